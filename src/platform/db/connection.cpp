@@ -1,0 +1,416 @@
+#include "platform/db/connection.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringList>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace db {
+
+struct Connection::Impl {
+    QString name;
+    QString path;
+    Error lastError;
+    ~Impl()
+    {
+        if (name.isEmpty())
+            return;
+        {
+            QSqlDatabase d = QSqlDatabase::database(name, false);
+            if (d.isValid())
+                d.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+namespace {
+QAtomicInteger<quint64> g_counter;
+}
+
+Error errorOf(const QSqlError& e)
+{
+    if (e.type() == QSqlError::NoError)
+        return {};
+    bool ok = false;
+    int n = e.nativeErrorCode().toInt(&ok);
+    if (!ok || n == 0)
+        n = -1;
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.driverText();
+    return {n, text};
+}
+
+QVariant Row::value(const QString& column) const
+{
+    const int i = m_record.indexOf(column); // QSqlRecord matches names without regard to case
+    return i < 0 ? QVariant() : m_record.value(i);
+}
+
+bool Cursor::next()
+{
+    if (!m_query || m_error.isSet())
+        return false;
+    if (m_query->next())
+        return true;
+    if (m_query->lastError().type() != QSqlError::NoError)
+        m_error = errorOf(m_query->lastError());
+    return false;
+}
+
+Row Cursor::row() const
+{
+    return m_query ? Row(m_query->record()) : Row();
+}
+
+Connection Connection::open(const QString& path, Error* error, OpenMode mode, int busyTimeoutMs)
+{
+    Connection c;
+    auto impl = std::make_shared<Impl>();
+    impl->name = QStringLiteral("palmor-%1").arg(++g_counter);
+    impl->path = path;
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->name);
+    d.setDatabaseName(path);
+    QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs),
+                        QStringLiteral("QSQLITE_OPEN_URI")};
+    if (mode == OpenMode::ReadOnly)
+        options << QStringLiteral("QSQLITE_OPEN_READONLY");
+    d.setConnectOptions(options.join(u';'));
+    if (!d.open()) {
+        Error e = errorOf(d.lastError());
+        if (!e.isSet())
+            e = {-1, QStringLiteral("Cannot open %1").arg(path)};
+        if (error)
+            *error = e;
+        return c;
+    }
+    c.m_impl = impl;
+    if (mode == OpenMode::ReadWrite) {
+        Error e;
+        c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"), Params{}, &e);
+        if (e.isSet()) {
+            if (error)
+                *error = e;
+            c.close();
+            return Connection();
+        }
+    }
+    if (error)
+        *error = {};
+    return c;
+}
+
+Connection Connection::openExisting(const QString& path, Error* error, OpenMode mode, int busyTimeoutMs)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = {-1, QStringLiteral("The file %1 does not exist.").arg(path)};
+        return Connection();
+    }
+    return open(path, error, mode, busyTimeoutMs);
+}
+
+bool Connection::isOpen() const
+{
+    return m_impl && database().isOpen();
+}
+
+QString Connection::path() const
+{
+    return m_impl ? m_impl->path : QString();
+}
+
+QString Connection::connectionName() const
+{
+    return m_impl ? m_impl->name : QString();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return m_impl ? QSqlDatabase::database(m_impl->name, false) : QSqlDatabase();
+}
+
+sqlite3* Connection::handle() const
+{
+    if (!m_impl)
+        return nullptr;
+    const QVariant v = database().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+void Connection::close()
+{
+    if (!m_impl)
+        return;
+    {
+        QSqlDatabase d = database();
+        if (d.isValid())
+            d.close();
+    }
+    m_impl.reset();
+}
+
+const Error& Connection::lastError() const
+{
+    static const Error none;
+    return m_impl ? m_impl->lastError : none;
+}
+
+void Connection::setError(const Error& e, Error* out) const
+{
+    if (m_impl)
+        m_impl->lastError = e;
+    if (out)
+        *out = e;
+}
+
+bool Connection::prepare(QSqlQuery& q, const QString& sql, Error* error) const
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        setError(errorOf(q.lastError()), error);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::run(QSqlQuery& q, Error* error) const
+{
+    if (!q.exec()) {
+        setError(errorOf(q.lastError()), error);
+        return false;
+    }
+    setError({}, error);
+    return true;
+}
+
+namespace {
+void bind(QSqlQuery& q, const Params& params)
+{
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+}
+void bind(QSqlQuery& q, const NamedParams& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), it.value());
+}
+const Error kClosed{-1, QStringLiteral("The database connection is not open.")};
+} // namespace
+
+template <class P>
+QVariant Connection::scalarImpl(const QString& sql, const P& params, Error* error) const
+{
+    if (!isOpen()) {
+        setError(kClosed, error);
+        return {};
+    }
+    QSqlQuery q(database());
+    if (!prepare(q, sql, error))
+        return {};
+    bind(q, params);
+    if (!run(q, error))
+        return {};
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    else if (q.lastError().type() != QSqlError::NoError)
+        setError(errorOf(q.lastError()), error);
+    q.finish();
+    return v;
+}
+
+template <class P>
+std::optional<Row> Connection::oneImpl(const QString& sql, const P& params, Error* error) const
+{
+    if (!isOpen()) {
+        setError(kClosed, error);
+        return std::nullopt;
+    }
+    QSqlQuery q(database());
+    if (!prepare(q, sql, error))
+        return std::nullopt;
+    bind(q, params);
+    if (!run(q, error))
+        return std::nullopt;
+    std::optional<Row> r;
+    if (q.next())
+        r = Row(q.record());
+    else if (q.lastError().type() != QSqlError::NoError)
+        setError(errorOf(q.lastError()), error);
+    q.finish();
+    return r;
+}
+
+template <class P>
+Cursor Connection::queryImpl(const QString& sql, const P& params) const
+{
+    Cursor c;
+    if (!isOpen()) {
+        c.m_error = kClosed;
+        setError(kClosed, nullptr);
+        return c;
+    }
+    c.m_owner = m_impl;
+    c.m_query = std::make_unique<QSqlQuery>(database());
+    if (!prepare(*c.m_query, sql, &c.m_error))
+        return c;
+    bind(*c.m_query, params);
+    run(*c.m_query, &c.m_error);
+    return c;
+}
+
+template <class P>
+qint64 Connection::execImpl(const QString& sql, const P& params, Error* error) const
+{
+    if (!isOpen()) {
+        setError(kClosed, error);
+        return -1;
+    }
+    QSqlQuery q(database());
+    if (!prepare(q, sql, error))
+        return -1;
+    bind(q, params);
+    if (!run(q, error))
+        return -1;
+    const qint64 n = q.numRowsAffected();
+    q.finish();
+    return n < 0 ? 0 : n;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params, Error* error) const
+{
+    return scalarImpl(sql, params, error);
+}
+QVariant Connection::scalar(const QString& sql, const NamedParams& params, Error* error) const
+{
+    return scalarImpl(sql, params, error);
+}
+std::optional<Row> Connection::one(const QString& sql, const Params& params, Error* error) const
+{
+    return oneImpl(sql, params, error);
+}
+std::optional<Row> Connection::one(const QString& sql, const NamedParams& params, Error* error) const
+{
+    return oneImpl(sql, params, error);
+}
+Cursor Connection::query(const QString& sql, const Params& params) const
+{
+    return queryImpl(sql, params);
+}
+Cursor Connection::query(const QString& sql, const NamedParams& params) const
+{
+    return queryImpl(sql, params);
+}
+qint64 Connection::exec(const QString& sql, const Params& params, Error* error) const
+{
+    return execImpl(sql, params, error);
+}
+qint64 Connection::exec(const QString& sql, const NamedParams& params, Error* error) const
+{
+    return execImpl(sql, params, error);
+}
+
+QList<Row> Connection::all(const QString& sql, const Params& params, Error* error) const
+{
+    QList<Row> rows;
+    Cursor c = query(sql, params);
+    while (c.next())
+        rows.append(c.row());
+    if (error)
+        *error = c.error();
+    return rows;
+}
+
+bool Connection::execScript(const QString& script, Error* error) const
+{
+    sqlite3* h = handle();
+    if (!h) {
+        setError(kClosed, error);
+        return false;
+    }
+    char* msg = nullptr;
+    const QByteArray utf8 = script.toUtf8();
+    const int rc = sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        setError({rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))}, error);
+        sqlite3_free(msg);
+        return false;
+    }
+    setError({}, error);
+    return true;
+}
+
+bool Connection::attach(const QString& path, const QString& alias, Error* error) const
+{
+    // Only plain identifiers as aliases: they cannot be bound.
+    for (QChar c : alias) {
+        if (!(c.isLetterOrNumber() || c == u'_') || c.unicode() > 127) {
+            setError({-1, QStringLiteral("Invalid database alias %1").arg(alias)}, error);
+            return false;
+        }
+    }
+    if (!QFileInfo(path).isFile()) {
+        setError({-1, QStringLiteral("The file %1 does not exist.").arg(path)}, error);
+        return false;
+    }
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += QStringLiteral("?mode=ro");
+    return exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), Params{uri}, error) >= 0;
+}
+
+bool Connection::detach(const QString& alias, Error* error) const
+{
+    return exec(QStringLiteral("DETACH DATABASE %1").arg(alias), Params{}, error) >= 0;
+}
+
+Transaction::Transaction(const Connection& connection, Mode mode) : m_connection(connection)
+{
+    m_active = m_connection.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
+                                 Params{}, &m_error) >= 0;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_active) {
+        if (!m_error.isSet())
+            m_error = {-1, QStringLiteral("No transaction is active.")};
+        return false;
+    }
+    if (m_connection.exec(QStringLiteral("COMMIT"), Params{}, &m_error) < 0)
+        return false; // still active: the destructor rolls it back
+    m_active = false;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    Error e;
+    m_connection.exec(QStringLiteral("ROLLBACK"), Params{}, &e);
+    m_active = false;
+}
+
+QString idList(const QList<qint64>& ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.isEmpty() ? QStringLiteral("NULL") : parts.join(u',');
+}
+
+} // namespace db

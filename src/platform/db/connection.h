@@ -1,0 +1,148 @@
+#pragma once
+// Connections to the SQLite files that stand in for the original database files, with bound
+// queries, explicit transactions and errors carried as number + description.
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace db {
+
+struct Error {
+    int number = 0;          // SQLite's result code, or -1 when the failure is our own
+    QString description;
+    bool isSet() const { return number != 0 || !description.isEmpty(); }
+    explicit operator bool() const { return isSet(); }
+};
+
+// Positional ("?") parameters as a list, named (":name") as a map.
+using Params = QVariantList;
+using NamedParams = QVariantMap;
+
+// One row of a result, its columns looked up by name without regard to case.
+class Row {
+public:
+    Row() = default;
+    explicit Row(const QSqlRecord& record) : m_record(record) {}
+    int count() const { return m_record.count(); }
+    bool has(const QString& column) const { return m_record.indexOf(column) >= 0; }
+    QVariant value(int index) const { return m_record.value(index); }
+    QVariant value(const QString& column) const; // invalid QVariant when there is no such column
+    bool isNull(const QString& column) const { return value(column).isNull(); }
+    QString text(const QString& column) const { return value(column).toString(); }
+    qint64 toInt(const QString& column) const { return value(column).toLongLong(); }
+    double toDouble(const QString& column) const { return value(column).toDouble(); }
+    QString columnName(int index) const { return m_record.fieldName(index); }
+    const QSqlRecord& record() const { return m_record; }
+
+private:
+    QSqlRecord m_record;
+};
+
+class Connection;
+
+// A forward-only stream of rows: while (c.next()) { c.row()... }.
+class Cursor {
+public:
+    bool next();
+    Row row() const;
+    QVariant value(const QString& column) const { return row().value(column); }
+    const Error& error() const { return m_error; }
+    bool ok() const { return !m_error.isSet(); }
+
+private:
+    friend class Connection;
+    std::shared_ptr<void> m_owner; // keeps the connection alive while the stream is read
+    std::unique_ptr<QSqlQuery> m_query;
+    Error m_error;
+};
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+// A connection to one file. Copies refer to the same connection (as cnYear2 = cnYear); the
+// connection closes when the last copy goes.
+class Connection {
+public:
+    Connection() = default;
+
+    static Connection open(const QString& path, Error* error = nullptr, OpenMode mode = OpenMode::ReadWrite,
+                           int busyTimeoutMs = 5000);
+    // Opens a file that must already exist (SQLite would otherwise make an empty one).
+    static Connection openExisting(const QString& path, Error* error = nullptr, OpenMode mode = OpenMode::ReadWrite,
+                                   int busyTimeoutMs = 5000);
+
+    bool isOpen() const;
+    QString path() const;
+    QString connectionName() const;
+    QSqlDatabase database() const;
+    sqlite3* handle() const;
+    void close(); // closes for every copy
+    bool operator==(const Connection& o) const { return m_impl == o.m_impl; }
+
+    // First field of the first row: an invalid QVariant when there is no row, a null one for Null.
+    QVariant scalar(const QString& sql, const Params& params = {}, Error* error = nullptr) const;
+    QVariant scalar(const QString& sql, const NamedParams& params, Error* error = nullptr) const;
+    std::optional<Row> one(const QString& sql, const Params& params = {}, Error* error = nullptr) const;
+    std::optional<Row> one(const QString& sql, const NamedParams& params, Error* error = nullptr) const;
+    QList<Row> all(const QString& sql, const Params& params = {}, Error* error = nullptr) const;
+    Cursor query(const QString& sql, const Params& params = {}) const;
+    Cursor query(const QString& sql, const NamedParams& params) const;
+    // Runs a statement; the rows it changed, or -1 on failure.
+    qint64 exec(const QString& sql, const Params& params = {}, Error* error = nullptr) const;
+    qint64 exec(const QString& sql, const NamedParams& params, Error* error = nullptr) const;
+    // Runs several statements separated by semicolons (schema scripts); no parameters.
+    bool execScript(const QString& script, Error* error = nullptr) const;
+
+    // Attaches another file read-only under an alias, for queries across files.
+    bool attach(const QString& path, const QString& alias, Error* error = nullptr) const;
+    bool detach(const QString& alias, Error* error = nullptr) const;
+
+    const Error& lastError() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> m_impl;
+    bool prepare(QSqlQuery& q, const QString& sql, Error* error) const;
+    bool run(QSqlQuery& q, Error* error) const;
+    void setError(const Error& e, Error* out) const;
+    template <class P> QVariant scalarImpl(const QString& sql, const P& params, Error* error) const;
+    template <class P> std::optional<Row> oneImpl(const QString& sql, const P& params, Error* error) const;
+    template <class P> Cursor queryImpl(const QString& sql, const P& params) const;
+    template <class P> qint64 execImpl(const QString& sql, const P& params, Error* error) const;
+};
+
+// A transaction on one connection: begins at construction, commits only when told, rolls back
+// when it goes out of scope uncommitted.
+class Transaction {
+public:
+    enum Mode { Immediate, Deferred };
+    explicit Transaction(const Connection& connection, Mode mode = Immediate);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool active() const { return m_active; }
+    const Error& error() const { return m_error; }
+    bool commit();
+    void rollback();
+
+private:
+    Connection m_connection;
+    bool m_active = false;
+    Error m_error;
+};
+
+Error errorOf(const QSqlError& e);
+
+// Text for an IN (...) list built from whole numbers only.
+QString idList(const QList<qint64>& ids);
+
+} // namespace db

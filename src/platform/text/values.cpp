@@ -1,0 +1,336 @@
+#include "platform/text/values.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+
+namespace text {
+
+namespace {
+
+bool isSkipped(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+double radixValue(const QString& s, int base)
+{
+    qint64 v = 0;
+    for (QChar c : s) {
+        if (isSkipped(c))
+            continue;
+        int d = -1;
+        if (c >= u'0' && c <= u'9')
+            d = c.unicode() - u'0';
+        else if (base == 16 && c.toUpper() >= u'A' && c.toUpper() <= u'F')
+            d = c.toUpper().unicode() - u'A' + 10;
+        if (d < 0 || d >= base)
+            break;
+        v = v * base + d;
+    }
+    return double(v);
+}
+
+// Decimal digits of |value| with the point at position `point` (digits "123", point 1 -> 1.23).
+struct Decimal {
+    QString digits;
+    int point = 0;
+    bool negative = false;
+};
+
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    d.negative = std::signbit(value) && value != 0.0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15e", std::fabs(value));
+    // buf: d.ddddddddddddddde[+-]xx
+    QString s = QString::fromLatin1(buf);
+    const int e = s.indexOf(u'e');
+    QString mant = s.left(e);
+    mant.remove(u'.');
+    d.digits = mant;
+    d.point = s.mid(e + 1).toInt() + 1;
+    return d;
+}
+
+// Rounds the decimal half away from zero to `decimals` places; returns integer and fraction digits.
+void roundDecimal(const Decimal& d, int decimals, QString& intPart, QString& fracPart)
+{
+    QString digits = d.digits;
+    int point = d.point;
+    // Make sure the digit string covers the point and the wanted decimals.
+    if (point < 0) {
+        digits.prepend(QString(-point, u'0'));
+        point = 0;
+    }
+    const int keep = point + decimals;
+    if (digits.size() < keep + 1)
+        digits.append(QString(keep + 1 - digits.size(), u'0'));
+    const bool up = digits.at(keep) >= u'5';
+    digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0) {
+            if (digits[i] == u'9') {
+                digits[i] = u'0';
+                --i;
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            digits.prepend(u'1');
+            ++point;
+        }
+    }
+    intPart = digits.left(point);
+    fracPart = digits.mid(point, decimals);
+    while (intPart.size() > 1 && intPart.startsWith(u'0'))
+        intPart.remove(0, 1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+}
+
+} // namespace
+
+double val(const QString& s)
+{
+    int i = 0;
+    const int n = s.size();
+    auto skip = [&] {
+        while (i < n && isSkipped(s[i]))
+            ++i;
+    };
+    skip();
+    if (i + 1 < n && s[i] == u'&') {
+        const QChar k = s[i + 1].toUpper();
+        if (k == u'H')
+            return radixValue(s.mid(i + 2), 16);
+        if (k == u'O')
+            return radixValue(s.mid(i + 2), 8);
+    }
+    QString num;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        num += s[i];
+        ++i;
+    }
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        if (isSkipped(c))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            num += c;
+            digits = true;
+        } else if (c == u'.' && !point) {
+            num += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    // Exponent: e or d, optional sign, digits.
+    if (i < n && (s[i].toLower() == u'e' || s[i].toLower() == u'd')) {
+        int j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < n && (s[j] == u'-' || s[j] == u'+'))
+            exp += s[j++];
+        bool expDigits = false;
+        while (j < n && s[j].isDigit() && s[j].unicode() < 128) {
+            exp += s[j++];
+            expDigits = true;
+        }
+        if (expDigits)
+            num += exp;
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+double roundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    QString i, f;
+    const Decimal d = toDecimal(value);
+    roundDecimal(d, std::max(decimals, 0), i, f);
+    const QString s = (d.negative ? QStringLiteral("-") : QString()) + i + (f.isEmpty() ? QString() : u'.' + f);
+    return s.toDouble();
+}
+
+QString formatNumber(double value, const QString& mask)
+{
+    const int dot = mask.indexOf(u'.');
+    const QString intMask = dot < 0 ? mask : mask.left(dot);
+    const QString fracMask = dot < 0 ? QString() : mask.mid(dot + 1);
+    int decimals = 0;
+    for (QChar c : fracMask)
+        if (c == u'0' || c == u'#')
+            ++decimals;
+    const int minInt = int(intMask.count(u'0'));
+    const bool grouping = intMask.contains(u',');
+
+    if (!std::isfinite(value))
+        value = 0.0;
+    const Decimal d = toDecimal(value);
+    QString ip, fp;
+    roundDecimal(d, decimals, ip, fp);
+    if (ip == u"0" && minInt == 0)
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend(u'0');
+    if (grouping) {
+        for (int pos = int(ip.size()) - 3; pos > 0; pos -= 3)
+            ip.insert(pos, u',');
+    }
+    // Trailing '#' decimals are dropped when zero.
+    int optional = 0;
+    for (int k = int(fracMask.size()) - 1; k >= 0 && fracMask[k] == u'#'; --k)
+        ++optional;
+    while (optional-- > 0 && fp.endsWith(u'0'))
+        fp.chop(1);
+    QString out = ip;
+    if (dot >= 0 && (!fp.isEmpty() || fracMask.isEmpty()))
+        out += u'.' + fp;
+    const bool zero = !ip.contains(QRegularExpression(QStringLiteral("[1-9]"))) && !fp.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (d.negative && !zero)
+        out.prepend(u'-');
+    return out;
+}
+
+namespace {
+
+// Splits a date mask into runs of one letter (d, m, y) and literal text.
+struct Token {
+    QChar letter; // 'd', 'm', 'y' or 0 for a literal
+    int count = 0;
+    QString literal;
+};
+
+QList<Token> tokens(const QString& mask)
+{
+    QList<Token> out;
+    for (int i = 0; i < mask.size();) {
+        const QChar c = mask[i].toLower();
+        if (c == u'd' || c == u'm' || c == u'y') {
+            int j = i;
+            while (j < mask.size() && mask[j].toLower() == c)
+                ++j;
+            out.append({c, j - i, {}});
+            i = j;
+        } else {
+            if (out.isEmpty() || !out.last().letter.isNull())
+                out.append({QChar(), 0, {}});
+            out.last().literal += mask[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString formatDate(const QDate& date, const QString& mask)
+{
+    if (!date.isValid())
+        return {};
+    const QLocale c = QLocale::c();
+    QString out;
+    for (const Token& t : tokens(mask)) {
+        if (t.letter.isNull()) {
+            out += t.literal;
+        } else if (t.letter == u'd') {
+            out += t.count >= 2 ? QStringLiteral("%1").arg(date.day(), 2, 10, QChar(u'0')) : QString::number(date.day());
+        } else if (t.letter == u'm') {
+            if (t.count >= 4)
+                out += c.monthName(date.month(), QLocale::LongFormat);
+            else if (t.count == 3)
+                out += c.monthName(date.month(), QLocale::ShortFormat);
+            else if (t.count == 2)
+                out += QStringLiteral("%1").arg(date.month(), 2, 10, QChar(u'0'));
+            else
+                out += QString::number(date.month());
+        } else {
+            out += t.count <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QChar(u'0'))
+                                : QStringLiteral("%1").arg(date.year(), 4, 10, QChar(u'0'));
+        }
+    }
+    return out;
+}
+
+QDate parseDate(const QString& text, const QString& mask)
+{
+    const QLocale c = QLocale::c();
+    int pos = 0, d = -1, m = -1, y = -1;
+    const QList<Token> ts = tokens(mask);
+    for (int k = 0; k < ts.size(); ++k) {
+        const Token& t = ts[k];
+        if (t.letter.isNull()) {
+            if (text.mid(pos, t.literal.size()) != t.literal)
+                return {};
+            pos += int(t.literal.size());
+            continue;
+        }
+        if (t.letter == u'm' && t.count >= 3) {
+            bool found = false;
+            for (int mo = 1; mo <= 12 && !found; ++mo) {
+                const QString name = c.monthName(mo, t.count >= 4 ? QLocale::LongFormat : QLocale::ShortFormat);
+                if (text.mid(pos, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+                    m = mo;
+                    pos += int(name.size());
+                    found = true;
+                }
+            }
+            if (!found)
+                return {};
+            continue;
+        }
+        // Fixed width when the next token is not a literal ("YYYYMMDD"), else up to the literal.
+        const bool nextIsLiteral = k + 1 < ts.size() && ts[k + 1].letter.isNull();
+        int width = t.letter == u'y' ? (t.count <= 2 ? 2 : 4) : 2;
+        QString digits;
+        while (pos < text.size() && text[pos].isDigit() && (nextIsLiteral || k + 1 == ts.size() ? digits.size() < 4 : digits.size() < width)) {
+            digits += text[pos++];
+        }
+        if (digits.isEmpty())
+            return {};
+        const int v = digits.toInt();
+        if (t.letter == u'd')
+            d = v;
+        else if (t.letter == u'm')
+            m = v;
+        else
+            y = t.count <= 2 && digits.size() <= 2 ? 2000 + v : v;
+    }
+    if (pos != text.size())
+        return {};
+    return QDate(y, m, d);
+}
+
+QString toIso(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QDate fromIso(const QString& iso)
+{
+    return QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString upTrim(const QString& s)
+{
+    return s.trimmed().toUpper();
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return upTrim(a) == upTrim(b);
+}
+
+} // namespace text

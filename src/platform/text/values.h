@@ -1,0 +1,37 @@
+#pragma once
+// The value rules that every form relies on: reading the leading number of a text,
+// number masks, date masks and the trimmed upper-case comparison.
+
+#include <QDate>
+#include <QString>
+
+namespace text {
+
+// The value of the leading number of a text: "7.5kg" -> 7.5, "12/5" -> 12, "" -> 0.
+// Blanks, tabs and line feeds are skipped wherever they stand; "&H1F" and "&O17" are read as
+// hexadecimal and octal.
+double val(const QString& s);
+
+// A number through a mask such as "#########0.00" or "#,##0.000": digits after the point are the
+// decimals, zeros before it the least integer digits, a comma asks for thousands separators.
+// Rounds half away from zero on the number's shortest decimal form, so 2.675 -> "2.68".
+QString formatNumber(double value, const QString& mask);
+
+// value rounded half away from zero to the given decimals, on its decimal form.
+double roundHalfAway(double value, int decimals);
+
+// A date through a mask: "dd/MM/yyyy", "dd/MMM/yyyy", "dd-MMM-yyyy", "dd-MM-yyyy", "YYYYMMDD", ...
+// Month names are English whatever the locale. An invalid date gives "".
+QString formatDate(const QDate& date, const QString& mask);
+// Reads a text written through the same mask; an invalid QDate when it does not fit.
+QDate parseDate(const QString& text, const QString& mask);
+
+// ISO date text ("YYYY-MM-DD"), the form dates are stored in.
+QString toIso(const QDate& date);
+QDate fromIso(const QString& iso);
+
+// Trimmed upper-case form of a name, and the comparison of two names by it.
+QString upTrim(const QString& s);
+bool sameText(const QString& a, const QString& b);
+
+} // namespace text

@@ -1,0 +1,165 @@
+#include "platform/db/connection.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace db;
+
+namespace {
+struct DbTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+    Connection make(const QString& name)
+    {
+        Error e;
+        Connection c = Connection::open(file(name), &e);
+        EXPECT_FALSE(e) << e.description.toStdString();
+        return c;
+    }
+};
+} // namespace
+
+TEST_F(DbTest, RolledBackTransactionLeavesFileUnchanged)
+{
+    Connection c = make(QStringLiteral("a.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Name VARCHAR(20) COLLATE NOCASE)")), 0);
+    ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1, 'one')")), 1);
+    {
+        Transaction t(c);
+        ASSERT_TRUE(t.active());
+        EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (2, 'two')")), 1);
+        Error e;
+        EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1, 'dup')"), Params{}, &e), -1);
+        EXPECT_EQ(e.number & 0xff, SQLITE_CONSTRAINT);
+        EXPECT_FALSE(e.description.isEmpty());
+        // no commit: leaving the scope rolls back
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    Connection other = make(QStringLiteral("a.sdb"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+
+    Transaction t(c);
+    c.exec(QStringLiteral("INSERT INTO T VALUES (2, 'two')"));
+    EXPECT_TRUE(t.commit());
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+}
+
+TEST_F(DbTest, ImmediateTransactionBlocksSecondWriterFromDuplicateKey)
+{
+    Connection a = make(QStringLiteral("k.sdb"));
+    a.exec(QStringLiteral("CREATE TABLE K (KId INTEGER PRIMARY KEY)"));
+    a.exec(QStringLiteral("INSERT INTO K VALUES (41)"));
+    Error e;
+    Connection b = Connection::open(file(QStringLiteral("k.sdb")), &e, OpenMode::ReadWrite, 100);
+    ASSERT_TRUE(b.isOpen());
+
+    Transaction ta(a);
+    ASSERT_TRUE(ta.active());
+    const qint64 next = a.scalar(QStringLiteral("SELECT IFNULL(MAX(KId),0)+1 FROM K")).toLongLong();
+    EXPECT_EQ(next, 42);
+    {
+        Transaction tb(b);
+        EXPECT_FALSE(tb.active());
+        EXPECT_EQ(tb.error().number & 0xff, SQLITE_BUSY);
+        EXPECT_FALSE(tb.commit());
+    }
+    a.exec(QStringLiteral("INSERT INTO K VALUES (?)"), {next});
+    ASSERT_TRUE(ta.commit());
+
+    Transaction tb(b);
+    ASSERT_TRUE(tb.active());
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT IFNULL(MAX(KId),0)+1 FROM K")).toLongLong(), 43);
+}
+
+TEST_F(DbTest, NullEmptyAndZeroStayDistinct)
+{
+    Connection c = make(QStringLiteral("n.sdb"));
+    c.exec(QStringLiteral("CREATE TABLE N (Id INTEGER PRIMARY KEY, V VARCHAR(10), Q REAL)"));
+    c.exec(QStringLiteral("INSERT INTO N VALUES (?, ?, ?)"), {1, QVariant(), QVariant()});
+    c.exec(QStringLiteral("INSERT INTO N VALUES (?, ?, ?)"), {2, QString(""), 0.0});
+    auto r1 = c.one(QStringLiteral("SELECT * FROM N WHERE Id = ?"), {1});
+    auto r2 = c.one(QStringLiteral("SELECT * FROM N WHERE Id = :id"), NamedParams{{QStringLiteral("id"), 2}});
+    ASSERT_TRUE(r1 && r2);
+    EXPECT_TRUE(r1->isNull(QStringLiteral("V")));
+    EXPECT_TRUE(r1->isNull(QStringLiteral("Q")));
+    EXPECT_FALSE(r2->isNull(QStringLiteral("V")));
+    EXPECT_EQ(r2->text(QStringLiteral("V")), QString(""));
+    EXPECT_FALSE(r2->isNull(QStringLiteral("Q")));
+    EXPECT_EQ(r2->toDouble(QStringLiteral("Q")), 0.0);
+    // no row: invalid; Null: valid but null
+    EXPECT_FALSE(c.scalar(QStringLiteral("SELECT V FROM N WHERE Id = 9")).isValid());
+    const QVariant nullV = c.scalar(QStringLiteral("SELECT V FROM N WHERE Id = 1"));
+    EXPECT_TRUE(nullV.isNull());
+    EXPECT_FALSE(c.one(QStringLiteral("SELECT * FROM N WHERE Id = 9")).has_value());
+}
+
+TEST_F(DbTest, ColumnNamesIgnoreCaseAndValuesAreBound)
+{
+    Connection c = make(QStringLiteral("c.sdb"));
+    c.exec(QStringLiteral("CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, PrdName VARCHAR(50) COLLATE NOCASE)"));
+    c.exec(QStringLiteral("INSERT INTO PrdMst VALUES (?, ?)"), {1, QStringLiteral("O'Brien's Bolt")});
+    auto r = c.one(QStringLiteral("SELECT prdid, PRDNAME FROM PrdMst WHERE PrdName = ?"), {QStringLiteral("o'brien's bolt")});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->toInt(QStringLiteral("PrdId")), 1);
+    EXPECT_EQ(r->text(QStringLiteral("prdname")), QStringLiteral("O'Brien's Bolt"));
+    EXPECT_FALSE(r->value(QStringLiteral("Missing")).isValid());
+
+    Cursor cur = c.query(QStringLiteral("SELECT * FROM PrdMst ORDER BY PrdId"));
+    int n = 0;
+    while (cur.next())
+        ++n;
+    EXPECT_TRUE(cur.ok());
+    EXPECT_EQ(n, 1);
+
+    Cursor bad = c.query(QStringLiteral("SELECT * FROM Nowhere"));
+    EXPECT_FALSE(bad.next());
+    EXPECT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().number, 0);
+    EXPECT_TRUE(bad.error().description.contains(QStringLiteral("Nowhere")));
+}
+
+TEST_F(DbTest, AttachedFileReadInOneQueryAndReadOnly)
+{
+    Connection m = make(QStringLiteral("M1.sdb"));
+    m.exec(QStringLiteral("CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, PrdName TEXT)"));
+    m.exec(QStringLiteral("INSERT INTO PrdMst VALUES (7, 'Bolt')"));
+    Connection y = make(QStringLiteral("year one.sdb"));
+    y.exec(QStringLiteral("CREATE TABLE SF2 (SF2Id INTEGER PRIMARY KEY, PrdId INTEGER, Qty REAL)"));
+    y.exec(QStringLiteral("INSERT INTO SF2 VALUES (1, 7, 2.5)"));
+
+    Connection r = make(QStringLiteral("report.sdb"));
+    Error e;
+    ASSERT_TRUE(r.attach(file(QStringLiteral("M1.sdb")), QStringLiteral("f1"), &e)) << e.description.toStdString();
+    ASSERT_TRUE(r.attach(file(QStringLiteral("year one.sdb")), QStringLiteral("f2"), &e)) << e.description.toStdString();
+    auto row = r.one(QStringLiteral("SELECT p.PrdName, s.Qty FROM f2.SF2 s JOIN f1.PrdMst p ON p.PrdId = s.PrdId"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QStringLiteral("PrdName")), QStringLiteral("Bolt"));
+    EXPECT_DOUBLE_EQ(row->toDouble(QStringLiteral("Qty")), 2.5);
+    EXPECT_EQ(r.exec(QStringLiteral("DELETE FROM f1.PrdMst")), -1);
+    EXPECT_FALSE(r.attach(file(QStringLiteral("missing.sdb")), QStringLiteral("f3"), &e));
+    EXPECT_FALSE(r.attach(file(QStringLiteral("M1.sdb")), QStringLiteral("x;DROP"), &e));
+}
+
+TEST_F(DbTest, SharedConnectionAndRawHandle)
+{
+    Connection a = make(QStringLiteral("s.sdb"));
+    Connection b = a; // one connection, two names
+    EXPECT_TRUE(a == b);
+    a.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY)"));
+    Transaction t(a);
+    b.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    t.rollback();
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    ASSERT_NE(a.handle(), nullptr);
+    EXPECT_EQ(sqlite3_get_autocommit(a.handle()), 1);
+    EXPECT_EQ(a.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    b.close();
+    EXPECT_FALSE(a.isOpen());
+    Error e;
+    EXPECT_EQ(a.exec(QStringLiteral("SELECT 1"), Params{}, &e), -1);
+    EXPECT_TRUE(e);
+    Connection missing = Connection::openExisting(file(QStringLiteral("none.sdb")), &e);
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_TRUE(e);
+}
