@@ -1,0 +1,40 @@
+#include "core/dates.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "platform/text/values.h"
+
+QDate ClampToYear(const QDate& start, const QDate& end, const QDate& date)
+{
+    if (date < start) {
+        ShowMessage(QStringLiteral("Date is ealier than the selected financial year. ")
+                        + text::formatDate(start, QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" will be assigned."),
+                    MsgOkOnly, QStringLiteral("Validation message"));
+        return start;
+    }
+    if (date > end) {
+        ShowMessage(QStringLiteral("Date is after the selected financial year. ")
+                        + text::formatDate(end, QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" will be assigned."),
+                    MsgOkOnly, QStringLiteral("Validation message"));
+        return end;
+    }
+    return date;
+}
+
+bool InFinYear(const QDate& date)
+{
+    return date.isValid() && gFrDt <= date && date <= gToDt;
+}
+
+QDate DefaultEndDate(const QDate& date)
+{
+    return InFinYear(date) ? date : gToDt;
+}
+
+bool CheckFinYearDate(const QDate& date)
+{
+    if (InFinYear(date))
+        return true;
+    ShowMessage(QStringLiteral("Date is out of financial year"), MsgInformation, QStringLiteral("Validation Message"));
+    return false;
+}

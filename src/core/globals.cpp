@@ -1,0 +1,69 @@
+#include "core/globals.h"
+
+#include <QDir>
+
+QString gAppPath;
+int gNewId = 0;
+int gOldId = 0;
+QDate gFrDt, gToDt;
+int gUserId = 0;
+bool gLoggedIn = false;
+QString gSttsId;
+QDate gLastDocDate;
+int gLocId = 0;
+QString gCompName, gCompAdd1, gCompAdd2, gCompCity, gCompPin, gCompState, gCompPhone, gCompPhone2, gCompCountry,
+    gCstNo, gSstNo;
+qint64 gSelPrdId = 0;
+QString gSelPrdList;
+qint64 gSelId = 0;
+int gRptDocId = 0;
+qint64 gSpId = 0;
+int gPdnDocId = 0;
+qint64 gOpenDocId = 0;
+QString gIconPath;
+QString gInDocTypes, gOutDocTypes;
+int gSrcNewId = 0, gSrcOldId = 0;
+QString strSysDb, strWorkDb, strDocDefDb, strSettingsDb, strMasterDb, strYearDb, strFDb, strXDb, strSecureDb;
+QString strEngnDat;
+db::Connection cnSys, cnSys2, cnDocDef, cnMaster, cnMaster2, cnYear, cnYear2, cnFDb, cnSettings, cnSecureDb, cnWork,
+    cnWork2;
+
+QString appFile(const QString& name)
+{
+    return QDir(gAppPath).filePath(name);
+}
+
+void InitGlobals()
+{
+    if (gAppPath.isEmpty())
+        gAppPath = QDir::currentPath();
+    strSysDb = appFile(QStringLiteral("VTSYSDB.MDB"));
+    strWorkDb = appFile(QStringLiteral("DataWork.mdb"));
+    strDocDefDb = appFile(QStringLiteral("VTDATSet1.mdb"));
+    strSettingsDb = appFile(QStringLiteral("Settings.mdb"));
+    strEngnDat = QStringLiteral("FY042003.MDB");
+    gSttsId = QStringLiteral("1");
+}
+
+void ResetGlobals()
+{
+    for (db::Connection* c : {&cnSys, &cnSys2, &cnDocDef, &cnMaster, &cnMaster2, &cnYear, &cnYear2, &cnFDb,
+                              &cnSettings, &cnSecureDb, &cnWork, &cnWork2})
+        *c = db::Connection();
+    gAppPath.clear();
+    gNewId = gOldId = 0;
+    gFrDt = gToDt = QDate();
+    gUserId = 0;
+    gLoggedIn = false;
+    gSttsId.clear();
+    gLastDocDate = QDate();
+    gLocId = 0;
+    for (QString* s : {&gCompName, &gCompAdd1, &gCompAdd2, &gCompCity, &gCompPin, &gCompState, &gCompPhone,
+                       &gCompPhone2, &gCompCountry, &gCstNo, &gSstNo, &gSelPrdList, &gIconPath, &gInDocTypes,
+                       &gOutDocTypes, &strSysDb, &strWorkDb, &strDocDefDb, &strSettingsDb, &strMasterDb, &strYearDb,
+                       &strFDb, &strXDb, &strSecureDb, &strEngnDat})
+        s->clear();
+    gSelPrdId = gSelId = gSpId = gOpenDocId = 0;
+    gRptDocId = gPdnDocId = 0;
+    gSrcNewId = gSrcOldId = 0;
+}

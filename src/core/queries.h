@@ -1,0 +1,32 @@
+#pragma once
+// The shared query routines and the value formatters every form calls.
+
+#include "platform/db/connection.h"
+
+#include <QVariant>
+
+// The first field of the first row. "" when there is no row or the field is Null; an invalid
+// QVariant after an error, which is reported in a critical box. `failed` tells a failure from "".
+QVariant GetValue(const db::Connection& cn, const QString& sql, const db::Params& params = {},
+                  bool* failed = nullptr);
+
+// The first field of the first row plus 1 (the caller selects a maximum); 1 when there is no row or
+// it is Null; 0 after an error, which is reported in a critical box. A save must refuse a 0.
+qint64 NextId(const db::Connection& cn, const QString& sql, const QString& caption = {},
+              const db::Params& params = {});
+
+// Whether the query returns a row. False after an error, which is reported in a critical box;
+// `failed` lets a check that must fail closed tell the two apart.
+bool RecordExists(const db::Connection& cn, const QString& sql, const db::Params& params = {},
+                  bool* failed = nullptr);
+
+// The numeric value of a GetValue result ("" and Null are 0), as the forms read sums and counts.
+double NumValue(const QVariant& v);
+
+// value with the mask "#########0." and `decimals` zeros; below 1 decimal, two decimals.
+QString FormatDecimal(const QVariant& value, int decimals);
+QString RepeatText(const QString& text, int count);
+QString Spaces(int count);
+
+// The closing text of the internal-error boxes.
+QString SupportClosingText();
