@@ -1,0 +1,405 @@
+#include "setup/installation.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/password.h"
+#include "setup/definitions.h"
+#include "setup/demo.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace setup {
+
+namespace {
+
+void fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QString resourceName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::System: return QStringLiteral(":/setup/schema/system.sql");
+    case FileKind::Startup: return QStringLiteral(":/setup/schema/startup.sql");
+    case FileKind::DocDef: return QStringLiteral(":/setup/schema/docdef.sql");
+    case FileKind::Work: return QStringLiteral(":/setup/schema/work.sql");
+    case FileKind::Masters: return QStringLiteral(":/setup/schema/masters.sql");
+    case FileKind::Settings: return QStringLiteral(":/setup/schema/settings.sql");
+    case FileKind::Users: return QStringLiteral(":/setup/schema/users.sql");
+    case FileKind::Fourth: return QStringLiteral(":/setup/schema/fourth.sql");
+    case FileKind::Year: return QStringLiteral(":/setup/schema/year.sql");
+    }
+    return {};
+}
+
+void removeDatabaseFile(const QString& path)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+}
+
+// Files made so far by one call; removed again unless the call succeeds.
+class Made {
+public:
+    void add(const QString& path) { m_paths << path; }
+    void keep() { m_paths.clear(); }
+    ~Made()
+    {
+        for (const QString& p : m_paths)
+            removeDatabaseFile(p);
+    }
+
+private:
+    QStringList m_paths;
+};
+
+db::Connection openExisting(const QString& path, QString* error)
+{
+    db::Error e;
+    db::Connection c = db::Connection::openExisting(path, &e);
+    if (!c.isOpen())
+        fail(error, QStringLiteral("Cannot open %1: %2").arg(path, e.description));
+    return c;
+}
+
+// Makes a file with its schema and lets fill() write its rows in one transaction.
+template <class Fill>
+bool makeFile(const QString& path, FileKind kind, Made& made, QString* error, Fill fill)
+{
+    if (!createDatabase(path, kind, error))
+        return false;
+    made.add(path);
+    db::Connection c = openExisting(path, error);
+    if (!c.isOpen())
+        return false;
+    db::Transaction t(c);
+    if (!t.active()) {
+        fail(error, t.error().description);
+        return false;
+    }
+    if (!fill(c))
+        return false;
+    if (!t.commit()) {
+        fail(error, t.error().description);
+        return false;
+    }
+    return true;
+}
+
+const QStringList& sharedFiles()
+{
+    static const QStringList files = {systemFile(), startupFile(), docDefFile(), workFile(),
+                                      QStringLiteral("DataWorkBlank.mdb")};
+    return files;
+}
+
+} // namespace
+
+QString systemFile() { return QStringLiteral("VTSYSDB.MDB"); }
+QString startupFile() { return QStringLiteral("Settings.mdb"); }
+QString docDefFile() { return QStringLiteral("VTDATSet1.mdb"); }
+QString workFile() { return QStringLiteral("DataWork.mdb"); }
+QString mastersFile(int newId) { return QStringLiteral("M%1.sdb").arg(newId); }
+QString settingsFile(int newId) { return QStringLiteral("X%1.sdb").arg(newId); }
+QString usersFile(int newId) { return QStringLiteral("S%1.sdb").arg(newId); }
+QString fourthFile(int newId) { return QStringLiteral("F%1.sdb").arg(newId); }
+
+QString yearFile(int newId, const QDate& firstDay)
+{
+    return QStringLiteral("FY%1%2.sdb").arg(newId, 2, 10, QLatin1Char('0')).arg(firstDay.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString schemaScript(FileKind kind)
+{
+    QFile f(resourceName(kind));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+int schemaVersion(FileKind kind)
+{
+    static const QRegularExpression re(QStringLiteral("PRAGMA\\s+user_version\\s*=\\s*(\\d+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(schemaScript(kind));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+bool createDatabase(const QString& path, FileKind kind, QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        fail(error, QStringLiteral("%1 already exists; it is left untouched.").arg(path));
+        return false;
+    }
+    const QString script = schemaScript(kind);
+    if (script.isEmpty()) {
+        fail(error, QStringLiteral("The schema of %1 is missing from the program.").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    bool ok = false;
+    {
+        db::Error e;
+        db::Connection c = db::Connection::open(path, &e);
+        if (!c.isOpen()) {
+            fail(error, QStringLiteral("Cannot make %1: %2").arg(path, e.description));
+        } else if (!c.execScript(script, &e)) {
+            fail(error, QStringLiteral("Cannot make the tables of %1: %2").arg(path, e.description));
+        } else {
+            ok = true;
+        }
+    }
+    if (!ok)
+        removeDatabaseFile(path);
+    return ok;
+}
+
+std::pair<QDate, QDate> financialYearOf(const QDate& day)
+{
+    const int startYear = day.month() >= 4 ? day.year() : day.year() - 1;
+    return {QDate(startYear, 4, 1), QDate(startYear + 1, 3, 31)};
+}
+
+bool holdsInstallation(const QString& dir)
+{
+    const QDir d(dir);
+    if (!d.exists())
+        return false;
+    static const QRegularExpression companyOrYear(QStringLiteral("^([MXSF]\\d+|FY\\d+)\\.SDB$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> shared;
+    for (const QString& f : sharedFiles())
+        shared << f.toUpper();
+    const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : entries)
+        if (shared.contains(name.toUpper()) || companyOrYear.match(name).hasMatch())
+            return true;
+    return false;
+}
+
+bool setSuperUserPassword(const QString& dir, const QString& plain, QString* error)
+{
+    if (plain.isEmpty()) {
+        fail(error, QStringLiteral("The super user's password may not be empty."));
+        return false;
+    }
+    db::Connection c = openExisting(QDir(dir).filePath(systemFile()), error);
+    if (!c.isOpen())
+        return false;
+    db::Transaction t(c);
+    db::Error e;
+    c.exec(QStringLiteral("DELETE FROM VTCompSettings"), db::Params{}, &e);
+    if (!e)
+        c.exec(QStringLiteral("INSERT INTO VTCompSettings (usPass) VALUES (?)"), {db::password::hash(plain)}, &e);
+    if (e || !t.commit()) {
+        fail(error, e ? e.description : t.error().description);
+        return false;
+    }
+    return true;
+}
+
+int addCompany(const QString& dir, const Company& company, QString* error)
+{
+    const QDir d(dir);
+    db::Connection sys = openExisting(d.filePath(systemFile()), error);
+    if (!sys.isOpen())
+        return 0;
+    db::Connection docDef = openExisting(d.filePath(docDefFile()), error);
+    if (!docDef.isOpen())
+        return 0;
+    db::Transaction t(sys);
+    if (!t.active()) {
+        fail(error, t.error().description);
+        return 0;
+    }
+    db::Error e;
+    const int newId = sys.scalar(QStringLiteral("SELECT COALESCE(MAX(NewId), 0) + 1 FROM NewMst"), db::Params{}, &e).toInt();
+    if (e || newId < 1) {
+        fail(error, e.description);
+        return 0;
+    }
+
+    // The files first, then the row: a company row never names files that are not there.
+    Made made;
+    if (!makeFile(d.filePath(mastersFile(newId)), FileKind::Masters, made, error,
+                  [&](const db::Connection& c) { return writeMasterRows(c, newId, error); }))
+        return 0;
+    if (!makeFile(d.filePath(settingsFile(newId)), FileKind::Settings, made, error,
+                  [&](const db::Connection& c) { return writeSettingsRows(c, docDef, newId, error); }))
+        return 0;
+    if (!makeFile(d.filePath(usersFile(newId)), FileKind::Users, made, error, [](const db::Connection&) { return true; }))
+        return 0;
+    if (!makeFile(d.filePath(fourthFile(newId)), FileKind::Fourth, made, error, [](const db::Connection&) { return true; }))
+        return 0;
+
+    sys.exec(QStringLiteral("INSERT INTO NewMst (NewId, NewName, NewSName, NewAdd1, NewAdd2, NewCity, NewZip, NewState, "
+                            "NewPhone, NewFax, NewEmail, NewURL, NewROAdd1, NewROAdd2, NewROCity, NewROZip, CSTNo, SSTNo, "
+                            "EccNo, ExRegNo, ExRange, ExDiv, ExComm, NewRes1, NewRes2) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+             {newId, company.name, company.shortName, company.address1, company.address2, company.city, company.zip,
+              company.state, company.phone, company.fax, company.email, company.url, company.address1,
+              company.address2, company.city, company.zip, company.cstNo, company.sstNo, company.eccNo,
+              company.exRegNo, company.exRange, company.exDivision, company.exCommissionerate,
+              defaultOptionString()},
+             &e);
+    if (e) {
+        fail(error, e.description);
+        return 0;
+    }
+    if (!t.commit()) {
+        fail(error, t.error().description);
+        return 0;
+    }
+    made.keep();
+    return newId;
+}
+
+int addYear(const QString& dir, int newId, const QDate& from, const QDate& to, QString* error)
+{
+    if (!from.isValid() || !to.isValid() || to < from) {
+        fail(error, QStringLiteral("The financial year needs a first day before its last day."));
+        return 0;
+    }
+    const QDir d(dir);
+    db::Connection sys = openExisting(d.filePath(systemFile()), error);
+    if (!sys.isOpen())
+        return 0;
+    db::Transaction t(sys);
+    if (!t.active()) {
+        fail(error, t.error().description);
+        return 0;
+    }
+    db::Error e;
+    if (!sys.one(QStringLiteral("SELECT NewId FROM NewMst WHERE NewId = ?"), {newId}, &e)) {
+        fail(error, e ? e.description : QStringLiteral("There is no company %1.").arg(newId));
+        return 0;
+    }
+    const int oldId = sys.scalar(QStringLiteral("SELECT COALESCE(MAX(OldId), 0) + 1 FROM OldMst"), db::Params{}, &e).toInt();
+    if (e || oldId < 1) {
+        fail(error, e.description);
+        return 0;
+    }
+    const QString name = yearFile(newId, from);
+    Made made;
+    if (!makeFile(d.filePath(name), FileKind::Year, made, error, [](const db::Connection&) { return true; }))
+        return 0;
+    sys.exec(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, dbName) VALUES (?, ?, ?, ?, ?)"),
+             {oldId, newId, from.toString(Qt::ISODate), to.toString(Qt::ISODate), name}, &e);
+    if (e) {
+        fail(error, e.description);
+        return 0;
+    }
+    if (!t.commit()) {
+        fail(error, t.error().description);
+        return 0;
+    }
+    made.keep();
+    return oldId;
+}
+
+QStringList builtInTemplates()
+{
+    QStringList names;
+    QDirIterator it(QStringLiteral(":/templates"), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        names << it.fileName();
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool copyTemplates(const QString& dir, QString* error)
+{
+    const QDir d(dir);
+    for (const QString& name : builtInTemplates()) {
+        const QString target = d.filePath(name);
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QFile::copy(QStringLiteral(":/templates/") + name, target)) {
+            fail(error, QStringLiteral("Cannot copy the template %1 into %2.").arg(name, dir));
+            return false;
+        }
+        // Copies out of the resources are read-only; the user may want to adjust a layout.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+bool createInstallation(const QString& dir, const Options& options, QString* error, Result* result)
+{
+    if (holdsInstallation(dir)) {
+        fail(error, QStringLiteral("%1 already holds an installation; nothing was changed.").arg(dir));
+        return false;
+    }
+    if (!QDir().mkpath(dir)) {
+        fail(error, QStringLiteral("Cannot make the folder %1.").arg(dir));
+        return false;
+    }
+    const QString folder = QDir(dir).absolutePath();
+    const QDir d(folder);
+    QDate from = options.yearFrom, to = options.yearTo;
+    if (!from.isValid() || !to.isValid())
+        std::tie(from, to) = financialYearOf(QDate::currentDate());
+    QString password = options.superUserPassword;
+    QString generated;
+    if (password.isEmpty())
+        password = generated = db::password::generate();
+
+    // Anything made before a failure goes again, so the folder stays as it was.
+    Made made;
+    auto none = [](const db::Connection&) { return true; };
+    if (!makeFile(d.filePath(systemFile()), FileKind::System, made, error, none))
+        return false;
+    if (!makeFile(d.filePath(startupFile()), FileKind::Startup, made, error,
+                  [&](const db::Connection& c) { return writeStartupRows(c, error); }))
+        return false;
+    if (!makeFile(d.filePath(docDefFile()), FileKind::DocDef, made, error,
+                  [&](const db::Connection& c) { return writeDocDefRows(c, error); }))
+        return false;
+    if (!makeFile(d.filePath(workFile()), FileKind::Work, made, error, none))
+        return false;
+    if (!makeFile(d.filePath(QStringLiteral("DataWorkBlank.mdb")), FileKind::Work, made, error, none))
+        return false;
+    if (!setSuperUserPassword(folder, password, error))
+        return false;
+    const int newId = addCompany(folder, options.company, error);
+    if (newId == 0)
+        return false;
+    for (const QString& f : {mastersFile(newId), settingsFile(newId), usersFile(newId), fourthFile(newId)})
+        made.add(d.filePath(f));
+    const int oldId = addYear(folder, newId, from, to, error);
+    if (oldId == 0)
+        return false;
+    made.add(d.filePath(yearFile(newId, from)));
+    if (options.demo && !addDemoData(folder, newId, oldId, error))
+        return false;
+
+    QStringList templatesBefore;
+    if (options.copyTemplates) {
+        for (const QString& name : builtInTemplates())
+            if (!QFileInfo::exists(d.filePath(name)))
+                templatesBefore << d.filePath(name);
+        if (!copyTemplates(folder, error)) {
+            for (const QString& p : templatesBefore)
+                QFile::remove(p);
+            return false;
+        }
+    }
+    made.keep();
+    if (result) {
+        result->folder = folder;
+        result->newId = newId;
+        result->oldId = oldId;
+        result->yearFile = yearFile(newId, from);
+        result->generatedPassword = generated;
+    }
+    return true;
+}
+
+} // namespace setup

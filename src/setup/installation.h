@@ -1,0 +1,95 @@
+#pragma once
+// Makes installations: the program folder with every database file, the definition rows that the
+// suite's other programs would have made, companies with their files and financial years with
+// their year files. The palmor-setup tool and the tests' fixture both build on it.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace setup {
+
+// The database files of an installation, one schema each.
+enum class FileKind { System, Startup, DocDef, Work, Masters, Settings, Users, Fourth, Year };
+
+// File names inside the program folder.
+QString systemFile();               // VTSYSDB.MDB
+QString startupFile();              // Settings.mdb
+QString docDefFile();               // VTDATSet1.mdb
+QString workFile();                 // DataWork.mdb
+QString mastersFile(int newId);     // M<n>.sdb
+QString settingsFile(int newId);    // X<n>.sdb
+QString usersFile(int newId);       // S<n>.sdb
+QString fourthFile(int newId);      // F<n>.sdb
+QString yearFile(int newId, const QDate& firstDay); // FY<nn><yyyy>.sdb, kept in OldMst.dbName
+
+// The schema script of a kind of file and its version (PRAGMA user_version).
+QString schemaScript(FileKind kind);
+int schemaVersion(FileKind kind);
+
+// Makes a new database file with its schema. Refuses a path that already exists.
+bool createDatabase(const QString& path, FileKind kind, QString* error);
+
+// The Indian financial year (1 April to 31 March) that holds the day.
+std::pair<QDate, QDate> financialYearOf(const QDate& day);
+
+// Company details as the company editor keeps them.
+struct Company {
+    QString name;
+    QString shortName;
+    QString address1, address2, city, zip, state, phone, fax, email, url;
+    QString cstNo, sstNo, eccNo, exRegNo, exRange, exDivision, exCommissionerate;
+};
+
+// The company of a plain installation, named to be renamed in the company editor.
+inline Company defaultCompany()
+{
+    Company c;
+    c.name = QStringLiteral("My Company");
+    return c;
+}
+
+struct Options {
+    Company company = defaultCompany();
+    QDate yearFrom, yearTo;       // invalid: the financial year of today
+    QString superUserPassword;    // empty: a random one is made and handed back in Result
+    bool demo = false;            // adds the demo firm's masters
+    bool copyTemplates = true;    // copies the report templates built into the program
+};
+
+struct Result {
+    QString folder;               // absolute path of the installation
+    int newId = 0;                // the company made
+    int oldId = 0;                // its first financial year
+    QString yearFile;             // OldMst.dbName of that year
+    QString generatedPassword;    // the super user's password when it was made here, else empty
+};
+
+// Whether the folder already holds (part of) an installation: any of the shared files, or a
+// company or year file.
+bool holdsInstallation(const QString& dir);
+
+// Makes a complete installation in dir (made when missing): every file, the definition rows, one
+// company with its first financial year, the super user's password (stored only as a salted
+// hash) and the report templates. Refuses a folder that holds an installation; on failure removes
+// what it made and leaves the folder as it was.
+bool createInstallation(const QString& dir, const Options& options, QString* error, Result* result = nullptr);
+
+// Adds a company to an installation: its masters, settings, users and fourth files with their
+// definition rows, then its NewMst row. Returns the new NewId, 0 on failure.
+int addCompany(const QString& dir, const Company& company, QString* error);
+
+// Adds a financial year to a company: its year file, then its OldMst row. Returns the new OldId,
+// 0 on failure.
+int addYear(const QString& dir, int newId, const QDate& from, const QDate& to, QString* error);
+
+// Sets the super user's password (one row of VTCompSettings, as a salted hash).
+bool setSuperUserPassword(const QString& dir, const QString& plain, QString* error);
+
+// Report templates built into the program, and their copy into a folder. An existing file is
+// never overwritten.
+QStringList builtInTemplates();
+bool copyTemplates(const QString& dir, QString* error);
+
+} // namespace setup

@@ -1,0 +1,504 @@
+-- The year file (named by OldMst.dbName): stock documents and their links, opening stock, the
+-- weighted-average ledger, physical counts and the orders made by the suite's other programs.
+PRAGMA user_version = 1;
+
+-- Document header.
+CREATE TABLE SP (
+    SPId           INTEGER PRIMARY KEY,
+    DocPref        TEXT COLLATE NOCASE DEFAULT '',
+    DocNo          INTEGER DEFAULT 0,
+    NewID          INTEGER NOT NULL DEFAULT 0,
+    OldId          INTEGER NOT NULL DEFAULT 0,
+    LocId          INTEGER DEFAULT 0,
+    SManId         INTEGER DEFAULT 0,
+    GdnId          INTEGER DEFAULT 0,
+    IdMark1        TEXT COLLATE NOCASE DEFAULT '',
+    IdMark2        TEXT COLLATE NOCASE DEFAULT '',
+    DocId          INTEGER NOT NULL DEFAULT 0,
+    DocDate        TEXT,
+    Grp1Id         INTEGER DEFAULT 0,
+    Act1Id         INTEGER DEFAULT 0,
+    Grp2Id         INTEGER DEFAULT 0,
+    Act2Id         INTEGER DEFAULT 0,
+    CNTId          INTEGER DEFAULT 0,
+    CustId         INTEGER DEFAULT 0,
+    NatRmvId       INTEGER DEFAULT 0,
+    CatId          INTEGER DEFAULT 0,
+    DueDays        TEXT COLLATE NOCASE DEFAULT '',
+    DCNo           TEXT COLLATE NOCASE DEFAULT '',
+    DCDate         TEXT,
+    PONo           TEXT COLLATE NOCASE DEFAULT '',
+    PODate         TEXT,
+    DispThrough    TEXT COLLATE NOCASE DEFAULT '',
+    DispDocNo      TEXT COLLATE NOCASE DEFAULT '',
+    DispDocDate    TEXT,
+    Destination    TEXT COLLATE NOCASE DEFAULT '',
+    TermsDelevary  TEXT COLLATE NOCASE DEFAULT '',
+    BillNo         TEXT COLLATE NOCASE DEFAULT '',
+    BillDate       TEXT,
+    DiscRate       REAL DEFAULT 0,
+    DiscVal        REAL DEFAULT 0,
+    STaxType       INTEGER DEFAULT 0,
+    STaxRate       REAL DEFAULT 0,
+    STaxVal        REAL DEFAULT 0,
+    SurRate        REAL DEFAULT 0,
+    SurVal         REAL DEFAULT 0,
+    TOTRate        REAL DEFAULT 0,
+    TOTVal         REAL DEFAULT 0,
+    AddOthRate     REAL DEFAULT 0,
+    AddOthVal      REAL DEFAULT 0,
+    LessOthRate    REAL DEFAULT 0,
+    LessOthVal     REAL DEFAULT 0,
+    RoundUp        REAL DEFAULT 0,
+    AmtRct         REAL DEFAULT 0,
+    IssDate        TEXT,
+    IssTime        TEXT COLLATE NOCASE DEFAULT '00:00',
+    RemvDate       TEXT,
+    RemvTime       TEXT COLLATE NOCASE DEFAULT '00:00',
+    DocRmk         TEXT COLLATE NOCASE DEFAULT '',
+    File1Id        INTEGER DEFAULT 0,
+    VehNo          TEXT COLLATE NOCASE DEFAULT '',
+    LRNo           TEXT COLLATE NOCASE DEFAULT '',
+    LRDate         TEXT,
+    FreightType    TEXT COLLATE NOCASE DEFAULT '',
+    FreightVal     REAL DEFAULT 0,
+    TPTName        TEXT COLLATE NOCASE DEFAULT '',
+    LinkId         INTEGER DEFAULT 0,
+    -- '1' own document, '2' drawn from a link
+    SttsId         TEXT COLLATE NOCASE DEFAULT '1',
+    UpStk          TEXT COLLATE NOCASE DEFAULT '1',
+    DCGRN          INTEGER DEFAULT 0,
+    PackChrgRate   REAL DEFAULT 0,
+    PackChrgVal    REAL DEFAULT 0,
+    ExcRate        REAL DEFAULT 0,
+    ExcVal         REAL DEFAULT 0,
+    TransIns       REAL DEFAULT 0,
+    UserId         INTEGER DEFAULT 0,
+    CostId         INTEGER DEFAULT 0,
+    Ext1           TEXT COLLATE NOCASE DEFAULT '',
+    Ext2           TEXT COLLATE NOCASE DEFAULT '',
+    Ext3           TEXT COLLATE NOCASE DEFAULT '',
+    ETRate         REAL DEFAULT 0,
+    ETVal          REAL DEFAULT 0,
+    SpExt          TEXT COLLATE NOCASE DEFAULT '',
+    OctrRate       REAL DEFAULT 0,
+    OctrVal        REAL DEFAULT 0,
+    AORate2        REAL DEFAULT 0,
+    AOVal2         REAL DEFAULT 0,
+    LORate2        REAL DEFAULT 0,
+    LOVal2         REAL DEFAULT 0
+);
+CREATE INDEX SP_Number ON SP (NewID, OldId, DocId, DocPref, DocNo);
+CREATE INDEX SP_Date ON SP (NewID, OldId, DocId, DocDate);
+CREATE INDEX SP_Party ON SP (Act1Id);
+
+-- Document lines.
+CREATE TABLE SPDet (
+    SPDetId    INTEGER PRIMARY KEY,
+    SPId       INTEGER NOT NULL DEFAULT 0,
+    SrNo       INTEGER DEFAULT 0,
+    PrdId      INTEGER DEFAULT 0,
+    Qty        REAL DEFAULT 0,
+    UnitId     INTEGER DEFAULT 0,
+    Rate       REAL DEFAULT 0,
+    Disc1Rate  REAL DEFAULT 0,
+    Disc1Val   REAL DEFAULT 0,
+    Disc2Rate  REAL DEFAULT 0,
+    Disc2Val   REAL DEFAULT 0,
+    ExRate     REAL DEFAULT 0,
+    ExPUnit    REAL DEFAULT 0,
+    RgEntNo    TEXT COLLATE NOCASE DEFAULT '',
+    RgPgNo     TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt3    TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt4    TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt5    TEXT COLLATE NOCASE DEFAULT '',
+    Qty1       REAL DEFAULT 0,
+    Qty2       REAL DEFAULT 0,
+    Qty3       REAL DEFAULT 0,
+    Qty4       REAL DEFAULT 0,
+    PackId     INTEGER DEFAULT 0,
+    ArtNo      REAL DEFAULT 0,
+    Qty5       REAL DEFAULT 0,
+    Unit2Id    INTEGER DEFAULT 0,
+    SPDetExt   TEXT COLLATE NOCASE DEFAULT '',
+    STax1Rate  REAL DEFAULT 0,
+    STax1Val   REAL DEFAULT 0,
+    EDRate     REAL DEFAULT 0,
+    EDVal      REAL DEFAULT 0,
+    DRemark    TEXT COLLATE NOCASE DEFAULT '',
+    RetlCode   TEXT COLLATE NOCASE DEFAULT '',
+    MRPRate    REAL DEFAULT 0,
+    PGdnId     INTEGER DEFAULT 0,
+    -- line amounts that the suite's billing programs write and some rate routines read
+    ExumRate   REAL DEFAULT 0,
+    SalesRate  REAL DEFAULT 0,
+    SalRate    REAL DEFAULT 0,
+    SubRate    REAL DEFAULT 0,
+    ExVal      REAL DEFAULT 0,
+    InsVal     REAL DEFAULT 0,
+    EduRate    REAL DEFAULT 0,
+    EduVal     REAL DEFAULT 0,
+    Add1Val    REAL DEFAULT 0,
+    EcessVal   REAL DEFAULT 0,
+    HECessVal  REAL DEFAULT 0,
+    Disc3Val   REAL DEFAULT 0,
+    LessVal1   REAL DEFAULT 0,
+    STVal      REAL DEFAULT 0,
+    AddVal1    REAL DEFAULT 0
+);
+CREATE INDEX SPDet_SPId ON SPDet (SPId, SrNo);
+CREATE INDEX SPDet_PrdId ON SPDet (PrdId);
+
+-- Stock header: only the stock lines below move the stock balance.
+CREATE TABLE SF1 (
+    SF1Id      INTEGER PRIMARY KEY,
+    DocPrefix  TEXT COLLATE NOCASE DEFAULT '',
+    DocNo      INTEGER DEFAULT 0,
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    OldId      INTEGER NOT NULL DEFAULT 0,
+    DocId      INTEGER NOT NULL DEFAULT 0,
+    DocDate    TEXT,
+    PartyId    INTEGER DEFAULT 0,
+    LocId      INTEGER DEFAULT 0,
+    SManId     INTEGER DEFAULT 0,
+    GdnId      INTEGER DEFAULT 0,
+    SttsId     TEXT COLLATE NOCASE DEFAULT '1',
+    LinkId     INTEGER DEFAULT 0,
+    UserId     INTEGER DEFAULT 0,
+    CostId     INTEGER DEFAULT 0,
+    SF1Ext     TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX SF1_Doc ON SF1 (NewID, OldId, DocId, DocDate);
+CREATE INDEX SF1_Number ON SF1 (NewID, OldId, DocId, DocPrefix, DocNo);
+CREATE INDEX SF1_Party ON SF1 (PartyId);
+
+CREATE TABLE SF2 (
+    SF2Id      INTEGER PRIMARY KEY,
+    SF1Id      INTEGER NOT NULL DEFAULT 0,
+    SrNo       INTEGER DEFAULT 0,
+    PrdId      INTEGER DEFAULT 0,
+    Qty        REAL DEFAULT 0,
+    UnitId     INTEGER DEFAULT 0,
+    Rate       REAL DEFAULT 0,
+    SF2Ext     TEXT COLLATE NOCASE DEFAULT '',
+    BatchSize  REAL DEFAULT 0,
+    BasQty     REAL DEFAULT 0,
+    BasRate    REAL DEFAULT 0,
+    PGdnId     INTEGER DEFAULT 0
+);
+CREATE INDEX SF2_SF1Id ON SF2 (SF1Id, SrNo);
+CREATE INDEX SF2_PrdId ON SF2 (PrdId);
+
+-- Ties a document (MdlFrTrnId) to its stock header (EngnFrTrnId).
+CREATE TABLE MdlsDefM (
+    MdlDefMId    INTEGER PRIMARY KEY,
+    MdlId        INTEGER DEFAULT 0,
+    MdlEntType   TEXT COLLATE NOCASE DEFAULT '1',
+    MdlFrDate    TEXT,
+    MdlToDate    TEXT,
+    MdlFrTrnId   INTEGER DEFAULT 0,
+    MdlToTrnId   INTEGER DEFAULT 0,
+    EngnId       INTEGER DEFAULT 0,
+    EngnDat      TEXT COLLATE NOCASE DEFAULT '',
+    EngnEntType  TEXT COLLATE NOCASE DEFAULT '1',
+    EngnFrTrnId  INTEGER DEFAULT 0,
+    EngnToTrnId  INTEGER DEFAULT 0
+);
+CREATE INDEX MdlsDefM_Doc ON MdlsDefM (MdlId, EngnId, MdlFrTrnId);
+CREATE INDEX MdlsDefM_Engn ON MdlsDefM (EngnId, EngnFrTrnId);
+
+-- Extra-field values of a document (SpFldDocType '1') or an order ('2').
+CREATE TABLE SpFldDet (
+    SpFldDetId    INTEGER PRIMARY KEY,
+    SPId          INTEGER NOT NULL DEFAULT 0,
+    SpFldDocType  TEXT COLLATE NOCASE DEFAULT '1',
+    SPFldId       INTEGER DEFAULT 0,
+    SpFldVal      TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX SpFldDet_Doc ON SpFldDet (SPId, SpFldDocType, SPFldId);
+
+-- Link offers: a saved document (or order) that later documents may be drawn from.
+CREATE TABLE LnkNew1 (
+    LnkNew1Id    INTEGER PRIMARY KEY,
+    NewID        INTEGER NOT NULL DEFAULT 0,
+    OldId        INTEGER NOT NULL DEFAULT 0,
+    AgQDefId     INTEGER DEFAULT 0,
+    LocId        INTEGER DEFAULT 0,
+    DocType      TEXT COLLATE NOCASE DEFAULT '1',
+    TrnId        INTEGER DEFAULT 0,
+    SF1Id        INTEGER DEFAULT 0,
+    DocId        INTEGER DEFAULT 0,
+    DocPref      TEXT COLLATE NOCASE DEFAULT '',
+    DocNo        INTEGER DEFAULT 0,
+    DocDate      TEXT,
+    GrpId        INTEGER DEFAULT 0,
+    ActId        INTEGER DEFAULT 0,
+    DocAmt       REAL DEFAULT 0,
+    LnkNew1Ext   TEXT COLLATE NOCASE DEFAULT '',
+    Carried      INTEGER DEFAULT 0,
+    UserId       INTEGER DEFAULT 0,
+    LnkNew1FrDt  TEXT,
+    LnkNew1ToDt  TEXT
+);
+CREATE INDEX LnkNew1_Trn ON LnkNew1 (TrnId, DocType, AgQDefId);
+CREATE INDEX LnkNew1_Party ON LnkNew1 (NewID, OldId, AgQDefId, ActId, DocId);
+
+CREATE TABLE LnkNew2 (
+    LnkNew2Id   INTEGER PRIMARY KEY,
+    LnkNew1Id   INTEGER NOT NULL DEFAULT 0,
+    SrNo        INTEGER DEFAULT 0,
+    PrdId       INTEGER DEFAULT 0,
+    Qty         REAL DEFAULT 0,
+    Rate        REAL DEFAULT 0,
+    Amt         REAL DEFAULT 0,
+    LnkNew2Ext  TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX LnkNew2_Offer ON LnkNew2 (LnkNew1Id, PrdId);
+
+-- Consumption: a document drawn from earlier ones (head, sources, lines).
+CREATE TABLE LnkTrn1 (
+    LnkTrn1Id   INTEGER PRIMARY KEY,
+    NewID       INTEGER NOT NULL DEFAULT 0,
+    OldId       INTEGER NOT NULL DEFAULT 0,
+    AgQDefId    INTEGER DEFAULT 0,
+    LocId       INTEGER DEFAULT 0,
+    DocType     TEXT COLLATE NOCASE DEFAULT '1',
+    TrnId       INTEGER DEFAULT 0,
+    DocId       INTEGER DEFAULT 0,
+    DocPref     TEXT COLLATE NOCASE DEFAULT '',
+    DocNo       INTEGER DEFAULT 0,
+    DocDate     TEXT,
+    GrpId       INTEGER DEFAULT 0,
+    ActId       INTEGER DEFAULT 0,
+    DocAmt      REAL DEFAULT 0,
+    LnkTrn1Ext  TEXT COLLATE NOCASE DEFAULT '',
+    Carried     INTEGER DEFAULT 0,
+    UserId      INTEGER DEFAULT 0
+);
+CREATE INDEX LnkTrn1_Trn ON LnkTrn1 (TrnId, DocType);
+
+CREATE TABLE LnkTrn2 (
+    LnkTrn2Id   INTEGER PRIMARY KEY,
+    LnkTrn1Id   INTEGER NOT NULL DEFAULT 0,
+    NewID       INTEGER NOT NULL DEFAULT 0,
+    OldId       INTEGER NOT NULL DEFAULT 0,
+    AgQDefId    INTEGER DEFAULT 0,
+    LocId       INTEGER DEFAULT 0,
+    DocType     TEXT COLLATE NOCASE DEFAULT '1',
+    TrnId       INTEGER DEFAULT 0,
+    SF1Id       INTEGER DEFAULT 0,
+    DocId       INTEGER DEFAULT 0,
+    DocPref     TEXT COLLATE NOCASE DEFAULT '',
+    DocNo       INTEGER DEFAULT 0,
+    DocDate     TEXT,
+    GrpId       INTEGER DEFAULT 0,
+    ActId       INTEGER DEFAULT 0,
+    DocAmt      REAL DEFAULT 0,
+    LnkTrn2Ext  TEXT COLLATE NOCASE DEFAULT '',
+    UserId      INTEGER DEFAULT 0
+);
+CREATE INDEX LnkTrn2_Head ON LnkTrn2 (LnkTrn1Id);
+CREATE INDEX LnkTrn2_Source ON LnkTrn2 (TrnId, DocType, AgQDefId);
+
+CREATE TABLE LnkTrn3 (
+    LnkTrn3Id   INTEGER PRIMARY KEY,
+    LnkTrn2Id   INTEGER NOT NULL DEFAULT 0,
+    LnkTrn1Id   INTEGER NOT NULL DEFAULT 0,
+    SrNo        INTEGER DEFAULT 0,
+    PrdId       INTEGER DEFAULT 0,
+    Qty         REAL DEFAULT 0,
+    Rate        REAL DEFAULT 0,
+    Amt         REAL DEFAULT 0,
+    LnkTrn3Ext  TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX LnkTrn3_Source ON LnkTrn3 (LnkTrn2Id, PrdId);
+CREATE INDEX LnkTrn3_Head ON LnkTrn3 (LnkTrn1Id);
+
+-- Weighted-average rate ledger: one row per company, product and day.
+CREATE TABLE WTRate (
+    WTRId   INTEGER PRIMARY KEY,
+    NewID   INTEGER NOT NULL DEFAULT 0,
+    WTDate  TEXT,
+    PrdId   INTEGER NOT NULL DEFAULT 0,
+    BalQty  REAL,
+    WTRate  REAL DEFAULT 0
+);
+CREATE INDEX WTRate_Prd ON WTRate (NewID, PrdId, WTDate);
+
+-- Physical stock counts (kind 198), filled by another program of the suite.
+CREATE TABLE PhysStk (
+    PhysStkId  INTEGER PRIMARY KEY,
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    OldID      INTEGER NOT NULL DEFAULT 0,
+    DocId      INTEGER DEFAULT 198,
+    DocDate    TEXT,
+    PrdId      INTEGER DEFAULT 0,
+    Qty        REAL DEFAULT 0
+);
+CREATE INDEX PhysStk_Prd ON PhysStk (NewID, OldID, PrdId, DocDate);
+
+-- Orders (1 sales order, 2 purchase order, 5 buying requisition), made by other programs.
+CREATE TABLE SpOrd (
+    SpOrdId       INTEGER PRIMARY KEY,
+    DocId         INTEGER NOT NULL DEFAULT 0,
+    NewId         INTEGER NOT NULL DEFAULT 0,
+    OldId         INTEGER NOT NULL DEFAULT 0,
+    SttsId        TEXT COLLATE NOCASE DEFAULT '1',
+    LocId         INTEGER DEFAULT 0,
+    SManId        INTEGER DEFAULT 0,
+    OrdType       TEXT COLLATE NOCASE DEFAULT '',
+    OrdIsOpen     TEXT COLLATE NOCASE DEFAULT '',
+    IdMark1       TEXT COLLATE NOCASE DEFAULT '',
+    IdMark2       TEXT COLLATE NOCASE DEFAULT '',
+    DocPref       TEXT COLLATE NOCASE DEFAULT '',
+    DocNo         INTEGER DEFAULT 0,
+    DocDate       TEXT,
+    EffDate       TEXT,
+    ActId         INTEGER DEFAULT 0,
+    GrpId         INTEGER DEFAULT 0,
+    CNTId         INTEGER DEFAULT 0,
+    DiscRate      REAL DEFAULT 0,
+    DiscVal       REAL DEFAULT 0,
+    ETRate        REAL DEFAULT 0,
+    ETVal         REAL DEFAULT 0,
+    STaxType      INTEGER DEFAULT 0,
+    STaxRate      REAL DEFAULT 0,
+    STaxVal       REAL DEFAULT 0,
+    AddOthRate    REAL DEFAULT 0,
+    AddOthVal     REAL DEFAULT 0,
+    LessOthRate   REAL DEFAULT 0,
+    LessOthVal    REAL DEFAULT 0,
+    RoundUp       REAL DEFAULT 0,
+    DocAmt        REAL DEFAULT 0,
+    DocRmk        TEXT COLLATE NOCASE DEFAULT '',
+    LinkId        INTEGER DEFAULT 0,
+    TransIns      REAL DEFAULT 0,
+    PackChrgRate  REAL DEFAULT 0,
+    PackChrgVal   REAL DEFAULT 0,
+    ExcRate       REAL DEFAULT 0,
+    ExcVal        REAL DEFAULT 0,
+    OctrRate      REAL DEFAULT 0,
+    OctrVal       REAL DEFAULT 0,
+    AORate2       REAL DEFAULT 0,
+    AOVal2        REAL DEFAULT 0,
+    LORate2       REAL DEFAULT 0,
+    LOVal2        REAL DEFAULT 0,
+    Ext1          TEXT COLLATE NOCASE DEFAULT '',
+    Ext2          TEXT COLLATE NOCASE DEFAULT '',
+    Ext3          TEXT COLLATE NOCASE DEFAULT '',
+    UserId        INTEGER DEFAULT 0
+);
+CREATE INDEX SpOrd_Doc ON SpOrd (NewId, OldId, DocId, DocDate);
+
+CREATE TABLE SpOrdDet (
+    SPOrdDetId  INTEGER PRIMARY KEY,
+    SpOrdId     INTEGER NOT NULL DEFAULT 0,
+    SrNo        INTEGER DEFAULT 0,
+    PrdId       INTEGER DEFAULT 0,
+    Qty         REAL DEFAULT 0,
+    UnitId      INTEGER DEFAULT 0,
+    Rate        REAL DEFAULT 0,
+    Disc1Rate   REAL DEFAULT 0,
+    Disc1Val    REAL DEFAULT 0,
+    Disc2Rate   REAL DEFAULT 0,
+    Disc2Val    REAL DEFAULT 0,
+    ExRate      REAL DEFAULT 0,
+    ExPUnit     REAL DEFAULT 0,
+    RgEntNo     TEXT COLLATE NOCASE DEFAULT '',
+    RgPgNo      TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt3     TEXT COLLATE NOCASE DEFAULT '',
+    Qty1        REAL DEFAULT 0,
+    STax1Rate   REAL DEFAULT 0,
+    STax1Val    REAL DEFAULT 0,
+    EDRate      REAL DEFAULT 0,
+    EDVal       REAL DEFAULT 0,
+    PrdAmt      REAL DEFAULT 0,
+    DRemark     TEXT COLLATE NOCASE DEFAULT '',
+    Qty3        REAL DEFAULT 0,
+    LessVal1    REAL DEFAULT 0,
+    STVal       REAL DEFAULT 0,
+    AddVal1     REAL DEFAULT 0
+);
+CREATE INDEX SpOrdDet_Ord ON SpOrdDet (SpOrdId, PrdId);
+CREATE INDEX SpOrdDet_Prd ON SpOrdDet (PrdId);
+
+-- Opening stock in the company's own store (kind 85).
+CREATE TABLE OpStk (
+    OpStkId  INTEGER PRIMARY KEY,
+    NewId    INTEGER NOT NULL DEFAULT 0,
+    OldId    INTEGER NOT NULL DEFAULT 0,
+    LocId    INTEGER DEFAULT 0,
+    GdnId    INTEGER DEFAULT 0,
+    CostId   INTEGER,
+    DocId    INTEGER DEFAULT 85,
+    SrNo     INTEGER DEFAULT 0,
+    ActId    INTEGER DEFAULT 0,
+    PrdId    INTEGER DEFAULT 0,
+    Qty      REAL DEFAULT 0,
+    UnitId   INTEGER DEFAULT 0,
+    Rate     REAL DEFAULT 0,
+    BasQty   REAL,
+    BasRate  REAL,
+    RefId    INTEGER DEFAULT 1,
+    Rmk      TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt1  TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt2  TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt3  TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt4  TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt5  TEXT COLLATE NOCASE DEFAULT '',
+    UserId   INTEGER DEFAULT 0,
+    TaxType  TEXT COLLATE NOCASE,
+    TaxRate  REAL
+);
+CREATE INDEX OpStk_Prd ON OpStk (NewId, OldId, PrdId);
+
+-- Opening stock lying with parties (ActId).
+CREATE TABLE OpStkPrty (
+    OpStkPrtyId  INTEGER PRIMARY KEY,
+    NewId        INTEGER NOT NULL DEFAULT 0,
+    OldId        INTEGER NOT NULL DEFAULT 0,
+    LocId        INTEGER DEFAULT 0,
+    GdnId        INTEGER DEFAULT 0,
+    DocId        INTEGER DEFAULT 85,
+    SrNo         INTEGER DEFAULT 0,
+    ActId        INTEGER DEFAULT 0,
+    PrdId        INTEGER DEFAULT 0,
+    Qty          REAL DEFAULT 0,
+    UnitId       INTEGER DEFAULT 0,
+    Rate         REAL DEFAULT 0,
+    RefId        INTEGER DEFAULT 1,
+    Rmk          TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt1      TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt2      TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt3      TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt4      TEXT COLLATE NOCASE DEFAULT '',
+    PrdExt5      TEXT COLLATE NOCASE DEFAULT '',
+    UserId       INTEGER DEFAULT 0
+);
+CREATE INDEX OpStkPrty_Prd ON OpStkPrty (NewId, OldId, PrdId, ActId);
+
+-- Number-controlled entries of products and the suite's books; only tested for use here.
+CREATE TABLE PrdEnt (
+    PrdEntId  INTEGER PRIMARY KEY,
+    PrdId     INTEGER DEFAULT 0
+);
+CREATE INDEX PrdEnt_Prd ON PrdEnt (PrdId);
+
+CREATE TABLE PrdEntDet (
+    PrdEntDetId  INTEGER PRIMARY KEY,
+    PrdEntId     INTEGER DEFAULT 0
+);
+CREATE INDEX PrdEntDet_Ent ON PrdEntDet (PrdEntId);
+
+CREATE TABLE Book1 (
+    Book1Id  INTEGER PRIMARY KEY,
+    NewId    INTEGER NOT NULL DEFAULT 0,
+    OldId    INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE Book2 (
+    Book2Id  INTEGER PRIMARY KEY,
+    Book1Id  INTEGER NOT NULL DEFAULT 0,
+    PrdId    INTEGER DEFAULT 0
+);
+CREATE INDEX Book2_Prd ON Book2 (PrdId);
