@@ -1,0 +1,70 @@
+#include "core/dates.h"
+#include "core/dockinds.h"
+#include "core/globals.h"
+#include "core/queries.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(DocKinds, TypeCodes)
+{
+    const struct { int kind; const char* code; } cases[] = {
+        {199, ""}, {152, ""}, {209, "ISSUE"}, {85, "OPST"}, {5, "SALE"}, {125, "GRN"}, {128, "GDN"},
+        {179, "IPRD"}, {182, "RPRD"}, {83, "EXST"}, {82, "SHST"}, {142, "SLRT"}, {13, ""}, {0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetDocTypeCode(c.kind), QString::fromUtf8(c.code)) << c.kind;
+    EXPECT_EQ(SettingAt(QStringLiteral("2000001"), 7), QStringLiteral("1"));
+    EXPECT_EQ(SettingAt(QStringLiteral("2"), 7), QString());
+    EXPECT_EQ(SettingAt(QString(), 1), QString());
+}
+
+TEST(Formatting, DecimalsAndRepeats)
+{
+    EXPECT_EQ(FormatDecimal(2.5, 3), QStringLiteral("2.500"));
+    EXPECT_EQ(FormatDecimal(2.5, 0), QStringLiteral("2.50"));
+    EXPECT_EQ(FormatDecimal(4321, 2), QStringLiteral("4321.00"));
+    EXPECT_EQ(FormatDecimal(QStringLiteral("7.5kg"), 1), QStringLiteral("7.5"));
+    EXPECT_EQ(FormatDecimal(-1.005, 2), QStringLiteral("-1.01"));
+    EXPECT_EQ(RepeatText(QStringLiteral("-"), 3), QStringLiteral("---"));
+    EXPECT_EQ(RepeatText(QStringLiteral("ab"), 0), QString());
+    EXPECT_EQ(Spaces(2), QStringLiteral("  "));
+    EXPECT_EQ(Spaces(-1), QString());
+}
+
+TEST(QueryHelpers, EmptyResults)
+{
+    QTemporaryDir dir;
+    db::Connection cn = db::Connection::open(dir.filePath(QStringLiteral("t.sdb")));
+    cn.exec(QStringLiteral("CREATE TABLE T (TId INTEGER, Name TEXT, Qty REAL)"));
+    EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(TId) FROM T")), 1);
+    cn.exec(QStringLiteral("INSERT INTO T VALUES (NULL, NULL, 0)"));
+    EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(TId) FROM T")), 1);
+    cn.exec(QStringLiteral("INSERT INTO T VALUES (41, 'x', 2)"));
+    EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(TId) FROM T WHERE Qty >= ?"), {}, {0}), 42);
+
+    bool failed = true;
+    EXPECT_EQ(GetValue(cn, QStringLiteral("SELECT Name FROM T WHERE TId = 99"), {}, &failed), QVariant(QString()));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(GetValue(cn, QStringLiteral("SELECT Name FROM T WHERE TId IS NULL")), QVariant(QString()));
+    const QVariant zero = GetValue(cn, QStringLiteral("SELECT Qty FROM T WHERE TId IS NULL"));
+    EXPECT_EQ(zero.toDouble(), 0.0);
+    EXPECT_NE(zero, QVariant(QString()));
+    EXPECT_TRUE(RecordExists(cn, QStringLiteral("SELECT * FROM T WHERE TId = ?"), {41}));
+    EXPECT_FALSE(RecordExists(cn, QStringLiteral("SELECT * FROM T WHERE TId = ?"), {40}));
+}
+
+TEST(YearDates, RangeWithoutMessages)
+{
+    gFrDt = QDate(2025, 4, 1);
+    gToDt = QDate(2026, 3, 31);
+    EXPECT_TRUE(InFinYear(gFrDt));
+    EXPECT_TRUE(InFinYear(gToDt));
+    EXPECT_FALSE(InFinYear(QDate(2025, 3, 31)));
+    EXPECT_EQ(DefaultEndDate(QDate(2025, 3, 31)), gToDt);
+    EXPECT_EQ(DefaultEndDate(QDate(2026, 4, 1)), gToDt);
+    EXPECT_EQ(DefaultEndDate(QDate(2025, 9, 9)), QDate(2025, 9, 9));
+    EXPECT_EQ(ClampToYear(gFrDt, gToDt, gFrDt), gFrDt);
+    EXPECT_EQ(ClampToYear(gFrDt, gToDt, gToDt), gToDt);
+    ResetGlobals();
+}
