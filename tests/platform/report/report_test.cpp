@@ -112,6 +112,18 @@ TEST_F(ReportRender, RunTableByRunIdWithGroupSubtotalsAndGrandTotal)
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
 }
 
+TEST_F(ReportRender, RunWithoutRowsGivesOnePageWithHeadingsAndZeroTotals)
+{
+    stockRun(99);
+    const QString text = render();
+    EXPECT_FALSE(text.contains(u'\f'));
+    EXPECT_TRUE(text.contains(QStringLiteral("Code      Product")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Group :")));
+    const QStringList ls = lines(text);
+    EXPECT_TRUE(ls[indexOf(ls, QStringLiteral("Grand Total"))].endsWith(QStringLiteral("0.000       0.000       0.000       0.000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
 TEST_F(ReportRender, SortFieldDescendingOrdersInsideTheGroups)
 {
     stockRun(7);
