@@ -38,11 +38,13 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const WindowOp
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(6);
     m_first = button(this, QStringLiteral("firstPage"), QStringLiteral("|<"), tr("First page"));
     m_prev = button(this, QStringLiteral("previousPage"), QStringLiteral("<"), tr("Previous page"));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("pageNumber"));
     m_pageBox->setRange(1, std::max(1, pageCount()));
+    m_pageBox->setMinimumWidth(m_pageBox->fontMetrics().horizontalAdvance(QString::number(pageCount())) + 40);
     m_pageCount = new QLabel(tr("of %1").arg(pageCount()), this);
     m_pageCount->setObjectName(QStringLiteral("pageCount"));
     m_next = button(this, QStringLiteral("nextPage"), QStringLiteral(">"), tr("Next page"));
