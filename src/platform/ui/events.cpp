@@ -242,7 +242,10 @@ public:
         QPointer<QWidget> savedArriving = m_arriving;
         m_arriving = nowW;
         deliver(w, e);
-        if (!windowSwitch && newC != prevC && guard)
+        // Going to another form (MDI switching clears the focus first) leaves this control its
+        // form's active one: no LostFocus.
+        const bool sameForm = newC && scopeOf(newC) == scopeOf(prevC);
+        if (!windowSwitch && sameForm && newC != prevC && guard)
             fire(prevC, &Hooks::lostFocus);
         m_arriving = savedArriving;
         return true;
@@ -260,9 +263,11 @@ public:
         }
         QWidget* control = controlOf(w);
         const bool windowSwitch = isWindowSwitch(e->reason()) || inPopup(w);
-        QPointer<QWidget> last = m_lastControl;
+        // A form coming back to the front gives no GotFocus to the control it had left active.
+        QWidget* scope = scopeOf(control);
+        QPointer<QWidget> last = m_lastControl.value(scope);
         if (!inPopup(w))
-            m_lastControl = control;
+            m_lastControl.insert(scope, control);
         QPointer<QWidget> guard = control;
         deliver(w, e);
         if (!windowSwitch && control != last && guard)
@@ -331,11 +336,11 @@ public:
                 }
             }
         }
-        if (enter && controlKind(control) == ControlKind::DatePicker) {
+        if (form && enter && controlKind(control) == ControlKind::DatePicker) {
             // A date picker raises no KeyPress for Enter: it moves on from the key-down alone.
-            return form && form->enterAsTab() && enterAsTabDown(control, key);
+            return form->keyPreview() && form->enterAsTab() && enterAsTabDown(control, key);
         }
-        if (enter && qobject_cast<QPushButton*>(control.data())) {
+        if (form && enter && qobject_cast<QPushButton*>(control.data())) {
             static_cast<QPushButton*>(control.data())->click();
             return true;
         }
@@ -350,7 +355,7 @@ public:
                 return true;
         }
         bool tabbed = false;
-        if (form && form->enterAsTab())
+        if (form && form->keyPreview() && form->enterAsTab())
             tabbed = enterAsTabPress(control, ascii);
         if (const Hooks* h = findHooks(control); h && h->keyPress) {
             KeyPressHandler fn = h->keyPress;
@@ -441,7 +446,7 @@ private:
     QPointer<QWidget> m_dupFocusIn;
     QPointer<QWidget> m_validated;
     QPointer<QWidget> m_redeliver;
-    QPointer<QWidget> m_lastControl;
+    QHash<const QWidget*, QPointer<QWidget>> m_lastControl; // per form: the control that last had the focus
     QPointer<QWidget> m_arriving;
 };
 

@@ -441,7 +441,8 @@ void FlexGrid::paintCorner(QWidget* corner)
     opt.textAlignment = withVCenter(m_fixedAlignment);
     opt.position = QStyleOptionHeader::OnlyOneSection;
     opt.orientation = Qt::Horizontal;
-    opt.state |= QStyle::State_Raised;
+    opt.state |= QStyle::State_Raised | QStyle::State_Enabled; // the button itself is disabled (no select-all)
+    opt.palette.setCurrentColorGroup(QPalette::Active);
     corner->style()->drawControl(QStyle::CE_Header, &opt, &p, corner);
 }
 

@@ -32,7 +32,8 @@ public:
     // Key preview: keyDown and keyPress see every key before the focused control (default on).
     void setKeyPreview(bool on) { m_keyPreview = on; }
     bool keyPreview() const { return m_keyPreview; }
-    // Enter as Tab after the form's own key handlers (default on; see ui::enterAsTabPress).
+    // Enter as Tab after the form's own key handlers (default on; see ui::enterAsTabPress). Like
+    // those handlers it needs key preview.
     void setEnterAsTab(bool on) { m_enterAsTab = on; }
     bool enterAsTab() const { return m_enterAsTab; }
 

@@ -85,6 +85,10 @@ public:
                 break;
             }
         });
+        ui::onKeyDown(Fg, [this](int& k, Qt::KeyboardModifiers) {
+            if (k == Qt::Key_Delete && Fg->col() <= 2)
+                log << QString("delete row %1").arg(Fg->row());
+        });
         txtGrid->setLastEntryColumn(4);
         txtGrid->setCommitRule([this](int col) {
             log << QString("commit %1 %2").arg(col).arg(txtGrid->text());
@@ -251,6 +255,13 @@ TEST_F(GridTest, CellEventsLeaveThenEnterWithEachCellsRowAndCol)
     EXPECT_EQ(Fg->col(), 4);
     key(Qt::Key_Right);
     EXPECT_EQ(Fg->col(), 4) << "the hidden column is not entered";
+
+    // The grid's own KeyDown sees the keys that open nothing.
+    Fg->setCol(1);
+    form.log.clear();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(form.take(), QStringList({"delete row 2"}));
+    EXPECT_FALSE(form.txtGrid->isVisible());
 }
 
 TEST_F(GridTest, EnterCellCanRefuseToLeaveARowThatFailsItsCheck)

@@ -75,6 +75,15 @@ public:
                 ui::MsgBox("There is no party with this code.");
             cancel = true;
         });
+        // The date clamps itself into the year with a message and always lets the focus go.
+        ui::onValidate(DTPDate, [this](bool&) {
+            if (DTPDate->value() < QDate(2004, 4, 1)) {
+                ui::MsgBox("Date is ealier than the selected financial year. 01-04-2004 will be assigned.", ui::Ok,
+                           "Validation message");
+                DTPDate->setValue(QDate(2004, 4, 1));
+            }
+        });
+        ui::onGotFocus(TxtNo, [this] { log << "got TxtNo"; });
         for (QWidget* w : {static_cast<QWidget*>(TxtName), static_cast<QWidget*>(TxtParty), static_cast<QWidget*>(CboParty)}) {
             ui::onGotFocus(w, [this, w] { log << "got " + w->objectName(); });
             ui::onLostFocus(w, [this, w] { log << "lost " + w->objectName(); });
@@ -203,6 +212,21 @@ TEST_F(FormTest, ValidateMessageBoxKeepsTheFocusWithoutFocusEventsElsewhere)
     EXPECT_FALSE(form.CboParty->view()->isVisible());
 }
 
+TEST_F(FormTest, ValidateThatShowsAMessageAndAcceptsLetsTheFocusGoOn)
+{
+    form.DTPDate->setValue(QDate(2003, 12, 31));
+    form.DTPDate->setFocus();
+    settle();
+    form.log.clear();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(form.DTPDate->value(), QDate(2004, 4, 1));
+    EXPECT_EQ(focused(), form.TxtNo);
+    EXPECT_EQ(form.focusLog(), QStringList({"got TxtNo"}));
+}
+
 TEST_F(FormTest, CancelButtonBypassesValidateAndStillWorks)
 {
     form.TxtParty->setFocus();
@@ -321,6 +345,42 @@ TEST(Form, OneInstancePerClassComesToTheFrontWhenShownAgain)
     SingleForm* second = ui::showSingle<SingleForm>(&area);
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(area.subWindowList().size(), 2);
+}
+
+TEST(Form, SwitchingBetweenFormsRaisesNoFocusEventsOnTheirControls)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    ASSERT_TRUE(uitest::showActive(&area));
+    SingleForm* a = ui::showSingle<SingleForm>(&area);
+    auto* code = new QLineEdit(a);
+    auto* name = new QLineEdit(a);
+    QStringList log;
+    ui::onGotFocus(code, [&] { log << "got code"; });
+    ui::onLostFocus(code, [&] { log << "lost code"; });
+    ui::onValidate(code, [&](bool& cancel) {
+        log << "validate code";
+        cancel = true;
+    });
+    ui::onGotFocus(name, [&] { log << "got name"; });
+    code->show();
+    name->show();
+    code->setFocus();
+    settle();
+    EXPECT_EQ(log, QStringList({"got code"}));
+    OtherForm* b = ui::showSingle<OtherForm>(&area);
+    auto* other = new QLineEdit(b);
+    other->show();
+    other->setFocus();
+    settle();
+    ui::showForm(a);
+    settle();
+    EXPECT_EQ(a->activeControl(), code);
+    EXPECT_EQ(log, QStringList({"got code"})) << "no LostFocus, Validate or GotFocus across forms";
+    name->setFocus();
+    settle();
+    EXPECT_EQ(log.last(), "validate code") << "within the form the rules hold again";
+    EXPECT_EQ(a->activeControl(), code);
 }
 
 TEST(Form, VisitsEveryControlInFormOrderWithoutInnerParts)
