@@ -90,6 +90,14 @@ public:
         }
         return *it;
     }
+    void forget(QWidget* root)
+    {
+        m_hooks.remove(root);
+        const auto inside = root->findChildren<QWidget*>();
+        for (QWidget* w : inside)
+            m_hooks.remove(w);
+    }
+
     const Hooks* findHooks(const QWidget* w) const
     {
         auto it = m_hooks.constFind(w);
@@ -481,6 +489,12 @@ void onKeyPress(QWidget* control, KeyPressHandler handler)
 void onKeyDown(QWidget* control, KeyDownHandler handler)
 {
     Dispatcher::instance().hooks(control).keyDown = std::move(handler);
+}
+
+void clearEventHandlers(QWidget* root)
+{
+    if (root)
+        Dispatcher::instance().forget(root);
 }
 
 void setCausesValidation(QWidget* control, bool causes)

@@ -29,6 +29,10 @@ void onLostFocus(QWidget* control, std::function<void()> handler);
 void onKeyPress(QWidget* control, KeyPressHandler handler);
 void onKeyDown(QWidget* control, KeyDownHandler handler);
 
+// Drops the handlers of a widget and of every widget inside it (a form going away: its handlers
+// must not run while Qt takes its controls down).
+void clearEventHandlers(QWidget* root);
+
 // Whether moving the focus to this control makes the control being left validate (default yes).
 // Cancel and Close buttons and the floating grid editors are set not to.
 void setCausesValidation(QWidget* control, bool causes);

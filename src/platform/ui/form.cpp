@@ -33,6 +33,8 @@ FormBase::FormBase(QWidget* self)
 
 FormBase::~FormBase()
 {
+    // The derived form is gone already; Qt still takes the controls down after this.
+    clearEventHandlers(m_self);
     m_self->setProperty(FormProperty, QVariant());
 }
 

@@ -23,6 +23,17 @@ QString seedText(const QString& cell, int ascii, bool numeric)
     return QString(QChar(ascii));
 }
 
+// Filters a key typed in an editor; true when it passes.
+bool takesKey(EditorKeys keys, int ascii)
+{
+    if (ascii == 39)
+        return false;
+    if (ascii == 8 || ascii == 13 || keys == EditorKeys::Text)
+        return true;
+    const int low = keys == EditorKeys::SignedNumber ? 43 : 46;
+    return ascii >= low && ascii <= 57;
+}
+
 void makeFloating(QWidget* editor, FlexGrid* grid)
 {
     setTag(editor, QLatin1String(NoEnter));
@@ -59,7 +70,7 @@ GridTextEditor::GridTextEditor(FlexGrid* grid, QWidget* parent)
     });
 }
 
-void GridTextEditor::open(int ascii, Keys keys, Qt::Alignment alignment)
+void GridTextEditor::open(int ascii, EditorKeys keys, Qt::Alignment alignment)
 {
     m_grid->setEnterCommit(false);
     const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
@@ -72,7 +83,7 @@ void GridTextEditor::open(int ascii, Keys keys, Qt::Alignment alignment)
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
-    setText(seedText(cell, ascii, keys != Text));
+    setText(seedText(cell, ascii, keys != EditorKeys::Text));
     if (ascii == 32)
         selectAll();
     else
@@ -81,20 +92,14 @@ void GridTextEditor::open(int ascii, Keys keys, Qt::Alignment alignment)
 
 void GridTextEditor::keyPressed(int& ascii)
 {
-    if (ascii == 39) {
+    if (!takesKey(m_keys, ascii)) {
         ascii = 0;
         return;
     }
     if (ascii == 13) {
         ascii = 0;
         enter();
-        return;
     }
-    if (ascii == 8 || m_keys == Text)
-        return;
-    const int low = m_keys == SignedNumber ? 43 : 46;
-    if (ascii < low || ascii > 57)
-        ascii = 0;
 }
 
 void GridTextEditor::enter()
@@ -160,7 +165,7 @@ GridComboEditor::GridComboEditor(FlexGrid* grid, QWidget* parent, Style style)
         setListIndex(id > 0 ? findItemData(id) : -1);
     });
     onKeyPress(this, [this](int& ascii) {
-        if (ascii == 39) {
+        if (!takesKey(m_keys, ascii)) {
             ascii = 0;
             return;
         }
@@ -192,8 +197,9 @@ GridComboEditor::GridComboEditor(FlexGrid* grid, QWidget* parent, Style style)
     });
 }
 
-void GridComboEditor::open(int ascii)
+void GridComboEditor::open(int ascii, EditorKeys keys)
 {
+    m_keys = keys;
     m_grid->setEnterCommit(false);
     const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
     if (ascii == 8 && cell.isEmpty())
@@ -203,7 +209,7 @@ void GridComboEditor::open(int ascii)
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
-    const QString seed = seedText(cell, ascii, false);
+    const QString seed = seedText(cell, ascii, keys != EditorKeys::Text);
     if (isEditable()) {
         setEditText(seed);
     } else if (!seed.isEmpty()) {

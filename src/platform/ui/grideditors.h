@@ -15,20 +15,20 @@
 
 namespace ui {
 
+// Which keys an editor takes after the one that opened it (the apostrophe never): Text all;
+// Number ".", "/", digits and Backspace; SignedNumber also "+", "," and "-". In the number kinds
+// the opening key counts only when it is one of "+,-./" or a digit; another opens the editor empty.
+enum class EditorKeys { Text, Number, SignedNumber };
+
 // The text box over a text or number column (the original's txtGrid).
 class GridTextEditor : public QLineEdit, public FloatingEditor {
     Q_OBJECT
 public:
-    // Which keys the editor takes after the one that opened it (the apostrophe never):
-    // Text all; Number ".", "/", digits and Backspace; SignedNumber also "+", "," and "-".
-    // In the number kinds the opening key counts only when it is one of "+,-./" or a digit.
-    enum Keys { Text, Number, SignedNumber };
-
     // The editor is a child of the grid's parent (the form), on which the cells are measured.
     explicit GridTextEditor(FlexGrid* grid, QWidget* parent = nullptr);
 
     // Opens over the current cell (ShowGridText). ascii is the key typed on the grid; 0 opens empty.
-    void open(int ascii, Keys keys = Text, Qt::Alignment alignment = Qt::AlignLeft);
+    void open(int ascii, EditorKeys keys = EditorKeys::Text, Qt::Alignment alignment = Qt::AlignLeft);
 
     // The commit rule, given the current column when Enter is pressed; it reads text() and the
     // grid. True accepts: the cell takes cellText(row, col, text) (the text as typed by default),
@@ -42,7 +42,7 @@ public:
     void setLastEntryColumn(int col) { m_lastEntryCol = col; }
 
     FlexGrid* grid() const { return m_grid; }
-    Keys keys() const { return m_keys; }
+    EditorKeys keys() const { return m_keys; }
     void discard() override;
 
 private:
@@ -51,7 +51,7 @@ private:
     void close();
 
     FlexGrid* m_grid;
-    Keys m_keys = Text;
+    EditorKeys m_keys = EditorKeys::Text;
     std::function<bool(int)> m_rule;
     std::function<QString(int, int, const QString&)> m_cellText;
     int m_lastEntryCol = -1;
@@ -66,7 +66,7 @@ public:
     explicit GridComboEditor(FlexGrid* grid, QWidget* parent = nullptr, Style style = DropDown);
 
     // Opens over the current cell (ShowGridCombo), with the cell's width and its own height.
-    void open(int ascii);
+    void open(int ascii, EditorKeys keys = EditorKeys::Text);
 
     // The item selected when the editor opens: the one whose item data is the value given (the
     // row's product or unit id); none when the value is 0 or less or no item has it.
@@ -86,6 +86,7 @@ private:
     void close();
 
     FlexGrid* m_grid;
+    EditorKeys m_keys = EditorKeys::Text;
     std::function<qint64()> m_selectedData;
     std::function<bool()> m_rule;
     std::function<void(bool, bool&)> m_leaveRule;

@@ -72,11 +72,11 @@ public:
                 k = 0;
             switch (Fg->col()) {
             case 1:
-                txtGrid->open(k, ui::GridTextEditor::Text);
+                txtGrid->open(k, ui::EditorKeys::Text);
                 break;
             case 2:
             case 4:
-                txtGrid->open(k, ui::GridTextEditor::Number, Qt::AlignRight);
+                txtGrid->open(k, ui::EditorKeys::Number, Qt::AlignRight);
                 break;
             case 3:
                 CboUnit->open(k);
