@@ -169,6 +169,7 @@ TEST_F(FormTest, RefusingValidateKeepsTheFocusAndTheTypedText)
     form.log.clear();
     const QList<std::pair<const char*, std::function<void()>>> moves = {
         {"Tab", [] { key(Qt::Key_Tab); }},
+        {"Shift+Tab", [] { key(Qt::Key_Tab, Qt::ShiftModifier); }},
         {"Enter as Tab", [] { key(Qt::Key_Return); }},
         {"click on Save", [this] { click(form.CmdSave); }},
         {"click on a text box", [this] { click(form.TxtName); }},
@@ -210,6 +211,21 @@ TEST_F(FormTest, ValidateMessageBoxKeepsTheFocusWithoutFocusEventsElsewhere)
     EXPECT_EQ(form.activeControl(), form.TxtParty);
     EXPECT_TRUE(form.focusLog().isEmpty()) << form.log.join(", ").toStdString();
     EXPECT_FALSE(form.CboParty->view()->isVisible());
+
+    // The same by a click on Save: the box, and the click does nothing.
+    boxes.answer(ui::Answer::Ok);
+    click(form.CmdSave);
+    EXPECT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(form.saves, 0);
+    EXPECT_EQ(focused(), form.TxtParty);
+    EXPECT_EQ(form.TxtParty->text(), "X9");
+
+    // A good code: the click goes through, once.
+    form.TxtParty->setText("P01");
+    click(form.CmdSave);
+    EXPECT_EQ(form.saves, 1);
+    EXPECT_EQ(focused(), form.CmdSave);
+    EXPECT_EQ(form.focusLog(), QStringList({"lost TxtParty"}));
 }
 
 TEST_F(FormTest, ValidateThatShowsAMessageAndAcceptsLetsTheFocusGoOn)
