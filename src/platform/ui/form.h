@@ -45,7 +45,8 @@ public:
     void setCancelButton(QAbstractButton* button);
     QAbstractButton* cancelButton() const;
 
-    // The control of this form that has the focus; nullptr when none has.
+    // The control of this form that has the focus (or will have it again once a box or a dropped
+    // list in front has gone); nullptr when none has.
     QWidget* activeControl() const;
     // Every control of the form in form order (see ui::visitControls).
     void visitControls(const std::function<void(QWidget*)>& visit) const;

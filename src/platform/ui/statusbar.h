@@ -1,6 +1,8 @@
 #pragma once
-// A status bar of numbered panels (1 is the leftmost), each showing a text.
+// A status bar of numbered panels (1 is the leftmost), each showing a text; and the progress bar
+// of long runs.
 
+#include <QProgressBar>
 #include <QStatusBar>
 
 class QLabel;
@@ -22,6 +24,20 @@ public:
 
 private:
     QList<QLabel*> m_panels;
+};
+
+// A progress bar as long loops show it: Min, Max and Value (QProgressBar's range and value),
+// without a percentage written over it.
+class ProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit ProgressBar(QWidget* parent = nullptr)
+        : QProgressBar(parent)
+    {
+        setTextVisible(false);
+        setRange(0, 100);
+        setValue(0);
+    }
 };
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/statusbar.h"
@@ -192,4 +193,8 @@ TEST(StatusBar, NumberedPanels)
     bar.setPanelCount(3);
     EXPECT_EQ(bar.panelCount(), 3);
     EXPECT_EQ(bar.panelText(3), "User: Not log in");
+
+    ui::ProgressBar pg;
+    EXPECT_FALSE(pg.isTextVisible());
+    EXPECT_EQ(ui::controlKind(&pg), ui::ControlKind::ProgressBar);
 }
