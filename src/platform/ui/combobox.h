@@ -21,7 +21,7 @@ public:
     Style style() const { return isEditable() ? DropDown : DropDownList; }
     void setStyle(Style style);
 
-    // Adds an item at the end with its item data; returns its index (the original's NewIndex).
+    // Adds an item at the end with its item data; returns its index (NewIndex).
     int addItem(const QString& text, qint64 itemData = 0);
     qint64 itemData(int index) const;
     void setItemData(int index, qint64 data);
@@ -39,7 +39,7 @@ public:
     void showPopup() override;
 
 signals:
-    // The selection changed to an item, by the user or by code (the original's Click).
+    // The selection changed to an item, by the user or by code (the combo's Click).
     void clicked();
 
 protected:

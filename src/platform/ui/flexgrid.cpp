@@ -239,7 +239,7 @@ void FlexGrid::onCurrentChanged(int r, int c)
     const int col = c + 1;
     if (row == m_row && col == m_col)
         return;
-    // The table is already on the new cell; the events follow the original order.
+    // The table is already on the new cell; leave the old cell, then enter the new one.
     ++m_depth;
     const bool events = m_depth <= MaxEventDepth;
     if (events && m_row >= 1 && m_col >= 1 && m_row < rows() && m_col < cols()) {

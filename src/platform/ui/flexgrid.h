@@ -1,5 +1,5 @@
 #pragma once
-// The flex grid of the entry forms: a QTableWidget underneath with the original arithmetic. Row 0
+// The flex grid of the entry forms: a QTableWidget underneath, counted the way the forms count. Row 0
 // is the fixed heading row and column 0 the fixed column (the serial number); Rows and Cols count
 // them, TextMatrix(row, col) reads and writes any cell, fixed ones included, and Row/Col name the
 // current cell (1 or more while the grid has a line).

@@ -20,7 +20,7 @@ namespace ui {
 // the opening key counts only when it is one of "+,-./" or a digit; another opens the editor empty.
 enum class EditorKeys { Text, Number, SignedNumber };
 
-// The text box over a text or number column (the original's txtGrid).
+// The text box over a text or number column (txtGrid on the document forms).
 class GridTextEditor : public QLineEdit, public FloatingEditor {
     Q_OBJECT
 public:
@@ -58,7 +58,7 @@ private:
     bool m_busy = false; // inside Enter or closing: focus moves are the editor's own
 };
 
-// The combo box over a list column (the original's CboPrd, CboUnit). Its list drops down when it
+// The combo box over a list column (CboPrd, CboUnit). Its list drops down when it
 // opens, with the item of the row's current value selected.
 class GridComboEditor : public ComboBox, public FloatingEditor {
     Q_OBJECT

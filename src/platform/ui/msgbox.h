@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes with the original arguments: a prompt, a style made of one button set, one icon
+// Message boxes as the forms ask for them: a prompt, a style made of one button set, one icon
 // and one default button, and a title. A box without a title shows the program's title
 // (QApplication::applicationName()). Shown as a real, application-modal QMessageBox.
 
