@@ -1,3 +1,5 @@
+#include "support/modal.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Boxes without a title of their own show the program's title.
+    QApplication::setApplicationName(QStringLiteral("Vantrel PALMOR-ERP (Inventory) 2.1"));
     ::testing::InitGoogleTest(&argc, argv);
+    // A modal window that no test answers fails its test after a few seconds instead of hanging.
+    const int timeout = qEnvironmentVariableIsSet("PALMOR_MODAL_TIMEOUT_MS")
+        ? qEnvironmentVariableIntValue("PALMOR_MODAL_TIMEOUT_MS") : 4000;
+    startModalWatchdog(timeout);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,53 @@
+#pragma once
+// A combo box as forms use it: items with a whole-number item data, ListIndex (-1 for no item),
+// the editable kind (a text box with a list) and the drop-down list kind, and a click handler that
+// runs as the selection changes.
+//
+// While the list is dropped down in the editable kind, typed keys edit the text and the list
+// follows the first item that starts with it; Enter takes the highlighted item (or keeps the text
+// when none is), closes the list and reaches the form's and the combo's key handlers as Enter.
+
+#include <QComboBox>
+
+namespace ui {
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    enum Style { DropDown, DropDownList };
+
+    explicit ComboBox(QWidget* parent = nullptr, Style style = DropDown);
+
+    Style style() const { return isEditable() ? DropDown : DropDownList; }
+    void setStyle(Style style);
+
+    // Adds an item at the end with its item data; returns its index (NewIndex).
+    int addItem(const QString& text, qint64 itemData = 0);
+    qint64 itemData(int index) const;
+    void setItemData(int index, qint64 data);
+    // The first item with this item data; -1 when none has it.
+    int findItemData(qint64 data) const;
+
+    // The selected item: -1 when none is, or when the editable kind's text is not that item's.
+    int listIndex() const;
+    void setListIndex(int index);
+
+    QString text() const { return currentText(); }
+    // The editable kind takes any text; the list kind only an item's text (false otherwise).
+    bool setText(const QString& text);
+
+    void showPopup() override;
+
+signals:
+    // The selection changed to an item, by the user or by code (the combo's Click).
+    void clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void highlightMatch();
+    void takeHighlighted();
+};
+
+} // namespace ui

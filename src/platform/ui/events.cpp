@@ -1,0 +1,596 @@
+#include "platform/ui/events.h"
+
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace ui {
+
+namespace detail {
+// The dispatcher's way into a form's protected key handlers.
+struct FormAccess {
+    static void keyDown(FormBase* f, int& key, Qt::KeyboardModifiers m) { f->keyDown(key, m); }
+    static void keyPress(FormBase* f, int& ascii) { f->keyPress(ascii); }
+};
+} // namespace detail
+
+namespace {
+
+struct Hooks {
+    ValidateHandler validate;
+    std::function<void()> gotFocus;
+    std::function<void()> lostFocus;
+    KeyPressHandler keyPress;
+    KeyDownHandler keyDown;
+};
+
+constexpr const char* CausesValidationProperty = "CausesValidation";
+
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
+
+bool inPopup(const QWidget* w)
+{
+    return w && w->window()->windowType() == Qt::Popup;
+}
+
+// Focus moves that only follow a change of window (a message box, a list dropping down, another
+// application) are not moves between the form's controls.
+bool isWindowSwitch(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || reason == Qt::MenuBarFocusReason;
+}
+
+// The widget within which the focus moves between controls: the form, or the window.
+QWidget* scopeOf(QWidget* control)
+{
+    if (!control)
+        return nullptr;
+    if (FormBase* f = FormBase::of(control))
+        return f->formWidget();
+    return control->window();
+}
+
+class Dispatcher : public QObject {
+public:
+    static Dispatcher& instance()
+    {
+        static Dispatcher* d = [] {
+            auto* x = new Dispatcher(qApp);
+            qApp->installEventFilter(x);
+            return x;
+        }();
+        return *d;
+    }
+
+    Hooks& hooks(QWidget* w)
+    {
+        auto it = m_hooks.find(w);
+        if (it == m_hooks.end()) {
+            it = m_hooks.insert(w, Hooks{});
+            connect(w, &QObject::destroyed, this, [this, w] { m_hooks.remove(w); });
+        }
+        return *it;
+    }
+    void forget(QWidget* root)
+    {
+        m_hooks.remove(root);
+        const auto inside = root->findChildren<QWidget*>();
+        for (QWidget* w : inside)
+            m_hooks.remove(w);
+    }
+
+    const Hooks* findHooks(const QWidget* w) const
+    {
+        auto it = m_hooks.constFind(w);
+        return it == m_hooks.constEnd() ? nullptr : &*it;
+    }
+
+    bool runValidate(QWidget* control)
+    {
+        const Hooks* h = findHooks(control);
+        if (!h || !h->validate)
+            return true;
+        ValidateHandler fn = h->validate; // the handler may replace itself
+        bool cancel = false;
+        ++m_validating;
+        fn(cancel);
+        --m_validating;
+        return !cancel;
+    }
+
+    // Whether leaving prevC for newC asks prevC to validate first.
+    bool needsValidation(QWidget* prevC, QWidget* newC)
+    {
+        if (!prevC || !newC || prevC == newC || m_validating > 0)
+            return false;
+        if (m_validated && m_validated == newC)
+            return false;
+        if (scopeOf(prevC) != scopeOf(newC) || !causesValidation(newC))
+            return false;
+        const Hooks* h = findHooks(prevC);
+        // A control being hidden or disabled is not left by the user.
+        return h && h->validate && prevC->isVisible() && prevC->isEnabled();
+    }
+
+    bool validateLeaving(QWidget* target, bool moving)
+    {
+        QWidget* fw = QApplication::focusWidget();
+        if (!fw || !target || inPopup(fw))
+            return true;
+        QWidget* prevC = controlOf(fw);
+        QWidget* newC = controlOf(target);
+        if (!needsValidation(prevC, newC))
+            return true;
+        const bool ok = runValidate(prevC);
+        if (ok && moving)
+            m_validated = newC;
+        return ok;
+    }
+
+    void fire(QWidget* control, std::function<void()> Hooks::*which)
+    {
+        const Hooks* h = findHooks(control);
+        if (!h || !(h->*which))
+            return;
+        std::function<void()> fn = h->*which;
+        fn();
+    }
+
+    // Hands an event to its receiver now (past this filter), so that a handler can run after it.
+    void deliver(QWidget* w, QEvent* e)
+    {
+        QPointer<QWidget> saved = m_redeliver;
+        m_redeliver = w;
+        QCoreApplication::sendEvent(w, e);
+        m_redeliver = saved;
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (o->isWidgetType() && !m_rawKey) {
+                // The focused control, or a combo whose open list hands it the keys typed.
+                QWidget* popup = QApplication::activePopupWidget();
+                const bool mine = popup ? (popup->parentWidget() == o && qobject_cast<QComboBox*>(o))
+                                        : o == QApplication::focusWidget();
+                if (mine)
+                    return onKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
+            }
+            break;
+        case QEvent::FocusIn:
+            if (o->isWidgetType())
+                return onFocusIn(static_cast<QWidget*>(o), static_cast<QFocusEvent*>(e));
+            break;
+        case QEvent::FocusOut:
+            if (o->isWidgetType())
+                return onFocusOut(static_cast<QWidget*>(o), static_cast<QFocusEvent*>(e));
+            break;
+        case QEvent::Shortcut:
+            if (auto* b = qobject_cast<QAbstractButton*>(o); b && o != m_redeliver)
+                return onShortcut(b, e);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            if (o->isWindowType() && e->type() == QEvent::MouseButtonPress)
+                m_swallowMouse = false; // a new click begins
+            else if (m_swallowMouse && o->isWidgetType()) {
+                if (e->type() == QEvent::MouseButtonRelease)
+                    m_swallowMouse = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    bool onFocusOut(QWidget* w, QFocusEvent* e)
+    {
+        if (w == m_redeliver)
+            return false;
+        if (m_reverting && w == m_revertNew)
+            return true; // the focus never really got there
+        if (m_arriving && w == m_arriving)
+            return true; // a LostFocus handler sent the focus on before it arrived here
+        const Qt::FocusReason reason = e->reason();
+        QWidget* prevC = controlOf(w);
+        QPointer<QWidget> nowW = QApplication::focusWidget();
+        QWidget* newC = nowW ? controlOf(nowW) : nullptr;
+        const bool windowSwitch = isWindowSwitch(reason) || inPopup(nowW) || inPopup(w);
+
+        if (!windowSwitch && needsValidation(prevC, newC)) {
+            // Put the focus back where it was, quietly, and ask the control being left.
+            QPointer<QWidget> prevW = w;
+            m_reverting = true;
+            m_revertNew = nowW;
+            m_revertPrev = w;
+            w->setFocus(reason);
+            m_reverting = false;
+            m_revertNew = nullptr;
+            m_revertPrev = nullptr;
+            const bool ok = runValidate(prevC);
+            if (ok && nowW && prevW && QApplication::focusWidget() == prevW) {
+                m_validated = newC;
+                nowW->setFocus(reason);
+                m_validated = nullptr;
+                // Qt still sends the FocusIn of the move we interrupted; the target already had it.
+                if (QApplication::focusWidget() == nowW)
+                    m_dupFocusIn = nowW;
+            } else if (!ok && reason == Qt::MouseFocusReason) {
+                m_swallowMouse = true; // the click that asked for the move does nothing
+            }
+            return true;
+        }
+        if (m_validated && m_validated == newC)
+            m_validated = nullptr;
+
+        QPointer<QWidget> guard = prevC;
+        QPointer<QWidget> savedArriving = m_arriving;
+        m_arriving = nowW;
+        deliver(w, e);
+        // Going to another form (MDI switching clears the focus first) leaves this control its
+        // form's active one: no LostFocus.
+        const bool sameForm = newC && scopeOf(newC) == scopeOf(prevC);
+        if (!windowSwitch && sameForm && newC != prevC && guard)
+            fire(prevC, &Hooks::lostFocus);
+        m_arriving = savedArriving;
+        return true;
+    }
+
+    bool onFocusIn(QWidget* w, QFocusEvent* e)
+    {
+        if (w == m_redeliver)
+            return false;
+        if (m_reverting && w == m_revertPrev)
+            return true; // it never really lost the focus
+        if (m_dupFocusIn && w == m_dupFocusIn) {
+            m_dupFocusIn = nullptr;
+            return true;
+        }
+        QWidget* control = controlOf(w);
+        const bool windowSwitch = isWindowSwitch(e->reason()) || inPopup(w);
+        // A form coming back to the front gives no GotFocus to the control it had left active.
+        QWidget* scope = scopeOf(control);
+        QPointer<QWidget> last = m_lastControl.value(scope);
+        if (!inPopup(w))
+            m_lastControl.insert(scope, control);
+        QPointer<QWidget> guard = control;
+        deliver(w, e);
+        if (!windowSwitch && control != last && guard)
+            fire(control, &Hooks::gotFocus);
+        return true;
+    }
+
+    bool onShortcut(QAbstractButton* b, QEvent* e)
+    {
+        // A mnemonic presses the button and moves the focus to it: the control being left may refuse.
+        if (causesValidation(b) && !validateLeaving(b, b->focusPolicy() != Qt::NoFocus))
+            return true;
+        deliver(b, e);
+        m_validated = nullptr;
+        return true;
+    }
+
+    bool onKey(QWidget* w, QKeyEvent* e)
+    {
+        QPointer<QWidget> control = controlOf(w);
+        FormBase* form = FormBase::of(control);
+        QPointer<QWidget> formWidget = form ? form->formWidget() : nullptr;
+        const int key = e->key();
+        const Qt::KeyboardModifiers mods = e->modifiers();
+        if (isModifierKey(key) || key == 0)
+            return false;
+        auto gone = [&] { return !control || (form && !formWidget); };
+
+        // Tab keeps to the form's controls, whatever the focused control would do with it.
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(mods & Qt::ControlModifier)) {
+            if (!form)
+                return false;
+            focusNextControl(control, key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+            return true;
+        }
+
+        int code = key;
+        if (form && form->keyPreview()) {
+            detail::FormAccess::keyDown(form, code, mods);
+            if (gone() || code == 0)
+                return true;
+        }
+        if (const Hooks* h = findHooks(control); h && h->keyDown) {
+            KeyDownHandler fn = h->keyDown;
+            fn(code, mods);
+            if (gone() || code == 0)
+                return true;
+        }
+
+        const bool enter = isEnterKey(key);
+        if (form) {
+            if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+                QAbstractButton* cancel = form->cancelButton();
+                if (cancel && cancel->isVisible() && cancel->isEnabled()) {
+                    if (!causesValidation(cancel) || validateLeaving(cancel, false))
+                        cancel->click();
+                    return true;
+                }
+            }
+            if (enter && !qobject_cast<QPushButton*>(control.data())) {
+                QPushButton* def = form->defaultButton();
+                if (def && def->isVisible() && def->isEnabled()) {
+                    if (!causesValidation(def) || validateLeaving(def, false))
+                        def->click();
+                    return true;
+                }
+            }
+        }
+        if (form && enter && controlKind(control) == ControlKind::DatePicker) {
+            // A date picker raises no KeyPress for Enter: it moves on from the key-down alone.
+            return form->keyPreview() && form->enterAsTab() && enterAsTabDown(control, key);
+        }
+        if (form && enter && qobject_cast<QPushButton*>(control.data())) {
+            static_cast<QPushButton*>(control.data())->click();
+            return true;
+        }
+
+        int ascii = asciiOf(e);
+        if (ascii == 0)
+            return false;
+        const int typed = ascii;
+        if (form && form->keyPreview()) {
+            detail::FormAccess::keyPress(form, ascii);
+            if (gone() || ascii == 0)
+                return true;
+        }
+        bool tabbed = false;
+        if (form && form->keyPreview() && form->enterAsTab())
+            tabbed = enterAsTabPress(control, ascii);
+        if (const Hooks* h = findHooks(control); h && h->keyPress) {
+            KeyPressHandler fn = h->keyPress;
+            fn(ascii);
+            if (gone() || ascii == 0)
+                return true;
+        }
+        if (tabbed)
+            return true; // the Enter became a Tab; the control does not act on it as well
+        if (ascii != typed) {
+            int k = Qt::Key_unknown;
+            if (ascii == 13)
+                k = Qt::Key_Return;
+            else if (ascii == 8)
+                k = Qt::Key_Backspace;
+            else if (ascii >= 32 && ascii < 127)
+                k = QChar(ascii).toUpper().unicode();
+            QKeyEvent other(QEvent::KeyPress, k, mods, QString(QChar(ascii)));
+            sendRaw(w, &other);
+            return true;
+        }
+        return false;
+    }
+
+    // A key event that bypasses the form's and the control's key handlers.
+    void sendRaw(QWidget* w, QKeyEvent* e)
+    {
+        const bool saved = m_rawKey;
+        m_rawKey = true;
+        QCoreApplication::sendEvent(w, e);
+        m_rawKey = saved;
+    }
+
+    void performSentKey(int key)
+    {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            // F4 again closes an open list.
+            if (key == Qt::Key_F4) {
+                if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget()))
+                    combo->hidePopup();
+            }
+            return;
+        }
+        QWidget* fw = QApplication::focusWidget();
+        if (!fw)
+            return;
+        QWidget* control = controlOf(fw);
+        switch (key) {
+        case Qt::Key_Tab:
+            focusNextControl(control, true);
+            break;
+        case Qt::Key_Backtab:
+            focusNextControl(control, false);
+            break;
+        case Qt::Key_F4:
+            if (auto* combo = qobject_cast<QComboBox*>(control))
+                combo->showPopup();
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+            sendRaw(fw, &e);
+            QKeyEvent r(QEvent::KeyRelease, key, Qt::NoModifier);
+            sendRaw(fw, &r);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+private:
+    using QObject::QObject;
+
+    QHash<const QWidget*, Hooks> m_hooks;
+    int m_validating = 0;
+    bool m_reverting = false;
+    bool m_rawKey = false;
+    bool m_swallowMouse = false;
+    QPointer<QWidget> m_revertNew;
+    QPointer<QWidget> m_revertPrev;
+    QPointer<QWidget> m_dupFocusIn;
+    QPointer<QWidget> m_validated;
+    QPointer<QWidget> m_redeliver;
+    QHash<const QWidget*, QPointer<QWidget>> m_lastControl; // per form: the control that last had the focus
+    QPointer<QWidget> m_arriving;
+};
+
+bool canTakeTab(QWidget* w, QWidget* scope, QWidget* fromControl)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled()
+        && scope->isAncestorOf(w) && w->isVisibleTo(scope) && !inPopup(w) && controlOf(w) != fromControl;
+}
+
+} // namespace
+
+void onValidate(QWidget* control, ValidateHandler handler)
+{
+    Dispatcher::instance().hooks(control).validate = std::move(handler);
+}
+
+void onGotFocus(QWidget* control, std::function<void()> handler)
+{
+    Dispatcher::instance().hooks(control).gotFocus = std::move(handler);
+}
+
+void onLostFocus(QWidget* control, std::function<void()> handler)
+{
+    Dispatcher::instance().hooks(control).lostFocus = std::move(handler);
+}
+
+void onKeyPress(QWidget* control, KeyPressHandler handler)
+{
+    Dispatcher::instance().hooks(control).keyPress = std::move(handler);
+}
+
+void onKeyDown(QWidget* control, KeyDownHandler handler)
+{
+    Dispatcher::instance().hooks(control).keyDown = std::move(handler);
+}
+
+void clearEventHandlers(QWidget* root)
+{
+    if (root)
+        Dispatcher::instance().forget(root);
+}
+
+void setCausesValidation(QWidget* control, bool causes)
+{
+    Dispatcher::instance();
+    control->setProperty(CausesValidationProperty, causes);
+}
+
+bool causesValidation(const QWidget* control)
+{
+    const QVariant v = control ? control->property(CausesValidationProperty) : QVariant();
+    return !v.isValid() || v.toBool();
+}
+
+bool validateLeaving(QWidget* target)
+{
+    return Dispatcher::instance().validateLeaving(target, false);
+}
+
+void sendKey(int key)
+{
+    Dispatcher* d = &Dispatcher::instance();
+    QMetaObject::invokeMethod(d, [d, key] { d->performSentKey(key); }, Qt::QueuedConnection);
+}
+
+void focusNextControl(QWidget* from, bool forward)
+{
+    Dispatcher::instance();
+    if (!from)
+        return;
+    QWidget* fromControl = controlOf(from);
+    QWidget* scope = scopeOf(fromControl);
+    // Walk the focus chain from the control (from its last inner widget when going forward).
+    QWidget* start = QApplication::focusWidget();
+    if (!start || controlOf(start) != fromControl)
+        start = fromControl;
+    QWidget* w = start;
+    QWidget* target = nullptr;
+    while (true) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            break;
+        if (canTakeTab(w, scope, fromControl)) {
+            target = w;
+            break;
+        }
+    }
+    if (target && !forward) {
+        // Going back, land on the first inner widget of the control, as Shift+Tab does.
+        QWidget* c = controlOf(target);
+        if (c != target && canTakeTab(c, scope, fromControl))
+            target = c;
+    }
+    if (target)
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool enterAsTabPress(QWidget* active, int ascii)
+{
+    if (ascii != 13 || !active || tag(active) == QLatin1String(NoEnter))
+        return false;
+    sendKey(Qt::Key_Tab);
+    return true;
+}
+
+bool enterAsTabDown(QWidget* active, int key)
+{
+    if (!isEnterKey(key) || !active || tag(active) == QLatin1String(NoEnter)
+        || controlKind(active) != ControlKind::DatePicker)
+        return false;
+    sendKey(Qt::Key_Tab);
+    return true;
+}
+
+int asciiOf(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return 0;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (t.size() != 1)
+        return 0;
+    const int c = t.at(0).unicode();
+    return c == 127 ? 0 : c;
+}
+
+} // namespace ui

@@ -1,0 +1,62 @@
+#pragma once
+// Control events as every form expects them: Validate with Cancel, GotFocus and LostFocus,
+// KeyDown and KeyPress (after the form's key preview), and the keys a form sends itself.
+//
+// One application-wide event filter does the work, so any widget can carry these handlers; a
+// ui::Form (form.h) adds the form-level pieces (key preview, Enter as Tab, default and cancel
+// buttons). Handlers are per control, one of each kind; setting one again replaces it.
+
+#include <Qt>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace ui {
+
+// Validate: runs when the focus is about to move from this control to a control that causes
+// validation (by a click, Tab, Enter as Tab, or code). Setting cancel keeps the focus here.
+using ValidateHandler = std::function<void(bool& cancel)>;
+// KeyPress: the character typed (13 Enter, 8 Backspace, 27 Escape, 39 apostrophe, ...). Setting it
+// to 0 swallows the key; setting another character types that one instead.
+using KeyPressHandler = std::function<void(int& ascii)>;
+// KeyDown: the key pressed, as a Qt::Key. Setting it to 0 swallows the key.
+using KeyDownHandler = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
+
+void onValidate(QWidget* control, ValidateHandler handler);
+void onGotFocus(QWidget* control, std::function<void()> handler);
+void onLostFocus(QWidget* control, std::function<void()> handler);
+void onKeyPress(QWidget* control, KeyPressHandler handler);
+void onKeyDown(QWidget* control, KeyDownHandler handler);
+
+// Drops the handlers of a widget and of every widget inside it (a form going away: its handlers
+// must not run while Qt takes its controls down).
+void clearEventHandlers(QWidget* root);
+
+// Whether moving the focus to this control makes the control being left validate (default yes).
+// Cancel and Close buttons and the floating grid editors are set not to.
+void setCausesValidation(QWidget* control, bool causes);
+bool causesValidation(const QWidget* control);
+
+// Runs the Validate handler of the control that has the focus, as a move to target would.
+// False when it refused (the focus stays). Used by actions that do not move the focus themselves.
+bool validateLeaving(QWidget* target);
+
+// A key the form sends itself: done after the current event, in the order sent, on the control
+// that has the focus by then. Qt::Key_Tab moves to the next control (validating on the way),
+// Qt::Key_F4 opens or closes a combo's list, and the arrows, Home, End, Page Up and Page Down move
+// the current cell of a grid or the caret of a text box.
+void sendKey(int key);
+
+// Moves the focus to the next (or previous) control of the form in tab order, as Tab does.
+void focusNextControl(QWidget* from, bool forward = true);
+
+// Enter as Tab. From a KeyPress: Enter (13) on a control not tagged NOENTER sends a Tab. From a
+// KeyDown: the same only on a date picker. Neither touches the key; true when a Tab was sent.
+bool enterAsTabPress(QWidget* active, int ascii);
+bool enterAsTabDown(QWidget* active, int key);
+
+// The character a key event types, as KeyPress sees it; 0 for keys that type nothing.
+int asciiOf(const QKeyEvent* event);
+
+} // namespace ui

@@ -1,0 +1,193 @@
+#include "platform/ui/form.h"
+
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/msgbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+constexpr const char* FormProperty = "ui_form";
+
+QHash<QByteArray, QPointer<QWidget>>& instances()
+{
+    static QHash<QByteArray, QPointer<QWidget>> map;
+    return map;
+}
+} // namespace
+
+FormBase::FormBase(QWidget* self)
+    : m_self(self)
+{
+    self->setProperty(FormProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    setCausesValidation(self, true); // makes sure the event dispatcher is running
+}
+
+FormBase::~FormBase()
+{
+    // The derived form is gone already; Qt still takes the controls down after this.
+    clearEventHandlers(m_self);
+    m_self->setProperty(FormProperty, QVariant());
+}
+
+FormBase* FormBase::of(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        const QVariant v = w->property(FormProperty);
+        if (v.isValid())
+            return reinterpret_cast<FormBase*>(v.value<quintptr>());
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+void FormBase::setDefaultButton(QPushButton* button)
+{
+    m_default = button;
+}
+
+QPushButton* FormBase::defaultButton() const
+{
+    return m_default;
+}
+
+void FormBase::setCancelButton(QAbstractButton* button)
+{
+    m_cancel = button;
+}
+
+QAbstractButton* FormBase::cancelButton() const
+{
+    return m_cancel;
+}
+
+QWidget* FormBase::activeControl() const
+{
+    QWidget* fw = m_self->focusWidget();
+    if (!fw || !m_self->isAncestorOf(fw))
+        return nullptr;
+    return controlOf(fw);
+}
+
+void FormBase::visitControls(const std::function<void(QWidget*)>& visit) const
+{
+    ui::visitControls(m_self, visit);
+}
+
+QWidget* FormBase::outerWindow() const
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_self->parentWidget()))
+        return sub;
+    return m_self;
+}
+
+void FormBase::placeTwips(int left, int top, int width, int height)
+{
+    QWidget* w = outerWindow();
+    if (w == m_self && m_self->isWindow()) {
+        w->move(twips(left), twips(top));
+        w->resize(twips(width), twips(height));
+    } else {
+        w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    }
+}
+
+void FormBase::unload()
+{
+    outerWindow()->close();
+}
+
+void FormBase::keyDown(int&, Qt::KeyboardModifiers)
+{
+}
+
+void FormBase::keyPress(int&)
+{
+}
+
+Form::Form(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , FormBase(this)
+{
+}
+
+FormDialog::FormDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+    , FormBase(this)
+{
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape are the form's (default and cancel buttons); QDialog's own handling would
+    // press an implicit default button or close the dialog.
+    QWidget::keyPressEvent(event);
+}
+
+void FormDialog::showEvent(QShowEvent* event)
+{
+    // QDialog makes a button the default when none is: only the form's own default counts.
+    const auto buttons = findChildren<QPushButton*>();
+    for (QPushButton* b : buttons) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    if (QWidget* active = QApplication::activeWindow(); active && active != this)
+        m_previousWindow = active;
+    QDialog::showEvent(event);
+}
+
+void FormDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (isModal() || windowModality() != Qt::NonModal)
+        reactivate(m_previousWindow);
+}
+
+QWidget* loadedInstance(const char* className)
+{
+    return instances().value(QByteArray(className));
+}
+
+void registerInstance(const char* className, QWidget* form)
+{
+    instances().insert(QByteArray(className), form);
+}
+
+void addToMdi(QWidget* form, QMdiArea* area)
+{
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the form from code closes its frame too.
+    QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
+}
+
+void showForm(QWidget* form)
+{
+    QWidget* window = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        window = sub;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    form->show();
+    window->raise();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else {
+        window->activateWindow();
+    }
+}
+
+} // namespace ui

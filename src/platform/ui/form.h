@@ -1,0 +1,132 @@
+#pragma once
+// The base of every form: an MDI child's content or a free-standing window (ui::Form), or a modal
+// dialog (ui::FormDialog). It gives the form key preview, Enter as Tab, default and cancel buttons,
+// the visiting of its controls, placement in twips, and one instance per form class where wanted.
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QMdiArea;
+class QPushButton;
+
+namespace ui {
+
+namespace detail {
+struct FormAccess;
+}
+
+class FormBase {
+public:
+    explicit FormBase(QWidget* self);
+    virtual ~FormBase();
+    FormBase(const FormBase&) = delete;
+    FormBase& operator=(const FormBase&) = delete;
+
+    QWidget* formWidget() const { return m_self; }
+    // The form a widget sits on (itself included); nullptr outside any form.
+    static FormBase* of(const QWidget* w);
+
+    // Key preview: keyDown and keyPress see every key before the focused control (default on).
+    void setKeyPreview(bool on) { m_keyPreview = on; }
+    bool keyPreview() const { return m_keyPreview; }
+    // Enter as Tab after the form's own key handlers (default on; see ui::enterAsTabPress). Like
+    // those handlers it needs key preview.
+    void setEnterAsTab(bool on) { m_enterAsTab = on; }
+    bool enterAsTab() const { return m_enterAsTab; }
+
+    // The default button takes Enter from any control but another button; the cancel button
+    // takes Escape. A button that causes validation is pressed only when the active control's
+    // Validate lets the focus go.
+    void setDefaultButton(QPushButton* button);
+    QPushButton* defaultButton() const;
+    void setCancelButton(QAbstractButton* button);
+    QAbstractButton* cancelButton() const;
+
+    // The control of this form that has the focus (or will have it again once a box or a dropped
+    // list in front has gone); nullptr when none has.
+    QWidget* activeControl() const;
+    // Every control of the form in form order (see ui::visitControls).
+    void visitControls(const std::function<void(QWidget*)>& visit) const;
+
+    // Left, top, width and height in twips: the window's outer frame inside an MDI area, the
+    // window itself otherwise.
+    void placeTwips(int left, int top, int width, int height);
+    // The window the form shows in: its MDI frame, or the form itself.
+    QWidget* outerWindow() const;
+    // Closes the form's window (an MDI child's frame with it).
+    void unload();
+
+protected:
+    // Key preview handlers; set the key or character to 0 to swallow it.
+    virtual void keyDown(int& key, Qt::KeyboardModifiers shift);
+    virtual void keyPress(int& ascii);
+
+private:
+    friend struct detail::FormAccess;
+    QWidget* m_self;
+    bool m_keyPreview = true;
+    bool m_enterAsTab = true;
+    QPointer<QPushButton> m_default;
+    QPointer<QAbstractButton> m_cancel;
+};
+
+// An MDI child's content or a free-standing window.
+class Form : public QWidget, public FormBase {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+};
+
+// A dialog, usually shown modally with exec(). Enter and Escape follow the form's default and
+// cancel buttons only (no implicit default button, Escape without a cancel button does nothing).
+class FormDialog : public QDialog, public FormBase {
+    Q_OBJECT
+public:
+    explicit FormDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QPointer<QWidget> m_previousWindow;
+};
+
+// One instance per form class. instance<T>() gives the loaded instance of T or makes one (inside
+// area when given, as an MDI child; a free window otherwise) without showing it; closing the form
+// unloads it, and the next call makes a new one. showSingle<T>() shows the instance and brings it
+// to the front.
+QWidget* loadedInstance(const char* className);
+void registerInstance(const char* className, QWidget* form);
+// Puts a form into an MDI area as a child window that goes with the form when closed.
+void addToMdi(QWidget* form, QMdiArea* area);
+// Shows a form (normal if minimised) and brings its window to the front.
+void showForm(QWidget* form);
+
+template <class T>
+T* instance(QMdiArea* area = nullptr)
+{
+    const char* name = T::staticMetaObject.className();
+    if (auto* existing = qobject_cast<T*>(loadedInstance(name)))
+        return existing;
+    auto* form = new T();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (area)
+        addToMdi(form, area);
+    registerInstance(name, form);
+    return form;
+}
+
+template <class T>
+T* showSingle(QMdiArea* area = nullptr)
+{
+    T* form = instance<T>(area);
+    showForm(form);
+    return form;
+}
+
+} // namespace ui

@@ -1,0 +1,200 @@
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datepicker.h"
+#include "platform/ui/listview.h"
+#include "platform/ui/statusbar.h"
+#include "platform/ui/treeview.h"
+#include "ui_test_util.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using uitest::key;
+using uitest::settle;
+using uitest::type;
+
+TEST(ComboBox, ItemDataListIndexAndClicks)
+{
+    ui::ComboBox combo;
+    QStringList clicks;
+    QObject::connect(&combo, &ui::ComboBox::clicked, [&] { clicks << combo.text(); });
+    EXPECT_EQ(combo.addItem("KGS", 7), 0);
+    EXPECT_EQ(combo.addItem("NOS", 12), 1);
+    EXPECT_EQ(combo.addItem("MTR", 3), 2);
+    EXPECT_EQ(combo.listIndex(), -1);
+    EXPECT_EQ(combo.text(), "");
+    EXPECT_EQ(combo.itemData(1), 12);
+    EXPECT_EQ(combo.findItemData(3), 2);
+    EXPECT_EQ(combo.findItemData(99), -1);
+
+    combo.setListIndex(1);
+    EXPECT_EQ(combo.text(), "NOS");
+    EXPECT_EQ(clicks, QStringList({"NOS"}));
+    combo.setText("nos extra"); // the editable kind takes any text; no item is selected then
+    EXPECT_EQ(combo.listIndex(), -1);
+    combo.setListIndex(1);
+    EXPECT_EQ(combo.text(), "NOS");
+    combo.setListIndex(-1);
+    EXPECT_EQ(combo.text(), "");
+    EXPECT_EQ(combo.listIndex(), -1);
+
+    ui::ComboBox list(nullptr, ui::ComboBox::DropDownList);
+    list.addItem("Equal To", 0);
+    list.addItem("Less Than", 1);
+    EXPECT_FALSE(list.setText("More Than"));
+    EXPECT_TRUE(list.setText("Less Than"));
+    EXPECT_EQ(list.listIndex(), 1);
+    EXPECT_EQ(list.itemData(list.listIndex()), 1);
+}
+
+TEST(ComboBox, EnterKeepsTheTextTypedEvenWhenItMatchesAnItem)
+{
+    ui::ComboBox combo;
+    combo.addItem("KGS", 1);
+    ASSERT_TRUE(uitest::showActive(&combo));
+    combo.setFocus();
+    type("kgs");
+    key(Qt::Key_Return);
+    EXPECT_EQ(combo.text(), "kgs");
+    EXPECT_EQ(combo.count(), 1) << "nothing is added to the list";
+}
+
+TEST(DatePicker, CustomFormatsWithEnglishMonthsAndAnEmptyState)
+{
+    ui::DatePicker picker(nullptr, "dd/MMM/yyyy");
+    picker.setValue(QDate(2004, 1, 5));
+    EXPECT_EQ(picker.text(), "05/Jan/2004");
+    picker.setCustomFormat("dd/MM/yyyy");
+    EXPECT_EQ(picker.text(), "05/01/2004");
+    picker.setValue(QDate());
+    EXPECT_EQ(picker.value(), QDate(2004, 1, 5)) << "no empty state unless asked for";
+
+    picker.setAllowEmpty(true);
+    picker.setValue(QDate());
+    EXPECT_TRUE(picker.isEmpty());
+    EXPECT_FALSE(picker.value().isValid());
+    EXPECT_EQ(picker.text().trimmed(), "");
+
+    ASSERT_TRUE(uitest::showActive(&picker));
+    picker.setFocus();
+    type("1");
+    EXPECT_FALSE(picker.isEmpty()) << "a digit starts a date";
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(picker.isEmpty());
+}
+
+TEST(ListView, SortsByTheClickedHeaderInTextOrderAndKeepsHiddenColumns)
+{
+    ui::ListView lv;
+    lv.addColumn("Prod Code", 80);
+    lv.addColumn("Product", 200);
+    lv.addColumn("PrdId", 0, Qt::AlignRight);
+    EXPECT_EQ(lv.colWidth(2), 0);
+    EXPECT_TRUE(lv.isColumnHidden(2));
+    lv.addRow({"9", "nuts", "31"});
+    lv.addRow({"10", "Bolts", "32"});
+    lv.addRow({"B2", "anchor", "33"});
+    EXPECT_EQ(lv.text(0, 0), "9") << "unsorted: the order added";
+
+    QSignalSpy clicked(&lv, &ui::ListView::columnClicked);
+    emit lv.header()->sectionClicked(0);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(QStringList({lv.text(0, 0), lv.text(1, 0), lv.text(2, 0)}), QStringList({"10", "9", "B2"}));
+    EXPECT_EQ(lv.text(0, 2), "32") << "a row keeps its hidden cells";
+    emit lv.header()->sectionClicked(1);
+    EXPECT_EQ(QStringList({lv.text(0, 1), lv.text(1, 1), lv.text(2, 1)}), QStringList({"anchor", "Bolts", "nuts"}));
+    emit lv.header()->sectionClicked(1);
+    EXPECT_EQ(lv.text(0, 1), "anchor") << "a second click sorts ascending again";
+    lv.addRow({"C1", "Clamp", "34"});
+    EXPECT_EQ(lv.text(2, 1), "Clamp") << "a sorted list takes new rows in place";
+
+    lv.setSorted(false);
+    lv.clearRows();
+    lv.addRow({"Z", "z", "1"});
+    lv.addRow({"A", "a", "2"});
+    EXPECT_EQ(lv.text(0, 0), "Z");
+}
+
+TEST(ListView, CheckBoxesRowColoursAndBold)
+{
+    ui::ListView lv;
+    lv.addColumn("Products", 200);
+    lv.addColumn("Closing Stock", 100, Qt::AlignRight);
+    lv.setCheckBoxes(true);
+    lv.addRow({"RAW", " "});
+    lv.addRow({"    STEEL ROD", "12.00"});
+    lv.setRowColor(0, QColor(0, 0, 255));
+    lv.setRowBold(0, true);
+    lv.setCellColor(1, 1, QColor(255, 0, 255));
+    EXPECT_EQ(lv.cellColor(0, 1), QColor(0, 0, 255));
+    EXPECT_TRUE(lv.cellBold(0, 0));
+    EXPECT_FALSE(lv.cellBold(1, 0));
+    EXPECT_EQ(lv.cellColor(1, 1), QColor(255, 0, 255));
+    EXPECT_EQ(lv.topLevelItem(1)->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    QSignalSpy ticks(&lv, &ui::ListView::rowChecked);
+    lv.setChecked(1, true);
+    EXPECT_TRUE(lv.isChecked(1));
+    EXPECT_EQ(ticks.count(), 0) << "a tick set by code raises nothing";
+    lv.topLevelItem(0)->setCheckState(0, Qt::Checked); // as a click on the box does
+    ASSERT_EQ(ticks.count(), 1);
+    EXPECT_EQ(ticks.at(0).at(0).toInt(), 0);
+}
+
+TEST(TreeView, KeysIndexOrderAndTicksPassedOnByTheCallersRule)
+{
+    ui::TreeView tv;
+    tv.setCheckBoxes(true);
+    ASSERT_NE(tv.addNode({}, "M1", "RAW MATERIAL"), nullptr);
+    tv.addNode("M1", "S4", "STEEL");
+    tv.addNode("M1", "S2", "COPPER");
+    tv.addNode({}, "M2", "FINISHED");
+    tv.addNode("M2", "S9", "PANELS");
+    EXPECT_EQ(tv.addNode({}, "M1", "again"), nullptr) << "keys are unique";
+    EXPECT_EQ(tv.addNode("M7", "S1", "orphan"), nullptr);
+    EXPECT_EQ(tv.nodeCount(), 5);
+    EXPECT_EQ(tv.key(tv.nodeAt(2)), "S2");
+    EXPECT_EQ(tv.node("S9")->parent(), tv.node("M2"));
+    tv.setNodeTag(tv.node("S4"), "RAW MATERIAL");
+    EXPECT_EQ(tv.nodeTag(tv.node("S4")), "RAW MATERIAL");
+
+    // The caller's rule: a main group passes its tick to its children only.
+    QObject::connect(&tv, &ui::TreeView::nodeChecked, [&tv](QTreeWidgetItem* node) {
+        if (!tv.key(node).startsWith('M'))
+            return;
+        for (int i = 0; i < node->childCount(); ++i)
+            tv.setChecked(node->child(i), tv.isChecked(node));
+    });
+    tv.setChecked(tv.node("S2"), true);
+    tv.node("M1")->setCheckState(0, Qt::Checked); // the user ticks the main group
+    EXPECT_TRUE(tv.isChecked(tv.node("S4")));
+    EXPECT_TRUE(tv.isChecked(tv.node("S2")));
+    EXPECT_FALSE(tv.isChecked(tv.node("S9")));
+    tv.node("S4")->setCheckState(0, Qt::Unchecked); // a sub group changes nothing else
+    EXPECT_TRUE(tv.isChecked(tv.node("M1")));
+    EXPECT_TRUE(tv.isChecked(tv.node("S2")));
+    tv.node("M1")->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(tv.isChecked(tv.node("S2")));
+    EXPECT_FALSE(tv.isChecked(tv.node("S4")));
+}
+
+TEST(StatusBar, NumberedPanels)
+{
+    ui::StatusBar bar(5);
+    EXPECT_EQ(bar.panelCount(), 5);
+    bar.setPanelText(3, "User: Not log in");
+    bar.setPanelText(1, "DEMO COMPANY");
+    EXPECT_EQ(bar.panelText(3), "User: Not log in");
+    EXPECT_EQ(bar.panelText(1), "DEMO COMPANY");
+    EXPECT_EQ(bar.panelText(6), "");
+    bar.setPanelCount(3);
+    EXPECT_EQ(bar.panelCount(), 3);
+    EXPECT_EQ(bar.panelText(3), "User: Not log in");
+
+    ui::ProgressBar pg;
+    EXPECT_FALSE(pg.isTextVisible());
+    EXPECT_EQ(ui::controlKind(&pg), ui::ControlKind::ProgressBar);
+}
