@@ -1,0 +1,11 @@
+#include "core/coreforms.h"
+
+#include "core/formregistry.h"
+#include "core/frmAbout.h"
+#include "core/frmCompInfo.h"
+
+void registerCoreForms()
+{
+    registerForm(QStringLiteral("frmAbout"), [] { return new frmAbout; });
+    registerForm(QStringLiteral("frmCompInfo"), [] { return new frmCompInfo; });
+}
