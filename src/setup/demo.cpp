@@ -1,17 +1,408 @@
 #include "setup/demo.h"
 
+#include "platform/db/connection.h"
+
+#include <QDir>
+#include <QVariant>
+
 namespace setup {
+
+namespace {
+
+// Every name below is invented.
+
+struct Party {
+    int id;
+    const char* name;
+    const char* code;
+    int group; // 5 suppliers, 4 customers, 17 job workers
+    const char* address;
+    const char* city;
+    const char* pin;
+    const char* state;
+    const char* phone;
+    const char* mobile;
+    int type; // 1 manufacturer, 2 importer, 3 supplier, 4 none
+};
+const Party kParties[] = {
+    {31, "SHREE BALAJI STEEL TRADERS", "SBST", 5, "Shop 7, Loha Bazar, Ganj Peth", "Pune", "411042", "Maharashtra",
+     "020-2645 1180", "98220 41180", 3},
+    {32, "DECCAN BEARING HOUSE", "DBH", 5, "22 Nagdevi Cross Lane", "Mumbai", "400003", "Maharashtra",
+     "022-2342 7761", "98200 77610", 2},
+    {33, "NAVKAR FASTENERS", "NAVF", 5, "Gala 4, Kasarwadi Industrial Estate", "Pune", "411034", "Maharashtra",
+     "020-2714 3302", "93710 33020", 1},
+    {34, "SAHYADRI CASTINGS PVT LTD", "SCPL", 5, "Plot B-19, Shiroli MIDC", "Kolhapur", "416122", "Maharashtra",
+     "0230-246 8812", "94220 68812", 1},
+    {35, "PRAGATI LUBRICANTS", "PRLB", 5, "12 Ambad Link Road", "Nashik", "422010", "Maharashtra", "0253-238 1145",
+     "98230 11450", 3},
+    {36, "GODAVARI PUMPS LTD", "GPL", 4, "E-41, Chikalthana MIDC", "Aurangabad", "431006", "Maharashtra",
+     "0240-248 5520", "98901 55200", 4},
+    {37, "MALWA AGRO MACHINERY", "MAM", 4, "88 Sanwer Road Industrial Area", "Indore", "452015", "Madhya Pradesh",
+     "0731-272 0419", "98260 20419", 4},
+    {38, "KRISHNA VALLEY SUGAR WORKS", "KVSW", 4, "At Post Digraj, Tal. Miraj", "Sangli", "416305", "Maharashtra",
+     "0233-262 1107", "94230 21107", 4},
+    {39, "RATHI CONVEYORS PVT LTD", "RCPL", 4, "W-12, Hingna MIDC", "Nagpur", "440016", "Maharashtra",
+     "0712-252 9034", "98220 29034", 4},
+    {40, "ANAND HEAT TREATERS", "AHT", 17, "S. No. 121, Bhosari Gaothan", "Pune", "411039", "Maharashtra",
+     "020-2712 6645", "98906 66450", 4},
+    {41, "SAI ELECTROPLATERS", "SEP", 17, "Shed 3, Sector 10, PCNTDA", "Pune", "411026", "Maharashtra",
+     "020-2713 9021", "97640 90210", 4},
+};
+
+struct Unit {
+    int id;
+    const char* name;
+    const char* shortName;
+};
+const Unit kUnits[] = {{2, "Kilogram", "Kg"}, {3, "Metre", "Mtr"}, {4, "Litre", "Ltr"}, {5, "Set", "Set"},
+                       {6, "Piece", "Pcs"},   {7, "Box", "Box"},   {8, "Sheet", "Sht"}};
+
+struct MainGroup {
+    int id;
+    const char* name;
+};
+const MainGroup kMainGroups[] = {
+    {1, "RAW MATERIAL"}, {2, "BOUGHT OUT ITEMS"}, {3, "CONSUMABLES"}, {4, "FINISHED GOODS"}};
+
+struct SubGroup {
+    int id;
+    int main;
+    const char* name;
+};
+const SubGroup kSubGroups[] = {
+    {1, 1, "STEEL BARS & ROUNDS"}, {2, 1, "SHEETS & PLATES"},  {3, 1, "CASTINGS & FORGINGS"},
+    {4, 2, "BEARINGS"},            {5, 2, "FASTENERS"},        {6, 2, "SEALS & O-RINGS"},
+    {7, 3, "CUTTING TOOLS"},       {8, 3, "OILS & LUBRICANTS"}, {9, 3, "PACKING MATERIAL"},
+    {10, 4, "GEAR BOXES"},         {11, 4, "COUPLINGS"},       {12, 4, "PUMP SPARES"},
+};
+
+struct Product {
+    int group;          // sub group
+    const char* parts[3]; // item, size, grade or make
+    int unit;
+    int kind;           // Prdtype: 1 raw, 2 semi, 3 finished, 4 service
+    int type;           // PrdType id of the document-definition file
+    int qtyDecimals;
+    int rateDecimals;
+    double minLevel, maxLevel, reorder;
+    const char* tariff;
+    double purRate, salRate;
+    int supplier;       // 0 none
+};
+const Product kProducts[] = {
+    {1, {"MS ROUND BAR", "25 MM", "EN8"}, 2, 1, 1, 3, 2, 200, 1500, 500, "72142090", 62.50, 0, 31},
+    {1, {"MS ROUND BAR", "40 MM", "EN8"}, 2, 1, 1, 3, 2, 300, 2000, 600, "72142090", 61.75, 0, 31},
+    {1, {"ALLOY STEEL ROUND", "32 MM", "EN24"}, 2, 1, 1, 3, 2, 100, 800, 250, "72283019", 118.00, 0, 31},
+    {1, {"BRIGHT BAR", "20 MM", "EN1A"}, 2, 1, 1, 3, 2, 100, 600, 200, "72155090", 74.20, 0, 31},
+    {2, {"MS PLATE", "10 MM", "IS 2062"}, 2, 1, 1, 3, 2, 250, 2500, 800, "72085110", 58.40, 0, 31},
+    {2, {"MS SHEET", "2 MM", "CRCA"}, 8, 1, 1, 0, 2, 20, 200, 50, "72091790", 1450.00, 0, 31},
+    {3, {"GEAR BOX HOUSING", "SIZE 50", "CI FG 260"}, 6, 1, 1, 0, 2, 20, 150, 40, "73251000", 1850.00, 0, 34},
+    {3, {"GEAR BOX HOUSING", "SIZE 63", "CI FG 260"}, 6, 1, 1, 0, 2, 10, 100, 30, "73251000", 2650.00, 0, 34},
+    {3, {"COUPLING HALF", "FC 100", "CI FG 200"}, 6, 1, 1, 0, 2, 40, 300, 80, "73251000", 420.00, 0, 34},
+    {3, {"WORM WHEEL BLANK", "SIZE 50", "PB 2"}, 6, 1, 1, 0, 2, 20, 150, 40, "74199930", 1320.00, 0, 34},
+    {4, {"BALL BEARING", "6204 ZZ", "NBC"}, 1, 1, 2, 0, 2, 50, 400, 100, "84821011", 96.00, 0, 32},
+    {4, {"BALL BEARING", "6305 ZZ", "NBC"}, 1, 1, 2, 0, 2, 40, 300, 80, "84821011", 182.00, 0, 32},
+    {4, {"TAPER ROLLER BEARING", "30206", "SKF"}, 1, 1, 2, 0, 2, 20, 200, 50, "84822011", 415.00, 0, 32},
+    {5, {"HEX BOLT", "M10 X 40", "8.8"}, 1, 1, 2, 0, 2, 500, 5000, 1000, "73181500", 6.80, 0, 33},
+    {5, {"HEX BOLT", "M12 X 50", "8.8"}, 1, 1, 2, 0, 2, 500, 4000, 1000, "73181500", 10.40, 0, 33},
+    {5, {"HEX NUT", "M12", "8"}, 1, 1, 2, 0, 2, 1000, 8000, 2000, "73181600", 2.10, 0, 33},
+    {5, {"SPRING WASHER", "M12", "SS"}, 7, 1, 2, 0, 2, 5, 40, 10, "73182100", 240.00, 0, 33},
+    {6, {"OIL SEAL", "35 X 52 X 7", "NBR"}, 1, 1, 2, 0, 2, 50, 500, 120, "40169320", 28.50, 0, 32},
+    {6, {"O-RING", "60 X 3", "VITON"}, 1, 1, 2, 0, 2, 50, 500, 120, "40169390", 19.00, 0, 32},
+    {6, {"RUBBER BUSH", "FC 100", "NEOPRENE"}, 1, 1, 2, 0, 2, 100, 800, 200, "40169990", 14.75, 0, 33},
+    {7, {"CARBIDE INSERT", "CNMG 120408", ""}, 1, 1, 5, 0, 2, 20, 200, 50, "82090090", 310.00, 0, 0},
+    {7, {"HSS DRILL", "10.5 MM", ""}, 1, 1, 5, 0, 2, 10, 60, 20, "82075000", 145.00, 0, 0},
+    {7, {"GRINDING WHEEL", "200 X 25 X 31.75", "A60"}, 1, 1, 5, 0, 2, 5, 30, 10, "68042210", 780.00, 0, 0},
+    {8, {"GEAR OIL", "EP 220", ""}, 4, 1, 5, 2, 2, 50, 400, 100, "27101980", 168.00, 0, 35},
+    {8, {"CUTTING OIL", "SOLUBLE", ""}, 4, 1, 5, 2, 2, 40, 300, 80, "34031900", 132.00, 0, 35},
+    {8, {"GREASE", "LITHIUM EP 2", ""}, 2, 1, 5, 2, 2, 20, 150, 40, "27101990", 205.00, 0, 35},
+    {9, {"WOODEN BOX", "600 X 400 X 400", ""}, 1, 1, 6, 0, 2, 10, 80, 20, "44151000", 650.00, 0, 0},
+    {9, {"CORRUGATED BOX", "5 PLY", ""}, 1, 1, 6, 0, 2, 50, 500, 100, "48191010", 38.00, 0, 0},
+    {10, {"WORM GEAR BOX", "SIZE 50", "RATIO 20:1"}, 1, 3, 4, 0, 2, 5, 40, 10, "84834000", 0, 9850.00, 0},
+    {10, {"WORM GEAR BOX", "SIZE 63", "RATIO 30:1"}, 1, 3, 4, 0, 2, 3, 30, 8, "84834000", 0, 14200.00, 0},
+    {10, {"WORM SHAFT", "SIZE 50", "EN24"}, 1, 2, 3, 0, 2, 10, 80, 20, "84834000", 0, 1450.00, 0},
+    {10, {"WORM WHEEL", "SIZE 50", "PB 2"}, 1, 2, 3, 0, 2, 10, 80, 20, "84834000", 0, 2150.00, 0},
+    {11, {"FLEXIBLE COUPLING", "FC 100", ""}, 5, 3, 4, 0, 2, 10, 100, 25, "84836090", 0, 1750.00, 0},
+    {11, {"GEAR COUPLING", "GC 3", ""}, 5, 3, 4, 0, 2, 5, 40, 10, "84836090", 0, 6400.00, 0},
+    {12, {"PUMP SHAFT", "32 MM", "EN24"}, 1, 3, 4, 0, 2, 10, 100, 25, "84139190", 0, 1980.00, 0},
+    {12, {"IMPELLER", "200 MM", "CI"}, 1, 3, 4, 0, 2, 10, 80, 20, "84139190", 0, 2760.00, 0},
+    {12, {"SHAFT SLEEVE", "38 MM", "SS 410"}, 1, 3, 4, 0, 2, 20, 150, 40, "84139190", 0, 640.00, 0},
+};
+
+// Bills of materials: the output product (by index above), its quantity, and the inputs.
+struct BomLine {
+    int product;
+    double qty;
+};
+struct Bom {
+    int output;
+    double qty;
+    QList<BomLine> inputs;
+};
+
+bool exec(const db::Connection& c, const QString& sql, const db::Params& params, QString* error)
+{
+    db::Error e;
+    if (c.exec(sql, params, &e) < 0) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(c.path(), e.description);
+        return false;
+    }
+    return true;
+}
+
+QString composedName(const Product& p)
+{
+    QString name = QString::fromLatin1(p.parts[0]);
+    for (int i = 1; i < 3; ++i)
+        if (*p.parts[i])
+            name += QLatin1Char('-') + QString::fromLatin1(p.parts[i]);
+    return name;
+}
+
+// Looks a name part up in its list, adding it when missing; the part lists are shared by products.
+qint64 partId(const db::Connection& c, int list, int newId, const QString& text, QString* error)
+{
+    if (text.isEmpty())
+        return 0;
+    const QString table = QStringLiteral("PrdMst%1").arg(list);
+    const QString id = QStringLiteral("PrdId%1").arg(list);
+    const QString name = QStringLiteral("PrdName%1").arg(list);
+    db::Error e;
+    const QVariant found = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE NewID = ? AND %3 = ?").arg(id, table, name),
+                                    {newId, text}, &e);
+    if (found.isValid())
+        return found.toLongLong();
+    const qint64 next = c.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(id, table), db::Params{}, &e)
+                            .toLongLong();
+    if (!exec(c, QStringLiteral("INSERT INTO %1 (%2, NewID, %3) VALUES (?, ?, ?)").arg(table, id, name),
+              {next, newId, text}, error))
+        return -1;
+    return next;
+}
+
+bool writeMasters(const db::Connection& c, int newId, int oldId, const QDate& firstDay, QString* error)
+{
+    for (const Unit& u : kUnits)
+        if (!exec(c, QStringLiteral("INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (?, ?, ?)"),
+                  {u.id, QString::fromLatin1(u.name), QString::fromLatin1(u.shortName)}, error))
+            return false;
+    const char* packs[] = {"WOODEN BOX", "CARTON", "GUNNY BAG", "LOOSE", "PALLET"};
+    for (int i = 0; i < int(std::size(packs)); ++i)
+        if (!exec(c, QStringLiteral("INSERT INTO PackMst (TypeId, PackType) VALUES (?, ?)"),
+                  {i + 1, QString::fromLatin1(packs[i])}, error))
+            return false;
+    const char* depts[][2] = {{"MAC", "MACHINE SHOP"}, {"ASM", "ASSEMBLY"}, {"MNT", "MAINTENANCE"},
+                              {"QC", "QUALITY CONTROL"}, {"TRM", "TOOL ROOM"}};
+    for (int i = 0; i < int(std::size(depts)); ++i)
+        if (!exec(c, QStringLiteral("INSERT INTO DeptMst (DeptId, NewId, LocId, DeptCode, DeptName) VALUES (?, ?, 0, ?, ?)"),
+                  {i + 1, newId, QString::fromLatin1(depts[i][0]), QString::fromLatin1(depts[i][1])}, error))
+            return false;
+
+    if (!exec(c, QStringLiteral("INSERT INTO PrdCaption (PrdCaptionId, NewId, Cap1, Cap2, Cap3, Cap4, Cap5) "
+                                "VALUES (1, ?, 'Item', 'Size', 'Grade / Make', 'Part 4', 'Part 5')"),
+              {newId}, error))
+        return false;
+    // Fields 3, 4 and 5 feed the computed weight in field 8; 6 and 7 give a size range.
+    const char* fields[][2] = {{"DRAWING NO.", "0"}, {"COLOUR", "0"},    {"LENGTH (MM)", "2"}, {"WIDTH (MM)", "2"},
+                               {"THICKNESS (MM)", "2"}, {"SIZE FROM", "2"}, {"SIZE TO", "2"},    {"WEIGHT (KG)", "2"}};
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        if (!exec(c, QStringLiteral("INSERT INTO PrdFld (PrdFldId, NewID, PrdFldName, PrdFldValId) VALUES (?, ?, ?, ?)"),
+                  {i + 1, newId, QString::fromLatin1(fields[i][0]), QString::fromLatin1(fields[i][1])}, error))
+            return false;
+
+    for (const MainGroup& g : kMainGroups)
+        if (!exec(c, QStringLiteral("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName, PrdGrpMnCode, PrdGrpMnRmk) "
+                                    "VALUES (?, ?, ?, ?, '')"),
+                  {g.id, newId, QString::fromLatin1(g.name), QStringLiteral("%1").arg(g.id, 2, 10, QLatin1Char('0'))},
+                  error))
+            return false;
+    QMap<int, QString> subCode;
+    QMap<int, int> serialInMain;
+    for (const SubGroup& g : kSubGroups) {
+        const QString code = QStringLiteral("%1%2")
+                                 .arg(g.main, 2, 10, QLatin1Char('0'))
+                                 .arg(++serialInMain[g.main], 2, 10, QLatin1Char('0'));
+        subCode[g.id] = code;
+        if (!exec(c, QStringLiteral("INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName, PrdGrpCode, PrdGrpRmk) "
+                                    "VALUES (?, ?, ?, ?, ?, '')"),
+                  {g.id, newId, g.main, QString::fromLatin1(g.name), code}, error))
+            return false;
+    }
+
+    for (const Party& p : kParties) {
+        QString type;
+        if (!exec(c, QStringLiteral("INSERT INTO ActMst (ActId, NewID, OldId, ActName, ActType, ActGrpId, ActUsrCode1, "
+                                    "ActUsrCode2, Mstts) VALUES (?, ?, ?, ?, "
+                                    "(SELECT ActGrpType FROM ActGrpMst WHERE ActGrpId = ?), ?, ?, '0', '2')"),
+                  {p.id, newId, oldId, QString::fromLatin1(p.name), p.group, p.group, QString::fromLatin1(p.code)}, error))
+            return false;
+        if (!exec(c, QStringLiteral("INSERT INTO ActDet (ActId, MAdd1, MCity, MPin, MState, MCountry, MPhoneO, MMobile, "
+                                    "MType) VALUES (?, ?, ?, ?, ?, 'India', ?, ?, ?)"),
+                  {p.id, QString::fromLatin1(p.address), QString::fromLatin1(p.city), QString::fromLatin1(p.pin),
+                   QString::fromLatin1(p.state), QString::fromLatin1(p.phone), QString::fromLatin1(p.mobile), p.type},
+                  error))
+            return false;
+    }
+
+    const QString rateDate = firstDay.toString(Qt::ISODate);
+    QMap<int, int> serialInGroup;
+    qint64 prdId = 0, sourceId = 0, rateId = 0, detId = 0;
+    for (const Product& p : kProducts) {
+        ++prdId;
+        qint64 parts[5] = {0, 0, 0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            parts[i] = partId(c, i + 1, newId, QString::fromLatin1(p.parts[i]), error);
+            if (parts[i] < 0)
+                return false;
+        }
+        const QString code = subCode[p.group] + QStringLiteral("%1").arg(++serialInGroup[p.group], 3, 10, QLatin1Char('0'));
+        const QString ext1 = QStringLiteral("%1%2%3").arg(p.type, 2, 10, QLatin1Char('0')).arg(p.qtyDecimals).arg(p.rateDecimals);
+        if (!exec(c, QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdSpec, Prdtype, PrdCode, PrdGrpId, "
+                                    "PrdUnit1Id, PrdTerifCls, PrdChaptHead, PrdMinLevel, PrdMaxLevel, PrdReord, PrdIdMark, "
+                                    "PrdNoCtrl, PrdExt1, PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5, Unit2Id, UnitConv, "
+                                    "UserId) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '0', ?, '', ?, ?, ?, 0, 0, "
+                                    "0, 0, -1)"),
+                  {prdId, newId, composedName(p), p.kind, code, p.group, p.unit, QString::fromLatin1(p.tariff),
+                   QString::fromLatin1(p.tariff).left(4), p.minLevel, p.maxLevel, p.reorder, ext1, parts[0], parts[1],
+                   parts[2]},
+                  error))
+            return false;
+        // One value row per extra field, as the product form keeps them.
+        for (int f = 1; f <= 8; ++f)
+            if (!exec(c, QStringLiteral("INSERT INTO PrdDetFld (PrdDetFldId, PrdId, PrdFldId, PrdFldVal) VALUES (?, ?, ?, ?)"),
+                      {++detId, prdId, f,
+                       f == 1 && p.kind != 1 ? QStringLiteral("VT-%1").arg(code) : QString()},
+                      error))
+                return false;
+        if (!exec(c, QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate, "
+                                    "SalRate, MRP) VALUES (?, ?, ?, '1', ?, 0, ?, ?, 0)"),
+                  {++rateId, newId, prdId, rateDate, p.purRate, p.salRate}, error))
+            return false;
+        if (p.supplier &&
+            !exec(c, QStringLiteral("INSERT INTO PrdSource (PrdSourceId, PrdId, PrdSourceDt, ActId, SupplCode) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                  {++sourceId, prdId, rateDate, p.supplier, QStringLiteral("S-%1").arg(code)}, error))
+            return false;
+    }
+    // A customer's own price for the gear box.
+    if (!exec(c, QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate, "
+                                "SalRate, MRP) VALUES (?, ?, 29, '2', ?, 36, 0, 9600, 0)"),
+              {++rateId, newId, rateDate}, error))
+        return false;
+
+    // Product numbers below are positions in kProducts, counted from 1.
+    const Bom boms[] = {
+        {29, 1, {{7, 1}, {31, 1}, {32, 1}, {11, 2}, {18, 2}, {14, 6}, {24, 1.5}}},
+        {33, 1, {{9, 2}, {20, 6}, {14, 6}}},
+        {31, 1, {{3, 3.2}}},
+    };
+    qint64 bomId = 0, lineId = 0;
+    for (const Bom& b : boms) {
+        ++bomId;
+        if (!exec(c, QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, "
+                                    "OPUnitId, BOM1Ext2) VALUES (?, ?, 0, 'BOM', ?, ?, ?, ?, ?, '1')"),
+                  {bomId, newId, bomId, rateDate, b.output, b.qty, kProducts[b.output - 1].unit}, error))
+            return false;
+        int sr = 0;
+        for (const BomLine& l : b.inputs)
+            if (!exec(c, QStringLiteral("INSERT INTO BOM2 (BOM2Id, BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                      {++lineId, bomId, ++sr, l.product, l.qty, kProducts[l.product - 1].unit,
+                       kProducts[l.product - 1].purRate},
+                      error))
+                return false;
+    }
+
+    // Extra header fields of the goods receipts and dispatches.
+    qint64 fieldId = 0;
+    for (int kind : {166, 127, 168, 169, 167})
+        for (const char* name : {"GATE ENTRY NO.", "INSPECTED BY"})
+            if (!exec(c, QStringLiteral("INSERT INTO SpFldMst (SPFldId, SpFldNewId, SpFldDocType, SpFldDocId, SpFldName, "
+                                        "SpFldValid) VALUES (?, ?, '1', ?, ?, '0')"),
+                      {++fieldId, newId, kind, QString::fromLatin1(name)}, error))
+                return false;
+    for (int kind : {152, 156, 157, 158, 159, 173})
+        if (!exec(c, QStringLiteral("INSERT INTO SpFldMst (SPFldId, SpFldNewId, SpFldDocType, SpFldDocId, SpFldName, "
+                                    "SpFldValid) VALUES (?, ?, '1', ?, 'GATE PASS NO.', '0')"),
+                  {++fieldId, newId, kind}, error))
+            return false;
+    return true;
+}
+
+bool writeSettings(const db::Connection& c, int newId, QString* error)
+{
+    // The delivery challans share one number series.
+    for (int kind : {128, 130, 131})
+        if (!exec(c, QStringLiteral("INSERT INTO GDNSr (NewId, GDNDocId) VALUES (?, ?)"), {newId, kind}, error))
+            return false;
+    return true;
+}
+
+template <class Fill>
+bool inTransaction(const QString& path, QString* error, Fill fill)
+{
+    db::Error e;
+    db::Connection c = db::Connection::openExisting(path, &e);
+    if (!c.isOpen()) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1: %2").arg(path, e.description);
+        return false;
+    }
+    db::Transaction t(c);
+    if (!t.active() || !fill(c))
+        return false;
+    if (!t.commit()) {
+        if (error)
+            *error = t.error().description;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 Company demoCompany()
 {
     Company c;
-    c.name = QStringLiteral("Kesarwani Precision Engineering Pvt. Ltd.");
+    c.name = QStringLiteral("Vindhya Tool & Gear Works Pvt. Ltd.");
+    c.shortName = QStringLiteral("VTGW");
+    c.address1 = QStringLiteral("Plot J-27, MIDC Industrial Area");
+    c.address2 = QStringLiteral("Bhosari");
+    c.city = QStringLiteral("Pune");
+    c.zip = QStringLiteral("411026");
+    c.state = QStringLiteral("Maharashtra");
+    c.phone = QStringLiteral("020-2712 4455");
+    c.fax = QStringLiteral("020-2712 4456");
+    c.email = QStringLiteral("stores@vindhyagear.example");
+    c.url = QStringLiteral("www.vindhyagear.example");
+    c.cstNo = QStringLiteral("27650418823C");
+    c.sstNo = QStringLiteral("27650418823V");
+    c.eccNo = QStringLiteral("AABCV4182JXM001");
+    c.exRegNo = QStringLiteral("PUN/IV/0418/2009");
+    c.exRange = QStringLiteral("Bhosari Range II");
+    c.exDivision = QStringLiteral("Pimpri Division");
+    c.exCommissionerate = QStringLiteral("Pune-I");
     return c;
 }
 
-bool addDemoData(const QString&, int, int, QString*)
+bool addDemoData(const QString& dir, int newId, int oldId, QString* error)
 {
-    return true;
+    const QDir d(dir);
+    db::Error e;
+    db::Connection sys = db::Connection::openExisting(d.filePath(systemFile()), &e);
+    const QDate firstDay =
+        QDate::fromString(sys.scalar(QStringLiteral("SELECT OldFrDt FROM OldMst WHERE OldId = ?"), {oldId}, &e).toString(),
+                          Qt::ISODate);
+    if (!firstDay.isValid()) {
+        if (error)
+            *error = QStringLiteral("There is no financial year %1.").arg(oldId);
+        return false;
+    }
+    return inTransaction(d.filePath(mastersFile(newId)), error,
+                         [&](const db::Connection& c) { return writeMasters(c, newId, oldId, firstDay, error); }) &&
+           inTransaction(d.filePath(settingsFile(newId)), error,
+                         [&](const db::Connection& c) { return writeSettings(c, newId, error); });
 }
 
 } // namespace setup

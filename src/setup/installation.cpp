@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace setup {
@@ -337,11 +338,18 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
         fail(error, QStringLiteral("%1 already holds an installation; nothing was changed.").arg(dir));
         return false;
     }
+    const bool folderExisted = QFileInfo(dir).isDir();
     if (!QDir().mkpath(dir)) {
         fail(error, QStringLiteral("Cannot make the folder %1.").arg(dir));
         return false;
     }
     const QString folder = QDir(dir).absolutePath();
+    bool done = false;
+    // Runs after the files made are removed (declared before them): a folder made here goes too.
+    auto dropFolder = qScopeGuard([&] {
+        if (!done && !folderExisted)
+            QDir().rmdir(folder);
+    });
     const QDir d(folder);
     QDate from = options.yearFrom, to = options.yearTo;
     if (!from.isValid() || !to.isValid())
@@ -392,6 +400,7 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
         }
     }
     made.keep();
+    done = true;
     if (result) {
         result->folder = folder;
         result->newId = newId;

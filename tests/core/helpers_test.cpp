@@ -68,3 +68,41 @@ TEST(YearDates, RangeWithoutMessages)
     EXPECT_EQ(ClampToYear(gFrDt, gToDt, gToDt), gToDt);
     ResetGlobals();
 }
+
+#include "support/session.h"
+
+TEST(DocSettings, ReadFromAnInstallation)
+{
+    testsupport::Session s;
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    // strict validation per kind
+    s.masters.exec(QStringLiteral("DELETE FROM DocValid"));
+    const struct { int kind; const char* value; bool on; } valid[] = {{125, "10", true}, {128, "01", false}, {130, "", false}};
+    for (const auto& v : valid)
+        s.masters.exec(QStringLiteral("INSERT INTO DocValid (NewId, DocType, DocId, DocValid) VALUES (?, '1', ?, ?)"),
+                       {s.newId(), v.kind, QString::fromUtf8(v.value)});
+    for (const auto& v : valid)
+        EXPECT_EQ(IsDocValidOn(s.newId(), QStringLiteral("1"), v.kind), v.on) << v.kind;
+    EXPECT_FALSE(IsDocValidOn(s.newId(), QStringLiteral("1"), 157));
+    EXPECT_FALSE(IsDocValidOn(s.newId() + 1, QStringLiteral("1"), 125));
+
+    // dispatch number series
+    s.settings.exec(QStringLiteral("DELETE FROM GDNSr"));
+    for (int k : {128, 130, 157})
+        s.settings.exec(QStringLiteral("INSERT INTO GDNSr (NewId, GDNDocId) VALUES (?, ?)"), {s.newId(), k});
+    EXPECT_EQ(GetGDNSeriesFilter(130, cnSettings), (QList<int>{128, 130, 157}));
+    EXPECT_EQ(GetGDNSeriesFilter(158, cnSettings), QList<int>{});
+    EXPECT_EQ(GetOtherGDNDocFilter(130, cnSettings), (QList<int>{128, 157}));
+    s.settings.exec(QStringLiteral("DELETE FROM GDNSr WHERE GDNDocId <> 157"));
+    EXPECT_EQ(GetGDNSeriesFilter(157, cnSettings), QList<int>{157});
+    EXPECT_EQ(GetOtherGDNDocFilter(157, cnSettings), QList<int>{});
+
+    // settings strings
+    s.settings.exec(QStringLiteral("DELETE FROM DocSet WHERE DocId = 125"));
+    EXPECT_EQ(GetDocSet(125), QString());
+    s.settings.exec(QStringLiteral("INSERT INTO DocSet (NewId, LocId, MdlId, DocId, ERPDocType, Set1) VALUES (?, 0, 19, 125, '1', '2000000')"),
+                    {s.newId()});
+    EXPECT_EQ(SettingAt(GetDocSet(125), 1), QStringLiteral("2"));
+    EXPECT_EQ(GetDocName(125, QStringLiteral(" 1 ")).isEmpty(), false);
+    EXPECT_EQ(GetDocName(125, QStringLiteral("2")), QString());
+}

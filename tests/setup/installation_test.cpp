@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -224,6 +225,15 @@ TEST_F(InstallationTest, AFailureHalfWayLeavesTheFolderAsItWas)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QDir(m_dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("FY012024.sdb"), QStringLiteral("notes.txt")}));
+}
+
+TEST_F(InstallationTest, AFailedInstallationInANewFolderRemovesTheFolder)
+{
+    // The year cannot end before it begins.
+    m_options.yearTo = QDate(2024, 3, 31);
+    QString error;
+    EXPECT_FALSE(make(&error));
+    EXPECT_FALSE(QFileInfo::exists(m_dir)) << error.toStdString();
 }
 
 TEST_F(InstallationTest, AddsFurtherCompaniesAndYears)

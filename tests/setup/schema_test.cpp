@@ -46,13 +46,14 @@ const Expected kExpected[] = {
     {Masters, "PrdDetFld", "PrdDetFldId PrdId PrdFldId PrdFldVal"},
     {Masters, "PrdFldValMst", "PrdFldValId PrdFldId PrdFldVal"},
     {Masters, "PrdSource", "PrdSourceId PrdId PrdSourceDt ActId SupplCode"},
-    {Masters, "UnitMst", "UnitId UnitName UnitSName"},
+    {Masters, "UnitMst", "UnitId UnitName UnitSName Unit2Id UnitConv MOut WID EDT MDT LocIdD LocIdS LocId UnitIdOL"},
     {Masters, "PrdGrpMn", "PrdGrpMnId NewID PrdGrpMnName PrdGrpMnCode PrdGrpMnRmk"},
     {Masters, "PrdGrpMst", "PrdGrpId NewID PrdGrpMnId PrdGrpName PrdGrpCode PrdGrpRmk"},
     {Masters, "ActMst", "ActId ActName ActGrpId NewID OldId ActUsrCode1 ActType ActUsrCode2 Mstts"},
     {Masters, "ActDet",
      "ActId MAdd1 MAdd2 MCity MPin MState MCountry MPhoneR MPhoneO MMobile MEmail MURL CSTNo BSTNo ExRegNo EccNo "
-     "ExRng ExDiv ExCom MType"},
+     "ExRng ExDiv ExCom MType MName MSirName MAdd3 MCityId MStateId MCountryId MPhoneO1 MPhoneO2 MPhoneO3 MPhoneO4 "
+     "MWLL MFax"},
     {Masters, "ActGrpMst", "ActGrpId ActGrpName ActGrpType NewId OldId ActGrpCode"},
     {Masters, "PrtyWRate",
      "PrtyWRateId NewID PrdId RateType RateDate ActId PurRate SalRate MRP TaxType TaxRate DiscRate MarkRate "

@@ -199,7 +199,7 @@ void bind(QSqlQuery& q, const Params& params)
 }
 void bind(QSqlQuery& q, const NamedParams& params)
 {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
+    for (auto it = params.map.cbegin(); it != params.map.cend(); ++it)
         q.bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), it.value());
 }
 const Error kClosed{-1, QStringLiteral("The database connection is not open.")};

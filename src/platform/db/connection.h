@@ -24,7 +24,11 @@ struct Error {
 
 // Positional ("?") parameters as a list, named (":name") as a map.
 using Params = QVariantList;
-using NamedParams = QVariantMap;
+// Named parameters are a type of their own so that an empty `{}` always means "no parameters".
+struct NamedParams {
+    explicit NamedParams(QVariantMap values) : map(std::move(values)) {}
+    QVariantMap map;
+};
 
 // One row of a result, its columns looked up by name without regard to case.
 class Row {

@@ -30,7 +30,7 @@ TEST_F(DbTest, RolledBackTransactionLeavesFileUnchanged)
         ASSERT_TRUE(t.active());
         EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (2, 'two')")), 1);
         Error e;
-        EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1, 'dup')"), Params{}, &e), -1);
+        EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1, 'dup')"), {}, &e), -1);
         EXPECT_EQ(e.number & 0xff, SQLITE_CONSTRAINT);
         EXPECT_FALSE(e.description.isEmpty());
         // no commit: leaving the scope rolls back
@@ -79,7 +79,7 @@ TEST_F(DbTest, NullEmptyAndZeroStayDistinct)
     c.exec(QStringLiteral("INSERT INTO N VALUES (?, ?, ?)"), {1, QVariant(), QVariant()});
     c.exec(QStringLiteral("INSERT INTO N VALUES (?, ?, ?)"), {2, QString(""), 0.0});
     auto r1 = c.one(QStringLiteral("SELECT * FROM N WHERE Id = ?"), {1});
-    auto r2 = c.one(QStringLiteral("SELECT * FROM N WHERE Id = :id"), NamedParams{{QStringLiteral("id"), 2}});
+    auto r2 = c.one(QStringLiteral("SELECT * FROM N WHERE Id = :id"), NamedParams({{QStringLiteral("id"), 2}}));
     ASSERT_TRUE(r1 && r2);
     EXPECT_TRUE(r1->isNull(QStringLiteral("V")));
     EXPECT_TRUE(r1->isNull(QStringLiteral("Q")));
@@ -157,7 +157,7 @@ TEST_F(DbTest, SharedConnectionAndRawHandle)
     b.close();
     EXPECT_FALSE(a.isOpen());
     Error e;
-    EXPECT_EQ(a.exec(QStringLiteral("SELECT 1"), Params{}, &e), -1);
+    EXPECT_EQ(a.exec(QStringLiteral("SELECT 1"), {}, &e), -1);
     EXPECT_TRUE(e);
     Connection missing = Connection::openExisting(file(QStringLiteral("none.sdb")), &e);
     EXPECT_FALSE(missing.isOpen());

@@ -1,0 +1,51 @@
+#pragma once
+// A laid-out report: pages of lines of placed texts, the same for the preview, the printer, PDF,
+// plain text and the word-processor file.
+
+#include "platform/report/template.h"
+
+#include <QString>
+#include <vector>
+
+namespace report {
+
+struct OutCell {
+    int start = 0; // characters from the left edge of the page's grid
+    int width = 0;
+    QString text;
+    Align align = Align::Left; // Left, Right or Center
+    bool bold = false;
+    bool italic = false;
+    double size = 9.0; // points
+};
+
+struct OutLine {
+    enum Kind { Cells, Rule, DoubleRule, Blank };
+    Kind kind = Cells;
+    std::vector<OutCell> cells;
+    double height = 0.0; // points
+};
+
+struct OutPage {
+    std::vector<OutLine> top;    // from the top margin down
+    std::vector<OutLine> bottom; // the page footer, standing on the bottom margin
+};
+
+struct Document {
+    QString title;
+    PageSetup page;
+    int gridWidth = 80; // characters across the printable width
+    std::vector<OutPage> pages;
+    int pageCount() const { return int(pages.size()); }
+};
+
+// Heights of lines, in points, for a font size.
+double rowHeight(double fontSize);
+double ruleHeight(double baseFontSize);
+
+// The document as plain text: fixed-width columns, pages separated by a form feed.
+QString toPlainText(const Document& doc);
+// The document as a word-processor file (RTF), page by page with tab stops at the columns.
+QByteArray toRtf(const Document& doc);
+
+} // namespace report

@@ -1,0 +1,649 @@
+#include "platform/report/engine.h"
+
+#include "platform/report/layout.h"
+#include "platform/text/values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cmath>
+
+namespace report {
+
+// ---------------------------------------------------------------- small parsers
+
+namespace {
+bool isIdentifier(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return true;
+}
+
+QString quoteIdent(const QString& s)
+{
+    QString q = s;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+} // namespace
+
+bool parseFormulaAssignment(const QString& text, QString& name, Value& value, QString* error)
+{
+    const int eq = int(text.indexOf(u'='));
+    if (eq < 0) {
+        if (error)
+            *error = QStringLiteral("a formula is written Name = 'value'");
+        return false;
+    }
+    name = text.left(eq).trimmed();
+    if (!isIdentifier(name)) {
+        if (error)
+            *error = QStringLiteral("'%1' is not a formula name").arg(name);
+        return false;
+    }
+    const QString rest = text.mid(eq + 1).trimmed();
+    if (!rest.isEmpty() && (rest.front() == u'\'' || rest.front() == u'"')) {
+        // Everything between the first and the last quote is the value, quotes inside included.
+        const QChar q = rest.front();
+        value = Value::ofText(rest.size() >= 2 && rest.back() == q ? rest.mid(1, rest.size() - 2) : rest.mid(1));
+        return true;
+    }
+    bool ok = false;
+    const double d = rest.toDouble(&ok);
+    value = ok && std::isfinite(d) ? Value::ofNumber(d) : Value::ofText(rest);
+    return true;
+}
+
+bool parseSortField(const QString& text, SortKey& key, ParseError* error)
+{
+    if (error)
+        *error = {};
+    const std::vector<Token> t = tokenize(text);
+    auto fail = [&](const Token& at, const QString& m) {
+        if (error) {
+            error->message = at.kind == Token::Error ? at.text : m;
+            error->position = at.position;
+        }
+        return false;
+    };
+    if (t[0].kind != Token::Operator || (t[0].text != u"+" && t[0].text != u"-"))
+        return fail(t[0], QStringLiteral("a sort field begins with '+' (ascending) or '-' (descending)"));
+    if (t.size() < 2 || t[1].kind != Token::Field)
+        return fail(t[std::min<size_t>(1, t.size() - 1)], QStringLiteral("a field {Table.Field} is expected"));
+    if (t.size() < 3 || t[2].kind != Token::End)
+        return fail(t[2], QStringLiteral("nothing more is expected after the field"));
+    key.descending = t[0].text == u"-";
+    auto e = std::make_shared<Expr>();
+    e->kind = Expr::Field;
+    e->table = t[1].table;
+    e->field = t[1].text;
+    e->position = t[1].position;
+    key.field = e;
+    return true;
+}
+
+// ---------------------------------------------------------------- SQL
+
+namespace {
+
+const char* opSql(Expr::Op op)
+{
+    switch (op) {
+    case Expr::Eq: return "=";
+    case Expr::Ne: return "<>";
+    case Expr::Lt: return "<";
+    case Expr::Le: return "<=";
+    case Expr::Gt: return ">";
+    case Expr::Ge: return ">=";
+    case Expr::And: return "AND";
+    case Expr::Or: return "OR";
+    default: return "=";
+    }
+}
+
+Expr::Op flipped(Expr::Op op)
+{
+    switch (op) {
+    case Expr::Lt: return Expr::Gt;
+    case Expr::Le: return Expr::Ge;
+    case Expr::Gt: return Expr::Lt;
+    case Expr::Ge: return Expr::Le;
+    default: return op;
+    }
+}
+
+QVariant bindValue(const Value& v)
+{
+    switch (v.type) {
+    case Value::Number:
+        if (v.number == std::floor(v.number) && std::fabs(v.number) < 9e15)
+            return QVariant(qint64(v.number));
+        return QVariant(v.number);
+    case Value::Text:
+        return QVariant(v.text);
+    case Value::Date:
+        return QVariant(text::toIso(v.date));
+    case Value::Null:
+        break;
+    }
+    return QVariant();
+}
+
+void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, SqlPredicate& out);
+
+QString operandSql(const Expr& e, const std::function<QString(const Expr&)>& column, SqlPredicate& out)
+{
+    if (e.kind == Expr::Field)
+        return column(e);
+    out.params << bindValue(e.literal);
+    return QStringLiteral("?");
+}
+
+void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, SqlPredicate& out)
+{
+    switch (e.kind) {
+    case Expr::Not:
+        out.sql += QStringLiteral("NOT (");
+        toSql(*e.args[0], column, out);
+        out.sql += u')';
+        return;
+    case Expr::InList: {
+        out.sql += operandSql(*e.args[0], column, out) + QStringLiteral(" IN (");
+        for (size_t k = 1; k < e.args.size(); ++k) {
+            if (k > 1)
+                out.sql += QStringLiteral(", ");
+            out.sql += operandSql(*e.args[k], column, out);
+        }
+        out.sql += u')';
+        return;
+    }
+    case Expr::Binary:
+        break;
+    default:
+        // The selection parser makes nothing else; never let anything else through.
+        out.sql += QStringLiteral("0");
+        return;
+    }
+    if (e.op == Expr::And || e.op == Expr::Or) {
+        out.sql += u'(';
+        toSql(*e.args[0], column, out);
+        out.sql += u' ' + QLatin1String(opSql(e.op)) + u' ';
+        toSql(*e.args[1], column, out);
+        out.sql += u')';
+        return;
+    }
+    const Expr* field = nullptr;
+    const Expr* date = nullptr;
+    Expr::Op op = e.op;
+    if (e.args[0]->kind == Expr::Field && e.args[1]->kind == Expr::Literal && e.args[1]->literal.type == Value::Date) {
+        field = e.args[0].get();
+        date = e.args[1].get();
+    } else if (e.args[1]->kind == Expr::Field && e.args[0]->kind == Expr::Literal && e.args[0]->literal.type == Value::Date) {
+        field = e.args[1].get();
+        date = e.args[0].get();
+        op = flipped(op);
+    }
+    if (field) {
+        // A date compares with the day as a whole, so a stored date-time of that day counts as that day.
+        const QString c = column(*field);
+        const QString day = text::toIso(date->literal.date);
+        const QString nextDay = text::toIso(date->literal.date.addDays(1));
+        switch (op) {
+        case Expr::Eq:
+            out.sql += QStringLiteral("(%1 >= ? AND %1 < ?)").arg(c);
+            out.params << day << nextDay;
+            return;
+        case Expr::Ne:
+            out.sql += QStringLiteral("(%1 < ? OR %1 >= ?)").arg(c);
+            out.params << day << nextDay;
+            return;
+        case Expr::Lt:
+        case Expr::Ge:
+            out.sql += QStringLiteral("%1 %2 ?").arg(c, QLatin1String(opSql(op)));
+            out.params << day;
+            return;
+        case Expr::Le:
+            out.sql += QStringLiteral("%1 < ?").arg(c);
+            out.params << nextDay;
+            return;
+        case Expr::Gt:
+            out.sql += QStringLiteral("%1 >= ?").arg(c);
+            out.params << nextDay;
+            return;
+        default:
+            break;
+        }
+    }
+    const QString a = operandSql(*e.args[0], column, out);
+    const QString b = operandSql(*e.args[1], column, out);
+    out.sql += a + u' ' + QLatin1String(opSql(e.op)) + u' ' + b;
+}
+
+} // namespace
+
+SqlPredicate predicateToSql(const Expr& e, const std::function<QString(const Expr&)>& columnSql)
+{
+    SqlPredicate p;
+    toSql(e, columnSql, p);
+    return p;
+}
+
+QString describe(const ExprPtr& e)
+{
+    if (!e)
+        return QStringLiteral("none");
+    auto args = [&](int from = 0) {
+        QStringList a;
+        for (size_t k = size_t(from); k < e->args.size(); ++k)
+            a << describe(e->args[k]);
+        return a.join(QStringLiteral(", "));
+    };
+    switch (e->kind) {
+    case Expr::Literal:
+        switch (e->literal.type) {
+        case Value::Number: return e->literal.toText();
+        case Value::Text: return u'\'' + e->literal.text + u'\'';
+        case Value::Date: return QStringLiteral("date(%1)").arg(text::toIso(e->literal.date));
+        case Value::Null: return QStringLiteral("null");
+        }
+        break;
+    case Expr::Field:
+        return QStringLiteral("{%1.%2}").arg(e->table, e->field);
+    case Expr::Formula:
+        return QStringLiteral("{@%1}").arg(e->name);
+    case Expr::Negate:
+        return QStringLiteral("neg(%1)").arg(args());
+    case Expr::Not:
+        return QStringLiteral("not(%1)").arg(args());
+    case Expr::InList:
+        return QStringLiteral("in(%1, [%2])").arg(describe(e->args[0]), args(1));
+    case Expr::Call:
+        return QStringLiteral("%1(%2)").arg(e->name, args());
+    case Expr::Binary: {
+        static const char* names[] = {"add", "sub", "mul", "div", "concat", "eq", "ne", "lt", "le", "gt", "ge", "and", "or"};
+        return QStringLiteral("%1(%2)").arg(QLatin1String(names[e->op]), args());
+    }
+    }
+    return {};
+}
+
+QString resolveFileName(const QString& path)
+{
+    QString p = path.trimmed();
+    p.replace(u'\\', u'/');
+    while (p.contains(QStringLiteral("//")))
+        p.replace(QStringLiteral("//"), QStringLiteral("/"));
+    if (p.isEmpty())
+        return p;
+    QFileInfo fi(p);
+    if (fi.exists())
+        return fi.absoluteFilePath();
+    const QDir dir = fi.absoluteDir();
+    if (dir.exists()) {
+        const QStringList names = dir.entryList(QDir::Files);
+        for (const QString& n : names)
+            if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
+                return dir.absoluteFilePath(n);
+    }
+    return fi.absoluteFilePath();
+}
+
+// ---------------------------------------------------------------- running
+
+namespace {
+
+struct Prepared {
+    ReportDef* def = nullptr;
+    QString what; // "the report" / "the subreport X", for messages
+    ExprPtr selection;
+    std::vector<SortKey> sorts;
+    QHash<QString, Value> formulas;
+    std::vector<QString> files;       // absolute path per table
+    std::vector<QString> tableSql;    // f0."SP"
+    std::vector<QString> tableReal;   // the table's name in its file
+    std::vector<QHash<QString, QString>> columns; // per table: upper name -> actual name
+    QHash<QString, int> slotOf;        // "t.COLUMN" -> slot
+    QStringList select;
+};
+
+class Runner {
+public:
+    Runner(const RunRequest& r, const ProgressFn& p) : m_request(r), m_progress(p) {}
+
+    RunResult run()
+    {
+        RunResult result;
+        auto doc = std::make_shared<Document>();
+        if (!prepare() || !attachFiles() || !query() || !layout(*doc)) {
+            result.error = m_error;
+            result.cancelled = m_cancelled;
+            return result;
+        }
+        result.document = doc;
+        return result;
+    }
+
+private:
+    const RunRequest& m_request;
+    const ProgressFn& m_progress;
+    Template m_t;
+    QString m_error;
+    bool m_cancelled = false;
+    std::vector<Prepared> m_defs; // main first, then the subreports in template order
+    db::Connection m_db;
+    std::vector<ReportData> m_data;
+
+    bool fail(const QString& m)
+    {
+        if (m_error.isEmpty())
+            m_error = m;
+        return false;
+    }
+
+    bool tick(const QString& stage, int done, int total)
+    {
+        if (m_progress && !m_progress(stage, done, total)) {
+            m_cancelled = true;
+            return fail(QStringLiteral("The report was cancelled."));
+        }
+        return true;
+    }
+
+    bool prepare()
+    {
+        const QString path = resolveFileName(m_request.templatePath);
+        if (path.isEmpty())
+            return fail(QStringLiteral("No report file is set."));
+        QFile f(path);
+        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("The report file %1 was not found.").arg(QDir::toNativeSeparators(path)));
+        if (f.size() > 4 * 1024 * 1024)
+            return fail(QStringLiteral("The report file %1 is not a report template.").arg(QDir::toNativeSeparators(path)));
+        TemplateError te;
+        if (!readTemplate(QString::fromUtf8(f.readAll()), m_t, &te))
+            return fail(QStringLiteral("The report file %1 has an error: %2").arg(QDir::toNativeSeparators(path), te.toString()));
+        if (m_t.title.isEmpty())
+            m_t.title = QFileInfo(path).completeBaseName();
+
+        for (auto it = m_request.subreports.cbegin(); it != m_request.subreports.cend(); ++it)
+            if (m_t.subreportIndex(it.key()) < 0)
+                return fail(QStringLiteral("The report %1 has no subreport named %2.").arg(QFileInfo(path).fileName(), it.key()));
+
+        m_defs.resize(1 + m_t.subreports.size());
+        m_defs[0].def = &m_t.main;
+        m_defs[0].what = QStringLiteral("the report");
+        if (!prepareDef(m_defs[0], m_request.main))
+            return false;
+        for (size_t i = 0; i < m_t.subreports.size(); ++i) {
+            Prepared& p = m_defs[i + 1];
+            p.def = &m_t.subreports[i];
+            p.what = QStringLiteral("the subreport %1").arg(p.def->name);
+            const ReportSettings s = m_request.subreports.value(p.def->name.toUpper());
+            if (!prepareDef(p, s))
+                return false;
+        }
+        return true;
+    }
+
+    bool prepareDef(Prepared& p, const ReportSettings& s)
+    {
+        const ReportDef& d = *p.def;
+        ParseError pe;
+        p.selection = parseSelection(s.selectionFormula, &pe);
+        if (pe.isSet())
+            return fail(QStringLiteral("The selection formula of %1 has an error at position %2: %3.")
+                            .arg(p.what).arg(pe.position).arg(pe.message));
+        std::vector<Expr*> fields;
+        collectFields(p.selection, fields);
+        for (Expr* f : fields)
+            if (d.tableIndex(f->table) < 0)
+                return fail(QStringLiteral("The selection formula of %1 has an error at position %2: the table %3 is not in the report.")
+                                .arg(p.what).arg(f->position).arg(f->table));
+
+        for (auto it = s.formulas.cbegin(); it != s.formulas.cend(); ++it) {
+            if (it.value().trimmed().isEmpty())
+                continue;
+            QString name, why;
+            Value v;
+            if (!parseFormulaAssignment(it.value(), name, v, &why))
+                return fail(QStringLiteral("Formula %1 of %2 is not valid: %3.").arg(it.key()).arg(p.what, why));
+            p.formulas.insert(name.toUpper(), v);
+        }
+
+        for (auto it = s.sortFields.cbegin(); it != s.sortFields.cend(); ++it) {
+            if (it.value().trimmed().isEmpty())
+                continue;
+            SortKey k;
+            if (!parseSortField(it.value(), k, &pe))
+                return fail(QStringLiteral("Sort field %1 of %2 has an error at position %3: %4.")
+                                .arg(it.key()).arg(p.what).arg(pe.position).arg(pe.message));
+            if (d.tableIndex(k.field->table) < 0)
+                return fail(QStringLiteral("Sort field %1 of %2 names the table %3, which is not in the report.")
+                                .arg(it.key()).arg(p.what, k.field->table));
+            p.sorts.push_back(k);
+        }
+        if (p.sorts.empty())
+            p.sorts = d.sorts;
+
+        for (size_t k = 0; k < d.tables.size(); ++k) {
+            const QString given = s.dataFiles.value(int(k)).trimmed();
+            if (given.isEmpty())
+                return fail(QStringLiteral("Data file %1 of %2 (table %3) is not set.").arg(k).arg(p.what, d.tables[k].name));
+            const QString path = resolveFileName(given);
+            if (!QFileInfo(path).isFile())
+                return fail(QStringLiteral("The data file %1 of %2 (table %3) was not found.")
+                                .arg(QDir::toNativeSeparators(path), p.what, d.tables[k].name));
+            p.files.push_back(QFileInfo(path).canonicalFilePath());
+        }
+        return true;
+    }
+
+    bool attachFiles()
+    {
+        db::Error e;
+        m_db = db::Connection::open(QStringLiteral(":memory:"), &e);
+        if (!m_db.isOpen())
+            return fail(QStringLiteral("The report cannot open its connection: %1").arg(e.description));
+        QHash<QString, QString> aliases;
+        for (Prepared& p : m_defs) {
+            for (size_t k = 0; k < p.files.size(); ++k) {
+                const QString& file = p.files[k];
+                QString alias = aliases.value(file);
+                if (alias.isEmpty()) {
+                    alias = QStringLiteral("f%1").arg(aliases.size());
+                    if (!m_db.attach(file, alias, &e))
+                        return fail(QStringLiteral("The data file %1 cannot be opened: %2").arg(QDir::toNativeSeparators(file), e.description));
+                    aliases.insert(file, alias);
+                }
+                const QString wanted = p.def->tables[k].realName;
+                const QVariant actual = m_db.scalar(
+                    QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE").arg(alias),
+                    db::Params{wanted}, &e);
+                if (e)
+                    return fail(QStringLiteral("The data file %1 cannot be read: %2").arg(QDir::toNativeSeparators(file), e.description));
+                if (!actual.isValid())
+                    return fail(QStringLiteral("The table %1 was not found in the data file %2 (data file %3 of %4).")
+                                    .arg(wanted, QDir::toNativeSeparators(file)).arg(k).arg(p.what));
+                const QString real = actual.toString();
+                p.tableReal.push_back(real);
+                p.tableSql.push_back(alias + u'.' + quoteIdent(real));
+                QHash<QString, QString> cols;
+                const QList<db::Row> info = m_db.all(QStringLiteral("PRAGMA %1.table_info(%2)").arg(alias, quoteIdent(real)), {}, &e);
+                for (const db::Row& r : info)
+                    cols.insert(r.text(QStringLiteral("name")).toUpper(), r.text(QStringLiteral("name")));
+                p.columns.push_back(cols);
+            }
+        }
+        return true;
+    }
+
+    // The column of a field as the query names it; empty (with the error set) when it is not there.
+    QString column(Prepared& p, const Expr& f, const QString& where)
+    {
+        const int t = p.def->tableIndex(f.table);
+        const QString actual = t < 0 ? QString() : p.columns[size_t(t)].value(f.field.toUpper());
+        if (actual.isEmpty()) {
+            fail(QStringLiteral("The field {%1.%2} of %3 was not found in the table %4 of %5.")
+                     .arg(f.table, f.field, where, t < 0 ? f.table : p.tableReal[size_t(t)],
+                          t < 0 ? QString() : QDir::toNativeSeparators(p.files[size_t(t)])));
+            return {};
+        }
+        return QStringLiteral("t%1.%2").arg(t).arg(quoteIdent(actual));
+    }
+
+    bool bindField(Prepared& p, Expr* f, const QString& where)
+    {
+        const QString c = column(p, *f, where);
+        if (c.isEmpty())
+            return false;
+        auto it = p.slotOf.constFind(c);
+        if (it == p.slotOf.constEnd()) {
+            it = p.slotOf.insert(c, int(p.select.size()));
+            p.select << c;
+        }
+        f->slot = it.value();
+        return true;
+    }
+
+    bool bindAll(Prepared& p, const ExprPtr& e, const QString& where)
+    {
+        std::vector<Expr*> fields;
+        collectFields(e, fields);
+        for (Expr* f : fields)
+            if (!bindField(p, f, where))
+                return false;
+        return true;
+    }
+
+    bool bindBand(Prepared& p, const Band& b)
+    {
+        for (const BandLine& l : b.lines)
+            for (const Cell& c : l.cells)
+                if (!bindAll(p, c.expr, p.what))
+                    return false;
+        return true;
+    }
+
+    bool query()
+    {
+        for (size_t i = 0; i < m_defs.size(); ++i) {
+            Prepared& p = m_defs[i];
+            ReportDef& d = *p.def;
+            for (const FormulaDef& f : d.formulas)
+                if (!bindAll(p, f.expr, QStringLiteral("the formula %1").arg(f.name)))
+                    return false;
+            for (const GroupDef& g : d.groups)
+                if (!bindAll(p, g.key.field, QStringLiteral("the group %1").arg(g.name)) || !bindBand(p, g.header) || !bindBand(p, g.footer))
+                    return false;
+            for (const SortKey& k : p.sorts)
+                if (!bindAll(p, k.field, QStringLiteral("the sort fields")))
+                    return false;
+            if (!bindBand(p, d.reportHeader) || !bindBand(p, d.pageHeader) || !bindBand(p, d.detail)
+                || !bindBand(p, d.pageFooter) || !bindBand(p, d.reportFooter))
+                return false;
+            if (d.linkField && !bindAll(p, d.linkField, QStringLiteral("the link")))
+                return false;
+            if (i == 0) {
+                for (const ReportDef& s : m_t.subreports)
+                    if (s.linkMaster && !bindAll(p, s.linkMaster, QStringLiteral("the link of the subreport %1").arg(s.name)))
+                        return false;
+            }
+        }
+
+        m_data.resize(m_defs.size());
+        for (size_t i = 0; i < m_defs.size(); ++i) {
+            Prepared& p = m_defs[i];
+            const ReportDef& d = *p.def;
+            SqlPredicate pred;
+            auto col = [&](const Expr& f) { return column(p, f, QStringLiteral("the join or selection formula")); };
+            QString sql = QStringLiteral("SELECT %1 FROM %2 AS t%3")
+                              .arg(p.select.isEmpty() ? QStringLiteral("1") : p.select.join(QStringLiteral(", ")))
+                              .arg(p.tableSql[size_t(d.from)]).arg(d.from);
+            for (const JoinDef& j : d.joins) {
+                SqlPredicate on = predicateToSql(*j.on, col);
+                sql += QStringLiteral(" %1 JOIN %2 AS t%3 ON %4")
+                           .arg(j.left ? QStringLiteral("LEFT") : QStringLiteral("INNER"), p.tableSql[size_t(j.table)])
+                           .arg(j.table).arg(on.sql);
+                pred.params << on.params;
+            }
+            if (p.selection) {
+                SqlPredicate where = predicateToSql(*p.selection, col);
+                sql += QStringLiteral(" WHERE ") + where.sql;
+                pred.params << where.params;
+            }
+            QStringList order;
+            for (const GroupDef& g : d.groups)
+                order << p.select[g.key.field->slot] + (g.key.descending ? QStringLiteral(" DESC") : QString());
+            for (const SortKey& k : p.sorts)
+                order << p.select[k.field->slot] + (k.descending ? QStringLiteral(" DESC") : QString());
+            if (!order.isEmpty())
+                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            if (!m_error.isEmpty())
+                return false;
+
+            ReportData& data = m_data[i];
+            data.def = &d;
+            data.formulas = p.formulas;
+            if (d.linkField) {
+                data.linkSlot = d.linkField->slot;
+                data.masterSlot = d.linkMaster->slot;
+            }
+            db::Cursor c = m_db.query(sql, pred.params);
+            const int n = int(p.select.size());
+            while (c.next()) {
+                const db::Row r = c.row();
+                std::vector<Value> row(static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k) {
+                    const QVariant v = r.value(k);
+                    if (v.isNull())
+                        continue;
+                    switch (v.typeId()) {
+                    case QMetaType::Int:
+                    case QMetaType::LongLong:
+                    case QMetaType::UInt:
+                    case QMetaType::ULongLong:
+                    case QMetaType::Double:
+                        row[size_t(k)] = Value::ofNumber(v.toDouble());
+                        break;
+                    default:
+                        row[size_t(k)] = Value::ofText(v.toString());
+                    }
+                }
+                data.rows.push_back(std::move(row));
+                if (data.rows.size() % 200 == 0 && !tick(QStringLiteral("Reading the data"), int(data.rows.size()), 0))
+                    return false;
+            }
+            if (!c.ok())
+                return fail(QStringLiteral("The data of %1 could not be read: %2").arg(p.what, c.error().description));
+        }
+        return true;
+    }
+
+    bool layout(Document& doc)
+    {
+        std::vector<ReportData> subs(m_data.begin() + 1, m_data.end());
+        QString error;
+        const bool ok = layoutReport(m_t, m_data[0], subs, m_progress, doc, &error, &m_cancelled);
+        if (!ok)
+            return fail(error.isEmpty() ? QStringLiteral("The report was cancelled.") : error);
+        return true;
+    }
+};
+
+} // namespace
+
+RunResult buildReport(const RunRequest& request, const ProgressFn& progress)
+{
+    Runner r(request, progress);
+    return r.run();
+}
+
+} // namespace report

@@ -1,0 +1,238 @@
+#include "platform/report/painter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double kMm = 72.0 / 25.4;
+constexpr double kPadding = 2.0; // points between a column's edge and its text
+
+QFont reportFont(double points, bool bold, bool italic, const QPaintDevice* device)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    // The painter draws in points (scaled to the device), so the font is sized in those units.
+    const double dpi = device ? device->logicalDpiY() : 72.0;
+    f.setPointSizeF(points * 72.0 / (dpi > 0 ? dpi : 72.0));
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+void drawLine(QPainter& p, const OutLine& line, double y, double left, double width, double charW)
+{
+    const QPaintDevice* device = p.device();
+    switch (line.kind) {
+    case OutLine::Blank:
+        return;
+    case OutLine::Rule:
+    case OutLine::DoubleRule: {
+        QPen pen(Qt::black);
+        pen.setWidthF(0.6);
+        p.setPen(pen);
+        const double mid = y + line.height / 2;
+        if (line.kind == OutLine::Rule) {
+            p.drawLine(QPointF(left, mid), QPointF(left + width, mid));
+        } else {
+            p.drawLine(QPointF(left, mid - 1.0), QPointF(left + width, mid - 1.0));
+            p.drawLine(QPointF(left, mid + 1.0), QPointF(left + width, mid + 1.0));
+        }
+        return;
+    }
+    case OutLine::Cells:
+        break;
+    }
+    p.setPen(Qt::black);
+    for (const OutCell& c : line.cells) {
+        const QFont f = reportFont(c.size, c.bold, c.italic, device);
+        p.setFont(f);
+        const QRectF box(left + c.start * charW + kPadding, y, std::max(0.0, c.width * charW - 2 * kPadding), line.height);
+        QString t = c.text;
+        for (QChar& ch : t)
+            if (ch == u'\n' || ch == u'\r' || ch == u'\t')
+                ch = u' ';
+        const QFontMetricsF fm(f, device);
+        if (fm.horizontalAdvance(t) > box.width())
+            t = fm.elidedText(t, Qt::ElideRight, box.width());
+        const Qt::Alignment h = c.align == Align::Right ? Qt::AlignRight : c.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        p.drawText(box, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, t);
+    }
+}
+
+PrintDialogRunner& dialogRunner()
+{
+    static PrintDialogRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void paintPage(QPainter& p, const Document& doc, int page, double dpi)
+{
+    if (page < 0 || page >= doc.pageCount())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.scale(dpi / 72.0, dpi / 72.0);
+    const PageSetup& pg = doc.page;
+    const double left = pg.marginLeft * kMm;
+    const double width = pg.pageWidthPt() - (pg.marginLeft + pg.marginRight) * kMm;
+    const double charW = width / std::max(1, doc.gridWidth);
+    const OutPage& out = doc.pages[size_t(page)];
+    double y = pg.marginTop * kMm;
+    for (const OutLine& l : out.top) {
+        drawLine(p, l, y, left, width, charW);
+        y += l.height;
+    }
+    double footer = 0;
+    for (const OutLine& l : out.bottom)
+        footer += l.height;
+    y = pg.pageHeightPt() - pg.marginBottom * kMm - footer;
+    for (const OutLine& l : out.bottom) {
+        drawLine(p, l, y, left, width, charW);
+        y += l.height;
+    }
+    p.restore();
+}
+
+QImage renderPage(const Document& doc, int page, double dpi)
+{
+    const int w = std::max(1, int(std::lround(doc.page.pageWidthPt() * dpi / 72.0)));
+    const int h = std::max(1, int(std::lround(doc.page.pageHeightPt() * dpi / 72.0)));
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(p, doc, page, dpi);
+    return img;
+}
+
+QPageLayout pageLayout(const PageSetup& page)
+{
+    const QPageSize size(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter, page.paper, QPageSize::FuzzyOrientationMatch);
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+bool writePdf(const Document& doc, const QString& fileName, QString* error, const ProgressFn& progress)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setPageLayout(pageLayout(doc.page));
+        writer.setTitle(doc.title);
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter p(&writer);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(p, doc, i, writer.resolution());
+            if (progress && i % 20 == 19 && !progress(QStringLiteral("Writing the file"), i + 1, doc.pageCount())) {
+                p.end();
+                file.cancelWriting();
+                if (error)
+                    *error = QStringLiteral("The report was cancelled.");
+                return false;
+            }
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool exportDocument(const Document& doc, const QString& fileName, FileType type, QString* error, const ProgressFn& progress)
+{
+    if (type == FileType::Pdf)
+        return writePdf(doc, fileName, error, progress);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    file.write(type == FileType::Text ? toPlainText(doc).toUtf8() : toRtf(doc));
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool printDocument(const Document& doc, QPrinter& printer, const ProgressFn& progress)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc.page));
+    int from = printer.fromPage(), to = printer.toPage();
+    if (from <= 0 || to <= 0) {
+        from = 1;
+        to = doc.pageCount();
+    }
+    from = std::clamp(from, 1, std::max(1, doc.pageCount()));
+    to = std::clamp(to, from, std::max(1, doc.pageCount()));
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        paintPage(p, doc, i - 1, printer.resolution());
+        if (progress && !progress(QStringLiteral("Printing"), i - from + 1, to - from + 1)) {
+            printer.abort();
+            return false;
+        }
+    }
+    return p.end();
+}
+
+void setPrintDialogRunner(PrintDialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+bool printWithDialog(const Document& doc, QWidget* parent, QString* error, const ProgressFn& progress)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout(doc.page));
+    printer.setDocName(doc.title);
+    printer.setFromTo(0, 0);
+    bool accepted = false;
+    if (dialogRunner()) {
+        accepted = dialogRunner()(printer, parent);
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, std::max(1, doc.pageCount()));
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return true;
+    if (!printDocument(doc, printer, progress)) {
+        if (error)
+            *error = QStringLiteral("The report could not be printed.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

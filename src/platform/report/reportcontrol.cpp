@@ -1,0 +1,228 @@
+#include "platform/report/reportcontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace report {
+
+namespace {
+
+PreviewPresenter& presenter()
+{
+    static PreviewPresenter p;
+    return p;
+}
+
+// The progress dialog of a long run: it appears only when the run takes a while, and its Cancel
+// stops the run. Events are processed as the run goes, so the program keeps painting.
+class ProgressUi {
+public:
+    explicit ProgressUi(QWidget* parent) : m_parent(parent) { m_clock.start(); }
+    ~ProgressUi() { delete m_dialog; }
+
+    bool operator()(const QString& stage, int done, int total)
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return true;
+        if (!m_dialog && m_clock.elapsed() > 400) {
+            m_dialog = new QProgressDialog(m_parent);
+            m_dialog->setWindowTitle(QApplication::applicationDisplayName());
+            m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+        }
+        if (!m_dialog) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        }
+        m_dialog->setLabelText(stage + QStringLiteral("..."));
+        m_dialog->setMaximum(std::max(0, total));
+        m_dialog->setValue(total > 0 ? std::min(done, total) : 0);
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    QWidget* m_parent;
+    QElapsedTimer m_clock;
+    QProgressDialog* m_dialog = nullptr;
+};
+
+} // namespace
+
+void setPreviewPresenter(PreviewPresenter p)
+{
+    presenter() = std::move(p);
+}
+
+void showReportMessage(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+ReportControl::ReportControl(QWidget* parent) : m_parent(parent) {}
+
+void ReportControl::reset()
+{
+    m_reportFile.clear();
+    m_main = ReportSettings();
+    m_subreports.clear();
+    m_current.clear();
+    m_destination = Destination::Window;
+    m_printFile.clear();
+    m_printFileType = PrintFileType::Default;
+    m_window = WindowOptions();
+}
+
+ReportSettings& ReportControl::current()
+{
+    return m_current.isEmpty() ? m_main : m_subreports[m_current.toUpper()];
+}
+
+const ReportSettings& ReportControl::current() const
+{
+    static const ReportSettings none;
+    if (m_current.isEmpty())
+        return m_main;
+    const auto it = m_subreports.constFind(m_current.toUpper());
+    return it == m_subreports.constEnd() ? none : it.value();
+}
+
+void ReportControl::setReportFileName(const QString& path)
+{
+    m_reportFile = path;
+}
+
+void ReportControl::setSelectionFormula(const QString& formula)
+{
+    current().selectionFormula = formula;
+}
+
+QString ReportControl::selectionFormula() const
+{
+    return current().selectionFormula;
+}
+
+void ReportControl::setFormula(int index, const QString& assignment)
+{
+    current().formulas.insert(index, assignment);
+}
+
+QString ReportControl::formula(int index) const
+{
+    return current().formulas.value(index);
+}
+
+void ReportControl::setSortField(int index, const QString& field)
+{
+    current().sortFields.insert(index, field);
+}
+
+QString ReportControl::sortField(int index) const
+{
+    return current().sortFields.value(index);
+}
+
+void ReportControl::setDataFile(int index, const QString& path)
+{
+    current().dataFiles.insert(index, path);
+}
+
+QString ReportControl::dataFile(int index) const
+{
+    return current().dataFiles.value(index);
+}
+
+void ReportControl::setSubreportToChange(const QString& name)
+{
+    m_current = name.trimmed();
+}
+
+bool ReportControl::fail(const QString& message)
+{
+    m_error = message;
+    if (m_showErrors && !m_cancelled)
+        showReportMessage(m_parent, message);
+    return false;
+}
+
+bool ReportControl::run()
+{
+    m_error.clear();
+    m_cancelled = false;
+
+    QString outFile;
+    if (m_destination == Destination::File) {
+        if (m_printFile.trimmed().isEmpty())
+            return fail(QStringLiteral("No file name is set for the report."));
+        // The name as the program passes it; a relative name lands in the program's folder.
+        QString name = m_printFile.trimmed();
+        name.replace(u'\\', u'/');
+        outFile = QFileInfo(name).absoluteFilePath();
+        if (!QFileInfo(outFile).absoluteDir().exists())
+            return fail(QStringLiteral("The folder of the file %1 does not exist.").arg(QDir::toNativeSeparators(outFile)));
+    }
+
+    RunRequest request;
+    request.templatePath = m_reportFile;
+    request.main = m_main;
+    request.subreports = m_subreports;
+
+    ProgressUi ui(m_parent);
+    const ProgressFn progress = m_progress ? m_progress : ProgressFn([&ui](const QString& s, int d, int t) { return ui(s, d, t); });
+    RunResult result = buildReport(request, progress);
+    if (!result.document) {
+        m_cancelled = result.cancelled;
+        return fail(result.error);
+    }
+    m_document = result.document;
+
+    switch (m_destination) {
+    case Destination::Window: {
+        WindowOptions options = m_window;
+        if (options.title.isEmpty())
+            options.title = m_document->title;
+        if (presenter()) {
+            auto* p = new ReportPreview(m_document, options);
+            p->setAttribute(Qt::WA_DeleteOnClose, true);
+            if (presenter()(p, options)) {
+                m_preview = p;
+                return true;
+            }
+            delete p;
+        }
+        // A preview opened from a modal dialog belongs to that dialog, or the dialog would block it.
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = m_parent ? m_parent->window() : nullptr;
+        m_preview = ReportPreview::showWindow(m_document, options, owner);
+        return true;
+    }
+    case Destination::Printer: {
+        QString error;
+        if (!printWithDialog(*m_document, m_parent, &error, progress))
+            return fail(error);
+        return true;
+    }
+    case Destination::File: {
+        const FileType type = m_printFileType == PrintFileType::Text            ? FileType::Text
+                              : m_printFileType == PrintFileType::WordProcessor ? FileType::WordProcessor
+                                                                                : FileType::Pdf;
+        QString error;
+        if (!exportDocument(*m_document, outFile, type, &error, progress)) {
+            m_cancelled = error == QStringLiteral("The report was cancelled.");
+            return fail(error);
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace report

@@ -1,0 +1,197 @@
+#include "platform/report/document.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace report {
+
+double rowHeight(double fontSize)
+{
+    return fontSize * 1.45;
+}
+
+double ruleHeight(double baseFontSize)
+{
+    return baseFontSize * 0.8;
+}
+
+namespace {
+
+QString oneLine(const QString& s)
+{
+    QString t = s;
+    for (QChar& c : t)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f')
+            c = u' ';
+    return t;
+}
+
+QString textLine(const OutLine& line, int grid)
+{
+    switch (line.kind) {
+    case OutLine::Rule:
+        return QString(grid, u'-');
+    case OutLine::DoubleRule:
+        return QString(grid, u'=');
+    case OutLine::Blank:
+        return {};
+    case OutLine::Cells:
+        break;
+    }
+    QString buf(grid, u' ');
+    for (const OutCell& c : line.cells) {
+        const int start = std::clamp(c.start, 0, grid);
+        const int width = std::clamp(c.width, 0, grid - start);
+        QString t = oneLine(c.text).left(width);
+        int at = start;
+        if (c.align == Align::Right)
+            at = start + width - int(t.size());
+        else if (c.align == Align::Center)
+            at = start + (width - int(t.size())) / 2;
+        buf.replace(at, t.size(), t);
+    }
+    while (buf.endsWith(u' '))
+        buf.chop(1);
+    return buf;
+}
+
+} // namespace
+
+QString toPlainText(const Document& doc)
+{
+    QStringList out;
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        const OutPage& page = doc.pages[p];
+        QStringList lines;
+        for (const OutLine& l : page.top)
+            lines << textLine(l, doc.gridWidth);
+        if (!page.bottom.empty()) {
+            lines << QString();
+            for (const OutLine& l : page.bottom)
+                lines << textLine(l, doc.gridWidth);
+        }
+        out << lines.join(u'\n');
+    }
+    return out.join(QStringLiteral("\n\f")) + u'\n';
+}
+
+// ---------------------------------------------------------------- RTF
+
+namespace {
+
+QByteArray rtfEscape(const QString& s)
+{
+    QByteArray out;
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == '\t' || u == '\n' || u == '\r' || u == '\f') {
+            out += ' ';
+        } else if (u < 128) {
+            out += char(u);
+        } else {
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+        }
+    }
+    return out;
+}
+
+int twips(double points)
+{
+    return int(std::lround(points * 20.0));
+}
+
+} // namespace
+
+QByteArray toRtf(const Document& doc)
+{
+    const PageSetup& pg = doc.page;
+    const double pageW = pg.pageWidthPt(), pageH = pg.pageHeightPt();
+    const double mm = 72.0 / 25.4;
+    const double left = pg.marginLeft * mm, right = pg.marginRight * mm, top = pg.marginTop * mm, bottom = pg.marginBottom * mm;
+    const double charW = (pageW - left - right) / std::max(1, doc.gridWidth);
+
+    QByteArray out;
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n";
+    if (!doc.title.isEmpty())
+        out += "{\\info{\\title " + rtfEscape(doc.title) + "}}\n";
+    out += "\\paperw" + QByteArray::number(twips(pageW)) + "\\paperh" + QByteArray::number(twips(pageH));
+    out += "\\margl" + QByteArray::number(twips(left)) + "\\margr" + QByteArray::number(twips(right));
+    // A little under the real margins, so that the word processor never breaks a page before we do.
+    out += "\\margt" + QByteArray::number(twips(top * 0.9)) + "\\margb" + QByteArray::number(twips(bottom * 0.9));
+    if (pg.landscape)
+        out += "\\landscape";
+    out += "\n";
+
+    auto line = [&](const OutLine& l) {
+        const QByteArray spacing = "\\sl-" + QByteArray::number(twips(l.height)) + "\\slmult0";
+        if (l.kind == OutLine::Rule || l.kind == OutLine::DoubleRule) {
+            out += "\\pard\\plain" + spacing + (l.kind == OutLine::Rule ? "\\brdrb\\brdrs\\brdrw10" : "\\brdrb\\brdrdb\\brdrw10")
+                 + "\\fs4\\par\n";
+            return;
+        }
+        if (l.kind == OutLine::Blank || l.cells.empty()) {
+            out += "\\pard\\plain" + spacing + "\\fs" + QByteArray::number(std::max(2, std::min(int(std::lround(doc.page.fontSize * 2)), int(l.height * 2)))) + "\\par\n";
+            return;
+        }
+        // Cells left to right, each reached by a tab stop of its own alignment.
+        std::vector<const OutCell*> cells;
+        for (const OutCell& c : l.cells)
+            cells.push_back(&c);
+        std::sort(cells.begin(), cells.end(), [](const OutCell* a, const OutCell* b) { return a->start < b->start; });
+        QByteArray stops, body;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const OutCell& c = *cells[i];
+            const double x0 = c.start * charW, x1 = (c.start + c.width) * charW;
+            int stop = twips(x0);
+            QByteArray kind;
+            if (c.align == Align::Right) {
+                kind = "\\tqr";
+                stop = twips(x1);
+            } else if (c.align == Align::Center) {
+                kind = "\\tqc";
+                stop = twips((x0 + x1) / 2);
+            }
+            const bool needsTab = !(i == 0 && c.align == Align::Left && c.start == 0);
+            if (needsTab) {
+                stops += kind + "\\tx" + QByteArray::number(stop);
+                body += "\\tab ";
+            }
+            QByteArray fmt = "\\fs" + QByteArray::number(int(std::lround(c.size * 2)));
+            if (c.bold)
+                fmt += "\\b";
+            if (c.italic)
+                fmt += "\\i";
+            body += "{" + fmt + " " + rtfEscape(oneLine(c.text).left(std::max(0, c.width))) + "}";
+        }
+        out += "\\pard\\plain" + spacing + stops + " " + body + "\\par\n";
+    };
+
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        const OutPage& page = doc.pages[p];
+        if (p > 0)
+            out += "\\page\n";
+        for (const OutLine& l : page.top)
+            line(l);
+        if (!page.bottom.empty()) {
+            // A blank paragraph fills the page down to the footer, so the footer stands at the bottom.
+            double used = 0, footer = 0;
+            for (const OutLine& l : page.top)
+                used += l.height;
+            for (const OutLine& l : page.bottom)
+                footer += l.height;
+            OutLine gap;
+            gap.kind = OutLine::Blank;
+            gap.height = std::max(2.0, pageH - top - bottom - used - footer - 2.0);
+            line(gap);
+            for (const OutLine& l : page.bottom)
+                line(l);
+        }
+    }
+    out += "}\n";
+    return out;
+}
+
+} // namespace report

@@ -1,0 +1,249 @@
+// The report control: errors, the preview window, the printer and the settings' life.
+#include "fixture.h"
+
+#include "platform/report/reportcontrol.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+struct ControlTest : ::testing::Test {
+    Installation inst;
+    ReportControl cr;
+
+    void SetUp() override
+    {
+        makeInstallation(inst);
+        ASSERT_TRUE(inst.ok);
+        cr.setShowErrors(false);
+        stockRun();
+    }
+
+    void TearDown() override
+    {
+        setPreviewPresenter({});
+        setPrintDialogRunner({});
+        if (cr.preview())
+            delete cr.preview();
+    }
+
+    void stockRun()
+    {
+        cr.reset();
+        cr.setReportFileName(sample(QStringLiteral("rptStkRun.rpt")));
+        cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = 7"));
+        cr.setDataFile(0, inst.masters);
+        cr.setDataFile(1, inst.masters);
+        cr.setDataFile(2, inst.year);
+        cr.setFormula(1, QStringLiteral("CompName= 'Shah Traders'"));
+    }
+
+    void toFile(const QString& name)
+    {
+        cr.setDestination(Destination::File);
+        cr.setPrintFileType(PrintFileType::Text);
+        cr.setPrintFileName(inst.path(name));
+    }
+};
+
+TEST_F(ControlTest, ErrorsStopTheRunWithAClearMessageAndNoOutput)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ControlTest&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no report file", [](ControlTest& t) { t.cr.setReportFileName(QString()); }, "No report file is set."},
+        {"missing template", [](ControlTest& t) { t.cr.setReportFileName(t.inst.path(QStringLiteral("rptNone.rpt"))); }, "rptNone.rpt was not found."},
+        {"bad selection formula", [](ControlTest& t) { t.cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = = 7")); },
+         "The selection formula of the report has an error at position 18: a field, a number"},
+        {"table not in the report", [](ControlTest& t) { t.cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = 7 and {SP.NewId} = 1")); },
+         "at position 24: the table SP is not in the report"},
+        {"field not in the table", [](ControlTest& t) { t.cr.setSelectionFormula(QStringLiteral("{StkMnt.RunNo} = 7")); },
+         "The field {StkMnt.RunNo}"},
+        {"data file not set", [](ControlTest& t) { t.cr.setDataFile(2, QString()); }, "Data file 2 of the report (table StkMnt) is not set."},
+        {"data file missing", [](ControlTest& t) { t.cr.setDataFile(2, t.inst.path(QStringLiteral("DataWork.mdb"))); }, "DataWork.mdb of the report (table StkMnt) was not found."},
+        {"wrong data file", [](ControlTest& t) { t.cr.setDataFile(2, t.inst.masters); }, "The table StkMnt was not found in the data file"},
+        {"bad sort field", [](ControlTest& t) { t.cr.setSortField(0, QStringLiteral("{StkMnt.ClQty}")); }, "Sort field 0 of the report has an error at position 1"},
+        {"bad formula", [](ControlTest& t) { t.cr.setFormula(3, QStringLiteral("CompName 'x'")); }, "Formula 3 of the report is not valid"},
+        {"unknown subreport", [](ControlTest& t) {
+             t.cr.setSubreportToChange(QStringLiteral("Consume"));
+             t.cr.setSelectionFormula(QStringLiteral("{Prdn2.ReportId} = 1"));
+             t.cr.setSubreportToChange(QString());
+         }, "has no subreport named"},
+        {"no file name", [](ControlTest& t) { t.cr.setPrintFileName(QStringLiteral("  ")); }, "No file name is set for the report."},
+        {"template with an error", [](ControlTest& t) {
+             QFile f(t.inst.path(QStringLiteral("rptBad.rpt")));
+             f.open(QIODevice::WriteOnly);
+             f.write("table StkMnt\ndetail\n  row all: {StkMnt.StkId} +\n");
+             f.close();
+             t.cr.setReportFileName(t.inst.path(QStringLiteral("rptBad.rpt")));
+         }, "rptBad.rpt has an error: line 3, position 28: a value is expected"},
+    };
+    for (const Case& c : cases) {
+        stockRun();
+        toFile(QStringLiteral("out.txt"));
+        c.change(*this);
+        EXPECT_FALSE(cr.run()) << c.what;
+        EXPECT_TRUE(cr.lastError().contains(QString::fromUtf8(c.message))) << c.what << ": " << cr.lastError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(inst.path(QStringLiteral("out.txt")))) << c.what;
+    }
+}
+
+TEST_F(ControlTest, ErrorIsShownOnceInAMessageBox)
+{
+    QStringList shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(20);
+    cr.setShowErrors(true);
+    cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = 7 or"));
+    EXPECT_FALSE(cr.run());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], cr.lastError());
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("position 22")));
+}
+
+TEST_F(ControlTest, PreviewWindowPagesZoomsAndFollowsItsOptions)
+{
+    cr.setSelectionFormula(QString()); // both runs: enough lines for two pages
+    cr.setSortField(0, QStringLiteral("-{StkMnt.ClQty}"));
+    cr.windowOptions().showExportButton = false;
+    cr.setWindowState(2);
+    cr.setWindowTitle(QStringLiteral("Stock Movement Report"));
+    cr.setDestination(Destination::Window);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->isWindow());
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("Stock Movement Report"));
+    EXPECT_EQ(p->pageCount(), 1);
+    EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("pageCount"))->text(), QStringLiteral("of 1"));
+    EXPECT_FALSE(p->findChild<QToolButton*>(QStringLiteral("export"))->isVisible());
+    EXPECT_TRUE(p->findChild<QToolButton*>(QStringLiteral("print"))->isVisible());
+    EXPECT_FALSE(p->findChild<QToolButton*>(QStringLiteral("nextPage"))->isEnabled());
+
+    p->setZoom(1.5);
+    const QLabel* page = p->findChild<QLabel*>(QStringLiteral("page"));
+    EXPECT_NEAR(page->width(), 210 / 25.4 * 96 * 1.5, 2.0);
+    p->close(); // deletes itself
+    QApplication::processEvents();
+    EXPECT_EQ(cr.preview(), nullptr);
+}
+
+TEST_F(ControlTest, PreviewNavigatesManyPages)
+{
+    // A run of 60 products takes two pages.
+    QString values;
+    for (int i = 0; i < 120; ++i)
+        values += QStringLiteral("%1(9, %2, %3, 0, 0, %3)").arg(i ? QStringLiteral(",") : QString()).arg(1 + i % 5).arg(i);
+    {
+        db::Connection y = db::Connection::open(inst.year);
+        ASSERT_GE(y.exec(QStringLiteral("INSERT INTO StkMnt (StkId, PrdId, OpQty, RctQty, IsuQty, ClQty) VALUES ") + values), 0);
+    }
+    cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = 9"));
+    cr.setDestination(Destination::Window);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->pageCount(), 2);
+    p->findChild<QToolButton*>(QStringLiteral("nextPage"))->click();
+    EXPECT_EQ(p->currentPage(), 2);
+    p->findChild<QToolButton*>(QStringLiteral("firstPage"))->click();
+    EXPECT_EQ(p->currentPage(), 1);
+    p->findChild<QToolButton*>(QStringLiteral("lastPage"))->click();
+    EXPECT_EQ(p->currentPage(), p->pageCount());
+    EXPECT_FALSE(p->findChild<QToolButton*>(QStringLiteral("nextPage"))->isEnabled());
+}
+
+TEST_F(ControlTest, PresenterPlacesThePreview)
+{
+    ReportPreview* placed = nullptr;
+    setPreviewPresenter([&](ReportPreview* p, const WindowOptions& o) {
+        placed = p;
+        EXPECT_EQ(o.windowState, 2);
+        return true;
+    });
+    cr.setWindowState(2);
+    ASSERT_TRUE(cr.run());
+    EXPECT_EQ(placed, cr.preview());
+    EXPECT_EQ(placed->windowTitle(), QStringLiteral("Stock Movement Report"));
+}
+
+TEST_F(ControlTest, PrinterGoesThroughThePrintDialog)
+{
+    const QString pdf = inst.path(QStringLiteral("printed.pdf"));
+    setPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    cr.setDestination(Destination::Printer);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (havePdfToText()) {
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Grand Total")));
+    }
+
+    // Cancelling the dialog prints nothing and is no error.
+    QFile::remove(pdf);
+    setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+    EXPECT_TRUE(cr.run());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(ControlTest, ResetClearsEverySetting)
+{
+    cr.setSubreportToChange(QStringLiteral("Lines"));
+    cr.setDataFile(0, inst.year);
+    cr.setSubreportToChange(QString());
+    cr.setDestination(Destination::Printer);
+    cr.setPrintFileName(QStringLiteral("x.txt"));
+    cr.windowOptions().showPrintButton = false;
+    cr.reset();
+    EXPECT_TRUE(cr.reportFileName().isEmpty());
+    EXPECT_TRUE(cr.selectionFormula().isEmpty());
+    EXPECT_TRUE(cr.dataFile(2).isEmpty());
+    EXPECT_TRUE(cr.formula(1).isEmpty());
+    EXPECT_EQ(cr.destination(), Destination::Window);
+    EXPECT_TRUE(cr.printFileName().isEmpty());
+    EXPECT_TRUE(cr.windowOptions().showPrintButton);
+    cr.setSubreportToChange(QStringLiteral("Lines"));
+    EXPECT_TRUE(cr.dataFile(0).isEmpty());
+    cr.setSubreportToChange(QString());
+    EXPECT_FALSE(cr.run());
+    EXPECT_EQ(cr.lastError(), QStringLiteral("No report file is set."));
+}
+
+TEST_F(ControlTest, TemplatePathAsTheDialogsWriteIt)
+{
+    // The folder, a backslash and the template's name, in whatever case the dialog spells it.
+    cr.setReportFileName(samples() + QStringLiteral("\\RPTSTKRUN.rpt"));
+    toFile(QStringLiteral("out.txt"));
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    QFile f(inst.path(QStringLiteral("out.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Grand Total"));
+}
+
+} // namespace

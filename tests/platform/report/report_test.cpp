@@ -1,0 +1,314 @@
+// Sample templates rendered over the two-file installation, to text, PDF and the word processor file.
+#include "fixture.h"
+
+#include "platform/db/connection.h"
+#include "platform/report/reportcontrol.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+struct ReportRender : ::testing::Test {
+    Installation inst;
+    ReportControl cr;
+
+    void SetUp() override
+    {
+        makeInstallation(inst);
+        ASSERT_TRUE(inst.ok);
+        cr.setShowErrors(false);
+    }
+
+    QString render(PrintFileType type = PrintFileType::Text, const QString& name = QStringLiteral("out.txt"))
+    {
+        cr.setDestination(Destination::File);
+        cr.setPrintFileType(type);
+        cr.setPrintFileName(inst.path(name));
+        if (!cr.run()) {
+            ADD_FAILURE() << cr.lastError().toStdString();
+            return {};
+        }
+        QFile f(inst.path(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    void stockRun(int runId)
+    {
+        cr.setReportFileName(sample(QStringLiteral("rptStkRun.rpt")));
+        cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = %1").arg(runId));
+        cr.setDataFile(0, inst.masters);
+        cr.setDataFile(1, inst.masters);
+        cr.setDataFile(2, inst.year);
+        cr.setFormula(0, QStringLiteral("DateValues = 'From date : 01/04/2024    To Date : 31/03/2025'"));
+        cr.setFormula(1, QStringLiteral("CompName= 'D'Souza & Sons'"));
+    }
+
+    void register_(const QString& selection)
+    {
+        cr.setReportFileName(sample(QStringLiteral("rptGDNReport.rpt")));
+        cr.setSelectionFormula(selection);
+        cr.setDataFile(0, inst.year);
+        cr.setDataFile(1, inst.year);
+        for (int i = 2; i <= 5; ++i)
+            cr.setDataFile(i, inst.masters);
+        cr.setFormula(1, QStringLiteral("CompName= 'Shah's Traders' or {SP.NewId} = 2 or 'x'"));
+        cr.setFormula(2, QStringLiteral("CompAdd1= 'Plot 4, Udyog Nagar'"));
+        cr.setFormula(7, QStringLiteral("RptTitle = 'Date Wise GDN - Sales Report - from 01/04/2024 to 31/03/2025'"));
+    }
+};
+
+QStringList lines(const QString& text)
+{
+    return text.split(u'\n');
+}
+
+int indexOf(const QStringList& ls, const QString& needle, int from = 0)
+{
+    for (int i = from; i < ls.size(); ++i)
+        if (ls[i].contains(needle))
+            return i;
+    return -1;
+}
+
+const QString kCompanyFirst = QStringLiteral(
+    "{Sp.docdate} >= date( 2024,04,01) and {Sp.docdate} <= date( 2025,03, 31)  and {SP.NewId} = 1 and {SP.OldId} = 1 and "
+    "{SP.DocId} = 128 and {SP.SPId} = {SPDet.SPId}");
+
+TEST_F(ReportRender, RunTableByRunIdWithGroupSubtotalsAndGrandTotal)
+{
+    stockRun(7);
+    const QString text = render();
+    const QStringList ls = lines(text);
+
+    EXPECT_TRUE(text.contains(QStringLiteral("D'Souza & Sons"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("From date : 01/04/2024    To Date : 31/03/2025")));
+    // Groups in name order, products by name inside them; only run 7's rows.
+    const int castings = indexOf(ls, QStringLiteral("Group : Castings"));
+    const int flange = indexOf(ls, QStringLiteral("Flange 4 in"));
+    const int valve = indexOf(ls, QStringLiteral("Valve body"));
+    const int castTotal = indexOf(ls, QStringLiteral("Total Castings"));
+    const int fasteners = indexOf(ls, QStringLiteral("Group : Fasteners"));
+    const int bolt = indexOf(ls, QStringLiteral("Bolt M8"));
+    const int nut = indexOf(ls, QStringLiteral("Nut M8"));
+    const int washer = indexOf(ls, QStringLiteral("Washer M8"));
+    const int fastTotal = indexOf(ls, QStringLiteral("Total Fasteners"));
+    const int grand = indexOf(ls, QStringLiteral("Grand Total"));
+    EXPECT_TRUE(castings >= 0 && castings < flange && flange < valve && valve < castTotal && castTotal < fasteners
+                && fasteners < bolt && bolt < nut && nut < washer && washer < fastTotal && fastTotal < grand)
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Bolt M8")), 1);
+
+    // Numbers stand right-aligned at the end of their columns (the closing column ends at 88).
+    EXPECT_EQ(ls[bolt].toStdString(), "B-08      Bolt M8                            500.000       0.000     150.000     350.000");
+    EXPECT_TRUE(ls[castTotal].endsWith(QStringLiteral("13.000       6.000       8.000      11.000"))) << ls[castTotal].toStdString();
+    EXPECT_TRUE(ls[fastTotal].endsWith(QStringLiteral("1,520.000       0.000     360.000   1,160.000"))) << ls[fastTotal].toStdString();
+    EXPECT_TRUE(ls[grand].endsWith(QStringLiteral("1,533.000       6.000     368.000   1,171.000"))) << ls[grand].toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
+TEST_F(ReportRender, RunWithoutRowsGivesOnePageWithHeadingsAndZeroTotals)
+{
+    stockRun(99);
+    const QString text = render();
+    EXPECT_FALSE(text.contains(u'\f'));
+    EXPECT_TRUE(text.contains(QStringLiteral("Code      Product")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Group :")));
+    const QStringList ls = lines(text);
+    EXPECT_TRUE(ls[indexOf(ls, QStringLiteral("Grand Total"))].endsWith(QStringLiteral("0.000       0.000       0.000       0.000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
+TEST_F(ReportRender, SortFieldDescendingOrdersInsideTheGroups)
+{
+    stockRun(7);
+    cr.setSortField(0, QStringLiteral("-{StkMnt.ClQty}"));
+    const QStringList ls = lines(render());
+    const int nut = indexOf(ls, QStringLiteral("Nut M8")), bolt = indexOf(ls, QStringLiteral("Bolt M8")),
+              washer = indexOf(ls, QStringLiteral("Washer M8"));
+    EXPECT_TRUE(nut >= 0 && nut < bolt && bolt < washer) << ls.join(u'\n').toStdString();
+    EXPECT_LT(indexOf(ls, QStringLiteral("Group : Castings")), indexOf(ls, QStringLiteral("Group : Fasteners")));
+}
+
+TEST_F(ReportRender, RegisterByDateRangeJoinsTheTwoFiles)
+{
+    register_(kCompanyFirst);
+    const QString text = render();
+    const QStringList ls = lines(text);
+    // Documents of kind 128 of company 1 in the year, with their parties and products from the masters.
+    const int d1 = indexOf(ls, QStringLiteral("GDN/1")), d2 = indexOf(ls, QStringLiteral("GDN/2")), d3 = indexOf(ls, QStringLiteral("GDN/3"));
+    ASSERT_TRUE(d1 >= 0 && d1 < d2 && d2 < d3) << text.toStdString();
+    EXPECT_TRUE(ls[d1].startsWith(QStringLiteral("05/04/2024  GDN/1       Shah Traders")));
+    EXPECT_TRUE(ls[d2].contains(QStringLiteral("D'Souza Ltd")));
+    // A date-time on a day of the range counts as that day.
+    EXPECT_TRUE(ls[d3].startsWith(QStringLiteral("15/06/2024  GDN/3       Mehta & Sons")));
+    EXPECT_FALSE(text.contains(QStringLiteral("GDN/4"))) << "a document after the range";
+    EXPECT_FALSE(text.contains(QStringLiteral("Other Co Party"))) << "another company's document";
+    EXPECT_FALSE(text.contains(QStringLiteral("GRN/"))) << "another kind";
+    // Lines of a document in their own order (SrNo), then its total.
+    const int flange = indexOf(ls, QStringLiteral("Flange 4 in"), d3), bolt = indexOf(ls, QStringLiteral("Bolt M8"), d3);
+    EXPECT_TRUE(flange > d3 && flange < bolt);
+    EXPECT_TRUE(ls[flange].endsWith(QStringLiteral("3.000      450.00        1,350.00"))) << ls[flange].toStdString();
+    EXPECT_TRUE(ls[indexOf(ls, QStringLiteral("Document total"), d3)].endsWith(QStringLiteral("53.000                    1,475.00")));
+    const int grand = indexOf(ls, QStringLiteral("Grand Total"));
+    EXPECT_TRUE(ls[grand].contains(QStringLiteral("Grand Total (5 lines)")));
+    EXPECT_TRUE(ls[grand].endsWith(QStringLiteral("358.000                    4,175.00"))) << ls[grand].toStdString();
+
+    // The company name prints exactly as passed, apostrophes and formula-like text included,
+    // and selects nothing.
+    EXPECT_TRUE(text.contains(QStringLiteral("Shah's Traders' or {SP.NewId} = 2 or 'x")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Date Wise GDN - Sales Report - from 01/04/2024 to 31/03/2025")));
+}
+
+TEST_F(ReportRender, DateRangeEndingOnADayTakesItsDateTimes)
+{
+    register_(QStringLiteral("{SP.DocDate} >= date(2024,6,15) and {SP.DocDate} <= date(2024,06,15) and {SP.NewId} = 1"));
+    const QString text = render();
+    EXPECT_TRUE(text.contains(QStringLiteral("GDN/3"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Document total")), 1);
+}
+
+TEST_F(ReportRender, InListSelectsTheListedKinds)
+{
+    register_(QStringLiteral("{SP.DocId} in [125, 179] and {SP.NewId} = 1"));
+    const QString text = render();
+    EXPECT_TRUE(text.contains(QStringLiteral("GRN/1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ISS/1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("GDN/")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Grand Total (2 lines)")));
+}
+
+TEST_F(ReportRender, LinkedSubreportShowsEachDocumentsLines)
+{
+    cr.setReportFileName(sample(QStringLiteral("rptDocLines.rpt")));
+    cr.setSelectionFormula(QStringLiteral("{SP.DocId} = 128 and {SP.NewId} = 1 and {SP.DocDate} < date(2025,1,1)"));
+    cr.setDataFile(0, inst.year);
+    cr.setDataFile(1, inst.masters);
+    cr.setFormula(0, QStringLiteral("CompName= 'Shah Traders'"));
+    cr.setSubreportToChange(QStringLiteral("Lines"));
+    cr.setDataFile(0, inst.year);
+    cr.setDataFile(1, inst.masters);
+    cr.setSubreportToChange(QStringLiteral("Summary"));
+    cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = 8"));
+    cr.setDataFile(0, inst.year);
+    cr.setDataFile(1, inst.masters);
+    cr.setFormula(0, QStringLiteral("Heading= 'Run 8 closing'"));
+    cr.setSubreportToChange(QString());
+
+    const QString text = render();
+    QStringList ls = lines(text);
+    for (QString& l : ls)
+        l = l.simplified();
+    ls.removeAll(QString());
+    const QStringList expected{
+        QStringLiteral("Shah Traders"),
+        QStringLiteral("----------------------------------------------------------------"),
+        QStringLiteral("GDN/1 Shah Traders"),
+        QStringLiteral("Bolt M8 100.000"),
+        QStringLiteral("Nut M8 200.000"),
+        QStringLiteral("Lines: 2 300.000"),
+        QStringLiteral("GDN/2 D'Souza Ltd"),
+        QStringLiteral("Flange 4 in 5.000"),
+        QStringLiteral("Lines: 1 5.000"),
+        QStringLiteral("GDN/3 Mehta & Sons"),
+        QStringLiteral("Flange 4 in 3.000"),
+        QStringLiteral("Bolt M8 50.000"),
+        QStringLiteral("Lines: 2 53.000"),
+        QStringLiteral("----------------------------------------------------------------"),
+        QStringLiteral("Run 8 closing"),
+        QStringLiteral("Flange 4 in 2.000"),
+        QStringLiteral("Bolt M8 1.000"),
+    };
+    EXPECT_EQ(ls.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+TEST_F(ReportRender, PdfHoldsTheSameReport)
+{
+    if (!havePdfToText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    register_(kCompanyFirst);
+    render(PrintFileType::Default, QStringLiteral("register.pdf"));
+    QFile f(inst.path(QStringLiteral("register.pdf")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    const QString text = pdfText(inst.path(QStringLiteral("register.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Shah's Traders' or {SP.NewId} = 2 or 'x"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("D'Souza Ltd")));
+    EXPECT_TRUE(text.contains(QStringLiteral("4,175.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Other Co Party")));
+    // The grand total stands on one line with its quantity.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Grand Total \\(5 lines\\)\\s+358\\.000\\s+4,175\\.00"))));
+}
+
+TEST_F(ReportRender, WordProcessorFileIsRtfWithTheReport)
+{
+    stockRun(7);
+    const QString rtf = render(PrintFileType::WordProcessor, QStringLiteral("StkLdgr.doc"));
+    EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("D'Souza & Sons")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\tqr\\tx")));   // numbers on right tab stops
+    EXPECT_TRUE(rtf.contains(QStringLiteral("{\\fs18 1,171.000}")) || rtf.contains(QStringLiteral("{\\fs18\\b 1,171.000}")));
+    EXPECT_TRUE(rtf.trimmed().endsWith(u'}'));
+}
+
+TEST_F(ReportRender, ManyPagesRepeatHeadersNumberPagesAndShowProgress)
+{
+    {
+        db::Connection y = db::Connection::open(inst.year);
+        db::Transaction t(y);
+        for (int i = 0; i < 400; ++i)
+            y.exec(QStringLiteral("INSERT INTO StkMnt (StkId, PrdId, OpQty, RctQty, IsuQty, ClQty) VALUES (9, ?, ?, 0, 0, ?)"),
+                   db::Params{1 + i % 5, i, i});
+        ASSERT_TRUE(t.commit());
+    }
+    stockRun(9);
+    int calls = 0;
+    cr.setProgressHandler([&](const QString&, int, int) {
+        ++calls;
+        return true;
+    });
+    const QString text = render();
+    const QStringList pages = text.split(u'\f');
+    ASSERT_GT(pages.size(), 3);
+    EXPECT_GT(calls, 0);
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Code      Product"))) << "page " << p + 1;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size()))) << "page " << p + 1;
+        // A group header never ends a page.
+        QStringList ls = lines(pages[p]);
+        const int footer = indexOf(ls, QStringLiteral("Printed on"));
+        ASSERT_GT(footer, 2);
+        QString lastBody;
+        for (int i = footer - 1; i >= 0 && lastBody.isEmpty(); --i)
+            if (!ls[i].trimmed().isEmpty() && !ls[i].startsWith(u'-'))
+                lastBody = ls[i];
+        EXPECT_FALSE(lastBody.contains(QStringLiteral("Group :"))) << "page " << p + 1;
+    }
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Grand Total")));
+
+    // The PDF has the same pages.
+    if (havePdfToText()) {
+        render(PrintFileType::Default, QStringLiteral("stock.pdf"));
+        const QStringList pdfPages = pdfText(inst.path(QStringLiteral("stock.pdf"))).split(u'\f', Qt::SkipEmptyParts);
+        EXPECT_EQ(pdfPages.size(), pages.size());
+        EXPECT_TRUE(pdfPages.value(1).contains(QStringLiteral("Page 2 of %1").arg(pages.size())));
+        EXPECT_TRUE(pdfPages.value(1).contains(QStringLiteral("D'Souza & Sons")));
+    }
+
+    // Cancelling from the progress leaves no file behind.
+    QFile::remove(inst.path(QStringLiteral("cancel.txt")));
+    cr.setProgressHandler([](const QString&, int, int) { return false; });
+    cr.setDestination(Destination::File);
+    cr.setPrintFileName(inst.path(QStringLiteral("cancel.txt")));
+    EXPECT_FALSE(cr.run());
+    EXPECT_TRUE(cr.lastRunCancelled());
+    EXPECT_FALSE(QFileInfo::exists(inst.path(QStringLiteral("cancel.txt"))));
+}
+
+} // namespace

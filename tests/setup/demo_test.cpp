@@ -1,0 +1,149 @@
+// The demo firm hangs together, and the palmor-setup tool makes an installation once and then
+// refuses the folder.
+
+#include "platform/db/connection.h"
+#include "platform/db/password.h"
+#include "setup/installation.h"
+#include "support/fixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each query names rows that break a rule; none may come back.
+TEST(Demo, MastersAreConsistent)
+{
+    testsupport::Installation inst({.demo = true});
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const db::Connection& m = inst.masters;
+    struct Rule {
+        const char* what;
+        const char* sql;
+    };
+    const Rule rules[] = {
+        {"product without its unit", "SELECT PrdId FROM PrdMst WHERE PrdUnit1Id NOT IN (SELECT UnitId FROM UnitMst)"},
+        {"product without its sub group", "SELECT PrdId FROM PrdMst WHERE PrdGrpId NOT IN (SELECT PrdGrpId FROM PrdGrpMst)"},
+        {"sub group without its main group",
+         "SELECT PrdGrpId FROM PrdGrpMst WHERE PrdGrpMnId NOT IN (SELECT PrdGrpMnId FROM PrdGrpMn)"},
+        {"code outside its sub group's series",
+         "SELECT p.PrdId FROM PrdMst p JOIN PrdGrpMst g ON g.PrdGrpId = p.PrdGrpId "
+         "WHERE substr(p.PrdCode, 1, 4) <> g.PrdGrpCode OR length(p.PrdCode) <> 7"},
+        {"duplicate product name", "SELECT UPPER(TRIM(PrdName)) FROM PrdMst GROUP BY 1 HAVING COUNT(*) > 1"},
+        {"duplicate product code", "SELECT PrdCode FROM PrdMst GROUP BY PrdCode HAVING COUNT(*) > 1"},
+        {"name not composed of its parts",
+         "SELECT p.PrdId FROM PrdMst p JOIN PrdMst1 a ON a.PrdId1 = p.PrdId1 LEFT JOIN PrdMst2 b ON b.PrdId2 = p.PrdId2 "
+         "LEFT JOIN PrdMst3 c ON c.PrdId3 = p.PrdId3 WHERE p.PrdName <> a.PrdName1 || COALESCE('-' || b.PrdName2, '') "
+         "|| COALESCE('-' || c.PrdName3, '')"},
+        {"quantity decimals not a digit", "SELECT PrdId FROM PrdMst WHERE substr(PrdExt1, 3, 1) NOT GLOB '[0-9]'"},
+        {"party outside the party groups",
+         "SELECT a.ActId FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId WHERE a.ActId > 30 "
+         "AND g.ActGrpType NOT IN ('ASST','LIAB','EMPY','PRTY','CASH')"},
+        {"party without details", "SELECT ActId FROM ActMst WHERE ActId NOT IN (SELECT ActId FROM ActDet)"},
+        {"source naming no account", "SELECT PrdSourceId FROM PrdSource WHERE ActId NOT IN (SELECT ActId FROM ActMst)"},
+        {"bill of materials naming no product",
+         "SELECT BOM1Id FROM BOM2 WHERE IPPrdId NOT IN (SELECT PrdId FROM PrdMst) UNION "
+         "SELECT BOM1Id FROM BOM1 WHERE OPPrdId NOT IN (SELECT PrdId FROM PrdMst)"},
+        {"product without a general rate",
+         "SELECT PrdId FROM PrdMst WHERE PrdId NOT IN (SELECT PrdId FROM PrtyWRate WHERE RateType = '1')"},
+    };
+    for (const Rule& r : rules) {
+        db::Error e;
+        const auto rows = m.all(QString::fromLatin1(r.sql), {}, &e);
+        EXPECT_FALSE(e) << r.what << ": " << e.description.toStdString();
+        EXPECT_TRUE(rows.isEmpty()) << r.what;
+    }
+    // Suppliers, customers and a job worker to pick in the documents.
+    for (int group : {4, 5, 17})
+        EXPECT_GE(m.scalar(QStringLiteral("SELECT COUNT(*) FROM ActMst WHERE ActGrpId = ? AND ActId > 30"), {group}).toInt(), 1)
+            << group;
+    EXPECT_GE(m.scalar(QStringLiteral("SELECT COUNT(DISTINCT substr(PrdExt1, 3, 1)) FROM PrdMst")).toInt(), 2);
+    EXPECT_GE(m.scalar(QStringLiteral("SELECT COUNT(DISTINCT PrdUnit1Id) FROM PrdMst")).toInt(), 4);
+}
+
+QMap<QString, QByteArray> fingerprint(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    const QDir d(dir);
+    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(d.filePath(name));
+        f.open(QIODevice::ReadOnly);
+        out[name] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    return out;
+}
+
+struct ToolRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+ToolRun runSetup(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(PALMOR_SETUP_EXE), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(SetupTool, MakesTheDemoOnceThenRefusesTheFolder)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath(QStringLiteral("x"));
+    const ToolRun first = runSetup({dir, QStringLiteral("--demo"), QStringLiteral("--password"), QStringLiteral("Hunter-22")});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_FALSE(first.out.contains(QStringLiteral("Hunter-22")));
+    for (const QString& f : {QStringLiteral("VTSYSDB.MDB"), QStringLiteral("Settings.mdb"), QStringLiteral("VTDATSet1.mdb"),
+                             QStringLiteral("DataWork.mdb"), QStringLiteral("M1.sdb"), QStringLiteral("X1.sdb"),
+                             QStringLiteral("S1.sdb"), QStringLiteral("F1.sdb")})
+        EXPECT_TRUE(QFile::exists(QDir(dir).filePath(f))) << f.toStdString();
+    {
+        db::Connection sys = db::Connection::openExisting(QDir(dir).filePath(QStringLiteral("VTSYSDB.MDB")));
+        EXPECT_TRUE(db::password::verify(QStringLiteral("Hunter-22"),
+                                         sys.scalar(QStringLiteral("SELECT usPass FROM VTCompSettings")).toString()));
+        const QString yearFile = sys.scalar(QStringLiteral("SELECT dbName FROM OldMst")).toString();
+        EXPECT_TRUE(QFile::exists(QDir(dir).filePath(yearFile)));
+        db::Connection m = db::Connection::openExisting(QDir(dir).filePath(QStringLiteral("M1.sdb")));
+        EXPECT_GE(m.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt(), 30);
+    }
+
+    // Every connection was closed cleanly: no journal is left beside the files.
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.endsWith(QStringLiteral("-wal")) || name.endsWith(QStringLiteral("-shm"))) << name.toStdString();
+
+    const auto before = fingerprint(dir);
+    const ToolRun second = runSetup({dir, QStringLiteral("--demo")});
+    EXPECT_EQ(second.code, 1);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("already holds an installation"))) << second.err.toStdString();
+    EXPECT_EQ(fingerprint(dir), before);
+}
+
+TEST(SetupTool, PrintsAGeneratedPasswordOnceAndStoresOnlyItsHash)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath(QStringLiteral("y"));
+    const ToolRun run = runSetup({dir});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const auto m = QRegularExpression(QStringLiteral("password \\(shown only now\\): (\\S+)")).match(run.out);
+    ASSERT_TRUE(m.hasMatch()) << run.out.toStdString();
+    db::Connection sys = db::Connection::openExisting(QDir(dir).filePath(QStringLiteral("VTSYSDB.MDB")));
+    const QString stored = sys.scalar(QStringLiteral("SELECT usPass FROM VTCompSettings")).toString();
+    EXPECT_FALSE(stored.contains(m.captured(1)));
+    EXPECT_TRUE(db::password::verify(m.captured(1), stored));
+}
+
+TEST(SetupTool, RefusesBadArguments)
+{
+    EXPECT_EQ(runSetup({}).code, 2);
+    EXPECT_EQ(runSetup({QStringLiteral("--bogus"), QStringLiteral("/tmp/never")}).code, 2);
+    EXPECT_EQ(runSetup({QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")}).code, 2);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// A temporary installation for tests, made by the same setup library as palmor-setup, with company
+// 1 and its first financial year open on one connection per file, as the company selection opens
+// them. The folder and its files go when the object goes.
+//
+//   testsupport::Installation inst;              // plain installation
+//   testsupport::Installation demo({.demo = true}); // with the demo firm's masters
+//   ASSERT_TRUE(inst.ok()) << inst.error();
+//   inst.year.exec("INSERT INTO SF1 ...", {...});
+//
+// The first installation of a kind is made once per test program and copied for every later one,
+// so a fixture per test costs a file copy.
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+class Installation {
+public:
+    struct Options {
+        bool demo = false;
+        QString superUserPassword = QStringLiteral("super");
+        QDate yearFrom = QDate(2024, 4, 1);
+        QDate yearTo = QDate(2025, 3, 31);
+    };
+
+    Installation() : Installation(Options{}) {}
+    explicit Installation(const Options& options);
+    ~Installation();
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+
+    // The program folder, and a plain file name inside it.
+    QString folder() const;
+    QString path(const QString& fileName) const;
+
+    int newId() const { return m_newId; }            // 1
+    int oldId() const { return m_oldId; }            // 1
+    QDate yearFrom() const { return m_options.yearFrom; }
+    QDate yearTo() const { return m_options.yearTo; }
+    QString yearFile() const { return m_yearFile; }  // OldMst.dbName of the year
+    QString superUserPassword() const { return m_options.superUserPassword; }
+
+    // Drops every connection and opens them again (for a test that replaced or damaged a file).
+    bool reopen();
+    void closeAll();
+
+    db::Connection system;    // VTSYSDB.MDB
+    db::Connection startup;   // Settings.mdb
+    db::Connection docDef;    // VTDATSet1.mdb
+    db::Connection work;      // DataWork.mdb
+    db::Connection masters;   // M1.sdb
+    db::Connection settings;  // X1.sdb
+    db::Connection users;     // S1.sdb
+    db::Connection fourth;    // F1.sdb
+    db::Connection year;      // the year file
+
+private:
+    Options m_options;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_error;
+    int m_newId = 0;
+    int m_oldId = 0;
+    QString m_yearFile;
+};
+
+} // namespace testsupport

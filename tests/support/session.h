@@ -1,0 +1,24 @@
+#pragma once
+// An installation opened the way the program opens it after company selection and a login as the
+// super user: the core's globals and connections point at the fixture's company and year.
+//
+//   testsupport::Session s;                 // plain installation
+//   testsupport::Session d({.demo = true}); // with the demo firm
+//   ASSERT_TRUE(s.ok()) << s.error();
+//
+// The globals are reset when the session goes.
+
+#include "support/fixture.h"
+
+namespace testsupport {
+
+class Session : public Installation {
+public:
+    Session() : Session(Options{}) {}
+    explicit Session(const Options& options);
+    ~Session();
+    // Points the globals at the fixture's connections again (after reopen()).
+    void bindGlobals();
+};
+
+} // namespace testsupport
