@@ -43,7 +43,9 @@ double scalarSum(const db::Connection& cn, const QString& sql, const db::Params&
     return e ? 0.0 : sumOf(v);
 }
 
-const QString kStockJoin = QStringLiteral("FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id ");
+// One product's lines: its SF2 rows by the product index first, then their headers. SQLite keeps
+// the left table of a CROSS JOIN outermost; left to itself it may walk every header of the period.
+const QString kStockJoin = QStringLiteral("FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id ");
 
 } // namespace
 
@@ -202,9 +204,11 @@ QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt,
             const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
             addRows(QStringLiteral("SELECT SF2.PrdId, SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END) ")
                             .arg(kindList(stockkinds::receipts()))
-                        + kStockJoin
+                        // Every line of the period, headers in date order; the kinds are only a
+                        // filter ("+" keeps the planner from walking the header index kind by kind).
+                        + QStringLiteral("FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id ")
                         + QStringLiteral("WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND %1 "
-                                         "AND SF1.DocId IN (%2, %3) GROUP BY SF2.PrdId")
+                                         "AND +SF1.DocId IN (%2, %3) GROUP BY SF2.PrdId")
                               .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues())),
                     {gNewId, gOldId, iso(gFrDt), iso(c == u"OP" ? frDt : toDt)});
         }

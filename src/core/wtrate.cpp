@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QScopeGuard>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -590,13 +591,29 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
             return fail(st.error());
     }
 
+    // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
+    const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
+    cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    const auto restoreCache = qScopeGuard([&] {
+        cnYear.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+    });
+
     db::Transaction tr(cnYear);
     if (!tr.active())
         return fail(tr.error());
-    if (prdId)
+    if (prdId) {
         cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {gNewId, prdId}, &e);
-    else
-        cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ?"), {gNewId}, &e);
+    } else {
+        // A year file normally holds one company's ledger; the whole table then goes at once.
+        const QVariant lowest = cnYear.scalar(QStringLiteral("SELECT MIN(NewID) FROM WTRate"), db::Params{}, &e);
+        const QVariant highest = e ? QVariant() : cnYear.scalar(QStringLiteral("SELECT MAX(NewID) FROM WTRate"), db::Params{}, &e);
+        if (!e) {
+            if (lowest.isNull() || (lowest.toLongLong() == gNewId && highest.toLongLong() == gNewId))
+                cnYear.exec(QStringLiteral("DELETE FROM WTRate"), db::Params{}, &e);
+            else
+                cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ?"), {gNewId}, &e);
+        }
+    }
     if (e)
         return fail(e);
     qint64 nextId = NextId(cnYear, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));

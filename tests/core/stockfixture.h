@@ -1,17 +1,17 @@
 #pragma once
-// A small installation opened on company 1 and its year 2024-25, with writers for the rows the stock
-// and rate routines read, and a catcher for the boxes they show.
+// The test session (company 1, its year 2024-25) with writers for the rows the stock and rate
+// routines read, and a catcher for the boxes they show.
 
 #include "core/globals.h"
 #include "platform/db/connection.h"
 #include "platform/text/values.h"
 #include "setup/installation.h"
+#include "support/session.h"
 
 #include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -57,35 +57,12 @@ protected:
 
     void SetUp() override
     {
-        ResetGlobals();
-        ASSERT_TRUE(m_tmp.isValid());
-        m_dir = m_tmp.filePath(QStringLiteral("inst"));
-        setup::Options o;
-        o.yearFrom = kFirst;
-        o.yearTo = kLast;
-        o.superUserPassword = QStringLiteral("Secret-1");
-        o.copyTemplates = false;
-        QString error;
-        ASSERT_TRUE(setup::createInstallation(m_dir, o, &error, &m_result)) << error.toStdString();
-        gAppPath = m_dir;
-        InitGlobals();
-        gNewId = m_result.newId;
-        gOldId = m_result.oldId;
-        gFrDt = kFirst;
-        gToDt = kLast;
-        gUserId = -1;
-        cnSys = open(setup::systemFile());
-        cnSys2 = cnSys;
-        cnDocDef = open(setup::docDefFile());
-        cnMaster = open(setup::mastersFile(gNewId));
-        cnMaster2 = cnMaster;
-        cnSettings = open(setup::settingsFile(gNewId));
-        cnWork = open(setup::workFile());
-        cnWork2 = cnWork;
-        cnYear = open(m_result.yearFile);
-        cnYear2 = cnYear;
+        m_session = std::make_unique<testsupport::Session>();
+        ASSERT_TRUE(m_session->ok()) << m_session->error().toStdString();
+        ASSERT_EQ(gFrDt, kFirst);
+        m_dir = m_session->folder();
     }
-    void TearDown() override { ResetGlobals(); }
+    void TearDown() override { m_session.reset(); }
 
     db::Connection open(const QString& file)
     {
@@ -162,7 +139,6 @@ protected:
         return id;
     }
 
-    QTemporaryDir m_tmp;
+    std::unique_ptr<testsupport::Session> m_session;
     QString m_dir;
-    setup::Result m_result;
 };
