@@ -129,6 +129,31 @@ TEST_F(StockTest, DateBoundaries)
     EXPECT_EQ(GetMovementQty(kFirst, kLast, 999, cnYear, QStringLiteral("REC"), gNewId, gOldId), 0);
 }
 
+// A step that fails is reported, counts 0 and tells the caller, so that a stock check can refuse.
+TEST_F(StockTest, AFailingStepIsReportedAndFlagged)
+{
+    addOpening(2, 40, 1);
+    addStock(125, day(2024, 5, 1), {{2, 5}});
+    BoxCatcher caught;
+    bool failed = false;
+    EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, 2, cnYear, QStringLiteral("XX"), gNewId, gOldId, &failed), 40);
+    EXPECT_TRUE(failed);
+    exec(cnYear, QStringLiteral("ALTER TABLE SF2 RENAME TO SF2Old"));
+    failed = false;
+    EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, 2, cnYear, QStringLiteral("CL"), gNewId, gOldId, &failed), 40);
+    EXPECT_TRUE(failed);
+    failed = false;
+    GetOpenCloseStockAll(kFirst, kLast, cnYear, QStringLiteral("CL"), gNewId, gOldId, &failed);
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(caught.boxes.size(), 3);
+    EXPECT_TRUE(caught.boxes[1].text.startsWith(QStringLiteral("(Get open/close stock) no such table: SF2")))
+        << caught.boxes[1].text.toStdString();
+    for (const CaughtBox& b : caught.boxes) {
+        EXPECT_EQ(b.title, QStringLiteral("Information message"));
+        EXPECT_EQ(b.icon, QMessageBox::Information);
+    }
+}
+
 // The set-based position gives the figures of the routine called per product.
 TEST_F(StockTest, PositionOfAllProductsAgreesWithTheRoutine)
 {
