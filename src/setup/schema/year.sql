@@ -169,6 +169,8 @@ CREATE TABLE SF1 (
     SF1Ext     TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX SF1_Doc ON SF1 (NewID, OldId, DocId, DocDate);
+-- The year's lines in date order (the weighted-average rebuild reads them so).
+CREATE INDEX SF1_Date ON SF1 (NewID, OldId, DocDate);
 CREATE INDEX SF1_Number ON SF1 (NewID, OldId, DocId, DocPrefix, DocNo);
 CREATE INDEX SF1_Party ON SF1 (PartyId);
 

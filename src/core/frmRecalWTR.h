@@ -1,0 +1,26 @@
+#pragma once
+// "Recalculate Weighted Average Rates": rebuilds the company's weighted-average ledger.
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class frmRecalWTR : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRecalWTR(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QProgressBar* pg = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdClose = nullptr; // the cancel button: Escape
+
+public slots:
+    void cmdStart_Click();
+    void cmdClose_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,247 @@
+#include "core/rates.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/queries.h"
+#include "core/stock.h"
+#include "core/stockcommon.h"
+#include "platform/text/values.h"
+
+using stockdetail::errorText;
+using stockdetail::kindList;
+using stockdetail::parseKinds;
+
+namespace {
+
+QString iso(const QDate& d)
+{
+    return text::toIso(d);
+}
+
+double num(const db::Row& r, const char* column)
+{
+    return r.value(QLatin1String(column)).toDouble(); // Null reads 0
+}
+
+// The line the revised rates work on: the product's line in the newest document of the kinds up to
+// the date, or its last line in one document.
+std::optional<db::Row> revisedLine(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kinds,
+                                   qint64 docId, db::Error* e)
+{
+    const QString columns = QStringLiteral(
+        "SELECT SPDet.Qty, SPDet.Rate, SPDet.Disc1Rate, SPDet.Disc1Val, SPDet.Disc2Rate, SPDet.Disc2Val, "
+        "SPDet.Disc3Val, SPDet.ExRate, SPDet.ExVal, SPDet.InsVal, SPDet.EduVal, SP.DiscRate, SP.STaxRate, "
+        "SP.AddOthRate, SP.LessOthRate, SP.TOTRate FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId ");
+    if (docId < 1)
+        return cn.one(columns
+                          + QStringLiteral("WHERE SPDet.PrdId = ? AND SP.NewID = ? AND SP.OldId = ? AND SP.DocDate <= ? "
+                                           "AND SP.DocId IN (%1) ORDER BY SP.DocDate DESC, SP.SPId DESC, "
+                                           "SPDet.SPDetId DESC LIMIT 1")
+                                .arg(kindList(parseKinds(kinds))),
+                      {prdId, gNewId, gOldId, iso(date)}, e);
+    return cn.one(columns + QStringLiteral("WHERE SP.SPId = ? AND SPDet.PrdId = ? ORDER BY SPDet.SPDetId DESC LIMIT 1"),
+                  {docId, prdId}, e);
+}
+
+} // namespace
+
+double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId)
+{
+    auto report = [](const db::Error& e, const QString& source) {
+        ShowMessage(errorText(QStringLiteral("Geting revised rate "), e, source), MsgExclamation,
+                    QStringLiteral("Informative message"));
+    };
+    db::Error e;
+    const auto line = revisedLine(cn, date, prdId, kindList, docId, &e);
+    if (e) {
+        report(e, QStringLiteral("SQLite"));
+        return 0;
+    }
+    if (!line)
+        return 0;
+    const db::Row& r = *line;
+    const double qty = num(r, "Qty");
+    const double v = qty * num(r, "Rate") - num(r, "Disc1Val") - num(r, "Disc2Val") - num(r, "Disc3Val")
+                   + num(r, "InsVal") + num(r, "ExVal") + num(r, "EduVal");
+    const double v1 = v - v * num(r, "DiscRate") / 100;
+    const double v2 = v1 + v1 * num(r, "STaxRate") / 100;
+    const double v3 = v2 + v2 * num(r, "AddOthRate") / 100;
+    const double v4 = v3 - v3 * num(r, "LessOthRate") / 100;
+    if (qty == 0) {
+        report({11, QStringLiteral("Division by zero")}, stockdetail::kOwnSource);
+        return 0;
+    }
+    return v4 / qty;
+}
+
+double GetRevisedRateByRates(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+                             qint64 docId)
+{
+    db::Error e;
+    const auto line = revisedLine(cn, date, prdId, kindList, docId, &e);
+    if (e) {
+        ShowMessage(errorText(QStringLiteral("Get revised rate "), e), MsgExclamation,
+                    QStringLiteral("Informative message"));
+        return 0;
+    }
+    if (!line)
+        return 0;
+    const db::Row& r = *line;
+    const double rate = num(r, "Rate");
+    const double r1 = rate - rate * num(r, "Disc1Rate") / 100;
+    const double r2 = r1 + r1 * num(r, "ExRate") / 100;
+    const double r3 = r2 + r2 * num(r, "Disc2Rate") / 100;
+    const double r4 = r3 - r3 * num(r, "DiscRate") / 100;
+    const double r5 = r4 + r4 * num(r, "STaxRate") / 100 + r4 * num(r, "AddOthRate") / 100;
+    const double r6 = r5 - r5 * num(r, "LessOthRate") / 100;
+    return r6 + r6 * num(r, "TOTRate") / 100;
+}
+
+double GetValuationRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+                        const QString& source, const QString& purOrSal, db::Error* error)
+{
+    db::Error e;
+    std::optional<db::Row> row;
+    const QString src = text::upTrim(source);
+    if (src == u"TNS") {
+        row = cn.one(QStringLiteral("SELECT SPDet.Rate FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId WHERE SPDet.PrdId = ? "
+                                    "AND SP.NewID = ? AND SP.OldId = ? AND SP.DocDate <= ? AND SP.DocId IN (%1) "
+                                    "ORDER BY SP.DocDate DESC, SP.SPId DESC, SPDet.SPDetId DESC LIMIT 1")
+                         .arg(stockdetail::kindList(parseKinds(kindList))),
+                     {prdId, gNewId, gOldId, iso(date)}, &e);
+    } else if (src == u"MST") {
+        row = cn.one(QStringLiteral("SELECT PurRate, SalRate FROM PrtyWRate WHERE RateType = '1' AND PrdId = ? "
+                                    "AND RateDate <= ? AND NewID = ? ORDER BY RateDate DESC, PrtyWRateId DESC LIMIT 1"),
+                     {prdId, iso(date), gNewId}, &e);
+    } else if (src == u"PO") {
+        // The earliest order line up to the date, as the rate has always been read.
+        row = cn.one(QStringLiteral("SELECT SpOrdDet.Rate FROM SpOrd JOIN SpOrdDet ON SpOrd.SpOrdId = SpOrdDet.SpOrdId "
+                                    "WHERE SpOrdDet.PrdId = ? AND SpOrd.NewId = ? AND SpOrd.OldId = ? "
+                                    "AND SpOrd.DocDate <= ? AND SpOrd.DocId IN (%1) "
+                                    "ORDER BY SpOrd.DocDate ASC, SpOrd.SpOrdId ASC, SpOrdDet.SPOrdDetId ASC LIMIT 1")
+                         .arg(stockdetail::kindList(parseKinds(kindList))),
+                     {prdId, gNewId, gOldId, iso(date)}, &e);
+    } else {
+        ShowMessage(QStringLiteral("Enter parameters properly."), MsgInformation, QStringLiteral("Validation Message"));
+        if (error)
+            *error = {};
+        return 0;
+    }
+    if (error)
+        *error = e;
+    if (e || !row)
+        return 0;
+    if (src == u"MST") // exact case, as the callers pass it
+        return purOrSal == u"Pur" ? num(*row, "PurRate") : purOrSal == u"Sal" ? num(*row, "SalRate") : 0.0;
+    return num(*row, "Rate");
+}
+
+double OrderNetRateByRates(double rate, double edRate, double etRate, double packChrgRate, double lessOthRate,
+                           double sTaxRate)
+{
+    const double e = rate * edRate / 100;
+    const double a = rate + e + e * etRate / 100;
+    const double b = a + a * packChrgRate / 100;
+    const double c = b - rate * lessOthRate / 100;
+    return c + c * sTaxRate / 100;
+}
+
+double GetNetRate(qint64 id, qint64 prdId, const db::Connection& cn, int newId, int oldId, int source, int mode,
+                  db::Error* error)
+{
+    auto fail = [&](const db::Error& e) {
+        if (error)
+            *error = e;
+        return 0.0;
+    };
+    if (error)
+        *error = {};
+    if (source != 1 && source != 2)
+        return fail({-1, QStringLiteral("Invalid rate source %1").arg(source)});
+    const bool doc = source == 1;
+    db::Error e;
+    const auto header = cn.one(doc ? QStringLiteral("SELECT * FROM SP WHERE SPId = ?")
+                                   : QStringLiteral("SELECT * FROM SpOrd WHERE SpOrdId = ?"),
+                               {id}, &e);
+    if (e)
+        return fail(e);
+    if (!header)
+        return 0;
+    const db::Row& h = *header;
+    const double charges = doc ? num(h, "STaxVal") + num(h, "SurVal") + num(h, "TOTVal") + num(h, "AddOthVal")
+                                     + num(h, "PackChrgVal") + num(h, "ExcVal") + num(h, "ETVal") + num(h, "OctrVal")
+                                     + num(h, "AOVal2") - num(h, "DiscVal") - num(h, "LessOthVal") - num(h, "LOVal2")
+                               : num(h, "STaxVal") + num(h, "AddOthVal") + num(h, "PackChrgVal") + num(h, "ETVal")
+                                     + num(h, "OctrVal") + num(h, "AOVal2") - num(h, "DiscVal") - num(h, "LessOthVal")
+                                     - num(h, "LOVal2");
+    const QString lines = doc ? QStringLiteral("FROM SPDet WHERE SPId = ?") : QStringLiteral("FROM SpOrdDet WHERE SpOrdId = ?");
+    const QVariant total = cn.scalar(QStringLiteral("SELECT SUM(Qty) ") + lines, {id}, &e);
+    if (e)
+        return fail(e);
+    if (!total.isValid() || total.isNull())
+        return 0; // no lines
+    const auto line = cn.one(QStringLiteral("SELECT * ") + lines + QStringLiteral(" AND PrdId = ? ORDER BY %1 LIMIT 1")
+                                                                   .arg(doc ? QStringLiteral("SPDetId") : QStringLiteral("SPOrdDetId")),
+                             {id, prdId}, &e);
+    if (e)
+        return fail(e);
+    if (!line)
+        return 0;
+    const db::Row& l = *line;
+    if (mode == 1) {
+        if (doc)
+            return OrderNetRateByRates(num(l, "Rate"), num(l, "EDRate"), 0, 0, 0, 0);
+        return OrderNetRateByRates(num(l, "Rate"), num(l, "EDRate"), num(h, "ETRate"), num(h, "PackChrgRate"),
+                                   num(h, "LessOthRate"), num(h, "STaxRate"));
+    }
+    const double qty = num(l, "Qty");
+    const double t = total.toDouble();
+    if (qty == 0 || t == 0)
+        return fail({11, QStringLiteral("Division by zero")});
+    const double value = qty * num(l, "Rate") - num(l, "Disc1Val") + num(l, "STax1Val") + num(l, "EDVal");
+    return value / qty + charges / t;
+}
+
+double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error)
+{
+    db::Error e;
+    const auto row = cnYear.one(QStringLiteral("SELECT SpOrd.SpOrdId, SpOrdDet.PrdId FROM SpOrd JOIN SpOrdDet "
+                                               "ON SpOrd.SpOrdId = SpOrdDet.SpOrdId WHERE SpOrd.NewId = ? "
+                                               "AND SpOrd.OldId = ? AND SpOrdDet.PrdId = ? AND SpOrd.DocId IN (2, 5) "
+                                               "AND SpOrd.DocDate <= ? ORDER BY SpOrd.DocDate DESC, SpOrd.SpOrdId DESC "
+                                               "LIMIT 1"),
+                                {gNewId, gOldId, prdId, iso(date)}, &e);
+    if (error)
+        *error = e;
+    if (e || !row)
+        return 0;
+    return GetNetRate(row->toInt(QStringLiteral("SpOrdId")), row->toInt(QStringLiteral("PrdId")), cnYear, gNewId,
+                      gOldId, 2, 1, error);
+}
+
+double GetOpeningRate(qint64 prdId, const QVariant&, db::Error* error)
+{
+    db::Error e;
+    const QVariant v = cnYear.scalar(
+        QStringLiteral("SELECT Rate FROM OpStk WHERE NewId = ? AND OldId = ? AND PrdId = ? ORDER BY OpStkId LIMIT 1"),
+        {gNewId, gOldId, prdId}, &e);
+    if (error)
+        *error = e;
+    return e || !v.isValid() ? 0.0 : v.toDouble();
+}
+
+bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes)
+{
+    const QStringList types = ParseQuotedCodes(groupTypes);
+    if (types.isEmpty())
+        return false;
+    db::Params params{actId};
+    for (const QString& t : types)
+        params << t;
+    return NumValue(GetValue(cn,
+                             QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = "
+                                            "ActGrpMst.ActGrpId WHERE ActMst.ActId = ? AND UPPER(TRIM(ActGrpMst.ActGrpType)) IN (%1)")
+                                 .arg(stockdetail::placeholders(int(types.size()))),
+                             params))
+         > 0;
+}

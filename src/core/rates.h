@@ -1,0 +1,46 @@
+#pragma once
+// Rates of a product from earlier documents, orders, the opening stock and the master. Percentages
+// are hundredths of the value they apply to; nothing is rounded here.
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// Net unit rate of the product's line from its amounts and the document's percentages: the line of
+// document `docId`, or (docId < 1) the product's line in the newest document of the kinds in
+// `kindList` ("1,6,8") dated up to `date`. 0 when there is no line. A failing step is reported in
+// a box and counts 0.
+double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId);
+
+// The same line, its net unit rate from the line's and the document's percentages alone.
+double GetRevisedRateByRates(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+                             qint64 docId);
+
+// A rate by source (trimmed, any case): "TNS" the rate of the newest document line of the kinds,
+// "MST" the general purchase ("Pur") or sales ("Sal") rate of the product master up to the date,
+// "PO" the rate of the earliest order line of the kinds. 0 when nothing is found.
+double GetValuationRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+                        const QString& source, const QString& purOrSal, db::Error* error = nullptr);
+
+// Net landed unit rate of the product in a document (source 1, SP) or an order (source 2, SpOrd):
+// mode 1 from the percentages, any other mode from the line's values with the header charges spread
+// over every unit. 0 when the header, the lines or the product's line are missing.
+double GetNetRate(qint64 id, qint64 prdId, const db::Connection& cn, int newId, int oldId, int source, int mode,
+                  db::Error* error = nullptr);
+
+// GetNetRate (mode 1) of the product in the newest purchase order or buying requisition of the
+// current company and year dated up to `date`; 0 when there is none.
+double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error = nullptr);
+
+// Rate of the product's first opening-stock row of the current company and year; 0 when none.
+double GetOpeningRate(qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
+
+// Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'").
+bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes);
+
+// The unit rate of an order line from the order's percentages (GetNetRate's mode 1), shared with
+// the ledger rebuild that rates many orders at once.
+double OrderNetRateByRates(double rate, double edRate, double etRate, double packChrgRate, double lessOthRate,
+                           double sTaxRate);

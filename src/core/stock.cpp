@@ -1,0 +1,426 @@
+#include "core/stock.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/queries.h"
+#include "core/stockcommon.h"
+#include "platform/text/values.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using stockdetail::errorText;
+using stockdetail::kindList;
+
+namespace {
+
+QList<int> without(const QList<int>& list, std::initializer_list<int> dropped)
+{
+    QList<int> out;
+    for (int k : list)
+        if (std::find(dropped.begin(), dropped.end(), k) == dropped.end())
+            out << k;
+    return out;
+}
+
+QString iso(const QDate& d)
+{
+    return text::toIso(d);
+}
+
+double sumOf(const QVariant& v)
+{
+    return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
+}
+
+// A bound query that returns one sum; 0 for no row or Null.
+double scalarSum(const db::Connection& cn, const QString& sql, const db::Params& params, db::Error* error)
+{
+    db::Error e;
+    const QVariant v = cn.scalar(sql, params, &e);
+    if (error)
+        *error = e;
+    return e ? 0.0 : sumOf(v);
+}
+
+// One product's lines: its SF2 rows by the product index first, then their headers. SQLite keeps
+// the left table of a CROSS JOIN outermost; left to itself it may walk every header of the period.
+const QString kStockJoin = QStringLiteral("FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id ");
+
+} // namespace
+
+namespace stockkinds {
+
+const QList<int>& receipts()
+{
+    static const QList<int> kinds = {1,   3,   6,   8,   9,   11,  13,  52,  78,  80,  83,  86,  88,  90,
+                                     92,  94,  96,  101, 103, 107, 109, 111, 113, 115, 117, 119, 121, 123,
+                                     125, 126, 127, 132, 134, 142, 150, 151, 153, 166, 167, 168, 169, 170,
+                                     172, 177, 180, 182, 197, 199, 200, 202, 223, 225, 229};
+    return kinds;
+}
+
+const QList<int>& issues()
+{
+    static const QList<int> kinds = {2,   4,   5,   7,   10,  12,  14,  53,  72,  73,  79,  81,  82,  87,  89,  91,  93,
+                                     95,  97,  100, 102, 104, 105, 106, 108, 110, 112, 114, 116, 118, 120, 122, 124,
+                                     128, 129, 130, 131, 133, 135, 141, 146, 148, 149, 152, 156, 157, 158, 159, 161,
+                                     162, 163, 164, 165, 171, 173, 178, 179, 181, 186, 196, 201, 209, 210, 222, 224,
+                                     228};
+    return kinds;
+}
+
+QList<int> movementKinds(const QString& cls)
+{
+    const QString c = cls.toUpper();
+    if (c == u"REC")
+        return without(receipts(), {223, 225, 229});
+    if (c == u"ISS")
+        return without(issues(), {210, 222, 224, 228});
+    if (c == u"PRT")
+        return {12, 81, 91, 97};
+    if (c == u"SRT")
+        return {11, 80, 90, 96, 142};
+    if (c == u"SAL")
+        return {2,   5,   7,   14,  87,  93,  108, 110, 112, 114, 116, 118, 120, 122,
+                124, 135, 141, 142, 146, 148, 162, 163, 165, 186, 210, 224, 228};
+    if (c == u"PUR")
+        return {1, 6, 8, 13, 86, 92, 107, 109, 111, 113, 115, 117, 119, 121, 123, 134, 150, 151, 170, 225};
+    if (c == u"DC")
+        return {4, 10, 79, 89, 95, 128, 129, 130, 131, 133, 149, 152, 156, 157, 158, 159, 171, 173, 178};
+    if (c == u"GRN")
+        return {3, 9, 78, 88, 94, 125, 126, 127, 132, 166, 167, 168, 169, 172, 177, 199};
+    return {};
+}
+
+QList<int> partyBalanceKinds(bool receipt)
+{
+    return receipt ? without(receipts(), {199, 223, 225, 229}) : without(issues(), {209, 210, 222, 224, 228});
+}
+
+QList<int> partyMovementKinds(bool receipt)
+{
+    return receipt ? without(receipts(), {199, 200, 202, 223, 225, 229})
+                   : without(issues(), {201, 209, 210, 222, 224, 228});
+}
+
+} // namespace stockkinds
+
+QStringList ParseQuotedCodes(const QString& list)
+{
+    QStringList codes;
+    for (QString piece : list.split(u',', Qt::SkipEmptyParts)) {
+        piece = piece.trimmed();
+        if (piece.size() >= 2 && (piece.startsWith(u'\'') || piece.startsWith(u'"')) && piece.endsWith(piece.front()))
+            piece = piece.mid(1, piece.size() - 2);
+        piece = text::upTrim(piece);
+        if (!piece.isEmpty())
+            codes << piece;
+    }
+    return codes;
+}
+
+double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                         const QString& cls, int newId, int oldId, bool* failed)
+{
+    const QString c = cls.toUpper();
+    bool bad = false;
+    auto report = [&](const db::Error& e, const QString& source = QStringLiteral("SQLite")) {
+        bad = true;
+        ShowMessage(errorText(QStringLiteral("(Get open/close stock) "), e, source), MsgInformation,
+                    QStringLiteral("Information message"));
+    };
+
+    // Nothing can move before the year's first day.
+    if (c == u"OP" && frDt == gFrDt) {
+        const QVariant v = GetValue(cn, QStringLiteral("SELECT SUM(Qty) FROM OpStk WHERE PrdId = ? AND NewId = ? AND OldId = ?"),
+                                    {prdId, gNewId, gOldId}, &bad);
+        if (failed)
+            *failed = bad;
+        return NumValue(v);
+    }
+
+    db::Error e;
+    const double opening =
+        scalarSum(cn, QStringLiteral("SELECT SUM(Qty) FROM OpStk WHERE PrdId = ? AND NewId = ? AND OldId = ?"),
+                  {prdId, newId, oldId}, &e);
+    if (e)
+        report(e);
+
+    double receipts = 0, issues = 0;
+    if (c != u"OP" && c != u"CL") {
+        report({-1, QStringLiteral("Invalid stock class '%1'").arg(cls)}, stockdetail::kOwnSource);
+    } else {
+        const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
+        const QString sql = QStringLiteral("SELECT SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END), "
+                                           "SUM(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) ")
+                                .arg(kindList(stockkinds::receipts()), kindList(stockkinds::issues()))
+                          + kStockJoin
+                          + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND %1 AND SF1.NewID = ? "
+                                           "AND SF1.OldId = ? AND SF1.DocId IN (%2, %3)")
+                                .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues()));
+        const auto row = cn.one(sql, {prdId, iso(gFrDt), iso(c == u"OP" ? frDt : toDt), gNewId, gOldId}, &e);
+        if (e)
+            report(e);
+        else if (row) {
+            receipts = sumOf(row->value(0));
+            issues = sumOf(row->value(1));
+        }
+    }
+    if (failed)
+        *failed = bad;
+    return opening + receipts - issues;
+}
+
+QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt, const db::Connection& cn,
+                                           const QString& cls, int newId, int oldId, bool* failed)
+{
+    QHash<qint64, double> stock;
+    const QString c = cls.toUpper();
+    bool bad = false;
+    auto report = [&](const db::Error& e, const QString& source = QStringLiteral("SQLite")) {
+        bad = true;
+        ShowMessage(errorText(QStringLiteral("(Get open/close stock) "), e, source), MsgInformation,
+                    QStringLiteral("Information message"));
+    };
+    auto addRows = [&](const QString& sql, const db::Params& params) {
+        db::Cursor cur = cn.query(sql, params);
+        while (cur.next()) {
+            const db::Row r = cur.row();
+            stock[r.value(0).toLongLong()] += sumOf(r.value(1));
+        }
+        if (!cur.ok())
+            report(cur.error());
+    };
+    const QString openingSql =
+        QStringLiteral("SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ? AND OldId = ? GROUP BY PrdId");
+    if (c == u"OP" && frDt == gFrDt) {
+        addRows(openingSql, {gNewId, gOldId});
+    } else {
+        addRows(openingSql, {newId, oldId});
+        if (c != u"OP" && c != u"CL") {
+            report({-1, QStringLiteral("Invalid stock class '%1'").arg(cls)}, stockdetail::kOwnSource);
+        } else {
+            const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
+            addRows(QStringLiteral("SELECT SF2.PrdId, SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END) ")
+                            .arg(kindList(stockkinds::receipts()))
+                        // Every line of the period, headers in date order; the kinds are only a
+                        // filter ("+" keeps the planner from walking the header index kind by kind).
+                        + QStringLiteral("FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id ")
+                        + QStringLiteral("WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND %1 "
+                                         "AND +SF1.DocId IN (%2, %3) GROUP BY SF2.PrdId")
+                              .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues())),
+                    {gNewId, gOldId, iso(gFrDt), iso(c == u"OP" ? frDt : toDt)});
+        }
+    }
+    if (failed)
+        *failed = bad;
+    return stock;
+}
+
+double GetMovementQty(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                      const QString& cls, int newId, int oldId, db::Error* error)
+{
+    const QList<int> kinds = stockkinds::movementKinds(cls);
+    if (kinds.isEmpty()) {
+        if (error)
+            *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
+        return 0;
+    }
+    return scalarSum(cn,
+                     QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
+                         + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
+                                          "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
+                               .arg(kindList(kinds)),
+                     {prdId, iso(frDt), iso(toDt), newId, oldId}, error);
+}
+
+double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                        const QString& cls, int newId, int oldId, const QString& docTypes, db::Error* error)
+{
+    QList<int> kinds;
+    const QStringList codes = ParseQuotedCodes(docTypes);
+    if (!codes.isEmpty()) {
+        db::Params params;
+        for (const QString& code : codes)
+            params << code;
+        db::Error e;
+        db::Cursor cur = cnDocDef.query(QStringLiteral("SELECT DocId FROM DocIdDef WHERE UPPER(TRIM(DocType)) IN (%1)")
+                                            .arg(stockdetail::placeholders(int(codes.size()))),
+                                        params);
+        while (cur.next())
+            kinds << int(cur.row().value(0).toLongLong());
+        if (!cur.ok()) {
+            if (error)
+                *error = cur.error();
+            return 0;
+        }
+    }
+    if (kinds.isEmpty()) {
+        if (cls == u"PDN")
+            kinds = {180, 182};
+        else if (cls == u"EXC")
+            kinds = {52, 83, 101, 103};
+        else if (cls == u"SHT")
+            kinds = {53, 82, 100, 102};
+    }
+    if (error)
+        *error = {};
+    if (kinds.isEmpty())
+        return 0;
+    return scalarSum(cn,
+                     QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
+                         + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
+                                          "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
+                               .arg(kindList(kinds)),
+                     {prdId, iso(frDt), iso(toDt), newId, oldId}, error);
+}
+
+double GetPhysicalStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                        const QString& cls, int newId, int oldId, db::Error* error)
+{
+    return scalarSum(cn,
+                     QStringLiteral("SELECT SUM(Qty) FROM PhysStk WHERE PrdId = ? AND DocDate = ? AND DocId IN (198) "
+                                    "AND NewID = ? AND OldID = ?"),
+                     {prdId, iso(toDt), gNewId, gOldId}, error);
+}
+
+double GetPartyStockBalance(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                            const QString& cls, int newId, int oldId, qint64 partyId, db::Error* error)
+{
+    const QString c = cls.toUpper();
+    if (c == u"OP" && frDt == gFrDt) {
+        bool bad = false;
+        const QVariant v = GetValue(
+            cn, QStringLiteral("SELECT SUM(Qty) FROM OpStkPrty WHERE PrdId = ? AND NewId = ? AND OldId = ? AND ActId = ?"),
+            {prdId, gNewId, gOldId, partyId}, &bad);
+        if (error)
+            *error = bad ? db::Error{-1, QStringLiteral("The party's opening stock could not be read.")} : db::Error{};
+        return bad ? 0 : NumValue(v);
+    }
+    if (c != u"OP" && c != u"CL") {
+        if (error)
+            *error = {-1, QStringLiteral("Invalid stock class '%1'").arg(cls)};
+        return 0;
+    }
+    db::Error e;
+    const double opening = scalarSum(
+        cn, QStringLiteral("SELECT SUM(Qty) FROM OpStkPrty WHERE PrdId = ? AND NewId = ? AND OldId = ? AND ActId = ?"),
+        {prdId, newId, oldId, partyId}, &e);
+    if (e) {
+        if (error)
+            *error = e;
+        return 0;
+    }
+    const QList<int> rec = stockkinds::partyBalanceKinds(true), iss = stockkinds::partyBalanceKinds(false);
+    const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
+    const auto row = cn.one(QStringLiteral("SELECT SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END), "
+                                           "SUM(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) ")
+                                    .arg(kindList(rec), kindList(iss))
+                                + kStockJoin
+                                + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND %1 AND SF1.PartyId = ? "
+                                                 "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%2, %3)")
+                                      .arg(upper, kindList(rec), kindList(iss)),
+                            {prdId, iso(gFrDt), iso(c == u"OP" ? frDt : toDt), partyId, gNewId, gOldId}, &e);
+    if (error)
+        *error = e;
+    if (e)
+        return 0;
+    return opening + (row ? sumOf(row->value(0)) - sumOf(row->value(1)) : 0.0);
+}
+
+double GetPartyStockMovement(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                             const QString& cls, qint64 partyId, int newId, int oldId, db::Error* error)
+{
+    const QString c = cls.toUpper();
+    if (c != u"REC" && c != u"ISS") {
+        if (error)
+            *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
+        return 0;
+    }
+    return scalarSum(cn,
+                     QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
+                         + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.PartyId = ? AND SF1.DocDate >= ? "
+                                          "AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
+                               .arg(kindList(stockkinds::partyMovementKinds(c == u"REC"))),
+                     {prdId, partyId, iso(frDt), iso(toDt), newId, oldId}, error);
+}
+
+namespace {
+
+// A year file named in OldMst must be a plain name: a row can never point outside the folder.
+bool isPlainFileName(const QString& name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':')
+        && name != u"." && name != u"..";
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+} // namespace
+
+double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& recordClass, int docId,
+                         const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId, qint64 prdId,
+                         const db::Connection& cnSys, db::Error* error)
+{
+    auto fail = [&](const db::Error& e) {
+        if (error)
+            *error = e;
+        return 0.0;
+    };
+    db::Error e;
+    const QList<db::Row> years =
+        cnSys.all(QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
+    if (e)
+        return fail(e);
+
+    double published = 0, drawn = 0;
+    for (const db::Row& year : years) {
+        const QString name = year.text(QStringLiteral("dbName")).trimmed();
+        if (!isPlainFileName(name))
+            return fail({-1, QStringLiteral("The year file name '%1' is not a plain file name.").arg(name)});
+        const QString path = appFile(name);
+        db::Connection cn;
+        if (cnYear.isOpen() && samePath(cnYear.path(), path))
+            cn = cnYear; // the open year: one connection sees the same rows the caller sees
+        else {
+            cn = db::Connection::openExisting(path, &e);
+            if (!cn.isOpen())
+                return fail(e);
+        }
+        const QList<db::Row> offers = cn.all(
+            QStringLiteral("SELECT LnkNew1Id, AgQDefId, TrnId, DocType, DocDate FROM LnkNew1 WHERE NewID = ? "
+                           "AND OldId = ? AND AgQDefId = ? AND ActId = ? AND DocId = ? AND DocDate <= ? "
+                           "AND UPPER(TRIM(DocPref)) = ? AND DocNo = ? ORDER BY LnkNew1Id"),
+            {newId, srcOldId, agQDefId, partyId, docId, text::toIso(docDate), text::upTrim(docPref), docNo}, &e);
+        if (e)
+            return fail(e);
+        const bool sourceYear = year.toInt(QStringLiteral("OldId")) == srcOldId;
+        for (const db::Row& offer : offers) {
+            if (sourceYear) {
+                published = scalarSum(cn, QStringLiteral("SELECT SUM(Qty) FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = ?"),
+                                      {offer.value(QStringLiteral("LnkNew1Id")), prdId}, &e);
+                if (e)
+                    return fail(e);
+            }
+            drawn += scalarSum(
+                cn,
+                QStringLiteral("SELECT SUM(LnkTrn3.Qty) FROM LnkTrn1 JOIN LnkTrn2 ON LnkTrn1.LnkTrn1Id = LnkTrn2.LnkTrn1Id "
+                               "JOIN LnkTrn3 ON LnkTrn2.LnkTrn2Id = LnkTrn3.LnkTrn2Id "
+                               "WHERE LnkTrn2.AgQDefId = ? AND LnkTrn2.TrnId = ? AND UPPER(TRIM(LnkTrn2.DocType)) = ? "
+                               "AND LnkTrn1.DocDate >= ? AND LnkTrn3.PrdId = ?"),
+                {offer.value(QStringLiteral("AgQDefId")), offer.value(QStringLiteral("TrnId")),
+                 text::upTrim(offer.text(QStringLiteral("DocType"))), offer.text(QStringLiteral("DocDate")), prdId},
+                &e);
+            if (e)
+                return fail(e);
+        }
+    }
+    if (error)
+        *error = {};
+    return published - drawn;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Stock balance and movement. Stock on hand is never stored: it is the opening stock plus the
+// receipts minus the issues of the stock lines (SF1/SF2), with fixed lists of kinds saying which
+// kind is a receipt and which an issue. Each routine keeps its own lists; they differ on purpose.
+//
+// Dates are compared as ISO text. Routines whose callers must fail closed report a failure through
+// `failed` / `error` and then return 0.
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace stockkinds {
+// The store balance: every kind that brings stock in, every kind that takes it out.
+const QList<int>& receipts();
+const QList<int>& issues();
+// The lists of GetMovementQty by class ("REC", "ISS", "PRT", "SRT", "SAL", "PUR", "DC", "GRN");
+// empty for any other class.
+QList<int> movementKinds(const QString& cls);
+// The party routines' lists: `receipt` true for receipts.
+QList<int> partyBalanceKinds(bool receipt);
+QList<int> partyMovementKinds(bool receipt);
+} // namespace stockkinds
+
+// The product's store balance: "OP" (any case) at the start of `frDt`, "CL" at the end of `toDt`.
+// "OP" on the year's first day is the opening stock alone. A failing step is reported in an
+// information box and counts 0; `failed` tells the caller that the figure is not to be trusted.
+double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                         const QString& cls, int newId, int oldId, bool* failed = nullptr);
+
+// GetOpenCloseStock of every product at once, by one grouped query: the figures a report gets by
+// calling it per product. Products without opening stock or lines are absent (their balance is 0).
+QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt, const db::Connection& cn,
+                                           const QString& cls, int newId, int oldId, bool* failed = nullptr);
+
+// Sum of the stock-line quantities of the class's kinds dated frDt..toDt, both included. An
+// unknown class is an error.
+double GetMovementQty(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                      const QString& cls, int newId, int oldId, db::Error* error = nullptr);
+
+// The same sum over the kinds whose DocIdDef.DocType is in `docTypes` (quoted codes built by the
+// program, "'MRNS','PURC'"); when the list names no kind, the class's fallback kinds ("PDN",
+// "EXC", "SHT", exact case), else nothing.
+double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                        const QString& cls, int newId, int oldId, const QString& docTypes,
+                        db::Error* error = nullptr);
+
+// Physical count (kind 198) of the product on the to date, current company and year.
+double GetPhysicalStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                        const QString& cls, int newId, int oldId, db::Error* error = nullptr);
+
+// Stock of the product lying with a party, "OP" or "CL" as GetOpenCloseStock.
+double GetPartyStockBalance(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                            const QString& cls, int newId, int oldId, qint64 partyId, db::Error* error = nullptr);
+
+// The party's receipts ("REC") or issues ("ISS") of the product within frDt..toDt.
+double GetPartyStockMovement(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
+                             const QString& cls, qint64 partyId, int newId, int oldId, db::Error* error = nullptr);
+
+// What a source document line still offers for linking: its offered quantity (from its own year's
+// file) less what documents of every year file of the company have drawn from it. `cnSys` is the
+// system database; the year files are plain names inside the program folder.
+double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& recordClass, int docId,
+                         const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId, qint64 prdId,
+                         const db::Connection& cnSys, db::Error* error = nullptr);
+
+// "'MRNS', 'PURC'" -> {"MRNS", "PURC"}: the codes of a quoted list, trimmed, in upper case.
+QStringList ParseQuotedCodes(const QString& list);

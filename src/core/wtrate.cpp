@@ -1,0 +1,719 @@
+#include "core/wtrate.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/queries.h"
+#include "core/rates.h"
+#include "core/stock.h"
+#include "core/stockcommon.h"
+#include "platform/text/values.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QScopeGuard>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <unordered_map>
+#include <vector>
+
+using stockdetail::errorText;
+using stockdetail::kindList;
+
+namespace {
+
+QString iso(const QDate& d)
+{
+    return text::toIso(d);
+}
+
+void reportUpdate(const db::Error& e, const QString& source = QStringLiteral("SQLite"))
+{
+    ShowMessage(errorText(QStringLiteral("(Updating rates) "), e, source), MsgInformation,
+                QStringLiteral("Informative message"));
+}
+
+// The ledger's rate before a day: the newest earlier row, else the product's opening-stock rate.
+bool previousRate(qint64 prdId, const QString& day, double* rate, db::Error* e)
+{
+    const auto row = cnYear.one(QStringLiteral("SELECT WTRate FROM WTRate WHERE NewID = ? AND WTDate < ? AND PrdId = ? "
+                                               "ORDER BY WTDate DESC LIMIT 1"),
+                                {gNewId, day, prdId}, e);
+    if (*e)
+        return false;
+    if (row) {
+        *rate = row->toDouble(QStringLiteral("WTRate")); // Null counts 0
+        return true;
+    }
+    *rate = GetOpeningRate(prdId, {}, e);
+    return !*e;
+}
+
+// Run id of the last CalcWeightedRate; its rows stay in the work table until the next call.
+qint64 g_runId = 0;
+
+} // namespace
+
+bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 /*sf1Id*/)
+{
+    db::Transaction tr(cnYear);
+    if (!tr.active()) {
+        reportUpdate(tr.error());
+        return false;
+    }
+    const QString day = iso(date);
+    db::Error e;
+    auto fail = [&](const db::Error& err) {
+        reportUpdate(err);
+        return false; // the transaction rolls back as it goes out of scope
+    };
+
+    const auto row = cnYear.one(QStringLiteral("SELECT WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ? AND PrdId = ? "
+                                               "AND WTDate = ? ORDER BY WTRId LIMIT 1"),
+                                {gNewId, prdId, day}, &e);
+    if (e)
+        return fail(e);
+    if (!row && (kind == WTLessBalance || kind == WTAddBalance)) {
+        tr.rollback();
+        return true;
+    }
+    qint64 id = 0;
+    double balQty = 0, rate = 0;
+    if (row) {
+        id = row->toInt(QStringLiteral("WTRId"));
+        balQty = row->toDouble(QStringLiteral("BalQty"));
+        rate = row->toDouble(QStringLiteral("WTRate"));
+    } else {
+        id = NextId(cnYear, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+        if (id == 0)
+            return false; // NextId has reported it
+        if (cnYear.exec(QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (?, ?, ?, ?)"),
+                        {id, gNewId, day, prdId}, &e) < 0)
+            return fail(e);
+    }
+
+    switch (kind) {
+    case WTReceipt: {
+        double prev = 0;
+        if (!previousRate(prdId, day, &prev, &e))
+            return fail(e);
+        bool stockFailed = false;
+        const double oq = GetOpenCloseStock(date, date, prdId, cnYear, QStringLiteral("OP"), gNewId, gOldId, &stockFailed);
+        if (stockFailed)
+            return false; // GetOpenCloseStock has reported it
+        const double rq = GetMovementQty(date, date, prdId, cnYear, QStringLiteral("REC"), gNewId, gOldId, &e);
+        if (e)
+            return fail(e);
+        const double orderRate = GetLastOrderNetRateAsOf(prdId, date, &e);
+        if (e)
+            return fail(e);
+        const double ov = oq * prev, rv = rq * orderRate;
+        balQty += qty;
+        rate = oq + rq == 0 ? 0.0 : (ov + rv) / (oq + rq);
+        break;
+    }
+    case WTIssue:
+        if (!previousRate(prdId, day, &rate, &e))
+            return fail(e);
+        balQty -= qty;
+        break;
+    case WTLessBalance:
+        balQty -= qty;
+        break;
+    case WTAddBalance:
+        balQty += qty;
+        break;
+    default:
+        break;
+    }
+    if (kind >= WTReceipt && kind <= WTAddBalance
+        && cnYear.exec(QStringLiteral("UPDATE WTRate SET BalQty = ?, WTRate = ? WHERE WTRId = ?"), {balQty, rate, id}, &e)
+               < 0)
+        return fail(e);
+    if (!tr.commit())
+        return fail(tr.error());
+    return true;
+}
+
+double ReadWTRate(const db::Connection& cn, qint64 prdId, int newId, const QDate& date, bool* found, db::Error* error)
+{
+    db::Error e;
+    const auto row = cn.one(QStringLiteral("SELECT WTRate FROM WTRate WHERE PrdId = ? AND NewID = ? AND WTDate <= ? "
+                                           "ORDER BY WTDate DESC LIMIT 1"),
+                            {prdId, newId, iso(date)}, &e);
+    if (found)
+        *found = row.has_value() && !e;
+    if (error)
+        *error = e;
+    return row && !e ? row->toDouble(QStringLiteral("WTRate")) : 0.0;
+}
+
+bool WriteWTRateTmp(const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
+                    const QString& inOut, double inQty, double outQty, const db::Connection& cnW, db::Error* error)
+{
+    return cnW.exec(QStringLiteral("INSERT INTO WTRateTmp (WTRateTmpId, DocDate, DocId, ERPDocType, InOut, PrdId, Rate, "
+                                   "InQty, OutQty, Ext1, Ext2, Ext3, Ext4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '', '')"),
+                    {g_runId, iso(docDate), docId, erpDocType, inOut, prdId, rate, inQty, outQty}, error)
+         >= 0;
+}
+
+double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, const db::Connection& cnY,
+                        const db::Connection& cnW, qint64 excludedId, int exclusionKind, db::Error* error)
+{
+    db::Error e;
+    auto fail = [&](const db::Error& err) {
+        if (error)
+            *error = err;
+        return 0.0;
+    };
+    if (error)
+        *error = {};
+
+    // The previous run's rows go first.
+    {
+        db::Transaction clear(cnW);
+        if (!clear.active())
+            return fail(clear.error());
+        if (cnW.exec(QStringLiteral("DELETE FROM WTRateTmp WHERE WTRateTmpId = ?"), {g_runId}, &e) < 0)
+            return fail(e);
+        if (!clear.commit())
+            return fail(clear.error());
+    }
+
+    db::Transaction tr(cnW);
+    if (!tr.active())
+        return fail(tr.error());
+    const QVariant maxRun = cnW.scalar(QStringLiteral("SELECT MAX(WTRateTmpId) FROM WTRateTmp"), db::Params{}, &e);
+    if (e)
+        return fail(e);
+    const qint64 previousRun = g_runId;
+    g_runId = (maxRun.isValid() && !maxRun.isNull() ? maxRun.toLongLong() : 0) + 1;
+    auto failRun = [&](const db::Error& err) {
+        g_runId = previousRun; // nothing of this run is kept
+        return fail(err);
+    };
+
+    double bq = 0, bv = 0, r = 0;
+    const auto opening = cnY.one(QStringLiteral("SELECT Qty, Rate FROM OpStk WHERE NewId = ? AND OldId = ? AND PrdId = ? "
+                                                "ORDER BY OpStkId LIMIT 1"),
+                                 {newId, oldId, prdId}, &e);
+    if (e)
+        return failRun(e);
+    if (opening) {
+        bq = opening->toDouble(QStringLiteral("Qty"));
+        // A zero opening quantity carries no value to average.
+        r = bq == 0 ? 0.0 : opening->toDouble(QStringLiteral("Rate")) * bq / bq;
+        bv = bq * r;
+    }
+
+    QList<int> docKinds, orderKinds;
+    QStringList classes;
+    {
+        db::Cursor cur = cnSettings.query(
+            QStringLiteral("SELECT DocId, ERPDocType FROM WTRateDocSet WHERE ERPDocType <> '' ORDER BY WTRateDocSetID"));
+        while (cur.next()) {
+            const db::Row row = cur.row();
+            const QString cls = row.text(QStringLiteral("ERPDocType"));
+            if (cls.trimmed() == u"1")
+                docKinds << int(row.toInt(QStringLiteral("DocId")));
+            else {
+                orderKinds << int(row.toInt(QStringLiteral("DocId")));
+                classes << cls;
+            }
+        }
+        if (!cur.ok())
+            return failRun(cur.error());
+    }
+    const QString classText = classes.join(u',');
+
+    enum Direction { None, In, Out };
+    Direction direction = None;
+    const QString dayBound = iso(date);
+
+    if (!docKinds.isEmpty()) {
+        QHash<int, QString> stkTypes;
+        QString sql = QStringLiteral("SELECT SP.SPId, SP.DocId, SP.DocDate, SPDet.Qty, SPDet.Rate FROM SP JOIN SPDet "
+                                     "ON SP.SPId = SPDet.SPId WHERE SP.DocId IN (%1) AND SP.OldId = ? AND SP.NewID = ? "
+                                     "AND SPDet.PrdId = ? AND SP.DocDate <= ?")
+                          .arg(kindList(docKinds));
+        db::Params params{oldId, newId, prdId, dayBound};
+        if (exclusionKind == 1) {
+            sql += QStringLiteral(" AND SP.SPId <> ?");
+            params << excludedId;
+        }
+        sql += QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SPDetId");
+        const QList<db::Row> lines = cnY.all(sql, params, &e);
+        if (e)
+            return failRun(e);
+        for (const db::Row& line : lines) {
+            const int kind = int(line.toInt(QStringLiteral("DocId")));
+            if (!stkTypes.contains(kind)) {
+                bool bad = false;
+                const QVariant v = GetValue(cnDocDef,
+                                            QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
+                                                           "AND ERPDocType NOT IN ('2', '3')"),
+                                            {kind}, &bad);
+                if (bad)
+                    return failRun({-1, QStringLiteral("The stock direction of kind %1 could not be read.").arg(kind)});
+                stkTypes.insert(kind, text::upTrim(v.toString()));
+            }
+            const QString stk = stkTypes.value(kind);
+            const QDate docDate = text::fromIso(line.text(QStringLiteral("DocDate")));
+            const double qty = line.toDouble(QStringLiteral("Qty"));
+            bool ok = true;
+            if (stk == u"IN") {
+                const double rate = GetNetRate(line.toInt(QStringLiteral("SPId")), prdId, cnY, gNewId, gOldId, 1, 1, &e);
+                if (e)
+                    return failRun(e);
+                ok = WriteWTRateTmp(docDate, kind, QStringLiteral("1"), prdId, rate, QStringLiteral("IN"), qty, 0, cnW, &e);
+                direction = In;
+            } else if (stk == u"OUT") {
+                ok = WriteWTRateTmp(docDate, kind, QStringLiteral("1"), prdId, line.toDouble(QStringLiteral("Rate")),
+                                    QStringLiteral("Out"), 0, qty, cnW, &e);
+                direction = Out;
+            }
+            if (!ok)
+                return failRun(e);
+        }
+    }
+
+    if (!orderKinds.isEmpty()) {
+        QString sql = QStringLiteral("SELECT SpOrd.SpOrdId, SpOrd.DocId, SpOrd.DocDate, SpOrdDet.Qty FROM SpOrd JOIN SpOrdDet "
+                                     "ON SpOrd.SpOrdId = SpOrdDet.SpOrdId WHERE SpOrd.DocId IN (%1) AND SpOrd.OldId = ? "
+                                     "AND SpOrd.NewId = ? AND SpOrdDet.PrdId = ? AND SpOrd.DocDate <= ?")
+                          .arg(kindList(orderKinds));
+        db::Params params{oldId, newId, prdId, dayBound};
+        if (exclusionKind == 2) {
+            sql += QStringLiteral(" AND SpOrd.SpOrdId <> ?");
+            params << excludedId;
+        }
+        sql += QStringLiteral(" ORDER BY SpOrd.DocDate, SpOrd.SpOrdId, SpOrdDet.SPOrdDetId");
+        const QList<db::Row> lines = cnY.all(sql, params, &e);
+        if (e)
+            return failRun(e);
+        QString cls; // the class of the last order line decided
+        for (const db::Row& line : lines) {
+            const int kind = int(line.toInt(QStringLiteral("DocId")));
+            // The first character of the settings' classes that decides for this kind.
+            for (const QChar c : classText.left(11)) {
+                if (c == u'2' && kind == 1) {
+                    direction = Out;
+                    cls = QStringLiteral("2");
+                } else if (c == u'2' && (kind == 5 || kind == 2)) {
+                    direction = In;
+                    cls = QStringLiteral("2");
+                } else if (c == u'3' && kind == 1) {
+                    direction = Out;
+                    cls = QStringLiteral("3");
+                } else if (c == u'3' && kind == 2) {
+                    direction = In;
+                    cls = QStringLiteral("3");
+                } else if (c == u'4' && kind == 195) {
+                    direction = In;
+                    cls = QStringLiteral("4");
+                } else
+                    continue;
+                break;
+            }
+            if (direction == None)
+                continue;
+            const double rate = GetNetRate(line.toInt(QStringLiteral("SpOrdId")), prdId, cnY, gNewId, gOldId, 2, 1, &e);
+            if (e)
+                return failRun(e);
+            const QDate docDate = text::fromIso(line.text(QStringLiteral("DocDate")));
+            const double qty = line.toDouble(QStringLiteral("Qty"));
+            const bool ok = direction == In
+                              ? WriteWTRateTmp(docDate, kind, cls, prdId, rate, QStringLiteral("IN"), qty, 0, cnW, &e)
+                              : WriteWTRateTmp(docDate, kind, cls, prdId, rate, QStringLiteral("Out"), 0, qty, cnW, &e);
+            if (!ok)
+                return failRun(e);
+        }
+    }
+
+    // Replay in date order; rows of one date in the order they were written.
+    db::Cursor cur = cnW.query(QStringLiteral("SELECT InOut, Rate, InQty, OutQty FROM WTRateTmp WHERE WTRateTmpId = ? "
+                                              "AND PrdId = ? AND DocDate <= ? ORDER BY DocDate, rowid"),
+                               {g_runId, prdId, dayBound});
+    while (cur.next()) {
+        const db::Row row = cur.row();
+        const QString io = row.text(QStringLiteral("InOut")).toUpper();
+        if (io == u"IN") {
+            const double inQty = row.toDouble(QStringLiteral("InQty"));
+            const double nq = bq + inQty;
+            r = (bv + row.toDouble(QStringLiteral("Rate")) * inQty) / (nq == 0 ? 1.0 : nq);
+            bq = nq;
+            bv = nq * r;
+        } else if (io == u"OUT") {
+            bq -= row.toDouble(QStringLiteral("OutQty"));
+            bv = bq * r;
+        }
+    }
+    if (!cur.ok())
+        return failRun(cur.error());
+    if (!tr.commit())
+        return failRun(tr.error());
+    return text::val(FormatDecimal(std::fabs(r), 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ledger rebuild. Posting every line through UpdateWTRate costs several queries per line; the
+// rebuild streams the lines once in the same order and keeps, per product, what those queries
+// would read: the opening stock and rate, the store balance before the day, the day's receipts and
+// the newest order rate up to the day. A day's rate depends only on its last posting (a receipt
+// recomputes it from the whole day's figures, an issue copies the previous day's rate), so each
+// product's row is written when its day ends.
+
+namespace {
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : m_db(db) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_rc == SQLITE_OK || m_rc == SQLITE_ROW || m_rc == SQLITE_DONE; }
+    db::Error error() const { return {sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))}; }
+    void bind(int i, qint64 v) { check(sqlite3_bind_int64(m_stmt, i, v)); }
+    void bind(int i, double v) { check(sqlite3_bind_double(m_stmt, i, v)); }
+    void bind(int i, const QByteArray& v) { check(sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT)); }
+    // true while there is a row; check ok() afterwards.
+    bool step()
+    {
+        if (!ok())
+            return false;
+        m_rc = sqlite3_step(m_stmt);
+        return m_rc == SQLITE_ROW;
+    }
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        if (m_rc == SQLITE_DONE || m_rc == SQLITE_ROW)
+            m_rc = SQLITE_OK;
+    }
+    qint64 int64(int c) const { return sqlite3_column_int64(m_stmt, c); }
+    double real(int c) const { return sqlite3_column_double(m_stmt, c); }
+    QByteArray text(int c) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+        return p ? QByteArray(p, sqlite3_column_bytes(m_stmt, c)) : QByteArray();
+    }
+    // Compares column c with a text without copying it.
+    bool textEquals(int c, const QByteArray& t) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+        const int n = sqlite3_column_bytes(m_stmt, c);
+        return p && n == t.size() && std::memcmp(p, t.constData(), size_t(n)) == 0;
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK && ok())
+            m_rc = rc;
+    }
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+class KindSet {
+public:
+    explicit KindSet(const QList<int>& kinds)
+    {
+        for (int k : kinds)
+            if (k >= 0) {
+                if (size_t(k) >= m_bits.size())
+                    m_bits.resize(size_t(k) + 1, false);
+                m_bits[size_t(k)] = true;
+            }
+    }
+    bool has(qint64 k) const { return k >= 0 && size_t(k) < m_bits.size() && m_bits[size_t(k)]; }
+
+private:
+    std::vector<bool> m_bits;
+};
+
+struct OrderRate {
+    QByteArray date;
+    double rate;
+};
+
+struct ProductState {
+    qint64 prdId = 0;
+    double opening = 0;     // OpStk quantity
+    double openingRate = 0; // rate of the first OpStk row
+    double before = 0;      // store movement from the year's first day to the day before
+    double lastRate = 0;    // the ledger's rate of the last posted day
+    bool hasRate = false;
+    std::vector<OrderRate> orders; // by date, then order id
+    size_t orderPos = 0;           // orders[0..orderPos) are dated up to the current day
+    // The current day.
+    qint64 day = -1;
+    double receipts = 0; // "REC" kinds of the day
+    double net = 0;      // store receipts less issues of the day
+    double balance = 0;  // the day's postings
+    int lastKind = 0;
+    qint64 wtrId = 0;
+};
+
+} // namespace
+
+RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Error* error)
+{
+    db::Error e;
+    bool reported = false;
+    auto fail = [&](const db::Error& err) {
+        if (!reported)
+            reportUpdate(err);
+        if (error)
+            *error = err;
+        return RecalcResult::Failed;
+    };
+    if (error)
+        *error = {};
+
+    const QString productFilter = prdId ? QStringLiteral(" AND SF2.PrdId = ?") : QString();
+    db::Params scope{gNewId, gOldId};
+    if (prdId)
+        scope << prdId;
+    const QVariant count = cnYear.scalar(QStringLiteral("SELECT COUNT(SF1.SF1Id) FROM SF1 JOIN SF2 ON SF1.SF1Id = SF2.SF1Id "
+                                                        "WHERE SF1.NewID = ? AND SF1.OldId = ?")
+                                             + productFilter,
+                                         scope, &e);
+    if (e)
+        return fail(e);
+    const qint64 lines = count.toLongLong();
+    if (lines == 0)
+        return RecalcResult::NoLines;
+    const qint64 maximum = lines + 1;
+    if (progress)
+        progress(0, maximum);
+
+    // Direction of every kind, as the document definitions give it.
+    std::vector<int> directions; // 0 none, 1 in, 2 out
+    {
+        QHash<int, int> seen;
+        db::Cursor cur = cnDocDef.query(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"));
+        while (cur.next()) {
+            const db::Row row = cur.row();
+            const int kind = int(row.toInt(QStringLiteral("DocId")));
+            if (kind < 0 || seen.contains(kind))
+                continue; // the first row of a kind decides
+            const QString stk = text::upTrim(row.text(QStringLiteral("DocStkType")));
+            seen.insert(kind, stk == u"IN" ? 1 : stk == u"OUT" ? 2 : 0);
+        }
+        if (!cur.ok())
+            return fail(cur.error());
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (size_t(it.key()) >= directions.size())
+                directions.resize(size_t(it.key()) + 1, 0);
+            directions[size_t(it.key())] = it.value();
+        }
+    }
+    auto direction = [&](qint64 kind) { return kind >= 0 && size_t(kind) < directions.size() ? directions[size_t(kind)] : 0; };
+    const KindSet storeIn(stockkinds::receipts()), storeOut(stockkinds::issues());
+    const KindSet dayIn(stockkinds::movementKinds(QStringLiteral("REC")));
+
+    sqlite3* h = cnYear.handle();
+    if (!h)
+        return fail({-1, QStringLiteral("The database connection is not open.")});
+
+    std::unordered_map<qint64, ProductState> products;
+    products.reserve(prdId ? 1 : 32768);
+    auto state = [&](qint64 id) -> ProductState& {
+        ProductState& p = products[id];
+        p.prdId = id;
+        return p;
+    };
+
+    // Opening stock, its rate and the order rates, read once.
+    {
+        Statement st(h, prdId ? "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 GROUP BY PrdId"
+                              : "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 GROUP BY PrdId");
+        st.bind(1, qint64(gNewId));
+        st.bind(2, qint64(gOldId));
+        if (prdId)
+            st.bind(3, prdId);
+        while (st.step())
+            state(st.int64(0)).opening = st.real(1);
+        if (!st.ok())
+            return fail(st.error());
+    }
+    {
+        Statement st(h, prdId ? "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY PrdId, OpStkId"
+                              : "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 ORDER BY PrdId, OpStkId");
+        st.bind(1, qint64(gNewId));
+        st.bind(2, qint64(gOldId));
+        if (prdId)
+            st.bind(3, prdId);
+        qint64 last = 0;
+        bool any = false;
+        while (st.step()) {
+            const qint64 id = st.int64(0);
+            if (any && id == last)
+                continue;
+            any = true;
+            last = id;
+            state(id).openingRate = st.real(1);
+        }
+        if (!st.ok())
+            return fail(st.error());
+    }
+    {
+        // The first line of each product in each order decides the order's rate for it.
+        Statement st(h, prdId ? "SELECT d.PrdId, o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, "
+                                "o.LessOthRate, o.STaxRate FROM SpOrd o JOIN SpOrdDet d ON d.SpOrdId = o.SpOrdId "
+                                "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) AND d.PrdId = ?3 "
+                                "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId"
+                              : "SELECT d.PrdId, o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, "
+                                "o.LessOthRate, o.STaxRate FROM SpOrd o JOIN SpOrdDet d ON d.SpOrdId = o.SpOrdId "
+                                "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
+                                "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId");
+        st.bind(1, qint64(gNewId));
+        st.bind(2, qint64(gOldId));
+        if (prdId)
+            st.bind(3, prdId);
+        qint64 lastPrd = 0, lastOrder = 0;
+        bool any = false;
+        while (st.step()) {
+            const qint64 id = st.int64(0), order = st.int64(2);
+            if (any && id == lastPrd && order == lastOrder)
+                continue;
+            any = true;
+            lastPrd = id;
+            lastOrder = order;
+            state(id).orders.push_back(
+                {st.text(1), OrderNetRateByRates(st.real(3), st.real(4), st.real(5), st.real(6), st.real(7), st.real(8))});
+        }
+        if (!st.ok())
+            return fail(st.error());
+    }
+
+    // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
+    const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
+    cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    const auto restoreCache = qScopeGuard([&] {
+        cnYear.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+    });
+
+    db::Transaction tr(cnYear);
+    if (!tr.active())
+        return fail(tr.error());
+    if (prdId) {
+        cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {gNewId, prdId}, &e);
+    } else {
+        // A year file normally holds one company's ledger; the whole table then goes at once.
+        const QVariant lowest = cnYear.scalar(QStringLiteral("SELECT MIN(NewID) FROM WTRate"), db::Params{}, &e);
+        const QVariant highest = e ? QVariant() : cnYear.scalar(QStringLiteral("SELECT MAX(NewID) FROM WTRate"), db::Params{}, &e);
+        if (!e) {
+            if (lowest.isNull() || (lowest.toLongLong() == gNewId && highest.toLongLong() == gNewId))
+                cnYear.exec(QStringLiteral("DELETE FROM WTRate"), db::Params{}, &e);
+            else
+                cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ?"), {gNewId}, &e);
+        }
+    }
+    if (e)
+        return fail(e);
+    qint64 nextId = NextId(cnYear, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+    if (nextId == 0) {
+        reported = true; // NextId has reported it
+        return fail({-1, QStringLiteral("The next ledger key could not be read.")});
+    }
+
+    Statement insert(h, "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!insert.ok())
+        return fail(insert.error());
+    const QByteArray firstDay = iso(gFrDt).toUtf8();
+    QByteArray day;
+    qint64 dayNo = -1;
+    std::vector<ProductState*> touched, posted;
+
+    auto finishDay = [&]() -> bool {
+        for (ProductState* p : posted) {
+            double rate = p->hasRate ? p->lastRate : p->openingRate;
+            if (p->lastKind == WTReceipt) {
+                while (p->orderPos < p->orders.size() && p->orders[p->orderPos].date <= day)
+                    ++p->orderPos;
+                const double orderRate = p->orderPos ? p->orders[p->orderPos - 1].rate : 0.0;
+                const double oq = p->opening + p->before, rq = p->receipts;
+                const double ov = oq * rate, rv = rq * orderRate;
+                rate = oq + rq == 0 ? 0.0 : (ov + rv) / (oq + rq);
+            }
+            p->lastRate = rate;
+            p->hasRate = true;
+            insert.reset();
+            insert.bind(1, p->wtrId);
+            insert.bind(2, qint64(gNewId));
+            insert.bind(3, day);
+            insert.bind(4, p->prdId);
+            insert.bind(5, p->balance);
+            insert.bind(6, rate);
+            insert.step();
+            if (!insert.ok())
+                return false;
+        }
+        if (day >= firstDay) // the store balance counts from the year's first day
+            for (ProductState* p : touched)
+                p->before += p->net;
+        touched.clear();
+        posted.clear();
+        return true;
+    };
+
+    Statement stream(h, prdId ? "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId = ?3 "
+                                "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id"
+                              : "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
+                                "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id");
+    stream.bind(1, qint64(gNewId));
+    stream.bind(2, qint64(gOldId));
+    if (prdId)
+        stream.bind(3, prdId);
+    qint64 done = 0;
+    while (stream.step()) {
+        if (dayNo < 0 || !stream.textEquals(0, day)) {
+            if (dayNo >= 0 && !finishDay())
+                return fail(insert.error());
+            day = stream.text(0);
+            ++dayNo;
+        }
+        const qint64 kind = stream.int64(1);
+        const double qty = stream.real(3);
+        ProductState& p = state(stream.int64(2));
+        if (p.day != dayNo) {
+            p.day = dayNo;
+            p.receipts = p.net = p.balance = 0;
+            p.lastKind = 0;
+            p.wtrId = 0;
+            touched.push_back(&p);
+        }
+        if (dayIn.has(kind))
+            p.receipts += qty;
+        if (storeIn.has(kind))
+            p.net += qty;
+        else if (storeOut.has(kind))
+            p.net -= qty;
+        if (const int d = direction(kind)) {
+            if (!p.wtrId) {
+                p.wtrId = nextId++;
+                posted.push_back(&p);
+            }
+            p.balance += d == WTReceipt ? qty : -qty;
+            p.lastKind = d;
+        }
+        if (progress && (++done & 8191) == 0)
+            progress(done, maximum);
+    }
+    if (!stream.ok())
+        return fail(stream.error());
+    if (dayNo >= 0 && !finishDay())
+        return fail(insert.error());
+    if (!tr.commit())
+        return fail(tr.error());
+    if (progress)
+        progress(lines, maximum);
+    return RecalcResult::Done;
+}

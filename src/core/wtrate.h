@@ -1,0 +1,48 @@
+#pragma once
+// The moving weighted-average rate, kept two ways: the ledger WTRate of the year file (one row per
+// company, product and day, posted after each valued document line and rebuilt by the
+// recalculation), and CalcWeightedRate, which replays one product's documents and orders on demand
+// through the work table WTRateTmp.
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+// Posting kinds of UpdateWTRate.
+enum WTPostKind { WTReceipt = 1, WTIssue = 2, WTLessBalance = 3, WTAddBalance = 4 };
+
+// Posts one quantity to the product's ledger row of `date` (company gNewId) in a transaction of its
+// own on cnYear: a receipt recomputes the day's rate from the store stock before the day, the
+// day's receipts and the newest order rate; an issue sets it to the previous day's rate. Kinds 3
+// and 4 only change the balance of an existing row. The caller's own save must be committed first.
+// Rolls back and reports the first failure; false then.
+bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 sf1Id = 0);
+
+// The ledger's rate of the product as on the date: the newest row up to it. `found` is false when
+// the product has no such row (the rate is then 0).
+double ReadWTRate(const db::Connection& cnYear, qint64 prdId, int newId, const QDate& date, bool* found = nullptr,
+                  db::Error* error = nullptr);
+
+// Rate of the product as on the date (absolute value, two decimals), replaying its opening stock
+// and the lines of the kinds chosen in WTRateDocSet. exclusionKind 1 leaves out the document
+// `excludedId` (SPId), 2 the order `excludedId` (SpOrdId). Works in transactions of its own on the
+// work connection; on failure returns 0 with `error` set and leaves the work table as it was.
+double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, const db::Connection& cnY,
+                        const db::Connection& cnW, qint64 excludedId, int exclusionKind, db::Error* error = nullptr);
+
+// Adds one replay row of the current run to WTRateTmp on the work connection.
+bool WriteWTRateTmp(const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
+                    const QString& inOut, double inQty, double outQty, const db::Connection& cnW,
+                    db::Error* error = nullptr);
+
+enum class RecalcResult { NoLines, Done, Failed };
+using RecalcProgress = std::function<void(qint64 value, qint64 maximum)>;
+
+// Rebuilds the company's ledger from every stock line of the year in date order (document, then
+// line order within a day), posting "IN" kinds as receipts and "OUT" kinds as issues (DocIdDef
+// DocStkType): the ledger that posting each line by UpdateWTRate would give. One transaction;
+// the first failure is reported and rolls everything back. Without stock lines nothing changes.
+// `prdId` other than 0 rebuilds that product's rows only.
+RecalcResult RecalcWTRates(const RecalcProgress& progress = {}, qint64 prdId = 0, db::Error* error = nullptr);

@@ -1,0 +1,318 @@
+// The weighted-average rate: the ledger posted line by line, its rebuild, and the on-demand replay.
+
+#include "core/stock.h"
+#include "core/wtrate.h"
+#include "stockfixture.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+struct LedgerRow {
+    qint64 id;
+    int newId;
+    QString date;
+    qint64 prdId;
+    double balQty, rate;
+};
+
+class WTRateTest : public StockFixture {
+protected:
+    QList<LedgerRow> ledger()
+    {
+        QList<LedgerRow> rows;
+        for (const db::Row& r : cnYear.all(QStringLiteral("SELECT * FROM WTRate ORDER BY WTRId")))
+            rows.append({r.toInt(QStringLiteral("WTRId")), int(r.toInt(QStringLiteral("NewID"))),
+                         r.text(QStringLiteral("WTDate")), r.toInt(QStringLiteral("PrdId")),
+                         r.toDouble(QStringLiteral("BalQty")), r.toDouble(QStringLiteral("WTRate"))});
+        return rows;
+    }
+    static void expectSame(const QList<LedgerRow>& a, const QList<LedgerRow>& b, bool ids = true)
+    {
+        ASSERT_EQ(a.size(), b.size());
+        for (int i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (ids) {
+                EXPECT_EQ(a[i].id, b[i].id);
+            }
+            EXPECT_EQ(a[i].newId, b[i].newId);
+            EXPECT_EQ(a[i].date, b[i].date);
+            EXPECT_EQ(a[i].prdId, b[i].prdId);
+            EXPECT_NEAR(a[i].balQty, b[i].balQty, 1e-9);
+            EXPECT_NEAR(a[i].rate, b[i].rate, 1e-9);
+        }
+    }
+    // Every stock line of the year, posted through UpdateWTRate as the recalculation reads them.
+    void postOneByOne()
+    {
+        const QList<db::Row> lines = cnYear.all(
+            QStringLiteral("SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                           "WHERE SF1.NewID = ? AND SF1.OldId = ? ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id"),
+            {gNewId, gOldId});
+        for (const db::Row& l : lines) {
+            const QString stk = cnDocDef
+                                    .scalar(QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
+                                                           "ORDER BY ERPDocType LIMIT 1"),
+                                            {l.value(QStringLiteral("DocId"))})
+                                    .toString()
+                                    .trimmed()
+                                    .toUpper();
+            const int kind = stk == u"IN" ? WTReceipt : stk == u"OUT" ? WTIssue : 0;
+            if (kind) {
+                ASSERT_TRUE(UpdateWTRate(text::fromIso(l.text(QStringLiteral("DocDate"))), l.toInt(QStringLiteral("PrdId")),
+                                         kind, l.toDouble(QStringLiteral("Qty"))));
+            }
+        }
+    }
+    // A year of mixed documents: receipts, issues, production, adjustments, kinds that move the store
+    // without a ledger direction, documents on the year's edges and outside it, and orders.
+    void makeMixedYear()
+    {
+        QRandomGenerator rnd(20240401);
+        const int kinds[] = {125, 128, 199, 209, 223, 180, 179, 83, 82, 85, 170, 161, 11, 52, 130, 126};
+        for (qint64 p = 1; p <= 4; ++p)
+            addOpening(p, 20.0 * p, 5.0 + p);
+        addOpening(5, 0, 8); // an opening row without quantity
+        for (int i = 0; i < 14; ++i)
+            addOrder(i % 3 == 0 ? 5 : i % 5 == 0 ? 1 : 2, kFirst.addDays(rnd.bounded(360) - 3),
+                     {{1 + rnd.bounded(6), 10.0 + rnd.bounded(40)}, {1 + rnd.bounded(6), 10.0 + rnd.bounded(40)}});
+        for (int d = 0; d < 90; ++d) {
+            const QDate date = d == 0 ? kFirst : d == 1 ? kLast : d == 2 ? day(2024, 3, 30) : d == 3 ? day(2025, 4, 2)
+                                                                                       : kFirst.addDays(rnd.bounded(40) * 9);
+            QList<Line> lines;
+            const int n = 1 + rnd.bounded(3);
+            for (int j = 0; j < n; ++j)
+                lines.append({1 + rnd.bounded(6), 0.5 * (1 + rnd.bounded(40))});
+            addStock(kinds[rnd.bounded(int(std::size(kinds)))], date, lines);
+        }
+    }
+};
+
+// Opening 100 at 10 and purchase orders at 13 (1 April) and 16 (8 April), worked by hand.
+TEST_F(WTRateTest, LedgerAfterReceiptsAndIssues)
+{
+    const qint64 p = 1;
+    addOpening(p, 100, 10);
+    addOrder(2, day(2024, 4, 1), {{p, 13}});
+    addOrder(1, day(2024, 4, 4), {{p, 500}}); // a sales order is no buying rate
+
+    struct Step {
+        int kind; // stock kind written first, 0 none
+        QDate date;
+        double qty;
+        int post;
+        double rate, balQty; // the day's row afterwards
+    };
+    const Step steps[] = {
+        // (100 x 10 + 50 x 13) / 150
+        {125, day(2024, 4, 5), 50, WTReceipt, 11, 50},
+        // an issue takes the previous day's rate
+        {128, day(2024, 4, 6), 30, WTIssue, 11, -30},
+        // (120 x 11 + 40 x 16) / 160, with the newer order of 8 April
+        {125, day(2024, 4, 10), 40, WTReceipt, 12.25, 40},
+        // the day's receipts are 80 now: (120 x 11 + 80 x 16) / 200
+        {125, day(2024, 4, 10), 40, WTReceipt, 13, 80},
+        // posting the same receipt again recomputes the same rate and adds the quantity
+        {0, day(2024, 4, 10), 40, WTReceipt, 13, 120},
+        // an issue later that day brings back the previous day's rate
+        {128, day(2024, 4, 10), 20, WTIssue, 11, 100},
+        // kinds 3 and 4 touch the balance of an existing row only
+        {0, day(2024, 4, 10), 5, WTLessBalance, 11, 95},
+        {0, day(2024, 4, 10), 15, WTAddBalance, 11, 110},
+    };
+    for (const Step& s : steps) {
+        if (s.date == day(2024, 4, 10) && s.kind == 125 && s.balQty == 40)
+            addOrder(2, day(2024, 4, 8), {{p, 16}});
+        if (s.kind)
+            addStock(s.kind, s.date, {{p, s.qty}});
+        ASSERT_TRUE(UpdateWTRate(s.date, p, s.post, s.qty));
+        const auto row = cnYear.one(QStringLiteral("SELECT WTRate, BalQty FROM WTRate WHERE PrdId = ? AND WTDate = ?"),
+                                    {p, text::toIso(s.date)});
+        ASSERT_TRUE(row);
+        EXPECT_DOUBLE_EQ(row->toDouble(QStringLiteral("WTRate")), s.rate) << s.date.toString(Qt::ISODate).toStdString();
+        EXPECT_DOUBLE_EQ(row->toDouble(QStringLiteral("BalQty")), s.balQty) << s.date.toString(Qt::ISODate).toStdString();
+    }
+    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 11), p, WTAddBalance, 5)); // no row that day: nothing
+    EXPECT_EQ(ledger().size(), 3);
+    EXPECT_EQ(ledger().last().id, 3);
+
+    struct Read {
+        QDate date;
+        bool found;
+        double rate;
+    };
+    for (const Read& r : {Read{day(2024, 4, 4), false, 0}, Read{day(2024, 4, 5), true, 11}, Read{day(2024, 4, 9), true, 11},
+                          Read{kLast, true, 11}}) {
+        bool found = !r.found;
+        EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, p, gNewId, r.date, &found), r.rate);
+        EXPECT_EQ(found, r.found);
+    }
+
+    // First postings of other products: an issue takes the opening rate (even of a row without
+    // quantity); a first receipt without stock takes the order rate, or 0 without one.
+    addOpening(2, 0, 7);
+    addOrder(5, day(2024, 4, 2), {{3, 21}});
+    addStock(125, day(2024, 4, 20), {{3, 10}});
+    addStock(125, day(2024, 4, 20), {{4, 10}});
+    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 3), 2, WTIssue, 1));
+    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 20), 3, WTReceipt, 10));
+    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 20), 4, WTReceipt, 10));
+    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 2, gNewId, kLast), 7);
+    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 3, gNewId, kLast), 21);
+    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 4, gNewId, kLast), 0);
+}
+
+TEST_F(WTRateTest, APostingThatFailsLeavesNoTrace)
+{
+    addStock(125, day(2024, 5, 1), {{1, 10}});
+    exec(cnYear, QStringLiteral("CREATE TRIGGER Boom BEFORE UPDATE ON WTRate BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+    BoxCatcher boxes;
+    EXPECT_FALSE(UpdateWTRate(day(2024, 5, 1), 1, WTReceipt, 10));
+    EXPECT_TRUE(ledger().isEmpty()); // the row added before the failure is gone too
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("(Updating rates) boom"))) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Informative message"));
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+}
+
+TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
+{
+    makeMixedYear();
+    // Another company's rows in the same file stay, and new keys follow theirs.
+    exec(cnYear, QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) "
+                                "VALUES (40, ?, '2024-05-05', 1, 1, 1)"),
+         {gNewId + 1});
+    postOneByOne();
+    const QList<LedgerRow> posted = ledger();
+    ASSERT_GT(posted.size(), 50);
+    EXPECT_EQ(posted[0].id, 40);
+    EXPECT_EQ(posted[1].id, 41);
+
+    // Rebuilding from a ledger that is wrong gives the same rows and keys again.
+    exec(cnYear, QStringLiteral("UPDATE WTRate SET WTRate = 999, BalQty = 0 WHERE NewID = ?"), {gNewId});
+    exec(cnYear, QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (5000, ?, '2024-06-06', 77)"), {gNewId});
+    qint64 lastValue = -1, lastMaximum = -1;
+    EXPECT_EQ(RecalcWTRates([&](qint64 v, qint64 m) {
+                  lastValue = v;
+                  lastMaximum = m;
+              }),
+              RecalcResult::Done);
+    expectSame(ledger(), posted);
+    const qint64 lines = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SF2")).toLongLong();
+    EXPECT_EQ(lastValue, lines);
+    EXPECT_EQ(lastMaximum, lines + 1);
+
+    // One product alone gives its rows again (under new keys) and leaves the others as they are.
+    exec(cnYear, QStringLiteral("UPDATE WTRate SET WTRate = 999 WHERE PrdId = 3 AND NewID = ?"), {gNewId});
+    EXPECT_EQ(RecalcWTRates({}, 3), RecalcResult::Done);
+    auto byProduct = [](QList<LedgerRow> rows) {
+        std::stable_sort(rows.begin(), rows.end(), [](const LedgerRow& a, const LedgerRow& b) {
+            return std::tie(a.newId, a.prdId, a.date) < std::tie(b.newId, b.prdId, b.date);
+        });
+        return rows;
+    };
+    expectSame(byProduct(ledger()), byProduct(posted), false);
+}
+
+TEST_F(WTRateTest, RecalculationRollsBackAtTheFirstError)
+{
+    makeMixedYear();
+    ASSERT_EQ(RecalcWTRates(), RecalcResult::Done);
+    const QList<LedgerRow> before = ledger();
+    exec(cnYear, QStringLiteral("CREATE TRIGGER Boom BEFORE INSERT ON WTRate WHEN NEW.PrdId = 4 "
+                                "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+    BoxCatcher boxes;
+    db::Error e;
+    EXPECT_EQ(RecalcWTRates({}, 0, &e), RecalcResult::Failed);
+    EXPECT_TRUE(e);
+    expectSame(ledger(), before); // the old ledger was not deleted
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("(Updating rates) boom"))) << boxes.boxes[0].text.toStdString();
+}
+
+TEST_F(WTRateTest, RecalculationWithoutLinesChangesNothing)
+{
+    exec(cnYear, QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (1, ?, '2024-05-05', 1, 1, 1)"),
+         {gNewId});
+    addStock(125, day(2024, 5, 5), {{1, 10}}, 0, cnYear, gNewId, gOldId + 1); // another year's line
+    bool called = false;
+    EXPECT_EQ(RecalcWTRates([&](qint64, qint64) { called = true; }), RecalcResult::NoLines);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(ledger().size(), 1);
+}
+
+// The on-demand replay over priced documents and orders.
+class CalcWeightedRateTest : public WTRateTest {
+protected:
+    qint64 receipt(int kind, const QDate& d, qint64 prd, double qty, double rate)
+    {
+        QVariantMap l{{"PrdId", prd}, {"Qty", qty}, {"Rate", rate}};
+        return addDocument(kind, d, {l});
+    }
+    double calc(qint64 prd, const QDate& d, qint64 excluded = 0, int exclusion = 0, db::Error* e = nullptr)
+    {
+        return CalcWeightedRate(gNewId, gOldId, prd, d, cnYear, cnWork, excluded, exclusion, e);
+    }
+};
+
+TEST_F(CalcWeightedRateTest, ReplaysTheChosenKinds)
+{
+    const qint64 p = 1;
+    receipt(125, day(2024, 4, 5), p, 10, 50);
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 5)), 50);
+    receipt(128, day(2024, 4, 6), p, 4, 999); // an issue keeps the rate
+    const qint64 second = receipt(125, day(2024, 4, 7), p, 6, 60);
+    receipt(199, day(2024, 4, 7), p, 100, 1);   // a kind not chosen in the settings
+    receipt(125, day(2024, 4, 9), p, 100, 1);   // after the date
+    addDocument(125, day(2024, 4, 7), {QVariantMap{{"PrdId", 2}, {"Qty", 50}, {"Rate", 1}}}); // another product
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 6)), 50);
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 7)), 55); // (6 x 50 + 6 x 60) / 12
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 7), second, 1), 50);
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 7), second, 2), 55); // that id is no order
+
+    // With purchase orders chosen, an order is a receipt at its net rate.
+    exec(cnSettings, QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (100, 2, '2')"));
+    const qint64 order = addOrder(2, day(2024, 4, 8), {{p, 70}}, 12);
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 8)), 62.5); // (12 x 55 + 12 x 70) / 24
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 8), order, 2), 55);
+    // A sales order is an issue; it only lowers the quantity.
+    exec(cnSettings, QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (101, 1, '2')"));
+    addOrder(1, day(2024, 4, 8), {{p, 10}}, 20);
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 8)), 62.5); // 4 units at 55, then 12 at 70
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 9)), 3.37); // (4 x 62.5 + 100 x 1) / 104, two decimals
+}
+
+TEST_F(CalcWeightedRateTest, OpeningStockAndTheEdgesOfTheReplay)
+{
+    addOpening(1, 10, 20);
+    receipt(125, day(2024, 5, 1), 1, 10, 40);
+    EXPECT_DOUBLE_EQ(calc(1, day(2024, 5, 1)), 30);
+    EXPECT_DOUBLE_EQ(calc(1, day(2024, 4, 30)), 20);
+
+    addOpening(2, 0, 9); // no quantity: no rate to carry, and no division by zero
+    EXPECT_DOUBLE_EQ(calc(2, day(2024, 5, 1)), 0);
+    receipt(125, day(2024, 5, 1), 2, 10, 50);
+    EXPECT_DOUBLE_EQ(calc(2, day(2024, 5, 1)), 50);
+
+    // A receipt that brings a negative quantity back to exactly 0 divides by 1.
+    receipt(128, day(2024, 5, 1), 3, 5, 10);
+    receipt(125, day(2024, 5, 2), 3, 5, 30);
+    EXPECT_DOUBLE_EQ(calc(3, day(2024, 5, 2)), 150);
+
+    // A run's rows stay until the next run takes their place.
+    const auto rows = [&](qint64 prd) {
+        return cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRateTmp WHERE PrdId = ?"), {prd}).toInt();
+    };
+    EXPECT_EQ(rows(3), 2);
+    calc(1, day(2024, 5, 1));
+    EXPECT_EQ(rows(3), 0);
+    EXPECT_EQ(rows(1), 1);
+
+    // A failure is the caller's to report.
+    exec(cnWork, QStringLiteral("DROP TABLE WTRateTmp"));
+    db::Error e;
+    EXPECT_EQ(calc(1, day(2024, 5, 1), 0, 0, &e), 0);
+    EXPECT_TRUE(e);
+}
+
+} // namespace
