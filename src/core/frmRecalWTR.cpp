@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/wtrate.h"
+#include "platform/ui/controls.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,13 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmRecalWTR::frmRecalWTR(QWidget* parent) : QWidget(parent)
+frmRecalWTR::frmRecalWTR(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmRecalWTR"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Recalculate Weighted Average Rates"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    resize(4800 / 15, 3495 / 15);
+    resize(ui::twips(4800), ui::twips(3495));
 
     Label1 = new QLabel(QStringLiteral("This will recalculate the weighter average rates of all products."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -40,17 +41,9 @@ frmRecalWTR::frmRecalWTR(QWidget* parent) : QWidget(parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
+    setCancelButton(cmdClose);
     connect(cmdStart, &QPushButton::clicked, this, &frmRecalWTR::cmdStart_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmRecalWTR::cmdClose_Click);
-}
-
-void frmRecalWTR::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdClose->click(); // the cancel button
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void frmRecalWTR::cmdStart_Click()

@@ -1,13 +1,13 @@
 #pragma once
 // "Recalculate Weighted Average Rates": rebuilds the company's weighted-average ledger.
 
-#include <QWidget>
+#include "platform/ui/form.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class frmRecalWTR : public QWidget {
+class frmRecalWTR : public ui::Form {
     Q_OBJECT
 public:
     explicit frmRecalWTR(QWidget* parent = nullptr);
@@ -20,7 +20,4 @@ public:
 public slots:
     void cmdStart_Click();
     void cmdClose_Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

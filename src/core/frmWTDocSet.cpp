@@ -4,17 +4,18 @@
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "core/wtdocset.h"
+#include "platform/ui/controls.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmWTDocSet::frmWTDocSet(QWidget* parent) : QWidget(parent)
+frmWTDocSet::frmWTDocSet(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmWTDocSet"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Document Setting for WT Averate Rate"));
-    resize(4080 / 15, 5325 / 15);
+    resize(ui::twips(4080), ui::twips(5325));
 
     auto* layout = new QVBoxLayout(this);
     const QList<WTDocSetBox>& boxes = WTDocSetBoxes();

@@ -2,12 +2,12 @@
 // "Document Setting for WT Averate Rate": which kinds the on-demand weighted-average rate replays.
 
 #include <QList>
-#include <QWidget>
+#include "platform/ui/form.h"
 
 class QCheckBox;
 class QPushButton;
 
-class frmWTDocSet : public QWidget {
+class frmWTDocSet : public ui::Form {
     Q_OBJECT
 public:
     explicit frmWTDocSet(QWidget* parent = nullptr);

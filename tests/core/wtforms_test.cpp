@@ -1,3 +1,4 @@
+#include <QApplication>
 // The weighted-average settings and the two utility forms.
 
 #include "core/formregistry.h"
@@ -156,9 +157,11 @@ TEST_F(RecalcFormTest, EscapeCloses)
 {
     QPointer<frmRecalWTR> form = new frmRecalWTR;
     form->show();
-    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->cmdStart->setFocus();
     QTest::keyClick(form->cmdStart, Qt::Key_Escape);
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
 }
