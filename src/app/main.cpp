@@ -3,6 +3,7 @@
 #include "core/session.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(MainCaption());
     InitGlobals();
     MDIInv window;
+    // Without a window manager "maximised" is only a wish: fill the screen ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     if (!window.startUp())
         return 1;

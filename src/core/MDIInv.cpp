@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +32,13 @@ MDIInv* g_main = nullptr;
 QString lastChar(const QString& name)
 {
     return name.isEmpty() ? QString() : name.right(1);
+}
+
+// Dialogs and forms marked "freeStanding" are windows of their own; every other form is an MDI
+// child (a form made without a parent is a window to Qt until it joins the area).
+bool isFreeWindow(const QWidget* w)
+{
+    return qobject_cast<const QDialog*>(w) || w->property("freeStanding").toBool();
 }
 
 // The window a form shows in: its MDI frame or itself.
@@ -94,7 +102,6 @@ MDIInv::MDIInv(QWidget* parent) : QMainWindow(parent)
 
     m_status = new ui::StatusBar(5, this);
     m_status->setObjectName(QStringLiteral("StatusBar2"));
-    m_status->setPanelWidth(1, 300);
     m_status->setPanelWidth(2, 200);
     m_status->setPanelWidth(3, 180);
     m_status->setPanelWidth(4, 50);
@@ -197,7 +204,7 @@ QWidget* MDIInv::loadedForm(const QString& formName) const
 void MDIInv::showChild(QWidget* form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!form->isWindow() && !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+    if (!isFreeWindow(form) && !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         ui::addToMdi(form, m_area);
     track(form);
     ui::showForm(form);
@@ -213,7 +220,7 @@ QWidget* MDIInv::openForm(const QString& name, bool newWindow)
     if (!w)
         return nullptr; // not built yet: the item opens nothing
     w->setAttribute(Qt::WA_DeleteOnClose);
-    if (!w->isWindow())
+    if (!isFreeWindow(w))
         ui::addToMdi(w, m_area);
     track(w);
     if (!newWindow)

@@ -63,6 +63,8 @@ void frmSelAccInv::fillTree()
                                + text::formatDate(text::fromIso(y.text(QStringLiteral("OldToDt"))), QStringLiteral("dd/MMM/yyyy"));
             TvwNewOld->addNode(nkey, QStringLiteral("O") + y.text(QStringLiteral("OldId")), text);
         }
+        if (QTreeWidgetItem* n = TvwNewOld->node(nkey))
+            n->setExpanded(true);
     }
 }
 

@@ -165,8 +165,13 @@ void registerInstance(const char* className, QWidget* form)
 
 void addToMdi(QWidget* form, QMdiArea* area)
 {
+    // A form placed before it joined the area keeps that place as its frame's.
+    const bool placed = form->testAttribute(Qt::WA_Moved) || form->testAttribute(Qt::WA_Resized);
+    const QRect place = form->geometry();
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (placed)
+        sub->setGeometry(place);
     // Closing the form from code closes its frame too.
     QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
 }
