@@ -1,6 +1,7 @@
 #include "support/session.h"
 
 #include "core/globals.h"
+#include "core/session.h"
 
 namespace testsupport {
 
@@ -40,17 +41,7 @@ void Session::bindGlobals()
     gToDt = yearTo();
     gUserId = -1;
     gLoggedIn = true;
-    if (auto row = system.one(QStringLiteral("SELECT * FROM NewMst WHERE NewId = ?"), {newId()})) {
-        gCompName = row->text(QStringLiteral("NewName"));
-        gCompAdd1 = row->text(QStringLiteral("NewAdd1"));
-        gCompAdd2 = row->text(QStringLiteral("NewAdd2"));
-        gCompCity = row->text(QStringLiteral("NewCity"));
-        gCompPin = row->text(QStringLiteral("NewZip"));
-        gCompState = row->text(QStringLiteral("NewState"));
-        gCompPhone = row->text(QStringLiteral("NewPhone"));
-        gCstNo = row->text(QStringLiteral("CSTNo"));
-        gSstNo = row->text(QStringLiteral("SSTNo"));
-    }
+    LoadCompanyInfo(newId(), system);
 }
 
 } // namespace testsupport
