@@ -47,6 +47,18 @@ double scalarSum(const db::Connection& cn, const QString& sql, const db::Params&
 // the left table of a CROSS JOIN outermost; left to itself it may walk every header of the period.
 const QString kStockJoin = QStringLiteral("FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id ");
 
+// Sum of the product's stock-line quantities of these kinds dated within from..to.
+double periodSum(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn, int newId, int oldId,
+                 const QList<int>& kinds, db::Error* error)
+{
+    return scalarSum(cn,
+                     QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
+                         + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
+                                          "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
+                               .arg(kindList(kinds)),
+                     {prdId, iso(frDt), iso(toDt), newId, oldId}, error);
+}
+
 } // namespace
 
 namespace stockkinds {
@@ -227,12 +239,7 @@ double GetMovementQty(const QDate& frDt, const QDate& toDt, qint64 prdId, const 
             *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
         return 0;
     }
-    return scalarSum(cn,
-                     QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
-                         + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
-                                          "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
-                               .arg(kindList(kinds)),
-                     {prdId, iso(frDt), iso(toDt), newId, oldId}, error);
+    return periodSum(frDt, toDt, prdId, cn, newId, oldId, kinds, error);
 }
 
 double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
@@ -268,12 +275,7 @@ double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, cons
         *error = {};
     if (kinds.isEmpty())
         return 0;
-    return scalarSum(cn,
-                     QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
-                         + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
-                                          "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
-                               .arg(kindList(kinds)),
-                     {prdId, iso(frDt), iso(toDt), newId, oldId}, error);
+    return periodSum(frDt, toDt, prdId, cn, newId, oldId, kinds, error);
 }
 
 double GetPhysicalStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
