@@ -389,36 +389,58 @@ private:
 
     ExprPtr tooDeep() { return fail(cur(), QStringLiteral("the formula is nested too deeply")); }
 
+    // A left-associative chain: operand (operator operand)*; `opAt` tells the operator at the cursor.
+    template <class OpAt>
+    ExprPtr chain(ExprPtr (Parser::*operand)(), OpAt opAt)
+    {
+        ExprPtr left = (this->*operand)();
+        Expr::Op op;
+        while (left && opAt(op)) {
+            const int p = cur().position;
+            next();
+            ExprPtr right = (this->*operand)();
+            if (!right)
+                return nullptr;
+            left = binary(op, left, right, p);
+        }
+        return left;
+    }
+
+    // "not" followed by what `operand` reads.
+    ExprPtr negation(ExprPtr (Parser::*operand)())
+    {
+        const int p = cur().position;
+        next();
+        ExprPtr inner = (this->*operand)();
+        if (!inner)
+            return nullptr;
+        ExprPtr e = makeExpr(Expr::Not, p);
+        e->args.push_back(inner);
+        return e;
+    }
+
     // selection: or-chains of and-chains of (not) comparisons
     ExprPtr selOr()
     {
         DepthGuard g(*this);
         if (m_depth > kMaxDepth)
             return tooDeep();
-        ExprPtr left = selAnd();
-        while (left && isKeyword(cur(), "or")) {
-            const int p = cur().position;
-            next();
-            ExprPtr right = selAnd();
-            if (!right)
-                return nullptr;
-            left = binary(Expr::Or, left, right, p);
-        }
-        return left;
+        return chain(&Parser::selAnd, [this](Expr::Op& op) {
+            if (!(isKeyword(cur(), "or")))
+                return false;
+            op = Expr::Or;
+            return true;
+        });
     }
 
     ExprPtr selAnd()
     {
-        ExprPtr left = selNot();
-        while (left && isKeyword(cur(), "and")) {
-            const int p = cur().position;
-            next();
-            ExprPtr right = selNot();
-            if (!right)
-                return nullptr;
-            left = binary(Expr::And, left, right, p);
-        }
-        return left;
+        return chain(&Parser::selNot, [this](Expr::Op& op) {
+            if (!(isKeyword(cur(), "and")))
+                return false;
+            op = Expr::And;
+            return true;
+        });
     }
 
     ExprPtr selNot()
@@ -426,16 +448,8 @@ private:
         DepthGuard g(*this);
         if (m_depth > kMaxDepth)
             return tooDeep();
-        if (isKeyword(cur(), "not")) {
-            const int p = cur().position;
-            next();
-            ExprPtr inner = selNot();
-            if (!inner)
-                return nullptr;
-            ExprPtr e = makeExpr(Expr::Not, p);
-            e->args.push_back(inner);
-            return e;
-        }
+        if (isKeyword(cur(), "not"))
+            return negation(&Parser::selNot);
         if (cur().kind == Token::LParen) {
             const Token open = cur();
             next();
@@ -575,30 +589,22 @@ private:
         DepthGuard g(*this);
         if (m_depth > kMaxDepth)
             return tooDeep();
-        ExprPtr left = exAnd();
-        while (left && isKeyword(cur(), "or")) {
-            const int p = cur().position;
-            next();
-            ExprPtr right = exAnd();
-            if (!right)
-                return nullptr;
-            left = binary(Expr::Or, left, right, p);
-        }
-        return left;
+        return chain(&Parser::exAnd, [this](Expr::Op& op) {
+            if (!(isKeyword(cur(), "or")))
+                return false;
+            op = Expr::Or;
+            return true;
+        });
     }
 
     ExprPtr exAnd()
     {
-        ExprPtr left = exNot();
-        while (left && isKeyword(cur(), "and")) {
-            const int p = cur().position;
-            next();
-            ExprPtr right = exNot();
-            if (!right)
-                return nullptr;
-            left = binary(Expr::And, left, right, p);
-        }
-        return left;
+        return chain(&Parser::exNot, [this](Expr::Op& op) {
+            if (!(isKeyword(cur(), "and")))
+                return false;
+            op = Expr::And;
+            return true;
+        });
     }
 
     ExprPtr exNot()
@@ -606,16 +612,8 @@ private:
         DepthGuard g(*this);
         if (m_depth > kMaxDepth)
             return tooDeep();
-        if (isKeyword(cur(), "not")) {
-            const int p = cur().position;
-            next();
-            ExprPtr inner = exNot();
-            if (!inner)
-                return nullptr;
-            ExprPtr e = makeExpr(Expr::Not, p);
-            e->args.push_back(inner);
-            return e;
-        }
+        if (isKeyword(cur(), "not"))
+            return negation(&Parser::exNot);
         return exCompare();
     }
 
@@ -643,46 +641,32 @@ private:
 
     ExprPtr exConcat()
     {
-        ExprPtr left = exAdd();
-        while (left && cur().kind == Token::Operator && cur().text == u"&") {
-            const int p = cur().position;
-            next();
-            ExprPtr right = exAdd();
-            if (!right)
-                return nullptr;
-            left = binary(Expr::Concat, left, right, p);
-        }
-        return left;
+        return chain(&Parser::exAdd, [this](Expr::Op& op) {
+            if (!(cur().kind == Token::Operator && cur().text == u"&"))
+                return false;
+            op = Expr::Concat;
+            return true;
+        });
     }
 
     ExprPtr exAdd()
     {
-        ExprPtr left = exMul();
-        while (left && cur().kind == Token::Operator && (cur().text == u"+" || cur().text == u"-")) {
-            const Expr::Op op = cur().text == u"+" ? Expr::Add : Expr::Sub;
-            const int p = cur().position;
-            next();
-            ExprPtr right = exMul();
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right, p);
-        }
-        return left;
+        return chain(&Parser::exMul, [this](Expr::Op& op) {
+            if (!(cur().kind == Token::Operator && (cur().text == u"+" || cur().text == u"-")))
+                return false;
+            op = cur().text == u"+" ? Expr::Add : Expr::Sub;
+            return true;
+        });
     }
 
     ExprPtr exMul()
     {
-        ExprPtr left = exUnary();
-        while (left && cur().kind == Token::Operator && (cur().text == u"*" || cur().text == u"/")) {
-            const Expr::Op op = cur().text == u"*" ? Expr::Mul : Expr::Div;
-            const int p = cur().position;
-            next();
-            ExprPtr right = exUnary();
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right, p);
-        }
-        return left;
+        return chain(&Parser::exUnary, [this](Expr::Op& op) {
+            if (!(cur().kind == Token::Operator && (cur().text == u"*" || cur().text == u"/")))
+                return false;
+            op = cur().text == u"*" ? Expr::Mul : Expr::Div;
+            return true;
+        });
     }
 
     ExprPtr exUnary()
