@@ -204,6 +204,26 @@ bool setSuperUserPassword(const QString& dir, const QString& plain, QString* err
     return true;
 }
 
+bool setEditDeletePassword(const QString& dir, int newId, const QString& plain, QString* error)
+{
+    const QString trimmed = plain.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 15) {
+        fail(error, QStringLiteral("The edit/delete password must have 1 to 15 characters."));
+        return false;
+    }
+    db::Connection c = openExisting(QDir(dir).filePath(systemFile()), error);
+    if (!c.isOpen())
+        return false;
+    db::Error e;
+    const qint64 n = c.exec(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                            {db::password::hash(trimmed), newId}, &e);
+    if (e || n != 1) {
+        fail(error, e ? e.description : QStringLiteral("There is no company %1.").arg(newId));
+        return false;
+    }
+    return true;
+}
+
 int addCompany(const QString& dir, const Company& company, QString* error)
 {
     const QDir d(dir);
@@ -379,6 +399,12 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
     const int newId = addCompany(folder, options.company, error);
     if (newId == 0)
         return false;
+    QString editPassword = options.editDeletePassword;
+    QString editGenerated;
+    if (editPassword.isEmpty())
+        editPassword = editGenerated = db::password::generate(8);
+    if (!setEditDeletePassword(folder, newId, editPassword, error))
+        return false;
     for (const QString& f : {mastersFile(newId), settingsFile(newId), usersFile(newId), fourthFile(newId)})
         made.add(d.filePath(f));
     const int oldId = addYear(folder, newId, from, to, error);
@@ -407,6 +433,7 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
         result->oldId = oldId;
         result->yearFile = yearFile(newId, from);
         result->generatedPassword = generated;
+        result->generatedEditDeletePassword = editGenerated;
     }
     return true;
 }

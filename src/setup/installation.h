@@ -54,6 +54,7 @@ struct Options {
     Company company = defaultCompany();
     QDate yearFrom, yearTo;       // invalid: the financial year of today
     QString superUserPassword;    // empty: a random one is made and handed back in Result
+    QString editDeletePassword;   // the company's edit/delete password; empty: made at random
     bool demo = false;            // adds the demo firm's masters
     bool copyTemplates = true;    // copies the report templates built into the program
 };
@@ -64,6 +65,7 @@ struct Result {
     int oldId = 0;                // its first financial year
     QString yearFile;             // OldMst.dbName of that year
     QString generatedPassword;    // the super user's password when it was made here, else empty
+    QString generatedEditDeletePassword; // the edit/delete password when it was made here
 };
 
 // Whether the folder already holds (part of) an installation: any of the shared files, or a
@@ -86,6 +88,10 @@ int addYear(const QString& dir, int newId, const QDate& from, const QDate& to, Q
 
 // Sets the super user's password (one row of VTCompSettings, as a salted hash).
 bool setSuperUserPassword(const QString& dir, const QString& plain, QString* error);
+
+// Sets a company's edit/delete password (NewMst.NewRes2, as a salted hash; at most 15 characters,
+// compared without its outer blanks).
+bool setEditDeletePassword(const QString& dir, int newId, const QString& plain, QString* error);
 
 // Report templates built into the program, and their copy into a folder. An existing file is
 // never overwritten.

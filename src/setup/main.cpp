@@ -1,6 +1,9 @@
-// palmor-setup DIR [--demo] [--company NAME] [--password PASS | --password -]
-// Makes a new installation in DIR. The super user's password is taken from the command line (or
-// from standard input with "-"), or made at random and printed once; only its hash is stored.
+// palmor-setup DIR [--demo] [--company NAME] [--password PASS|-] [--edit-password PASS|-]
+// Makes a new installation in DIR. The super user's password and the company's edit/delete
+// password are taken from the command line (or from standard input with "-"), or made at random
+// and printed once; only their hashes are stored.
+// palmor-setup DIR --reset-edit-password N
+// Sets company N's edit/delete password of an existing installation from standard input.
 
 #include "setup/demo.h"
 #include "setup/installation.h"
@@ -17,11 +20,14 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
 
     auto usage = [&] {
-        err << "usage: palmor-setup DIR [--demo] [--company NAME] [--password PASS | --password -]\n";
+        err << "usage: palmor-setup DIR [--demo] [--company NAME] [--password PASS|-] [--edit-password PASS|-]\n"
+               "       palmor-setup DIR --reset-edit-password COMPANY-ID   (the password is read from standard input)\n";
         return 2;
     };
     QString dir;
     setup::Options options;
+    int resetCompany = 0;
+    QTextStream in(stdin);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--demo")) {
@@ -30,14 +36,24 @@ int main(int argc, char** argv)
             options.company.name = args[++i];
         } else if (a == QLatin1String("--password") && i + 1 < args.size()) {
             options.superUserPassword = args[++i];
-            if (options.superUserPassword == QLatin1String("-")) {
-                QTextStream in(stdin);
+            if (options.superUserPassword == QLatin1String("-"))
                 options.superUserPassword = in.readLine();
-            }
             if (options.superUserPassword.isEmpty()) {
                 err << "palmor-setup: the password may not be empty\n";
                 return 2;
             }
+        } else if (a == QLatin1String("--edit-password") && i + 1 < args.size()) {
+            options.editDeletePassword = args[++i];
+            if (options.editDeletePassword == QLatin1String("-"))
+                options.editDeletePassword = in.readLine();
+            if (options.editDeletePassword.trimmed().isEmpty()) {
+                err << "palmor-setup: the edit/delete password may not be empty\n";
+                return 2;
+            }
+        } else if (a == QLatin1String("--reset-edit-password") && i + 1 < args.size()) {
+            resetCompany = args[++i].toInt();
+            if (resetCompany <= 0)
+                return usage();
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             usage();
             return 0;
@@ -49,6 +65,19 @@ int main(int argc, char** argv)
     }
     if (dir.isEmpty())
         return usage();
+    if (resetCompany > 0) {
+        QString error;
+        if (!setup::holdsInstallation(dir)) {
+            err << "palmor-setup: " << dir << " holds no installation\n";
+            return 1;
+        }
+        if (!setup::setEditDeletePassword(dir, resetCompany, in.readLine(), &error)) {
+            err << "palmor-setup: " << error << "\n";
+            return 1;
+        }
+        out << "The edit/delete password of company " << resetCompany << " is set.\n";
+        return 0;
+    }
     if (options.demo && options.company.name == QLatin1String("My Company"))
         options.company = setup::demoCompany();
 
@@ -62,5 +91,7 @@ int main(int argc, char** argv)
         << options.company.name << "\", financial year file " << result.yearFile << ".\n";
     if (!result.generatedPassword.isEmpty())
         out << "Super user's password (shown only now): " << result.generatedPassword << "\n";
+    if (!result.generatedEditDeletePassword.isEmpty())
+        out << "Edit/delete password of the company (shown only now): " << result.generatedEditDeletePassword << "\n";
     return 0;
 }
