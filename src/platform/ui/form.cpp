@@ -190,6 +190,8 @@ void showForm(QWidget* form)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
         if (QMdiArea* area = sub->mdiArea())
             area->setActiveSubWindow(sub);
+        // the frame's main window comes to the front with it
+        sub->window()->activateWindow();
     } else {
         window->activateWindow();
     }
