@@ -105,6 +105,35 @@ TEST_F(InstallationTest, GeneratedPasswordIsHandedBackOnce)
                                      sys.scalar(QStringLiteral("SELECT usPass FROM VTCompSettings")).toString()));
 }
 
+TEST_F(InstallationTest, EditDeletePasswordIsGivenOrMadeAndStoredAsHash)
+{
+    m_options.editDeletePassword = QStringLiteral(" Edit-77 ");
+    ASSERT_TRUE(make());
+    db::Connection sys = open(m_dir, setup::systemFile());
+    auto stored = [&] { return sys.scalar(QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = 1")).toString(); };
+    EXPECT_TRUE(db::password::verify(QStringLiteral("Edit-77"), stored()));
+    EXPECT_FALSE(stored().contains(QStringLiteral("Edit")));
+    EXPECT_TRUE(m_result.generatedEditDeletePassword.isEmpty());
+
+    QString error;
+    EXPECT_FALSE(setup::setEditDeletePassword(m_dir, 1, QStringLiteral("sixteen-letters!"), &error));
+    EXPECT_FALSE(setup::setEditDeletePassword(m_dir, 1, QStringLiteral("   "), &error));
+    EXPECT_FALSE(setup::setEditDeletePassword(m_dir, 9, QStringLiteral("x"), &error));
+    EXPECT_TRUE(db::password::verify(QStringLiteral("Edit-77"), stored()));
+    ASSERT_TRUE(setup::setEditDeletePassword(m_dir, 1, QStringLiteral("Other"), &error));
+    EXPECT_TRUE(db::password::verify(QStringLiteral("Other"), stored()));
+
+    QTemporaryDir other;
+    setup::Options o = m_options;
+    o.editDeletePassword.clear();
+    setup::Result r;
+    ASSERT_TRUE(setup::createInstallation(other.filePath(QStringLiteral("i")), o, &error, &r));
+    ASSERT_FALSE(r.generatedEditDeletePassword.isEmpty());
+    db::Connection sys2 = open(other.filePath(QStringLiteral("i")), setup::systemFile());
+    EXPECT_TRUE(db::password::verify(r.generatedEditDeletePassword,
+                                     sys2.scalar(QStringLiteral("SELECT NewRes2 FROM NewMst")).toString()));
+}
+
 TEST_F(InstallationTest, DocumentKindsCarryTheirTypeCodesAndDirection)
 {
     ASSERT_TRUE(make());
