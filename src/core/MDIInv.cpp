@@ -8,6 +8,8 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/session.h"
+#include "platform/report/preview.h"
+#include "platform/report/reportcontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/statusbar.h"
@@ -110,11 +112,20 @@ MDIInv::MDIInv(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     registerCoreForms();
+    // Report previews are child windows of the main window.
+    report::setPreviewPresenter([this](report::ReportPreview* preview, const report::WindowOptions& options) {
+        showChild(preview);
+        if (options.windowState == 2)
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget()))
+                sub->showMaximized();
+        return true;
+    });
     qApp->installEventFilter(this);
 }
 
 MDIInv::~MDIInv()
 {
+    report::setPreviewPresenter({});
     qApp->removeEventFilter(this);
     if (g_main == this)
         g_main = nullptr;

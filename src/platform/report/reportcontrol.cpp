@@ -1,5 +1,7 @@
 #include "platform/report/reportcontrol.h"
 
+#include "platform/ui/msgbox.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,8 +64,8 @@ void setPreviewPresenter(PreviewPresenter p)
 
 void showReportMessage(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
-    box.exec();
+    Q_UNUSED(parent);
+    ui::MsgBox(text, ui::Ok | ui::Exclamation);
 }
 
 ReportControl::ReportControl(QWidget* parent) : m_parent(parent) {}
