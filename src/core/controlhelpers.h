@@ -6,6 +6,7 @@
 
 #include <QVariant>
 
+class QLineEdit;
 class QWidget;
 namespace ui {
 class ComboBox;
@@ -13,6 +14,9 @@ class ComboBox;
 namespace report {
 class ReportControl;
 }
+
+// The box selects its whole text whenever it gets the focus.
+void SelectAllText(QLineEdit* box);
 
 // Enter as Tab from a form's KeyPress (any control but one tagged NOENTER) and KeyDown (date
 // pickers only). The key is left as it is.

@@ -1,5 +1,6 @@
 #include "core/frmEdtDelPass.h"
 
+#include "core/controlhelpers.h"
 #include "platform/ui/events.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ frmEdtDelPass::frmEdtDelPass(QWidget* parent)
     setCancelButton(cmdCancel);
     placeTwips(3000, 3000, 5325, 2505);
 
-    ui::onGotFocus(txtPassword, [this] { QTimer::singleShot(0, txtPassword, [this] { txtPassword->selectAll(); }); });
+    SelectAllText(txtPassword);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

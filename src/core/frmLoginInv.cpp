@@ -1,5 +1,6 @@
 #include "core/frmLoginInv.h"
 
+#include "core/controlhelpers.h"
 #include "core/MDIInv.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -48,7 +49,7 @@ frmLoginInv::frmLoginInv(QWidget* parent) : ui::Form(parent)
     placeTwips(3000, 2000, 5925, 3015);
 
     for (QLineEdit* box : {txtUserName, txtPassword})
-        ui::onGotFocus(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });
+        SelectAllText(box);
     connect(cmdOK, &QPushButton::clicked, this, &frmLoginInv::login);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });
 

@@ -1,5 +1,6 @@
 #include "core/frmUserEntry.h"
 
+#include "core/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
@@ -62,7 +63,7 @@ frmUserEntry::frmUserEntry(const db::Connection& cn, const QString& termId, QWid
     layout->addLayout(buttons);
     placeTwips(3500, 3500, 5670, 3105);
 
-    ui::onGotFocus(txtName, [this] { QTimer::singleShot(0, txtName, [this] { txtName->selectAll(); }); });
+    SelectAllText(txtName);
     ui::onKeyPress(txtName, [](int& ascii) {
         if (ascii == 39)
             ascii = 0;
