@@ -25,6 +25,8 @@
 UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("UserMngInv"));
+    placeTwips(1000, 50, 8580, 6885);
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed);
     setWindowTitle(QStringLiteral("User Rights"));
 
     auto label = [this](const QString& name, const QString& caption, QWidget* buddy) {
@@ -340,25 +342,4 @@ void UserMngInv::cmdCancel_Click()
     ClearTree();
     setDefaultButton(cmdLoadRights);
     Combo1->setFocus();
-}
-
-void UserMngInv::showEvent(QShowEvent* event)
-{
-    // Placed once it is in its frame, which is what the position is for.
-    if (!m_placed) {
-        m_placed = true;
-        placeTwips(1000, 50, 8580, 6885);
-        outerWindow()->setFixedSize(outerWindow()->size());
-    }
-    ui::Form::showEvent(event);
-}
-
-bool UserMngInv::event(QEvent* event)
-{
-    // A fixed frame without a maximise button, set while the frame is not shown yet.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !frame->isVisible())
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    return ui::Form::event(event);
 }

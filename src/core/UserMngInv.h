@@ -51,10 +51,6 @@ public:
     // Deletes the user's rights rows of the section and company (inside the caller's transaction).
     bool EdtDel(db::Error* e);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
     QWidget* sectionWindow() const;
     QString section() const;
@@ -62,7 +58,6 @@ private:
     void nodeChecked(QTreeWidgetItem* node);
     void setEditing(bool on);
 
-    bool m_placed = false;
     db::Connection m_cn;
     QList<RightsNode> m_tree; // the nodes read by the last Show
 };

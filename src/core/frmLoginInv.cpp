@@ -47,6 +47,7 @@ frmLoginInv::frmLoginInv(QWidget* parent) : ui::Form(parent)
     layout->addLayout(buttons);
     setCancelButton(cmdCancel);
     placeTwips(3000, 2000, 5925, 3015);
+    ui::setMdiFrame(this, ui::MdiFrame::FixedNoControlBox);
 
     for (QLineEdit* box : {txtUserName, txtPassword})
         SelectAllText(box);

@@ -21,6 +21,8 @@
 frmUserMaster::frmUserMaster(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmUserMaster"));
+    placeTwips(2800, 500, 6480, 6135);
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed);
     setWindowTitle(QStringLiteral("User Master"));
 
     lvwTermMst = new ui::ListView(this);
@@ -170,25 +172,4 @@ void frmUserMaster::DeleteUser()
                     QStringLiteral("Informative message"));
     FillList();
     lvwTermMst->setFocus();
-}
-
-void frmUserMaster::showEvent(QShowEvent* event)
-{
-    // Placed once it is in its frame, which is what the position is for.
-    if (!m_placed) {
-        m_placed = true;
-        placeTwips(2800, 500, 6480, 6135);
-        outerWindow()->setFixedSize(outerWindow()->size());
-    }
-    ui::Form::showEvent(event);
-}
-
-bool frmUserMaster::event(QEvent* event)
-{
-    // A fixed frame without a maximise button, set while the frame is not shown yet.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !frame->isVisible())
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    return ui::Form::event(event);
 }

@@ -31,12 +31,7 @@ public:
     void Command1_Click(int index);
     void DeleteUser();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
-    bool m_placed = false;
     db::Connection m_cnSecure;
     QList<QPushButton*> m_command1;
     QPointer<QWidget> m_report;

@@ -163,6 +163,11 @@ void registerInstance(const char* className, QWidget* form)
     instances().insert(QByteArray(className), form);
 }
 
+void setMdiFrame(QWidget* form, MdiFrame frame)
+{
+    form->setProperty("ui_mdiFrame", int(frame));
+}
+
 void addToMdi(QWidget* form, QMdiArea* area)
 {
     // A form placed before it joined the area keeps that place as its frame's.
@@ -172,6 +177,14 @@ void addToMdi(QWidget* form, QMdiArea* area)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (placed)
         sub->setGeometry(place);
+    const QVariant frame = form->property("ui_mdiFrame");
+    if (frame.isValid() && MdiFrame(frame.toInt()) != MdiFrame::Sizable) {
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (MdiFrame(frame.toInt()) == MdiFrame::Fixed)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        sub->setWindowFlags(flags);
+        sub->setFixedSize(sub->size());
+    }
     // Closing the form from code closes its frame too.
     QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
 }

@@ -102,6 +102,11 @@ private:
 // to the front.
 QWidget* loadedInstance(const char* className);
 void registerInstance(const char* className, QWidget* form);
+// The frame an MDI child gets: fixed (no resizing, no maximise button) and with or without its
+// control box (system menu, minimise and close buttons). Applied when the form joins an area.
+enum class MdiFrame { Sizable, Fixed, FixedNoControlBox };
+void setMdiFrame(QWidget* form, MdiFrame frame);
+
 // Puts a form into an MDI area as a child window that goes with the form when closed.
 void addToMdi(QWidget* form, QMdiArea* area);
 // Shows a form (normal if minimised) and brings its window to the front.
