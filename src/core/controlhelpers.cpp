@@ -196,19 +196,26 @@ void SelectComboItem(ui::ComboBox* combo, qint64 itemData, const QString& text)
         combo->setListIndex(i);
 }
 
-QVariant GetBomQty(const db::Connection& cn, qint64 bomId, qint64 productId, int kind)
+QVariant GetBomQty(const db::Connection& cn, qint64 bomId, qint64 productId, int kind, bool* failed)
 {
-    if (kind == 1) {
-        const auto row = cn.one(QStringLiteral("SELECT OpQty FROM BOM1 WHERE BOM1Id = ?"), {bomId});
-        return row ? row->value(QStringLiteral("OpQty")) : QVariant(0);
+    if (failed)
+        *failed = false;
+    std::optional<db::Row> row;
+    db::Error e;
+    if (kind == 1)
+        row = cn.one(QStringLiteral("SELECT OpQty FROM BOM1 WHERE BOM1Id = ?"), {bomId}, &e);
+    else if (kind == 2)
+        row = cn.one(QStringLiteral("SELECT IPQty FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id "
+                                    "AND BOM1.BOM1Id = ? AND IPPrdId = ? AND NewId = ?"),
+                     {bomId, productId, gNewId}, &e);
+    else
+        return {};
+    if (e) { // the caller decides; a failure is never a quantity of 0
+        if (failed)
+            *failed = true;
+        return {};
     }
-    if (kind == 2) {
-        const auto row = cn.one(QStringLiteral("SELECT IPQty FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id "
-                                               "AND BOM1.BOM1Id = ? AND IPPrdId = ? AND NewId = ?"),
-                                {bomId, productId, gNewId});
-        return row ? row->value(QStringLiteral("IPQty")) : QVariant(0);
-    }
-    return {};
+    return row ? row->value(0) : QVariant(0);
 }
 
 void SetupReportWindow(report::ReportControl& report)

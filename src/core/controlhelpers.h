@@ -41,8 +41,8 @@ void SetDefaultDates(QWidget* form);
 void SelectComboItem(ui::ComboBox* combo, qint64 itemData, const QString& text);
 
 // Kind 1: the BOM's output quantity; kind 2: the input quantity of the product in it; 0 when no row
-// is found; an invalid QVariant for any other kind.
-QVariant GetBomQty(const db::Connection& cn, qint64 bomId, qint64 productId, int kind);
+// is found; an invalid QVariant for any other kind and after a failed query (`failed` tells which).
+QVariant GetBomQty(const db::Connection& cn, qint64 bomId, qint64 productId, int kind, bool* failed = nullptr);
 
 // Presets the report's preview window: every button shown, the window maximised.
 void SetupReportWindow(report::ReportControl& report);

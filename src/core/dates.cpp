@@ -9,13 +9,13 @@ QDate ClampToYear(const QDate& start, const QDate& end, const QDate& date)
     if (date < start) {
         ShowMessage(QStringLiteral("Date is ealier than the selected financial year. ")
                         + text::formatDate(start, QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" will be assigned."),
-                    MsgOkOnly, QStringLiteral("Validation message"));
+                    MsgInformation, QStringLiteral("Validation message"));
         return start;
     }
     if (date > end) {
         ShowMessage(QStringLiteral("Date is after the selected financial year. ")
                         + text::formatDate(end, QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" will be assigned."),
-                    MsgOkOnly, QStringLiteral("Validation message"));
+                    MsgInformation, QStringLiteral("Validation message"));
         return end;
     }
     return date;

@@ -86,10 +86,12 @@ void frmSelAccInv::SessionOpen()
         return;
     }
     MDIInv* main = MDIInv::instance();
-    if (main) {
+    if (main)
         main->setCompanyPanels(node->parent()->text(0),
                                text::formatDate(gFrDt, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" - ")
                                    + text::formatDate(gToDt, QStringLiteral("dd-MMM-yyyy")));
+    LoadCompanyInfo(newId, m_cn);
+    if (main) {
         // Users and rights belong to the company: nobody stays logged in across companies.
         gLoggedIn = false;
         gUserId = 0;

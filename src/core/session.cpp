@@ -183,7 +183,6 @@ bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel)
     cnSettings = x;
     cnSecureDb = s;
     cnWork = cnWork2 = w;
-    LoadCompanyInfo(newId, cnSel);
     return true;
 }
 

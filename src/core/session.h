@@ -30,8 +30,9 @@ bool OpenStartupConnections();
 QString NewRes1Defaults(const QString& current);
 
 // Steps of the company selection after the node was chosen: the option-string defaults
-// (committed first), the year's dates, the file names and the connections, then the company
-// details. On a failure the message has been shown and the earlier company stays selected.
+// (committed first), the year's dates, the file names and the connections. The caller then
+// writes the status bar and loads the company details. On a failure the message has been shown
+// and the earlier company stays selected.
 // `cnSel` is the selection window's own connection to the system database.
 bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel);
 

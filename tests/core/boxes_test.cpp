@@ -65,6 +65,8 @@ TEST(YearBoxes, ClampAndCheckNameTheDay)
                            QStringLiteral("Date is after the selected financial year. 31-03-2026 will be assigned."),
                            QStringLiteral("Date is out of financial year")}));
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Validation message"));
+    for (const SeenModal& b : boxes.seen())
+        EXPECT_EQ(b.icon, int(ui::Information));
     EXPECT_EQ(boxes.seen()[2].title, QStringLiteral("Validation Message"));
     ResetGlobals();
 }
@@ -194,7 +196,12 @@ TEST(ControlHelpers, BomQuantities)
     EXPECT_EQ(GetBomQty(cnMaster, 900, 5, 2).toDouble(), 2.5);
     EXPECT_EQ(GetBomQty(cnMaster, 900, 6, 2).toDouble(), 0.0);
     EXPECT_EQ(GetBomQty(cnMaster, 901, 0, 1).toDouble(), 0.0);
-    EXPECT_FALSE(GetBomQty(cnMaster, 900, 5, 3).isValid());
+    bool failed = true;
+    EXPECT_FALSE(GetBomQty(cnMaster, 900, 5, 3, &failed).isValid());
+    EXPECT_FALSE(failed);
+    s.masters.exec(QStringLiteral("DROP TABLE BOM2"));
+    EXPECT_FALSE(GetBomQty(cnMaster, 900, 5, 2, &failed).isValid());
+    EXPECT_TRUE(failed);
 }
 
 TEST(TransactionOptions, TicksBecomeQuotedCodeLists)
