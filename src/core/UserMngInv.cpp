@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -174,9 +175,14 @@ void UserMngInv::ReadOtherControls()
     if (!window)
         return;
     QList<RightsItem> controls;
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (!qobject_cast<QMenu*>(w) && w->objectName().endsWith(u'X'))
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // the section window's own controls, not those of the forms open inside it
+        bool inChildForm = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            inChildForm = inChildForm || qobject_cast<QMdiArea*>(p);
+        if (!inChildForm && !qobject_cast<QMenu*>(w) && w->objectName().endsWith(u'X'))
             controls.append({w->objectName(), ui::tag(w)});
+    }
     addNodes(BuildRightsTree({}, controls).mid(1));
 }
 

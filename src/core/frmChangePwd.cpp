@@ -147,7 +147,9 @@ void frmChangePwd::cmdSave_Click()
     QString stored;
     if (!storedPassword(&stored))
         return;
-    if (!db::password::verify(asLoginReads(txtOldPass->text()), stored)) {
+    // the old password is taken with or without its outer blanks
+    const QString old = txtOldPass->text();
+    if (!db::password::verify(asLoginReads(old), stored) && !db::password::verify(old.trimmed(), stored)) {
         const QString text = QStringLiteral("Old password is incorrect.") + u'\n' + QStringLiteral("Passwords are case sensitive.");
         if (su)
             ShowMessage(text);

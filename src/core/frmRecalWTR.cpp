@@ -16,7 +16,7 @@ frmRecalWTR::frmRecalWTR(QWidget* parent) : ui::Form(parent)
     setObjectName(QStringLiteral("frmRecalWTR"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Recalculate Weighted Average Rates"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed); // no maximise button
     resize(ui::twips(4800), ui::twips(3495));
 
     Label1 = new QLabel(QStringLiteral("This will recalculate the weighter average rates of all products."), this);

@@ -68,7 +68,9 @@ double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId,
     const double v3 = v2 + v2 * num(r, "AddOthRate") / 100;
     const double v4 = v3 - v3 * num(r, "LessOthRate") / 100;
     if (qty == 0) {
-        report({11, QStringLiteral("Division by zero")}, stockdetail::kOwnSource);
+        // 0/0 overflows where a value over 0 divides by zero, as the original reported them
+        report(v4 == 0 ? db::Error{6, QStringLiteral("Overflow")} : db::Error{11, QStringLiteral("Division by zero")},
+               stockdetail::kOwnSource);
         return 0;
     }
     return v4 / qty;

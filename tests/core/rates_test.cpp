@@ -50,12 +50,12 @@ TEST_F(RatesTest, RevisedRates)
     EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, day(2024, 4, 30), 1, purchases, 0), 0);
     EXPECT_DOUBLE_EQ(GetRevisedRateByRates(cnYear, kLast, 99, purchases, 0), 0);
 
-    // A line without quantity has no unit rate: the box, and 0.
+    // A line without quantity has no unit rate: the box (0/0 is an overflow), and 0.
     addDocument(170, day(2024, 7, 1), {line(5, 0, 100)});
     BoxCatcher boxes;
     EXPECT_EQ(GetRevisedRate(cnYear, kLast, 5, purchases, 0), 0);
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Geting revised rate Division by zero 11")));
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Geting revised rate Overflow 6")));
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Informative message"));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
 }
