@@ -126,6 +126,7 @@ void ComboBox::highlightMatch()
             row = findText(t, Qt::MatchStartsWith);
     }
     QAbstractItemView* v = view();
+    m_autoHighlight = true;
     if (row >= 0) {
         v->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
     } else {
@@ -139,17 +140,26 @@ void ComboBox::takeHighlighted()
     const QModelIndex idx = view()->currentIndex();
     const QString typed = currentText();
     hidePopup();
-    if (idx.isValid()) {
+    if (idx.isValid() && !(isEditable() && m_autoHighlight)) {
         setCurrentIndex(idx.row());
         if (isEditable())
             setEditText(itemText(idx.row()));
     } else if (isEditable()) {
-        setEditText(typed);
+        setEditText(typed); // what was typed stays as typed
     }
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event)
 {
+    // The open list takes Enter at the shortcut stage and would choose its highlighted item; ask
+    // for the key as a key press instead, where the rules below apply.
+    if (watched == view() && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == view() && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         const int key = ke->key();
@@ -169,6 +179,8 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event)
             hidePopup();
             return true;
         }
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            m_autoHighlight = false; // the user moves the highlight: Enter takes that item
         if (isEditable() && lineEdit()) {
             const bool typing = key == Qt::Key_Backspace || key == Qt::Key_Delete
                 || (!ke->text().isEmpty() && ke->text().at(0).isPrint());

@@ -4,8 +4,9 @@
 // runs as the selection changes.
 //
 // While the list is dropped down in the editable kind, typed keys edit the text and the list
-// follows the first item that starts with it; Enter takes the highlighted item (or keeps the text
-// when none is), closes the list and reaches the form's and the combo's key handlers as Enter.
+// follows the first item that starts with it; Enter keeps the text as typed (an item chosen with the
+// arrow keys is taken instead), closes the list and reaches the form's and the combo's key handlers
+// as Enter.
 
 #include <QComboBox>
 
@@ -48,6 +49,9 @@ protected:
 private:
     void highlightMatch();
     void takeHighlighted();
+    // The list's highlight follows the typed text until the user moves it; only a highlight the
+    // user chose replaces the typed text of the editable kind.
+    bool m_autoHighlight = false;
 };
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -84,6 +85,9 @@ FlexGrid::FlexGrid(QWidget* parent)
 
     connect(m_table, &QTableWidget::currentCellChanged, this,
             [this](int r, int c, int, int) { onCurrentChanged(r, c); });
+    // An editor floats over its cell: once the cells move under it, the edit is dropped.
+    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { discardEditors(); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { discardEditors(); });
 
     applyRowHeight();
     setCols(2);
@@ -275,9 +279,8 @@ void FlexGrid::syncCurrent()
 
 void FlexGrid::setFormatString(const QString& format)
 {
-    QStringList fields = format.split(QLatin1Char('|'));
-    if (fields.size() > 1 && fields.last().isEmpty())
-        fields.removeLast(); // a closing "|" ends the last field
+    // Every field counts, an empty last one too ("A|B|" is three columns).
+    const QStringList fields = format.split(QLatin1Char('|'));
     setCols(fields.size());
     const QFontMetrics fm = m_table->horizontalHeader()->fontMetrics();
     for (int i = 0; i < fields.size(); ++i) {

@@ -109,7 +109,7 @@ void GridTextEditor::enter()
     const int col = m_grid->col();
     const QString typed = text();
     m_busy = true;
-    if (typed.isEmpty()) {
+    if (typed.isEmpty() && !m_emptyHonoured) {
         if (m_rule)
             m_rule(col);
         close();

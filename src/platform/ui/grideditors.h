@@ -40,6 +40,9 @@ public:
     // After an accepted value the current cell moves one visible column right (nowhere from the
     // last); from the last column of the line's entry it goes back to column 1.
     void setLastEntryColumn(int col) { m_lastEntryCol = col; }
+    // Enter on an empty editor normally runs the rule and closes whatever it answers; with this on,
+    // an empty text is committed or refused like any other.
+    void setEmptyTextHonoured(bool on) { m_emptyHonoured = on; }
 
     FlexGrid* grid() const { return m_grid; }
     EditorKeys keys() const { return m_keys; }
@@ -56,6 +59,7 @@ private:
     std::function<QString(int, int, const QString&)> m_cellText;
     int m_lastEntryCol = -1;
     bool m_busy = false; // inside Enter or closing: focus moves are the editor's own
+    bool m_emptyHonoured = false;
 };
 
 // The combo box over a list column (CboPrd, CboUnit). Its list drops down when it

@@ -9,6 +9,7 @@
 #include "ui_test_util.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -181,6 +182,8 @@ struct GridTest : ::testing::Test {
 TEST(FlexGrid, RowsColsAndTextMatrixCountTheFixedRowAndColumn)
 {
     ui::FlexGrid g;
+    g.setFormatString("A|B|C|   |");
+    EXPECT_EQ(g.cols(), 5) << "an empty last field is a column too";
     g.setFormatString(ReceiptFormat);
     EXPECT_EQ(g.cols(), 13);
     EXPECT_EQ(g.textMatrix(0, 0), "Sr.");
@@ -402,6 +405,31 @@ TEST_F(GridTest, EnteringAnotherCellDropsTheOpenEditor)
     EXPECT_FALSE(form.txtGrid->isVisible());
     EXPECT_EQ(Fg->textMatrix(1, 2), "12.50");
     EXPECT_EQ(Fg->row(), 2);
+
+    // Scrolling moves the cells from under an open editor: the edit is dropped.
+    Fg->setRows(60);
+    Fg->setCurrentCell(2, 2);
+    type("4");
+    ASSERT_TRUE(form.txtGrid->isVisible());
+    Fg->table()->verticalScrollBar()->setValue(Fg->table()->verticalScrollBar()->value() + 5);
+    settle();
+    EXPECT_FALSE(form.txtGrid->isVisible());
+    EXPECT_NE(Fg->textMatrix(2, 2), "4.00");
+}
+
+TEST_F(GridTest, AnEditorCanRefuseAnEmptyText)
+{
+    form.txtGrid->setEmptyTextHonoured(true);
+    form.txtGrid->setCommitRule([](int) { return false; });
+    Fg->setCurrentCell(1, 2);
+    type("x");
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form.txtGrid->isVisible()) << "refused, so it stays open";
+    form.txtGrid->setCommitRule([](int) { return true; });
+    key(Qt::Key_Return);
+    EXPECT_FALSE(form.txtGrid->isVisible());
+    EXPECT_EQ(Fg->textMatrix(1, 2), "0.00") << "the empty text went through the cell's own format";
 }
 
 TEST_F(GridTest, ComboEditorDropsItsListAndCommitsOnceOnEnter)

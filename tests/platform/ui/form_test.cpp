@@ -263,7 +263,7 @@ TEST_F(FormTest, CancelButtonBypassesValidateAndStillWorks)
     EXPECT_EQ(focused(), form.TxtParty);
 }
 
-TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterTakesTheTypedMatch)
+TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterKeepsWhatWasTyped)
 {
     form.TxtParty->setFocus();
     settle();
@@ -275,9 +275,21 @@ TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterTakesTheTypedMatch)
     EXPECT_EQ(form.CboParty->view()->currentIndex().row(), 1);
     key(Qt::Key_Return);
     EXPECT_FALSE(form.CboParty->view()->isVisible());
+    EXPECT_EQ(form.CboParty->text(), "ap") << "the list follows the text but does not complete it";
+    EXPECT_EQ(form.CboParty->listIndex(), -1);
+    EXPECT_EQ(focused(), form.CmdSave) << "the Enter that closed the list moves on";
+
+    // An item chosen with the arrows is taken.
+    form.CboParty->setFocus();
+    settle();
+    ASSERT_TRUE(form.CboParty->view()->isVisible());
+    form.CboParty->setEditText(QString());
+    type("ap");
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
     EXPECT_EQ(form.CboParty->text(), "APPLE STORES");
     EXPECT_EQ(form.CboParty->listIndex(), 1);
-    EXPECT_EQ(focused(), form.CmdSave) << "the Enter that closed the list moves on";
 
     // A text that starts no item stays as typed.
     form.CboParty->setFocus();

@@ -62,6 +62,29 @@ TEST(ComboBox, EnterKeepsTheTextTypedEvenWhenItMatchesAnItem)
     EXPECT_EQ(combo.count(), 1) << "nothing is added to the list";
 }
 
+TEST(ComboBox, AnOpenListFollowsTheTextButOnlyAChosenItemReplacesIt)
+{
+    ui::ComboBox combo;
+    combo.addItem("KGS", 1);
+    combo.addItem("MTR", 2);
+    ASSERT_TRUE(uitest::showActive(&combo));
+    combo.setFocus();
+    combo.showPopup();
+    settle();
+    type("m");
+    key(Qt::Key_Return);
+    EXPECT_EQ(combo.text(), "m") << "a prefix is not completed";
+    EXPECT_EQ(combo.listIndex(), -1);
+
+    combo.setEditText(QString());
+    combo.showPopup();
+    settle();
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(combo.text().isEmpty()) << "the item moved to with the arrows is taken";
+    EXPECT_EQ(combo.listIndex(), combo.findText(combo.text()));
+}
+
 TEST(DatePicker, CustomFormatsWithEnglishMonthsAndAnEmptyState)
 {
     ui::DatePicker picker(nullptr, "dd/MMM/yyyy");
