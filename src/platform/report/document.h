@@ -34,6 +34,7 @@ struct OutPage {
 struct Document {
     QString title;
     PageSetup page;
+    std::optional<FileType> fileType; // the template's
     int gridWidth = 80; // characters across the printable width
     std::vector<OutPage> pages;
     int pageCount() const { return int(pages.size()); }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -312,6 +313,7 @@ struct Prepared {
     std::vector<QHash<QString, QString>> columns; // per table: upper name -> actual name
     QHash<QString, int> slotOf;        // "t.COLUMN" -> slot
     QStringList select;
+    std::vector<bool> used;            // per table: a field of it is read or tested
 };
 
 class Runner {
@@ -430,13 +432,20 @@ private:
                                 .arg(it.key()).arg(p.what, k.field->table));
             p.sorts.push_back(k);
         }
-        if (p.sorts.empty())
-            p.sorts = d.sorts;
+        // The template's order settles what the program's keys leave equal.
+        for (const SortKey& t : d.sorts) {
+            const bool given = std::any_of(p.sorts.cbegin(), p.sorts.cend(), [&](const SortKey& k) {
+                return text::sameText(k.field->table, t.field->table) && text::sameText(k.field->field, t.field->field);
+            });
+            if (!given)
+                p.sorts.push_back(t);
+        }
 
         for (size_t k = 0; k < d.tables.size(); ++k) {
-            const QString given = s.dataFiles.value(int(k)).trimmed();
+            const int file = d.tables[k].file;
+            const QString given = s.dataFiles.value(file).trimmed();
             if (given.isEmpty())
-                return fail(QStringLiteral("Data file %1 of %2 (table %3) is not set.").arg(k).arg(p.what, d.tables[k].name));
+                return fail(QStringLiteral("Data file %1 of %2 (table %3) is not set.").arg(file).arg(p.what, d.tables[k].name));
             const QString path = resolveFileName(given);
             if (!QFileInfo(path).isFile())
                 return fail(QStringLiteral("The data file %1 of %2 (table %3) was not found.")
@@ -471,7 +480,7 @@ private:
                     return fail(QStringLiteral("The data file %1 cannot be read: %2").arg(QDir::toNativeSeparators(file), e.description));
                 if (!actual.isValid())
                     return fail(QStringLiteral("The table %1 was not found in the data file %2 (data file %3 of %4).")
-                                    .arg(wanted, QDir::toNativeSeparators(file)).arg(k).arg(p.what));
+                                    .arg(wanted, QDir::toNativeSeparators(file)).arg(p.def->tables[k].file).arg(p.what));
                 const QString real = actual.toString();
                 p.tableReal.push_back(real);
                 p.tableSql.push_back(alias + u'.' + quoteIdent(real));
@@ -504,6 +513,7 @@ private:
         const QString c = column(p, *f, where);
         if (c.isEmpty())
             return false;
+        p.used[size_t(p.def->tableIndex(f->table))] = true;
         auto it = p.slotOf.constFind(c);
         if (it == p.slotOf.constEnd()) {
             it = p.slotOf.insert(c, int(p.select.size()));
@@ -532,11 +542,37 @@ private:
         return true;
     }
 
+    // The tables the query joins. A left join of a table nothing reads adds no condition, but it
+    // would repeat a row for each of its matches (a product with two suppliers), so it is left out.
+    std::vector<bool> joinedTables(const Prepared& p) const
+    {
+        const ReportDef& d = *p.def;
+        std::vector<bool> keep = p.used;
+        keep[size_t(d.from)] = true;
+        auto mark = [&](const ExprPtr& e) {
+            std::vector<Expr*> fields;
+            collectFields(e, fields);
+            for (const Expr* f : fields)
+                if (const int t = d.tableIndex(f->table); t >= 0)
+                    keep[size_t(t)] = true;
+        };
+        mark(p.selection);
+        // From the last join back: a join that stays keeps the tables its condition names.
+        for (auto j = d.joins.crbegin(); j != d.joins.crend(); ++j) {
+            if (j->left && !keep[size_t(j->table)])
+                continue;
+            keep[size_t(j->table)] = true;
+            mark(j->on);
+        }
+        return keep;
+    }
+
     bool query()
     {
         for (size_t i = 0; i < m_defs.size(); ++i) {
             Prepared& p = m_defs[i];
             ReportDef& d = *p.def;
+            p.used.assign(d.tables.size(), false);
             for (const FormulaDef& f : d.formulas)
                 if (!bindAll(p, f.expr, QStringLiteral("the formula %1").arg(f.name)))
                     return false;
@@ -562,13 +598,16 @@ private:
         for (size_t i = 0; i < m_defs.size(); ++i) {
             Prepared& p = m_defs[i];
             const ReportDef& d = *p.def;
+            const std::vector<bool> keep = joinedTables(p);
             SqlPredicate pred;
             auto col = [&](const Expr& f) { return column(p, f, QStringLiteral("the join or selection formula")); };
             QString sql = QStringLiteral("SELECT %1 FROM %2 AS t%3")
                               .arg(p.select.isEmpty() ? QStringLiteral("1") : p.select.join(QStringLiteral(", ")))
                               .arg(p.tableSql[size_t(d.from)]).arg(d.from);
             for (const JoinDef& j : d.joins) {
-                SqlPredicate on = predicateToSql(*j.on, col);
+                SqlPredicate on = predicateToSql(*j.on, col); // its fields are checked even when it is left out
+                if (!keep[size_t(j.table)])
+                    continue;
                 sql += QStringLiteral(" %1 JOIN %2 AS t%3 ON %4")
                            .arg(j.left ? QStringLiteral("LEFT") : QStringLiteral("INNER"), p.tableSql[size_t(j.table)])
                            .arg(j.table).arg(on.sql);

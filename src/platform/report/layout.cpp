@@ -160,6 +160,7 @@ public:
 
         doc.title = m_t.title;
         doc.page = m_t.page;
+        doc.fileType = m_t.fileType;
         doc.gridWidth = m_grid;
         return paginate(doc);
     }

@@ -26,8 +26,6 @@ QPageLayout pageLayout(const PageSetup& page);
 // Writes the document as PDF; the file appears whole or not at all.
 bool writePdf(const Document& doc, const QString& fileName, QString* error, const ProgressFn& progress = {});
 
-enum class FileType { Pdf, Text, WordProcessor };
-
 // Writes the document as PDF, plain text or a word-processor file (RTF); whole or not at all.
 bool exportDocument(const Document& doc, const QString& fileName, FileType type, QString* error,
                     const ProgressFn& progress = {});

@@ -55,6 +55,20 @@ private:
     QProgressDialog* m_dialog = nullptr;
 };
 
+// The type of a file when the program sets none: the template's own, else the one the file's
+// extension names (a name typed as "Stock.Txt" wants text).
+FileType defaultFileType(const Document& doc, const QString& fileName)
+{
+    if (doc.fileType)
+        return *doc.fileType;
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == u"txt")
+        return FileType::Text;
+    if (ext == u"doc" || ext == u"rtf")
+        return FileType::WordProcessor;
+    return FileType::Pdf;
+}
+
 } // namespace
 
 void setPreviewPresenter(PreviewPresenter p)
@@ -215,7 +229,7 @@ bool ReportControl::run()
     case Destination::File: {
         const FileType type = m_printFileType == PrintFileType::Text            ? FileType::Text
                               : m_printFileType == PrintFileType::WordProcessor ? FileType::WordProcessor
-                                                                                : FileType::Pdf;
+                                                                                : defaultFileType(*m_document, outFile);
         QString error;
         if (!exportDocument(*m_document, outFile, type, &error, progress)) {
             m_cancelled = error == QStringLiteral("The report was cancelled.");

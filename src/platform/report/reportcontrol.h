@@ -17,7 +17,9 @@ namespace report {
 
 enum class Destination { Window = 0, Printer = 1, File = 2 };
 
-// The export format for Destination::File; the numbers are those the report dialogs pass.
+// The export format for Destination::File; the numbers are those the report dialogs pass. Default
+// takes the template's file type, else the file's extension: .txt text, .doc/.rtf the word
+// processor, anything else PDF.
 enum class PrintFileType { Default = 0, Text = 2, WordProcessor = 17 };
 
 class ReportControl {

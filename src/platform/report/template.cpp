@@ -208,6 +208,7 @@ private:
         if (k == u"page") return pageStmt();
         if (k == u"margins") return marginsStmt();
         if (k == u"font") return fontStmt();
+        if (k == u"filetype") return fileTypeStmt();
         if (k == u"table") return tableStmt();
         if (k == u"from") return fromStmt();
         if (k == u"join") return joinStmt(false);
@@ -334,6 +335,22 @@ private:
         return number(m_t.page.fontSize, 4, 36, "a font size in points") && expectEnd();
     }
 
+    bool fileTypeStmt()
+    {
+        if (!mainOnly("filetype"))
+            return false;
+        if (is(cur(), "text"))
+            m_t.fileType = FileType::Text;
+        else if (is(cur(), "word"))
+            m_t.fileType = FileType::WordProcessor;
+        else if (is(cur(), "pdf"))
+            m_t.fileType = FileType::Pdf;
+        else
+            return failAt(cur(), QStringLiteral("a file type (text, word or pdf) is expected"));
+        next();
+        return expectEnd();
+    }
+
     bool tableStmt()
     {
         TableDef t;
@@ -344,6 +361,16 @@ private:
             next();
             if (!name(t.realName, "the table's name in the data file"))
                 return false;
+        }
+        t.file = int(def().tables.size());
+        if (is(cur(), "file")) {
+            next();
+            double k = 0;
+            if (!number(k, 0, 63, "a data file number"))
+                return false;
+            if (k != std::floor(k))
+                return failAt(m_tokens[m_pos - 1], QStringLiteral("a data file number is a whole number"));
+            t.file = int(k);
         }
         if (def().tableIndex(t.name) >= 0)
             return fail(m_line, 1, QStringLiteral("the table %1 is listed twice").arg(t.name));

@@ -5,6 +5,7 @@
 #include "platform/report/expression.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -48,6 +49,7 @@ struct Band {
 struct TableDef {
     QString name;     // the name the template uses: {name.Field}
     QString realName; // the table in the data file
+    int file = 0;     // the data file it is read from: its place in the list unless named
 };
 
 struct JoinDef {
@@ -75,7 +77,7 @@ struct GroupDef {
 // The main report or one subreport.
 struct ReportDef {
     QString name; // a subreport's name; empty for the main report
-    std::vector<TableDef> tables; // in data-file order
+    std::vector<TableDef> tables; // in the order listed
     int from = 0;
     std::vector<JoinDef> joins;   // in the order they are made
     std::vector<FormulaDef> formulas;
@@ -101,9 +103,13 @@ struct PageSetup {
     double pageHeightPt() const;
 };
 
+// The kinds of file a report is written to.
+enum class FileType { Pdf, Text, WordProcessor };
+
 struct Template {
     QString title;
     PageSetup page;
+    std::optional<FileType> fileType; // the template's own, used when the program sets none
     ReportDef main;
     std::vector<ReportDef> subreports;
     int gridWidth() const; // characters across the page

@@ -33,10 +33,12 @@ CREATE TABLE ActMst (ActId INTEGER PRIMARY KEY, NewId INTEGER, ActName VARCHAR(6
 CREATE TABLE PrdGrpMst (PrdGrpId INTEGER PRIMARY KEY, NewId INTEGER, PrdGrpName VARCHAR(40) COLLATE NOCASE);
 CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, NewId INTEGER, PrdGrpId INTEGER, PrdCode VARCHAR(15) COLLATE NOCASE,
                      PrdName VARCHAR(60) COLLATE NOCASE);
+CREATE TABLE PrdSource (PrdSourceId INTEGER PRIMARY KEY, PrdId INTEGER, ActId INTEGER);
 INSERT INTO ActMst VALUES (1, 1, 'Shah Traders'), (2, 1, 'Mehta & Sons'), (3, 1, 'D''Souza Ltd'), (4, 2, 'Other Co Party');
 INSERT INTO PrdGrpMst VALUES (1, 1, 'Castings'), (2, 1, 'Fasteners');
 INSERT INTO PrdMst VALUES (1, 1, 2, 'B-08', 'Bolt M8'), (2, 1, 2, 'N-08', 'Nut M8'), (3, 1, 1, 'F-04', 'Flange 4 in'),
                           (4, 1, 1, 'V-01', 'Valve body'), (5, 1, 2, 'W-08', 'Washer M8');
+INSERT INTO PrdSource VALUES (1, 1, 1), (2, 1, 2), (3, 2, 2), (4, 3, 1);
 )"));
     }
     {

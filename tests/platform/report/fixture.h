@@ -1,6 +1,6 @@
 #pragma once
 // A small installation of two files made for the report tests: a masters file (parties, product
-// groups, products) and a year file (documents, their lines and a stock run table).
+// groups, products and their suppliers) and a year file (documents, their lines and a stock run table).
 
 #include <QString>
 #include <QTemporaryDir>

@@ -49,6 +49,15 @@ struct ReportRender : ::testing::Test {
         cr.setFormula(1, QStringLiteral("CompName= 'D'Souza & Sons'"));
     }
 
+    // A template of the test's own, written into the installation's folder.
+    QString writeTemplate(const QString& name, const QString& text)
+    {
+        QFile f(inst.path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return inst.path(name);
+    }
+
     void register_(const QString& selection)
     {
         cr.setReportFileName(sample(QStringLiteral("rptGDNReport.rpt")));
@@ -133,6 +142,111 @@ TEST_F(ReportRender, SortFieldDescendingOrdersInsideTheGroups)
               washer = indexOf(ls, QStringLiteral("Washer M8"));
     EXPECT_TRUE(nut >= 0 && nut < bolt && bolt < washer) << ls.join(u'\n').toStdString();
     EXPECT_LT(indexOf(ls, QStringLiteral("Group : Castings")), indexOf(ls, QStringLiteral("Group : Fasteners")));
+}
+
+TEST_F(ReportRender, UnusedLeftJoinRepeatsNoRowAndTheSelectionCanUseIt)
+{
+    // The template left-joins the product's suppliers (the bolt has two) for choosing one.
+    const struct {
+        const char* selection;
+        QStringList products;
+    } cases[] = {
+        {"{StkMnt.StkId} = 7", {"Flange 4 in", "Valve body", "Bolt M8", "Nut M8", "Washer M8"}},
+        {"{StkMnt.StkId} = 7 And {PrdSource.ActId} = 2", {"Bolt M8", "Nut M8"}},
+        {"{StkMnt.StkId} = 7 And {PrdSource.ActId} = 1", {"Flange 4 in", "Bolt M8"}},
+    };
+    const QStringList all{"Flange 4 in", "Valve body", "Bolt M8", "Nut M8", "Washer M8"};
+    for (const auto& c : cases) {
+        stockRun(7);
+        cr.setSelectionFormula(QString::fromUtf8(c.selection));
+        const QString text = render();
+        for (const QString& p : all)
+            EXPECT_EQ(text.count(p), c.products.contains(p) ? 1 : 0) << c.selection << ": " << p.toStdString();
+    }
+}
+
+TEST_F(ReportRender, OneTemplateServesDialogsThatSetDifferentDataFiles)
+{
+    // Two masters tables share data file 3; the group is reached through a product that no cell prints.
+    cr.setReportFileName(writeTemplate(QStringLiteral("rptPendDoc.rpt"), QStringLiteral(R"(
+table SP                        # data file 0: year
+table SPDet                     # data file 1: year
+table Party = ActMst file 2     # masters
+table PrdMst file 3             # masters
+table PrdGrpMst file 3
+join SPDet on {SPDet.SPId} = {SP.SPId}
+left join Party on {Party.ActId} = {SP.Act1Id}
+left join PrdMst on {PrdMst.PrdId} = {SPDet.PrdId}
+left join PrdGrpMst on {PrdGrpMst.PrdGrpId} = {PrdMst.PrdGrpId}
+column Doc 10
+column Party 20
+column Grp 12
+sort {SPDet.SPDetId}
+detail
+  row Doc: {SP.DocPref} & {SP.DocNo} | Party: {Party.ActName} | Grp: {PrdGrpMst.PrdGrpName}
+)")));
+    cr.setSelectionFormula(QStringLiteral("{SP.SPId} = 4"));
+    cr.setDataFile(0, inst.year);
+    cr.setDataFile(1, inst.year);
+    cr.setDataFile(2, inst.masters);
+    cr.setDataFile(3, inst.masters);
+    const QString expected = QStringLiteral("GDN/3 Mehta & Sons Fasteners\nGDN/3 Mehta & Sons Castings");
+    EXPECT_EQ(render().simplified().replace(QStringLiteral(" GDN"), QStringLiteral("\nGDN")).toStdString(), expected.toStdString());
+    // The other dialog sets data file 4 too.
+    cr.setDataFile(4, inst.masters);
+    EXPECT_EQ(render().simplified().replace(QStringLiteral(" GDN"), QStringLiteral("\nGDN")).toStdString(), expected.toStdString());
+
+    cr.setDataFile(3, QString());
+    EXPECT_FALSE(cr.run());
+    EXPECT_EQ(cr.lastError(), QStringLiteral("Data file 3 of the report (table PrdMst) is not set."));
+}
+
+TEST_F(ReportRender, DefaultFileTypeIsTheTemplatesElseTheExtensions)
+{
+    QFile sampleFile(sample(QStringLiteral("rptStkRun.rpt")));
+    ASSERT_TRUE(sampleFile.open(QIODevice::ReadOnly));
+    const QString stock = QString::fromUtf8(sampleFile.readAll());
+    enum Kind { Text, Rtf, Pdf };
+    const struct {
+        const char* fileType; // the template's line
+        PrintFileType type;   // the program's setting
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"", PrintFileType::Default, "Stock.Txt", Text},
+        {"", PrintFileType::Default, "StkLdgr.DOC", Rtf},
+        {"", PrintFileType::Default, "stock.rtf", Rtf},
+        {"", PrintFileType::Default, "stock.out", Pdf},
+        {"", PrintFileType::Default, "stock", Pdf},
+        {"filetype text", PrintFileType::Default, "stock.pdf", Text},
+        {"filetype pdf", PrintFileType::Default, "stock.txt", Pdf},
+        {"filetype text", PrintFileType::WordProcessor, "stock.txt", Rtf},
+        {"filetype word", PrintFileType::Text, "stock.doc", Text},
+    };
+    for (const auto& c : cases) {
+        stockRun(7);
+        cr.setReportFileName(writeTemplate(QStringLiteral("rptStock.rpt"), QString::fromUtf8(c.fileType) + u'\n' + stock));
+        QFile::remove(inst.path(QString::fromUtf8(c.name)));
+        const QString out = render(c.type, QString::fromUtf8(c.name));
+        const Kind got = out.startsWith(QStringLiteral("%PDF-"))     ? Pdf
+                         : out.startsWith(QStringLiteral("{\\rtf1")) ? Rtf
+                                                                      : Text;
+        EXPECT_EQ(got, c.kind) << c.fileType << " / " << c.name;
+        if (got == Text)
+            EXPECT_TRUE(out.contains(QStringLiteral("Grand Total"))) << c.name;
+    }
+}
+
+TEST_F(ReportRender, ProgramSortLeavesTiesToTheTemplatesSort)
+{
+    // One sort field of the program: the lines of a document share its date, and the template's
+    // line order still holds among them.
+    register_(kCompanyFirst);
+    cr.setSortField(0, QStringLiteral("-{SP.DocDate}"));
+    const QStringList ls = lines(render());
+    const int d3 = indexOf(ls, QStringLiteral("GDN/3"));
+    const int flange = indexOf(ls, QStringLiteral("Flange 4 in"), d3), bolt = indexOf(ls, QStringLiteral("Bolt M8"), d3);
+    EXPECT_TRUE(d3 >= 0 && flange > d3 && flange < bolt) << ls.join(u'\n').toStdString();
 }
 
 TEST_F(ReportRender, RegisterByDateRangeJoinsTheTwoFiles)

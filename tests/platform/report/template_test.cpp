@@ -42,6 +42,34 @@ TEST(TemplateReader, ReadsTheSampleTemplates)
 
     ASSERT_TRUE(readTemplate(readFile(reporttest::sample(QStringLiteral("rptStkRun.rpt"))), t, &e)) << e.toString().toStdString();
     EXPECT_EQ(t.main.from, 2);
+    // A table reads the data file of its place in the list unless it names one.
+    ASSERT_EQ(t.main.tables.size(), 4u);
+    EXPECT_EQ(t.main.tables[2].file, 2);
+    EXPECT_EQ(t.main.tables[3].file, 0);
+    EXPECT_FALSE(t.fileType.has_value());
+}
+
+TEST(TemplateReader, TablesNameTheirDataFileAndTheTemplateItsFileType)
+{
+    Template t;
+    TemplateError e;
+    ASSERT_TRUE(readTemplate(QStringLiteral("FileType Word\n"
+                                            "table TrnTmp\n"
+                                            "table Cust = ActMst FILE 2\n"
+                                            "table Supp = ActMst file 2\n"
+                                            "table PrdMst\n"
+                                            "join Cust on {Cust.ActId} = {TrnTmp.CustId}\n"
+                                            "join Supp on {Supp.ActId} = {TrnTmp.ActId}\n"
+                                            "join PrdMst on {PrdMst.PrdId} = {TrnTmp.PrdId}"),
+                             t, &e))
+        << e.toString().toStdString();
+    ASSERT_EQ(t.main.tables.size(), 4u);
+    EXPECT_EQ(t.main.tables[1].realName, QStringLiteral("ActMst"));
+    EXPECT_EQ(t.main.tables[0].file, 0);
+    EXPECT_EQ(t.main.tables[1].file, 2);
+    EXPECT_EQ(t.main.tables[2].file, 2);
+    EXPECT_EQ(t.main.tables[3].file, 3);
+    EXPECT_EQ(t.fileType, FileType::WordProcessor);
 }
 
 TEST(TemplateReader, ErrorsNameTheLine)
@@ -74,6 +102,12 @@ TEST(TemplateReader, ErrorsNameTheLine)
         {"table SP\ngroup G {SP.A}\ngroupheader G\ngroup H {SP.B}\nrow all: 1", 5, "must follow a band"},
         {"table SP\npageheader\ninsert X\nsubreport X\ntable T\nend", 3, "cannot stand in a page header"},
         {"table SP\nmargins 1 2", 2, "one margin or four"},
+        {"table SP file", 1, "a data file number from 0 to 63 is expected"},
+        {"table SP = Sp2 file 64", 1, "a data file number from 0 to 63 is expected"},
+        {"table SP file 1.5", 1, "a whole number"},
+        {"table SP file 1 2", 1, "nothing more is expected"},
+        {"filetype xls", 1, "a file type (text, word or pdf) is expected"},
+        {"table SP\nsubreport S\ntable T\nfiletype text", 4, "belongs to the main report"},
         {"", 0, "lists no table"},
     };
     for (const Case& c : cases) {
