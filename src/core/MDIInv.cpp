@@ -403,9 +403,15 @@ void MDIInv::ApplyUserRights(int userId, const QString& section, const db::Conne
 
 bool MDIInv::OpenFormsCheck()
 {
+    return showOpenForms([](const QWidget*) { return true; });
+}
+
+bool MDIInv::showOpenForms(const std::function<bool(const QWidget*)>& counts)
+{
     QStringList captions;
     for (QWidget* w : loadedWindows())
-        captions << windowOf(w)->windowTitle();
+        if (counts(w))
+            captions << windowOf(w)->windowTitle();
     if (captions.isEmpty())
         return false;
     ShowMessage(OpenFormsMessage(captions), MsgInformation, QStringLiteral("Some forms are opened."));
@@ -488,14 +494,7 @@ bool isSessionWindow(const QWidget* w)
 
 bool MDIInv::companyFormsOpen()
 {
-    QStringList captions;
-    for (QWidget* w : loadedWindows())
-        if (!isSessionWindow(w))
-            captions << windowOf(w)->windowTitle();
-    if (captions.isEmpty())
-        return false;
-    ShowMessage(OpenFormsMessage(captions), MsgInformation, QStringLiteral("Some forms are opened."));
-    return true;
+    return showOpenForms([](const QWidget* w) { return !isSessionWindow(w); });
 }
 
 void MDIInv::showLoginFlow()

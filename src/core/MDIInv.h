@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QAction;
 class QMdiArea;
@@ -68,6 +69,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The open-forms message for the loaded windows that count; true when there were any.
+    bool showOpenForms(const std::function<bool(const QWidget*)>& counts);
     void buildMenus();
     void onMenu(const MenuItem& item);
     QWidget* openForm(const QString& name, bool newWindow);
