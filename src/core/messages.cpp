@@ -1,12 +1,19 @@
 #include "core/messages.h"
 
 #include <QDebug>
+#include <QStringList>
 
 namespace {
 MessageSink& sink()
 {
     static MessageSink s;
     return s;
+}
+
+// Where messages go when nothing shows or keeps them.
+void logMessage(const QString& prompt, const QString& title)
+{
+    qWarning().noquote() << (title.isEmpty() ? QString() : title + QStringLiteral(": ")) + prompt;
 }
 } // namespace
 
@@ -32,6 +39,48 @@ int ShowMessage(const QString& prompt, int flags, const QString& title)
 {
     if (sink())
         return sink()(prompt, flags, title);
-    qWarning().noquote() << (title.isEmpty() ? QString() : title + QStringLiteral(": ")) + prompt;
+    logMessage(prompt, title);
     return DefaultAnswer(flags);
+}
+
+MessageCollector::MessageCollector()
+{
+    m_previous = setMessageSink([this](const QString& prompt, int flags, const QString& title) {
+        m_messages.append({prompt, flags, title});
+        return m_answers.isEmpty() ? DefaultAnswer(flags) : m_answers.takeFirst();
+    });
+}
+
+MessageCollector::~MessageCollector()
+{
+    setMessageSink(std::move(m_previous));
+}
+
+MessageCollector& MessageCollector::answer(int result)
+{
+    m_answers.append(result);
+    return *this;
+}
+
+QStringList MessageCollector::texts() const
+{
+    QStringList t;
+    for (const Message& m : m_messages)
+        t.append(m.text);
+    return t;
+}
+
+void MessageCollector::reportDistinct()
+{
+    QList<Message> distinct;
+    for (const Message& m : std::as_const(m_messages))
+        if (!distinct.contains(m))
+            distinct.append(m);
+    m_messages.clear();
+    for (const Message& m : distinct) {
+        if (m_previous)
+            m_previous(m.text, m.flags, m.title);
+        else
+            logMessage(m.text, m.title);
+    }
 }

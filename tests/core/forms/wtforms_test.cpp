@@ -7,8 +7,10 @@
 #include "core/forms/frmWTDocSet.h"
 #include "core/wtdocset.h"
 #include "core/stockfixture.h"
+#include "support/modal.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -105,12 +107,13 @@ TEST_F(WTSettingsTest, TheSettingsDialog)
     auto* f = static_cast<frmWTDocSet*>(form.data());
     f->chkDoc(4)->click();
     f->chkDoc(0)->click();
-    BoxCatcher caught;
+    ModalAnswerer answerer;
+    answerer.answer(ui::Answer::Ok);
     form->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
-    ASSERT_EQ(caught.boxes.size(), 1);
-    EXPECT_EQ(caught.boxes[0].text, QStringLiteral("Setting saved."));
-    EXPECT_EQ(caught.boxes[0].title, QStringLiteral("Informative message"));
-    EXPECT_EQ(caught.boxes[0].icon, QMessageBox::Information);
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_EQ(answerer.seen()[0].text, QStringLiteral("Setting saved."));
+    EXPECT_EQ(answerer.seen()[0].title, QStringLiteral("Informative message"));
+    EXPECT_EQ(answerer.seen()[0].icon, ui::Information);
     EXPECT_EQ(rows(), (QStringList{"1:170/1", "4:5/2"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull()); // saved and closed
@@ -132,20 +135,21 @@ TEST_F(RecalcFormTest, StartRebuildsTheLedgerAndCloses)
     EXPECT_EQ(f->cmdClose->text(), QStringLiteral("C&lose"));
 
     // Without stock lines: nothing happens and nothing is said.
-    BoxCatcher caught;
+    ModalAnswerer boxes;
     f->cmdStart->click();
-    EXPECT_TRUE(caught.boxes.isEmpty());
+    EXPECT_TRUE(boxes.seen().isEmpty());
     ASSERT_FALSE(form.isNull());
     EXPECT_TRUE(form->isVisible());
 
     addOpening(1, 10, 4);
     addStock(125, day(2024, 5, 1), {{1, 10}, {2, 5}});
     addStock(128, day(2024, 5, 2), {{1, 3}});
+    boxes.answer(ui::Answer::Ok);
     f->cmdStart->click();
-    ASSERT_EQ(caught.boxes.size(), 1);
-    EXPECT_EQ(caught.boxes[0].text, QStringLiteral("Recalcuation of weighted average rate is completed successfully."));
-    EXPECT_EQ(caught.boxes[0].title, QStringLiteral("Informative message"));
-    EXPECT_EQ(caught.boxes[0].icon, QMessageBox::Information);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Recalcuation of weighted average rate is completed successfully."));
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Informative message"));
+    EXPECT_EQ(boxes.seen()[0].icon, ui::Information);
     EXPECT_EQ(f->pg->maximum(), 4);
     EXPECT_EQ(f->pg->value(), 3);
     EXPECT_EQ(cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toInt(), 3);
