@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,8 @@ QVariant bindValue(const Value& v)
 
 void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, SqlPredicate& out);
 
+constexpr size_t kLongList = 100;
+
 QString operandSql(const Expr& e, const std::function<QString(const Expr&)>& column, SqlPredicate& out)
 {
     if (e.kind == Expr::Field)
@@ -157,6 +161,18 @@ void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, Sql
         out.sql += u')';
         return;
     case Expr::InList: {
+        if (e.args.size() > kLongList + 1 && std::all_of(e.args.begin() + 1, e.args.end(), [](const ExprPtr& a) {
+                return a->kind == Expr::Literal;
+            })) {
+            // A long list is one bound value, a JSON array, so it never meets SQLite's limit on
+            // the number of bound values.
+            QJsonArray values;
+            for (size_t k = 1; k < e.args.size(); ++k)
+                values.append(QJsonValue::fromVariant(bindValue(e.args[k]->literal)));
+            out.sql += operandSql(*e.args[0], column, out) + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+            out.params << QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+            return;
+        }
         out.sql += operandSql(*e.args[0], column, out) + QStringLiteral(" IN (");
         for (size_t k = 1; k < e.args.size(); ++k) {
             if (k > 1)
@@ -175,9 +191,11 @@ void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, Sql
     }
     if (e.op == Expr::And || e.op == Expr::Or) {
         out.sql += u'(';
-        toSql(*e.args[0], column, out);
-        out.sql += u' ' + QLatin1String(opSql(e.op)) + u' ';
-        toSql(*e.args[1], column, out);
+        for (size_t k = 0; k < e.args.size(); ++k) {
+            if (k > 0)
+                out.sql += u' ' + QLatin1String(opSql(e.op)) + u' ';
+            toSql(*e.args[k], column, out);
+        }
         out.sql += u')';
         return;
     }
@@ -270,7 +288,14 @@ QString describe(const ExprPtr& e)
         return QStringLiteral("%1(%2)").arg(e->name, args());
     case Expr::Binary: {
         static const char* names[] = {"add", "sub", "mul", "div", "concat", "eq", "ne", "lt", "le", "gt", "ge", "and", "or"};
-        return QStringLiteral("%1(%2)").arg(QLatin1String(names[e->op]), args());
+        const QLatin1String name(names[e->op]);
+        if (e->args.size() <= 2)
+            return QStringLiteral("%1(%2)").arg(name, args());
+        // A chain reads as it groups: and(and(a, b), c).
+        QString s = describe(e->args[0]);
+        for (size_t k = 1; k < e->args.size(); ++k)
+            s = QStringLiteral("%1(%2, %3)").arg(name, s, describe(e->args[k]));
+        return s;
     }
     }
     return {};

@@ -295,6 +295,13 @@ TEST_F(ReportRender, InListSelectsTheListedKinds)
     EXPECT_TRUE(text.contains(QStringLiteral("ISS/1")));
     EXPECT_FALSE(text.contains(QStringLiteral("GDN/")));
     EXPECT_TRUE(text.contains(QStringLiteral("Grand Total (2 lines)")));
+
+    // A list longer than SQLite takes bound values for selects the same rows.
+    QStringList many{QStringLiteral("'x'")};
+    for (int k = 0; k < 40000; ++k)
+        many << QString::number(k == 7 ? 125 : k == 30000 ? 179 : 100000 + k);
+    register_(QStringLiteral("{SP.DocId} in [%1] and {SP.NewId} = 1").arg(many.join(u',')));
+    EXPECT_EQ(render(), text);
 }
 
 TEST_F(ReportRender, LinkedSubreportShowsEachDocumentsLines)
