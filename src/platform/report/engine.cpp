@@ -301,25 +301,78 @@ QString describe(const ExprPtr& e)
     return {};
 }
 
+namespace {
+// The entry of a folder named `name`, without regard to case when there is none of that exact name.
+QString entryOf(const QDir& dir, const QString& name)
+{
+    if (QFileInfo::exists(dir.filePath(name)))
+        return name;
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+} // namespace
+
 QString resolveFileName(const QString& path)
 {
-    QString p = path.trimmed();
-    p.replace(u'\\', u'/');
-    while (p.contains(QStringLiteral("//")))
-        p.replace(QStringLiteral("//"), QStringLiteral("/"));
+    const QString p = path.trimmed();
     if (p.isEmpty())
         return p;
-    QFileInfo fi(p);
-    if (fi.exists())
-        return fi.absoluteFilePath();
-    const QDir dir = fi.absoluteDir();
-    if (dir.exists()) {
-        const QStringList names = dir.entryList(QDir::Files);
-        for (const QString& n : names)
-            if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
-                return dir.absoluteFilePath(n);
+    // Parts between separators. A backslash separates folders as the program writes its paths, unless
+    // a folder or file on the way holds the backslash in its own name (a program folder such as
+    // "/srv/stock\2024").
+    QStringList parts;
+    QList<QChar> seps; // the separator before parts[k + 1]
+    QString part;
+    for (QChar c : p) {
+        if (c == u'/' || c == u'\\') {
+            parts << part;
+            seps << c;
+            part.clear();
+        } else {
+            part += c;
+        }
     }
-    return fi.absoluteFilePath();
+    parts << part;
+    QDir dir = parts.front().isEmpty() ? QDir::root() : QDir::current();
+    QString result = parts.front().isEmpty() ? QStringLiteral("/") : dir.absolutePath() + u'/';
+    int k = parts.front().isEmpty() ? 1 : 0;
+    bool found = true; // every part so far is there
+    while (k < parts.size()) {
+        if (parts[k].isEmpty()) {
+            ++k;
+            continue;
+        }
+        int take = 1;
+        QString name = parts[k];
+        if (found) {
+            // The longest run of parts joined by backslashes that names an entry of this folder.
+            int last = k;
+            while (last + 1 < parts.size() && seps[last] == u'\\')
+                ++last;
+            QString real;
+            for (int j = last; j >= k && real.isEmpty(); --j) {
+                QStringList run = parts.mid(k, j - k + 1);
+                real = entryOf(dir, run.join(u'\\'));
+                if (!real.isEmpty())
+                    take = j - k + 1;
+            }
+            if (real.isEmpty())
+                found = false;
+            else
+                name = real;
+        }
+        result += name;
+        k += take;
+        if (k < parts.size()) {
+            result += u'/';
+            if (found)
+                dir.setPath(dir.filePath(name));
+        }
+    }
+    return QDir::cleanPath(result);
 }
 
 // ---------------------------------------------------------------- running

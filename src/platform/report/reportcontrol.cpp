@@ -178,9 +178,11 @@ bool ReportControl::run()
         if (m_printFile.trimmed().isEmpty())
             return fail(QStringLiteral("No file name is set for the report."));
         // The name as the program passes it; a relative name lands in the program's folder.
-        QString name = m_printFile.trimmed();
-        name.replace(u'\\', u'/');
-        outFile = QFileInfo(name).absoluteFilePath();
+        // The folder is found as a template's is; the file's name is taken as written.
+        const QString name = m_printFile.trimmed();
+        const int cut = int(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')));
+        outFile = cut < 0 ? QFileInfo(name).absoluteFilePath()
+                          : QDir::cleanPath(resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1));
         if (!QFileInfo(outFile).absoluteDir().exists())
             return fail(QStringLiteral("The folder of the file %1 does not exist.").arg(QDir::toNativeSeparators(outFile)));
     }

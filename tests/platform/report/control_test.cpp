@@ -4,6 +4,7 @@
 #include "platform/report/reportcontrol.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -244,6 +245,16 @@ TEST_F(ControlTest, TemplatePathAsTheDialogsWriteIt)
     QFile f(inst.path(QStringLiteral("out.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Grand Total"));
+
+    // A program folder whose own name holds a backslash.
+    const QString folder = inst.path(QStringLiteral("Palmor\\Stock"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(sample(QStringLiteral("rptStkRun.rpt")), folder + QStringLiteral("/rptStkRun.rpt")));
+    cr.setReportFileName(folder + QStringLiteral("\\rptStkRun.rpt"));
+    cr.setPrintFileName(folder + QStringLiteral("\\Stock.txt"));
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Stock.txt")));
+    EXPECT_EQ(resolveFileName(inst.path(QStringLiteral("Palmor\\STOCK\\RPTSTKRUN.RPT"))), folder + QStringLiteral("/rptStkRun.rpt"));
 }
 
 } // namespace
