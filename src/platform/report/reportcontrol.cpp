@@ -21,16 +21,29 @@ PreviewPresenter& presenter()
 
 // The progress dialog of a long run: it appears only when the run takes a while, and its Cancel
 // stops the run. Events are processed as the run goes, so the program keeps painting.
+int& progressDelay()
+{
+    static int ms = 400;
+    return ms;
+}
+
 class ProgressUi {
 public:
     explicit ProgressUi(QWidget* parent) : m_parent(parent) { m_clock.start(); }
-    ~ProgressUi() { delete m_dialog; }
+    ~ProgressUi() { finish(); }
+
+    // Closes the dialog, so that nothing that outlives the run is given it as its owner.
+    void finish()
+    {
+        delete m_dialog;
+        m_dialog = nullptr;
+    }
 
     bool operator()(const QString& stage, int done, int total)
     {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return true;
-        if (!m_dialog && m_clock.elapsed() > 400) {
+        if (!m_dialog && m_clock.elapsed() >= progressDelay()) {
             m_dialog = new QProgressDialog(m_parent);
             m_dialog->setWindowTitle(QApplication::applicationDisplayName());
             m_dialog->setWindowModality(Qt::ApplicationModal);
@@ -74,6 +87,11 @@ FileType defaultFileType(const Document& doc, const QString& fileName)
 void setPreviewPresenter(PreviewPresenter p)
 {
     presenter() = std::move(p);
+}
+
+void setProgressDialogDelay(int ms)
+{
+    progressDelay() = std::max(0, ms);
 }
 
 void showReportMessage(QWidget* parent, const QString& text)
@@ -200,6 +218,8 @@ bool ReportControl::run()
         return fail(result.error);
     }
     m_document = result.document;
+    if (m_destination == Destination::Window)
+        ui.finish();
 
     switch (m_destination) {
     case Destination::Window: {

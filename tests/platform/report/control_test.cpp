@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -150,6 +151,22 @@ TEST_F(ControlTest, PreviewWindowPagesZoomsAndFollowsItsOptions)
     p->close(); // deletes itself
     QApplication::processEvents();
     EXPECT_EQ(cr.preview(), nullptr);
+}
+
+TEST_F(ControlTest, PreviewOutlivesTheProgressDialogOfItsRun)
+{
+    // No presenter and a run long enough for the progress dialog: the preview must not belong to
+    // the dialog, which goes when the run ends.
+    setProgressDialogDelay(0);
+    cr.setDestination(Destination::Window);
+    const bool ok = cr.run();
+    setProgressDialogDelay(400);
+    ASSERT_TRUE(ok) << cr.lastError().toStdString();
+    QApplication::processEvents();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(qobject_cast<QProgressDialog*>(p->parentWidget()), nullptr);
 }
 
 TEST_F(ControlTest, PreviewNavigatesManyPages)
