@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -55,7 +56,9 @@ public:
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return true;
         }
-        m_dialog->setLabelText(stage + QStringLiteral("..."));
+        // A stage of unknown length shows how far it has come.
+        m_dialog->setLabelText(total <= 0 && done > 0 ? QStringLiteral("%1... %2").arg(stage, QLocale::c().toString(done))
+                                                      : stage + QStringLiteral("..."));
         m_dialog->setMaximum(std::max(0, total));
         m_dialog->setValue(total > 0 ? std::min(done, total) : 0);
         QCoreApplication::processEvents();
