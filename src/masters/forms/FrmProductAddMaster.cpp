@@ -1,0 +1,983 @@
+#include "masters/forms/FrmProductAddMaster.h"
+
+#include "core/forms/controlhelpers.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/stockcommon.h"
+#include "platform/text/values.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datepicker.h"
+#include "platform/ui/events.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/grideditors.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDateMask = QStringLiteral("dd/MMM/yyyy");
+
+// Grid columns.
+enum FgCol { FgName = 1, FgValue = 2, FgFieldId = 3, FgCode = 4 };
+enum SrcCol { SrcDate = 1, SrcCode = 2, SrcName = 3, SrcSuppl = 4, SrcActId = 5 };
+
+void showError(const QString& tag, const db::Error& e)
+{
+    ShowMessage(stockdetail::errorText(tag, e), MsgInformation, QStringLiteral("Informative message"));
+}
+
+// Number boxes take "." to "9", Enter and Backspace.
+void numberKeys(QLineEdit* box)
+{
+    ui::onKeyPress(box, [](int& k) {
+        if (k != 13 && k != 8 && (k < '.' || k > '9'))
+            k = 0;
+    });
+}
+
+void noApostrophe(QWidget* box)
+{
+    ui::onKeyPress(box, [](int& k) {
+        if (k == 39)
+            k = 0;
+    });
+}
+
+void dropOnFocus(ui::ComboBox* combo)
+{
+    ui::onGotFocus(combo, [] { ui::sendKey(Qt::Key_F4); });
+}
+
+} // namespace
+
+FrmProductAddMaster::FrmProductAddMaster(QWidget* parent) : ui::FormDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmProductAddMaster"));
+    setWindowTitle(QStringLiteral("Add/Edit Product Add Master"));
+    buildControls();
+    wireHeader();
+    wireExtraGrid();
+    wireSourceGrid();
+}
+
+void FrmProductAddMaster::buildControls()
+{
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto box = [&](const char* name, int maxLength) {
+        auto* b = new QLineEdit(this);
+        named(b, name);
+        if (maxLength > 0)
+            b->setMaxLength(maxLength);
+        return b;
+    };
+    auto combo = [&](const char* name, ui::ComboBox::Style style) {
+        auto* c = new ui::ComboBox(this, style);
+        named(c, name);
+        return c;
+    };
+    cboMGroup = combo("cboMGroup", ui::ComboBox::DropDownList);
+    CboGroup = combo("CboGroup", ui::ComboBox::DropDownList);
+    txtCode = box("txtCode", 20);
+    const char* partNames[] = {"cmbPrd1", "cmbPrd2", "cmbPrd3", "cmbPrd4", "cmbPrd5"};
+    const char* labelNames[] = {"lbl1", "lbl2", "lbl3", "lbl4", "lbl5"};
+    // Design captions, kept when the company has no captions of its own.
+    const char* labelCaptions[] = {"Unit", "Type", "Min Level", "Record", "Max Level"};
+    for (int i = 0; i < 5; ++i) {
+        auto* c = combo(partNames[i], ui::ComboBox::DropDown);
+        c->lineEdit()->setMaxLength(40);
+        m_cmbPrd << c;
+        auto* l = new QLabel(QString::fromLatin1(labelCaptions[i]), this);
+        named(l, labelNames[i]);
+        l->setBuddy(c);
+        m_lbl << l;
+    }
+    TxtName = box("TxtName", 200);
+    TxtName->setReadOnly(true);
+    CboType = combo("CboType", ui::ComboBox::DropDownList);
+    CboUnit = combo("CboUnit", ui::ComboBox::DropDownList);
+    cmbUnit2 = combo("cmbUnit2", ui::ComboBox::DropDownList);
+    txtConv = box("txtConv", 0);
+    CmbPrdType = combo("CmbPrdType", ui::ComboBox::DropDownList);
+    txtDecimalQty = box("txtDecimalQty", 1);
+    txtDecimalRate = box("txtDecimalRate", 1);
+    TxtMinLvl = box("TxtMinLvl", 20);
+    txtMaxLvl = box("txtMaxLvl", 20);
+    TxtRecord = box("TxtRecord", 20);
+    TxtTrfCls = box("TxtTrfCls", 25);
+    TxtChptHd = box("TxtChptHd", 25);
+    txtSpec = box("txtSpec", 0);
+    ChEnbCtrl = new QCheckBox(QStringLiteral("Enable &Number Control"), this);
+    named(ChEnbCtrl, "ChEnbCtrl");
+    Fg = new ui::FlexGrid(this);
+    named(Fg, "Fg");
+    fgSource = new ui::FlexGrid(this);
+    named(fgSource, "fgSource");
+    CmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    named(CmdSave, "CmdSave");
+    CmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    named(CmdCancel, "CmdCancel");
+
+    auto* head = new QGridLayout;
+    auto caption = [&](const QString& text, QWidget* buddy, int row, int col, int span = 1) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        head->addWidget(l, row, col);
+        head->addWidget(buddy, row, col + 1, 1, span);
+    };
+    caption(QStringLiteral("Main Group"), cboMGroup, 0, 0);
+    caption(QStringLiteral("Sub Group"), CboGroup, 0, 2);
+    caption(QStringLiteral("Code"), txtCode, 0, 4);
+    for (int i = 0; i < 5; ++i) {
+        head->addWidget(m_lbl[i], 1 + i / 3 * 1, (i % 3) * 2);
+        head->addWidget(m_cmbPrd[i], 1 + i / 3 * 1, (i % 3) * 2 + 1);
+    }
+    caption(QStringLiteral("Name"), TxtName, 3, 0, 5);
+    caption(QStringLiteral("Type"), CboType, 4, 0);
+    caption(QStringLiteral("Unit"), CboUnit, 4, 2);
+    caption(QStringLiteral("Product Type"), CmbPrdType, 4, 4);
+    caption(QStringLiteral("Unit"), cmbUnit2, 5, 0);
+    caption(QStringLiteral("Conversion  "), txtConv, 5, 2);
+    caption(QStringLiteral("Decimal Places Qty"), txtDecimalQty, 6, 0);
+    caption(QStringLiteral("Decimal PlacesRate"), txtDecimalRate, 6, 2);
+    head->addWidget(ChEnbCtrl, 6, 4, 1, 2);
+    caption(QStringLiteral("Min Level"), TxtMinLvl, 7, 0);
+    caption(QStringLiteral("Max Level"), txtMaxLvl, 7, 2);
+    caption(QStringLiteral("Reorder Qty"), TxtRecord, 7, 4);
+    caption(QStringLiteral("Teriff Heading No"), TxtTrfCls, 8, 0);
+    caption(QStringLiteral("Chapter Heading"), TxtChptHd, 8, 2);
+    caption(QStringLiteral("Specifications"), txtSpec, 9, 0, 5);
+
+    auto* grids = new QHBoxLayout;
+    auto titled = [&](const QString& title, QWidget* grid) {
+        auto* v = new QVBoxLayout;
+        v->addWidget(new QLabel(title, this));
+        v->addWidget(grid);
+        grids->addLayout(v);
+    };
+    titled(QStringLiteral("Extra Fields"), Fg);
+    titled(QStringLiteral("Source/Supplier Of Product :"), fgSource);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdSave);
+    buttons->addWidget(CmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addLayout(grids, 1);
+    layout->addLayout(buttons);
+
+    // The grid editors float over the cells and are hidden until used.
+    cmbVal = new ui::GridComboEditor(Fg, this);
+    named(cmbVal, "cmbVal");
+    DTPDate = new ui::DatePicker(this, kDateMask);
+    named(DTPDate, "DTPDate");
+    DTPDate->setAllowEmpty(true);
+    txtSGrid = new ui::GridTextEditor(fgSource, this);
+    named(txtSGrid, "txtSGrid");
+    cmbAct = new ui::GridComboEditor(fgSource, this);
+    named(cmbAct, "cmbAct");
+    txtGrid = box("txtGrid", 0);
+    for (QWidget* w : {static_cast<QWidget*>(cmbVal), static_cast<QWidget*>(DTPDate), static_cast<QWidget*>(txtSGrid),
+                       static_cast<QWidget*>(cmbAct), static_cast<QWidget*>(txtGrid)}) {
+        ui::setTag(w, QString::fromLatin1(ui::NoEnter));
+        w->hide();
+    }
+    ui::setCausesValidation(DTPDate, false);
+    ui::setCausesValidation(CmdCancel, false);
+    setCancelButton(CmdCancel);
+    connect(CmdSave, &QPushButton::clicked, this, &FrmProductAddMaster::CmdSave_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+
+    Fg->setFormatString(QStringLiteral("Sr.|Extra Field                                      "
+                                       "|value                                              |PrdFldId|FldValid"));
+    // Name and value side by side within the grid's half of the form.
+    Fg->setColWidth(FgName, ui::twips(2400));
+    Fg->setColWidth(FgValue, ui::twips(2300));
+    Fg->setColWidth(FgFieldId, 0);
+    Fg->setColWidth(FgCode, 0);
+    Fg->setRowHeightMin(txtGrid->sizeHint().height());
+    Fg->setCurrentCellColor(ui::CurrentCellColor);
+    fgSource->setFormatString(QStringLiteral("Sr.|Date                   |ActCode      "
+                                             "|Account Name                                        |Supplier Code       |ActId"));
+    fgSource->setColWidth(SrcActId, 0);
+    fgSource->setRowHeightMin(DTPDate->sizeHint().height());
+    fgSource->setCurrentCellColor(ui::CurrentCellColor);
+    for (ui::FlexGrid* g : {Fg, fgSource})
+        ui::setTag(g, QString::fromLatin1(ui::NoEnter));
+    resetSourceGrid();
+}
+
+void FrmProductAddMaster::wireHeader()
+{
+    for (QLineEdit* b : {txtCode, TxtName, TxtTrfCls, TxtChptHd})
+        noApostrophe(b);
+    for (QLineEdit* b : {TxtMinLvl, txtMaxLvl, TxtRecord, txtConv, txtDecimalQty, txtDecimalRate})
+        numberKeys(b);
+    for (QLineEdit* b : {txtCode, TxtName, TxtTrfCls, TxtChptHd, TxtMinLvl, txtMaxLvl, TxtRecord, txtConv, txtDecimalQty,
+                         txtDecimalRate})
+        SelectAllText(b);
+    for (ui::ComboBox* c : {CboType, CboUnit, cmbUnit2, CmbPrdType})
+        dropOnFocus(c);
+
+    for (int part = 1; part <= 5; ++part) {
+        ui::ComboBox* c = cmbPrd(part);
+        dropOnFocus(c);
+        ui::onKeyPress(c, [c](int& k) {
+            if (k == 39 || (c->currentText().size() >= 40 && k != 13 && k != 8))
+                k = 0;
+        });
+        ui::onValidate(c, [this, part](bool& cancel) { cancel = !validatePart(part); });
+    }
+
+    // The group lists join the tab order while one of them has the focus; the name box leaves them out.
+    for (ui::ComboBox* c : {cboMGroup, CboGroup})
+        ui::onGotFocus(c, [this, c] {
+            cboMGroup->setFocusPolicy(Qt::StrongFocus);
+            CboGroup->setFocusPolicy(Qt::StrongFocus);
+            ui::sendKey(Qt::Key_F4);
+            Q_UNUSED(c);
+        });
+    ui::onGotFocus(TxtName, [this] {
+        cboMGroup->setFocusPolicy(Qt::ClickFocus);
+        CboGroup->setFocusPolicy(Qt::ClickFocus);
+    });
+    ui::onValidate(cboMGroup, [this](bool& cancel) {
+        if (!blnAdd || cboMGroup->listIndex() < 0)
+            return;
+        if (cboMGroup->text() != m_mainShown) {
+            m_mainShown = cboMGroup->text();
+            m_mainId = cboMGroup->itemData(cboMGroup->listIndex());
+            fillSubGroups(m_mainId);
+            if (CboGroup->count() == 0) {
+                ShowMessage(QStringLiteral("There are no SubGroups under this group."), MsgInformation,
+                            QStringLiteral("Validation Message"));
+                cancel = true;
+                return;
+            }
+            CboGroup->setListIndex(0);
+        }
+        if (CboGroup->listIndex() >= 0) {
+            m_groupId = CboGroup->itemData(CboGroup->listIndex());
+            m_groupShown = CboGroup->text();
+            m_groupCode = GetGroupCode();
+        }
+        allocateCode();
+    });
+    ui::onValidate(CboGroup, [this](bool&) {
+        if (CboGroup->listIndex() < 0)
+            return;
+        m_groupId = CboGroup->itemData(CboGroup->listIndex());
+        if (blnAdd && CboGroup->text() != m_groupShown) {
+            m_groupShown = CboGroup->text();
+            m_groupCode = GetGroupCode();
+            allocateCode();
+        }
+    });
+
+    ui::onValidate(txtMaxLvl, [this](bool& cancel) {
+        if (text::val(TxtMinLvl->text()) > text::val(txtMaxLvl->text())) {
+            ShowMessage(QStringLiteral("Maximum level can not be less than minimum level."), MsgInformation,
+                        QStringLiteral("Validation Message"));
+            cancel = true;
+        }
+    });
+    ui::onValidate(CmbPrdType, [this](bool& cancel) {
+        db::Error e;
+        const QVariant id = cnDocDef.scalar(
+            QStringLiteral("SELECT PrdTypeId FROM PrdType WHERE TRIM(PrdTypeName) = TRIM(?) COLLATE NOCASE"),
+            {CmbPrdType->text()}, &e);
+        if (e) {
+            showError(QStringLiteral("(Product type) "), e);
+            cancel = true;
+            return;
+        }
+        if (text::val(id.toString()) > 0) {
+            m_productTypeId = int(text::val(id.toString()));
+            refreshDerivedField();
+            return;
+        }
+        ShowMessage(QStringLiteral("Product Tpye \"") + CmbPrdType->text() + QStringLiteral("\" not found."), MsgInformation);
+        cancel = true;
+    });
+}
+
+QString FrmProductAddMaster::GetGroupCode() const
+{
+    return cnMaster.scalar(QStringLiteral("SELECT PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"), {m_groupId}).toString();
+}
+
+bool FrmProductAddMaster::validatePart(int part)
+{
+    ui::ComboBox* c = cmbPrd(part);
+    const QString caption = lbl(part)->text();
+    bool keep = false;
+    if (c->currentText().isEmpty()) {
+        ui::setTag(c, QString());
+        if (part == 1) {
+            ShowMessage(QStringLiteral("Enter ") + caption + QStringLiteral(" of the product."), MsgInformation,
+                        QStringLiteral("Validation Message"));
+            keep = true;
+        }
+    } else {
+        db::Error e;
+        const auto found = FindNamePart(cnMaster, part, gNewId, c->currentText(), &e);
+        if (e) {
+            showError(QStringLiteral("(Name part) "), e);
+            return false;
+        }
+        if (found) {
+            c->setEditText(found->name);
+            ui::setTag(c, QString::number(found->id));
+        } else if (ShowMessage(caption + QStringLiteral(" not found in the master.\nDo you want to add new one?"),
+                               MsgYesNo | MsgQuestion) == MsgYes) {
+            const QString stored = c->currentText().left(40);
+            qint64 id = 0;
+            {
+                db::Transaction t(cnMaster);
+                id = t.active() ? AddNamePart(cnMaster, part, gNewId, stored, &e) : 0;
+                if (!t.active())
+                    e = t.error();
+                if (id != 0 && !t.commit()) {
+                    e = t.error();
+                    id = 0;
+                }
+            }
+            if (id == 0) {
+                showError(QStringLiteral("(Name part) "), e);
+                return false;
+            }
+            ui::setTag(c, QString::number(id));
+            c->setEditText(stored);
+            c->addItem(stored);
+        } else {
+            c->setEditText(QString());
+            ui::setTag(c, QString());
+            keep = part == 1;
+        }
+    }
+    composeName();
+    return !keep;
+}
+
+void FrmProductAddMaster::composeName()
+{
+    QStringList parts;
+    for (int part = 1; part <= 5; ++part)
+        parts << cmbPrd(part)->currentText();
+    TxtName->setText(ComposeProductName(parts));
+}
+
+void FrmProductAddMaster::wireExtraGrid()
+{
+    ui::onKeyPress(Fg, [this](int& k) {
+        if (k == 13) {
+            ui::sendKey(Qt::Key_Right);
+            if (Fg->col() == FgValue)
+                ui::sendKey(Qt::Key_Home);
+            return;
+        }
+        if (Fg->col() != FgValue || Fg->row() < 1)
+            return;
+        if (k == 39) {
+            k = 0;
+            return;
+        }
+        const QString code = Fg->textMatrix(Fg->row(), FgCode);
+        if (!ExtraFieldEditable(code))
+            return;
+        db::Error e;
+        const QStringList values = ExtraFieldValues(cnMaster, qint64(text::val(Fg->textMatrix(Fg->row(), FgFieldId))), &e);
+        if (e) {
+            showError(QStringLiteral("(Extra field values) "), e);
+            return;
+        }
+        cmbVal->clear();
+        for (const QString& v : values)
+            cmbVal->addItem(v);
+        const ui::EditorKeys keys = code == u"4"                  ? ui::EditorKeys::SignedNumber
+                                    : (code == u"2" || code == u"3") ? ui::EditorKeys::Number
+                                                                     : ui::EditorKeys::Text;
+        cmbVal->open(k, keys);
+    });
+    cmbVal->setCommitRule([this] { return commitExtraValue(); });
+}
+
+bool FrmProductAddMaster::commitExtraValue()
+{
+    const int row = Fg->row();
+    const QString value = cmbVal->currentText();
+    const QString refused = ValidateExtraValue(Fg->textMatrix(row, FgCode), value);
+    if (!refused.isEmpty()) {
+        ShowMessage(refused, MsgInformation, QStringLiteral("Validaiton Message"));
+        return false;
+    }
+    const qint64 fieldId = qint64(text::val(Fg->textMatrix(row, FgFieldId)));
+    if (!value.isEmpty()) {
+        db::Error e;
+        const bool known = ExtraFieldValueKnown(cnMaster, fieldId, value, &e);
+        if (e) {
+            showError(QStringLiteral("(Extra field values) "), e);
+            return false;
+        }
+        if (!known && ShowMessage(QStringLiteral("Value for field not found.\nDo you want add new one?"),
+                                  MsgYesNo | MsgQuestion) == MsgYes) {
+            // Kept whether or not the product is saved.
+            db::Transaction t(cnMaster);
+            if (!t.active() || AddExtraFieldValue(cnMaster, fieldId, value, &e) == 0 || !t.commit()) {
+                showError(QStringLiteral("(Extra field values) "), e ? e : t.error());
+                return false;
+            }
+        }
+    }
+    Fg->setTextMatrix(row, FgValue, value);
+    // An emptied value changes the computed one too.
+    if (fieldId != 8)
+        refreshDerivedField();
+    return true;
+}
+
+void FrmProductAddMaster::refreshDerivedField()
+{
+    QList<ProductFieldValue> fields = recordFromControls().fields;
+    const int row = CalcDerivedField(fields, m_productTypeId);
+    if (row >= 0)
+        Fg->setTextMatrix(row + 1, FgValue, fields[row].value);
+}
+
+void FrmProductAddMaster::wireSourceGrid()
+{
+    ui::onKeyPress(fgSource, [this](int& k) {
+        const int row = fgSource->row(), col = fgSource->col();
+        if (k == 13) {
+            ui::sendKey(Qt::Key_Right);
+            if (col == SrcSuppl)
+                ui::sendKey(Qt::Key_Home);
+            return;
+        }
+        if (col == SrcActId || row < 1)
+            return;
+        if (col >= SrcCode && col <= SrcSuppl && fgSource->textMatrix(row, SrcDate).isEmpty()) {
+            ShowMessage(QStringLiteral("Please enter the date."), MsgInformation, QStringLiteral("Validation message"));
+            fgSource->setFocus();
+            return;
+        }
+        if (k == 39) {
+            k = 0;
+            return;
+        }
+        if (col == SrcDate)
+            ShowGridDate(k);
+        else if (col == SrcName) {
+            m_dateCommitted = false;
+            cmbAct->open(k);
+        } else
+            txtSGrid->open(k);
+    });
+    txtSGrid->setEmptyTextHonoured(true);
+    txtSGrid->setLastEntryColumn(SrcSuppl);
+    txtSGrid->setCommitRule([this](int col) { return commitSourceText(col); });
+    // The code column shows the account's own code (or keeps what it had when left empty).
+    txtSGrid->setCellText([this](int row, int col, const QString& t) {
+        return col == SrcCode ? fgSource->textMatrix(row, SrcCode) : t;
+    });
+    cmbAct->setCommitRule([this] { return commitSourceAccount(); });
+
+    ui::onKeyDown(DTPDate, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            m_dateCommitted = true;
+            commitGridDate();
+        }
+    });
+    ui::onLostFocus(DTPDate, [this] {
+        if (!m_dateCommitted && DTPDate->isVisible())
+            commitGridDate();
+    });
+
+    connect(fgSource, &ui::FlexGrid::enterCell, this, [this] {
+        if (m_checkingRow)
+            return;
+        const int left = m_sourceRow;
+        if (fgSource->row() != left && left < fgSource->rows() && !ValidateSourceRow(left)) {
+            m_checkingRow = true;
+            fgSource->setCurrentCell(left, fgSource->col());
+            m_checkingRow = false;
+            return;
+        }
+        m_sourceRow = fgSource->row();
+    });
+    ui::onValidate(fgSource, [this](bool& cancel) { cancel = !ValidateSourceRow(fgSource->row()); });
+}
+
+bool FrmProductAddMaster::ValidateSourceRow(int row)
+{
+    if (row < 1 || row >= fgSource->rows())
+        return true;
+    if (!fgSource->textMatrix(row, SrcDate).isEmpty() && text::val(fgSource->textMatrix(row, SrcActId)) == 0) {
+        ShowMessage(QStringLiteral("Enter Account Name."), MsgInformation, QStringLiteral("Validation message"));
+        return false;
+    }
+    return true;
+}
+
+void FrmProductAddMaster::ShowGridDate(int ascii)
+{
+    m_dateCommitted = false;
+    const int row = fgSource->row();
+    const QString cell = fgSource->textMatrix(row, SrcDate);
+    if (ascii == 8 && cell.isEmpty())
+        return;
+    const QRect r = fgSource->cellRect(row, SrcDate);
+    DTPDate->setGeometry(r.x(), r.y(), r.width(), DTPDate->sizeHint().height());
+    if (ascii == ' ' && !cell.isEmpty())
+        DTPDate->setValue(text::parseDate(cell, kDateMask));
+    DTPDate->show();
+    DTPDate->raise();
+    DTPDate->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmProductAddMaster::commitGridDate()
+{
+    const int row = fgSource->row();
+    const QDate date = DTPDate->value();
+    if (!date.isValid()) {
+        fgSource->setTextMatrix(row, SrcDate, QString());
+        if (row != fgSource->rows() - 1)
+            DeleteGridRow(row);
+    } else {
+        fgSource->setTextMatrix(row, SrcDate, text::formatDate(date, kDateMask));
+        fgSource->setCol(SrcCode);
+        const int last = fgSource->rows() - 1;
+        if (!fgSource->textMatrix(last, SrcDate).isEmpty()) {
+            fgSource->setRows(last + 2);
+            fgSource->setTextMatrix(last + 1, 0, QString::number(row + 1));
+        }
+    }
+    DTPDate->hide();
+    if (fgSource->isEnabled())
+        fgSource->setFocus();
+}
+
+void FrmProductAddMaster::DeleteGridRow(int row)
+{
+    const int rows = fgSource->rows();
+    for (int r = row; r < rows - 1; ++r)
+        for (int c = 1; c < fgSource->cols(); ++c)
+            fgSource->setTextMatrix(r, c, fgSource->textMatrix(r + 1, c));
+    fgSource->setRows(rows - 1);
+    for (int r = 1; r < fgSource->rows(); ++r)
+        fgSource->setTextMatrix(r, 0, QString::number(r));
+}
+
+void FrmProductAddMaster::setSourceAccount(int row, const SourceAccount& a)
+{
+    fgSource->setTextMatrix(row, SrcName, a.name);
+    fgSource->setTextMatrix(row, SrcCode, a.code);
+    fgSource->setTextMatrix(row, SrcActId, a.actId ? QString::number(a.actId) : QString());
+}
+
+bool FrmProductAddMaster::commitSourceText(int col)
+{
+    const QString t = txtSGrid->text();
+    if (col != SrcCode || t.isEmpty())
+        return true;
+    const SourceAccount a = FindSourceAccountByCode(cnMaster, gNewId, t);
+    switch (a.result) {
+    case SourceAccountLookup::Found:
+        setSourceAccount(fgSource->row(), a);
+        return true;
+    case SourceAccountLookup::NoCode:
+        ShowMessage(QStringLiteral("Account Code not found."), MsgInformation, QStringLiteral("Validation Message"));
+        return false;
+    case SourceAccountLookup::WrongGroup:
+        ShowMessage(QStringLiteral("Account Name not found."), MsgInformation, QStringLiteral("Validation Message"));
+        return false;
+    case SourceAccountLookup::Failed:
+        break;
+    }
+    showError(QStringLiteral("(Account) "), cnMaster.lastError());
+    return false;
+}
+
+bool FrmProductAddMaster::commitSourceAccount()
+{
+    const int row = fgSource->row();
+    const QString name = cmbAct->currentText();
+    if (name.isEmpty()) {
+        setSourceAccount(row, {});
+        return true;
+    }
+    const SourceAccount a = FindSourceAccountByName(cnMaster, gNewId, name);
+    if (a.result == SourceAccountLookup::Failed) {
+        showError(QStringLiteral("(Account) "), cnMaster.lastError());
+        return false;
+    }
+    if (a.result != SourceAccountLookup::Found) {
+        ShowMessage(QStringLiteral("Account Name not found."), MsgInformation, QStringLiteral("Validation Message"));
+        return false;
+    }
+    setSourceAccount(row, a);
+    fgSource->setCol(SrcSuppl);
+    return true;
+}
+
+void FrmProductAddMaster::resetSourceGrid()
+{
+    fgSource->setRows(1);
+    fgSource->setRows(2);
+    fgSource->setTextMatrix(1, 0, QStringLiteral("1"));
+    m_sourceRow = 1;
+}
+
+void FrmProductAddMaster::showEvent(QShowEvent* event)
+{
+    if (!m_loaded)
+        load();
+    ui::FormDialog::showEvent(event);
+    if (blnAdd)
+        QTimer::singleShot(0, this, [this] { cmbPrd(1)->setFocus(); });
+}
+
+void FrmProductAddMaster::load()
+{
+    m_loaded = true;
+    placeTwips(500, 500, 11370, 7830);
+    txtCode->setReadOnly(true);
+    DTPDate->setValue(QDate::currentDate());
+    LoadLists();
+    ApplyCompanyOptions();
+    blnAddOk = false;
+    if (!blnAdd) {
+        cboMGroup->setEnabled(false);
+        CboGroup->setEnabled(false);
+        return;
+    }
+    ClearProductFields();
+    cboMGroup->setEnabled(true);
+    CboGroup->setEnabled(true);
+    CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
+    CboType->setText(QStringLiteral("Finished"));
+    allocateCode();
+    fillExtraGrid(0);
+}
+
+void FrmProductAddMaster::LoadLists()
+{
+    db::Error e;
+    CboType->clear();
+    for (int k = 1; k <= 4; ++k)
+        CboType->addItem(ProductKindCaption(k), k);
+    CboType->setText(QStringLiteral("Finished"));
+    cboMGroup->clear();
+    for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT * FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
+                                         {gNewId}, &e))
+        cboMGroup->addItem(r.text(QStringLiteral("PrdGrpMnName")), r.toInt(QStringLiteral("PrdGrpMnId")));
+
+    // The tree's node: a sub group, or a product whose sub group is meant.
+    const QChar kind = strNodeKey.size() > 1 ? strNodeKey.at(1) : QChar();
+    const qint64 nodeId = strNodeKey.mid(2, strNodeKey.size() - 3).toLongLong();
+    m_groupId = 0;
+    if (kind == u'S')
+        m_groupId = nodeId;
+    else if (kind == u'P')
+        m_groupId = cnMaster.scalar(QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {nodeId}).toLongLong();
+    if (const auto g = cnMaster.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
+                                    {m_groupId}, &e)) {
+        m_mainId = g->toInt(QStringLiteral("PrdGrpMnId"));
+        m_groupCode = g->text(QStringLiteral("PrdGrpCode"));
+    }
+    cboMGroup->setListIndex(cboMGroup->findItemData(m_mainId));
+    m_mainShown = cboMGroup->text();
+    fillSubGroups(m_mainId);
+    CboGroup->setListIndex(CboGroup->findItemData(m_groupId));
+    m_groupShown = CboGroup->text();
+
+    CboUnit->clear();
+    cmbUnit2->clear();
+    for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT * FROM UnitMst ORDER BY UnitId"), {}, &e)) {
+        CboUnit->addItem(r.text(QStringLiteral("UnitName")), r.toInt(QStringLiteral("UnitId")));
+        cmbUnit2->addItem(r.text(QStringLiteral("UnitName")), r.toInt(QStringLiteral("UnitId")));
+    }
+    CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
+    cmbUnit2->setListIndex(cmbUnit2->count() > 0 ? 0 : -1);
+    cmbAct->clear();
+    for (const QString& name : SourceAccountNames(cnMaster, gNewId, &e))
+        cmbAct->addItem(name);
+    if (const auto cap = cnMaster.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY rowid"), {gNewId}, &e))
+        for (int part = 1; part <= 5; ++part)
+            lbl(part)->setText(cap->text(QStringLiteral("Cap%1").arg(part)));
+    for (int part = 1; part <= 5; ++part) {
+        cmbPrd(part)->clear();
+        for (const QString& t : NamePartTexts(cnMaster, part, gNewId, &e))
+            cmbPrd(part)->addItem(t);
+    }
+    CmbPrdType->clear();
+    for (const db::Row& r : cnDocDef.all(QStringLiteral("SELECT * FROM PrdType ORDER BY PrdType"), {}, &e))
+        CmbPrdType->addItem(r.text(QStringLiteral("PrdTypeName")), r.toInt(QStringLiteral("PrdTypeId")));
+    if (e)
+        showError(QStringLiteral("(Loading lists) "), e);
+}
+
+void FrmProductAddMaster::fillSubGroups(qint64 mainId)
+{
+    CboGroup->clear();
+    for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT * FROM PrdGrpMst WHERE PrdGrpMnId = ? AND NewID = ? "
+                                                        "ORDER BY PrdGrpName"),
+                                         {mainId, gNewId}))
+        CboGroup->addItem(r.text(QStringLiteral("PrdGrpName")), r.toInt(QStringLiteral("PrdGrpId")));
+}
+
+void FrmProductAddMaster::ApplyCompanyOptions()
+{
+    const QString options =
+        cnSys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {gNewId}).toString();
+    if (options.mid(0, 1) == u"1")
+        txtCode->setReadOnly(true);
+    else if (options.mid(0, 1) == u"0")
+        txtCode->setReadOnly(false);
+    ChEnbCtrl->setChecked(options.mid(1, 1) == u"1");
+    CboType->setText(QStringLiteral("Finished"));
+    CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
+}
+
+void FrmProductAddMaster::ClearProductFields()
+{
+    for (QLineEdit* b : {txtCode, TxtName, TxtMinLvl, txtMaxLvl, TxtRecord, TxtTrfCls, TxtChptHd, txtSpec})
+        b->clear();
+    for (QLineEdit* b : {txtDecimalQty, txtDecimalRate, txtConv})
+        b->setText(QStringLiteral("0"));
+    for (ui::ComboBox* c : {CboUnit, CboType, CmbPrdType, cmbUnit2})
+        c->setListIndex(-1);
+    for (int part = 1; part <= 5; ++part) {
+        cmbPrd(part)->setEditText(QString());
+        ui::setTag(cmbPrd(part), QString());
+    }
+    m_productTypeId = 0;
+}
+
+void FrmProductAddMaster::fillExtraGrid(qint64 prdId)
+{
+    db::Error e;
+    const QList<ProductFieldValue> fields = LoadProductFields(cnMaster, gNewId, prdId, &e);
+    if (e)
+        showError(QStringLiteral("(Extra fields) "), e);
+    Fg->setRows(1);
+    Fg->setRows(fields.size() + 1);
+    for (int i = 0; i < fields.size(); ++i) {
+        Fg->setTextMatrix(i + 1, 0, QString::number(i + 1));
+        Fg->setTextMatrix(i + 1, FgName, fields[i].name);
+        Fg->setTextMatrix(i + 1, FgValue, fields[i].value);
+        Fg->setTextMatrix(i + 1, FgFieldId, QString::number(fields[i].fieldId));
+        Fg->setTextMatrix(i + 1, FgCode, fields[i].code);
+    }
+}
+
+void FrmProductAddMaster::allocateCode()
+{
+    db::Error e;
+    m_codeAllocated = AllocateProductCode(cnMaster, gNewId, m_groupCode, &e);
+    if (e)
+        showError(QStringLiteral("(Product code) "), e);
+    txtCode->setText(m_codeAllocated);
+}
+
+void FrmProductAddMaster::TxtDisplay()
+{
+    const bool wasAdd = blnAdd;
+    if (!m_loaded) {
+        blnAdd = false;
+        load();
+        blnAdd = wasAdd;
+    }
+    cboMGroup->setFocusPolicy(Qt::ClickFocus);
+    CboGroup->setFocusPolicy(Qt::ClickFocus);
+    m_prdId = intId;
+    db::Error e;
+    const auto r = LoadProduct(cnMaster, m_prdId, &e);
+    if (e)
+        showError(QStringLiteral("(Loading product) "), e);
+    if (!r)
+        return;
+    m_stamp = ProductStamp(cnMaster, m_prdId, &e);
+    m_groupId = r->groupId;
+    if (const auto g = cnMaster.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
+                                    {m_groupId})) {
+        m_mainId = g->toInt(QStringLiteral("PrdGrpMnId"));
+        m_groupCode = g->text(QStringLiteral("PrdGrpCode"));
+    }
+    cboMGroup->setListIndex(cboMGroup->findItemData(m_mainId));
+    m_mainShown = cboMGroup->text();
+    fillSubGroups(m_mainId);
+    CboGroup->setListIndex(CboGroup->findItemData(m_groupId));
+    m_groupShown = CboGroup->text();
+    CboUnit->setListIndex(CboUnit->findItemData(r->unitId));
+    cmbUnit2->setListIndex(r->unit2Id > 0 ? cmbUnit2->findItemData(r->unit2Id) : -1);
+    txtConv->setText(QString::number(r->unitConv));
+    TxtName->setText(r->name);
+    txtSpec->setText(r->spec);
+    txtCode->setText(r->code);
+    TxtTrfCls->setText(r->tariff);
+    TxtChptHd->setText(r->chapter);
+    txtMaxLvl->setText(QString::number(r->maxLevel));
+    TxtMinLvl->setText(QString::number(r->minLevel));
+    TxtRecord->setText(QString::number(r->reorder));
+    m_productTypeId = r->productTypeId;
+    SelectComboItem(CmbPrdType, m_productTypeId, QString());
+    txtDecimalQty->setText(QString::number(r->qtyDecimals));
+    txtDecimalRate->setText(QString::number(r->rateDecimals));
+    if (!ProductKindCaption(r->kind).isEmpty())
+        CboType->setText(ProductKindCaption(r->kind));
+    ChEnbCtrl->setChecked(r->numberControl);
+    m_loadedWithControl = r->numberControl;
+    for (int part = 1; part <= 5; ++part) {
+        ui::setTag(cmbPrd(part), QString::number(r->partIds[part - 1]));
+        cmbPrd(part)->setEditText(r->partTexts[part - 1]);
+    }
+    fillExtraGrid(m_prdId);
+    resetSourceGrid();
+    fgSource->setRows(r->sources.size() + 2);
+    for (int i = 0; i < r->sources.size(); ++i) {
+        const ProductSource& s = r->sources[i];
+        fgSource->setTextMatrix(i + 1, 0, QString::number(i + 1));
+        fgSource->setTextMatrix(i + 1, SrcDate, text::formatDate(s.date, kDateMask));
+        fgSource->setTextMatrix(i + 1, SrcCode, s.actCode);
+        fgSource->setTextMatrix(i + 1, SrcName, s.actName);
+        fgSource->setTextMatrix(i + 1, SrcSuppl, s.supplCode);
+        fgSource->setTextMatrix(i + 1, SrcActId, QString::number(s.actId));
+    }
+    fgSource->setTextMatrix(r->sources.size() + 1, 0, QString::number(r->sources.size() + 1));
+}
+
+ProductRecord FrmProductAddMaster::recordFromControls() const
+{
+    ProductRecord r;
+    r.prdId = blnAdd ? 0 : m_prdId;
+    r.newId = gNewId;
+    r.name = TxtName->text();
+    r.spec = txtSpec->text();
+    r.code = txtCode->text();
+    r.tariff = TxtTrfCls->text();
+    r.chapter = TxtChptHd->text();
+    r.kind = ProductKindOf(CboType->text());
+    r.groupId = CboGroup->listIndex() >= 0 ? CboGroup->itemData(CboGroup->listIndex()) : 0;
+    r.unitId = CboUnit->listIndex() >= 0 ? CboUnit->itemData(CboUnit->listIndex()) : 0;
+    r.unit2Id = cmbUnit2->listIndex() >= 0 ? cmbUnit2->itemData(cmbUnit2->listIndex()) : 0;
+    r.unitConv = text::val(txtConv->text());
+    r.minLevel = text::val(TxtMinLvl->text());
+    r.maxLevel = text::val(txtMaxLvl->text());
+    r.reorder = text::val(TxtRecord->text());
+    r.numberControl = ChEnbCtrl->isChecked();
+    r.productTypeId = m_productTypeId;
+    r.qtyDecimals = int(text::val(txtDecimalQty->text()));
+    r.rateDecimals = int(text::val(txtDecimalRate->text()));
+    for (int part = 1; part <= 5; ++part)
+        r.partIds[part - 1] = qint64(text::val(ui::tag(cmbPrd(part))));
+    for (int row = 1; row < Fg->rows(); ++row)
+        r.fields << ProductFieldValue{qint64(text::val(Fg->textMatrix(row, FgFieldId))), Fg->textMatrix(row, FgName),
+                                      Fg->textMatrix(row, FgCode), Fg->textMatrix(row, FgValue)};
+    // The last row of the source grid is its empty entry row.
+    for (int row = 1; row < fgSource->rows() - 1; ++row)
+        r.sources << ProductSource{text::parseDate(fgSource->textMatrix(row, SrcDate), kDateMask),
+                                   qint64(text::val(fgSource->textMatrix(row, SrcActId))),
+                                   fgSource->textMatrix(row, SrcCode), fgSource->textMatrix(row, SrcName),
+                                   fgSource->textMatrix(row, SrcSuppl)};
+    return r;
+}
+
+void FrmProductAddMaster::focusRefused(const ProductRefusal& refusal)
+{
+    QWidget* target = nullptr;
+    switch (refusal.field) {
+    case ProductField::Name: target = TxtName; break;
+    case ProductField::Code: target = txtCode; break;
+    case ProductField::MaxLevel: target = txtMaxLvl; break;
+    case ProductField::SubGroup: target = CboGroup; break;
+    case ProductField::Unit: target = CboUnit; break;
+    case ProductField::NumberControl: target = ChEnbCtrl; break;
+    case ProductField::Part1: target = cmbPrd(1); break;
+    case ProductField::ProductType: target = CmbPrdType; break;
+    case ProductField::ExtraFields:
+        Fg->setCurrentCell(refusal.row, FgValue);
+        target = Fg;
+        break;
+    case ProductField::Sources:
+        fgSource->setCurrentCell(refusal.row, fgSource->col() > 0 ? fgSource->col() : 1);
+        target = fgSource;
+        break;
+    case ProductField::Record: break;
+    }
+    if (target && target->isEnabled())
+        target->setFocus();
+}
+
+void FrmProductAddMaster::CmdSave_Click()
+{
+    ProductRecord r = recordFromControls();
+    db::Error e;
+    if (const auto refusal = ValidateProductEntry(cnMaster, r, &e)) {
+        ShowMessage(refusal->text, MsgInformation, refusal->title);
+        return focusRefused(*refusal);
+    }
+    Fg->discardEditors();
+    fgSource->discardEditors();
+    DTPDate->hide();
+    // The tree rebuilds itself once anything may have changed, refused details included.
+    blnAddOk = true;
+    if (const auto refusal = ValidateProductDetails(cnYear, r, m_loadedWithControl, lbl(1)->text(), &e)) {
+        ShowMessage(refusal->text, MsgInformation, refusal->title);
+        return focusRefused(*refusal);
+    }
+    std::optional<ProductRefusal> refusal;
+    bool saved = false;
+    {
+        db::Transaction t(cnMaster);
+        if (!t.active())
+            e = t.error();
+        else
+            saved = SaveProduct(cnMaster, r, m_stamp, &refusal, &e) && t.commit();
+        if (!saved && !e && !refusal)
+            e = t.error();
+    }
+    if (refusal) {
+        ShowMessage(refusal->text, MsgInformation, refusal->title.isEmpty() ? QStringLiteral("Validation message")
+                                                                            : refusal->title);
+        if (refusal->field == ProductField::Record)
+            TxtDisplay(); // shows the product as it is now
+        return focusRefused(*refusal);
+    }
+    if (!saved) {
+        showError(QStringLiteral("(Saving product) "), e);
+        return;
+    }
+    PrepareNextProduct();
+}
+
+void FrmProductAddMaster::PrepareNextProduct()
+{
+    blnAdd = true;
+    m_prdId = 0;
+    m_stamp.clear();
+    m_loadedWithControl = false;
+    cboMGroup->setEnabled(true);
+    CboGroup->setEnabled(true);
+    ClearProductFields();
+    ApplyCompanyOptions();
+    allocateCode();
+    for (int row = 1; row < Fg->rows(); ++row)
+        Fg->setTextMatrix(row, FgValue, QString());
+    resetSourceGrid();
+    DTPDate->setValue(QDate::currentDate());
+    cmbPrd(1)->setFocus();
+}
