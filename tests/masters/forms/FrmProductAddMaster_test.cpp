@@ -29,8 +29,8 @@ protected:
     {
         ProductFixture::SetUp();
         // Serials 001, 002 and 004 are taken in SHEETS; code box locked, no number control.
-        run("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdGrpId) VALUES (1, 1, 'PLATE 1', '0101001', 1), "
-            "(2, 1, 'PLATE 2', '0101002', 1), (3, 1, 'PLATE 4', '0101004', 1)");
+        run("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdGrpId, PrdUnit1Id) VALUES (1, 1, 'PLATE 1', '0101001', 1, 1), "
+            "(2, 1, 'PLATE 2', '0101002', 1, 1), (3, 1, 'PLATE 4', '0101004', 1, 1)");
         m_session->system.exec("UPDATE NewMst SET NewRes1 = '10' WHERE NewId = 1");
     }
     void TearDown() override
@@ -61,6 +61,7 @@ protected:
     // Puts the focus on a control as a click does, and lets its GotFocus run.
     void focusOn(QWidget* w)
     {
+        closeList();
         w->setFocus(Qt::MouseFocusReason);
         settle();
     }
@@ -71,8 +72,15 @@ protected:
         key(Qt::Key_Return);
     }
     // Makes a cell current as a click on it does.
+    // A list dropped down takes the first click only to close: the user clicks again.
+    void closeList()
+    {
+        if (QApplication::activePopupWidget())
+            key(Qt::Key_Escape);
+    }
     void clickCell(ui::FlexGrid* grid, int row, int col)
     {
+        closeList();
         QTableWidget* t = grid->table();
         const QRect r = t->visualRect(t->model()->index(row - 1, col - 1));
         uitest::click(t->viewport(), r.center());
@@ -205,6 +213,299 @@ TEST_F(ProductForm, AClerkEntersAProductWithItsFieldsAndASource)
     EXPECT_EQ(form->fgSource->rows(), 2);
     EXPECT_EQ(form->CboType->text(), QStringLiteral("Finished"));
     EXPECT_EQ(form->activeControl(), form->cmbPrd(1));
+}
+
+// Types part 1 and agrees to add it, as every refusal case starts.
+class ProductFormRefusals : public ProductForm {
+protected:
+    void startProduct(MessageCollector& messages, const QString& part1 = QStringLiteral("ROD"))
+    {
+        openAdd();
+        messages.answer(MsgYes);
+        enter(part1);
+        messages.clear();
+    }
+};
+
+TEST_F(ProductFormRefusals, SaveRefusesWithTheFirstFailingCheck)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ProductForm&, FrmProductAddMaster*)> arrange;
+        const char* text;
+        const char* title;
+        std::function<QWidget*(FrmProductAddMaster*)> focus;
+    };
+    auto setType = [](FrmProductAddMaster* f) {
+        f->CmbPrdType->setListIndex(0);
+        f->CmbPrdType->setFocus();
+        settle();
+        key(Qt::Key_Escape);
+        key(Qt::Key_Return);
+    };
+    const QList<Case> cases = {
+        {"no name",
+         [](ProductForm&, FrmProductAddMaster* f) { f->cmbPrd(1)->setEditText(QString()); f->TxtName->clear(); },
+         "Please enter Product name", "Validation message", [](FrmProductAddMaster* f) { return f->TxtName; }},
+        {"a name in use",
+         [](ProductForm&, FrmProductAddMaster* f) { f->cmbPrd(1)->setEditText(QStringLiteral(" plate 1")); },
+         "This name already exists.", "Validation message", [](FrmProductAddMaster* f) { return f->TxtName; }},
+        {"a code in use",
+         [](ProductForm&, FrmProductAddMaster* f) { f->txtCode->setText(QStringLiteral("0101002")); },
+         "This code already exists.", "Validation message", [](FrmProductAddMaster* f) { return f->txtCode; }},
+        {"levels",
+         [](ProductForm&, FrmProductAddMaster* f) { f->TxtMinLvl->setText(QStringLiteral("5")); },
+         "Maximum level can not be less than minimum level.", "Validation Message",
+         [](FrmProductAddMaster* f) { return f->txtMaxLvl; }},
+        {"no unit", [](ProductForm&, FrmProductAddMaster* f) { f->CboUnit->setListIndex(-1); }, "Please select Unit.",
+         "Validation message", [](FrmProductAddMaster* f) { return f->CboUnit; }},
+        {"no product type", [](ProductForm&, FrmProductAddMaster*) {}, "Please select Product Type.", "Message",
+         [](FrmProductAddMaster* f) { return f->CmbPrdType; }},
+        {"a blank drawing number", [setType](ProductForm&, FrmProductAddMaster* f) { setType(f); },
+         "Blank Value is not allowded.", "Validation Message", [](FrmProductAddMaster* f) { return f->Fg; }},
+        {"a negative length",
+         [setType](ProductForm&, FrmProductAddMaster* f) {
+             setType(f);
+             f->Fg->setTextMatrix(1, 2, QStringLiteral("D-1"));
+             f->Fg->setTextMatrix(2, 2, QStringLiteral("-1"));
+         },
+         "Value can not be zero.", "Validation Message", [](FrmProductAddMaster* f) { return f->Fg; }},
+        {"a source without account",
+         [setType](ProductForm&, FrmProductAddMaster* f) {
+             setType(f);
+             f->Fg->setTextMatrix(1, 2, QStringLiteral("D-1"));
+             f->Fg->setTextMatrix(3, 2, QStringLiteral("4"));
+             f->fgSource->setRows(3);
+             f->fgSource->setTextMatrix(1, 1, QStringLiteral("06/May/2024"));
+         },
+         "Enter Account Name.", "validation Message", [](FrmProductAddMaster* f) { return f->fgSource; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageCollector messages;
+        startProduct(messages);
+        c.arrange(*this, form);
+        messages.clear();
+        uitest::click(form->CmdSave);
+        ASSERT_FALSE(messages.messages().isEmpty());
+        EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.text));
+        EXPECT_EQ(messages.messages()[0].title, QString::fromLatin1(c.title));
+        EXPECT_EQ(messages.messages()[0].icon(), MsgInformation);
+        EXPECT_EQ(form->activeControl(), c.focus(form));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PrdMst"), 3);
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(ProductFormRefusals, NamePartsAskAndRefuseAsTheyAreLeft)
+{
+    MessageCollector messages;
+    openAdd();
+    key(Qt::Key_Return); // part 1 empty
+    EXPECT_EQ(messages.texts(), QStringList{"Enter Item of the product."});
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Validation Message"));
+    EXPECT_EQ(form->activeControl(), form->cmbPrd(1));
+    messages.clear();
+
+    messages.answer(MsgNo);
+    enter(QStringLiteral("PIPE"));
+    EXPECT_EQ(form->activeControl(), form->cmbPrd(1)); // No keeps part 1, empty
+    EXPECT_TRUE(form->cmbPrd(1)->currentText().isEmpty());
+    messages.clear();
+
+    // The apostrophe key is dropped.
+    messages.answer(MsgNo);
+    enter(QStringLiteral("o'ring"));
+    EXPECT_EQ(messages.texts(), QStringList{"Item not found in the master.\nDo you want to add new one?"});
+    messages.clear();
+    // An entry is found by its trimmed text whatever its case, and shown as stored.
+    run("INSERT INTO PrdMst1 (PrdId1, NewID, PrdName1) VALUES (8, 1, 'TUBE')");
+    enter(QStringLiteral(" tube "));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(form->cmbPrd(1)->currentText(), QStringLiteral("TUBE"));
+    EXPECT_EQ(ui::tag(form->cmbPrd(1)), QStringLiteral("8"));
+    EXPECT_EQ(form->activeControl(), form->cmbPrd(2));
+
+    messages.answer(MsgNo);
+    enter(QStringLiteral("HUGE"));
+    EXPECT_EQ(form->activeControl(), form->cmbPrd(3)); // parts 2 to 5 move on empty
+    EXPECT_TRUE(form->cmbPrd(2)->currentText().isEmpty());
+    messages.answer(MsgYes);
+    type(QString(45, u'x'));
+    EXPECT_EQ(form->cmbPrd(3)->currentText().size(), 40); // no character past the 40th
+    key(Qt::Key_Return);
+    EXPECT_EQ(masters().scalar("SELECT PrdName3 FROM PrdMst3").toString(), QString(40, u'x'));
+    EXPECT_EQ(form->TxtName->text(), QStringLiteral("TUBE-") + QString(40, u'x')); // part 2 empty: one "-"
+}
+
+TEST_F(ProductFormRefusals, GroupsGiveTheCodeOfTheSubGroupShown)
+{
+    MessageCollector messages;
+    startProduct(messages); // part 1 is never left empty
+    focusOn(form->cboMGroup);
+    closeList();
+    form->cboMGroup->setListIndex(form->cboMGroup->findText(QStringLiteral("PLASTICS")));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->CboGroup->text(), QStringLiteral("GRANULES"));
+    EXPECT_EQ(form->txtCode->text(), QStringLiteral("0201001"));
+    focusOn(form->cboMGroup);
+    closeList();
+    form->cboMGroup->setListIndex(form->cboMGroup->findText(QStringLiteral("EMPTY MAIN")));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(messages.texts(), QStringList{"There are no SubGroups under this group."});
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Validation Message"));
+    EXPECT_EQ(form->activeControl(), form->cboMGroup);
+}
+
+TEST_F(ProductFormRefusals, ExtraValueEditorRefusesByTheFieldsCode)
+{
+    MessageCollector messages;
+    startProduct(messages);
+    focusOn(form->Fg);
+    clickCell(form->Fg, 2, 2); // LENGTH, code 2
+    enter(QStringLiteral("-1")); // a sign may open the editor
+    EXPECT_EQ(messages.texts(), QStringList{"Value less than zero is not allowded."});
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Validaiton Message"));
+    EXPECT_TRUE(form->cmbVal->isVisible()); // the editor stays open
+    closeList(); // a click elsewhere drops the edit
+    messages.clear();
+    clickCell(form->Fg, 3, 2); // WIDTH, code 3
+    messages.answer(MsgNo);
+    enter(QStringLiteral("0"));
+    EXPECT_EQ(messages.texts(), QStringList{"Value less than or equal to zero or blank is not allowded."});
+    messages.clear();
+    clickCell(form->Fg, 6, 2); // code 7: not editable
+    type(QStringLiteral("9"));
+    EXPECT_FALSE(form->cmbVal->isVisible());
+    EXPECT_TRUE(form->Fg->textMatrix(6, 2).isEmpty());
+    // Field 8 itself: no recomputation.
+    clickCell(form->Fg, 5, 2);
+    messages.answer(MsgNo);
+    enter(QStringLiteral("7"));
+    EXPECT_EQ(form->Fg->textMatrix(5, 2), QStringLiteral("7"));
+}
+
+TEST_F(ProductFormRefusals, SourceRowsNeedADateAndAnAccount)
+{
+    MessageCollector messages;
+    startProduct(messages);
+    focusOn(form->fgSource);
+    clickCell(form->fgSource, 1, 2);
+    type(QStringLiteral("K"));
+    EXPECT_EQ(messages.texts(), QStringList{"Please enter the date."});
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Validation message"));
+    EXPECT_FALSE(form->txtSGrid->isVisible());
+    messages.clear();
+
+    clickCell(form->fgSource, 1, 1);
+    type(QStringLiteral("1"));
+    form->DTPDate->setValue(QDate(2024, 6, 1));
+    key(Qt::Key_Return);
+    enter(QStringLiteral("NOPE"));
+    EXPECT_EQ(messages.texts(), QStringList{"Account Code not found."});
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Validation Message"));
+    closeList(); // a click elsewhere drops the edit
+    messages.clear();
+    clickCell(form->fgSource, 1, 2);
+    enter(QStringLiteral("SS"));
+    EXPECT_EQ(messages.texts(), QStringList{"Account Name not found."}); // a sales account is no source
+    closeList(); // a click elsewhere drops the edit
+    messages.clear();
+
+    // A dated row without account keeps the user in it.
+    clickCell(form->fgSource, 2, 1);
+    EXPECT_EQ(messages.texts(), QStringList{"Enter Account Name."});
+    EXPECT_EQ(form->fgSource->row(), 1);
+    messages.clear();
+
+    clickCell(form->fgSource, 1, 3);
+    type(QStringLiteral("o"));
+    ASSERT_TRUE(form->cmbAct->isVisible());
+    form->cmbAct->setEditText(QStringLiteral("o'brien metals"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(form->fgSource->textMatrix(1, 2), QStringLiteral("OB"));
+    EXPECT_EQ(form->fgSource->textMatrix(1, 5), QStringLiteral("42"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    // A second row, then the first one's date emptied: the row goes.
+    clickCell(form->fgSource, 2, 1);
+    type(QStringLiteral("1"));
+    form->DTPDate->setValue(QDate(2024, 7, 1));
+    key(Qt::Key_Return);
+    enter(QStringLiteral("KS01"));
+    ASSERT_EQ(form->fgSource->rows(), 4);
+    clickCell(form->fgSource, 1, 1);
+    type(QStringLiteral(" "));
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    EXPECT_EQ(form->fgSource->rows(), 3);
+    EXPECT_EQ(form->fgSource->textMatrix(1, 3), QStringLiteral("KAVERI STEELS"));
+    EXPECT_EQ(form->fgSource->textMatrix(2, 0), QStringLiteral("2"));
+    // The entry row's date emptied: only the cell empties.
+    clickCell(form->fgSource, 2, 1);
+    type(QStringLiteral("1"));
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    EXPECT_EQ(form->fgSource->rows(), 3);
+}
+
+TEST_F(ProductForm, AnEditSavesAndTurnsToTheNextProductOfTheGroup)
+{
+    run("UPDATE PrdMst SET PrdExt1 = '0732AB', PrdNoCtrl = '1', PrdId1 = 1, PrdSpec = 'old' WHERE PrdId = 2");
+    run("INSERT INTO PrdMst1 (PrdId1, NewID, PrdName1) VALUES (1, 1, 'PLATE 2')");
+    run("INSERT INTO PrdDetFld (PrdDetFldId, PrdId, PrdFldId, PrdFldVal) VALUES (1, 2, 1, 'D-22'), (2, 2, 3, '8'), (3, 2, 4, '2')");
+    run("INSERT INTO PrdSource (PrdSourceId, PrdId, PrdSourceDt, ActId, SupplCode) VALUES (1, 2, '2024-04-02', 41, 'K2')");
+    MessageCollector messages;
+    openEdit(2);
+    EXPECT_FALSE(form->CboGroup->isEnabled());
+    EXPECT_EQ(form->cmbPrd(1)->currentText(), QStringLiteral("PLATE 2"));
+    EXPECT_EQ(form->txtDecimalQty->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->CmbPrdType->text(), QStringLiteral("Spares"));
+    EXPECT_TRUE(form->ChEnbCtrl->isChecked());
+    EXPECT_EQ(form->Fg->textMatrix(1, 2), QStringLiteral("D-22"));
+    EXPECT_EQ(form->fgSource->textMatrix(1, 1), QStringLiteral("02/Apr/2024"));
+    EXPECT_EQ(form->fgSource->textMatrix(1, 3), QStringLiteral("KAVERI STEELS"));
+    EXPECT_EQ(form->fgSource->rows(), 3);
+
+    form->txtSpec->setText(QStringLiteral("new"));
+    form->txtDecimalQty->setText(QStringLiteral("1"));
+    uitest::click(form->CmdSave);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    const auto row = masters().one(QStringLiteral("SELECT * FROM PrdMst WHERE PrdId = 2"));
+    EXPECT_EQ(row->text("PrdSpec"), QStringLiteral("new"));
+    EXPECT_EQ(row->text("PrdExt1"), QStringLiteral("0712AB"));
+    EXPECT_EQ(row->text("PrdCode"), QStringLiteral("0101002"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PrdSource WHERE PrdId = 2 AND ActId = 41"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PrdMst"), 3);
+    EXPECT_TRUE(form->blnAdd);
+    EXPECT_TRUE(form->CboGroup->isEnabled());
+    EXPECT_EQ(form->txtCode->text(), QStringLiteral("0101003"));
+    EXPECT_TRUE(form->txtSpec->text().isEmpty());
+}
+
+TEST_F(ProductForm, AnEditMadeElsewhereSinceShownIsNotOverwritten)
+{
+    run("UPDATE PrdMst SET PrdExt1 = '0100', PrdId1 = 1 WHERE PrdId = 2");
+    run("INSERT INTO PrdMst1 (PrdId1, NewID, PrdName1) VALUES (1, 1, 'PLATE 2')");
+    run("INSERT INTO PrdDetFld (PrdDetFldId, PrdId, PrdFldId, PrdFldVal) VALUES (1, 2, 1, 'D-2'), (2, 2, 4, '1')");
+    MessageCollector messages;
+    openEdit(2);
+    form->txtSpec->setText(QStringLiteral("mine"));
+    run("UPDATE PrdMst SET PrdSpec = 'theirs', PrdMaxLevel = 9 WHERE PrdId = 2"); // another workstation
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(messages.texts(), QStringList{"Some body else has changed this product since it was shown.\n"
+                                            "It is shown again as it is now."});
+    EXPECT_EQ(masters().scalar("SELECT PrdSpec FROM PrdMst WHERE PrdId = 2").toString(), QStringLiteral("theirs"));
+    EXPECT_EQ(form->txtSpec->text(), QStringLiteral("theirs"));
+    EXPECT_EQ(form->txtMaxLvl->text(), QStringLiteral("9"));
+    EXPECT_FALSE(form->blnAdd);
+    // Saved again from what is shown now, it goes through.
+    messages.clear();
+    form->txtSpec->setText(QStringLiteral("mine"));
+    uitest::click(form->CmdSave);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(masters().scalar("SELECT PrdSpec FROM PrdMst WHERE PrdId = 2").toString(), QStringLiteral("mine"));
 }
 
 } // namespace
