@@ -550,6 +550,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     db::Transaction tr(cnYear);
     if (!tr.active())
         return fail(tr.error());
+    std::vector<std::pair<QString, QString>> indexes; // dropped for the fill: name, definition
     if (prdId) {
         cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {gNewId, prdId}, &e);
     } else {
@@ -557,9 +558,20 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         const QVariant lowest = cnYear.scalar(QStringLiteral("SELECT MIN(NewID) FROM WTRate"), db::Params{}, &e);
         const QVariant highest = e ? QVariant() : cnYear.scalar(QStringLiteral("SELECT MAX(NewID) FROM WTRate"), db::Params{}, &e);
         if (!e) {
-            if (lowest.isNull() || (lowest.toLongLong() == gNewId && highest.toLongLong() == gNewId))
+            if (lowest.isNull() || (lowest.toLongLong() == gNewId && highest.toLongLong() == gNewId)) {
                 cnYear.exec(QStringLiteral("DELETE FROM WTRate"), db::Params{}, &e);
-            else
+                // Filling an empty table and then indexing it sorts once, instead of inserting
+                // every row into the index at random: about a third of the rebuild. The indexes come
+                // back as the file defines them, inside the same transaction.
+                if (!e)
+                    for (const db::Row& r : cnYear.all(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' "
+                                                                      "AND tbl_name = 'WTRate' AND sql IS NOT NULL"),
+                                                       {}, &e))
+                        indexes.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("sql"))});
+                for (const auto& [name, sql] : indexes)
+                    if (!e)
+                        cnYear.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name), db::Params{}, &e);
+            } else
                 cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ?"), {gNewId}, &e);
         }
     }
@@ -660,6 +672,9 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return fail(stream.error());
     if (dayNo >= 0 && !finishDay())
         return fail(insert.error());
+    for (const auto& [name, sql] : indexes)
+        if (cnYear.exec(sql, db::Params{}, &e) < 0)
+            return fail(e);
     if (!tr.commit())
         return fail(tr.error());
     if (progress)
