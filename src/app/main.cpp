@@ -2,7 +2,8 @@
 // Started in the program folder. --quit-after-start closes the main window once start-up is done,
 // as a user would, so that a test can check how the program ends.
 
-#include "core/MDIInv.h"
+#include "app/wiring.h"
+#include "shell/MDIInv.h"
 #include "core/globals.h"
 #include "core/session.h"
 #include "platform/db/connection.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(MainCaption());
     const bool quitAfterStart = app.arguments().contains(QStringLiteral("--quit-after-start"));
     InitGlobals();
+    wireApplication();
     int status = 0;
     {
         MDIInv window;
