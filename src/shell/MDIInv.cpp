@@ -481,18 +481,9 @@ bool MDIInv::startUp()
     return true;
 }
 
-namespace {
-// The windows that choose the company and log in are not the company's windows.
-bool isSessionWindow(const QWidget* w)
-{
-    return qobject_cast<const frmSelAccInv*>(w) || qobject_cast<const frmLoginInv*>(w)
-        || qobject_cast<const frmCompInfo*>(w);
-}
-} // namespace
-
 bool MDIInv::companyFormsOpen()
 {
-    return showOpenForms([](const QWidget* w) { return !isSessionWindow(w); });
+    return showOpenForms(isCompanyWindow);
 }
 
 void MDIInv::showLoginFlow()

@@ -60,8 +60,7 @@ public:
 
     void showLoginFlow();     // Log In
     void showLogin() override; // the login window
-    // Refuses (with the open-forms message) while windows of the current company are open.
-    bool companyFormsOpen();
+    bool companyFormsOpen() override;
     void showSelectCompany(); // Select Company
     void setCompanyPanels(const QString& company, const QString& year) override;
 

@@ -16,6 +16,11 @@ using FormFactory = std::function<QWidget*()>;
 // What a forms library's register function is given: adds one form by name.
 using AddForm = std::function<void(const QString& name, FormFactory factory)>;
 
+// Windows that do not belong to the open company (choosing it, logging in, About, the user's own
+// password) say so; the company cannot change while any other window is open.
+void setNotCompanyWindow(QWidget* form);
+bool isCompanyWindow(const QWidget* form);
+
 class AppFrame {
 public:
     // The program's main window, or nullptr before it is made.
@@ -29,6 +34,8 @@ public:
     virtual void setStatusPanel(int panel, const QString& text) = 0;
     virtual void setCompanyPanels(const QString& company, const QString& year) = 0;
     virtual void showLogin() = 0;
+    // Refuses (with the open-forms message) while windows of the current company are open.
+    virtual bool companyFormsOpen() = 0;
     // A new window of a registered form, or nullptr when no such form is built.
     virtual QWidget* newForm(const QString& name) = 0;
 

@@ -1,5 +1,6 @@
 #include "core/forms/frmChangePwd.h"
 
+#include "core/forms/appframe.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/users.h"
@@ -33,6 +34,7 @@ frmChangePwd::frmChangePwd(QWidget* parent)
     : ui::Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmChangePwd"));
+    setNotCompanyWindow(this);
     setProperty("freeStanding", true); // centred on the screen, not in the main window
     setWindowTitle(kTitle);
 

@@ -1,5 +1,6 @@
 #include "core/forms/frmCompInfo.h"
 
+#include "core/forms/appframe.h"
 #include "core/company.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -48,6 +49,7 @@ const Field kFields[] = {
 frmCompInfo::frmCompInfo(QWidget* parent) : ui::Form(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmCompInfo"));
+    setNotCompanyWindow(this);
     setProperty("freeStanding", true);
     setWindowTitle(QStringLiteral("Company Information"));
     auto* grid = new QGridLayout;
