@@ -67,7 +67,7 @@ public:
     // What the forms ask of the main window.
     QWidget* frameWindow() override { return this; }
     void setStatusPanel(int panel, const QString& text) override;
-    QWidget* newForm(const QString& name) override;
+    QWidget* newForm(const QString& name, int kind = 0) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,7 +78,7 @@ private:
     bool showOpenForms(const std::function<bool(const QWidget*)>& counts);
     void buildMenus();
     void onMenu(const MenuItem& item);
-    QWidget* openForm(const QString& name, bool newWindow);
+    QWidget* openForm(const QString& name, bool newWindow, int kind = 0);
     void rebuildWindowMenu();
     void updateLockKeys(QEvent* event);
     void track(QWidget* w);
