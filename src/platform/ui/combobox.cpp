@@ -140,7 +140,7 @@ void ComboBox::takeHighlighted()
     const QModelIndex idx = view()->currentIndex();
     const QString typed = currentText();
     hidePopup();
-    if (idx.isValid() && !(isEditable() && m_autoHighlight)) {
+    if (idx.isValid() && !(isEditable() && m_autoHighlight && !m_enterTakesHighlighted)) {
         setCurrentIndex(idx.row());
         if (isEditable())
             setEditText(itemText(idx.row()));

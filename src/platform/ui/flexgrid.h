@@ -39,6 +39,9 @@ public:
     void setRows(int rows);
     int cols() const;
     void setCols(int cols);
+    // Removes a line (RemoveItem); the lines below move up. The current cell keeps its row number
+    // where it still exists, and no cell event is raised.
+    void removeItem(int row);
 
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
@@ -52,7 +55,8 @@ public:
 
     // "Sr.|Prod.Code   |>Qty": one field per column, fixed column first. A leading "<" aligns
     // the column left, ">" right, "^" centres it; the caption's length, blanks included, sets the
-    // column's width. Sets Cols; Rows stays.
+    // column's width (the fixed column is at least wide enough for five-digit serials). Sets
+    // Cols; Rows stays.
     void setFormatString(const QString& format);
 
     // Width in pixels (ui::twips converts); 0 hides the column. Column 0 is the fixed column.
@@ -96,6 +100,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asked before the current cell leaves a row for another (by the user or by code); false keeps
+    // the current cell where it is, and no cell event is raised.
+    virtual bool mayLeaveRow(int row) { Q_UNUSED(row); return true; }
 
 private:
     void changeCell(int row, int col);
