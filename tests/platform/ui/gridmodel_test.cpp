@@ -595,3 +595,110 @@ TEST(EntryGridRows, ColumnsRowCallsAndPlainStructs)
     EXPECT_EQ(Fg->col(), 1);
     EXPECT_EQ(Fg->textMatrix(1, 0), "1");
 }
+
+namespace readme {
+
+struct Line {
+    QString code;
+    double qty = 0;
+    qint64 unitId = 0;
+};
+
+// The README's example, as written there.
+struct Form : ui::Form {
+    bool viewMode = false;
+    ui::EntryGrid* grid = nullptr;
+    bool findProduct(int row, const QString& code)
+    {
+        grid->setTextMatrix(row, 5, code == "A" ? "2" : "0");
+        return code == "A" || code == "B";
+    }
+    bool productChosen(int row) const { return !grid->textMatrix(row, 1).isEmpty(); }
+
+    Form()
+    {
+        setGeometry(0, 0, 500, 300);
+        auto* Fg = new ui::EntryGrid(this);
+        auto* CboUnit = new ui::GridComboEditor(Fg);   // the form fills its items: addItem(name, id)
+        Fg->setColumns("Sr.", {
+            {.caption = "Prod.Code", .width = ui::twips(1500), .editor = ui::ColumnEditor::Text,
+             .commit = [this](ui::GridCommit& c) { return findProduct(c.row, c.text); }},
+            {.caption = "Qty", .alignment = Qt::AlignRight, .editor = ui::ColumnEditor::Text,
+             .keys = ui::EditorKeys::Number, .decimalsCol = 5},
+            {.caption = "Unit", .editor = ui::ColumnEditor::Combo, .combo = CboUnit, .dataCol = 4},
+            {.caption = "UnitId", .hidden = true},
+            {.caption = "Decimals", .hidden = true},
+        });
+        Fg->setEditableHook([this](int row, int col) { return !viewMode && (col == 1 || productChosen(row)); });
+        Fg->setRowCheck([Fg](int row) {
+            if (Fg->number(row, 2) > 0)
+                return true;
+            ui::MsgBox("Quantity can not be zero.", ui::Information, "Validation message");
+            return false;
+        });
+        grid = Fg;
+        Fg->setGeometry(5, 5, 480, 280);
+        for (const auto& [name, id] : {std::pair{"KGS", 1}, {"NOS", 2}})
+            CboUnit->addItem(name, id);
+    }
+
+    Line roundTrip(int r)
+    {
+        auto* Fg = grid;
+        ui::RowBinding<Line> b;
+        b.text(1, &Line::code).number(2, &Line::qty).id(4, &Line::unitId);
+        Line l = b.read(*Fg, r);  b.write(*Fg, r, l);
+        return l;
+    }
+};
+
+} // namespace readme
+
+TEST(EntryGridReadme, TheExampleWorksAsWritten)
+{
+    readme::Form form;
+    ASSERT_TRUE(uitest::showActive(&form));
+    form.grid->setFocus();
+    settle();
+    ModalAnswerer boxes;
+    type("x\r");
+    EXPECT_EQ(focused(), form.grid->textEditor()) << "no such product: the editor stays";
+    key(Qt::Key_Backspace);
+    type("A\r1.5\rk\r");
+    EXPECT_EQ(form.grid->textMatrix(1, 2), "1.50") << "two decimals for this row";
+    EXPECT_EQ(form.grid->textMatrix(1, 3), "KGS");
+    EXPECT_EQ(form.grid->textMatrix(1, 4), "1");
+    EXPECT_EQ(form.grid->row(), 2);
+    const readme::Line l = form.roundTrip(1);
+    EXPECT_EQ(l.code, "A");
+    EXPECT_DOUBLE_EQ(l.qty, 1.5);
+    EXPECT_EQ(l.unitId, 1);
+    EXPECT_TRUE(boxes.seen().isEmpty());
+}
+
+TEST(EntryGridDate, ADateColumnOpensItsPickerIgnoresTheWheelAndCommitsInItsFormat)
+{
+    ui::Form form;
+    form.setGeometry(0, 0, 400, 200);
+    auto* Fg = new ui::EntryGrid(&form);
+    Fg->setGeometry(5, 5, 390, 190);
+    Fg->setColumns("Sr.", {{.caption = "Bill Date", .width = 120, .editor = ui::ColumnEditor::Date},
+                           {.caption = "Bill No", .editor = ui::ColumnEditor::Text}});
+    ASSERT_TRUE(uitest::showActive(&form));
+    Fg->setFocus();
+    Fg->setTextMatrix(1, 1, "05/03/2026");
+    settle();
+    key(Qt::Key_Space);
+    auto* picker = qobject_cast<ui::DatePicker*>(focused());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->value(), QDate(2026, 3, 5));
+    QWheelEvent wheel(QPointF(5, 5), picker->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picker, &wheel);
+    EXPECT_EQ(picker->value(), QDate(2026, 3, 5));
+    picker->setValue(QDate(2026, 4, 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(Fg->textMatrix(1, 1), "01/04/2026");
+    EXPECT_EQ(Fg->col(), 2);
+    EXPECT_FALSE(picker->isVisible());
+}
