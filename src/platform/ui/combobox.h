@@ -40,7 +40,8 @@ public:
     void showPopup() override;
 
     // With this on, Enter on the open list takes the item it highlights, the one following the
-    // typed text included; a text that no item starts with stays as typed.
+    // typed text included (an item's whole name typed in other capitals stays as typed); a text
+    // that no item starts with stays as typed.
     void setEnterTakesHighlighted(bool on) { m_enterTakesHighlighted = on; }
 
 signals:

@@ -582,9 +582,11 @@ void focusNextControl(QWidget* from, bool forward)
     if (!from)
         return;
     QWidget* fromControl = controlOf(from);
-    // A floating editor is passed over as the control it floats on.
-    if (auto* owner = fromControl->property(TabOwnerProperty).value<QObject*>(); owner && owner->isWidgetType())
-        fromControl = static_cast<QWidget*>(owner);
+    // Tab in a floating editor goes back to the control it floats on.
+    if (auto* owner = fromControl->property(TabOwnerProperty).value<QObject*>(); owner && owner->isWidgetType()) {
+        static_cast<QWidget*>(owner)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
     QWidget* scope = scopeOf(fromControl);
     // Walk the focus chain from the control (from its last inner widget when going forward).
     QWidget* start = QApplication::focusWidget();

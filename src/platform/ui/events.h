@@ -45,7 +45,8 @@ bool validateLeaving(QWidget* target);
 // The control the focus is about to move to, while a Validate handler runs (nullptr otherwise).
 QWidget* validationTarget();
 
-// Tab from control (a floating editor) goes on as Tab from owner (its grid) would.
+// Tab (either way) in control, a floating editor, gives owner (its grid) the focus; Tab never
+// lands in the editor.
 void setTabOwner(QWidget* control, QWidget* owner);
 
 // A key the form sends itself: done after the current event, in the order sent, on the control

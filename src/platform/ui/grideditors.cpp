@@ -197,9 +197,15 @@ bool GridComboEditor::open(int ascii, EditorKeys keys, qint64 selectedData)
     return true;
 }
 
-qint64 GridComboEditor::editData() const
+int GridComboEditor::editIndex() const
 {
     const int i = listIndex();
+    return i >= 0 ? i : findText(currentText().trimmed(), Qt::MatchFixedString);
+}
+
+qint64 GridComboEditor::editData() const
+{
+    const int i = editIndex();
     return i >= 0 ? itemData(i) : 0;
 }
 

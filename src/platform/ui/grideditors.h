@@ -3,8 +3,9 @@
 // with the key typed there; the editor seeds its text from that key (a character; Space the cell's
 // text, all selected; Backspace the cell's text less its last character; Backspace on an empty cell
 // opens nothing). What was typed reaches the cell only through the column's commit rule: on Enter,
-// and when the editor is left for another cell or control (a button included). Escape abandons the
-// edit; the wheel does nothing in an editor. Editors are tagged NOENTER and cause no validation.
+// when a button is pressed, and (where the column says so) when the editor is left for another cell
+// or box. Escape abandons the edit; Tab gives the grid the focus; the wheel does nothing in an
+// editor. Editors are tagged NOENTER and cause no validation.
 
 #include "platform/ui/combobox.h"
 #include "platform/ui/datepicker.h"
@@ -71,7 +72,8 @@ public:
 
     QWidget* widget() override { return this; }
     QString editText() const override { return currentText(); }
-    int editIndex() const override { return listIndex(); }
+    // The chosen item, or the item whose name is the text (blanks and capitals aside).
+    int editIndex() const override;
     qint64 editData() const override;
     void close() override;
 

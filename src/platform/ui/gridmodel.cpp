@@ -150,6 +150,10 @@ void EntryGrid::moveNext()
             }
         }
     }
+    if (!m_enterToNextRow) {
+        setCol(first);
+        return;
+    }
     if (r + 1 >= rows()) {
         if (rowIsEmpty(r)) {
             setCol(first); // the entry row itself: nowhere further down
@@ -178,9 +182,17 @@ bool EntryGrid::commit(CommitReason reason)
     gc.cellText = gc.text;
     if (column.decimals >= 0 || column.decimalsCol > 0)
         gc.cellText = gc.text.trimmed().isEmpty() ? QString() : formatNumber(r, c, text::val(gc.text));
+    if (reason == CommitReason::Leave && !column.commitWhenLeft)
+        return true; // dropped; the editor hides once the focus has gone
     m_committing = true;
     const bool ok = column.commit ? column.commit(gc) : true;
     m_committing = false;
+    if (gc.text.isEmpty() && !column.emptyTextCommits) {
+        // The rule has done what an empty text means; the grid writes nothing and stays put.
+        if (reason == CommitReason::Enter && m_open == editor)
+            closeEditor();
+        return true;
+    }
     if (!ok) {
         // Refused: the editor stays open with its text.
         if (reason == CommitReason::Enter && editor->widget()->isVisible() && !editor->widget()->hasFocus())

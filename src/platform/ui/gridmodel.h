@@ -46,6 +46,12 @@ struct GridColumn {
     int decimals = -1;                // a number column's decimals; -1 for text
     int decimalsCol = 0;              // a column whose value in the row gives the decimals instead
     QString dateFormat = QStringLiteral("dd/MM/yyyy");
+    // Left for another cell or box (Tab gives the grid the focus), the editor's text is dropped
+    // unless this is set; then the rule is asked with CommitReason::Leave. A button always asks it.
+    bool commitWhenLeft = false;
+    // An empty text calls the rule all the same, ignores its answer and writes nothing (the cell is
+    // what the rule leaves; Enter does not move on), unless this is set: then it is like any text.
+    bool emptyTextCommits = false;
     // True accepts (the cell takes commit.cellText), false keeps the editor open with its text
     // (and the focus where it is, when the editor was being left). None accepts everything.
     std::function<bool(GridCommit& commit)> commit = nullptr;
@@ -67,8 +73,10 @@ public:
     // on it, or the focus in the grid.
     void setRowCheck(std::function<bool(int row)> check) { m_rowCheck = std::move(check); }
 
-    // Enter: one entry column right; from the last, column 1 of the next row.
+    // Enter: one entry column right; from the last, back to the first of the same row, or of the
+    // next row when set so.
     void moveNext();
+    void setEnterToNextRow(bool on) { m_enterToNextRow = on; }
     // Asks the grid as a button would: commits an open editor through its rule, then runs the row
     // check. False when either refused (nothing must be saved). Buttons that cause validation do
     // this by themselves.
@@ -119,6 +127,7 @@ private:
     std::function<bool(int)> m_rowCheck;
     bool m_closing = false;
     bool m_committing = false;
+    bool m_enterToNextRow = false;
 };
 
 // A row to and from a plain struct: one entry per field and column.

@@ -119,7 +119,7 @@ public:
                  return true;
              }},
             {.caption = "Product Name", .width = 220, .editor = ui::ColumnEditor::Combo, .combo = CboPrd,
-             .dataCol = PrdId,
+             .dataCol = PrdId, .commitWhenLeft = true,
              .commit = [this, log](ui::GridCommit& c) {
                  log(c);
                  if (c.listIndex < 0) {
@@ -128,6 +128,7 @@ public:
                      return false;
                  }
                  fillProduct(c.row, c.itemData);
+                 c.cellText = CboPrd->itemText(c.listIndex);
                  return true;
              }},
             {.caption = "Quantity", .width = 90, .alignment = Qt::AlignRight, .editor = ui::ColumnEditor::Text,
@@ -140,7 +141,8 @@ public:
                  }
                  return true;
              }},
-            {.caption = "Unit", .width = 80, .editor = ui::ColumnEditor::Combo, .combo = CboUnit, .dataCol = UnitId},
+            {.caption = "Unit", .width = 80, .editor = ui::ColumnEditor::Combo, .combo = CboUnit, .dataCol = UnitId,
+             .commitWhenLeft = true},
             {.caption = "Amount", .width = 90, .alignment = Qt::AlignRight, .locked = true,
              .editor = ui::ColumnEditor::Text, .decimals = 2},
             {.caption = "PrdId", .hidden = true},
@@ -190,8 +192,20 @@ struct EntryGridTest : ::testing::Test {
         const QModelIndex idx = Fg->table()->model()->index(row - 1, col - 1);
         click(Fg->table()->viewport(), Fg->table()->visualRect(idx).center());
     }
-    // A line by code: code, Enter, Enter (past the product), quantity, Enter, Enter (past the unit).
-    static QString line(int id) { return QString("P%1\r\r10\r\r").arg(id, 2, 10, QChar('0')); }
+    // A line by code: code, Enter, Enter (past the product), quantity, Enter, Enter (past the unit,
+    // back to column 1), Down (the next row).
+    static QString line(int id) { return QString("P%1\r\r10\r\r").arg(id, 2, 10, QChar('0')) + DownKey; }
+    static constexpr QChar DownKey = QChar(0x2193);
+    // Types keys as uitest::type does, DownKey as the Down arrow.
+    static void typeKeys(const QString& keys)
+    {
+        for (QChar c : keys) {
+            if (c == DownKey)
+                key(Qt::Key_Down);
+            else
+                type(QString(c));
+        }
+    }
 };
 
 // Keys as the window system hands them over: queued on the window, each going to whatever has the
@@ -199,9 +213,11 @@ struct EntryGridTest : ::testing::Test {
 void postKeys(QWindow* window, const QString& keys)
 {
     for (QChar ch : keys) {
-        const int k = ch == '\r' ? int(Qt::Key_Return) : ch.toUpper().unicode();
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, QString(ch)));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, QString(ch)));
+        const bool down = ch == EntryGridTest::DownKey;
+        const int k = down ? int(Qt::Key_Down) : ch == '\r' ? int(Qt::Key_Return) : ch.toUpper().unicode();
+        const QString text = down ? QString() : QString(ch);
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
     }
 }
 
@@ -276,7 +292,7 @@ TEST(EnterAsTab, AHeaderBurstFillsEachBoxWhileAValidateTakes100Ms)
     EXPECT_EQ(TxtCode->text(), "P00001");
 }
 
-TEST_F(EntryGridTest, EnterMovesRightAndFromTheLastEntryColumnToTheNextRow)
+TEST_F(EntryGridTest, EnterMovesRightAndFromTheLastEntryColumnBackToColumnOne)
 {
     EXPECT_EQ(Fg->row(), 1);
     EXPECT_EQ(Fg->col(), Code);
@@ -286,7 +302,7 @@ TEST_F(EntryGridTest, EnterMovesRightAndFromTheLastEntryColumnToTheNextRow)
     key(Qt::Key_Return);
     EXPECT_EQ(Fg->col(), Unit);
     key(Qt::Key_Return);
-    EXPECT_EQ(Fg->row(), 1) << "an empty row has no next row";
+    EXPECT_EQ(Fg->row(), 1);
     EXPECT_EQ(Fg->col(), Code);
 
     type("p05");
@@ -295,26 +311,30 @@ TEST_F(EntryGridTest, EnterMovesRightAndFromTheLastEntryColumnToTheNextRow)
     EXPECT_EQ(Fg->col(), Product);
     EXPECT_EQ(Fg->rows(), 3) << "a numbered entry row follows the line";
     EXPECT_EQ(Fg->textMatrix(2, 0), "2");
-    EXPECT_EQ(form.commits, QStringList({"1 Enter p05"})) << "one commit; no second one on leaving";
+    EXPECT_EQ(form.commits, QStringList({"1 Enter p05"})) << "one commit; none again on leaving";
 
     // The row check runs on the way to another row: a line without quantity stays current.
     ModalAnswerer boxes;
-    boxes.answer(ui::Answer::Ok);
-    Fg->setCol(Unit);
-    key(Qt::Key_Return);
-    EXPECT_EQ(boxes.texts(), QStringList({"Quantity can not be zero."}));
+    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+    key(Qt::Key_Down);
     EXPECT_EQ(Fg->row(), 1);
-    boxes.answer(ui::Answer::Ok);
     clickCell(2, Code);
     EXPECT_EQ(Fg->row(), 1);
-    EXPECT_EQ(Fg->col(), Unit);
-    EXPECT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(Fg->col(), Product);
+    EXPECT_EQ(boxes.texts(), QStringList({"Quantity can not be zero.", "Quantity can not be zero."}));
 
     Fg->setCol(Qty);
     type("4");
     key(Qt::Key_Return);
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "4.000");
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "4.000") << "the product's three decimals";
     EXPECT_EQ(Fg->col(), Unit);
+    key(Qt::Key_Return);
+    EXPECT_EQ(Fg->row(), 1) << "the same row";
+    EXPECT_EQ(Fg->col(), Code);
+
+    // Set so, the last entry column goes on to the next row.
+    Fg->setEnterToNextRow(true);
+    Fg->setCol(Unit);
     key(Qt::Key_Return);
     EXPECT_EQ(Fg->row(), 2);
     EXPECT_EQ(Fg->col(), Code);
@@ -324,6 +344,25 @@ TEST_F(EntryGridTest, EnterMovesRightAndFromTheLastEntryColumnToTheNextRow)
     type("5");
     EXPECT_EQ(Fg->openEditor(), nullptr);
     EXPECT_EQ(Fg->textMatrix(1, Amount), "");
+    Fg->setCurrentCell(1, Unit);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(Fg->col(), Amount) << "the hidden columns are passed over";
+}
+
+TEST_F(EntryGridTest, AnEmptyTextCallsTheRuleAndWritesNothing)
+{
+    Fg->setTextMatrix(1, Code, "P05");
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(Fg->textEditor()->text(), "P0");
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.commits, QStringList({"1 Enter "}));
+    EXPECT_EQ(Fg->textMatrix(1, Code), "P05");
+    EXPECT_EQ(Fg->col(), Code) << "no move";
+    EXPECT_FALSE(Fg->textEditor()->isVisible());
+    EXPECT_EQ(focused(), Fg->table());
 }
 
 TEST_F(EntryGridTest, TheEditableHookIsAskedBeforeAnEditorOpens)
@@ -469,7 +508,7 @@ TEST_F(EntryGridTest, SaveWithAnEditorOpenCommitsItThroughItsRuleAndChecksTheRow
 
 TEST_F(EntryGridTest, ClearAndTypeAgain)
 {
-    type(line(3).left(4));
+    typeKeys(line(3).left(4));
     Fg->setCurrentCell(1, Unit);
     Fg->clear();
     EXPECT_EQ(Fg->rows(), 2);
@@ -478,7 +517,7 @@ TEST_F(EntryGridTest, ClearAndTypeAgain)
     EXPECT_EQ(Fg->textMatrix(1, 0), "1");
     EXPECT_EQ(Fg->textMatrix(1, Code), "");
     ModalAnswerer boxes;
-    type(line(4));
+    typeKeys(line(4));
     EXPECT_TRUE(boxes.seen().isEmpty());
     EXPECT_EQ(Fg->textMatrix(1, Code), "P04");
     EXPECT_EQ(Fg->textMatrix(1, Qty), "10");
@@ -496,37 +535,54 @@ TEST_F(EntryGridTest, SpaceOnAComboCellSelectsItsTextAndLeavingCommitsWithoutSwa
     EXPECT_EQ(form.CboUnit->currentText(), "nos") << "not \"LTRnos\"";
     key(Qt::Key_Escape);
 
+    // A text column left for another box drops the text; the click reaches the box.
+    Fg->setNumber(1, Qty, 1);
     Fg->setCol(Qty);
     type("5");
     click(form.TxtRemark);
-    EXPECT_EQ(focused(), form.TxtRemark) << "the click reaches the box";
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "5.000");
+    EXPECT_EQ(focused(), form.TxtRemark);
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "1.000");
     EXPECT_FALSE(Fg->textEditor()->isVisible());
-    EXPECT_EQ(form.commits, QStringList({"3 Leave 5"}));
-
-    // A click on another cell commits the same way, and the click moves the cell.
     Fg->setFocus();
-    Fg->setCurrentCell(1, Qty);
-    form.commits.clear();
     type("6");
     clickCell(1, Unit);
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "6.000");
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "1.000");
     EXPECT_EQ(Fg->col(), Unit);
-    EXPECT_EQ(form.commits, QStringList({"3 Leave 6"}));
+    EXPECT_TRUE(form.commits.isEmpty());
+
+    // A list column left commits through its rule, which may refuse (the click then does nothing).
+    Fg->setNumber(1, Qty, 2);
+    Fg->setCol(Product);
+    type("zinc");
+    form.CboPrd->hidePopup();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    clickCell(1, Code);
+    EXPECT_EQ(boxes.texts(), QStringList({"The following Product not found in master.\r\nzinc"}));
+    EXPECT_EQ(focused(), form.CboPrd);
+    EXPECT_EQ(Fg->col(), Product);
+    form.CboPrd->setEditText("product 05 ");
+    click(form.TxtRemark);
+    EXPECT_EQ(focused(), form.TxtRemark);
+    EXPECT_EQ(Fg->textMatrix(1, Product), "PRODUCT 05");
+    EXPECT_EQ(Fg->textMatrix(1, PrdId), "5");
+    EXPECT_FALSE(form.CboPrd->isVisible());
+    EXPECT_EQ(form.commits, QStringList({"2 Leave zinc", "2 Leave product 05 "}));
 }
 
-TEST_F(EntryGridTest, TabFromAnEditorGoesOnPastTheGrid)
+TEST_F(EntryGridTest, TabInAnEditorDropsTheEditAndGivesTheGridTheFocus)
 {
     form.fillProduct(1, 2);
+    Fg->setTextMatrix(1, Qty, "3");
     Fg->setCol(Qty);
     type("8");
     key(Qt::Key_Tab);
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "8");
-    EXPECT_NE(focused(), Fg->table());
-    EXPECT_NE(focused(), Fg->textEditor());
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "3");
+    EXPECT_EQ(focused(), Fg->table());
     EXPECT_FALSE(Fg->textEditor()->isVisible());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), form.TxtRemark) << "from the grid Tab goes on, never into an editor";
 }
-
 TEST_F(EntryGridTest, ScrollingDropsTheEdit)
 {
     for (int i = 1; i <= 20; ++i) {
@@ -625,7 +681,8 @@ struct Form : ui::Form {
              .commit = [this](ui::GridCommit& c) { return findProduct(c.row, c.text); }},
             {.caption = "Qty", .alignment = Qt::AlignRight, .editor = ui::ColumnEditor::Text,
              .keys = ui::EditorKeys::Number, .decimalsCol = 5},
-            {.caption = "Unit", .editor = ui::ColumnEditor::Combo, .combo = CboUnit, .dataCol = 4},
+            {.caption = "Unit", .editor = ui::ColumnEditor::Combo, .combo = CboUnit, .dataCol = 4,
+             .commitWhenLeft = true},
             {.caption = "UnitId", .hidden = true},
             {.caption = "Decimals", .hidden = true},
         });
@@ -668,7 +725,8 @@ TEST(EntryGridReadme, TheExampleWorksAsWritten)
     EXPECT_EQ(form.grid->textMatrix(1, 2), "1.50") << "two decimals for this row";
     EXPECT_EQ(form.grid->textMatrix(1, 3), "KGS");
     EXPECT_EQ(form.grid->textMatrix(1, 4), "1");
-    EXPECT_EQ(form.grid->row(), 2);
+    EXPECT_EQ(form.grid->row(), 1);
+    EXPECT_EQ(form.grid->col(), 1) << "back to column 1 of the row";
     const readme::Line l = form.roundTrip(1);
     EXPECT_EQ(l.code, "A");
     EXPECT_DOUBLE_EQ(l.qty, 1.5);
