@@ -111,9 +111,10 @@ void FlexGrid::setRows(int rows)
         m_table->setVerticalHeaderItem(r, h);
         m_table->setRowHeight(r, rowHeight());
     }
-    if (rows == 1)
+    if (rows == 1) {
         m_row = 0;
-    else
+        m_col = cols() > 1 ? 1 : 0; // the next first line starts in its first column
+    } else
         m_row = qBound(1, m_row, rows - 1);
     m_syncing = false;
     syncCurrent();

@@ -35,7 +35,7 @@ public:
 
     int rows() const;
     // Keeps the first rows; new rows are empty, fixed cell included. Rows = 1 then 2 leaves the
-    // heading and one empty line.
+    // heading and one empty line, with the current cell on row 1 column 1.
     void setRows(int rows);
     int cols() const;
     void setCols(int cols);
@@ -82,11 +82,6 @@ public:
     // sit); the cell is scrolled into view first.
     QRect cellRect(int row, int col);
 
-    // Set by Enter in one of the grid's floating editors; cleared when an editor opens. A Validate
-    // or LostFocus that follows an Enter commit reads it so as not to commit a second time.
-    bool enterCommit() const { return m_enterCommit; }
-    void setEnterCommit(bool on) { m_enterCommit = on; }
-
     // The floating editors over this grid (registered by the editors themselves).
     void addEditor(QWidget* editor);
     // Hides any open floating editor of the grid without committing it.
@@ -124,7 +119,6 @@ private:
     int m_rowHeightMin = 0;
     int m_depth = 0;
     bool m_syncing = false;
-    bool m_enterCommit = false;
 };
 
 // The colour of the current cell in the entry grids.

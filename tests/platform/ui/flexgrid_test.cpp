@@ -57,12 +57,14 @@ TEST(FlexGrid, RowsOneThenTwoLeavesTheHeadingAndOneEmptyLine)
         g.setTextMatrix(r, 1, "P" + QString::number(r));
         g.setCellBackColor(r, 2, ui::CurrentCellColor);
     }
+    g.setCurrentCell(3, 2);
     g.setRows(1);
     EXPECT_EQ(g.rows(), 1);
     EXPECT_EQ(g.row(), 0);
     g.setRows(2);
     EXPECT_EQ(g.rows(), 2);
     EXPECT_EQ(g.row(), 1);
+    EXPECT_EQ(g.col(), 1) << "not the old column";
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(g.textMatrix(1, c), "") << c;
     EXPECT_EQ(g.cellBackColor(1, 2), QColor(Qt::white));

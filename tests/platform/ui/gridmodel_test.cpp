@@ -164,6 +164,14 @@ public:
             }
             return true;
         });
+        Fg->setCurrentCellColor(ui::CurrentCellColor);
+        ui::onKeyDown(Fg, [this](int& k, Qt::KeyboardModifiers) {
+            const int r = Fg->row();
+            if (k != Qt::Key_Delete || Fg->col() > Product || Fg->textMatrix(r, PrdId).isEmpty())
+                return;
+            if (ui::MsgBox("Are you sure to delete the product?", ui::YesNo | ui::DefaultButton2) == ui::Answer::Yes)
+                Fg->removeRow(r);
+        });
         binding.text(Code, &Line::code).id(PrdId, &Line::productId).number(Qty, &Line::qty).id(UnitId, &Line::unitId);
     }
 
@@ -759,4 +767,23 @@ TEST(EntryGridDate, ADateColumnOpensItsPickerIgnoresTheWheelAndCommitsInItsForma
     EXPECT_EQ(Fg->textMatrix(1, 1), "01/04/2026");
     EXPECT_EQ(Fg->col(), 2);
     EXPECT_FALSE(picker->isVisible());
+}
+
+TEST_F(EntryGridTest, TheFormsKeyDownStillSeesTheGridsKeysAndTheCurrentCellIsPainted)
+{
+    for (int i = 1; i <= 4; ++i)
+        typeKeys(line(i));
+    ASSERT_EQ(Fg->filledRows(), 4);
+    Fg->setCurrentCell(2, Product);
+    EXPECT_EQ(Fg->cellBackColor(2, Product), ui::CurrentCellColor);
+    EXPECT_EQ(Fg->cellBackColor(5, Code), QColor(Qt::white));
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Yes);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(boxes.texts(), QStringList({"Are you sure to delete the product?"}));
+    EXPECT_EQ(Fg->rows(), 5);
+    EXPECT_EQ(Fg->textMatrix(2, Code), "P03");
+    for (int r = 1; r < Fg->rows(); ++r)
+        EXPECT_EQ(Fg->textMatrix(r, 0), QString::number(r));
+    EXPECT_TRUE(Fg->rowIsEmpty(4)) << "the entry row, numbered 4";
 }
