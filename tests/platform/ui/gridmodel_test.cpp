@@ -19,10 +19,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 using uitest::click;
 using uitest::focused;
 using uitest::key;
@@ -203,8 +199,8 @@ struct EntryGridTest : ::testing::Test {
     // A line by code: code, Enter, Enter (past the product), quantity, Enter, Enter (past the unit,
     // back to column 1), Down (the next row).
     static QString line(int id) { return QString("P%1\r\r10\r\r").arg(id, 2, 10, QChar('0')) + DownKey; }
-    static constexpr QChar DownKey = QChar(0x2193);
-    // Types keys as uitest::type does, DownKey as the Down arrow.
+    static constexpr QChar DownKey = uitest::DownKey;
+    // Types keys as uitest::type does, DownKey as the Down arrow (uitest::typeQueued reads it too).
     static void typeKeys(const QString& keys)
     {
         for (QChar c : keys) {
@@ -215,40 +211,6 @@ struct EntryGridTest : ::testing::Test {
         }
     }
 };
-
-// Keys as the window system hands them over: queued on the window, each going to whatever has the
-// focus when its turn comes (keys already waiting run before anything queued after them).
-void postKeys(QWindow* window, const QString& keys)
-{
-    for (QChar ch : keys) {
-        const bool down = ch == EntryGridTest::DownKey;
-        const int k = down ? int(Qt::Key_Down) : ch == '\r' ? int(Qt::Key_Return) : ch.toUpper().unicode();
-        const QString text = down ? QString() : QString(ch);
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
-    }
-}
-
-// Types the keys from another thread, one every gapMs, while this thread handles them.
-void typeAsync(QWindow* window, const QString& keys, int gapMs)
-{
-    if (gapMs == 0) {
-        postKeys(window, keys);
-    } else {
-        std::atomic<bool> done = false;
-        std::thread typist([&] {
-            for (QChar ch : keys) {
-                postKeys(window, QString(ch));
-                std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
-            }
-            done = true;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        typist.join();
-    }
-    settle();
-}
 
 } // namespace
 
@@ -261,7 +223,7 @@ TEST_P(TypingByCode, EveryKeyLandsWhereItBelongsWhileEachLookUpTakes100Ms)
     for (int i = 1; i <= 30; ++i)
         keys += line(i);
     ModalAnswerer boxes;
-    typeAsync(form.windowHandle(), keys, GetParam());
+    uitest::typeQueued(form.windowHandle(), keys, GetParam());
     EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join("|").toStdString();
     ASSERT_EQ(Fg->rows(), 32) << "30 lines and the entry row";
     for (int r = 1; r <= 30; ++r) {
@@ -294,7 +256,7 @@ TEST(EnterAsTab, AHeaderBurstFillsEachBoxWhileAValidateTakes100Ms)
     ASSERT_TRUE(uitest::showActive(&form));
     TxtNo->setFocus();
     settle();
-    typeAsync(form.windowHandle(), "123\r15\rP00001", 0);
+    uitest::typeQueued(form.windowHandle(), "123\r15\rP00001", 0);
     EXPECT_EQ(TxtNo->text(), "123");
     EXPECT_EQ(TxtDays->text(), "15");
     EXPECT_EQ(TxtCode->text(), "P00001");
@@ -786,4 +748,36 @@ TEST_F(EntryGridTest, TheFormsKeyDownStillSeesTheGridsKeysAndTheCurrentCellIsPai
     for (int r = 1; r < Fg->rows(); ++r)
         EXPECT_EQ(Fg->textMatrix(r, 0), QString::number(r));
     EXPECT_TRUE(Fg->rowIsEmpty(4)) << "the entry row, numbered 4";
+}
+
+TEST_F(EntryGridTest, ABurstByProductNameLandsInTheListAndTheCellsAfterIt)
+{
+    ModalAnswerer boxes;
+    uitest::typeQueued(form.windowHandle(), QString("\rbrass bolt\r5\r\r") + DownKey + "\rbrass bolt hex 004\r7\r", 0);
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    EXPECT_EQ(Fg->textMatrix(1, Product), "BRASS BOLT HEX 002MM");
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "5.000");
+    EXPECT_EQ(Fg->textMatrix(2, Product), "BRASS BOLT HEX 004MM");
+    EXPECT_EQ(Fg->textMatrix(2, Qty), "7");
+    EXPECT_EQ(Fg->row(), 2);
+    EXPECT_EQ(Fg->col(), Unit);
+}
+
+TEST_F(EntryGridTest, AnActionThatDoesNotMoveTheFocusAsksTheGridFirst)
+{
+    form.fillProduct(1, 2);
+    Fg->setCol(Qty);
+    type("9");
+    EXPECT_TRUE(Fg->commitPending());
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "9");
+    EXPECT_EQ(Fg->openEditor(), nullptr);
+    EXPECT_EQ(focused(), Fg->table());
+    EXPECT_EQ(form.commits, QStringList({"3 Button 9"}));
+
+    type("0");
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    EXPECT_FALSE(Fg->commitPending());
+    EXPECT_EQ(Fg->openEditor(), Fg->textEditor());
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "9");
 }
