@@ -89,7 +89,7 @@ void paintPage(QPainter& p, const Document& doc, int page, double dpi)
     const double left = pg.marginLeft * kMm;
     const double width = pg.pageWidthPt() - (pg.marginLeft + pg.marginRight) * kMm;
     const double charW = width / std::max(1, doc.gridWidth);
-    const OutPage& out = doc.pages[size_t(page)];
+    const OutPage out = doc.pageAt(page);
     double y = pg.marginTop * kMm;
     for (const OutLine& l : out.top) {
         drawLine(p, l, y, left, width, charW);
