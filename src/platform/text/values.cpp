@@ -343,7 +343,20 @@ QString toIso(const QDate& date)
 
 QDate fromIso(const QString& iso)
 {
-    return QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
+    // Read by hand: every date of a year's report passes here.
+    if (iso.size() < 10 || iso[4] != u'-' || iso[7] != u'-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int k = 0; k < 3; ++k) {
+        for (int i = from[k]; i < to[k]; ++i) {
+            const QChar c = iso[i];
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[k] = parts[k] * 10 + (c.unicode() - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 QString upTrim(const QString& s)
