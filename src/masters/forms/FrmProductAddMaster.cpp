@@ -11,6 +11,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -120,9 +121,9 @@ void FrmProductAddMaster::buildControls()
     txtSpec = box("txtSpec", 0);
     ChEnbCtrl = new QCheckBox(QStringLiteral("Enable &Number Control"), this);
     named(ChEnbCtrl, "ChEnbCtrl");
-    Fg = new ui::FlexGrid(this);
+    Fg = new ui::EntryGrid(this);
     named(Fg, "Fg");
-    fgSource = new ui::FlexGrid(this);
+    fgSource = new ui::EntryGrid(this);
     named(fgSource, "fgSource");
     CmdSave = new QPushButton(QStringLiteral("&Save"), this);
     named(CmdSave, "CmdSave");
@@ -178,45 +179,20 @@ void FrmProductAddMaster::buildControls()
     layout->addLayout(grids, 1);
     layout->addLayout(buttons);
 
-    // The grid editors float over the cells and are hidden until used.
-    cmbVal = new ui::GridComboEditor(Fg, this);
-    named(cmbVal, "cmbVal");
-    DTPDate = new ui::DatePicker(this, kDateMask);
-    named(DTPDate, "DTPDate");
-    DTPDate->setAllowEmpty(true);
-    txtSGrid = new ui::GridTextEditor(fgSource, this);
-    named(txtSGrid, "txtSGrid");
-    cmbAct = new ui::GridComboEditor(fgSource, this);
-    named(cmbAct, "cmbAct");
-    txtGrid = box("txtGrid", 0);
-    for (QWidget* w : {static_cast<QWidget*>(cmbVal), static_cast<QWidget*>(DTPDate), static_cast<QWidget*>(txtSGrid),
-                       static_cast<QWidget*>(cmbAct), static_cast<QWidget*>(txtGrid)}) {
-        ui::setTag(w, QString::fromLatin1(ui::NoEnter));
-        w->hide();
-    }
-    ui::setCausesValidation(DTPDate, false);
     ui::setCausesValidation(CmdCancel, false);
     setCancelButton(CmdCancel);
     connect(CmdSave, &QPushButton::clicked, this, &FrmProductAddMaster::CmdSave_Click);
     connect(CmdCancel, &QPushButton::clicked, this, [this] { unload(); });
 
-    Fg->setFormatString(QStringLiteral("Sr.|Extra Field                                      "
-                                       "|value                                              |PrdFldId|FldValid"));
-    // Name and value side by side within the grid's half of the form.
-    Fg->setColWidth(FgName, ui::twips(2400));
-    Fg->setColWidth(FgValue, ui::twips(2300));
-    Fg->setColWidth(FgFieldId, 0);
-    Fg->setColWidth(FgCode, 0);
-    Fg->setRowHeightMin(txtGrid->sizeHint().height());
-    Fg->setCurrentCellColor(ui::CurrentCellColor);
-    fgSource->setFormatString(QStringLiteral("Sr.|Date                   |ActCode      "
-                                             "|Account Name                                        |Supplier Code       |ActId"));
-    fgSource->setColWidth(SrcActId, 0);
-    fgSource->setRowHeightMin(DTPDate->sizeHint().height());
-    fgSource->setCurrentCellColor(ui::CurrentCellColor);
-    for (ui::FlexGrid* g : {Fg, fgSource})
-        ui::setTag(g, QString::fromLatin1(ui::NoEnter));
-    resetSourceGrid();
+    // The grids' editors float over the cells and are hidden until used.
+    cmbVal = new ui::GridComboEditor(Fg, this);
+    named(cmbVal, "cmbVal");
+    cmbAct = new ui::GridComboEditor(fgSource, this);
+    named(cmbAct, "cmbAct");
+    txtGrid = box("txtGrid", 0); // its height is the extra-field grid's row height
+    ui::setTag(txtGrid, QString::fromLatin1(ui::NoEnter));
+    txtGrid->hide();
+    fgSource->clear();
 }
 
 void FrmProductAddMaster::wireHeader()
@@ -381,52 +357,52 @@ void FrmProductAddMaster::composeName()
 
 void FrmProductAddMaster::wireExtraGrid()
 {
-    ui::onKeyPress(Fg, [this](int& k) {
-        if (k == 13) {
-            ui::sendKey(Qt::Key_Right);
-            if (Fg->col() == FgValue)
-                ui::sendKey(Qt::Key_Home);
-            return;
-        }
-        if (Fg->col() != FgValue || Fg->row() < 1)
-            return;
-        if (k == 39) {
-            k = 0;
-            return;
-        }
-        const QString code = Fg->textMatrix(Fg->row(), FgCode);
-        if (!ExtraFieldEditable(code))
-            return;
+    Fg->setColumns(QStringLiteral("Sr."),
+                   {
+                       {.caption = QStringLiteral("Extra Field"), .width = ui::twips(2400), .locked = true},
+                       {.caption = QStringLiteral("value"), .width = ui::twips(2300), .editor = ui::ColumnEditor::Combo,
+                        .rowKeys = [this](int row) {
+                            const QString code = Fg->textMatrix(row, FgCode);
+                            return code == u"4" ? ui::EditorKeys::SignedNumber
+                                   : code == u"2" || code == u"3" ? ui::EditorKeys::Number
+                                                                  : ui::EditorKeys::Text;
+                        },
+                        .combo = cmbVal, .emptyTextCommits = true,
+                        .commit = [this](ui::GridCommit& c) { return commitExtraValue(c); }},
+                       {.caption = QStringLiteral("PrdFldId"), .hidden = true},
+                       {.caption = QStringLiteral("FldValid"), .hidden = true},
+                   });
+    Fg->setEntryRow(false); // one row per extra field
+    Fg->setRowHeightMin(txtGrid->sizeHint().height());
+    Fg->setCurrentCellColor(ui::CurrentCellColor);
+    // A field whose code allows no editing opens nothing; the others offer the field's known values.
+    Fg->setEditableHook([this](int row, int) {
+        if (!ExtraFieldEditable(Fg->textMatrix(row, FgCode)))
+            return false;
         db::Error e;
-        const QStringList values = ExtraFieldValues(cnMaster, qint64(text::val(Fg->textMatrix(Fg->row(), FgFieldId))), &e);
+        const QStringList values = ExtraFieldValues(cnMaster, qint64(text::val(Fg->textMatrix(row, FgFieldId))), &e);
         if (e) {
             showError(QStringLiteral("(Extra field values) "), e);
-            return;
+            return false;
         }
         cmbVal->clear();
         for (const QString& v : values)
             cmbVal->addItem(v);
-        const ui::EditorKeys keys = code == u"4"                  ? ui::EditorKeys::SignedNumber
-                                    : (code == u"2" || code == u"3") ? ui::EditorKeys::Number
-                                                                     : ui::EditorKeys::Text;
-        cmbVal->open(k, keys);
+        return true;
     });
-    cmbVal->setCommitRule([this] { return commitExtraValue(); });
 }
 
-bool FrmProductAddMaster::commitExtraValue()
+bool FrmProductAddMaster::commitExtraValue(ui::GridCommit& c)
 {
-    const int row = Fg->row();
-    const QString value = cmbVal->currentText();
-    const QString refused = ValidateExtraValue(Fg->textMatrix(row, FgCode), value);
+    const QString refused = ValidateExtraValue(Fg->textMatrix(c.row, FgCode), c.text);
     if (!refused.isEmpty()) {
         ShowMessage(refused, MsgInformation, QStringLiteral("Validaiton Message"));
         return false;
     }
-    const qint64 fieldId = qint64(text::val(Fg->textMatrix(row, FgFieldId)));
-    if (!value.isEmpty()) {
+    const qint64 fieldId = qint64(text::val(Fg->textMatrix(c.row, FgFieldId)));
+    if (!c.text.isEmpty()) {
         db::Error e;
-        const bool known = ExtraFieldValueKnown(cnMaster, fieldId, value, &e);
+        const bool known = ExtraFieldValueKnown(cnMaster, fieldId, c.text, &e);
         if (e) {
             showError(QStringLiteral("(Extra field values) "), e);
             return false;
@@ -435,13 +411,13 @@ bool FrmProductAddMaster::commitExtraValue()
                                   MsgYesNo | MsgQuestion) == MsgYes) {
             // Kept whether or not the product is saved.
             db::Transaction t(cnMaster);
-            if (!t.active() || AddExtraFieldValue(cnMaster, fieldId, value, &e) == 0 || !t.commit()) {
+            if (!t.active() || AddExtraFieldValue(cnMaster, fieldId, c.text, &e) == 0 || !t.commit()) {
                 showError(QStringLiteral("(Extra field values) "), e ? e : t.error());
                 return false;
             }
         }
     }
-    Fg->setTextMatrix(row, FgValue, value);
+    Fg->setTextMatrix(c.row, FgValue, c.cellText);
     // An emptied value changes the computed one too.
     if (fieldId != 8)
         refreshDerivedField();
@@ -458,127 +434,49 @@ void FrmProductAddMaster::refreshDerivedField()
 
 void FrmProductAddMaster::wireSourceGrid()
 {
-    ui::onKeyPress(fgSource, [this](int& k) {
-        const int row = fgSource->row(), col = fgSource->col();
-        if (k == 13) {
-            ui::sendKey(Qt::Key_Right);
-            if (col == SrcSuppl)
-                ui::sendKey(Qt::Key_Home);
-            return;
-        }
-        if (col == SrcActId || row < 1)
-            return;
-        if (col >= SrcCode && col <= SrcSuppl && fgSource->textMatrix(row, SrcDate).isEmpty()) {
+    fgSource->setColumns(
+        QStringLiteral("Sr."),
+        {
+            {.caption = QStringLiteral("Date"), .width = ui::twips(1600), .editor = ui::ColumnEditor::Date,
+             .dateFormat = kDateMask, .commitWhenLeft = true, .emptyTextCommits = true,
+             .commit = [this](ui::GridCommit& c) {
+                 // An emptied date takes its row away, unless it is the entry row.
+                 if (c.text.isEmpty() && c.row != fgSource->rows() - 1) {
+                     fgSource->removeRow(c.row);
+                     return true;
+                 }
+                 return true;
+             }},
+            {.caption = QStringLiteral("ActCode"), .width = ui::twips(1100), .editor = ui::ColumnEditor::Text,
+             .emptyTextCommits = true, .commit = [this](ui::GridCommit& c) { return commitSourceCode(c); }},
+            {.caption = QStringLiteral("Account Name"), .width = ui::twips(2800), .editor = ui::ColumnEditor::Combo,
+             .combo = cmbAct, .emptyTextCommits = true,
+             .commit = [this](ui::GridCommit& c) { return commitSourceAccount(c); }},
+            {.caption = QStringLiteral("Supplier Code"), .width = ui::twips(1500), .editor = ui::ColumnEditor::Text,
+             .emptyTextCommits = true},
+            {.caption = QStringLiteral("ActId"), .hidden = true},
+        });
+    fgSource->setCurrentCellColor(ui::CurrentCellColor);
+    if (auto* picker = findChild<ui::GridDateEditor*>()) {
+        picker->setObjectName(QStringLiteral("DTPDate"));
+        DTPDate = picker;
+    }
+    txtSGrid = fgSource->textEditor();
+    txtSGrid->setObjectName(QStringLiteral("txtSGrid"));
+    fgSource->setEditableHook([this](int row, int col) {
+        if (col >= SrcCode && fgSource->textMatrix(row, SrcDate).isEmpty()) {
             ShowMessage(QStringLiteral("Please enter the date."), MsgInformation, QStringLiteral("Validation message"));
-            fgSource->setFocus();
-            return;
+            return false;
         }
-        if (k == 39) {
-            k = 0;
-            return;
-        }
-        if (col == SrcDate)
-            ShowGridDate(k);
-        else if (col == SrcName) {
-            m_dateCommitted = false;
-            cmbAct->open(k);
-        } else
-            txtSGrid->open(k);
-    });
-    txtSGrid->setEmptyTextHonoured(true);
-    txtSGrid->setLastEntryColumn(SrcSuppl);
-    txtSGrid->setCommitRule([this](int col) { return commitSourceText(col); });
-    // The code column shows the account's own code (or keeps what it had when left empty).
-    txtSGrid->setCellText([this](int row, int col, const QString& t) {
-        return col == SrcCode ? fgSource->textMatrix(row, SrcCode) : t;
-    });
-    cmbAct->setCommitRule([this] { return commitSourceAccount(); });
-
-    ui::onKeyDown(DTPDate, [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            m_dateCommitted = true;
-            commitGridDate();
-        }
-    });
-    ui::onLostFocus(DTPDate, [this] {
-        if (!m_dateCommitted && DTPDate->isVisible())
-            commitGridDate();
-    });
-
-    connect(fgSource, &ui::FlexGrid::enterCell, this, [this] {
-        if (m_checkingRow)
-            return;
-        const int left = m_sourceRow;
-        if (fgSource->row() != left && left < fgSource->rows() && !ValidateSourceRow(left)) {
-            m_checkingRow = true;
-            fgSource->setCurrentCell(left, fgSource->col());
-            m_checkingRow = false;
-            return;
-        }
-        m_sourceRow = fgSource->row();
-    });
-    ui::onValidate(fgSource, [this](bool& cancel) { cancel = !ValidateSourceRow(fgSource->row()); });
-}
-
-bool FrmProductAddMaster::ValidateSourceRow(int row)
-{
-    if (row < 1 || row >= fgSource->rows())
         return true;
-    if (!fgSource->textMatrix(row, SrcDate).isEmpty() && text::val(fgSource->textMatrix(row, SrcActId)) == 0) {
-        ShowMessage(QStringLiteral("Enter Account Name."), MsgInformation, QStringLiteral("Validation message"));
-        return false;
-    }
-    return true;
-}
-
-void FrmProductAddMaster::ShowGridDate(int ascii)
-{
-    m_dateCommitted = false;
-    const int row = fgSource->row();
-    const QString cell = fgSource->textMatrix(row, SrcDate);
-    if (ascii == 8 && cell.isEmpty())
-        return;
-    const QRect r = fgSource->cellRect(row, SrcDate);
-    DTPDate->setGeometry(r.x(), r.y(), r.width(), DTPDate->sizeHint().height());
-    if (ascii == ' ' && !cell.isEmpty())
-        DTPDate->setValue(text::parseDate(cell, kDateMask));
-    DTPDate->show();
-    DTPDate->raise();
-    DTPDate->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmProductAddMaster::commitGridDate()
-{
-    const int row = fgSource->row();
-    const QDate date = DTPDate->value();
-    if (!date.isValid()) {
-        fgSource->setTextMatrix(row, SrcDate, QString());
-        if (row != fgSource->rows() - 1)
-            DeleteGridRow(row);
-    } else {
-        fgSource->setTextMatrix(row, SrcDate, text::formatDate(date, kDateMask));
-        fgSource->setCol(SrcCode);
-        const int last = fgSource->rows() - 1;
-        if (!fgSource->textMatrix(last, SrcDate).isEmpty()) {
-            fgSource->setRows(last + 2);
-            fgSource->setTextMatrix(last + 1, 0, QString::number(row + 1));
+    });
+    fgSource->setRowCheck([this](int row) {
+        if (!fgSource->textMatrix(row, SrcDate).isEmpty() && text::val(fgSource->textMatrix(row, SrcActId)) == 0) {
+            ShowMessage(QStringLiteral("Enter Account Name."), MsgInformation, QStringLiteral("Validation message"));
+            return false;
         }
-    }
-    DTPDate->hide();
-    if (fgSource->isEnabled())
-        fgSource->setFocus();
-}
-
-void FrmProductAddMaster::DeleteGridRow(int row)
-{
-    const int rows = fgSource->rows();
-    for (int r = row; r < rows - 1; ++r)
-        for (int c = 1; c < fgSource->cols(); ++c)
-            fgSource->setTextMatrix(r, c, fgSource->textMatrix(r + 1, c));
-    fgSource->setRows(rows - 1);
-    for (int r = 1; r < fgSource->rows(); ++r)
-        fgSource->setTextMatrix(r, 0, QString::number(r));
+        return true;
+    });
 }
 
 void FrmProductAddMaster::setSourceAccount(int row, const SourceAccount& a)
@@ -588,15 +486,17 @@ void FrmProductAddMaster::setSourceAccount(int row, const SourceAccount& a)
     fgSource->setTextMatrix(row, SrcActId, a.actId ? QString::number(a.actId) : QString());
 }
 
-bool FrmProductAddMaster::commitSourceText(int col)
+bool FrmProductAddMaster::commitSourceCode(ui::GridCommit& c)
 {
-    const QString t = txtSGrid->text();
-    if (col != SrcCode || t.isEmpty())
+    if (c.text.isEmpty()) {
+        c.cellText = fgSource->textMatrix(c.row, SrcCode); // nothing typed: the code stays, the cursor moves on
         return true;
-    const SourceAccount a = FindSourceAccountByCode(cnMaster, gNewId, t);
+    }
+    const SourceAccount a = FindSourceAccountByCode(cnMaster, gNewId, c.text);
     switch (a.result) {
     case SourceAccountLookup::Found:
-        setSourceAccount(fgSource->row(), a);
+        setSourceAccount(c.row, a);
+        c.cellText = a.code;
         return true;
     case SourceAccountLookup::NoCode:
         ShowMessage(QStringLiteral("Account Code not found."), MsgInformation, QStringLiteral("Validation Message"));
@@ -611,15 +511,13 @@ bool FrmProductAddMaster::commitSourceText(int col)
     return false;
 }
 
-bool FrmProductAddMaster::commitSourceAccount()
+bool FrmProductAddMaster::commitSourceAccount(ui::GridCommit& c)
 {
-    const int row = fgSource->row();
-    const QString name = cmbAct->currentText();
-    if (name.isEmpty()) {
-        setSourceAccount(row, {});
+    if (c.text.isEmpty()) {
+        setSourceAccount(c.row, {});
         return true;
     }
-    const SourceAccount a = FindSourceAccountByName(cnMaster, gNewId, name);
+    const SourceAccount a = FindSourceAccountByName(cnMaster, gNewId, c.text);
     if (a.result == SourceAccountLookup::Failed) {
         showError(QStringLiteral("(Account) "), cnMaster.lastError());
         return false;
@@ -628,17 +526,9 @@ bool FrmProductAddMaster::commitSourceAccount()
         ShowMessage(QStringLiteral("Account Name not found."), MsgInformation, QStringLiteral("Validation Message"));
         return false;
     }
-    setSourceAccount(row, a);
-    fgSource->setCol(SrcSuppl);
+    setSourceAccount(c.row, a);
+    c.cellText = a.name;
     return true;
-}
-
-void FrmProductAddMaster::resetSourceGrid()
-{
-    fgSource->setRows(1);
-    fgSource->setRows(2);
-    fgSource->setTextMatrix(1, 0, QStringLiteral("1"));
-    m_sourceRow = 1;
 }
 
 void FrmProductAddMaster::showEvent(QShowEvent* event)
@@ -655,7 +545,6 @@ void FrmProductAddMaster::load()
     m_loaded = true;
     placeTwips(500, 500, 11370, 7830);
     txtCode->setReadOnly(true);
-    DTPDate->setValue(QDate::currentDate());
     LoadLists();
     ApplyCompanyOptions();
     blnAddOk = false;
@@ -773,7 +662,7 @@ void FrmProductAddMaster::fillExtraGrid(qint64 prdId)
     const QList<ProductFieldValue> fields = LoadProductFields(cnMaster, gNewId, prdId, &e);
     if (e)
         showError(QStringLiteral("(Extra fields) "), e);
-    Fg->setRows(1);
+    Fg->clear();
     Fg->setRows(fields.size() + 1);
     for (int i = 0; i < fields.size(); ++i) {
         Fg->setTextMatrix(i + 1, 0, QString::number(i + 1));
@@ -846,8 +735,8 @@ void FrmProductAddMaster::TxtDisplay()
         cmbPrd(part)->setEditText(r->partTexts[part - 1]);
     }
     fillExtraGrid(m_prdId);
-    resetSourceGrid();
-    fgSource->setRows(r->sources.size() + 2);
+    fgSource->clear();
+    fgSource->setRows(r->sources.size() + 1);
     for (int i = 0; i < r->sources.size(); ++i) {
         const ProductSource& s = r->sources[i];
         fgSource->setTextMatrix(i + 1, 0, QString::number(i + 1));
@@ -857,7 +746,7 @@ void FrmProductAddMaster::TxtDisplay()
         fgSource->setTextMatrix(i + 1, SrcSuppl, s.supplCode);
         fgSource->setTextMatrix(i + 1, SrcActId, QString::number(s.actId));
     }
-    fgSource->setTextMatrix(r->sources.size() + 1, 0, QString::number(r->sources.size() + 1));
+    fgSource->ensureEntryRow();
 }
 
 ProductRecord FrmProductAddMaster::recordFromControls() const
@@ -932,7 +821,6 @@ void FrmProductAddMaster::CmdSave_Click()
     }
     Fg->discardEditors();
     fgSource->discardEditors();
-    DTPDate->hide();
     // The tree rebuilds itself once anything may have changed, refused details included.
     blnAddOk = true;
     if (const auto refusal = ValidateProductDetails(cnYear, r, m_loadedWithControl, lbl(1)->text(), &e)) {
@@ -977,7 +865,6 @@ void FrmProductAddMaster::PrepareNextProduct()
     allocateCode();
     for (int row = 1; row < Fg->rows(); ++row)
         Fg->setTextMatrix(row, FgValue, QString());
-    resetSourceGrid();
-    DTPDate->setValue(QDate::currentDate());
+    fgSource->clear();
     cmbPrd(1)->setFocus();
 }

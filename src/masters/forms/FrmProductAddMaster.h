@@ -16,9 +16,10 @@ class QPushButton;
 namespace ui {
 class ComboBox;
 class DatePicker;
-class FlexGrid;
+class EntryGrid;
 class GridComboEditor;
 class GridTextEditor;
+struct GridCommit;
 }
 
 class FrmProductAddMaster : public ui::FormDialog {
@@ -55,8 +56,8 @@ public:
     QLineEdit* TxtChptHd = nullptr;
     QLineEdit* txtSpec = nullptr;
     QCheckBox* ChEnbCtrl = nullptr;
-    ui::FlexGrid* Fg = nullptr;
-    ui::FlexGrid* fgSource = nullptr;
+    ui::EntryGrid* Fg = nullptr;
+    ui::EntryGrid* fgSource = nullptr;
     ui::GridComboEditor* cmbVal = nullptr;
     ui::DatePicker* DTPDate = nullptr;
     ui::GridTextEditor* txtSGrid = nullptr;
@@ -79,7 +80,6 @@ private:
     void ApplyCompanyOptions();
     void ClearProductFields();
     void fillExtraGrid(qint64 prdId);
-    void resetSourceGrid();
     void allocateCode();
     QString GetGroupCode() const;
     void composeName();
@@ -89,15 +89,10 @@ private:
     ProductRecord recordFromControls() const;
     void focusRefused(const ProductRefusal& refusal);
     void refreshDerivedField();
-    // Source grid
-    void ShowGridDate(int ascii);
-    void commitGridDate();
-    bool ValidateSourceRow(int row);
-    void DeleteGridRow(int row);
-    bool commitSourceText(int col);
-    bool commitSourceAccount();
     void setSourceAccount(int row, const SourceAccount& account);
-    bool commitExtraValue();
+    bool commitSourceCode(ui::GridCommit& c);
+    bool commitSourceAccount(ui::GridCommit& c);
+    bool commitExtraValue(ui::GridCommit& c);
 
     QList<ui::ComboBox*> m_cmbPrd;
     QList<QLabel*> m_lbl;
@@ -112,7 +107,4 @@ private:
     int m_productTypeId = 0;
     bool m_loadedWithControl = false;
     QString m_stamp;          // the product's rows as shown, for the save's record check
-    int m_sourceRow = 1;      // the source row entered last
-    bool m_checkingRow = false;
-    bool m_dateCommitted = false;
 };

@@ -7,6 +7,6 @@
 void registerMastersForms(const AddForm& add)
 {
     // Opened by the product tree, modally.
-    add(QStringLiteral("FrmProductAddMaster"), [] { return new FrmProductAddMaster; });
+    add(QStringLiteral("FrmProductAddMaster"), [](int) { return new FrmProductAddMaster; });
     setSubGroupChooser(PickSubGroup);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/datepicker.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 
 #include <QCheckBox>
 #include <QLabel>
