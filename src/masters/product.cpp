@@ -1,5 +1,6 @@
 #include "masters/product.h"
 
+#include "core/messages.h"
 #include "platform/text/values.h"
 
 #include <QCryptographicHash>
@@ -405,29 +406,29 @@ std::optional<ProductRefusal> ValidateProductEntry(const db::Connection& cn, con
     auto failed = [&]() -> std::optional<ProductRefusal> {
         setError(error, e);
         return ProductRefusal{QStringLiteral("The product could not be checked: %1").arg(e.description),
-                              QStringLiteral("Informative message"), ProductField::Name, 0};
+                              QStringLiteral("Informative message"), QStringLiteral("PrdName"), 0};
     };
     if (r.name.trimmed().isEmpty())
-        return ProductRefusal{QStringLiteral("Please enter Product name"), kValidationMessage, ProductField::Name, 0};
+        return ProductRefusal{QStringLiteral("Please enter Product name"), kValidationMessage, QStringLiteral("PrdName"), 0};
     const bool nameTaken = takenByAnother(cn, QStringLiteral("PrdName"), r.name, r, &e);
     if (e)
         return failed();
     if (nameTaken)
-        return ProductRefusal{QStringLiteral("This name already exists."), kValidationMessage, ProductField::Name, 0};
+        return ProductRefusal{QStringLiteral("This name already exists."), kValidationMessage, QStringLiteral("PrdName"), 0};
     if (!r.code.trimmed().isEmpty()) {
         const bool codeTaken = takenByAnother(cn, QStringLiteral("PrdCode"), r.code, r, &e);
         if (e)
             return failed();
         if (codeTaken)
-            return ProductRefusal{QStringLiteral("This code already exists."), kValidationMessage, ProductField::Code, 0};
+            return ProductRefusal{QStringLiteral("This code already exists."), kValidationMessage, QStringLiteral("PrdCode"), 0};
     }
     if (r.minLevel > r.maxLevel)
         return ProductRefusal{QStringLiteral("Maximum level can not be less than minimum level."), kValidationMessageCap,
-                              ProductField::MaxLevel, 0};
+                              QStringLiteral("PrdMaxLevel"), 0};
     if (r.groupId == 0)
-        return ProductRefusal{QStringLiteral("Please select group."), kValidationMessage, ProductField::SubGroup, 0};
+        return ProductRefusal{QStringLiteral("Please select group."), kValidationMessage, QStringLiteral("PrdGrpId"), 0};
     if (r.unitId == 0)
-        return ProductRefusal{QStringLiteral("Please select Unit."), kValidationMessage, ProductField::Unit, 0};
+        return ProductRefusal{QStringLiteral("Please select Unit."), kValidationMessage, QStringLiteral("PrdUnit1Id"), 0};
     return std::nullopt;
 }
 
@@ -445,15 +446,15 @@ std::optional<ProductRefusal> ValidateProductDetails(const db::Connection& cnYea
         if (e || text::val(entry.toString()) > 0) {
             setError(error, e);
             return ProductRefusal{QStringLiteral("Transactions found for product. Can not remove Product Control."),
-                                  kValidationMessageCap, ProductField::NumberControl, 0};
+                                  kValidationMessageCap, QStringLiteral("PrdNoCtrl"), 0};
         }
     }
     if (r.partIds[0] == 0)
         return ProductRefusal{QStringLiteral("Please select ") + part1Caption + QStringLiteral(" of the product."),
-                              QStringLiteral("Message"), ProductField::Part1, 0};
+                              QStringLiteral("Message"), QStringLiteral("PrdId1"), 0};
     if (r.productTypeId == 0)
         return ProductRefusal{QStringLiteral("Please select Product Type."), QStringLiteral("Message"),
-                              ProductField::ProductType, 0};
+                              QStringLiteral("PrdExt1"), 0};
     for (int i = 0; i < r.fields.size(); ++i) {
         const ProductFieldValue& f = r.fields[i];
         const double v = text::val(f.value);
@@ -465,87 +466,53 @@ std::optional<ProductRefusal> ValidateProductDetails(const db::Connection& cnYea
         else if (f.code == u"3" && v <= 0)
             text = QStringLiteral("Value can not be Less than or equal to zero or blank.");
         if (!text.isEmpty())
-            return ProductRefusal{text, kValidationMessageCap, ProductField::ExtraFields, i + 1};
+            return ProductRefusal{text, kValidationMessageCap, QStringLiteral("PrdDetFld"), i + 1};
     }
     for (int i = 0; i < r.sources.size(); ++i)
         if (r.sources[i].actId == 0)
             return ProductRefusal{QStringLiteral("Enter Account Name."), QStringLiteral("validation Message"),
-                                  ProductField::Sources, i + 1};
+                                  QStringLiteral("PrdSource"), i + 1};
     return std::nullopt;
 }
 
-QString ProductStamp(const db::Connection& cn, qint64 prdId, db::Error* error)
+RowAsRead ReadProductAsShown(const db::Connection& cn, qint64 prdId, db::Error* error)
 {
-    db::Error e;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    auto add = [&](const QList<db::Row>& rows) {
-        for (const db::Row& r : rows) {
-            for (int c = 0; c < r.count(); ++c) {
-                const QVariant v = r.value(c);
-                hash.addData(v.isNull() ? QByteArrayLiteral("\x01null") : v.toString().toUtf8());
-                hash.addData(QByteArrayLiteral("\x1f"));
-            }
-            hash.addData(QByteArrayLiteral("\x1e"));
-        }
-        hash.addData(QByteArrayLiteral("\x1d"));
-    };
-    const QList<db::Row> product = cn.all(QStringLiteral("SELECT * FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
-    if (!e && !product.isEmpty()) {
-        add(product);
-        add(cn.all(QStringLiteral("SELECT * FROM PrdDetFld WHERE PrdId = ? ORDER BY PrdDetFldId"), {prdId}, &e));
-        if (!e)
-            add(cn.all(QStringLiteral("SELECT * FROM PrdSource WHERE PrdId = ? ORDER BY PrdSourceId"), {prdId}, &e));
-    }
-    setError(error, e);
-    if (e || product.isEmpty())
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
+    return ReadRowAsRead(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), prdId, error);
 }
 
-bool SaveProduct(const db::Connection& cn, ProductRecord& r, const QString& shownStamp,
-                 std::optional<ProductRefusal>* refusal, db::Error* error)
+SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRead& shown)
 {
-    refusal->reset();
+    const QString prefix = QStringLiteral("(Saving product) ");
+    if (!InTransaction(cn))
+        return NoTransaction(prefix);
     db::Error e;
-    *refusal = ValidateProductEntry(cn, r, &e);
-    if (e) {
-        refusal->reset();
-        return setError(error, e);
+    if (const auto refusal = ValidateProductEntry(cn, r, &e)) {
+        if (e)
+            return ReportSaveError(prefix, e);
+        ShowMessage(refusal->text, MsgInformation, refusal->title);
+        return SaveResult::refused(refusal->field);
     }
-    if (*refusal)
-        return false;
     QString storedExt1;
     if (r.prdId != 0) {
-        const QString now = ProductStamp(cn, r.prdId, &e);
-        if (e)
-            return setError(error, e);
-        if (now.isEmpty()) {
-            *refusal = ProductRefusal{QStringLiteral("Some body else has deleted this record."), QString(),
-                                      ProductField::Record, 0};
-            return false;
-        }
-        if (now != shownStamp) {
-            *refusal = ProductRefusal{QStringLiteral("Some body else has changed this product since it was shown.\n"
-                                                     "It is shown again as it is now."),
-                                      QString(), ProductField::Record, 0};
-            return false;
-        }
+        const SaveResult check = CheckRowAsRead(cn, shown, prefix);
+        if (!check.saved())
+            return check;
         storedExt1 = cn.scalar(QStringLiteral("SELECT PrdExt1 FROM PrdMst WHERE PrdId = ?"), {r.prdId}, &e).toString();
         if (e)
-            return setError(error, e);
+            return ReportSaveError(prefix, e);
     }
     const bool adding = r.prdId == 0;
-    const qint64 id = adding ? nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), error) : r.prdId;
+    const qint64 id = adding ? nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), &e) : r.prdId;
     if (id == 0)
-        return false;
+        return ReportSaveError(prefix, e);
     const QStringList columns = {
-        QStringLiteral("NewID"),       QStringLiteral("PrdName"),     QStringLiteral("PrdSpec"),
-        QStringLiteral("Prdtype"),     QStringLiteral("PrdCode"),     QStringLiteral("PrdGrpId"),
-        QStringLiteral("PrdUnit1Id"),  QStringLiteral("PrdTerifCls"), QStringLiteral("PrdMinLevel"),
-        QStringLiteral("PrdMaxLevel"), QStringLiteral("PrdReord"),    QStringLiteral("PrdIdMark"),
+        QStringLiteral("NewID"),       QStringLiteral("PrdName"),      QStringLiteral("PrdSpec"),
+        QStringLiteral("Prdtype"),     QStringLiteral("PrdCode"),      QStringLiteral("PrdGrpId"),
+        QStringLiteral("PrdUnit1Id"),  QStringLiteral("PrdTerifCls"),  QStringLiteral("PrdMinLevel"),
+        QStringLiteral("PrdMaxLevel"), QStringLiteral("PrdReord"),     QStringLiteral("PrdIdMark"),
         QStringLiteral("PrdNoCtrl"),   QStringLiteral("PrdChaptHead"), QStringLiteral("PrdExt1"),
-        QStringLiteral("PrdExt2"),     QStringLiteral("PrdId1"),      QStringLiteral("PrdId2"),
-        QStringLiteral("PrdId3"),      QStringLiteral("PrdId4"),      QStringLiteral("PrdId5"),
+        QStringLiteral("PrdExt2"),     QStringLiteral("PrdId1"),       QStringLiteral("PrdId2"),
+        QStringLiteral("PrdId3"),      QStringLiteral("PrdId4"),       QStringLiteral("PrdId5"),
         QStringLiteral("Unit2Id"),     QStringLiteral("UnitConv"),
     };
     db::Params values = {r.newId,
@@ -572,14 +539,15 @@ bool SaveProduct(const db::Connection& cn, ProductRecord& r, const QString& show
                          r.unit2Id,
                          r.unitConv};
     if (adding) {
-        QStringList marks(columns.size() + 1, QStringLiteral("?"));
+        const QStringList marks(columns.size() + 1, QStringLiteral("?"));
         values.prepend(id);
         cn.exec(QStringLiteral("INSERT INTO PrdMst (PrdId, %1) VALUES (%2)")
                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 values, &e);
     } else {
         values << id;
-        if (cn.exec(QStringLiteral("UPDATE PrdMst SET %1 = ? WHERE PrdId = ?").arg(columns.join(QStringLiteral(" = ?, "))),
+        if (cn.exec(QStringLiteral("UPDATE PrdMst SET %1 = ?, EditCount = COALESCE(EditCount, 0) + 1 WHERE PrdId = ?")
+                        .arg(columns.join(QStringLiteral(" = ?, "))),
                     values, &e) == 0)
             e = {-1, QStringLiteral("The product is no longer in the masters.")};
     }
@@ -595,18 +563,17 @@ bool SaveProduct(const db::Connection& cn, ProductRecord& r, const QString& show
             cn.exec(QStringLiteral("INSERT INTO PrdDetFld (PrdDetFldId, PrdId, PrdFldId, PrdFldVal) VALUES (?, ?, ?, ?)"),
                     {key, id, f.fieldId, f.value}, &e);
     }
-    for (const ProductSource& s : r.sources) {
+    for (const ProductSource& src : r.sources) {
         if (e)
             break;
         const qint64 key = nextKey(cn, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId"), &e);
         if (key != 0)
             cn.exec(QStringLiteral("INSERT INTO PrdSource (PrdSourceId, PrdSourceDt, PrdId, ActId, SupplCode) "
                                    "VALUES (?, ?, ?, ?, ?)"),
-                    {key, text::toIso(s.date), id, s.actId, s.supplCode}, &e);
+                    {key, text::toIso(src.date), id, src.actId, src.supplCode}, &e);
     }
     if (e)
-        return setError(error, e);
-    clearError(error);
+        return ReportSaveError(prefix, e);
     r.prdId = id;
-    return true;
+    return {};
 }

@@ -4,6 +4,7 @@
 // sources. Every routine here runs on the company's masters file; the saves run inside the
 // caller's open transaction and never open one of their own.
 
+#include "core/saves.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -125,15 +126,14 @@ struct ProductRecord {
 // Reads a product back; nullopt when there is no such row or the read failed.
 std::optional<ProductRecord> LoadProduct(const db::Connection& cn, qint64 prdId, db::Error* error = nullptr);
 
-// A refusal of the save: the message as shown and the control the focus goes to.
-enum class ProductField {
-    Name, Code, MaxLevel, SubGroup, Unit, NumberControl, Part1, ProductType, ExtraFields, Sources, Record,
-};
+// A refusal: the message as shown and the column at fault ("PrdName", "PrdCode", "PrdMaxLevel",
+// "PrdGrpId", "PrdUnit1Id", "PrdNoCtrl", "PrdId1", "PrdExt1" for the product type, "PrdDetFld" and
+// "PrdSource" for a grid row).
 struct ProductRefusal {
     QString text;
     QString title;
-    ProductField field = ProductField::Name;
-    int row = 0; // the grid row (from 1) for ExtraFields and Sources
+    QString field;
+    int row = 0; // the grid row (from 1) for PrdDetFld and PrdSource
 };
 
 // The header checks, first failure only. A check whose query fails refuses (error set).
@@ -145,13 +145,11 @@ std::optional<ProductRefusal> ValidateProductDetails(const db::Connection& cnYea
                                                      bool loadedWithNumberControl, const QString& part1Caption,
                                                      db::Error* error = nullptr);
 
-// What the product's rows were when they were shown: compared at the save, so an edit made on
-// another workstation meanwhile is not overwritten. "" for a product that no longer exists.
-QString ProductStamp(const db::Connection& cn, qint64 prdId, db::Error* error = nullptr);
+// The product's row as the form shows it, for the save's record check.
+RowAsRead ReadProductAsShown(const db::Connection& cn, qint64 prdId, db::Error* error = nullptr);
 
-// Writes PrdMst with its PrdDetFld and PrdSource rows inside the caller's transaction. The name and
-// code checks run again here, and an edited product must still be as it was shown (shownStamp).
-// On success r.prdId is the product's id. A refusal is returned with nothing written; a failed
-// write returns false with `error` set (the caller rolls back).
-bool SaveProduct(const db::Connection& cn, ProductRecord& r, const QString& shownStamp,
-                 std::optional<ProductRefusal>* refusal, db::Error* error = nullptr);
+// Writes PrdMst with its PrdDetFld and PrdSource rows inside the caller's transaction, reporting
+// its refusals and errors itself. The name and code checks run again here, and an edited product
+// must still be as it was shown (every save of it counts in EditCount, so an edit of its values or
+// sources elsewhere shows in the row). On success r.prdId is the product's id.
+SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRead& shown);

@@ -148,13 +148,10 @@ protected:
         r.sources = {{QDate(2024, 5, 6), 41, "KS01", "KAVERI STEELS", "K-77"}};
         return r;
     }
-    bool save(ProductRecord& r, const QString& stamp, std::optional<ProductRefusal>* refusal)
+    SaveResult save(ProductRecord& r, const RowAsRead& shown = {})
     {
-        db::Transaction t(masters());
-        db::Error e;
-        const bool ok = SaveProduct(masters(), r, stamp, refusal, &e);
-        EXPECT_FALSE(e) << e.description.toStdString();
-        return ok && t.commit();
+        return SaveInTransaction(masters(), [&] { return SaveProduct(masters(), r, shown); },
+                                 QStringLiteral("(Saving product) "));
     }
 };
 
@@ -162,8 +159,8 @@ TEST_F(ProductSave, WritesTheProductItsFieldValuesAndSources)
 {
     ProductRecord r = record();
     r.fields[1].value = QStringLiteral("100");
-    std::optional<ProductRefusal> refusal;
-    ASSERT_TRUE(save(r, {}, &refusal));
+    MessageCollector messages;
+    ASSERT_TRUE(save(r).saved()) << messages.texts().join('|').toStdString();
     ASSERT_EQ(r.prdId, 1);
     const auto row = masters().one(QStringLiteral("SELECT * FROM PrdMst WHERE PrdId = 1"));
     ASSERT_TRUE(row);
@@ -185,18 +182,18 @@ TEST_F(ProductSave, WritesTheProductItsFieldValuesAndSources)
 TEST_F(ProductSave, AnEditRewritesTheRowsAndKeepsPrdExt1FromTheFifthCharacter)
 {
     ProductRecord r = record();
-    std::optional<ProductRefusal> refusal;
-    ASSERT_TRUE(save(r, {}, &refusal));
+    MessageCollector messages;
+    ASSERT_TRUE(save(r).saved());
     run("UPDATE PrdMst SET PrdExt1 = PrdExt1 || 'AB9' WHERE PrdId = 1");
     auto loaded = LoadProduct(masters(), 1);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->productTypeId, 7);
     EXPECT_EQ(loaded->qtyDecimals, 3);
     EXPECT_EQ(loaded->sources.size(), 1);
-    const QString stamp = ProductStamp(masters(), 1);
+    const RowAsRead shown = ReadProductAsShown(masters(), 1);
     loaded->qtyDecimals = 1;
     loaded->sources.clear();
-    ASSERT_TRUE(save(*loaded, stamp, &refusal)) << (refusal ? refusal->text.toStdString() : "");
+    ASSERT_TRUE(save(*loaded, shown).saved()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(masters().scalar("SELECT PrdExt1 FROM PrdMst WHERE PrdId = 1").toString(), QStringLiteral("0712AB9"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdSource"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdDetFld"), 6);
@@ -206,22 +203,35 @@ TEST_F(ProductSave, AnEditRewritesTheRowsAndKeepsPrdExt1FromTheFifthCharacter)
 TEST_F(ProductSave, AProductChangedOrDeletedElsewhereSinceShownIsNotOverwritten)
 {
     ProductRecord r = record();
-    std::optional<ProductRefusal> refusal;
-    ASSERT_TRUE(save(r, {}, &refusal));
-    const QString stamp = ProductStamp(masters(), 1);
-    run("UPDATE PrdDetFld SET PrdFldVal = 'D-9' WHERE PrdId = 1 AND PrdFldId = 1"); // the other workstation
+    MessageCollector messages;
+    ASSERT_TRUE(save(r).saved());
+    // The other workstation changes only a source through the same save: the row shows it.
+    RowAsRead shown = ReadProductAsShown(masters(), 1);
+    ProductRecord theirs = *LoadProduct(masters(), 1);
+    theirs.sources[0].supplCode = QStringLiteral("K-78");
+    ASSERT_TRUE(save(theirs, shown).saved());
     r.spec = QStringLiteral("mine");
-    EXPECT_FALSE(save(r, stamp, &refusal));
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->field, ProductField::Record);
-    EXPECT_EQ(refusal->text, QStringLiteral("Some body else has changed this product since it was shown.\n"
-                                            "It is shown again as it is now."));
+    EXPECT_EQ(save(r, shown).outcome, SaveResult::RowChanged);
+    EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(masters().scalar("SELECT PrdSpec FROM PrdMst WHERE PrdId = 1").toString(), QString());
+    EXPECT_EQ(masters().scalar("SELECT SupplCode FROM PrdSource WHERE PrdId = 1").toString(), QStringLiteral("K-78"));
+    shown = ReadProductAsShown(masters(), 1);
     run("DELETE FROM PrdMst");
-    EXPECT_FALSE(save(r, stamp, &refusal));
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text, QStringLiteral("Some body else has deleted this record."));
+    EXPECT_EQ(save(r, shown).outcome, SaveResult::RowChanged);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdMst"), 0);
+}
+
+TEST_F(ProductSave, TheSaveChecksTheNameAgainInsideItsTransaction)
+{
+    ProductRecord r = record();
+    run("INSERT INTO PrdMst (PrdId, NewID, PrdName) VALUES (9, 1, 'sheet-2mm')"); // saved meanwhile elsewhere
+    MessageCollector messages;
+    const SaveResult result = save(r);
+    EXPECT_EQ(result.outcome, SaveResult::Refused);
+    EXPECT_EQ(result.field, QStringLiteral("PrdName"));
+    EXPECT_EQ(messages.texts(), QStringList{"This name already exists."});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PrdMst"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PrdDetFld"), 0);
 }
 
 TEST_F(ProductSave, EntryChecksStopAtTheFirstFailure)
@@ -232,19 +242,19 @@ TEST_F(ProductSave, EntryChecksStopAtTheFirstFailure)
         std::function<void(ProductRecord&)> change;
         const char* text;
         const char* title;
-        ProductField field;
+        const char* field;
     };
     const QList<Case> cases = {
-        {[](ProductRecord& r) { r.name = "   "; }, "Please enter Product name", "Validation message", ProductField::Name},
-        {[](ProductRecord& r) { r.name = " bolt m6"; }, "This name already exists.", "Validation message", ProductField::Name},
-        {[](ProductRecord& r) { r.code = "0101001 "; }, "This code already exists.", "Validation message", ProductField::Code},
+        {[](ProductRecord& r) { r.name = "   "; }, "Please enter Product name", "Validation message", "PrdName"},
+        {[](ProductRecord& r) { r.name = " bolt m6"; }, "This name already exists.", "Validation message", "PrdName"},
+        {[](ProductRecord& r) { r.code = "0101001 "; }, "This code already exists.", "Validation message", "PrdCode"},
         {[](ProductRecord& r) { r.maxLevel = 0; }, "Maximum level can not be less than minimum level.", "Validation Message",
-         ProductField::MaxLevel},
-        {[](ProductRecord& r) { r.groupId = 0; }, "Please select group.", "Validation message", ProductField::SubGroup},
-        {[](ProductRecord& r) { r.unitId = 0; }, "Please select Unit.", "Validation message", ProductField::Unit},
+         "PrdMaxLevel"},
+        {[](ProductRecord& r) { r.groupId = 0; }, "Please select group.", "Validation message", "PrdGrpId"},
+        {[](ProductRecord& r) { r.unitId = 0; }, "Please select Unit.", "Validation message", "PrdUnit1Id"},
         // Another company's name and code, and the product's own, are free.
-        {[](ProductRecord& r) { r.name = "NUT"; r.code = "0101002"; }, "", "", ProductField::Name},
-        {[](ProductRecord& r) { r.prdId = 7; r.name = "BOLT M6"; r.code = "0101001"; }, "", "", ProductField::Name},
+        {[](ProductRecord& r) { r.name = "NUT"; r.code = "0101002"; }, "", "", "PrdName"},
+        {[](ProductRecord& r) { r.prdId = 7; r.name = "BOLT M6"; r.code = "0101001"; }, "", "", "PrdName"},
     };
     for (const Case& c : cases) {
         ProductRecord r = record();
@@ -260,7 +270,7 @@ TEST_F(ProductSave, EntryChecksStopAtTheFirstFailure)
         ASSERT_TRUE(refusal) << c.text;
         EXPECT_EQ(refusal->text, QString::fromLatin1(c.text));
         EXPECT_EQ(refusal->title, QString::fromLatin1(c.title));
-        EXPECT_EQ(refusal->field, c.field);
+        EXPECT_EQ(refusal->field, QString::fromLatin1(c.field));
     }
 }
 
@@ -270,23 +280,23 @@ TEST_F(ProductSave, DetailChecksNameTheRowAndTheCaption)
         std::function<void(ProductRecord&)> change;
         const char* text;
         const char* title;
-        ProductField field;
+        const char* field;
         int row;
     };
     const QList<Case> cases = {
-        {[](ProductRecord& r) { r.partIds[0] = 0; }, "Please select Item of the product.", "Message", ProductField::Part1, 0},
-        {[](ProductRecord& r) { r.productTypeId = 0; }, "Please select Product Type.", "Message", ProductField::ProductType, 0},
+        {[](ProductRecord& r) { r.partIds[0] = 0; }, "Please select Item of the product.", "Message", "PrdId1", 0},
+        {[](ProductRecord& r) { r.productTypeId = 0; }, "Please select Product Type.", "Message", "PrdExt1", 0},
         {[](ProductRecord& r) { r.fields[0].value = " "; }, "Blank Value is not allowded.", "Validation Message",
-         ProductField::ExtraFields, 1},
+         "PrdDetFld", 1},
         {[](ProductRecord& r) { r.fields[0].value = "D1"; r.fields[1].value = "-1"; }, "Value can not be zero.",
-         "Validation Message", ProductField::ExtraFields, 2},
+         "Validation Message", "PrdDetFld", 2},
         {[](ProductRecord& r) { r.fields[0].value = "D1"; r.fields[2].value = "0"; },
-         "Value can not be Less than or equal to zero or blank.", "Validation Message", ProductField::ExtraFields, 3},
+         "Value can not be Less than or equal to zero or blank.", "Validation Message", "PrdDetFld", 3},
         {[](ProductRecord& r) {
              r.fields[0].value = "D1"; r.fields[2].value = "2";
              r.sources << ProductSource{QDate(2024, 6, 1), 0, {}, {}, {}};
          },
-         "Enter Account Name.", "validation Message", ProductField::Sources, 2},
+         "Enter Account Name.", "validation Message", "PrdSource", 2},
     };
     for (const Case& c : cases) {
         ProductRecord r = record();
@@ -295,7 +305,7 @@ TEST_F(ProductSave, DetailChecksNameTheRowAndTheCaption)
         ASSERT_TRUE(refusal) << c.text;
         EXPECT_EQ(refusal->text, QString::fromLatin1(c.text));
         EXPECT_EQ(refusal->title, QString::fromLatin1(c.title));
-        EXPECT_EQ(refusal->field, c.field);
+        EXPECT_EQ(refusal->field, QString::fromLatin1(c.field));
         EXPECT_EQ(refusal->row, c.row);
     }
 }
@@ -323,15 +333,17 @@ TEST_F(ProductSave, AFailedWriteLeavesNothing)
 {
     ProductRecord r = record();
     run("CREATE TRIGGER refuse BEFORE INSERT ON PrdSource BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    db::Transaction t(masters());
-    std::optional<ProductRefusal> refusal;
-    db::Error e;
-    EXPECT_FALSE(SaveProduct(masters(), r, {}, &refusal, &e));
-    EXPECT_TRUE(e);
-    EXPECT_FALSE(refusal);
-    t.rollback();
+    MessageCollector messages;
+    const SaveResult result = save(r);
+    EXPECT_EQ(result.outcome, SaveResult::Failed);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("(Saving product) disk full")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdMst"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdDetFld"), 0);
+    // Without a transaction it writes nothing.
+    messages.clear();
+    EXPECT_EQ(SaveProduct(masters(), r, {}).outcome, SaveResult::Failed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PrdMst"), 0);
 }
 
 TEST_F(ProductSave, NamePartsAreFoundTrimmedAndCaseAsideAndAddedCut)

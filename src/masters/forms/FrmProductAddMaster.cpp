@@ -699,7 +699,7 @@ void FrmProductAddMaster::TxtDisplay()
         showError(QStringLiteral("(Loading product) "), e);
     if (!r)
         return;
-    m_stamp = ProductStamp(cnMaster, m_prdId, &e);
+    m_shown = ReadProductAsShown(cnMaster, m_prdId, &e);
     m_groupId = r->groupId;
     if (const auto g = cnMaster.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
                                     {m_groupId})) {
@@ -785,27 +785,31 @@ ProductRecord FrmProductAddMaster::recordFromControls() const
     return r;
 }
 
-void FrmProductAddMaster::focusRefused(const ProductRefusal& refusal)
+void FrmProductAddMaster::focusField(const QString& field, int row)
 {
     QWidget* target = nullptr;
-    switch (refusal.field) {
-    case ProductField::Name: target = TxtName; break;
-    case ProductField::Code: target = txtCode; break;
-    case ProductField::MaxLevel: target = txtMaxLvl; break;
-    case ProductField::SubGroup: target = CboGroup; break;
-    case ProductField::Unit: target = CboUnit; break;
-    case ProductField::NumberControl: target = ChEnbCtrl; break;
-    case ProductField::Part1: target = cmbPrd(1); break;
-    case ProductField::ProductType: target = CmbPrdType; break;
-    case ProductField::ExtraFields:
-        Fg->setCurrentCell(refusal.row, FgValue);
+    if (field == u"PrdName")
+        target = TxtName;
+    else if (field == u"PrdCode")
+        target = txtCode;
+    else if (field == u"PrdMaxLevel")
+        target = txtMaxLvl;
+    else if (field == u"PrdGrpId")
+        target = CboGroup;
+    else if (field == u"PrdUnit1Id")
+        target = CboUnit;
+    else if (field == u"PrdNoCtrl")
+        target = ChEnbCtrl;
+    else if (field == u"PrdId1")
+        target = cmbPrd(1);
+    else if (field == u"PrdExt1")
+        target = CmbPrdType;
+    else if (field == u"PrdDetFld") {
+        Fg->setCurrentCell(row, FgValue);
         target = Fg;
-        break;
-    case ProductField::Sources:
-        fgSource->setCurrentCell(refusal.row, fgSource->col() > 0 ? fgSource->col() : 1);
+    } else if (field == u"PrdSource") {
+        fgSource->setCurrentCell(row, fgSource->col() > 0 ? fgSource->col() : 1);
         target = fgSource;
-        break;
-    case ProductField::Record: break;
     }
     if (target && target->isEnabled())
         target->setFocus();
@@ -817,7 +821,7 @@ void FrmProductAddMaster::CmdSave_Click()
     db::Error e;
     if (const auto refusal = ValidateProductEntry(cnMaster, r, &e)) {
         ShowMessage(refusal->text, MsgInformation, refusal->title);
-        return focusRefused(*refusal);
+        return focusField(refusal->field, refusal->row);
     }
     Fg->discardEditors();
     fgSource->discardEditors();
@@ -825,30 +829,14 @@ void FrmProductAddMaster::CmdSave_Click()
     blnAddOk = true;
     if (const auto refusal = ValidateProductDetails(cnYear, r, m_loadedWithControl, lbl(1)->text(), &e)) {
         ShowMessage(refusal->text, MsgInformation, refusal->title);
-        return focusRefused(*refusal);
+        return focusField(refusal->field, refusal->row);
     }
-    std::optional<ProductRefusal> refusal;
-    bool saved = false;
-    {
-        db::Transaction t(cnMaster);
-        if (!t.active())
-            e = t.error();
-        else
-            saved = SaveProduct(cnMaster, r, m_stamp, &refusal, &e) && t.commit();
-        if (!saved && !e && !refusal)
-            e = t.error();
-    }
-    if (refusal) {
-        ShowMessage(refusal->text, MsgInformation, refusal->title.isEmpty() ? QStringLiteral("Validation message")
-                                                                            : refusal->title);
-        if (refusal->field == ProductField::Record)
-            TxtDisplay(); // shows the product as it is now
-        return focusRefused(*refusal);
-    }
-    if (!saved) {
-        showError(QStringLiteral("(Saving product) "), e);
-        return;
-    }
+    const SaveResult saved = SaveInTransaction(cnMaster, [&] { return SaveProduct(cnMaster, r, m_shown); },
+                                               QStringLiteral("(Saving product) "));
+    if (saved.outcome == SaveResult::RowChanged)
+        return TxtDisplay(); // the product as it is now
+    if (!saved.saved())
+        return focusField(saved.field, 0);
     PrepareNextProduct();
 }
 
@@ -856,7 +844,7 @@ void FrmProductAddMaster::PrepareNextProduct()
 {
     blnAdd = true;
     m_prdId = 0;
-    m_stamp.clear();
+    m_shown = {};
     m_loadedWithControl = false;
     cboMGroup->setEnabled(true);
     CboGroup->setEnabled(true);

@@ -87,7 +87,7 @@ private:
     void CmdSave_Click();
     void PrepareNextProduct();
     ProductRecord recordFromControls() const;
-    void focusRefused(const ProductRefusal& refusal);
+    void focusField(const QString& field, int row);
     void refreshDerivedField();
     void setSourceAccount(int row, const SourceAccount& account);
     bool commitSourceCode(ui::GridCommit& c);
@@ -106,5 +106,5 @@ private:
     QString m_mainShown;
     int m_productTypeId = 0;
     bool m_loadedWithControl = false;
-    QString m_stamp;          // the product's rows as shown, for the save's record check
+    RowAsRead m_shown;        // the product's row as shown, for the save's record check
 };

@@ -495,8 +495,8 @@ TEST_F(ProductForm, AnEditMadeElsewhereSinceShownIsNotOverwritten)
     form->txtSpec->setText(QStringLiteral("mine"));
     run("UPDATE PrdMst SET PrdSpec = 'theirs', PrdMaxLevel = 9 WHERE PrdId = 2"); // another workstation
     uitest::click(form->CmdSave);
-    EXPECT_EQ(messages.texts(), QStringList{"Some body else has changed this product since it was shown.\n"
-                                            "It is shown again as it is now."});
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Record changed"));
     EXPECT_EQ(masters().scalar("SELECT PrdSpec FROM PrdMst WHERE PrdId = 2").toString(), QStringLiteral("theirs"));
     EXPECT_EQ(form->txtSpec->text(), QStringLiteral("theirs"));
     EXPECT_EQ(form->txtMaxLvl->text(), QStringLiteral("9"));
