@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
+#include "masters/product.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -20,12 +21,36 @@ QVariant firstValue(const db::Connection& cn, const QString& sql, const db::Para
     return v.isValid() ? v : QVariant(QString());
 }
 
-qint64 nextKey(const db::Connection& cn, const QString& table, const QString& column, db::Error* e)
+// One PrdMst row of quick creation; the columns not given are empty or 0.
+struct QuickRow {
+    qint64 prdId = 0;
+    int companyId = 0;
+    QString name;
+    QString code;
+    int kind = 0;
+    qint64 groupId = 0;
+    qint64 unitId = 0;
+    QString noCtrl;
+    qint64 parts[5] = {0, 0, 0, 0, 0};
+};
+
+// Takes the product's key, writes the row and commits.
+bool storeQuickProduct(const db::Connection& cn, db::Transaction& tr, QuickRow& r, db::Error* e)
 {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table), db::Params{}, e);
-    if (!*e && !v.isValid())
-        *e = {-1, QStringLiteral("No key could be read from %1.").arg(table)};
-    return *e ? 0 : v.toLongLong();
+    r.prdId = MaxPlusOne(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), e);
+    if (r.prdId == 0)
+        return false;
+    const bool written =
+        cn.exec(QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdSpec, Prdtype, PrdGrpId, PrdUnit1Id, "
+                               "PrdMinLevel, PrdMaxLevel, PrdReord, PrdTerifCls, PrdIdMark, PrdChaptHead, PrdNoCtrl, "
+                               "PrdExt1, PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5) "
+                               "VALUES (?, ?, ?, ?, '', ?, ?, ?, 0, 0, 0, '', '', '', ?, '', '', ?, ?, ?, ?, ?)"),
+                {r.prdId, r.companyId, r.name, r.code, r.kind, r.groupId, r.unitId, r.noCtrl, r.parts[0], r.parts[1],
+                 r.parts[2], r.parts[3], r.parts[4]},
+                e) >= 0;
+    if (written && !tr.commit())
+        *e = tr.error();
+    return written && !*e;
 }
 
 qint64 productNamed(const db::Connection& cn, int companyId, const QString& name, db::Error* e)
@@ -83,39 +108,30 @@ qint64 AskAddProduct(const db::Connection& cn, int companyId, const QString& cod
             .toString()));
     if (e)
         return fail();
-    if (partId == 0) {
-        partId = nextKey(cn, QStringLiteral("PrdMst1"), QStringLiteral("PrdId1"), &e);
-        if (e)
-            return fail();
-        // List 1 takes the whole name here, as typed.
-        if (cn.exec(QStringLiteral("INSERT INTO PrdMst1 (PrdId1, NewID, PrdName1) VALUES (?, ?, ?)"), {partId, companyId, name}, &e) < 0)
-            return fail();
-    }
-    const qint64 unitId = qint64(text::val(
+    // List 1 takes the whole name here, as typed.
+    if (partId == 0 && (partId = AddNamePart(cn, 1, companyId, name, &e, false)) == 0)
+        return fail();
+    QuickRow row;
+    row.companyId = companyId;
+    row.name = name;
+    row.code = code;
+    row.kind = 1;
+    row.noCtrl = QStringLiteral("0");
+    row.parts[0] = partId;
+    row.unitId = qint64(text::val(
         firstValue(cn, QStringLiteral("SELECT UnitId FROM UnitMst ORDER BY UnitId"), {}, &e).toString()));
     if (e)
         return fail();
-    const qint64 groupId = qint64(text::val(
+    row.groupId = qint64(text::val(
         firstValue(cn, QStringLiteral("SELECT PrdGrpId FROM PrdGrpMst WHERE NewID = ? ORDER BY PrdGrpId"), {companyId}, &e)
             .toString()));
     if (e)
         return fail();
-    const qint64 prdId = nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), &e);
-    if (e)
+    if (!storeQuickProduct(cn, tr, row, &e))
         return fail();
-    if (cn.exec(QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdCode, PrdName, PrdSpec, Prdtype, PrdUnit1Id, PrdGrpId, "
-                               "PrdMinLevel, PrdMaxLevel, PrdReord, PrdTerifCls, PrdIdMark, PrdChaptHead, PrdNoCtrl, PrdExt1, "
-                               "PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5) "
-                               "VALUES (?, ?, ?, ?, '', 1, ?, ?, 0, 0, 0, '', '', '', '0', '', '', ?, 0, 0, 0, 0)"),
-                {prdId, companyId, code, name, unitId, groupId, partId}, &e) < 0)
-        return fail();
-    if (!tr.commit()) {
-        e = tr.error();
-        return fail();
-    }
     if (addToList)
         addToList(name);
-    return prdId;
+    return row.prdId;
 }
 
 qint64 AddProduct(const QString& name, int companyId, int yearId, const db::Connection& cn)
@@ -142,42 +158,28 @@ qint64 AddProduct(const QString& name, int companyId, int yearId, const db::Conn
         e = tr.error();
         return fail();
     }
-    const QString stored = name.left(200);
+    QuickRow row;
+    row.companyId = companyId;
+    row.name = name.left(200);
+    row.kind = 3;
+    row.groupId = groupId;
+    row.unitId = 1;
+    row.noCtrl = noCtrl;
     const QString match = text::upTrim(name);
-    qint64 parts[5] = {0, 0, 0, 0, 0};
     for (int k = 1; k <= 5 && name.size() > 40 * (k - 1); ++k) {
-        const QString table = QStringLiteral("PrdMst%1").arg(k);
-        const QString idColumn = QStringLiteral("PrdId%1").arg(k);
         // The slice of the trimmed name is matched as it stands, inner blanks included.
-        parts[k - 1] = qint64(text::val(
-            firstValue(cn, QStringLiteral("SELECT %1 FROM %2 WHERE TRIM(PrdName%3) = ? COLLATE NOCASE ORDER BY %1")
-                               .arg(idColumn, table)
+        qint64& part = row.parts[k - 1];
+        part = qint64(text::val(
+            firstValue(cn, QStringLiteral("SELECT PrdId%1 FROM PrdMst%1 WHERE TRIM(PrdName%1) = ? COLLATE NOCASE ORDER BY PrdId%1")
                                .arg(k),
                        {match.mid(40 * (k - 1), 40)}, &e)
                 .toString()));
         if (e)
             return fail();
-        if (parts[k - 1] != 0)
-            continue;
-        parts[k - 1] = nextKey(cn, table, idColumn, &e);
-        if (e)
-            return fail();
-        if (cn.exec(QStringLiteral("INSERT INTO %1 (%2, NewID, PrdName%3) VALUES (?, ?, ?)").arg(table, idColumn).arg(k),
-                    {parts[k - 1], companyId, stored.mid(40 * (k - 1), 40)}, &e) < 0)
+        if (part == 0 && (part = AddNamePart(cn, k, companyId, row.name.mid(40 * (k - 1), 40), &e)) == 0)
             return fail();
     }
-    const qint64 prdId = nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), &e);
-    if (e)
+    if (!storeQuickProduct(cn, tr, row, &e))
         return fail();
-    if (cn.exec(QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdSpec, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id, "
-                               "PrdMinLevel, PrdMaxLevel, PrdReord, PrdTerifCls, PrdIdMark, PrdChaptHead, PrdNoCtrl, PrdExt1, "
-                               "PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5) "
-                               "VALUES (?, ?, ?, '', '', 3, ?, 1, 0, 0, 0, '', '', '', ?, '', '', ?, ?, ?, ?, ?)"),
-                {prdId, companyId, stored, groupId, noCtrl, parts[0], parts[1], parts[2], parts[3], parts[4]}, &e) < 0)
-        return fail();
-    if (!tr.commit()) {
-        e = tr.error();
-        return fail();
-    }
-    return prdId;
+    return row.prdId;
 }

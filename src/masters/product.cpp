@@ -32,8 +32,14 @@ void clearError(db::Error* out)
         *out = {};
 }
 
-// Maximum plus one, read in the caller's transaction; 0 with `error` set when it cannot be read.
-qint64 nextKey(const db::Connection& cn, const QString& table, const QString& column, db::Error* error)
+QString partTable(int part)
+{
+    return QStringLiteral("PrdMst%1").arg(part);
+}
+
+} // namespace
+
+qint64 MaxPlusOne(const db::Connection& cn, const QString& table, const QString& column, db::Error* error)
 {
     db::Error e;
     const QVariant v = cn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table),
@@ -42,15 +48,9 @@ qint64 nextKey(const db::Connection& cn, const QString& table, const QString& co
         setError(error, e ? e : db::Error{-1, QStringLiteral("No key could be read from %1.").arg(table)});
         return 0;
     }
+    clearError(error);
     return v.toLongLong();
 }
-
-QString partTable(int part)
-{
-    return QStringLiteral("PrdMst%1").arg(part);
-}
-
-} // namespace
 
 QString AllocateProductCode(const db::Connection& cn, int newId, const QString& subGroupCode, db::Error* error)
 {
@@ -140,14 +140,14 @@ std::optional<NamePart> FindNamePart(const db::Connection& cn, int part, int new
     return NamePart{row->toInt(QStringLiteral("Id")), row->text(QStringLiteral("Name"))};
 }
 
-qint64 AddNamePart(const db::Connection& cn, int part, int newId, const QString& text, db::Error* error)
+qint64 AddNamePart(const db::Connection& cn, int part, int newId, const QString& text, db::Error* error, bool cut)
 {
-    const qint64 id = nextKey(cn, partTable(part), QStringLiteral("PrdId%1").arg(part), error);
+    const qint64 id = MaxPlusOne(cn, partTable(part), QStringLiteral("PrdId%1").arg(part), error);
     if (id == 0)
         return 0;
     db::Error e;
     if (cn.exec(QStringLiteral("INSERT INTO %1 (PrdId%2, NewID, PrdName%2) VALUES (?, ?, ?)").arg(partTable(part)).arg(part),
-                {id, newId, text.left(40)}, &e) < 0) {
+                {id, newId, cut ? text.left(40) : text}, &e) < 0) {
         setError(error, e);
         return 0;
     }
@@ -224,7 +224,7 @@ bool ExtraFieldValueKnown(const db::Connection& cn, qint64 fieldId, const QStrin
 
 qint64 AddExtraFieldValue(const db::Connection& cn, qint64 fieldId, const QString& value, db::Error* error)
 {
-    const qint64 id = nextKey(cn, QStringLiteral("PrdFldValMst"), QStringLiteral("PrdFldValId"), error);
+    const qint64 id = MaxPlusOne(cn, QStringLiteral("PrdFldValMst"), QStringLiteral("PrdFldValId"), error);
     if (id == 0)
         return 0;
     db::Error e;
@@ -502,7 +502,7 @@ SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRe
             return ReportSaveError(prefix, e);
     }
     const bool adding = r.prdId == 0;
-    const qint64 id = adding ? nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), &e) : r.prdId;
+    const qint64 id = adding ? MaxPlusOne(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), &e) : r.prdId;
     if (id == 0)
         return ReportSaveError(prefix, e);
     const QStringList columns = {
@@ -558,7 +558,7 @@ SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRe
     for (const ProductFieldValue& f : r.fields) {
         if (e)
             break;
-        const qint64 key = nextKey(cn, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId"), &e);
+        const qint64 key = MaxPlusOne(cn, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId"), &e);
         if (key != 0)
             cn.exec(QStringLiteral("INSERT INTO PrdDetFld (PrdDetFldId, PrdId, PrdFldId, PrdFldVal) VALUES (?, ?, ?, ?)"),
                     {key, id, f.fieldId, f.value}, &e);
@@ -566,7 +566,7 @@ SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRe
     for (const ProductSource& src : r.sources) {
         if (e)
             break;
-        const qint64 key = nextKey(cn, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId"), &e);
+        const qint64 key = MaxPlusOne(cn, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId"), &e);
         if (key != 0)
             cn.exec(QStringLiteral("INSERT INTO PrdSource (PrdSourceId, PrdSourceDt, PrdId, ActId, SupplCode) "
                                    "VALUES (?, ?, ?, ?, ?)"),

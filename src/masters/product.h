@@ -12,6 +12,10 @@
 #include <QString>
 #include <optional>
 
+// A new key: the column's maximum plus one, read in the caller's transaction; 0 with `error` set
+// when it cannot be read.
+qint64 MaxPlusOne(const db::Connection& cn, const QString& table, const QString& column, db::Error* error);
+
 // The next code of a sub group: its four-character code followed by the serial one past the
 // unbroken run that starts at the lowest serial in use ("001" when the group has none). A code
 // that cannot be read is "" with `error` set.
@@ -41,9 +45,10 @@ struct NamePart {
 // there is none or the read failed (`error` tells which).
 std::optional<NamePart> FindNamePart(const db::Connection& cn, int part, int newId, const QString& text,
                                      db::Error* error = nullptr);
-// Adds an entry with the first 40 characters of `text`; its id, or 0 with `error` set. Runs in the
-// caller's transaction.
-qint64 AddNamePart(const db::Connection& cn, int part, int newId, const QString& text, db::Error* error = nullptr);
+// Adds an entry with the first 40 characters of `text` (the whole text when `cut` is off); its id,
+// or 0 with `error` set. Runs in the caller's transaction.
+qint64 AddNamePart(const db::Connection& cn, int part, int newId, const QString& text, db::Error* error = nullptr,
+                   bool cut = true);
 // The texts of the company's entries of list `part`, by name.
 QStringList NamePartTexts(const db::Connection& cn, int part, int newId, db::Error* error = nullptr);
 

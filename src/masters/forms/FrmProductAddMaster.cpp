@@ -145,11 +145,12 @@ void FrmProductAddMaster::buildControls()
         head->addWidget(m_cmbPrd[i], 1 + i / 3 * 1, (i % 3) * 2 + 1);
     }
     caption(QStringLiteral("Name"), TxtName, 3, 0, 5);
+    // Rows follow the order Tab takes.
     caption(QStringLiteral("Type"), CboType, 4, 0);
     caption(QStringLiteral("Unit"), CboUnit, 4, 2);
-    caption(QStringLiteral("Product Type"), CmbPrdType, 4, 4);
-    caption(QStringLiteral("Unit"), cmbUnit2, 5, 0);
-    caption(QStringLiteral("Conversion  "), txtConv, 5, 2);
+    caption(QStringLiteral("Unit"), cmbUnit2, 4, 4);
+    caption(QStringLiteral("Conversion  "), txtConv, 5, 0);
+    caption(QStringLiteral("Product Type"), CmbPrdType, 5, 2);
     caption(QStringLiteral("Decimal Places Qty"), txtDecimalQty, 6, 0);
     caption(QStringLiteral("Decimal PlacesRate"), txtDecimalRate, 6, 2);
     head->addWidget(ChEnbCtrl, 6, 4, 1, 2);
@@ -582,16 +583,7 @@ void FrmProductAddMaster::LoadLists()
         m_groupId = nodeId;
     else if (kind == u'P')
         m_groupId = cnMaster.scalar(QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {nodeId}).toLongLong();
-    if (const auto g = cnMaster.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
-                                    {m_groupId}, &e)) {
-        m_mainId = g->toInt(QStringLiteral("PrdGrpMnId"));
-        m_groupCode = g->text(QStringLiteral("PrdGrpCode"));
-    }
-    cboMGroup->setListIndex(cboMGroup->findItemData(m_mainId));
-    m_mainShown = cboMGroup->text();
-    fillSubGroups(m_mainId);
-    CboGroup->setListIndex(CboGroup->findItemData(m_groupId));
-    m_groupShown = CboGroup->text();
+    showGroup();
 
     CboUnit->clear();
     cmbUnit2->clear();
@@ -617,6 +609,20 @@ void FrmProductAddMaster::LoadLists()
         CmbPrdType->addItem(r.text(QStringLiteral("PrdTypeName")), r.toInt(QStringLiteral("PrdTypeId")));
     if (e)
         showError(QStringLiteral("(Loading lists) "), e);
+}
+
+void FrmProductAddMaster::showGroup()
+{
+    if (const auto g = cnMaster.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
+                                    {m_groupId})) {
+        m_mainId = g->toInt(QStringLiteral("PrdGrpMnId"));
+        m_groupCode = g->text(QStringLiteral("PrdGrpCode"));
+    }
+    cboMGroup->setListIndex(cboMGroup->findItemData(m_mainId));
+    m_mainShown = cboMGroup->text();
+    fillSubGroups(m_mainId);
+    CboGroup->setListIndex(CboGroup->findItemData(m_groupId));
+    m_groupShown = CboGroup->text();
 }
 
 void FrmProductAddMaster::fillSubGroups(qint64 mainId)
@@ -701,16 +707,7 @@ void FrmProductAddMaster::TxtDisplay()
         return;
     m_shown = ReadProductAsShown(cnMaster, m_prdId, &e);
     m_groupId = r->groupId;
-    if (const auto g = cnMaster.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
-                                    {m_groupId})) {
-        m_mainId = g->toInt(QStringLiteral("PrdGrpMnId"));
-        m_groupCode = g->text(QStringLiteral("PrdGrpCode"));
-    }
-    cboMGroup->setListIndex(cboMGroup->findItemData(m_mainId));
-    m_mainShown = cboMGroup->text();
-    fillSubGroups(m_mainId);
-    CboGroup->setListIndex(CboGroup->findItemData(m_groupId));
-    m_groupShown = CboGroup->text();
+    showGroup();
     CboUnit->setListIndex(CboUnit->findItemData(r->unitId));
     cmbUnit2->setListIndex(r->unit2Id > 0 ? cmbUnit2->findItemData(r->unit2Id) : -1);
     txtConv->setText(QString::number(r->unitConv));

@@ -77,6 +77,8 @@ private:
     void load();
     void LoadLists();
     void fillSubGroups(qint64 mainId);
+    // Shows the sub group m_groupId with its main group, and takes its code.
+    void showGroup();
     void ApplyCompanyOptions();
     void ClearProductFields();
     void fillExtraGrid(qint64 prdId);
