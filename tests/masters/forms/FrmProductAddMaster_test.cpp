@@ -1,7 +1,11 @@
 // The product entry form, driven as a clerk drives it: typing, leaving boxes, the grids' editors,
 // the answers to its questions, and the rows its save writes.
 
+#include "masters/addproduct.h"
 #include "masters/forms/FrmProductAddMaster.h"
+#include "masters/forms/frmPickPrdGrp.h"
+#include "masters/forms/mastersforms.h"
+#include "support/modal.h"
 #include "masters/productfixture.h"
 #include "platform/ui/ui_test_util.h"
 
@@ -507,6 +511,44 @@ TEST_F(ProductForm, AnEditMadeElsewhereSinceShownIsNotOverwritten)
     uitest::click(form->CmdSave);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(masters().scalar("SELECT PrdSpec FROM PrdMst WHERE PrdId = 2").toString(), QStringLiteral("mine"));
+}
+
+TEST_F(ProductForm, QuickCreationAsksForTheSubGroup)
+{
+    registerMastersForms([](const QString&, const FormFactory&) {});
+    ModalAnswerer boxes;
+    boxes.answer([](QWidget* dialog) {
+        auto* groups = dialog->findChild<ui::ComboBox*>(QStringLiteral("CboGroup"));
+        ASSERT_TRUE(groups);
+        EXPECT_EQ(groups->count(), 3);
+        groups->setListIndex(groups->findText(QStringLiteral("RODS")));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    const qint64 id = AddProduct(QStringLiteral("O'BRIEN ROD 12MM"), 1, 1, masters());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(boxes.seen().at(0).title, QStringLiteral("Select Sub Group"));
+    EXPECT_EQ(masters().scalar("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?", {id}).toLongLong(), 2);
+    // Closed without a choice: no sub group.
+    boxes.answer([](QWidget* dialog) { dialog->close(); });
+    const qint64 other = AddProduct(QStringLiteral("LOOSE ROD"), 1, 1, masters());
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(masters().scalar("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?", {other}).toLongLong(), 0);
+    setSubGroupChooser({});
+}
+
+TEST_F(ProductForm, TheProductTreeOpensTheFormByName)
+{
+    QStringList names;
+    registerMastersForms([&](const QString& name, const FormFactory& make) {
+        names << name;
+        if (name == u"FrmProductAddMaster") {
+            std::unique_ptr<QWidget> w(make(0));
+            EXPECT_TRUE(qobject_cast<FrmProductAddMaster*>(w.get()));
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Add/Edit Product Add Master"));
+        }
+    });
+    setSubGroupChooser({});
+    EXPECT_TRUE(names.contains(QStringLiteral("FrmProductAddMaster")));
 }
 
 } // namespace
