@@ -576,8 +576,10 @@ void FrmProductAddMaster::LoadLists()
         cboMGroup->addItem(r.text(QStringLiteral("PrdGrpMnName")), r.toInt(QStringLiteral("PrdGrpMnId")));
 
     // The tree's node: a sub group, or a product whose sub group is meant.
-    const QChar kind = strNodeKey.size() > 1 ? strNodeKey.at(1) : QChar();
-    const qint64 nodeId = strNodeKey.mid(2, strNodeKey.size() - 3).toLongLong();
+    const QString key = !strNodeKey.isEmpty() || !parentWidget() ? strNodeKey
+                                                                 : parentWidget()->property("selectedKey").toString();
+    const QChar kind = key.size() > 1 ? key.at(1) : QChar();
+    const qint64 nodeId = key.mid(2, key.size() - 3).toLongLong();
     m_groupId = 0;
     if (kind == u'S')
         m_groupId = nodeId;

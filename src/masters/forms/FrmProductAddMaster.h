@@ -1,8 +1,10 @@
 #pragma once
 // "Add/Edit Product Add Master": adds products to a sub group or edits one, with its name parts,
 // units, types, decimals, levels, headings, extra-field values and sources. The product tree
-// opens it modally: it sets blnAdd (and intId for an edit, then calls TxtDisplay), the key of its
-// selected node, shows the form, and reads blnAddOk when it closes.
+// opens it modally by its registered name: it sets blnAdd (and intId for an edit, then calls
+// TxtDisplay) as properties, shows the form as its child, and reads blnAddOk when it closes. A new
+// product's sub group comes from the tree's selected node (its property selectedKey), unless
+// strNodeKey names one.
 
 #include "masters/product.h"
 #include "platform/ui/form.h"
@@ -24,6 +26,10 @@ struct GridCommit;
 
 class FrmProductAddMaster : public ui::FormDialog {
     Q_OBJECT
+    Q_PROPERTY(bool blnAdd MEMBER blnAdd)
+    Q_PROPERTY(bool blnAddOk MEMBER blnAddOk)
+    Q_PROPERTY(qint64 intId MEMBER intId)
+
 public:
     explicit FrmProductAddMaster(QWidget* parent = nullptr);
 
@@ -31,10 +37,10 @@ public:
     bool blnAdd = true;       // read at load: add (true) or edit
     bool blnAddOk = false;    // true once a product was saved
     qint64 intId = 0;         // the product edited
-    QString strNodeKey;       // the tree's selected node: "'S12'" a sub group, "'P7'" a product
+    QString strNodeKey;       // a node's key: "'S12'" a sub group, "'P7'" a product
 
     // Loads the product intId into the form (loading the form first).
-    void TxtDisplay();
+    Q_INVOKABLE void TxtDisplay();
 
     ui::ComboBox* cboMGroup = nullptr;
     ui::ComboBox* CboGroup = nullptr;

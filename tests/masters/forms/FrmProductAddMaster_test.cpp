@@ -551,4 +551,42 @@ TEST_F(ProductForm, TheProductTreeOpensTheFormByName)
     EXPECT_TRUE(names.contains(QStringLiteral("FrmProductAddMaster")));
 }
 
+// The tree hands over through properties and finds the sub group from its selected node.
+class TreeStandIn : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString selectedKey MEMBER selectedKey)
+public:
+    QString selectedKey;
+};
+
+TEST_F(ProductForm, TheTreeHandsOverThroughPropertiesAndItsSelectedNode)
+{
+    MessageCollector messages;
+    TreeStandIn tree;
+    tree.selectedKey = QStringLiteral("'P3'"); // a product: its sub group is meant
+    run("UPDATE PrdMst SET PrdGrpId = 2 WHERE PrdId = 3");
+    form = new FrmProductAddMaster;
+    form->setProperty("blnAdd", true);
+    form->setProperty("intId", qint64(0));
+    form->setParent(&tree, form->windowFlags() | Qt::Dialog);
+    ASSERT_TRUE(uitest::showActive(form));
+    settle();
+    EXPECT_EQ(form->CboGroup->text(), QStringLiteral("RODS"));
+    EXPECT_EQ(form->txtCode->text(), QStringLiteral("0102001"));
+    EXPECT_FALSE(form->property("blnAddOk").toBool());
+    form->hide();
+    form->setParent(nullptr);
+    delete form;
+
+    // An edit: TxtDisplay called by name before the form is shown.
+    form = new FrmProductAddMaster;
+    form->setProperty("blnAdd", false);
+    form->setProperty("intId", qint64(1));
+    ASSERT_TRUE(QMetaObject::invokeMethod(form, "TxtDisplay"));
+    EXPECT_EQ(form->TxtName->text(), QStringLiteral("PLATE 1"));
+    EXPECT_FALSE(form->CboGroup->isEnabled());
+}
+
 } // namespace
+
+#include "FrmProductAddMaster_test.moc"
