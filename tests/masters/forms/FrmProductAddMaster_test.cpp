@@ -551,6 +551,31 @@ TEST_F(ProductForm, TheProductTreeOpensTheFormByName)
     EXPECT_TRUE(names.contains(QStringLiteral("FrmProductAddMaster")));
 }
 
+TEST_F(ProductFormRefusals, HeaderBoxesCheckWhenLeft)
+{
+    m_session->system.exec("UPDATE NewMst SET NewRes1 = '01' WHERE NewId = 1");
+    MessageCollector messages;
+    startProduct(messages);
+    EXPECT_FALSE(form->txtCode->isReadOnly()); // the company lets codes be typed
+    EXPECT_TRUE(form->ChEnbCtrl->isChecked()); // and numbers products by default
+    focusOn(form->TxtMinLvl);
+    type(QStringLiteral("5"));
+    focusOn(form->txtMaxLvl);
+    key(Qt::Key_Return); // maximum empty
+    EXPECT_EQ(messages.texts(), QStringList{"Maximum level can not be less than minimum level."});
+    EXPECT_EQ(form->activeControl(), form->txtMaxLvl);
+    messages.clear();
+    enter(QStringLiteral("5"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // A product type must be chosen before the list is left.
+    focusOn(form->CmbPrdType);
+    closeList();
+    key(Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{"Product Tpye \"\" not found."});
+    EXPECT_TRUE(messages.messages()[0].title.isEmpty());
+    EXPECT_EQ(form->activeControl(), form->CmbPrdType);
+}
+
 // The tree hands over through properties and finds the sub group from its selected node.
 class TreeStandIn : public QWidget {
     Q_OBJECT
