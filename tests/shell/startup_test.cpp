@@ -352,6 +352,59 @@ TEST_F(StartupTest, LogOutAsksAndRefusesWhileAFormIsOpen)
     }
 }
 
+TEST_F(StartupTest, TheCompanyCannotChangeUnderAnOpenCompanyWindow)
+{
+    ASSERT_GE(inst.users.exec(QStringLiteral("INSERT INTO UserMst (UserId, NewID, UserName) VALUES (1, 1, 'Ravi')")), 1);
+    ASSERT_TRUE(start());
+    selectYear();
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        logIn(QStringLiteral("su"), QStringLiteral("super"), boxes);
+    }
+    // Select Company first, then a company window, then the selection confirmed.
+    for (const char* companyWindow : {"mnuUsrMst1", "mnuUsrRights1"}) {
+        main->trigger(QStringLiteral("mnuSelComp"));
+        uitest::settle();
+        ASSERT_TRUE(selection());
+        main->trigger(QString::fromLatin1(companyWindow));
+        uitest::settle();
+        const int windows = main->loadedWindows().size();
+        gNewId = 0; // the confirmation must not open the year again
+        {
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Ok);
+            selectYear();
+            ASSERT_EQ(boxes.seen().size(), 1) << companyWindow;
+            EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Some forms are opened."));
+        }
+        EXPECT_EQ(gNewId, 0) << companyWindow;
+        EXPECT_EQ(main->loadedWindows().size(), windows);
+        EXPECT_TRUE(selection());
+        EXPECT_FALSE(login());
+        gNewId = inst.newId();
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+            sub->close();
+        uitest::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // About and Change Password are not the company's windows.
+    main->trigger(QStringLiteral("mnuAbt"));
+    main->trigger(QStringLiteral("mnuChPWD1"));
+    uitest::settle();
+    ASSERT_GE(main->loadedWindows().size(), 2);
+    {
+        ModalAnswerer boxes;
+        main->trigger(QStringLiteral("mnuSelComp"));
+        uitest::settle();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        selectYear();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(login());
+    EXPECT_EQ(gNewId, inst.newId());
+}
+
 TEST_F(StartupTest, CompanyEditorSavesTheCurrentCompanyAndRefusesWithoutOne)
 {
     ASSERT_TRUE(start());

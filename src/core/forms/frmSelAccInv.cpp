@@ -14,6 +14,7 @@
 frmSelAccInv::frmSelAccInv(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmSelAccInv"));
+    setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("Select Company"));
     TvwNewOld = new ui::TreeView(this);
     TvwNewOld->setObjectName(QStringLiteral("TvwNewOld"));
@@ -84,6 +85,10 @@ void frmSelAccInv::SessionOpen()
     QTreeWidgetItem* node = TvwNewOld->node(m_key);
     if (!node || !node->parent())
         return;
+    // A company window opened while this one was open would stay with the old company.
+    AppFrame* main = AppFrame::instance();
+    if (main && main->companyFormsOpen())
+        return;
     const int newId = TvwNewOld->key(node->parent()).mid(1).toInt();
     const int oldId = m_key.mid(1).toInt();
     const int earlierNew = gNewId, earlierOld = gOldId;
@@ -92,7 +97,6 @@ void frmSelAccInv::SessionOpen()
         gOldId = earlierOld;
         return;
     }
-    AppFrame* main = AppFrame::instance();
     if (main)
         main->setCompanyPanels(node->parent()->text(0),
                                text::formatDate(gFrDt, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" - ")
