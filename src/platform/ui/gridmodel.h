@@ -110,7 +110,8 @@ public:
     void editorEnter();
     void editorLeaving(bool& cancel);
     void abandonEdit();
-    bool closingEditor() const { return m_closing; }
+    // Inside a commit rule or closing an editor: the editor's own moves, not the user's.
+    bool editorBusy() const { return m_closing || m_committing; }
 
 protected:
     bool mayLeaveRow(int row) override;

@@ -789,3 +789,23 @@ TEST_F(EntryGridTest, AnActionThatDoesNotMoveTheFocusAsksTheGridFirst)
     EXPECT_EQ(Fg->openEditor(), Fg->textEditor());
     EXPECT_EQ(Fg->textMatrix(1, Qty), "9.00");
 }
+
+TEST(EntryGridRule, ARuleThatMovesTheCellItselfStillHasItsValueWritten)
+{
+    ui::Form form;
+    form.setGeometry(0, 0, 400, 200);
+    auto* Fg = new ui::EntryGrid(&form);
+    Fg->setGeometry(5, 5, 390, 190);
+    Fg->setColumns("Sr.", {{.caption = "A", .editor = ui::ColumnEditor::Text,
+                            .commit = [Fg](ui::GridCommit&) { Fg->setCol(3); return true; }},
+                           {.caption = "B", .editor = ui::ColumnEditor::Text},
+                           {.caption = "C", .editor = ui::ColumnEditor::Text}});
+    ASSERT_TRUE(uitest::showActive(&form));
+    Fg->setFocus();
+    settle();
+    type("x\r");
+    EXPECT_EQ(Fg->textMatrix(1, 1), "x");
+    EXPECT_EQ(Fg->col(), 3) << "where the rule put it, not one further";
+    EXPECT_FALSE(Fg->textEditor()->isVisible());
+    EXPECT_EQ(focused(), Fg->table());
+}
