@@ -9,9 +9,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
 
-#include <QDate>
-#include <QPointer>
 #include <functional>
+#include <vector>
 
 namespace ui {
 
