@@ -229,6 +229,7 @@ void EntryGrid::closeEditor()
         return;
     const bool saved = m_closing;
     m_closing = true;
+    editor->closeList();
     QWidget* w = editor->widget();
     if (w->hasFocus() || w->isAncestorOf(QApplication::focusWidget())) {
         if (isEnabled() && isVisible())

@@ -489,6 +489,13 @@ TEST_F(EntryGridTest, ClearAndTypeAgain)
 {
     typeKeys(line(3).left(4));
     Fg->setCurrentCell(1, Unit);
+    type("k");
+    Fg->setRows(1); // as the form helpers clear every grid
+    Fg->setRows(2);
+    EXPECT_EQ(Fg->openEditor(), nullptr);
+    EXPECT_FALSE(form.CboUnit->isVisible());
+    EXPECT_EQ(focused(), Fg->table()) << "the open list closed first, the focus back on the grid";
+    EXPECT_EQ(Fg->col(), 1);
     Fg->clear();
     EXPECT_EQ(Fg->rows(), 2);
     EXPECT_EQ(Fg->row(), 1);
