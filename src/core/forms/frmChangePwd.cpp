@@ -1,0 +1,117 @@
+#include "core/forms/frmChangePwd.h"
+
+#include "core/forms/appframe.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/users.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("Change Password");
+} // namespace
+
+frmChangePwd* frmChangePwd::create()
+{
+    if (gUserId == 0) {
+        ShowMessage(QStringLiteral("No user has been log on currently."), MsgInformation,
+                    QStringLiteral("Informative message"));
+        return nullptr;
+    }
+    return new frmChangePwd;
+}
+
+frmChangePwd::frmChangePwd(QWidget* parent)
+    : ui::Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmChangePwd"));
+    setNotCompanyWindow(this);
+    setProperty("freeStanding", true); // centred on the screen, not in the main window
+    setWindowTitle(kTitle);
+
+    auto box = [this](const char* name, bool password) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        if (password)
+            b->setEchoMode(QLineEdit::Password);
+        return b;
+    };
+    txtUsrName = box("txtUsrName", false);
+    txtOldPass = box("txtOldPass", true);
+    txtNewPass = box("txtNewPass", true);
+    txtConPass = box("txtConPass", true);
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(QStringLiteral("&Close"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    ui::setCausesValidation(cmdCancel, false);
+
+    auto* grid = new QGridLayout;
+    const QList<QPair<QString, QLineEdit*>> rows = {{QStringLiteral("&User Name :"), txtUsrName},
+                                                    {QStringLiteral("Old Password :"), txtOldPass},
+                                                    {QStringLiteral("New &Password :"), txtNewPass},
+                                                    {QStringLiteral("&Confirm New Password "), txtConPass}};
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* l = new QLabel(rows[i].first, this);
+        l->setBuddy(rows[i].second);
+        grid->addWidget(l, i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setCancelButton(cmdCancel);
+    connect(cmdSave, &QPushButton::clicked, this, &frmChangePwd::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+
+    resize(sizeHint().expandedTo(QSize(ui::twips(5400), 0)));
+    setFixedSize(size());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    txtUsrName->setReadOnly(true);
+    m_userId = gUserId;
+    if (m_userId == -1) {
+        txtUsrName->setText(QStringLiteral("su"));
+        for (QLineEdit* b : {txtOldPass, txtNewPass, txtConPass})
+            b->setMaxLength(50);
+        m_cn = cnSys2;
+    } else {
+        txtUsrName->setMaxLength(25);
+        for (QLineEdit* b : {txtOldPass, txtNewPass, txtConPass})
+            b->setMaxLength(20);
+        m_cn = db::Connection::openExisting(strSecureDb);
+        txtUsrName->setText(
+            m_cn.scalar(QStringLiteral("SELECT UserName FROM UserMst WHERE UserId = ?"), {gUserId}).toString());
+    }
+}
+
+void frmChangePwd::cmdSave_Click()
+{
+    const PasswordChange change{m_userId, txtOldPass->text(), txtNewPass->text(), txtConPass->text()};
+    const SaveResult r = SaveInTransaction(m_cn, [&] { return ChangePassword(m_cn, change); },
+                                           QStringLiteral("(Saving password) "));
+    if (r.field == u"OldPass") {
+        txtOldPass->setFocus();
+    } else if (r.field == u"NewPass") {
+        txtNewPass->setFocus();
+        txtNewPass->end(false);
+    }
+    if (!r.saved())
+        return;
+    ShowMessage(QStringLiteral("Your password has been changed."), MsgInformation, kTitle);
+    unload();
+}
