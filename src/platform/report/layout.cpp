@@ -236,6 +236,13 @@ private:
     int m_page, m_pages;
 };
 
+// One column of a row; nothing when the row could not be read.
+Value cell(ReportData& data, int row, int slot)
+{
+    const std::vector<Value>& r = data.row(row);
+    return slot >= 0 && size_t(slot) < r.size() ? r[size_t(slot)] : Value();
+}
+
 // Every total that an expression reaches, through the template's formulas too.
 void collectTotals(const ExprPtr& e, const ReportData& data, std::vector<const Expr*>& out, QSet<QString>& seen)
 {
@@ -434,7 +441,7 @@ private:
         if (sub.linkSlot >= 0) {
             Value v;
             if (masterRows && masterPos >= 0 && sub.masterSlot >= 0)
-                v = master.row((*masterRows)[size_t(masterPos)])[size_t(sub.masterSlot)];
+                v = cell(master, (*masterRows)[size_t(masterPos)], sub.masterSlot);
             const QString key = linkKey(v);
             rows = m_subRows[s].value(key);
             if (!rows) {
@@ -456,9 +463,8 @@ private:
     {
         const ReportDef& d = *data.def;
         for (int g = 0; g <= level; ++g) {
-            const size_t slot = size_t(d.groups[size_t(g)].key.field->slot);
-            const Value x = data.row(rows[size_t(a)])[slot];
-            if (compareValues(x, data.row(rows[size_t(b)])[slot]) != 0)
+            const int slot = d.groups[size_t(g)].key.field->slot;
+            if (compareValues(cell(data, rows[size_t(a)], slot), cell(data, rows[size_t(b)], slot)) != 0)
                 return false;
         }
         return true;
