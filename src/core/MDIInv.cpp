@@ -36,13 +36,6 @@ QString lastChar(const QString& name)
     return name.isEmpty() ? QString() : name.right(1);
 }
 
-// Dialogs and forms marked "freeStanding" are windows of their own; every other form is an MDI
-// child (a form made without a parent is a window to Qt until it joins the area).
-bool isFreeWindow(const QWidget* w)
-{
-    return qobject_cast<const QDialog*>(w) || w->property("freeStanding").toBool();
-}
-
 // The window a form shows in: its MDI frame or itself.
 QWidget* windowOf(QWidget* form)
 {
@@ -209,13 +202,13 @@ QList<QWidget*> MDIInv::loadedWindows() const
 
 QWidget* MDIInv::loadedForm(const QString& formName) const
 {
-    return m_single.value(formName);
+    return ui::loadedInstance(formName);
 }
 
 void MDIInv::showChild(QWidget* form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!isFreeWindow(form) && !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+    if (!ui::isFreeStanding(form) && !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         ui::addToMdi(form, m_area);
     track(form);
     ui::showForm(form);
@@ -224,18 +217,18 @@ void MDIInv::showChild(QWidget* form)
 QWidget* MDIInv::openForm(const QString& name, bool newWindow)
 {
     if (!newWindow) {
-        if (QWidget* w = m_single.value(name))
+        if (QWidget* w = ui::loadedInstance(name))
             return w;
     }
     QWidget* w = createForm(name);
     if (!w)
         return nullptr; // not built yet: the item opens nothing
     w->setAttribute(Qt::WA_DeleteOnClose);
-    if (!isFreeWindow(w))
+    if (!ui::isFreeStanding(w))
         ui::addToMdi(w, m_area);
     track(w);
     if (!newWindow)
-        m_single.insert(name, w);
+        ui::registerInstance(name, w);
     return w;
 }
 
@@ -313,7 +306,7 @@ void MDIInv::onMenu(const MenuItem& item)
     case MenuAction::Register:
     case MenuAction::RegisterCaptionOnly: {
         gRptDocId = item.docId;
-        const bool wasLoaded = m_single.value(item.form) != nullptr;
+        const bool wasLoaded = ui::loadedInstance(item.form) != nullptr;
         QWidget* w = openForm(item.form, false);
         if (!w)
             return;
@@ -517,22 +510,22 @@ void MDIInv::showSelectCompany()
         showChild(openForm(QStringLiteral("frmCompInfo"), false));
         return;
     }
-    if (QWidget* w = m_single.value(QStringLiteral("frmSelAccInv"))) {
+    if (QWidget* w = ui::loadedInstance(QStringLiteral("frmSelAccInv"))) {
         ui::showForm(w);
         return;
     }
     auto* w = new frmSelAccInv;
-    m_single.insert(QStringLiteral("frmSelAccInv"), w);
+    ui::registerInstance(QStringLiteral("frmSelAccInv"), w);
     showChild(w);
 }
 
 void MDIInv::showLogin()
 {
-    if (QWidget* w = m_single.value(QStringLiteral("frmLoginInv"))) {
+    if (QWidget* w = ui::loadedInstance(QStringLiteral("frmLoginInv"))) {
         ui::showForm(w);
         return;
     }
     auto* w = new frmLoginInv;
-    m_single.insert(QStringLiteral("frmLoginInv"), w);
+    ui::registerInstance(QStringLiteral("frmLoginInv"), w);
     showChild(w);
 }

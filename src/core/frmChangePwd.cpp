@@ -38,7 +38,7 @@ frmChangePwd::frmChangePwd(QWidget* parent)
     : ui::Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmChangePwd"));
-    setProperty("freeStanding", true); // centred on the screen, not in the main window
+    ui::setFreeStanding(this); // centred on the screen, not in the main window
     setWindowTitle(kTitle);
 
     auto box = [this](const char* name, bool password) {

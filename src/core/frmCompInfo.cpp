@@ -47,7 +47,7 @@ const Field kFields[] = {
 frmCompInfo::frmCompInfo(QWidget* parent) : ui::Form(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmCompInfo"));
-    setProperty("freeStanding", true);
+    ui::setFreeStanding(this);
     setWindowTitle(QStringLiteral("Company Information"));
     auto* grid = new QGridLayout;
     const int perColumn = 11;
