@@ -1,4 +1,5 @@
-#include "core/MDIInv.h"
+#include "app/wiring.h"
+#include "shell/MDIInv.h"
 #include "core/globals.h"
 #include "core/session.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(MainCaption());
     InitGlobals();
+    wireApplication();
     MDIInv window;
     // Without a window manager "maximised" is only a wish: fill the screen ourselves.
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,6 +1,5 @@
 #include "core/rightstree.h"
 
-#include <QAction>
 #include <QHash>
 
 int RightsLevel(const QString& name)
@@ -61,15 +60,6 @@ QList<RightsNode> BuildRightsTree(const QList<RightsItem>& menuItems, const QLis
         tree.append({c.name, c.caption, kRightsRootKey, c.caption});
     }
     return tree;
-}
-
-QList<RightsItem> RightsItemsOf(const QList<QAction*>& actions)
-{
-    QList<RightsItem> items;
-    for (const QAction* a : actions)
-        if (a && !a->objectName().isEmpty())
-            items.append({a->objectName(), a->text()});
-    return items;
 }
 
 void PassOnRightsTick(const QList<RightsNode>& tree, const QString& key, QSet<QString>& ticked)

@@ -10,8 +10,6 @@
 #include <QSet>
 #include <QString>
 
-class QAction;
-
 inline const QString kRightsRootKey = QStringLiteral("M");
 inline const QString kRightsRootText = QStringLiteral("MainMenu");
 
@@ -36,9 +34,6 @@ QString RightsNodeText(const QString& caption);
 
 // The root, the menu nodes in definition order, then the ...X controls.
 QList<RightsNode> BuildRightsTree(const QList<RightsItem>& menuItems, const QList<RightsItem>& otherControls = {});
-
-// The menu items of a window as its actions list them (objectName and text).
-QList<RightsItem> RightsItemsOf(const QList<QAction*>& actions);
 
 // What one tick or untick by the user passes on. `ticked` holds the ticked keys with the user's
 // change already in it; it comes back with the change passed on.

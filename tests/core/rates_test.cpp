@@ -52,12 +52,12 @@ TEST_F(RatesTest, RevisedRates)
 
     // A line without quantity has no unit rate: the box (0/0 is an overflow), and 0.
     addDocument(170, day(2024, 7, 1), {line(5, 0, 100)});
-    BoxCatcher boxes;
+    MessageCollector boxes;
     EXPECT_EQ(GetRevisedRate(cnYear, kLast, 5, purchases, 0), 0);
-    ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Geting revised rate Overflow 6")));
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Informative message"));
-    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    ASSERT_EQ(boxes.messages().size(), 1);
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("Geting revised rate Overflow 6")));
+    EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("Informative message"));
+    EXPECT_EQ(boxes.messages()[0].icon(), MsgExclamation);
 }
 
 TEST_F(RatesTest, ValuationRateBySource)
@@ -104,12 +104,12 @@ TEST_F(RatesTest, ValuationRateBySource)
             << c.source << " " << c.date.toString(Qt::ISODate).toStdString() << " " << c.purSal;
     }
 
-    BoxCatcher boxes;
+    MessageCollector boxes;
     EXPECT_EQ(GetValuationRate(cnYear, kLast, 8, QStringLiteral("170"), QStringLiteral("LPR"), QStringLiteral("Pur")), 0);
-    ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Enter parameters properly."));
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Validation Message"));
-    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+    ASSERT_EQ(boxes.messages().size(), 1);
+    EXPECT_EQ(boxes.messages()[0].text, QStringLiteral("Enter parameters properly."));
+    EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("Validation Message"));
+    EXPECT_EQ(boxes.messages()[0].icon(), MsgInformation);
 }
 
 TEST_F(RatesTest, NetRateOfDocumentsAndOrders)

@@ -134,7 +134,7 @@ TEST_F(StockTest, AFailingStepIsReportedAndFlagged)
 {
     addOpening(2, 40, 1);
     addStock(125, day(2024, 5, 1), {{2, 5}});
-    BoxCatcher caught;
+    MessageCollector caught;
     bool failed = false;
     EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, 2, cnYear, QStringLiteral("XX"), gNewId, gOldId, &failed), 40);
     EXPECT_TRUE(failed);
@@ -145,12 +145,12 @@ TEST_F(StockTest, AFailingStepIsReportedAndFlagged)
     failed = false;
     GetOpenCloseStockAll(kFirst, kLast, cnYear, QStringLiteral("CL"), gNewId, gOldId, &failed);
     EXPECT_TRUE(failed);
-    ASSERT_EQ(caught.boxes.size(), 3);
-    EXPECT_TRUE(caught.boxes[1].text.startsWith(QStringLiteral("(Get open/close stock) no such table: SF2")))
-        << caught.boxes[1].text.toStdString();
-    for (const CaughtBox& b : caught.boxes) {
+    ASSERT_EQ(caught.messages().size(), 3);
+    EXPECT_TRUE(caught.messages()[1].text.startsWith(QStringLiteral("(Get open/close stock) no such table: SF2")))
+        << caught.messages()[1].text.toStdString();
+    for (const Message& b : caught.messages()) {
         EXPECT_EQ(b.title, QStringLiteral("Information message"));
-        EXPECT_EQ(b.icon, QMessageBox::Information);
+        EXPECT_EQ(b.icon(), MsgInformation);
     }
 }
 

@@ -1,48 +1,16 @@
 #pragma once
 // The test session (company 1, its year 2024-25) with writers for the rows the stock and rate
-// routines read, and a catcher for the boxes they show.
+// routines read; a MessageCollector keeps what the routines report.
 
 #include "core/globals.h"
+#include "core/messages.h"
 #include "platform/db/connection.h"
 #include "platform/text/values.h"
 #include "setup/installation.h"
 #include "support/session.h"
 
-#include <QPushButton>
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-struct CaughtBox {
-    QString text, title;
-    QMessageBox::Icon icon;
-};
-
-// Answers every message box that opens while it lives (with its default button) and keeps its text.
-class BoxCatcher {
-public:
-    BoxCatcher()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            boxes.append({box->text(), box->windowTitle(), box->icon()});
-            if (QPushButton* b = box->defaultButton())
-                b->click();
-            else
-                box->reject();
-        });
-        m_timer.start();
-    }
-    QList<CaughtBox> boxes;
-
-private:
-    QTimer m_timer;
-};
 
 struct Line {
     qint64 prdId;

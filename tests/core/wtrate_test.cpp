@@ -166,13 +166,13 @@ TEST_F(WTRateTest, APostingThatFailsLeavesNoTrace)
 {
     addStock(125, day(2024, 5, 1), {{1, 10}});
     exec(cnYear, QStringLiteral("CREATE TRIGGER Boom BEFORE UPDATE ON WTRate BEGIN SELECT RAISE(ABORT, 'boom'); END"));
-    BoxCatcher boxes;
+    MessageCollector boxes;
     EXPECT_FALSE(UpdateWTRate(day(2024, 5, 1), 1, WTReceipt, 10));
     EXPECT_TRUE(ledger().isEmpty()); // the row added before the failure is gone too
-    ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("(Updating rates) boom"))) << boxes.boxes[0].text.toStdString();
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Informative message"));
-    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+    ASSERT_EQ(boxes.messages().size(), 1);
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("(Updating rates) boom"))) << boxes.messages()[0].text.toStdString();
+    EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("Informative message"));
+    EXPECT_EQ(boxes.messages()[0].icon(), MsgInformation);
 }
 
 TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
@@ -221,13 +221,13 @@ TEST_F(WTRateTest, RecalculationRollsBackAtTheFirstError)
     const QList<LedgerRow> before = ledger();
     exec(cnYear, QStringLiteral("CREATE TRIGGER Boom BEFORE INSERT ON WTRate WHEN NEW.PrdId = 4 "
                                 "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
-    BoxCatcher boxes;
+    MessageCollector boxes;
     db::Error e;
     EXPECT_EQ(RecalcWTRates({}, 0, &e), RecalcResult::Failed);
     EXPECT_TRUE(e);
     expectSame(ledger(), before); // the old ledger was not deleted
-    ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("(Updating rates) boom"))) << boxes.boxes[0].text.toStdString();
+    ASSERT_EQ(boxes.messages().size(), 1);
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("(Updating rates) boom"))) << boxes.messages()[0].text.toStdString();
 }
 
 TEST_F(WTRateTest, RecalculationWithoutLinesChangesNothing)

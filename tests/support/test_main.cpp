@@ -1,3 +1,4 @@
+#include "core/forms/messagebox.h"
 #include "support/modal.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     // Boxes without a title of their own show the program's title.
     QApplication::setApplicationName(QStringLiteral("Vantrel PALMOR-ERP (Inventory) 2.1"));
     ::testing::InitGoogleTest(&argc, argv);
+    installMessageBoxSink();
     // A modal window that no test answers fails its test after a few seconds instead of hanging.
     const int timeout = qEnvironmentVariableIsSet("PALMOR_MODAL_TIMEOUT_MS")
         ? qEnvironmentVariableIntValue("PALMOR_MODAL_TIMEOUT_MS") : 4000;

@@ -1,0 +1,11 @@
+#include "app/wiring.h"
+
+#include "core/forms/coreforms.h"
+#include "core/forms/messagebox.h"
+#include "shell/formregistry.h"
+
+void wireApplication()
+{
+    installMessageBoxSink();
+    registerCoreForms(registerForm);
+}

@@ -1,3 +1,0 @@
-#pragma once
-// Registers the core's forms with the form registry.
-void registerCoreForms();

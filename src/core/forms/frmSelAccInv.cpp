@@ -1,0 +1,103 @@
+#include "core/forms/frmSelAccInv.h"
+
+#include "core/forms/appframe.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/session.h"
+#include "platform/text/values.h"
+#include "platform/ui/treeview.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmSelAccInv::frmSelAccInv(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmSelAccInv"));
+    setWindowTitle(QStringLiteral("Select Company"));
+    TvwNewOld = new ui::TreeView(this);
+    TvwNewOld->setObjectName(QStringLiteral("TvwNewOld"));
+    TvwNewOld->setHeaderHidden(true);
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TvwNewOld);
+    layout->addLayout(buttons);
+
+    setDefaultButton(cmdOk);
+    setCancelButton(cmdCancel);
+    placeTwips(2500, 1300, 7590, 4920);
+
+    connect(TvwNewOld, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { m_key = TvwNewOld->key(item); });
+    connect(TvwNewOld, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            m_key = TvwNewOld->key(item);
+    });
+    connect(TvwNewOld, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { m_key = TvwNewOld->key(item); });
+    connect(cmdOk, &QPushButton::clicked, this, &frmSelAccInv::SessionOpen);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+
+    m_cn = db::Connection::openExisting(strSysDb);
+    fillTree();
+    m_key.clear();
+}
+
+void frmSelAccInv::fillTree()
+{
+    TvwNewOld->clearNodes();
+    for (const db::Row& c : m_cn.all(QStringLiteral("SELECT * FROM NewMst ORDER BY NewName"))) {
+        const QString nkey = QStringLiteral("N") + c.text(QStringLiteral("NewId"));
+        TvwNewOld->addNode(QString(), nkey, c.text(QStringLiteral("NewName")));
+        for (const db::Row& y : m_cn.all(QStringLiteral("SELECT * FROM OldMst WHERE NewId = ? ORDER BY OldFrDt"),
+                                         {c.value(QStringLiteral("NewId"))})) {
+            const QString text = QStringLiteral("From   ")
+                               + text::formatDate(text::fromIso(y.text(QStringLiteral("OldFrDt"))), QStringLiteral("dd/MMM/yyyy"))
+                               + QStringLiteral("  To  ")
+                               + text::formatDate(text::fromIso(y.text(QStringLiteral("OldToDt"))), QStringLiteral("dd/MMM/yyyy"));
+            TvwNewOld->addNode(nkey, QStringLiteral("O") + y.text(QStringLiteral("OldId")), text);
+        }
+        if (QTreeWidgetItem* n = TvwNewOld->node(nkey))
+            n->setExpanded(true);
+    }
+}
+
+void frmSelAccInv::SessionOpen()
+{
+    if (m_key.isEmpty() || m_key.startsWith(u'N')) {
+        ShowMessage(QStringLiteral("Please select year."), MsgInformation, QStringLiteral("Validation Message"));
+        return;
+    }
+    QTreeWidgetItem* node = TvwNewOld->node(m_key);
+    if (!node || !node->parent())
+        return;
+    const int newId = TvwNewOld->key(node->parent()).mid(1).toInt();
+    const int oldId = m_key.mid(1).toInt();
+    const int earlierNew = gNewId, earlierOld = gOldId;
+    if (!OpenCompanyYear(newId, oldId, m_cn)) {
+        gNewId = earlierNew;
+        gOldId = earlierOld;
+        return;
+    }
+    AppFrame* main = AppFrame::instance();
+    if (main)
+        main->setCompanyPanels(node->parent()->text(0),
+                               text::formatDate(gFrDt, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" - ")
+                                   + text::formatDate(gToDt, QStringLiteral("dd-MMM-yyyy")));
+    LoadCompanyInfo(newId, m_cn);
+    if (main) {
+        // Users and rights belong to the company: nobody stays logged in across companies.
+        gLoggedIn = false;
+        gUserId = 0;
+        main->LockAllMenus();
+    }
+    unload();
+    if (main)
+        main->showLogin();
+}

@@ -1,0 +1,176 @@
+#include "core/forms/frmUserMaster.h"
+
+#include "core/forms/editdelete.h"
+#include "core/forms/appframe.h"
+#include "core/forms/frmUserEntry.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/stockcommon.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/listview.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmUserMaster::frmUserMaster(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmUserMaster"));
+    placeTwips(2800, 500, 6480, 6135);
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed);
+    setWindowTitle(QStringLiteral("User Master"));
+
+    lvwTermMst = new ui::ListView(this);
+    lvwTermMst->setObjectName(QStringLiteral("lvwTermMst"));
+    lvwTermMst->addColumn(QStringLiteral("Sr. No."), ui::twips(700));
+    lvwTermMst->addColumn(QStringLiteral("User Name"), ui::twips(2500));
+    lvwTermMst->addColumn(QStringLiteral("User Short Name"), ui::twips(2500));
+    lvwTermMst->addColumn(QStringLiteral("User Id"), 0);
+    lblTermId = new QLabel(this);
+    lblTermId->setObjectName(QStringLiteral("lblTermId"));
+    lblTermId->hide();
+
+    auto* buttons = new QHBoxLayout;
+    const QStringList captions = {QStringLiteral("&New"), QStringLiteral("&Edit"), QStringLiteral("&Delete"),
+                                  QStringLiteral("&Print"), QStringLiteral("&Close")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QPushButton(captions[i], this);
+        b->setObjectName(QStringLiteral("Command1"));
+        b->setProperty("Index", i);
+        buttons->addWidget(b);
+        m_command1 << b;
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    ui::setCausesValidation(Command1(4), false);
+    setCancelButton(Command1(4));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvwTermMst, 1);
+    layout->addLayout(buttons);
+
+    ui::onKeyDown(lvwTermMst, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete)
+            DeleteUser();
+    });
+
+    m_cnSecure = db::Connection::openExisting(strSecureDb);
+    FillList();
+}
+
+frmUserMaster::~frmUserMaster()
+{
+    if (m_report)
+        m_report->close();
+}
+
+void frmUserMaster::FillList()
+{
+    lvwTermMst->clearRows();
+    lvwTermMst->setSorted(false);
+    db::Error e;
+    const QList<db::Row> rows =
+        m_cnSecure.all(QStringLiteral("SELECT * FROM UserMst WHERE NewId = ? ORDER BY UserName"), {gNewId}, &e);
+    if (e)
+        ShowMessage(stockdetail::errorText(QStringLiteral("(Reading users) "), e), MsgInformation,
+                    QStringLiteral("Informative message"));
+    else if (rows.isEmpty())
+        ShowMessage(QStringLiteral("There is no record in the User master"), MsgInformation);
+    int n = 0;
+    for (const db::Row& r : rows)
+        lvwTermMst->addRow({QString::number(++n), r.text(QStringLiteral("UserName")), r.text(QStringLiteral("UserSName")),
+                            r.text(QStringLiteral("UserId"))});
+    if (lvwTermMst->rowCount() > 0)
+        lvwTermMst->setCurrentRow(0);
+    Command1(1)->setEnabled(lvwTermMst->rowCount() > 0);
+    Command1(2)->setEnabled(lvwTermMst->rowCount() > 0);
+}
+
+void frmUserMaster::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+    case 1: {
+        if (index == 0) {
+            lblTermId->clear();
+        } else {
+            const int row = lvwTermMst->currentRow();
+            if (row < 0)
+                return;
+            lblTermId->setText(lvwTermMst->text(row, 3));
+        }
+        {
+            frmUserEntry entry(m_cnSecure, lblTermId->text(), this);
+            entry.exec();
+        }
+        FillList();
+        lvwTermMst->setFocus();
+        return;
+    }
+    case 2:
+        DeleteUser();
+        return;
+    case 3: {
+        gRptDocId = 3;
+        // The master-list report, once it is built; until then Print opens nothing.
+        AppFrame* frame = AppFrame::instance();
+        QWidget* report = frame ? frame->newForm(QStringLiteral("RptTermMst")) : nullptr;
+        if (!report)
+            return;
+        m_report = report;
+        report->setWindowTitle(QStringLiteral("User Master Report"));
+        report->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto* dlg = qobject_cast<QDialog*>(report)) {
+            dlg->exec();
+        } else {
+            report->setWindowFlag(Qt::Window);
+            report->setWindowModality(Qt::ApplicationModal);
+            report->show();
+        }
+        return;
+    }
+    case 4:
+        if (m_report)
+            m_report->close();
+        unload();
+        return;
+    }
+}
+
+void frmUserMaster::DeleteUser()
+{
+    const int row = lvwTermMst->currentRow();
+    if (row < 0)
+        return;
+    // Deleting a user asks the company's edit/delete password, as deleting any master does.
+    if (!CheckEditDeletePassword(gUserId)) {
+        lvwTermMst->setFocus();
+        return;
+    }
+    if (ShowMessage(QStringLiteral("Are you sure to delete the entry?"), MsgYesNo | MsgQuestion | MsgDefaultButton2,
+                    QStringLiteral("Confirmation Message"))
+        != MsgYes) {
+        lvwTermMst->setFocus();
+        return;
+    }
+    const qint64 userId = lvwTermMst->text(row, 3).toLongLong();
+    // His rights go with him: a later user given the same id must not inherit them.
+    db::Error e;
+    db::Transaction t(m_cnSecure);
+    if (!t.active())
+        e = t.error();
+    if (!e)
+        m_cnSecure.exec(QStringLiteral("DELETE FROM UserRights WHERE UserId = ?"), {userId}, &e);
+    if (!e)
+        m_cnSecure.exec(QStringLiteral("DELETE FROM UserMst WHERE UserId = ?"), {userId}, &e);
+    if (!e && !t.commit())
+        e = t.error();
+    if (e)
+        ShowMessage(stockdetail::errorText(QStringLiteral("(Deleting user) "), e), MsgInformation,
+                    QStringLiteral("Informative message"));
+    FillList();
+    lvwTermMst->setFocus();
+}
