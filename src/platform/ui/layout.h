@@ -104,6 +104,8 @@ class Layout {
 public:
     enum class Kind { Row, Column, Grid, Form };
     Layout(Kind kind, std::initializer_list<Item> items) : m_kind(kind), m_items(items) {}
+    // Items gathered in a loop, for controls made from a table.
+    Layout(Kind kind, std::vector<Item> items) : m_kind(kind), m_items(std::move(items)) {}
 
     // Margins around the outermost layout (the style's when not given) and the space between
     // its items.
@@ -135,15 +137,19 @@ private:
 // pair takes two cells); label–box pairs one a line, labels in a column of their own (Fields).
 struct Row : Layout {
     Row(std::initializer_list<Item> items) : Layout(Kind::Row, items) {}
+    explicit Row(std::vector<Item> items) : Layout(Kind::Row, std::move(items)) {}
 };
 struct Column : Layout {
     Column(std::initializer_list<Item> items) : Layout(Kind::Column, items) {}
+    explicit Column(std::vector<Item> items) : Layout(Kind::Column, std::move(items)) {}
 };
 struct Grid : Layout {
     Grid(std::initializer_list<Item> items) : Layout(Kind::Grid, items) {}
+    explicit Grid(std::vector<Item> items) : Layout(Kind::Grid, std::move(items)) {}
 };
 struct Fields : Layout {
     Fields(std::initializer_list<Item> items) : Layout(Kind::Form, items) {}
+    explicit Fields(std::vector<Item> items) : Layout(Kind::Form, std::move(items)) {}
 };
 
 } // namespace layout
