@@ -64,6 +64,8 @@ QLayout* Layout::create(QWidget* parent) const
     if (m_margins >= 0)
         l->setContentsMargins(m_margins, m_margins, m_margins, m_margins);
     if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+        for (const auto& [column, stretch] : m_columnStretch)
+            grid->setColumnStretch(column, stretch);
         int row = 0, col = 0;
         for (const Item& item : m_items) {
             switch (item.m_kind) {

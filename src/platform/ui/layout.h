@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QLayout;
@@ -119,6 +120,12 @@ public:
         m_spacing = pixels;
         return *this;
     }
+    // A grid's column that takes the room left over (in proportion to its stretch).
+    Layout& columnStretch(int column, int stretch)
+    {
+        m_columnStretch.push_back({column, stretch});
+        return *this;
+    }
 
     // Makes the layout on `form`, whose children the controls and labels become.
     void attachTo(QWidget* form) const;
@@ -131,6 +138,7 @@ private:
     std::vector<Item> m_items;
     int m_margins = -1;
     int m_spacing = -1;
+    std::vector<std::pair<int, int>> m_columnStretch;
 };
 
 // A row of items left to right; a column top to bottom; a grid row by row (`br` ends a row, a
