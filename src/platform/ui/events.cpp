@@ -368,7 +368,9 @@ public:
         QMdiArea* area = sub->mdiArea();
         switch (windowKeyOf(e)) {
         case WindowKey::Close:
-            sub->close();
+            // Only a window with a close box closes from the keyboard.
+            if (!(sub->windowFlags() & Qt::CustomizeWindowHint) || (sub->windowFlags() & Qt::WindowCloseButtonHint))
+                sub->close();
             return true;
         case WindowKey::Next:
             if (area)

@@ -515,8 +515,14 @@ TEST_F(UserMasterTest, AccessKeysOfTheActiveWindowComeBeforeTheMenuBar)
     EXPECT_EQ(uitest::focused(), login->txtUserName);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
-    // Ctrl+F4 closes the active window.
-    QPointer<frmLoginInv> gone = login;
+    // Ctrl+F4 closes the active window, unless it has no close box (the login).
+    uitest::key(Qt::Key_F4, Qt::ControlModifier);
+    flush();
+    EXPECT_TRUE(main->loadedForm(QStringLiteral("frmLoginInv")));
+    QPointer<frmUserMaster> gone = f;
+    ui::showForm(f);
+    f->lvwTermMst->setFocus();
+    flush();
     uitest::key(Qt::Key_F4, Qt::ControlModifier);
     flush();
     EXPECT_TRUE(gone.isNull());
