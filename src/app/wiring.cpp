@@ -2,10 +2,12 @@
 
 #include "core/forms/coreforms.h"
 #include "core/forms/messagebox.h"
+#include "masters/forms/mastersforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
 {
     installMessageBoxSink();
     registerCoreForms(registerForm);
+    registerMastersForms(registerForm);
 }

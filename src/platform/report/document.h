@@ -4,10 +4,16 @@
 
 #include "platform/report/template.h"
 
+#include <QIODevice>
+#include <functional>
+
 #include <QString>
 #include <vector>
 
 namespace report {
+
+// Told how far a run has come; returning false cancels it.
+using ProgressFn = std::function<bool(const QString& stage, int done, int total)>;
 
 struct OutCell {
     int start = 0; // characters from the left edge of the page's grid
@@ -17,6 +23,7 @@ struct OutCell {
     bool bold = false;
     bool italic = false;
     double size = 9.0; // points
+    bool number = false; // a number: never cut (see the outputs)
 };
 
 struct OutLine {
@@ -44,9 +51,14 @@ struct Document {
 double rowHeight(double fontSize);
 double ruleHeight(double baseFontSize);
 
-// The document as plain text: fixed-width columns, pages separated by a form feed.
+// The document as plain text: fixed-width columns, pages separated by a form feed. A number wider
+// than its column takes the blanks beside it, or shows '#' across the column: it is never cut.
 QString toPlainText(const Document& doc);
 // The document as a word-processor file (RTF), page by page with tab stops at the columns.
 QByteArray toRtf(const Document& doc);
+
+// The same, written page by page; false when the device fails or the progress cancels.
+bool writePlainText(const Document& doc, QIODevice& out, const ProgressFn& progress);
+bool writeRtf(const Document& doc, QIODevice& out, const ProgressFn& progress);
 
 } // namespace report

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,8 @@ QVariant bindValue(const Value& v)
 
 void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, SqlPredicate& out);
 
+constexpr size_t kLongList = 100;
+
 QString operandSql(const Expr& e, const std::function<QString(const Expr&)>& column, SqlPredicate& out)
 {
     if (e.kind == Expr::Field)
@@ -157,6 +161,18 @@ void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, Sql
         out.sql += u')';
         return;
     case Expr::InList: {
+        if (e.args.size() > kLongList + 1 && std::all_of(e.args.begin() + 1, e.args.end(), [](const ExprPtr& a) {
+                return a->kind == Expr::Literal;
+            })) {
+            // A long list is one bound value, a JSON array, so it never meets SQLite's limit on
+            // the number of bound values.
+            QJsonArray values;
+            for (size_t k = 1; k < e.args.size(); ++k)
+                values.append(QJsonValue::fromVariant(bindValue(e.args[k]->literal)));
+            out.sql += operandSql(*e.args[0], column, out) + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+            out.params << QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+            return;
+        }
         out.sql += operandSql(*e.args[0], column, out) + QStringLiteral(" IN (");
         for (size_t k = 1; k < e.args.size(); ++k) {
             if (k > 1)
@@ -175,9 +191,11 @@ void toSql(const Expr& e, const std::function<QString(const Expr&)>& column, Sql
     }
     if (e.op == Expr::And || e.op == Expr::Or) {
         out.sql += u'(';
-        toSql(*e.args[0], column, out);
-        out.sql += u' ' + QLatin1String(opSql(e.op)) + u' ';
-        toSql(*e.args[1], column, out);
+        for (size_t k = 0; k < e.args.size(); ++k) {
+            if (k > 0)
+                out.sql += u' ' + QLatin1String(opSql(e.op)) + u' ';
+            toSql(*e.args[k], column, out);
+        }
         out.sql += u')';
         return;
     }
@@ -270,31 +288,91 @@ QString describe(const ExprPtr& e)
         return QStringLiteral("%1(%2)").arg(e->name, args());
     case Expr::Binary: {
         static const char* names[] = {"add", "sub", "mul", "div", "concat", "eq", "ne", "lt", "le", "gt", "ge", "and", "or"};
-        return QStringLiteral("%1(%2)").arg(QLatin1String(names[e->op]), args());
+        const QLatin1String name(names[e->op]);
+        if (e->args.size() <= 2)
+            return QStringLiteral("%1(%2)").arg(name, args());
+        // A chain reads as it groups: and(and(a, b), c).
+        QString s = describe(e->args[0]);
+        for (size_t k = 1; k < e->args.size(); ++k)
+            s = QStringLiteral("%1(%2, %3)").arg(name, s, describe(e->args[k]));
+        return s;
     }
     }
     return {};
 }
 
+namespace {
+// The entry of a folder named `name`, without regard to case when there is none of that exact name.
+QString entryOf(const QDir& dir, const QString& name)
+{
+    if (QFileInfo::exists(dir.filePath(name)))
+        return name;
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+} // namespace
+
 QString resolveFileName(const QString& path)
 {
-    QString p = path.trimmed();
-    p.replace(u'\\', u'/');
-    while (p.contains(QStringLiteral("//")))
-        p.replace(QStringLiteral("//"), QStringLiteral("/"));
+    const QString p = path.trimmed();
     if (p.isEmpty())
         return p;
-    QFileInfo fi(p);
-    if (fi.exists())
-        return fi.absoluteFilePath();
-    const QDir dir = fi.absoluteDir();
-    if (dir.exists()) {
-        const QStringList names = dir.entryList(QDir::Files);
-        for (const QString& n : names)
-            if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
-                return dir.absoluteFilePath(n);
+    // Parts between separators. A backslash separates folders as the program writes its paths, unless
+    // a folder or file on the way holds the backslash in its own name (a program folder such as
+    // "/srv/stock\2024").
+    QStringList parts;
+    QList<QChar> seps; // the separator before parts[k + 1]
+    QString part;
+    for (QChar c : p) {
+        if (c == u'/' || c == u'\\') {
+            parts << part;
+            seps << c;
+            part.clear();
+        } else {
+            part += c;
+        }
     }
-    return fi.absoluteFilePath();
+    parts << part;
+    QDir dir = parts.front().isEmpty() ? QDir::root() : QDir::current();
+    QString result = parts.front().isEmpty() ? QStringLiteral("/") : dir.absolutePath() + u'/';
+    int k = parts.front().isEmpty() ? 1 : 0;
+    bool found = true; // every part so far is there
+    while (k < parts.size()) {
+        if (parts[k].isEmpty()) {
+            ++k;
+            continue;
+        }
+        int take = 1;
+        QString name = parts[k];
+        if (found) {
+            // The longest run of parts joined by backslashes that names an entry of this folder.
+            int last = k;
+            while (last + 1 < parts.size() && seps[last] == u'\\')
+                ++last;
+            QString real;
+            for (int j = last; j >= k && real.isEmpty(); --j) {
+                QStringList run = parts.mid(k, j - k + 1);
+                real = entryOf(dir, run.join(u'\\'));
+                if (!real.isEmpty())
+                    take = j - k + 1;
+            }
+            if (real.isEmpty())
+                found = false;
+            else
+                name = real;
+        }
+        result += name;
+        k += take;
+        if (k < parts.size()) {
+            result += u'/';
+            if (found)
+                dir.setPath(dir.filePath(name));
+        }
+    }
+    return QDir::cleanPath(result);
 }
 
 // ---------------------------------------------------------------- running

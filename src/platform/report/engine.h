@@ -28,8 +28,6 @@ struct RunRequest {
     QMap<QString, ReportSettings> subreports; // by name, upper case
 };
 
-// Told how far a run has come; returning false cancels it.
-using ProgressFn = std::function<bool(const QString& stage, int done, int total)>;
 
 struct RunResult {
     std::shared_ptr<Document> document; // null on failure

@@ -279,7 +279,7 @@ std::vector<Token> tokenize(const QString& s)
 
 namespace {
 
-constexpr int kMaxDepth = 64;
+constexpr int kMaxEvalDepth = 1024; // formulas that refer to each other end here
 
 struct FunctionSpec {
     int minArgs;
@@ -339,7 +339,8 @@ public:
     // ---- selection formulas ----
     ExprPtr selection()
     {
-        ExprPtr e = selOr();
+        m_selection = true;
+        ExprPtr e = logicOr();
         if (!e)
             return nullptr;
         if (cur().kind != Token::End)
@@ -348,7 +349,11 @@ public:
     }
 
     // ---- computed expressions ----
-    ExprPtr expression() { return exOr(); }
+    ExprPtr expression()
+    {
+        m_selection = false;
+        return logicOr();
+    }
 
 private:
     const std::vector<Token>& m_t;
@@ -356,6 +361,7 @@ private:
     ParseError* m_error;
     bool m_failed = false;
     int m_depth = 0;
+    bool m_selection = false; // the selection formula's restrictions apply
 
     const Token& cur() const { return m_t[std::min(m_pos, m_t.size() - 1)]; }
     const Token& peek(size_t k = 1) const { return m_t[std::min(m_pos + k, m_t.size() - 1)]; }
@@ -402,8 +408,74 @@ private:
             if (!right)
                 return nullptr;
             left = binary(op, left, right, p);
+            if (!left)
+                return nullptr;
         }
         return left;
+    }
+
+    // A chain of 'and' or of 'or': one node with all its operands, so that a long chain adds one
+    // level to the tree, not one per condition.
+    ExprPtr logicChain(Expr::Op op, const char* word, ExprPtr (Parser::*operand)())
+    {
+        ExprPtr first = (this->*operand)();
+        if (!first || !isKeyword(cur(), word))
+            return first;
+        ExprPtr e = makeExpr(Expr::Binary, cur().position);
+        e->op = op;
+        e->args.push_back(first);
+        while (isKeyword(cur(), word)) {
+            if (int(e->args.size()) >= kMaxConditions)
+                return fail(cur(), QStringLiteral("more than %1 conditions are joined by '%2'").arg(kMaxConditions).arg(QLatin1String(word)));
+            next();
+            ExprPtr right = (this->*operand)();
+            if (!right)
+                return nullptr;
+            e->args.push_back(right);
+        }
+        return grown(e);
+    }
+
+    // Sets a new node's height from its operands; a tree taller than the limit is an error.
+    ExprPtr grown(const ExprPtr& e)
+    {
+        int h = 0;
+        for (const ExprPtr& a : e->args)
+            h = std::max(h, a->height);
+        e->height = h + 1;
+        if (e->height > kMaxHeight)
+            return fail(cur(), QStringLiteral("the formula is nested too deeply"));
+        return e;
+    }
+
+    ExprPtr logicOr()
+    {
+        DepthGuard g(*this);
+        if (m_depth > kMaxNesting)
+            return tooDeep();
+        return logicChain(Expr::Or, "or", &Parser::logicAnd);
+    }
+
+    ExprPtr logicAnd() { return logicChain(Expr::And, "and", &Parser::logicNot); }
+
+    ExprPtr logicNot()
+    {
+        DepthGuard g(*this);
+        if (m_depth > kMaxNesting)
+            return tooDeep();
+        if (isKeyword(cur(), "not"))
+            return negation(&Parser::logicNot);
+        if (m_selection && cur().kind == Token::LParen) {
+            next();
+            ExprPtr inner = logicOr();
+            if (!inner)
+                return nullptr;
+            if (cur().kind != Token::RParen)
+                return fail(cur(), QStringLiteral("')' is expected"));
+            next();
+            return inner;
+        }
+        return m_selection ? selComparison() : exCompare();
     }
 
     // "not" followed by what `operand` reads.
@@ -416,52 +488,7 @@ private:
             return nullptr;
         ExprPtr e = makeExpr(Expr::Not, p);
         e->args.push_back(inner);
-        return e;
-    }
-
-    // selection: or-chains of and-chains of (not) comparisons
-    ExprPtr selOr()
-    {
-        DepthGuard g(*this);
-        if (m_depth > kMaxDepth)
-            return tooDeep();
-        return chain(&Parser::selAnd, [this](Expr::Op& op) {
-            if (!(isKeyword(cur(), "or")))
-                return false;
-            op = Expr::Or;
-            return true;
-        });
-    }
-
-    ExprPtr selAnd()
-    {
-        return chain(&Parser::selNot, [this](Expr::Op& op) {
-            if (!(isKeyword(cur(), "and")))
-                return false;
-            op = Expr::And;
-            return true;
-        });
-    }
-
-    ExprPtr selNot()
-    {
-        DepthGuard g(*this);
-        if (m_depth > kMaxDepth)
-            return tooDeep();
-        if (isKeyword(cur(), "not"))
-            return negation(&Parser::selNot);
-        if (cur().kind == Token::LParen) {
-            const Token open = cur();
-            next();
-            ExprPtr inner = selOr();
-            if (!inner)
-                return nullptr;
-            if (cur().kind != Token::RParen)
-                return fail(cur(), QStringLiteral("')' is expected"));
-            next();
-            return inner;
-        }
-        return selComparison();
+        return grown(e);
     }
 
     ExprPtr selComparison()
@@ -503,7 +530,7 @@ private:
             }
             if (cur().kind == Token::RBracket) {
                 next();
-                return e;
+                return grown(e);
             }
             return fail(cur(), QStringLiteral("',' or ']' is expected"));
         }
@@ -574,47 +601,13 @@ private:
         return e;
     }
 
-    static ExprPtr binary(Expr::Op op, const ExprPtr& a, const ExprPtr& b, int position)
+    ExprPtr binary(Expr::Op op, const ExprPtr& a, const ExprPtr& b, int position)
     {
         ExprPtr e = makeExpr(Expr::Binary, position);
         e->op = op;
         e->args.push_back(a);
         e->args.push_back(b);
-        return e;
-    }
-
-    // computed expressions
-    ExprPtr exOr()
-    {
-        DepthGuard g(*this);
-        if (m_depth > kMaxDepth)
-            return tooDeep();
-        return chain(&Parser::exAnd, [this](Expr::Op& op) {
-            if (!(isKeyword(cur(), "or")))
-                return false;
-            op = Expr::Or;
-            return true;
-        });
-    }
-
-    ExprPtr exAnd()
-    {
-        return chain(&Parser::exNot, [this](Expr::Op& op) {
-            if (!(isKeyword(cur(), "and")))
-                return false;
-            op = Expr::And;
-            return true;
-        });
-    }
-
-    ExprPtr exNot()
-    {
-        DepthGuard g(*this);
-        if (m_depth > kMaxDepth)
-            return tooDeep();
-        if (isKeyword(cur(), "not"))
-            return negation(&Parser::exNot);
-        return exCompare();
+        return grown(e);
     }
 
     ExprPtr exCompare()
@@ -672,7 +665,7 @@ private:
     ExprPtr exUnary()
     {
         DepthGuard g(*this);
-        if (m_depth > kMaxDepth)
+        if (m_depth > kMaxNesting)
             return tooDeep();
         if (cur().kind == Token::Operator && cur().text == u"-") {
             const int p = cur().position;
@@ -682,7 +675,7 @@ private:
                 return nullptr;
             ExprPtr e = makeExpr(Expr::Negate, p);
             e->args.push_back(inner);
-            return e;
+            return grown(e);
         }
         return exPrimary();
     }
@@ -713,7 +706,7 @@ private:
         }
         case Token::LParen: {
             next();
-            ExprPtr inner = exOr();
+            ExprPtr inner = logicOr();
             if (!inner)
                 return nullptr;
             if (cur().kind != Token::RParen)
@@ -733,7 +726,7 @@ private:
             e->name = name;
             if (cur().kind != Token::RParen) {
                 for (;;) {
-                    ExprPtr a = exOr();
+                    ExprPtr a = logicOr();
                     if (!a)
                         return nullptr;
                     e->args.push_back(a);
@@ -757,7 +750,7 @@ private:
                     if (containsAggregate(a))
                         return fail(t, QStringLiteral("a total cannot contain another total"));
             }
-            return e;
+            return grown(e);
         }
         default:
             return fail(t, QStringLiteral("a value is expected"));
@@ -868,6 +861,13 @@ Value number(double d)
     return Value::ofNumber(std::isfinite(d) ? d : 0.0);
 }
 
+// The result of arithmetic as the decimal value it stands for, so that rounding it later goes the
+// way decimal arithmetic would (712.75 * 73.38 = 52301.595, which rounds up).
+Value money(double d)
+{
+    return number(text::decimalValue(d));
+}
+
 QString textArg(const Value& v)
 {
     return v.toText();
@@ -887,7 +887,7 @@ int intArg(const Value& v)
 
 Value evaluate(const Expr& e, EvalContext& cx, int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxEvalDepth)
         return {};
     switch (e.kind) {
     case Expr::Literal:
@@ -908,11 +908,13 @@ Value evaluate(const Expr& e, EvalContext& cx, int depth)
         return Value::ofBool(false);
     }
     case Expr::Binary: {
-        if (e.op == Expr::And) {
-            return Value::ofBool(evaluate(*e.args[0], cx, depth + 1).isTrue() && evaluate(*e.args[1], cx, depth + 1).isTrue());
-        }
-        if (e.op == Expr::Or) {
-            return Value::ofBool(evaluate(*e.args[0], cx, depth + 1).isTrue() || evaluate(*e.args[1], cx, depth + 1).isTrue());
+        if (e.op == Expr::And || e.op == Expr::Or) {
+            // All operands of the chain; the first that decides ends it.
+            const bool decides = e.op == Expr::Or;
+            for (const ExprPtr& a : e.args)
+                if (evaluate(*a, cx, depth + 1).isTrue() == decides)
+                    return Value::ofBool(decides);
+            return Value::ofBool(!decides);
         }
         const Value a = evaluate(*e.args[0], cx, depth + 1);
         const Value b = evaluate(*e.args[1], cx, depth + 1);
@@ -925,19 +927,19 @@ Value evaluate(const Expr& e, EvalContext& cx, int depth)
                 return Value::ofText(a.toText() + b.toText());
             if (a.type == Value::Date && b.type != Value::Date)
                 return Value::ofDate(a.date.addDays(qint64(b.toNumber())));
-            return number(a.toNumber() + b.toNumber());
+            return money(a.toNumber() + b.toNumber());
         case Expr::Sub:
             if (a.type == Value::Date && b.type == Value::Date)
                 return number(double(b.date.daysTo(a.date)));
             if (a.type == Value::Date)
                 return Value::ofDate(a.date.addDays(-qint64(b.toNumber())));
-            return number(a.toNumber() - b.toNumber());
+            return money(a.toNumber() - b.toNumber());
         case Expr::Mul:
-            return number(a.toNumber() * b.toNumber());
+            return money(a.toNumber() * b.toNumber());
         case Expr::Div: {
             // A zero divisor gives 0 rather than stopping the whole report over one row.
             const double d = b.toNumber();
-            return number(d == 0.0 ? 0.0 : a.toNumber() / d);
+            return money(d == 0.0 ? 0.0 : a.toNumber() / d);
         }
         default:
             return compare(e.op, a, b);

@@ -48,9 +48,11 @@ struct Expr {
     Value literal;           // Literal
     QString table, field;    // Field: {table.field} as written
     QString name;            // Formula: {@name}; Call: function name in lower case
-    std::vector<ExprPtr> args; // operands; InList: args[0] is the tested operand, the rest the list
+    std::vector<ExprPtr> args; // operands; InList: args[0] is the tested operand, the rest the list;
+                               // And, Or: two or more operands, in the order written
     int position = 0;        // 1-based character position in the text it was read from
     int slot = -1;           // Field: its column in the fetched rows, set when a report runs
+    int height = 1;          // levels of the tree below and including this node (kept small by the parser)
 };
 
 struct ParseError {
@@ -59,6 +61,16 @@ struct ParseError {
     bool isSet() const { return !message.isEmpty(); }
 };
 
+// Limits that keep every walk over a parsed expression shallow, whatever the input.
+constexpr int kMaxNesting = 64;   // parentheses, not, unary minus
+constexpr int kMaxHeight = 200;   // levels of a parsed tree (an arithmetic chain adds one per operator)
+constexpr int kMaxConditions = 500; // conditions joined by one chain of 'and' or 'or'
+
+// Selection formulas and computed expressions share one grammar:
+//   or := and {"or" and};  and := not {"and" not};  not := "not" not | comparison
+// A selection formula restricts a comparison's operands to fields and literals, takes parentheses
+// around conditions only, and requires every condition to be a comparison.
+//
 // A selection formula: comparisons of {Table.Field} with numbers, quoted texts, date(y,m,d) or other
 // fields by =, <>, <, <=, >, >=, "in [...]" lists, joined with and, or, not and parentheses.
 // Keywords are case-insensitive. An empty or blank text gives nullptr without an error.

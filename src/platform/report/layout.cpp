@@ -1,6 +1,7 @@
 #include "platform/report/layout.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -41,7 +42,10 @@ struct Pending {
     int mainPos = -1; // the main report's row in effect (for page headers and footers)
     bool keepWithNext = false;
     double height = 0.0;
+    int header = -1; // a line of the main report's header of this group level
 };
+
+constexpr int kOutsideGroups = -2; // Pending::header of the report footer's lines
 
 class Context : public EvalContext {
 public:
@@ -154,6 +158,10 @@ public:
 
         const ReportDef& d = *m_main.def;
         const int n = int(all->size());
+        if (std::any_of(d.groups.begin(), d.groups.end(), [](const GroupDef& g) { return g.repeatHeader; })) {
+            m_groupBegin.assign(d.groups.size(), std::vector<int>(size_t(n), 0));
+            m_groupEnd.assign(d.groups.size(), std::vector<int>(size_t(n), 0));
+        }
         emitBand(d.reportHeader, m_main, all, n ? 0 : -1, 0, n - 1, n ? 0 : -1, m_firstTop);
         if (!emitBody(m_main, all, true, m_body))
             return false;
@@ -180,6 +188,30 @@ private:
     std::vector<Pending> m_body;
     QHash<QString, Value> m_cache;
     int m_mainPos = -1;
+    std::vector<std::vector<int>> m_groupBegin, m_groupEnd; // per level and main row, when a heading repeats
+
+    // The group headings that open again a page whose first body line is `first`: those of the
+    // groups marked to repeat that the page starts inside.
+    std::vector<Pending> repeatedHeadings(const Pending& first)
+    {
+        std::vector<Pending> out;
+        if (m_groupBegin.empty() || first.mainPos < 0 || first.header == kOutsideGroups)
+            return out;
+        const ReportDef& d = *m_main.def;
+        const int r = first.mainPos;
+        for (size_t g = 0; g < d.groups.size(); ++g) {
+            if (!d.groups[g].repeatHeader)
+                continue;
+            const int b = m_groupBegin[g][size_t(r)], e = m_groupEnd[g][size_t(r)];
+            // At the group's first row, the page is inside the group unless it opens with the group's
+            // own heading (or an outer one).
+            const bool inside = b < r || first.header < 0 || first.header > int(g);
+            const bool beforeFooter = r <= e;
+            if (inside && beforeFooter)
+                emitBand(d.groups[g].header, m_main, m_allRows, b, b, e, b, out, false, -1);
+        }
+        return out;
+    }
 
     bool cancelled()
     {
@@ -201,7 +233,7 @@ private:
     }
 
     void emitBand(const Band& band, ReportData& data, const std::shared_ptr<const RowList>& rows, int pos, int begin,
-                  int end, int mainPos, std::vector<Pending>& out, bool keep = false)
+                  int end, int mainPos, std::vector<Pending>& out, bool keep = false, int header = -1)
     {
         for (const BandLine& l : band.lines) {
             if (l.kind == BandLine::Insert) {
@@ -217,6 +249,7 @@ private:
             p.end = end;
             p.mainPos = mainPos;
             p.keepWithNext = keep;
+            p.header = header;
             if (l.kind == BandLine::Space) {
                 p.line = nullptr;
                 p.height = rowHeight(m_base);
@@ -282,7 +315,11 @@ private:
                         ++e;
                     groupBegin[size_t(g)] = i;
                     groupEnd[size_t(g)] = e;
-                    emitBand(d.groups[size_t(g)].header, data, rows, i, i, e, mp, out, true);
+                    emitBand(d.groups[size_t(g)].header, data, rows, i, i, e, mp, out, true, isMain ? g : -1);
+                }
+                if (isMain && !m_groupBegin.empty()) {
+                    m_groupBegin[size_t(g)][size_t(i)] = groupBegin[size_t(g)];
+                    m_groupEnd[size_t(g)][size_t(i)] = groupEnd[size_t(g)];
                 }
             }
             if (levels > 0) {
@@ -291,14 +328,19 @@ private:
             }
             emitBand(d.detail, data, rows, i, innerBegin, innerEnd, mp, out);
             for (int g = levels - 1; g >= 0; --g) {
-                if (i == n - 1 || !sameGroup(data, *rows, g, i, i + 1))
+                if (i == n - 1 || !sameGroup(data, *rows, g, i, i + 1)) {
+                    // A group's total never opens a page alone: it keeps the line before it.
+                    if (!d.groups[size_t(g)].footer.empty() && !out.empty())
+                        out.back().keepWithNext = true;
                     emitBand(d.groups[size_t(g)].footer, data, rows, i, groupBegin[size_t(g)], i, mp, out);
+                }
             }
             if (isMain && (i + 1) % 200 == 0 && m_progress
                 && !m_progress(QStringLiteral("Arranging the report"), i + 1, n))
                 return cancelled();
         }
-        emitBand(d.reportFooter, data, rows, n ? n - 1 : -1, 0, n - 1, isMain ? (n ? n - 1 : -1) : mainPos, out);
+        emitBand(d.reportFooter, data, rows, n ? n - 1 : -1, 0, n - 1, isMain ? (n ? n - 1 : -1) : mainPos, out, false,
+                 isMain ? kOutsideGroups : -1);
         return true;
     }
 
@@ -339,20 +381,23 @@ private:
         std::vector<std::pair<size_t, size_t>> pages; // [begin, end) in m_body
         size_t start = 0;
         double used = 0;
+        bool any = false; // a body line stands on the page
         const size_t n = m_body.size();
         for (size_t i = 0; i < n; ++i) {
             const double avail = pages.empty() ? first : other;
             double need = m_body[i].height;
-            // A group header stays with the line after it.
+            // A group header stays with the line after it, a group total with the line before it.
             for (size_t j = i; j < n && m_body[j].keepWithNext && j + 1 < n; ++j)
                 need += m_body[j + 1].height;
             need = std::min(need, avail);
-            if (used > 0 && used + need > avail + 0.01) {
+            if (any && used + need > avail + 0.01) {
                 pages.push_back({start, i});
                 start = i;
-                used = 0;
+                used = height(repeatedHeadings(m_body[i]));
+                any = false;
             }
             used += m_body[i].height;
+            any = true;
         }
         pages.push_back({start, n});
 
@@ -380,6 +425,9 @@ private:
                     page.top.push_back(evaluateLine(l, p + 1, pageCount));
             for (const BandLine& l : d.pageHeader.lines)
                 appendFixed(page.top, l, firstMain, rowsN, p + 1, pageCount);
+            if (p > 0 && b < e)
+                for (const Pending& l : repeatedHeadings(m_body[b]))
+                    page.top.push_back(evaluateLine(l, p + 1, pageCount));
             for (size_t i = b; i < e; ++i)
                 page.top.push_back(evaluateLine(m_body[i], p + 1, pageCount));
             done = e;
@@ -436,6 +484,7 @@ private:
             OutCell oc;
             const Value v = evaluate(*c.expr, cx);
             oc.text = c.format.isEmpty() ? v.toText() : formatValue(v, c.format);
+            oc.number = v.type == Value::Number;
             oc.start = c.wholeWidth ? 0 : c.start;
             oc.width = c.wholeWidth ? m_grid : c.width;
             oc.align = c.align;

@@ -143,7 +143,7 @@ bool writePdf(const Document& doc, const QString& fileName, QString* error, cons
             if (i > 0)
                 writer.newPage();
             paintPage(p, doc, i, writer.resolution());
-            if (progress && i % 20 == 19 && !progress(QStringLiteral("Writing the file"), i + 1, doc.pageCount())) {
+            if (progress && !progress(QStringLiteral("Writing the file"), i + 1, doc.pageCount())) {
                 p.end();
                 file.cancelWriting();
                 if (error)
@@ -170,7 +170,15 @@ bool exportDocument(const Document& doc, const QString& fileName, FileType type,
             *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
         return false;
     }
-    file.write(type == FileType::Text ? toPlainText(doc).toUtf8() : toRtf(doc));
+    const bool written = type == FileType::Text ? writePlainText(doc, file, progress) : writeRtf(doc, file, progress);
+    if (!written) {
+        const bool failed = file.error() != QFileDevice::NoError;
+        file.cancelWriting();
+        if (error)
+            *error = failed ? QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString())
+                            : QStringLiteral("The report was cancelled.");
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());

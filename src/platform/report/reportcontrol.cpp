@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -21,16 +22,29 @@ PreviewPresenter& presenter()
 
 // The progress dialog of a long run: it appears only when the run takes a while, and its Cancel
 // stops the run. Events are processed as the run goes, so the program keeps painting.
+int& progressDelay()
+{
+    static int ms = 400;
+    return ms;
+}
+
 class ProgressUi {
 public:
     explicit ProgressUi(QWidget* parent) : m_parent(parent) { m_clock.start(); }
-    ~ProgressUi() { delete m_dialog; }
+    ~ProgressUi() { finish(); }
+
+    // Closes the dialog, so that nothing that outlives the run is given it as its owner.
+    void finish()
+    {
+        delete m_dialog;
+        m_dialog = nullptr;
+    }
 
     bool operator()(const QString& stage, int done, int total)
     {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return true;
-        if (!m_dialog && m_clock.elapsed() > 400) {
+        if (!m_dialog && m_clock.elapsed() >= progressDelay()) {
             m_dialog = new QProgressDialog(m_parent);
             m_dialog->setWindowTitle(QApplication::applicationDisplayName());
             m_dialog->setWindowModality(Qt::ApplicationModal);
@@ -42,7 +56,9 @@ public:
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return true;
         }
-        m_dialog->setLabelText(stage + QStringLiteral("..."));
+        // A stage of unknown length shows how far it has come.
+        m_dialog->setLabelText(total <= 0 && done > 0 ? QStringLiteral("%1... %2").arg(stage, QLocale::c().toString(done))
+                                                      : stage + QStringLiteral("..."));
         m_dialog->setMaximum(std::max(0, total));
         m_dialog->setValue(total > 0 ? std::min(done, total) : 0);
         QCoreApplication::processEvents();
@@ -74,6 +90,11 @@ FileType defaultFileType(const Document& doc, const QString& fileName)
 void setPreviewPresenter(PreviewPresenter p)
 {
     presenter() = std::move(p);
+}
+
+void setProgressDialogDelay(int ms)
+{
+    progressDelay() = std::max(0, ms);
 }
 
 void showReportMessage(QWidget* parent, const QString& text)
@@ -178,9 +199,11 @@ bool ReportControl::run()
         if (m_printFile.trimmed().isEmpty())
             return fail(QStringLiteral("No file name is set for the report."));
         // The name as the program passes it; a relative name lands in the program's folder.
-        QString name = m_printFile.trimmed();
-        name.replace(u'\\', u'/');
-        outFile = QFileInfo(name).absoluteFilePath();
+        // The folder is found as a template's is; the file's name is taken as written.
+        const QString name = m_printFile.trimmed();
+        const int cut = int(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')));
+        outFile = cut < 0 ? QFileInfo(name).absoluteFilePath()
+                          : QDir::cleanPath(resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1));
         if (!QFileInfo(outFile).absoluteDir().exists())
             return fail(QStringLiteral("The folder of the file %1 does not exist.").arg(QDir::toNativeSeparators(outFile)));
     }
@@ -198,6 +221,8 @@ bool ReportControl::run()
         return fail(result.error);
     }
     m_document = result.document;
+    if (m_destination == Destination::Window)
+        ui.finish();
 
     switch (m_destination) {
     case Destination::Window: {

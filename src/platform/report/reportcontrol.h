@@ -99,6 +99,9 @@ private:
 using PreviewPresenter = std::function<bool(ReportPreview* preview, const WindowOptions& options)>;
 void setPreviewPresenter(PreviewPresenter presenter);
 
+// How long a run goes before its progress dialog appears (400 ms; tests make it appear at once).
+void setProgressDialogDelay(int ms);
+
 // The one place where the report layer shows a message to the user.
 void showReportMessage(QWidget* parent, const QString& text);
 

@@ -582,6 +582,12 @@ private:
             if (g.name.compare(n, Qt::CaseInsensitive) == 0) {
                 m_band = header ? &g.header : &g.footer;
                 m_bandIsPage = false;
+                if (header && is(cur(), "repeat")) {
+                    if (m_sub)
+                        return failAt(cur(), QStringLiteral("a subreport has no pages of its own to repeat a heading on"));
+                    g.repeatHeader = true;
+                    next();
+                }
                 return expectEnd();
             }
         }

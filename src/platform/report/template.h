@@ -72,6 +72,7 @@ struct GroupDef {
     QString name;
     SortKey key;
     Band header, footer;
+    bool repeatHeader = false; // the header opens again a page that starts inside the group
 };
 
 // The main report or one subreport.

@@ -1,5 +1,7 @@
 #include "platform/report/document.h"
 
+#include <QBuffer>
+#include <map>
 #include <QStringList>
 #include <cmath>
 
@@ -17,6 +19,8 @@ double ruleHeight(double baseFontSize)
 
 namespace {
 
+constexpr QChar kOverflowMark = u'#';
+
 QString oneLine(const QString& s)
 {
     QString t = s;
@@ -26,28 +30,72 @@ QString oneLine(const QString& s)
     return t;
 }
 
-QString textLine(const OutLine& line, int grid)
+// Where the columns of the text file stand once the numbers that need it have widened theirs: a
+// column that holds a number wider than itself grows to the left by the most it needs anywhere in
+// the document, and everything to its right moves along, so columns stay aligned on every page.
+struct Widening {
+    std::map<int, int> extra; // a column's start -> characters added in front of it
+    int shift(int x) const // the new place of grid position x
+    {
+        int add = 0;
+        for (auto it = extra.begin(); it != extra.end() && it->first < x; ++it)
+            add += it->second;
+        return x + add;
+    }
+    int total() const
+    {
+        int t = 0;
+        for (const auto& [start, add] : extra)
+            t += add;
+        return t;
+    }
+};
+
+Widening widening(const Document& doc)
 {
+    Widening w;
+    auto scan = [&](const std::vector<OutLine>& lines) {
+        for (const OutLine& l : lines)
+            for (const OutCell& c : l.cells)
+                if (c.number && c.text.size() > c.width) {
+                    int& e = w.extra[std::max(0, c.start)];
+                    e = std::max(e, int(c.text.size()) - c.width + 1); // and a blank before it
+                }
+    };
+    for (const OutPage& p : doc.pages) {
+        scan(p.top);
+        scan(p.bottom);
+    }
+    return w;
+}
+
+QString textLine(const OutLine& line, int grid, const Widening& wide)
+{
+    const int width = grid + wide.total();
     switch (line.kind) {
     case OutLine::Rule:
-        return QString(grid, u'-');
+        return QString(width, u'-');
     case OutLine::DoubleRule:
-        return QString(grid, u'=');
+        return QString(width, u'=');
     case OutLine::Blank:
         return {};
     case OutLine::Cells:
         break;
     }
-    QString buf(grid, u' ');
+    QString buf(width, u' ');
     for (const OutCell& c : line.cells) {
-        const int start = std::clamp(c.start, 0, grid);
-        const int width = std::clamp(c.width, 0, grid - start);
-        QString t = oneLine(c.text).left(width);
+        const int from = std::clamp(c.start, 0, grid);
+        const int to = std::clamp(c.start + c.width, from, grid);
+        const int start = wide.shift(from);
+        const int cw = to == from ? 0 : wide.shift(to) - start;
+        const QString whole = oneLine(c.text);
+        // Widening makes room for every number; the mark is the last guard, never a cut number.
+        const QString t = c.number && whole.size() > cw ? QString(cw, kOverflowMark) : whole.left(cw);
         int at = start;
         if (c.align == Align::Right)
-            at = start + width - int(t.size());
+            at = start + cw - int(t.size());
         else if (c.align == Align::Center)
-            at = start + (width - int(t.size())) / 2;
+            at = start + (cw - int(t.size())) / 2;
         buf.replace(at, t.size(), t);
     }
     while (buf.endsWith(u' '))
@@ -57,22 +105,42 @@ QString textLine(const OutLine& line, int grid)
 
 } // namespace
 
-QString toPlainText(const Document& doc)
+bool writePlainText(const Document& doc, QIODevice& out, const ProgressFn& progress)
 {
-    QStringList out;
-    for (size_t p = 0; p < doc.pages.size(); ++p) {
-        const OutPage& page = doc.pages[p];
+    const int pages = doc.pageCount();
+    const Widening wide = widening(doc);
+    for (int p = 0; p < pages; ++p) {
+        const OutPage& page = doc.pages[size_t(p)];
+        QString text;
+        if (p > 0)
+            text += QStringLiteral("\n\f");
         QStringList lines;
         for (const OutLine& l : page.top)
-            lines << textLine(l, doc.gridWidth);
+            lines << textLine(l, doc.gridWidth, wide);
         if (!page.bottom.empty()) {
             lines << QString();
             for (const OutLine& l : page.bottom)
-                lines << textLine(l, doc.gridWidth);
+                lines << textLine(l, doc.gridWidth, wide);
         }
-        out << lines.join(u'\n');
+        text += lines.join(u'\n');
+        if (p == pages - 1)
+            text += u'\n';
+        if (out.write(text.toUtf8()) < 0)
+            return false;
+        if (progress && !progress(QStringLiteral("Writing the file"), p + 1, pages))
+            return false;
     }
-    return out.join(QStringLiteral("\n\f")) + u'\n';
+    if (pages == 0)
+        out.write("\n");
+    return true;
+}
+
+QString toPlainText(const Document& doc)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    writePlainText(doc, b, {});
+    return QString::fromUtf8(b.data());
 }
 
 // ---------------------------------------------------------------- RTF
@@ -106,6 +174,14 @@ int twips(double points)
 } // namespace
 
 QByteArray toRtf(const Document& doc)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    writeRtf(doc, b, {});
+    return b.data();
+}
+
+bool writeRtf(const Document& doc, QIODevice& device, const ProgressFn& progress)
 {
     const PageSetup& pg = doc.page;
     const double pageW = pg.pageWidthPt(), pageH = pg.pageHeightPt();
@@ -164,13 +240,14 @@ QByteArray toRtf(const Document& doc)
                 fmt += "\\b";
             if (c.italic)
                 fmt += "\\i";
-            body += "{" + fmt + " " + rtfEscape(oneLine(c.text).left(std::max(0, c.width))) + "}";
+            body += "{" + fmt + " " + rtfEscape(c.number ? oneLine(c.text) : oneLine(c.text).left(std::max(0, c.width))) + "}";
         }
         out += "\\pard\\plain" + spacing + stops + " " + body + "\\par\n";
     };
 
-    for (size_t p = 0; p < doc.pages.size(); ++p) {
-        const OutPage& page = doc.pages[p];
+    const int pages = doc.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        const OutPage& page = doc.pages[size_t(p)];
         if (p > 0)
             out += "\\page\n";
         for (const OutLine& l : page.top)
@@ -189,9 +266,14 @@ QByteArray toRtf(const Document& doc)
             for (const OutLine& l : page.bottom)
                 line(l);
         }
+        if (device.write(out) < 0)
+            return false;
+        out.clear();
+        if (progress && !progress(QStringLiteral("Writing the file"), p + 1, pages))
+            return false;
     }
     out += "}\n";
-    return out;
+    return device.write(out) >= 0;
 }
 
 } // namespace report

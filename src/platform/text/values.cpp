@@ -1,9 +1,9 @@
 #include "platform/text/values.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace text {
 
@@ -164,6 +164,15 @@ double roundHalfAway(double value, int decimals)
     return s.toDouble();
 }
 
+double decimalValue(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    return std::strtod(buf, nullptr);
+}
+
 QString formatNumber(double value, const QString& mask)
 {
     const int dot = mask.indexOf(u'.');
@@ -198,7 +207,13 @@ QString formatNumber(double value, const QString& mask)
     QString out = ip;
     if (dot >= 0 && (!fp.isEmpty() || fracMask.isEmpty()))
         out += u'.' + fp;
-    const bool zero = !ip.contains(QRegularExpression(QStringLiteral("[1-9]"))) && !fp.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    auto allZero = [](const QString& s) {
+        for (QChar c : s)
+            if (c >= u'1' && c <= u'9')
+                return false;
+        return true;
+    };
+    const bool zero = allZero(ip) && allZero(fp);
     if (d.negative && !zero)
         out.prepend(u'-');
     return out;

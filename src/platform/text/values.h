@@ -20,6 +20,10 @@ QString formatNumber(double value, const QString& mask);
 // value rounded half away from zero to the given decimals, on its decimal form.
 double roundHalfAway(double value, int decimals);
 
+// The decimal value a calculation meant: the result to 15 significant digits, so that
+// 712.75 * 73.38 is 52301.595 (not 52301.594999999994) and rounds up to 52301.60.
+double decimalValue(double value);
+
 // A date through a mask: "dd/MM/yyyy", "dd/MMM/yyyy", "dd-MMM-yyyy", "dd-MM-yyyy", "YYYYMMDD", ...
 // Month names are English whatever the locale. An invalid date gives "".
 QString formatDate(const QDate& date, const QString& mask);

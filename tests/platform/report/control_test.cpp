@@ -4,11 +4,13 @@
 #include "platform/report/reportcontrol.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -151,6 +153,22 @@ TEST_F(ControlTest, PreviewWindowPagesZoomsAndFollowsItsOptions)
     EXPECT_EQ(cr.preview(), nullptr);
 }
 
+TEST_F(ControlTest, PreviewOutlivesTheProgressDialogOfItsRun)
+{
+    // No presenter and a run long enough for the progress dialog: the preview must not belong to
+    // the dialog, which goes when the run ends.
+    setProgressDialogDelay(0);
+    cr.setDestination(Destination::Window);
+    const bool ok = cr.run();
+    setProgressDialogDelay(400);
+    ASSERT_TRUE(ok) << cr.lastError().toStdString();
+    QApplication::processEvents();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(qobject_cast<QProgressDialog*>(p->parentWidget()), nullptr);
+}
+
 TEST_F(ControlTest, PreviewNavigatesManyPages)
 {
     // A run of 60 products takes two pages.
@@ -244,6 +262,16 @@ TEST_F(ControlTest, TemplatePathAsTheDialogsWriteIt)
     QFile f(inst.path(QStringLiteral("out.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Grand Total"));
+
+    // A program folder whose own name holds a backslash.
+    const QString folder = inst.path(QStringLiteral("Palmor\\Stock"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(sample(QStringLiteral("rptStkRun.rpt")), folder + QStringLiteral("/rptStkRun.rpt")));
+    cr.setReportFileName(folder + QStringLiteral("\\rptStkRun.rpt"));
+    cr.setPrintFileName(folder + QStringLiteral("\\Stock.txt"));
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Stock.txt")));
+    EXPECT_EQ(resolveFileName(inst.path(QStringLiteral("Palmor\\STOCK\\RPTSTKRUN.RPT"))), folder + QStringLiteral("/rptStkRun.rpt"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/expression.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -228,6 +229,79 @@ TEST(ComputedExpression, EvaluatesTheTemplateFunctions)
         ParseError e;
         EXPECT_EQ(parseExpression(QString::fromUtf8(bad), &e), nullptr) << bad;
         EXPECT_GT(e.position, 0) << bad;
+    }
+}
+
+// Hostile sizes: a long chain is refused with a message, a long list is read in linear time, and no
+// walk over a parsed formula goes deeper than the parser's limits allow.
+TEST(SelectionFormula, HugeChainsAreRefusedAndHugeListsAreLinear)
+{
+    auto chain = [](int terms, const char* word) {
+        QStringList parts;
+        for (int k = 0; k < terms; ++k)
+            parts << QStringLiteral("{SP.DocId} = %1").arg(k);
+        return parts.join(QStringLiteral(" %1 ").arg(QLatin1String(word)));
+    };
+    for (const char* word : {"and", "or"}) {
+        ParseError e;
+        EXPECT_EQ(parseSelection(chain(150000, word), &e), nullptr) << word;
+        EXPECT_TRUE(e.message.contains(QStringLiteral("more than %1 conditions").arg(kMaxConditions))) << e.message.toStdString();
+        EXPECT_EQ(parseExpression(chain(150000, word), &e), nullptr) << word;
+
+        // The longest chain allowed is one level deep and becomes SQL that SQLite can take.
+        const ExprPtr ok = parseSelection(chain(kMaxConditions, word), &e);
+        ASSERT_TRUE(ok) << e.message.toStdString();
+        EXPECT_EQ(ok->height, 3);
+        EXPECT_EQ(predicateToSql(*ok, column).params.size(), kMaxConditions);
+    }
+    // Arithmetic chains grow the tree one level per operator: a long one is an error, not a crash.
+    ParseError e;
+    EXPECT_EQ(parseExpression(QStringList(QList<QString>(100000, QStringLiteral("1"))).join(u'+'), &e), nullptr);
+    EXPECT_TRUE(e.message.contains(QStringLiteral("nested too deeply")));
+
+    auto list = [](int n, bool texts) {
+        QStringList v;
+        for (int k = 0; k < n; ++k)
+            v << (texts ? QStringLiteral("'P%1'").arg(k) : QString::number(k));
+        return v.join(QStringLiteral(", "));
+    };
+    const auto timed = [](const QString& formula, qint64& ms) {
+        QElapsedTimer t;
+        t.start();
+        ParseError err;
+        const ExprPtr p = parseSelection(formula, &err);
+        EXPECT_TRUE(p) << err.message.toStdString();
+        if (p)
+            predicateToSql(*p, column);
+        ms = t.elapsed();
+        return p;
+    };
+    qint64 small = 0, large = 0;
+    timed(QStringLiteral("{SP.DocId} in [%1]").arg(list(4000, false)), small);
+    const ExprPtr big = timed(QStringLiteral("{SP.DocId} in [%1]").arg(list(40000, false)), large);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->args.size(), 40001u);
+    EXPECT_LT(large, 400);
+    EXPECT_LT(large, 30 * std::max<qint64>(small, 5)); // ten times the values, not a hundred times the time
+}
+
+TEST(ComputedExpression, MoneyRoundsHalfAwayOnTheDecimalValue)
+{
+    RowContext cx;
+    cx.fields.insert(QStringLiteral("T.Qty"), Value::ofNumber(712.75));
+    cx.fields.insert(QStringLiteral("T.Rate"), Value::ofNumber(73.38));
+    const std::pair<const char*, const char*> cases[] = {
+        {"format({T.Qty} * {T.Rate}, \"#,##0.00\")", "52,301.60"}, // 52,301.595: binary arithmetic gives ...594999
+        {"format(-{T.Qty} * {T.Rate}, \"#,##0.00\")", "-52,301.60"},
+        {"round({T.Qty} * {T.Rate}, 2)", "52301.6"},
+        {"format(1.1 * 1.1 - 0.005, \"0.00\")", "1.21"}, // 1.205
+        {"format(0.1 + 0.2, \"0.0000000000000000\")", "0.3000000000000000"},
+    };
+    for (const auto& [text, expected] : cases) {
+        ParseError e;
+        const ExprPtr p = parseExpression(QString::fromUtf8(text), &e);
+        ASSERT_TRUE(p) << text << ": " << e.message.toStdString();
+        EXPECT_EQ(evaluate(*p, cx).toText().toStdString(), expected) << text;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/report/reportcontrol.h"
+#include "platform/text/values.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -295,6 +296,13 @@ TEST_F(ReportRender, InListSelectsTheListedKinds)
     EXPECT_TRUE(text.contains(QStringLiteral("ISS/1")));
     EXPECT_FALSE(text.contains(QStringLiteral("GDN/")));
     EXPECT_TRUE(text.contains(QStringLiteral("Grand Total (2 lines)")));
+
+    // A list longer than SQLite takes bound values for selects the same rows.
+    QStringList many{QStringLiteral("'x'")};
+    for (int k = 0; k < 40000; ++k)
+        many << QString::number(k == 7 ? 125 : k == 30000 ? 179 : 100000 + k);
+    register_(QStringLiteral("{SP.DocId} in [%1] and {SP.NewId} = 1").arg(many.join(u',')));
+    EXPECT_EQ(render(), text);
 }
 
 TEST_F(ReportRender, LinkedSubreportShowsEachDocumentsLines)
@@ -423,6 +431,132 @@ TEST_F(ReportRender, ManyPagesRepeatHeadersNumberPagesAndShowProgress)
     EXPECT_FALSE(cr.run());
     EXPECT_TRUE(cr.lastRunCancelled());
     EXPECT_FALSE(QFileInfo::exists(inst.path(QStringLiteral("cancel.txt"))));
+}
+
+} // namespace
+
+namespace {
+
+// A run of many products over both groups, the group heading marked to repeat on continued pages.
+struct LongRun : ReportRender {
+    double closing[2] = {0, 0}; // per group: Castings (products 3, 4), Fasteners (1, 2, 5)
+
+    void SetUp() override
+    {
+        ReportRender::SetUp();
+        db::Connection y = db::Connection::open(inst.year);
+        db::Transaction t(y);
+        for (int i = 0; i < 600; ++i) {
+            const int product = 1 + i % 5;
+            // One line of a year's size: wider than its column.
+            const double cl = i == 17 ? 25041635626.75 : i * 1.5;
+            closing[product == 3 || product == 4 ? 0 : 1] += cl;
+            y.exec(QStringLiteral("INSERT INTO StkMnt (StkId, PrdId, OpQty, RctQty, IsuQty, ClQty) VALUES (9, ?, 0, 0, 0, ?)"),
+                   db::Params{product, cl});
+        }
+        ASSERT_TRUE(t.commit());
+        QFile f(sample(QStringLiteral("rptStkRun.rpt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        text.replace(QStringLiteral("groupheader Grp"), QStringLiteral("groupheader Grp repeat"));
+        stockRun(9);
+        cr.setReportFileName(writeTemplate(QStringLiteral("rptLong.rpt"), text));
+    }
+};
+
+TEST_F(LongRun, ContinuedPagesNameTheirGroupTotalsAndPagesAreRight)
+{
+    const QString text = render();
+    const QStringList pages = text.split(u'\f');
+    ASSERT_GT(pages.size(), 5);
+    int groupTotals = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList ls = lines(pages[p]);
+        EXPECT_EQ(indexOf(ls, QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())) >= 0, true) << p + 1;
+        // The body starts below the heading's second rule: a group's heading first, and a group's
+        // total never first.
+        int body = indexOf(ls, QStringLiteral("Code      Product")) + 2;
+        while (body < ls.size() && ls[body].trimmed().isEmpty())
+            ++body;
+        ASSERT_LT(body, ls.size());
+        if (!ls[body].startsWith(u'='))
+            EXPECT_TRUE(ls[body].contains(QStringLiteral("Group : "))) << "page " << p + 1 << ": " << ls[body].toStdString();
+        EXPECT_FALSE(ls.value(body + 1).contains(QStringLiteral("Total "))) << "page " << p + 1;
+        groupTotals += int(pages[p].count(QStringLiteral("Total Castings")) + pages[p].count(QStringLiteral("Total Fasteners")));
+    }
+    EXPECT_EQ(groupTotals, 2);
+    // Totals in full: the wide number takes the blanks beside its column.
+    const QStringList ls = lines(text);
+    const QString castings = ls[indexOf(ls, QStringLiteral("Total Castings"))];
+    const QString fasteners = ls[indexOf(ls, QStringLiteral("Total Fasteners"))];
+    const QString grand = ls[indexOf(ls, QStringLiteral("Grand Total"))];
+    EXPECT_TRUE(castings.endsWith(text::formatNumber(closing[0], QStringLiteral("#,##0.000")))) << castings.toStdString();
+    EXPECT_TRUE(fasteners.endsWith(text::formatNumber(closing[1], QStringLiteral("#,##0.000")))) << fasteners.toStdString();
+    const QString total = text::formatNumber(closing[0] + closing[1], QStringLiteral("#,##0.000"));
+    EXPECT_GT(total.size(), 12);
+    EXPECT_TRUE(grand.endsWith(u' ' + total)) << grand.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" 25,041,635,626.750")));
+
+    // The word-processor file has the numbers whole too.
+    const QString rtf = render(PrintFileType::WordProcessor, QStringLiteral("long.rtf"));
+    EXPECT_TRUE(rtf.contains(total));
+}
+
+TEST_F(LongRun, CancelInEveryStageLeavesNoFile)
+{
+    const char* stages[] = {"Reading the data", "Arranging the report", "Preparing the pages", "Writing the file"};
+    for (PrintFileType type : {PrintFileType::Text, PrintFileType::WordProcessor, PrintFileType::Default}) {
+        for (const char* stage : stages) {
+            const QString name = inst.path(QStringLiteral("cancel.out"));
+            QFile::remove(name);
+            bool seen = false;
+            cr.setProgressHandler([&](const QString& s, int, int) {
+                if (s != QLatin1String(stage))
+                    return true;
+                seen = true;
+                return false;
+            });
+            cr.setDestination(Destination::File);
+            cr.setPrintFileType(type);
+            cr.setPrintFileName(name);
+            EXPECT_FALSE(cr.run()) << stage;
+            EXPECT_TRUE(seen) << stage << " type " << int(type);
+            EXPECT_TRUE(cr.lastRunCancelled()) << stage;
+            EXPECT_FALSE(QFileInfo::exists(name)) << stage;
+        }
+    }
+}
+
+TEST(TextOutput, NumbersWiderThanTheirColumnAreNeverCut)
+{
+    Document doc;
+    doc.gridWidth = 24;
+    doc.pages.resize(1);
+    auto cell = [](int start, int width, const char* text, bool number) {
+        OutCell c;
+        c.start = start;
+        c.width = width;
+        c.text = QString::fromUtf8(text);
+        c.align = number ? Align::Right : Align::Left;
+        c.number = number;
+        return c;
+    };
+    auto line = [](std::vector<OutCell> cells) {
+        OutLine l;
+        l.cells = std::move(cells);
+        return l;
+    };
+    // A number wider than its column widens that column on every line of the document; the columns
+    // after it move along. Texts are cut to their columns.
+    doc.pages[0].top.push_back(line({cell(0, 8, "Total", false), cell(8, 8, "1,234,567.50", true), cell(16, 8, "5.00", true)}));
+    doc.pages[0].top.push_back(line({cell(0, 8, "Grand Totals", false), cell(8, 8, "2.00", true), cell(16, 8, "12,345,678.00", true)}));
+    OutLine rule;
+    rule.kind = OutLine::Rule;
+    doc.pages[0].top.push_back(rule);
+    const QStringList ls = toPlainText(doc).split(u'\n');
+    EXPECT_EQ(ls[0].toStdString(), "Total    1,234,567.50          5.00");
+    EXPECT_EQ(ls[1].toStdString(), "Grand To         2.00 12,345,678.00");
+    EXPECT_EQ(ls[2].size(), 24 + 5 + 6);
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "masters/forms/mastersforms.h"
+
+void registerMastersForms(const AddForm& add)
+{
+    (void)add;
+}
