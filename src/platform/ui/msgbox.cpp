@@ -85,15 +85,17 @@ private:
             return false;
         const QScreen* screen = this->screen();
         const int room = screen ? screen->availableGeometry().width() - 40 : 0;
-        const bool wrapped = label->wordWrap();
+        if (!label->wordWrap() && !m_keepLines)
+            return false; // Qt kept the lines: its size stands
         label->setWordWrap(false);
         layout()->activate();
         const QSize need = layout()->totalMinimumSize();
         if (room > 0 && need.width() > room) {
-            label->setWordWrap(wrapped);
+            label->setWordWrap(true);
             return false;
         }
-        setFixedSize(need);
+        // Never narrower than Qt made it (its width also fits the title).
+        setFixedSize(qMax(need.width(), width()), need.height());
         return true;
     }
     bool m_keepLines = false;
