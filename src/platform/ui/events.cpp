@@ -225,7 +225,8 @@ public:
         switch (e->type()) {
         case QEvent::ShortcutOverride:
             // The active child window's own keys come before the main window's shortcuts.
-            if (o->isWidgetType() && o == QApplication::focusWidget() && windowKeyTarget(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e))) {
+            if (o->isWidgetType() && o == QApplication::focusWidget() && !QApplication::activePopupWidget()
+                && windowKeyTarget(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e))) {
                 e->accept();
                 return true;
             }
