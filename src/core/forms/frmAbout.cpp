@@ -1,10 +1,12 @@
 #include "core/forms/frmAbout.h"
 
+#include "core/forms/appframe.h"
 #include "core/session.h"
 
 frmAbout::frmAbout(QWidget* parent) : ui::FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("About"));
     auto* text = new QLabel(this);
     text->setTextFormat(Qt::RichText);

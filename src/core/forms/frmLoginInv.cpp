@@ -11,6 +11,7 @@
 frmLoginInv::frmLoginInv(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmLoginInv"));
+    setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("Login ERP - Sales"));
     txtPassword->setEchoMode(QLineEdit::Password);
     ui::setCausesValidation(cmdCancel, false);
