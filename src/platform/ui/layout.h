@@ -205,7 +205,8 @@ public:
     int count() const { return int(m_elements.size()); }
     const QList<T*>& elements() const { return m_elements; }
 
-    // Connects a signal of every element to handler(index) or handler(index, signal's arguments).
+    // Connects a signal of every element made so far to handler(index) or handler(index, signal's
+    // arguments); add the elements first.
     template <class Signal, class Handler>
     void on(Signal signal, Handler handler)
     {
