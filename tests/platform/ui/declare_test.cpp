@@ -99,6 +99,23 @@ TEST(Declare, GridRowsBreakAndSpansAndEmptyCaptionsKeepTheirCells)
     EXPECT_EQ(cellOf(wide), QList<int>({1, 0, 3}));
     EXPECT_EQ(cellOf(c), QList<int>({1, 3, 1}));
     EXPECT_EQ(form.findChildren<QLabel*>().size(), 1);
+
+    // The same grid from items gathered in a loop.
+    ui::Form other;
+    QList<QLineEdit*> boxes;
+    std::vector<Item> items;
+    for (int i = 0; i < 3; ++i) {
+        boxes << ui::make<QLineEdit>(&other, QString("txt%1").arg(i));
+        items.push_back(Field(QString("Box &%1").arg(i), boxes.last()));
+        if (i == 1)
+            items.push_back(br);
+    }
+    Grid(std::move(items)).columnStretch(1, 1).attachTo(&other);
+    grid = qobject_cast<QGridLayout*>(other.layout());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(cellOf(boxes[1]), QList<int>({0, 3, 1}));
+    EXPECT_EQ(cellOf(boxes[2]), QList<int>({1, 1, 1}));
+    EXPECT_EQ(grid->columnStretch(1), 1);
 }
 
 TEST(Declare, ControlArrayHandsTheIndexToTheHandlerAndKeepsOneName)
