@@ -103,7 +103,7 @@ void frmUserMaster::Command1_Click(int index)
         if (auto* dlg = qobject_cast<QDialog*>(report)) {
             dlg->exec();
         } else {
-            report->setWindowFlag(Qt::Window);
+            ui::setFreeStanding(report);
             report->setWindowModality(Qt::ApplicationModal);
             report->show();
         }
