@@ -12,6 +12,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
 #include "platform/ui/gridmodel.h"
+#include "platform/ui/items.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -72,128 +73,56 @@ FrmProductAddMaster::FrmProductAddMaster(QWidget* parent) : ui::FormDialog(paren
 
 void FrmProductAddMaster::buildControls()
 {
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto box = [&](const char* name, int maxLength) {
-        auto* b = new QLineEdit(this);
-        named(b, name);
-        if (maxLength > 0)
-            b->setMaxLength(maxLength);
-        return b;
-    };
-    auto combo = [&](const char* name, ui::ComboBox::Style style) {
-        auto* c = new ui::ComboBox(this, style);
-        named(c, name);
-        return c;
-    };
-    cboMGroup = combo("cboMGroup", ui::ComboBox::DropDownList);
-    CboGroup = combo("CboGroup", ui::ComboBox::DropDownList);
-    txtCode = box("txtCode", 20);
-    const char* partNames[] = {"cmbPrd1", "cmbPrd2", "cmbPrd3", "cmbPrd4", "cmbPrd5"};
-    const char* labelNames[] = {"lbl1", "lbl2", "lbl3", "lbl4", "lbl5"};
-    // Design captions, kept when the company has no captions of its own.
-    const char* labelCaptions[] = {"Unit", "Type", "Min Level", "Record", "Max Level"};
-    for (int i = 0; i < 5; ++i) {
-        auto* c = combo(partNames[i], ui::ComboBox::DropDown);
-        c->lineEdit()->setMaxLength(40);
-        m_cmbPrd << c;
-        auto* l = new QLabel(QString::fromLatin1(labelCaptions[i]), this);
-        named(l, labelNames[i]);
-        l->setBuddy(c);
-        m_lbl << l;
-    }
-    TxtName = box("TxtName", 200);
+    for (ui::ComboBox* c : {cboMGroup, CboGroup, CboType, CboUnit, cmbUnit2, CmbPrdType})
+        c->setStyle(ui::ComboBox::DropDownList);
+    const std::pair<QLineEdit*, int> limits[] = {{txtCode, 20},       {TxtName, 200},       {txtDecimalQty, 1},
+                                                 {txtDecimalRate, 1}, {TxtMinLvl, 20},      {txtMaxLvl, 20},
+                                                 {TxtRecord, 20},     {TxtTrfCls, 25},      {TxtChptHd, 25}};
+    for (const auto& [box, length] : limits)
+        box->setMaxLength(length);
+    for (int part = 1; part <= 5; ++part)
+        cmbPrd(part)->lineEdit()->setMaxLength(40);
     TxtName->setReadOnly(true);
-    CboType = combo("CboType", ui::ComboBox::DropDownList);
-    CboUnit = combo("CboUnit", ui::ComboBox::DropDownList);
-    cmbUnit2 = combo("cmbUnit2", ui::ComboBox::DropDownList);
-    txtConv = box("txtConv", 0);
-    CmbPrdType = combo("CmbPrdType", ui::ComboBox::DropDownList);
-    txtDecimalQty = box("txtDecimalQty", 1);
-    txtDecimalRate = box("txtDecimalRate", 1);
-    TxtMinLvl = box("TxtMinLvl", 20);
-    txtMaxLvl = box("txtMaxLvl", 20);
-    TxtRecord = box("TxtRecord", 20);
-    TxtTrfCls = box("TxtTrfCls", 25);
-    TxtChptHd = box("TxtChptHd", 25);
-    txtSpec = box("txtSpec", 0);
-    ChEnbCtrl = new QCheckBox(QStringLiteral("Enable &Number Control"), this);
-    named(ChEnbCtrl, "ChEnbCtrl");
-    Fg = new ui::EntryGrid(this);
-    named(Fg, "Fg");
-    fgSource = new ui::EntryGrid(this);
-    named(fgSource, "fgSource");
-    CmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    named(CmdSave, "CmdSave");
-    CmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    named(CmdCancel, "CmdCancel");
 
-    auto* head = new QGridLayout;
-    auto caption = [&](const QString& text, QWidget* buddy, int row, int col, int span = 1) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        head->addWidget(l, row, col);
-        head->addWidget(buddy, row, col + 1, 1, span);
-    };
-    caption(QStringLiteral("Main Group"), cboMGroup, 0, 0);
-    caption(QStringLiteral("Sub Group"), CboGroup, 0, 2);
-    caption(QStringLiteral("Code"), txtCode, 0, 4);
-    for (int i = 0; i < 5; ++i) {
-        head->addWidget(m_lbl[i], 1 + i / 3 * 1, (i % 3) * 2);
-        head->addWidget(m_cmbPrd[i], 1 + i / 3 * 1, (i % 3) * 2 + 1);
-    }
-    caption(QStringLiteral("Name"), TxtName, 3, 0, 5);
-    // Rows follow the order Tab takes.
-    caption(QStringLiteral("Type"), CboType, 4, 0);
-    caption(QStringLiteral("Unit"), CboUnit, 4, 2);
-    caption(QStringLiteral("Unit"), cmbUnit2, 4, 4);
-    caption(QStringLiteral("Conversion  "), txtConv, 5, 0);
-    caption(QStringLiteral("Product Type"), CmbPrdType, 5, 2);
-    caption(QStringLiteral("Decimal Places Qty"), txtDecimalQty, 6, 0);
-    caption(QStringLiteral("Decimal PlacesRate"), txtDecimalRate, 6, 2);
-    head->addWidget(ChEnbCtrl, 6, 4, 1, 2);
-    caption(QStringLiteral("Min Level"), TxtMinLvl, 7, 0);
-    caption(QStringLiteral("Max Level"), txtMaxLvl, 7, 2);
-    caption(QStringLiteral("Reorder Qty"), TxtRecord, 7, 4);
-    caption(QStringLiteral("Teriff Heading No"), TxtTrfCls, 8, 0);
-    caption(QStringLiteral("Chapter Heading"), TxtChptHd, 8, 2);
-    caption(QStringLiteral("Specifications"), txtSpec, 9, 0, 5);
-
-    auto* grids = new QHBoxLayout;
-    auto titled = [&](const QString& title, QWidget* grid) {
-        auto* v = new QVBoxLayout;
-        v->addWidget(new QLabel(title, this));
-        v->addWidget(grid);
-        grids->addLayout(v);
-    };
-    titled(QStringLiteral("Extra Fields"), Fg);
-    titled(QStringLiteral("Source/Supplier Of Product :"), fgSource);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdSave);
-    buttons->addWidget(CmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addLayout(grids, 1);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{
+        Grid{Field(QStringLiteral("Main Group"), cboMGroup), Field(QStringLiteral("Sub Group"), CboGroup),
+             Field(QStringLiteral("Code"), txtCode), br,
+             Field(lbl1, cmbPrd1), Field(lbl2, cmbPrd2), Field(lbl3, cmbPrd3), br,
+             Field(lbl4, cmbPrd4), Field(lbl5, cmbPrd5), br,
+             QStringLiteral("Name"), Span{TxtName, 5}, br,
+             // Rows follow the order Tab takes.
+             Field(QStringLiteral("Type"), CboType), Field(QStringLiteral("Unit"), CboUnit),
+             Field(QStringLiteral("Unit"), cmbUnit2), br,
+             Field(QStringLiteral("Conversion  "), txtConv), Field(QStringLiteral("Product Type"), CmbPrdType), br,
+             Field(QStringLiteral("Decimal Places Qty"), txtDecimalQty),
+             Field(QStringLiteral("Decimal PlacesRate"), txtDecimalRate), Space{0}, Span{ChEnbCtrl, 2}, br,
+             Field(QStringLiteral("Min Level"), TxtMinLvl), Field(QStringLiteral("Max Level"), txtMaxLvl),
+             Field(QStringLiteral("Reorder Qty"), TxtRecord), br,
+             Field(QStringLiteral("Teriff Heading No"), TxtTrfCls), Field(QStringLiteral("Chapter Heading"), TxtChptHd), br,
+             QStringLiteral("Specifications"), Span{txtSpec, 5}},
+        Row{Column{QStringLiteral("Extra Fields"), Fg}, Column{QStringLiteral("Source/Supplier Of Product :"), fgSource}},
+        Row{Stretch{}, CmdSave, CmdCancel},
+    }.attachTo(this);
 
     ui::setCausesValidation(CmdCancel, false);
     setCancelButton(CmdCancel);
     connect(CmdSave, &QPushButton::clicked, this, &FrmProductAddMaster::CmdSave_Click);
     connect(CmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+    m_groups = new ui::StateTable(this, {
+                                            {QStringLiteral("add"), {.enabled = {"cboMGroup", "CboGroup"}}},
+                                            {QStringLiteral("edit"),
+                                             {.enabled = {"cboMGroup", "CboGroup"}, .locked = {"cboMGroup", "CboGroup"}}},
+                                        });
 
     // The grids' editors float over the cells and are hidden until used.
     cmbVal = new ui::GridComboEditor(Fg, this);
-    named(cmbVal, "cmbVal");
+    cmbVal->setObjectName(QStringLiteral("cmbVal"));
     cmbAct = new ui::GridComboEditor(fgSource, this);
-    named(cmbAct, "cmbAct");
-    txtGrid = box("txtGrid", 0); // its height is the extra-field grid's row height
+    cmbAct->setObjectName(QStringLiteral("cmbAct"));
+    txtGrid = ui::make<QLineEdit>(this, QStringLiteral("txtGrid")); // its height is the extra-field grid's row height
     ui::setTag(txtGrid, QString::fromLatin1(ui::NoEnter));
     txtGrid->hide();
-    fgSource->clear();
 }
 
 void FrmProductAddMaster::wireHeader()
@@ -545,18 +474,16 @@ void FrmProductAddMaster::load()
 {
     m_loaded = true;
     placeTwips(500, 500, 11370, 7830);
-    txtCode->setReadOnly(true);
+    ui::setLocked(txtCode, true);
     LoadLists();
     ApplyCompanyOptions();
     blnAddOk = false;
     if (!blnAdd) {
-        cboMGroup->setEnabled(false);
-        CboGroup->setEnabled(false);
+        m_groups->apply(QStringLiteral("edit"));
         return;
     }
     ClearProductFields();
-    cboMGroup->setEnabled(true);
-    CboGroup->setEnabled(true);
+    m_groups->apply(QStringLiteral("add"));
     CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
     CboType->setText(QStringLiteral("Finished"));
     allocateCode();
@@ -565,15 +492,17 @@ void FrmProductAddMaster::load()
 
 void FrmProductAddMaster::LoadLists()
 {
-    db::Error e;
-    CboType->clear();
-    for (int k = 1; k <= 4; ++k)
-        CboType->addItem(ProductKindCaption(k), k);
+    db::Error first; // the first list that could not be read is reported once
+    auto keep = [&first](const db::Error& e) {
+        if (e && !first)
+            first = e;
+    };
+    ui::fillItems(CboType, {{ProductKindCaption(1), 1}, {ProductKindCaption(2), 2}, {ProductKindCaption(3), 3},
+                            {ProductKindCaption(4), 4}});
     CboType->setText(QStringLiteral("Finished"));
-    cboMGroup->clear();
-    for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT * FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
-                                         {gNewId}, &e))
-        cboMGroup->addItem(r.text(QStringLiteral("PrdGrpMnName")), r.toInt(QStringLiteral("PrdGrpMnId")));
+    keep(ui::fillItems(cboMGroup, cnMaster,
+                       QStringLiteral("SELECT PrdGrpMnName, PrdGrpMnId FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
+                       {gNewId}));
 
     // The tree's node: a sub group, or a product whose sub group is meant.
     const QString key = !strNodeKey.isEmpty() || !parentWidget() ? strNodeKey
@@ -587,30 +516,31 @@ void FrmProductAddMaster::LoadLists()
         m_groupId = cnMaster.scalar(QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {nodeId}).toLongLong();
     showGroup();
 
-    CboUnit->clear();
-    cmbUnit2->clear();
-    for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT * FROM UnitMst ORDER BY UnitId"), {}, &e)) {
-        CboUnit->addItem(r.text(QStringLiteral("UnitName")), r.toInt(QStringLiteral("UnitId")));
-        cmbUnit2->addItem(r.text(QStringLiteral("UnitName")), r.toInt(QStringLiteral("UnitId")));
-    }
+    const QString units = QStringLiteral("SELECT UnitName, UnitId FROM UnitMst ORDER BY UnitId");
+    keep(ui::fillItems(CboUnit, cnMaster, units));
+    keep(ui::fillItems(cmbUnit2, cnMaster, units));
     CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
     cmbUnit2->setListIndex(cmbUnit2->count() > 0 ? 0 : -1);
-    cmbAct->clear();
+    db::Error e;
+    QList<ui::ListItem> accounts;
     for (const QString& name : SourceAccountNames(cnMaster, gNewId, &e))
-        cmbAct->addItem(name);
+        accounts << ui::ListItem{name, 0};
+    keep(e);
+    ui::fillItems(cmbAct, accounts);
     if (const auto cap = cnMaster.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY rowid"), {gNewId}, &e))
         for (int part = 1; part <= 5; ++part)
             lbl(part)->setText(cap->text(QStringLiteral("Cap%1").arg(part)));
+    keep(e);
     for (int part = 1; part <= 5; ++part) {
-        cmbPrd(part)->clear();
+        QList<ui::ListItem> texts;
         for (const QString& t : NamePartTexts(cnMaster, part, gNewId, &e))
-            cmbPrd(part)->addItem(t);
+            texts << ui::ListItem{t, 0};
+        keep(e);
+        ui::fillItems(cmbPrd(part), texts);
     }
-    CmbPrdType->clear();
-    for (const db::Row& r : cnDocDef.all(QStringLiteral("SELECT * FROM PrdType ORDER BY PrdType"), {}, &e))
-        CmbPrdType->addItem(r.text(QStringLiteral("PrdTypeName")), r.toInt(QStringLiteral("PrdTypeId")));
-    if (e)
-        showError(QStringLiteral("(Loading lists) "), e);
+    keep(ui::fillItems(CmbPrdType, cnDocDef, QStringLiteral("SELECT PrdTypeName, PrdTypeId FROM PrdType ORDER BY PrdType")));
+    if (first)
+        showError(QStringLiteral("(Loading lists) "), first);
 }
 
 void FrmProductAddMaster::showGroup()
@@ -629,11 +559,11 @@ void FrmProductAddMaster::showGroup()
 
 void FrmProductAddMaster::fillSubGroups(qint64 mainId)
 {
-    CboGroup->clear();
-    for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT * FROM PrdGrpMst WHERE PrdGrpMnId = ? AND NewID = ? "
-                                                        "ORDER BY PrdGrpName"),
-                                         {mainId, gNewId}))
-        CboGroup->addItem(r.text(QStringLiteral("PrdGrpName")), r.toInt(QStringLiteral("PrdGrpId")));
+    if (const db::Error e = ui::fillItems(
+            CboGroup, cnMaster,
+            QStringLiteral("SELECT PrdGrpName, PrdGrpId FROM PrdGrpMst WHERE PrdGrpMnId = ? AND NewID = ? ORDER BY PrdGrpName"),
+            {mainId, gNewId}))
+        showError(QStringLiteral("(Sub groups) "), e);
 }
 
 void FrmProductAddMaster::ApplyCompanyOptions()
@@ -641,9 +571,9 @@ void FrmProductAddMaster::ApplyCompanyOptions()
     const QString options =
         cnSys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {gNewId}).toString();
     if (options.mid(0, 1) == u"1")
-        txtCode->setReadOnly(true);
+        ui::setLocked(txtCode, true);
     else if (options.mid(0, 1) == u"0")
-        txtCode->setReadOnly(false);
+        ui::setLocked(txtCode, false);
     ChEnbCtrl->setChecked(options.mid(1, 1) == u"1");
     CboType->setText(QStringLiteral("Finished"));
     CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
@@ -845,8 +775,7 @@ void FrmProductAddMaster::PrepareNextProduct()
     m_prdId = 0;
     m_shown = {};
     m_loadedWithControl = false;
-    cboMGroup->setEnabled(true);
-    CboGroup->setEnabled(true);
+    m_groups->apply(QStringLiteral("add"));
     ClearProductFields();
     ApplyCompanyOptions();
     allocateCode();

@@ -7,22 +7,17 @@
 // strNodeKey names one.
 
 #include "masters/product.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/form.h"
+#include "platform/ui/gridmodel.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/states.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-namespace ui {
-class ComboBox;
-class DatePicker;
-class EntryGrid;
-class GridComboEditor;
-class GridTextEditor;
-struct GridCommit;
-}
+#include <QPushButton>
 
 class FrmProductAddMaster : public ui::FormDialog {
     Q_OBJECT
@@ -42,41 +37,56 @@ public:
     // Loads the product intId into the form (loading the form first).
     Q_INVOKABLE void TxtDisplay();
 
-    ui::ComboBox* cboMGroup = nullptr;
-    ui::ComboBox* CboGroup = nullptr;
-    QLineEdit* txtCode = nullptr;
-    ui::ComboBox* cmbPrd(int part) const { return m_cmbPrd.value(part - 1); } // cmbPrd1 .. cmbPrd5
-    QLabel* lbl(int part) const { return m_lbl.value(part - 1); }              // lbl1 .. lbl5
-    QLineEdit* TxtName = nullptr;
-    ui::ComboBox* CboType = nullptr;
-    ui::ComboBox* CboUnit = nullptr;
-    ui::ComboBox* cmbUnit2 = nullptr;
-    QLineEdit* txtConv = nullptr;
-    ui::ComboBox* CmbPrdType = nullptr;
-    QLineEdit* txtDecimalQty = nullptr;
-    QLineEdit* txtDecimalRate = nullptr;
-    QLineEdit* TxtMinLvl = nullptr;
-    QLineEdit* txtMaxLvl = nullptr;
-    QLineEdit* TxtRecord = nullptr;
-    QLineEdit* TxtTrfCls = nullptr;
-    QLineEdit* TxtChptHd = nullptr;
-    QLineEdit* txtSpec = nullptr;
-    QCheckBox* ChEnbCtrl = nullptr;
-    ui::EntryGrid* Fg = nullptr;
-    ui::EntryGrid* fgSource = nullptr;
+    // Declared in tab order.
+    ui::ComboBox* cboMGroup = ui::make<ui::ComboBox>(this, QStringLiteral("cboMGroup"));
+    ui::ComboBox* CboGroup = ui::make<ui::ComboBox>(this, QStringLiteral("CboGroup"));
+    QLineEdit* txtCode = ui::make<QLineEdit>(this, QStringLiteral("txtCode"));
+    ui::ComboBox* cmbPrd1 = ui::make<ui::ComboBox>(this, QStringLiteral("cmbPrd1"));
+    ui::ComboBox* cmbPrd2 = ui::make<ui::ComboBox>(this, QStringLiteral("cmbPrd2"));
+    ui::ComboBox* cmbPrd3 = ui::make<ui::ComboBox>(this, QStringLiteral("cmbPrd3"));
+    ui::ComboBox* cmbPrd4 = ui::make<ui::ComboBox>(this, QStringLiteral("cmbPrd4"));
+    ui::ComboBox* cmbPrd5 = ui::make<ui::ComboBox>(this, QStringLiteral("cmbPrd5"));
+    QLineEdit* TxtName = ui::make<QLineEdit>(this, QStringLiteral("TxtName"));
+    ui::ComboBox* CboType = ui::make<ui::ComboBox>(this, QStringLiteral("CboType"));
+    ui::ComboBox* CboUnit = ui::make<ui::ComboBox>(this, QStringLiteral("CboUnit"));
+    ui::ComboBox* cmbUnit2 = ui::make<ui::ComboBox>(this, QStringLiteral("cmbUnit2"));
+    QLineEdit* txtConv = ui::make<QLineEdit>(this, QStringLiteral("txtConv"));
+    ui::ComboBox* CmbPrdType = ui::make<ui::ComboBox>(this, QStringLiteral("CmbPrdType"));
+    QLineEdit* txtDecimalQty = ui::make<QLineEdit>(this, QStringLiteral("txtDecimalQty"));
+    QLineEdit* txtDecimalRate = ui::make<QLineEdit>(this, QStringLiteral("txtDecimalRate"));
+    QLineEdit* TxtMinLvl = ui::make<QLineEdit>(this, QStringLiteral("TxtMinLvl"));
+    QLineEdit* txtMaxLvl = ui::make<QLineEdit>(this, QStringLiteral("txtMaxLvl"));
+    QLineEdit* TxtRecord = ui::make<QLineEdit>(this, QStringLiteral("TxtRecord"));
+    QLineEdit* TxtTrfCls = ui::make<QLineEdit>(this, QStringLiteral("TxtTrfCls"));
+    QLineEdit* TxtChptHd = ui::make<QLineEdit>(this, QStringLiteral("TxtChptHd"));
+    QLineEdit* txtSpec = ui::make<QLineEdit>(this, QStringLiteral("txtSpec"));
+    QCheckBox* ChEnbCtrl = ui::make<QCheckBox>(this, QStringLiteral("ChEnbCtrl"), QStringLiteral("Enable &Number Control"));
+    ui::EntryGrid* Fg = ui::make<ui::EntryGrid>(this, QStringLiteral("Fg"));
+    ui::EntryGrid* fgSource = ui::make<ui::EntryGrid>(this, QStringLiteral("fgSource"));
+    QPushButton* CmdSave = ui::make<QPushButton>(this, QStringLiteral("CmdSave"), QStringLiteral("&Save"));
+    QPushButton* CmdCancel = ui::make<QPushButton>(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"));
+    // The grids' floating editors; DTPDate and txtSGrid are the source grid's own.
     ui::GridComboEditor* cmbVal = nullptr;
+    ui::GridComboEditor* cmbAct = nullptr;
     ui::DatePicker* DTPDate = nullptr;
     ui::GridTextEditor* txtSGrid = nullptr;
-    ui::GridComboEditor* cmbAct = nullptr;
     QLineEdit* txtGrid = nullptr;
-    QPushButton* CmdSave = nullptr;
-    QPushButton* CmdCancel = nullptr;
+    // The captions of the name parts (the company's own, else the design's).
+    QLabel* lbl1 = ui::make<QLabel>(this, QStringLiteral("lbl1"), QStringLiteral("Unit"));
+    QLabel* lbl2 = ui::make<QLabel>(this, QStringLiteral("lbl2"), QStringLiteral("Type"));
+    QLabel* lbl3 = ui::make<QLabel>(this, QStringLiteral("lbl3"), QStringLiteral("Min Level"));
+    QLabel* lbl4 = ui::make<QLabel>(this, QStringLiteral("lbl4"), QStringLiteral("Record"));
+    QLabel* lbl5 = ui::make<QLabel>(this, QStringLiteral("lbl5"), QStringLiteral("Max Level"));
+
+    ui::ComboBox* cmbPrd(int part) const { return QList<ui::ComboBox*>{cmbPrd1, cmbPrd2, cmbPrd3, cmbPrd4, cmbPrd5}.value(part - 1); }
+    QLabel* lbl(int part) const { return QList<QLabel*>{lbl1, lbl2, lbl3, lbl4, lbl5}.value(part - 1); }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
+    ui::StateTable* m_groups = nullptr; // the group lists: open while adding, locked while editing
     void wireHeader();
     void wireExtraGrid();
     void wireSourceGrid();
@@ -102,8 +112,6 @@ private:
     bool commitSourceAccount(ui::GridCommit& c);
     bool commitExtraValue(ui::GridCommit& c);
 
-    QList<ui::ComboBox*> m_cmbPrd;
-    QList<QLabel*> m_lbl;
     bool m_loaded = false;
     qint64 m_prdId = 0;
     qint64 m_groupId = 0;

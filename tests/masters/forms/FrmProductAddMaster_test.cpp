@@ -103,7 +103,7 @@ TEST_F(ProductForm, AClerkEntersAProductWithItsFieldsAndASource)
     MessageCollector messages;
     openAdd();
     EXPECT_EQ(form->txtCode->text(), QStringLiteral("0101003")); // past the run 001, 002
-    EXPECT_TRUE(form->txtCode->isReadOnly());
+    EXPECT_TRUE(ui::isLocked(form->txtCode));
     EXPECT_EQ(form->CboGroup->text(), QStringLiteral("SHEETS"));
     EXPECT_EQ(form->cboMGroup->text(), QStringLiteral("METALS"));
     EXPECT_EQ(form->lbl(1)->text(), QStringLiteral("Item"));
@@ -463,7 +463,7 @@ TEST_F(ProductForm, AnEditSavesAndTurnsToTheNextProductOfTheGroup)
     run("INSERT INTO PrdSource (PrdSourceId, PrdId, PrdSourceDt, ActId, SupplCode) VALUES (1, 2, '2024-04-02', 41, 'K2')");
     MessageCollector messages;
     openEdit(2);
-    EXPECT_FALSE(form->CboGroup->isEnabled());
+    EXPECT_TRUE(ui::isLocked(form->CboGroup));
     EXPECT_EQ(form->cmbPrd(1)->currentText(), QStringLiteral("PLATE 2"));
     EXPECT_EQ(form->txtDecimalQty->text(), QStringLiteral("3"));
     EXPECT_EQ(form->CmbPrdType->text(), QStringLiteral("Spares"));
@@ -484,7 +484,7 @@ TEST_F(ProductForm, AnEditSavesAndTurnsToTheNextProductOfTheGroup)
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdSource WHERE PrdId = 2 AND ActId = 41"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdMst"), 3);
     EXPECT_TRUE(form->blnAdd);
-    EXPECT_TRUE(form->CboGroup->isEnabled());
+    EXPECT_FALSE(ui::isLocked(form->CboGroup));
     EXPECT_EQ(form->txtCode->text(), QStringLiteral("0101003"));
     EXPECT_TRUE(form->txtSpec->text().isEmpty());
 }
@@ -556,7 +556,7 @@ TEST_F(ProductFormRefusals, HeaderBoxesCheckWhenLeft)
     m_session->system.exec("UPDATE NewMst SET NewRes1 = '01' WHERE NewId = 1");
     MessageCollector messages;
     startProduct(messages);
-    EXPECT_FALSE(form->txtCode->isReadOnly()); // the company lets codes be typed
+    EXPECT_FALSE(ui::isLocked(form->txtCode)); // the company lets codes be typed
     EXPECT_TRUE(form->ChEnbCtrl->isChecked()); // and numbers products by default
     focusOn(form->TxtMinLvl);
     type(QStringLiteral("5"));
@@ -609,7 +609,7 @@ TEST_F(ProductForm, TheTreeHandsOverThroughPropertiesAndItsSelectedNode)
     form->setProperty("intId", qint64(1));
     ASSERT_TRUE(QMetaObject::invokeMethod(form, "TxtDisplay"));
     EXPECT_EQ(form->TxtName->text(), QStringLiteral("PLATE 1"));
-    EXPECT_FALSE(form->CboGroup->isEnabled());
+    EXPECT_TRUE(ui::isLocked(form->CboGroup));
 }
 
 } // namespace
