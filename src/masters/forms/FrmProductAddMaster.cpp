@@ -14,15 +14,7 @@
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/items.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -149,11 +141,10 @@ void FrmProductAddMaster::wireHeader()
 
     // The group lists join the tab order while one of them has the focus; the name box leaves them out.
     for (ui::ComboBox* c : {cboMGroup, CboGroup})
-        ui::onGotFocus(c, [this, c] {
+        ui::onGotFocus(c, [this] {
             cboMGroup->setFocusPolicy(Qt::StrongFocus);
             CboGroup->setFocusPolicy(Qt::StrongFocus);
             ui::sendKey(Qt::Key_F4);
-            Q_UNUSED(c);
         });
     ui::onGotFocus(TxtName, [this] {
         cboMGroup->setFocusPolicy(Qt::ClickFocus);
@@ -177,7 +168,7 @@ void FrmProductAddMaster::wireHeader()
         if (CboGroup->listIndex() >= 0) {
             m_groupId = CboGroup->itemData(CboGroup->listIndex());
             m_groupShown = CboGroup->text();
-            m_groupCode = GetGroupCode();
+            m_groupCode = groupCode();
         }
         allocateCode();
     });
@@ -187,7 +178,7 @@ void FrmProductAddMaster::wireHeader()
         m_groupId = CboGroup->itemData(CboGroup->listIndex());
         if (blnAdd && CboGroup->text() != m_groupShown) {
             m_groupShown = CboGroup->text();
-            m_groupCode = GetGroupCode();
+            m_groupCode = groupCode();
             allocateCode();
         }
     });
@@ -219,7 +210,7 @@ void FrmProductAddMaster::wireHeader()
     });
 }
 
-QString FrmProductAddMaster::GetGroupCode() const
+QString FrmProductAddMaster::groupCode() const
 {
     return cnMaster.scalar(QStringLiteral("SELECT PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"), {m_groupId}).toString();
 }

@@ -99,7 +99,7 @@ private:
     void ClearProductFields();
     void fillExtraGrid(qint64 prdId);
     void allocateCode();
-    QString GetGroupCode() const;
+    QString groupCode() const; // of the sub group m_groupId
     void composeName();
     bool validatePart(int part);
     void CmdSave_Click();
