@@ -33,6 +33,8 @@ public:
 
 private:
     db::Connection m_cnSecure;
+    int m_companyId = 0; // the company and user when the window was made
+    int m_userId = 0;
     QList<QPushButton*> m_command1;
     QPointer<QWidget> m_report;
 };
