@@ -489,8 +489,11 @@ bool MDIInv::startUp()
     LockAllMenus();
     if (!OpenStartupConnections())
         return false;
-    if (NoCompanyDefined())
+    bool failed = false;
+    if (NoCompanyDefined(&failed))
         showChild(openForm(QStringLiteral("frmCompInfo"), false));
+    else if (failed)
+        return false;
     else
         showSelectCompany();
     return true;
@@ -517,10 +520,13 @@ void MDIInv::showSelectCompany()
 {
     if (companyFormsOpen())
         return;
-    if (NoCompanyDefined()) {
+    bool failed = false;
+    if (NoCompanyDefined(&failed)) {
         showChild(openForm(QStringLiteral("frmCompInfo"), false));
         return;
     }
+    if (failed)
+        return;
     if (QWidget* w = m_single.value(QStringLiteral("frmSelAccInv"))) {
         ui::showForm(w);
         return;

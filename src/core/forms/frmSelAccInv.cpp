@@ -53,11 +53,16 @@ frmSelAccInv::frmSelAccInv(QWidget* parent) : ui::Form(parent)
 void frmSelAccInv::fillTree()
 {
     TvwNewOld->clearNodes();
-    for (const db::Row& c : m_cn.all(QStringLiteral("SELECT * FROM NewMst ORDER BY NewName"))) {
+    db::Error e;
+    const QList<db::Row> companies = m_cn.all(QStringLiteral("SELECT * FROM NewMst ORDER BY NewName"), {}, &e);
+    for (const db::Row& c : companies) {
         const QString nkey = QStringLiteral("N") + c.text(QStringLiteral("NewId"));
         TvwNewOld->addNode(QString(), nkey, c.text(QStringLiteral("NewName")));
-        for (const db::Row& y : m_cn.all(QStringLiteral("SELECT * FROM OldMst WHERE NewId = ? ORDER BY OldFrDt"),
-                                         {c.value(QStringLiteral("NewId"))})) {
+        const QList<db::Row> years = m_cn.all(QStringLiteral("SELECT * FROM OldMst WHERE NewId = ? ORDER BY OldFrDt"),
+                                              {c.value(QStringLiteral("NewId"))}, &e);
+        if (e)
+            break;
+        for (const db::Row& y : years) {
             const QString text = QStringLiteral("From   ")
                                + text::formatDate(text::fromIso(y.text(QStringLiteral("OldFrDt"))), QStringLiteral("dd/MMM/yyyy"))
                                + QStringLiteral("  To  ")
@@ -67,6 +72,8 @@ void frmSelAccInv::fillTree()
         if (QTreeWidgetItem* n = TvwNewOld->node(nkey))
             n->setExpanded(true);
     }
+    if (e)
+        ShowReadError(strSysDb, e);
 }
 
 void frmSelAccInv::SessionOpen()
