@@ -112,9 +112,8 @@ void FrmProductAddMaster::buildControls()
     cmbVal->setObjectName(QStringLiteral("cmbVal"));
     cmbAct = new ui::GridComboEditor(fgSource, this);
     cmbAct->setObjectName(QStringLiteral("cmbAct"));
-    txtGrid = ui::make<QLineEdit>(this, QStringLiteral("txtGrid")); // its height is the extra-field grid's row height
-    ui::setTag(txtGrid, QString::fromLatin1(ui::NoEnter));
-    txtGrid->hide();
+    // The extra-field grid has no text column: its text editor is never shown, its height sets the rows'.
+    txtGrid = Fg->textEditor();
 }
 
 void FrmProductAddMaster::wireHeader()

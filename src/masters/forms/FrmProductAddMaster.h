@@ -70,7 +70,7 @@ public:
     ui::GridComboEditor* cmbAct = nullptr;
     ui::DatePicker* DTPDate = nullptr;
     ui::GridTextEditor* txtSGrid = nullptr;
-    QLineEdit* txtGrid = nullptr;
+    ui::GridTextEditor* txtGrid = nullptr;
     // The captions of the name parts (the company's own, else the design's).
     QLabel* lbl1 = ui::make<QLabel>(this, QStringLiteral("lbl1"), QStringLiteral("Unit"));
     QLabel* lbl2 = ui::make<QLabel>(this, QStringLiteral("lbl2"), QStringLiteral("Type"));

@@ -156,6 +156,7 @@ TEST_F(ProductForm, AClerkEntersAProductWithItsFieldsAndASource)
     EXPECT_EQ(form->Fg->textMatrix(2, 2), QStringLiteral("100"));
     EXPECT_EQ(form->Fg->textMatrix(5, 2), QStringLiteral("3.925")); // weight of a raw material
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdFldValMst"), 1);        // No keeps the list as it was
+    EXPECT_EQ(form->Fg->rows(), 7);                                   // one row per field, no more
     messages.clear();
 
     // A source: its date, the supplier's account code, the supplier's own code.
