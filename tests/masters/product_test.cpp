@@ -274,6 +274,30 @@ TEST_F(ProductSave, EntryChecksStopAtTheFirstFailure)
     }
 }
 
+TEST_F(ProductSave, AChecksQueryThatFailsRefusesTheSave)
+{
+    ProductRecord r = record();
+    run("ALTER TABLE PrdMst RENAME TO PrdMstGone");
+    db::Error e;
+    const auto refusal = ValidateProductEntry(masters(), r, &e);
+    EXPECT_TRUE(e);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->text.startsWith(QStringLiteral("(Checking product) "))) << refusal->text.toStdString();
+    MessageCollector messages;
+    EXPECT_EQ(save(r).outcome, SaveResult::Failed);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("(Saving product) ")));
+    // The year file unreadable: number control is not given up.
+    r.prdId = 5;
+    r.fields[0].value = "D1";
+    r.fields[2].value = "2";
+    m_session->year.exec("DROP TABLE PrdEntDet");
+    const auto kept = ValidateProductDetails(m_session->year, r, true, "Item", &e);
+    EXPECT_TRUE(e);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->field, QStringLiteral("PrdNoCtrl"));
+}
+
 TEST_F(ProductSave, DetailChecksNameTheRowAndTheCaption)
 {
     struct Case {

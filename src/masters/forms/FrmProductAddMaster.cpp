@@ -747,6 +747,8 @@ void FrmProductAddMaster::CmdSave_Click()
     // The tree rebuilds itself once anything may have changed, refused details included.
     blnAddOk = true;
     if (const auto refusal = ValidateProductDetails(cnYear, r, m_loadedWithControl, lbl(1)->text(), &e)) {
+        if (e)
+            showError(QStringLiteral("(Product entries) "), e); // the year could not be read: the control stays
         ShowMessage(refusal->text, MsgInformation, refusal->title);
         return focusField(refusal->field, refusal->row);
     }
