@@ -577,6 +577,32 @@ TEST_F(ProductFormRefusals, HeaderBoxesCheckWhenLeft)
     EXPECT_EQ(form->activeControl(), form->CmbPrdType);
 }
 
+TEST(ProductFormDemo, EveryDemoProductOpensAndSavesUnchanged)
+{
+    testsupport::Session demo({.demo = true});
+    ASSERT_TRUE(demo.ok()) << demo.error().toStdString();
+    MessageCollector messages;
+    const QList<db::Row> products = demo.masters.all(QStringLiteral("SELECT PrdId FROM PrdMst ORDER BY PrdId"));
+    ASSERT_GT(products.size(), 10);
+    for (const db::Row& p : products) {
+        const qint64 id = p.toInt("PrdId");
+        const QString before = demo.masters.scalar("SELECT PrdName || '|' || PrdCode || '|' || PrdExt1 || '|' || PrdGrpId "
+                                                   "FROM PrdMst WHERE PrdId = ?", {id}).toString();
+        const qint64 sources = demo.masters.scalar("SELECT COUNT(*) FROM PrdSource WHERE PrdId = ?", {id}).toLongLong();
+        FrmProductAddMaster form;
+        form.blnAdd = false;
+        form.intId = id;
+        form.TxtDisplay();
+        form.CmdSave->click();
+        EXPECT_TRUE(messages.texts().isEmpty()) << id << ": " << messages.texts().join('|').toStdString();
+        messages.clear();
+        EXPECT_EQ(demo.masters.scalar("SELECT PrdName || '|' || PrdCode || '|' || PrdExt1 || '|' || PrdGrpId "
+                                      "FROM PrdMst WHERE PrdId = ?", {id}).toString(), before);
+        EXPECT_EQ(demo.masters.scalar("SELECT COUNT(*) FROM PrdSource WHERE PrdId = ?", {id}).toLongLong(), sources);
+        EXPECT_TRUE(form.blnAddOk);
+    }
+}
+
 // The tree hands over through properties and finds the sub group from its selected node.
 class TreeStandIn : public QWidget {
     Q_OBJECT
