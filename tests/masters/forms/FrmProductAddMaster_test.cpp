@@ -577,6 +577,54 @@ TEST_F(ProductFormRefusals, HeaderBoxesCheckWhenLeft)
     EXPECT_EQ(form->activeControl(), form->CmbPrdType);
 }
 
+TEST_F(ProductForm, EnterWalksTheHeaderInScreenOrder)
+{
+    run("DELETE FROM PrdFld"); // no extra fields to fill
+    MessageCollector messages;
+    openAdd();
+    messages.answer(MsgYes);
+    enter(QStringLiteral("BAR"));
+    messages.clear();
+    QStringList walked;
+    auto step = [&](const QString& text) {
+        walked << form->activeControl()->objectName();
+        if (QApplication::activePopupWidget() && text.isEmpty()) {
+            key(Qt::Key_Return); // the list dropped on focus: Enter keeps its item and moves on
+            return;
+        }
+        enter(text);
+    };
+    for (int i = 0; i < 5; ++i) // parts 2 to 5, the name
+        step({});
+    step({});                   // type
+    step({});                   // unit
+    step({});                   // second unit
+    step(QStringLiteral("2"));  // conversion
+    key(Qt::Key_Down);          // the product type list: an item chosen with the arrow
+    step({});
+    const qint64 typeId = form->CmbPrdType->itemData(form->CmbPrdType->listIndex());
+    ASSERT_GT(typeId, 0);
+    for (const char* t : {"3", "1", "1", "9", "4", "8411", "8411.10", "plain bar"})
+        step(QString::fromLatin1(t));
+    EXPECT_EQ(walked, (QStringList{"cmbPrd2", "cmbPrd3", "cmbPrd4", "cmbPrd5", "TxtName", "CboType", "CboUnit", "cmbUnit2",
+                                   "txtConv", "CmbPrdType", "txtDecimalQty", "txtDecimalRate", "TxtMinLvl", "txtMaxLvl",
+                                   "TxtRecord", "TxtTrfCls", "TxtChptHd", "txtSpec"}));
+    EXPECT_EQ(form->activeControl(), form->ChEnbCtrl);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    uitest::click(form->CmdSave);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    const auto row = masters().one(QStringLiteral("SELECT * FROM PrdMst WHERE PrdName = 'BAR'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text("PrdExt1"), QStringLiteral("0%1").arg(typeId) + QStringLiteral("31"));
+    EXPECT_EQ(row->toDouble("UnitConv"), 2);
+    EXPECT_EQ(row->toDouble("PrdMaxLevel"), 9);
+    EXPECT_EQ(row->toDouble("PrdReord"), 4);
+    EXPECT_EQ(row->text("PrdTerifCls"), QStringLiteral("8411"));
+    EXPECT_EQ(row->text("PrdChaptHead"), QStringLiteral("8411.10"));
+    EXPECT_EQ(row->text("PrdSpec"), QStringLiteral("plain bar"));
+    EXPECT_EQ(row->toInt("Unit2Id"), 1);
+}
+
 TEST(ProductFormDemo, EveryDemoProductOpensAndSavesUnchanged)
 {
     testsupport::Session demo({.demo = true});
