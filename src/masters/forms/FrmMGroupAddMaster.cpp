@@ -1,0 +1,54 @@
+#include "masters/forms/FrmMGroupAddMaster.h"
+
+#include "core/forms/controlhelpers.h"
+#include "core/globals.h"
+#include "masters/forms/groupdialogs.h"
+#include "masters/productgroups.h"
+#include "platform/ui/events.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+FrmMGroupAddMaster::FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent)
+    : ui::FormDialog(parent), m_add(add), m_id(id)
+{
+    setObjectName(QStringLiteral("FrmMGroupAddMaster"));
+    setWindowTitle(QStringLiteral("Add/Edit Main Group Master"));
+    txtName = groupdialogs::nameBox(this, 100);
+    txtCode = groupdialogs::codeBox(this);
+    txtRemarks = new QLineEdit(this);
+    txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
+    SelectAllText(txtRemarks);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Name"), txtName);
+    form->addRow(QStringLiteral("Code"), txtCode);
+    form->addRow(QStringLiteral("&Remarks"), txtRemarks);
+    groupdialogs::addButtons(this, form, cmdSave, cmdCancel);
+    connect(cmdSave, &QPushButton::clicked, this, &FrmMGroupAddMaster::cmdSave_Click);
+
+    if (m_add)
+        txtCode->setText(AllocateMainGroupCode(cnMaster, gNewId));
+}
+
+void FrmMGroupAddMaster::TxtNameChange()
+{
+    if (const auto g = LoadMainGroup(cnMaster, m_id)) {
+        txtName->setText(g->name);
+        txtCode->setText(g->code);
+        txtRemarks->setText(g->remarks);
+    }
+}
+
+void FrmMGroupAddMaster::cmdSave_Click()
+{
+    MainGroup g{m_id, txtName->text(), txtCode->text(), txtRemarks->text()};
+    GroupField focus = GroupField::None;
+    const bool saved = groupdialogs::saveInTransaction([&] { return SaveMainGroup(cnMaster, gNewId, g, m_add, &focus); });
+    if (!saved) {
+        groupdialogs::focusField(focus, txtName, txtCode, nullptr);
+        return;
+    }
+    groupdialogs::close(this, true);
+}

@@ -1,0 +1,638 @@
+#include "masters/forms/FrmProductMaster.h"
+
+#include "core/forms/appframe.h"
+#include "core/forms/editdelete.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/queries.h"
+#include "core/stockcommon.h"
+#include "masters/forms/FrmMGroupAddMaster.h"
+#include "masters/forms/frmAddPrdGrp.h"
+#include "masters/forms/frmSrchPrdAll.h"
+#include "masters/productgroups.h"
+#include "masters/producttree.h"
+#include "platform/ui/events.h"
+#include "platform/ui/treeview.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRootText = QStringLiteral("Group");
+const QString kLower = QStringLiteral("validation message");
+const QString kUpper = QStringLiteral("Validation message");
+
+void info(const QString& text, const QString& title)
+{
+    ShowMessage(text, MsgInformation, title);
+}
+
+bool confirmDelete()
+{
+    return ShowMessage(QStringLiteral("Are you sure you want to delete?"), MsgYesNo | MsgDefaultButton2,
+                       QStringLiteral("Confirmation message"))
+        == MsgYes;
+}
+
+void reportError(const QString& tag, const db::Error& e)
+{
+    ShowMessage(stockdetail::errorText(tag, e), MsgInformation, QStringLiteral("Informative message"));
+}
+
+} // namespace
+
+FrmProductMaster::FrmProductMaster(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FrmProductMaster"));
+    setWindowTitle(QStringLiteral("Product Master"));
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed);
+    placeTwips(1500, 300, 9300, 7200);
+
+    TView1 = new ui::TreeView(this);
+    TView1->setObjectName(QStringLiteral("TView1"));
+    TView1->setHeaderHidden(true);
+    TView1->setRootIsDecorated(true); // lines between the nodes
+    TView1->setUniformRowHeights(true);
+    lblMnGr = new QLabel(this);
+    lblMnGr->setObjectName(QStringLiteral("lblMnGr"));
+    lblSubGr = new QLabel(this);
+    lblSubGr->setObjectName(QStringLiteral("lblSubGr"));
+    lblPrd = new QLabel(this);
+    lblPrd->setObjectName(QStringLiteral("lblPrd"));
+
+    auto button = [this](QPushButton*& b, const char* name, const QString& caption, void (FrmProductMaster::*slot)()) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    button(CmdMAdd, "CmdMAdd", QStringLiteral("Add &Main"), &FrmProductMaster::CmdMAdd_Click);
+    button(CmdMEdit, "CmdMEdit", QStringLiteral("Edit Mai&n"), &FrmProductMaster::CmdMEdit_Click);
+    button(CmdMDelete, "CmdMDelete", QStringLiteral("Delete Ma&in"), &FrmProductMaster::CmdMDelete_Click);
+    button(CmdAdd, "CmdAdd", QStringLiteral("Add &Sub"), &FrmProductMaster::CmdAdd_Click);
+    button(CmdEdit, "CmdEdit", QStringLiteral("Edit S&ub"), &FrmProductMaster::CmdEdit_Click);
+    button(CmdDelete, "CmdDelete", QStringLiteral("Delete Su&b"), &FrmProductMaster::CmdDelete_Click);
+    button(CmdPAdd, "CmdPAdd", QStringLiteral("&Add Product"), &FrmProductMaster::CmdPAdd_Click);
+    button(CmdpEdit, "CmdpEdit", QStringLiteral("&Edit Product"), &FrmProductMaster::CmdpEdit_Click);
+    button(CmdpDelete, "CmdpDelete", QStringLiteral("&Delete Product"), &FrmProductMaster::CmdpDelete_Click);
+    CmdRate = new QPushButton(QStringLiteral("Pr&oduct Rate"), this);
+    CmdRate->setObjectName(QStringLiteral("CmdRate"));
+    connect(CmdRate, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdRate")); });
+    CmdTax = new QPushButton(QStringLiteral("Product &Tax"), this);
+    CmdTax->setObjectName(QStringLiteral("CmdTax"));
+    connect(CmdTax, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdTax")); });
+    button(cmdSearch, "cmdSearch", QStringLiteral("Sea&rch Product"), &FrmProductMaster::cmdSearch_Click);
+    button(CmdPrint, "CmdPrint", QStringLiteral("&Print"), &FrmProductMaster::CmdPrint_Click);
+    button(CmdClose, "CmdClose", QStringLiteral("&Close"), &FrmProductMaster::CmdClose_Click);
+    ui::setCausesValidation(CmdClose, false);
+
+    auto* buttons = new QGridLayout;
+    const QList<QPushButton*> grid = {CmdMAdd, CmdMEdit, CmdMDelete, CmdAdd,  CmdEdit,   CmdDelete, CmdPAdd,
+                                      CmdpEdit, CmdpDelete, CmdRate, CmdTax, cmdSearch, CmdPrint,  CmdClose};
+    for (int i = 0; i < grid.size(); ++i)
+        buttons->addWidget(grid[i], i / 2, i % 2);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(lblMnGr);
+    counts->addWidget(lblSubGr);
+    counts->addWidget(lblPrd);
+    auto* left = new QVBoxLayout;
+    left->addWidget(TView1, 1);
+    left->addLayout(counts);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    connect(TView1, &QTreeWidget::itemClicked, this, [this] { NodeClick(); });
+    connect(TView1, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_quiet && TView1->hasFocus())
+            NodeClick(); // moving through the tree with the keys
+    });
+    connect(TView1, &QTreeWidget::itemCollapsed, this, [this] {
+        if (!m_quiet)
+            NodeClick();
+    });
+    ui::onKeyPress(TView1, [this](int&) {
+        if (QTreeWidgetItem* n = selected())
+            m_mark = nodeKind(n);
+    });
+
+    blnAdd = false;
+    PopTView();
+}
+
+QString FrmProductMaster::selectedKey() const
+{
+    const QTreeWidgetItem* n = selected();
+    return n ? TView1->key(n) : QString();
+}
+
+QTreeWidgetItem* FrmProductMaster::selected() const
+{
+    return TView1->currentItem();
+}
+
+bool FrmProductMaster::rootSelected() const
+{
+    const QTreeWidgetItem* n = selected();
+    return n && n->text(0) == kRootText;
+}
+
+QString FrmProductMaster::nodeKind(const QTreeWidgetItem* node) const
+{
+    return TView1->key(node).mid(1, 1);
+}
+
+qint64 FrmProductMaster::nodeId(const QTreeWidgetItem* node) const
+{
+    const QString key = node ? TView1->key(node) : QString();
+    return key.size() > 3 ? key.mid(2, key.size() - 3).toLongLong() : 0;
+}
+
+void FrmProductMaster::PopTView()
+{
+    const bool wasQuiet = m_quiet;
+    m_quiet = true;
+    TView1->setUpdatesEnabled(false);
+    TView1->clearNodes();
+    int mains = 0, subs = 0, products = 0;
+    auto showCounts = [&] {
+        lblMnGr->setText(QStringLiteral("Total Main Groups = ") + QString::number(mains));
+        lblSubGr->setText(QStringLiteral("Total Sub Groups = ") + QString::number(subs));
+        lblPrd->setText(QStringLiteral("Total Products = ") + QString::number(products));
+    };
+    showCounts();
+    db::Error e;
+    const QList<ProductTreeMain> tree = LoadProductTree(cnMaster, gNewId, &e);
+    if (e)
+        reportError(QStringLiteral("(Product tree) "), e);
+    if (tree.isEmpty()) {
+        for (QPushButton* b : {CmdMEdit, CmdMDelete, CmdAdd, CmdEdit, CmdDelete, CmdPAdd, CmdpEdit, CmdpDelete,
+                               CmdRate, CmdTax})
+            b->setEnabled(false);
+        m_mark.clear();
+        TView1->setEnabled(false);
+    } else {
+        const QString root = QStringLiteral("G");
+        TView1->addNode({}, root, kRootText);
+        for (const ProductTreeMain& m : tree) {
+            const QString mKey = QStringLiteral("'G%1'").arg(m.id);
+            TView1->addNode(root, mKey, m.name);
+            ++mains;
+            if (m.subs.isEmpty()) {
+                for (QPushButton* b : {CmdEdit, CmdDelete, CmdPAdd, CmdpEdit, CmdpDelete})
+                    b->setEnabled(false);
+            }
+            for (const ProductTreeSub& s : m.subs) {
+                const QString sKey = QStringLiteral("'S%1'").arg(s.id);
+                TView1->addNode(mKey, sKey, s.name);
+                ++subs;
+                if (s.products.isEmpty()) {
+                    for (QPushButton* b : {CmdpEdit, CmdpDelete, CmdRate, CmdTax})
+                        b->setEnabled(false);
+                }
+                for (const ProductTreeNode& p : s.products) {
+                    TView1->addNode(sKey, QStringLiteral("'P%1'").arg(p.id), p.name);
+                    ++products;
+                }
+            }
+        }
+        TView1->node(root)->setExpanded(true);
+        showCounts();
+        TView1->setEnabled(true);
+    }
+    TView1->setUpdatesEnabled(true);
+    m_quiet = wasQuiet;
+}
+
+void FrmProductMaster::rebuild()
+{
+    TView1->hide();
+    PopTView();
+    TView1->show();
+}
+
+void FrmProductMaster::setButtonsFor(Kind kind)
+{
+    // Add Main, Edit Main, Delete Main, Add Sub, Edit Sub, Delete Sub, Add Product, Edit Product,
+    // Delete Product, Product Rate, Product Tax.
+    static const QHash<Kind, QString> on = {
+        {Kind::Root, QStringLiteral("10000000000")},
+        {Kind::Main, QStringLiteral("11110000000")},
+        {Kind::Sub, QStringLiteral("10011110000")},
+        {Kind::Product, QStringLiteral("10010011111")},
+    };
+    const QList<QPushButton*> buttons = {CmdMAdd, CmdMEdit,   CmdMDelete, CmdAdd,  CmdEdit, CmdDelete,
+                                         CmdPAdd, CmdpEdit, CmdpDelete, CmdRate, CmdTax};
+    const QString states = on.value(kind);
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setEnabled(states[i] == u'1');
+}
+
+void FrmProductMaster::NodeClick()
+{
+    QTreeWidgetItem* n = selected();
+    if (!n)
+        return;
+    if (n->text(0) == kRootText) {
+        setButtonsFor(Kind::Root);
+        m_mark = nodeKind(n);
+        return;
+    }
+    m_mark = nodeKind(n);
+    if (m_mark == u"G")
+        setButtonsFor(Kind::Main);
+    else if (m_mark == u"S")
+        setButtonsFor(Kind::Sub);
+    else if (m_mark == u"P")
+        setButtonsFor(Kind::Product);
+}
+
+void FrmProductMaster::selectNode(QTreeWidgetItem* node, bool expandParents)
+{
+    if (!node)
+        return;
+    m_quiet = true;
+    if (expandParents)
+        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+            p->setExpanded(true);
+    TView1->setCurrentItem(node);
+    TView1->scrollToItem(node);
+    m_quiet = false;
+}
+
+void FrmProductMaster::focusTree()
+{
+    if (TView1->isEnabled())
+        TView1->setFocus();
+}
+
+QWidget* FrmProductMaster::openForm(const QString& name)
+{
+    AppFrame* frame = AppFrame::instance();
+    return frame ? frame->newForm(name) : nullptr;
+}
+
+void FrmProductMaster::showModal(QWidget* w)
+{
+    if (!w)
+        return;
+    w->setProperty("blnAdd", blnAdd);
+    w->setProperty("intId", intId);
+    QPointer<QWidget> guard(w);
+    auto takeOutcome = [this, guard] {
+        if (guard) {
+            const QVariant ok = guard->property("blnAddOk");
+            if (ok.isValid())
+                blnAddOk = ok.toBool();
+        }
+    };
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        if (!d->parent())
+            d->setParent(this, d->windowFlags() | Qt::Dialog);
+        QObject::connect(d, &QDialog::finished, this, takeOutcome);
+        d->exec();
+        if (guard && !guard->testAttribute(Qt::WA_DeleteOnClose))
+            guard->deleteLater();
+        return;
+    }
+    // A window that is not a dialog: shown application-modal until it closes.
+    w->setParent(this, Qt::Window);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QEventLoop loop;
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    struct CloseWatch : QObject {
+        std::function<void()> onClose;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close)
+                onClose();
+            return false;
+        }
+    } watch;
+    watch.onClose = takeOutcome;
+    w->installEventFilter(&watch);
+    w->show();
+    loop.exec();
+}
+
+void FrmProductMaster::CmdMAdd_Click()
+{
+    blnAdd = true;
+    {
+        FrmMGroupAddMaster dlg(true, 0, this);
+        showModal(&dlg);
+    }
+    if (blnAddOk)
+        rebuild();
+    focusTree();
+}
+
+void FrmProductMaster::CmdMEdit_Click()
+{
+    if (m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select Main Group For Edit"), kLower), focusTree();
+    if (rootSelected())
+        return info(QStringLiteral("Select Main GroupItem First"), kUpper), focusTree();
+    const QString remembered = selectedKey();
+    blnAdd = false;
+    intId = nodeId(selected());
+    m_mark = QString::number(intId);
+    {
+        FrmMGroupAddMaster dlg(false, intId, this);
+        dlg.TxtNameChange();
+        showModal(&dlg);
+    }
+    if (blnAddOk) {
+        rebuild();
+        selectNode(TView1->node(remembered), true);
+    }
+    focusTree();
+}
+
+void FrmProductMaster::CmdMDelete_Click()
+{
+    if (m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select MainGroup For Delete"), kLower), focusTree();
+    if (rootSelected())
+        return info(QStringLiteral("Select MainGroupItem First"), kUpper), focusTree();
+    const qint64 id = nodeId(selected());
+    m_mark = QString::number(id);
+    switch (CheckMainGroupDelete(cnMaster, id)) {
+    case DeleteCheck::Missing:
+        return info(QStringLiteral("Select Group For Delete"), kLower);
+    case DeleteCheck::InUse:
+        ShowMessage(QStringLiteral(" There are some Sub Group under these Group, therefore it can't be delete"),
+                    MsgCritical, QStringLiteral("Message"));
+        return focusTree();
+    case DeleteCheck::Failed:
+        return focusTree();
+    case DeleteCheck::Allowed:
+        break;
+    }
+    if (!confirmDelete())
+        return focusTree();
+    db::Error e;
+    {
+        db::Transaction t(cnMaster);
+        if (!t.active())
+            e = t.error();
+        else if (DeleteMainGroup(cnMaster, id, &e) && !t.commit())
+            e = t.error();
+    }
+    if (e)
+        reportError(QStringLiteral("(Deleting main group) "), e);
+    rebuild();
+    m_mark.clear();
+    focusTree();
+}
+
+void FrmProductMaster::CmdAdd_Click()
+{
+    if (rootSelected() || m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select Main Group to add Sub Group."), kLower), focusTree();
+    QTreeWidgetItem* n = selected();
+    const QString remembered = selectedKey();
+    // The new sub group goes under the main group of the selected node.
+    QTreeWidgetItem* main = n;
+    while (main->parent() && main->parent()->text(0) != kRootText)
+        main = main->parent();
+    blnAdd = true;
+    {
+        frmAddPrdGrp dlg(true, 0, nodeId(main), this);
+        showModal(&dlg);
+    }
+    if (blnAddOk) {
+        rebuild();
+        QTreeWidgetItem* again = TView1->node(remembered);
+        if (m_mark == u"G" && again) {
+            again->setExpanded(true);
+            selectNode(again, true);
+        } else if (m_mark == u"S" && again && again->parent()) {
+            again->parent()->setExpanded(true);
+            selectNode(again->parent(), true);
+        }
+    }
+    focusTree();
+}
+
+void FrmProductMaster::CmdEdit_Click()
+{
+    if (m_mark == u"G" || m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select SubGroup For Edit"), kLower), focusTree();
+    if (rootSelected())
+        return info(QStringLiteral("Select SubGroupItem First"), kUpper), focusTree();
+    const QString remembered = selectedKey();
+    blnAdd = false;
+    intId = nodeId(selected());
+    m_mark = QString::number(intId);
+    {
+        frmAddPrdGrp dlg(false, intId, 0, this);
+        dlg.TxtDisplay();
+        showModal(&dlg);
+    }
+    if (blnAddOk) {
+        rebuild();
+        selectNode(TView1->node(remembered), true);
+    }
+    focusTree();
+}
+
+void FrmProductMaster::CmdDelete_Click()
+{
+    if (m_mark == u"G" || m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select SubGroup For Delete"), kLower), focusTree();
+    if (rootSelected())
+        return info(QStringLiteral("Select SubGroupItem First"), kUpper), focusTree();
+    const qint64 id = nodeId(selected());
+    m_mark = QString::number(id);
+    switch (CheckSubGroupDelete(cnMaster, id)) {
+    case DeleteCheck::Missing:
+        return info(QStringLiteral("Select Group For Delete"), kLower);
+    case DeleteCheck::InUse:
+        ShowMessage(QStringLiteral(" There are some Product under these Group, therefore it can't be delete"),
+                    MsgCritical, QStringLiteral("Message"));
+        return focusTree();
+    case DeleteCheck::Failed:
+        return focusTree();
+    case DeleteCheck::Allowed:
+        break;
+    }
+    const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
+    if (!confirmDelete())
+        return focusTree();
+    db::Error e;
+    {
+        db::Transaction t(cnMaster);
+        if (!t.active())
+            e = t.error();
+        else if (DeleteSubGroup(cnMaster, id, &e) && !t.commit())
+            e = t.error();
+    }
+    if (e)
+        reportError(QStringLiteral("(Deleting sub group) "), e);
+    rebuild();
+    if (QTreeWidgetItem* main = TView1->node(parentKey)) {
+        main->setExpanded(true);
+        selectNode(main, true);
+        setButtonsFor(Kind::Main);
+    }
+    m_mark.clear();
+    focusTree();
+}
+
+void FrmProductMaster::CmdPAdd_Click()
+{
+    if (rootSelected() || m_mark == u"G" || m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select Sub Group to add Product."), kLower), focusTree();
+    const QString remembered = selectedKey();
+    blnAdd = true;
+    showModal(openForm(QStringLiteral("FrmProductAddMaster")));
+    if (!blnAddOk)
+        return focusTree();
+    rebuild();
+    QTreeWidgetItem* again = TView1->node(remembered);
+    if (m_mark == u"S" && again) {
+        again->setExpanded(true);
+        selectNode(again, true);
+    } else if (m_mark == u"P" && again && again->parent()) {
+        again->parent()->setExpanded(true);
+        selectNode(again->parent(), true);
+    }
+    focusTree();
+}
+
+void FrmProductMaster::CmdpEdit_Click()
+{
+    if (!CheckEditDeletePassword(gUserId))
+        return;
+    if (m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select Product For Edit"), kLower), focusTree();
+    if (rootSelected())
+        return info(QStringLiteral("Select Product First"), kUpper), focusTree();
+    const QString remembered = selectedKey();
+    blnAdd = false;
+    intId = nodeId(selected());
+    m_mark = QString::number(intId);
+    QWidget* w = openForm(QStringLiteral("FrmProductAddMaster"));
+    if (w) {
+        w->setProperty("blnAdd", blnAdd);
+        w->setProperty("intId", intId);
+        QMetaObject::invokeMethod(w, "TxtDisplay");
+    }
+    showModal(w);
+    if (blnAddOk) {
+        rebuild();
+        selectNode(TView1->node(remembered), true);
+    }
+    focusTree();
+}
+
+void FrmProductMaster::CmdpDelete_Click()
+{
+    if (m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select Product For Delete"), kLower), focusTree();
+    if (rootSelected())
+        return info(QStringLiteral("Select Product First"), kUpper), focusTree();
+    const qint64 id = nodeId(selected());
+    m_mark = QString::number(id);
+    intId = id;
+    if (!CheckProductUnused(id, gNewId, cnSys))
+        return focusTree();
+    bool failed = false;
+    if (!ProductExists(cnMaster, id, &failed)) {
+        if (!failed)
+            info(QStringLiteral("Select Product For Delete"), kLower);
+        return;
+    }
+    const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
+    if (!confirmDelete())
+        return focusTree();
+    db::Error e;
+    {
+        // The uses are looked for again now that the masters file is held for the delete.
+        db::Transaction t(cnMaster);
+        if (!t.active())
+            e = t.error();
+        else if (CheckProductUnused(id, gNewId, cnSys) && DeleteProduct(cnMaster, id, &e) && !t.commit())
+            e = t.error();
+    }
+    if (e)
+        reportError(QStringLiteral("(Deleting product) "), e);
+    rebuild();
+    if (QTreeWidgetItem* sub = TView1->node(parentKey)) {
+        sub->setExpanded(true);
+        selectNode(sub, true);
+        setButtonsFor(Kind::Sub);
+    }
+    m_mark.clear();
+    focusTree();
+}
+
+void FrmProductMaster::CmdRateTax_Click(const QString& form)
+{
+    if (!CheckEditDeletePassword(gUserId))
+        return;
+    if (m_mark == u"G" || m_mark == u"S" || m_mark.isEmpty() || !selected())
+        return info(QStringLiteral("Select Product First"), kLower), focusTree();
+    if (rootSelected())
+        return info(QStringLiteral("Select Product First"), kUpper), focusTree();
+    intId = nodeId(selected());
+    m_mark = QString::number(intId);
+    showModal(openForm(form));
+    focusTree();
+}
+
+void FrmProductMaster::cmdSearch_Click()
+{
+    {
+        frmSrchPrdAll dlg(this);
+        dlg.exec();
+    }
+    if (gSelPrdId < 1)
+        return;
+    const qint64 subId =
+        qint64(NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {gSelPrdId})));
+    const qint64 mainId = qint64(
+        NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpMnId FROM PrdGrpMst WHERE PrdGrpId = ?"), {subId})));
+    QTreeWidgetItem* root = TView1->node(QStringLiteral("G"));
+    if (!root)
+        return;
+    auto child = [this](QTreeWidgetItem* parent, qint64 id) -> QTreeWidgetItem* {
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            if (nodeId(parent->child(i)) == id)
+                return parent->child(i);
+        return nullptr;
+    };
+    if (QTreeWidgetItem* p = child(child(child(root, mainId), subId), gSelPrdId)) {
+        selectNode(p, true);
+        TView1->setFocus();
+    }
+}
+
+void FrmProductMaster::CmdPrint_Click()
+{
+    gRptDocId = 2;
+    // The product list report; until it is built Print opens nothing.
+    QWidget* report = openForm(QStringLiteral("RptPrdMst"));
+    if (!report)
+        return focusTree();
+    report->setWindowTitle(QStringLiteral("Product Master"));
+    report->setAttribute(Qt::WA_DeleteOnClose);
+    report->setParent(this, Qt::Window);
+    report->show();
+    focusTree();
+}
+
+void FrmProductMaster::CmdClose_Click()
+{
+    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo) == MsgYes)
+        unload();
+}

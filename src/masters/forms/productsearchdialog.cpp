@@ -1,0 +1,460 @@
+#include "masters/forms/productsearchdialog.h"
+
+#include "core/forms/controlhelpers.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/grideditors.h"
+#include "platform/ui/listview.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Validation Message");
+
+void validationMessage(const QString& text)
+{
+    ShowMessage(text, MsgInformation, kTitle);
+}
+
+void dropApostrophe(QWidget* w)
+{
+    ui::onKeyPress(w, [](int& a) {
+        if (a == 39)
+            a = 0;
+    });
+}
+
+} // namespace
+
+ProductSearchDialog::ProductSearchDialog(Variant variant, QWidget* parent)
+    : ui::FormDialog(parent), m_variant(variant)
+{
+    setWindowTitle(QStringLiteral("Search Product"));
+    if (m_variant == Variant::NameCode)
+        placeTwips(2500, 1000, 7905, 6810);
+    else
+        placeTwips(0, 1100, 11910, 7005);
+    build();
+    lvwPrd->setEnabled(false);
+    cmdOk->setEnabled(false);
+    // The full search reads the shared connection; the others open one of their own.
+    m_cn = m_variant == Variant::All ? cnMaster : db::Connection::openExisting(strMasterDb);
+    if (m_variant != Variant::NameCode) {
+        SetupGrid();
+        LoadLists();
+    }
+    QTimer::singleShot(0, txtPrdName, [this] { txtPrdName->setFocus(); });
+}
+
+void ProductSearchDialog::build()
+{
+    const bool full = m_variant != Variant::NameCode;
+    for (int i = 0; i < 2; ++i) {
+        m_opt[i] = new QRadioButton(i == 0 ? QStringLiteral("Product &Name") : QStringLiteral("Product &Code"), this);
+        m_opt[i]->setObjectName(QStringLiteral("optPrdSel"));
+        m_opt[i]->setProperty("Index", i);
+    }
+    txtPrdName = new QLineEdit(this);
+    txtPrdName->setObjectName(QStringLiteral("txtPrdName"));
+    txtPrdCode = new QLineEdit(this);
+    txtPrdCode->setObjectName(QStringLiteral("txtPrdCode"));
+    connect(m_opt[0], &QRadioButton::clicked, this, [this] {
+        txtPrdName->setEnabled(true);
+        txtPrdCode->setEnabled(false);
+    });
+    connect(m_opt[1], &QRadioButton::clicked, this, [this] {
+        txtPrdName->setEnabled(false);
+        txtPrdCode->setEnabled(true);
+    });
+    for (auto [box, field] : {std::pair{txtPrdName, SearchField::Name}, std::pair{txtPrdCode, SearchField::Code}}) {
+        QLineEdit* b = box;
+        ui::onKeyPress(b, [b](int& a) {
+            if (!AcceptSearchKey(b->text(), a))
+                a = 0;
+        });
+        const SearchField f = field;
+        ui::onValidate(b, [this, f](bool& cancel) { searchBox(f, cancel); });
+    }
+
+    lvwPrd = new ui::ListView(this);
+    lvwPrd->setObjectName(QStringLiteral("lvwPrd"));
+    const bool narrow = m_variant == Variant::NameCode;
+    lvwPrd->addColumn(QStringLiteral("Product Code"), ui::twips(narrow ? 1500 : 1200));
+    lvwPrd->addColumn(QStringLiteral("Product Name"), ui::twips(narrow ? 5400 : 4000));
+    lvwPrd->addColumn(QStringLiteral("Product Id "), 0);
+    lvwPrd->setGridLines(true);
+    if (m_variant == Variant::Multi) {
+        lvwPrd->setCheckBoxes(true);
+        lvwPrd->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    if (m_variant != Variant::NameCode) {
+        connect(lvwPrd, &QTreeWidget::itemClicked, this, [this] { makeSelectedCurrent(); });
+        connect(lvwPrd, &QTreeWidget::currentItemChanged, this, [this] {
+            if (lvwPrd->hasFocus())
+                makeSelectedCurrent(); // the navigation keys
+        });
+        connect(lvwPrd, &QTreeWidget::itemDoubleClicked, this, [this] { pickSelected(); });
+    }
+
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    connect(cmdOk, &QPushButton::clicked, this, &ProductSearchDialog::cmdOk_Click);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    ui::setCausesValidation(cmdCancel, false);
+    connect(cmdCancel, &QPushButton::clicked, this, &ProductSearchDialog::cmdCancel_Click);
+    setCancelButton(cmdCancel);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral(
+        "Type * in start & type some text, then press ENTER key, this will search products containing the text you "
+        "typed. Type numbers of ? in start, & type some text, then press ENTER key, this will search the products by "
+        "matching the text you typed from the position, after numbers of ? you typed."));
+    Label1->setWordWrap(true);
+    Label1->setFrameShape(QFrame::Box);
+    Label1->setAutoFillBackground(true);
+    Label1->setPalette(QToolTip::palette());
+
+    auto* left = new QGridLayout;
+    left->addWidget(m_opt[0], 0, 0);
+    left->addWidget(txtPrdName, 0, 1);
+    left->addWidget(m_opt[1], 1, 0);
+    left->addWidget(txtPrdCode, 1, 1);
+    QList<QWidget*> order = {m_opt[0], txtPrdName, m_opt[1], txtPrdCode};
+
+    if (full) {
+        fr1 = new QGroupBox(QStringLiteral("Product Parts"), this);
+        fr1->setObjectName(QStringLiteral("fr1"));
+        auto* g1 = new QGridLayout(fr1);
+        const QStringList captions = {QStringLiteral("Unit"), QStringLiteral("Type"), QStringLiteral("Min Level"),
+                                      QStringLiteral("Record"), QStringLiteral("Max Level")};
+        for (int k = 1; k <= 5; ++k) {
+            auto* l = new QLabel(captions[k - 1], fr1);
+            l->setObjectName(QStringLiteral("lbl%1").arg(k));
+            auto* c = new ui::ComboBox(fr1, ui::ComboBox::DropDown);
+            c->setObjectName(QStringLiteral("cmbPrd%1").arg(k));
+            ui::setTag(c, QString());
+            ui::onGotFocus(c, [] { ui::sendKey(Qt::Key_F4); });
+            dropApostrophe(c);
+            ui::onValidate(c, [this, k](bool& cancel) { partLeft(k, cancel); });
+            m_lbl << l;
+            m_cmbPrd << c;
+            const int row = k <= 3 ? 0 : 2, col = k <= 3 ? k - 1 : k - 4;
+            g1->addWidget(l, row, col);
+            g1->addWidget(c, row + 1, col);
+            order << c;
+        }
+        cmdShow1 = new QPushButton(QStringLiteral("Show"), fr1);
+        cmdShow1->setObjectName(QStringLiteral("cmdShow1"));
+        connect(cmdShow1, &QPushButton::clicked, this, &ProductSearchDialog::cmdShow1_Click);
+        g1->addWidget(cmdShow1, 3, 2);
+        order << cmdShow1;
+
+        fr2 = new QGroupBox(QStringLiteral("Extra Filelds"), this);
+        fr2->setObjectName(QStringLiteral("fr2"));
+        auto* g2 = new QVBoxLayout(fr2);
+        Fg = new ui::FlexGrid(fr2);
+        Fg->setObjectName(QStringLiteral("Fg"));
+        txtGrid = new ui::GridTextEditor(Fg, fr2);
+        txtGrid->setObjectName(QStringLiteral("txtGrid"));
+        cmdShow2 = new QPushButton(QStringLiteral("Show"), fr2);
+        cmdShow2->setObjectName(QStringLiteral("cmdShow2"));
+        connect(cmdShow2, &QPushButton::clicked, this, &ProductSearchDialog::cmdShow2_Click);
+        g2->addWidget(Fg);
+        g2->addWidget(cmdShow2, 0, Qt::AlignRight);
+        order << Fg << cmdShow2;
+
+        fr3 = new QGroupBox(QStringLiteral("Product Source"), this);
+        fr3->setObjectName(QStringLiteral("fr3"));
+        auto* g3 = new QHBoxLayout(fr3);
+        txtPrdSrc = new QLineEdit(fr3);
+        txtPrdSrc->setObjectName(QStringLiteral("txtPrdSrc"));
+        ui::setTag(txtPrdSrc, QString());
+        SelectAllText(txtPrdSrc);
+        dropApostrophe(txtPrdSrc);
+        ui::onValidate(txtPrdSrc, [this](bool& cancel) { sourceLeft(true, cancel); });
+        cmbPrdSrc = new ui::ComboBox(fr3, ui::ComboBox::DropDown);
+        cmbPrdSrc->setObjectName(QStringLiteral("cmbPrdSrc"));
+        ui::onGotFocus(cmbPrdSrc, [] { ui::sendKey(Qt::Key_F4); });
+        dropApostrophe(cmbPrdSrc);
+        ui::onValidate(cmbPrdSrc, [this](bool& cancel) { sourceLeft(false, cancel); });
+        g3->addWidget(txtPrdSrc, 1);
+        g3->addWidget(cmbPrdSrc, 3);
+        order << txtPrdSrc << cmbPrdSrc;
+
+        left->addWidget(fr1, 2, 0, 1, 2);
+        left->addWidget(fr2, 3, 0, 1, 2);
+        left->addWidget(fr3, 4, 0, 1, 2);
+    }
+    left->addWidget(Label1, 5, 0, 1, 2);
+    left->setRowStretch(full ? 3 : 2, 1);
+    order << lvwPrd << cmdOk << cmdCancel;
+
+    auto* buttons = new QHBoxLayout;
+    if (m_variant == Variant::Multi) {
+        ChSelAll = new QCheckBox(QStringLiteral("&Select All"), this);
+        ChSelAll->setObjectName(QStringLiteral("ChSelAll"));
+        connect(ChSelAll, &QCheckBox::clicked, this, &ProductSearchDialog::ChSelAll_Click);
+        buttons->addWidget(ChSelAll);
+        order << ChSelAll;
+    }
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    auto* right = new QVBoxLayout;
+    right->addWidget(lvwPrd, 1);
+    right->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, full ? 5 : 3);
+    layout->addLayout(right, 6);
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void ProductSearchDialog::SetupGrid()
+{
+    Fg->setFormatString(QStringLiteral("Sr.|Extra Field                                 |value                       "
+                                       "                      |PrdFldId|FldValid"));
+    Fg->setColWidth(3, 0);
+    Fg->setColWidth(4, 0);
+    Fg->setCurrentCellColor(ui::CurrentCellColor);
+    ui::setTag(txtGrid, ui::NoEnter);
+    // Enter in the full search's grid also moves the focus on.
+    if (m_variant == Variant::Multi)
+        ui::setTag(Fg, ui::NoEnter);
+    txtGrid->hide();
+    Fg->setRowHeightMin(txtGrid->sizeHint().height());
+    txtGrid->setEmptyTextHonoured(true);
+    txtGrid->setCommitRule([](int) { return true; });
+    ui::onKeyPress(Fg, [this](int& k) { gridKey(k); });
+}
+
+void ProductSearchDialog::gridKey(int& k)
+{
+    if (k == 13) {
+        ui::sendKey(Qt::Key_Right);
+        if (Fg->col() == 2)
+            ui::sendKey(Qt::Key_Home);
+        return;
+    }
+    // Only the value column is free.
+    if (Fg->col() != 2 || Fg->row() < 1) {
+        k = 0;
+        return;
+    }
+    const QString code = Fg->textMatrix(Fg->row(), 4);
+    if (!GridCodeEditable(code)) {
+        k = 0;
+        return;
+    }
+    const int typed = k == 39 ? 0 : k;
+    k = 0;
+    const ui::EditorKeys keys = code == u"4"                   ? ui::EditorKeys::SignedNumber
+                              : (code == u"2" || code == u"3") ? ui::EditorKeys::Number
+                                                               : ui::EditorKeys::Text;
+    txtGrid->open(typed, keys);
+}
+
+void ProductSearchDialog::LoadLists()
+{
+    cmbPrdSrc->clear();
+    for (const db::Row& r : m_cn.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE "
+                                                    "ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ('ASST', "
+                                                    "'LIAB', 'EMPY', 'PRTY', 'CASH') AND ActMst.NewID = ? ORDER BY ActName"),
+                                     {gNewId}))
+        cmbPrdSrc->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    if (const auto cap = m_cn.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY PrdCaptionId LIMIT 1"),
+                                  {gNewId}))
+        for (int k = 1; k <= 5; ++k)
+            lbl(k)->setText(cap->text(QStringLiteral("Cap%1").arg(k)));
+    for (int k = 1; k <= 5; ++k) {
+        cmbPrd(k)->clear();
+        for (const db::Row& r : m_cn.all(QStringLiteral("SELECT PrdName%1 FROM PrdMst%1 WHERE NewID = ? ORDER BY PrdName%1").arg(k),
+                                         {gNewId}))
+            cmbPrd(k)->addItem(r.value(0).toString());
+        cmbPrd(k)->setListIndex(-1);
+    }
+    cmbPrdSrc->setListIndex(-1);
+    Fg->setRows(1);
+    const QList<db::Row> fields =
+        m_cn.all(QStringLiteral("SELECT * FROM PrdFld WHERE NewID = ? ORDER BY PrdFldId"), {gNewId});
+    Fg->setRows(1 + int(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) {
+        const db::Row& r = fields[i];
+        Fg->setTextMatrix(i + 1, 0, QString::number(i + 1));
+        Fg->setTextMatrix(i + 1, 1, r.text(QStringLiteral("PrdFldName")));
+        Fg->setTextMatrix(i + 1, 2, QString());
+        Fg->setTextMatrix(i + 1, 3, r.text(QStringLiteral("PrdFldId")));
+        Fg->setTextMatrix(i + 1, 4, r.text(QStringLiteral("PrdFldValId")).trimmed().toUpper());
+    }
+}
+
+void ProductSearchDialog::fill(const QList<ProductHit>& hits, bool unsorted)
+{
+    lvwPrd->clearRows();
+    if (unsorted)
+        lvwPrd->setSorted(false);
+    for (const ProductHit& h : hits)
+        lvwPrd->addRow({h.code, h.name, QString::number(h.id)});
+    const bool any = lvwPrd->rowCount() > 0;
+    m_current = any ? lvwPrd->text(0, 2).toLongLong() : 0;
+    lvwPrd->setEnabled(any);
+    cmdOk->setEnabled(any);
+    if (ChSelAll)
+        for (int r = 0; r < lvwPrd->rowCount(); ++r)
+            lvwPrd->setChecked(r, ChSelAll->isChecked());
+}
+
+void ProductSearchDialog::searchBox(SearchField field, bool& cancel)
+{
+    const QString text = (field == SearchField::Name ? txtPrdName : txtPrdCode)->text();
+    if (text.isEmpty() && m_variant != Variant::NameCode)
+        return;
+    if (!BuildPatternSearch(field, text).ok) {
+        validationMessage(QStringLiteral("Selection Criteria string is not correct."));
+        cancel = true;
+        return;
+    }
+    fill(SearchProducts(m_cn, gNewId, field, text), false);
+}
+
+void ProductSearchDialog::partLeft(int part, bool& cancel)
+{
+    ui::ComboBox* c = cmbPrd(part);
+    const QString x = c->text();
+    if (x.isEmpty()) {
+        ui::setTag(c, QString());
+    } else {
+        const qint64 id = FindPartId(m_cn, gNewId, part, x);
+        ui::setTag(c, QString::number(id));
+        if (id == 0) {
+            validationMessage(lbl(part)->text() + QStringLiteral(" not found."));
+            cancel = true;
+            return;
+        }
+    }
+    bool any = false;
+    for (int k = 1; k <= 5; ++k)
+        any = any || ui::tag(cmbPrd(k)).toLongLong() != 0;
+    cmdShow1->setEnabled(any);
+}
+
+void ProductSearchDialog::cmdShow1_Click()
+{
+    QList<qint64> parts;
+    for (int k = 1; k <= 5; ++k)
+        parts << ui::tag(cmbPrd(k)).toLongLong();
+    fill(SearchByParts(m_cn, gNewId, parts), true);
+}
+
+void ProductSearchDialog::cmdShow2_Click()
+{
+    QList<FieldValue> values;
+    for (int r = 1; r < Fg->rows(); ++r)
+        if (!Fg->textMatrix(r, 2).isEmpty())
+            values << FieldValue{Fg->textMatrix(r, 3).toLongLong(), Fg->textMatrix(r, 2)};
+    fill(SearchByExtraFields(m_cn, gNewId, values), true);
+}
+
+void ProductSearchDialog::sourceLeft(bool byCode, bool& cancel)
+{
+    const QString s = byCode ? txtPrdSrc->text() : cmbPrdSrc->text();
+    if (s.isEmpty()) {
+        if (!byCode) {
+            txtPrdSrc->clear();
+            ui::setTag(txtPrdSrc, QString());
+        }
+        return;
+    }
+    const QString notFound = byCode ? QStringLiteral("Source Code not found.") : QStringLiteral("Source Name not found.");
+    const qint64 a = byCode ? FindSourceByCode(m_cn, gNewId, s) : FindSourceByName(m_cn, gNewId, s);
+    if (a == 0)
+        return validationMessage(notFound); // the focus may leave
+    if (!IsSourceAccount(m_cn, a)) {
+        validationMessage(notFound);
+        cancel = true;
+        return;
+    }
+    const SourceAccount acc = ReadSourceAccount(m_cn, a);
+    cmbPrdSrc->setText(acc.name);
+    txtPrdSrc->setText(acc.userCode);
+    ui::setTag(txtPrdSrc, QString::number(a));
+    ShowSourceProducts();
+}
+
+void ProductSearchDialog::ShowSourceProducts()
+{
+    fill(SearchBySource(m_cn, gNewId, ui::tag(txtPrdSrc).toLongLong()), true);
+}
+
+void ProductSearchDialog::ChSelAll_Click()
+{
+    for (int r = 0; r < lvwPrd->rowCount(); ++r)
+        lvwPrd->setChecked(r, ChSelAll->isChecked());
+}
+
+qint64 ProductSearchDialog::selectedId() const
+{
+    const int r = lvwPrd->currentRow();
+    return r >= 0 ? lvwPrd->text(r, 2).toLongLong() : 0;
+}
+
+void ProductSearchDialog::makeSelectedCurrent()
+{
+    if (lvwPrd->currentRow() >= 0)
+        m_current = selectedId();
+}
+
+void ProductSearchDialog::keyPress(int& ascii)
+{
+    // Enter in the list picks its selected row.
+    if (ascii == 13 && activeControl() == lvwPrd) {
+        ascii = 0;
+        pickSelected();
+    }
+}
+
+void ProductSearchDialog::pickSelected()
+{
+    if (lvwPrd->currentRow() < 0)
+        return;
+    gSelPrdId = selectedId();
+    accept();
+}
+
+void ProductSearchDialog::cmdOk_Click()
+{
+    if (m_variant == Variant::Multi) {
+        QList<qint64> ticked;
+        for (int r = 0; r < lvwPrd->rowCount(); ++r)
+            if (lvwPrd->isChecked(r))
+                ticked << lvwPrd->text(r, 2).toLongLong();
+        gSelPrdList = JoinIds(ticked);
+    }
+    gSelPrdId = m_variant == Variant::NameCode ? selectedId() : m_current;
+    accept();
+}
+
+void ProductSearchDialog::cmdCancel_Click()
+{
+    if (m_variant == Variant::Multi)
+        gSelPrdList.clear();
+    gSelPrdId = 0;
+    reject();
+}
