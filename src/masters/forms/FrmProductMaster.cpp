@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,9 +111,11 @@ FrmProductMaster::FrmProductMaster(QWidget* parent) : ui::Form(parent)
     layout->addLayout(buttons);
 
     connect(TView1, &QTreeWidget::itemClicked, this, [this] { NodeClick(); });
-    connect(TView1, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!m_quiet && TView1->hasFocus())
-            NodeClick(); // moving through the tree with the keys
+    // Moving through the tree with the keys clicks the node reached; the node the tree makes
+    // current when it first gets the focus is not clicked.
+    ui::onKeyDown(TView1, [this](int& key, Qt::KeyboardModifiers) {
+        if (key >= Qt::Key_Home && key <= Qt::Key_PageDown)
+            QTimer::singleShot(0, this, [this] { NodeClick(); });
     });
     connect(TView1, &QTreeWidget::itemCollapsed, this, [this] {
         if (!m_quiet)
