@@ -7,8 +7,8 @@
 
 void registerMastersForms(const AddForm& add)
 {
-    add(QStringLiteral("FrmProductMaster"), [] { return new FrmProductMaster; });
-    add(QStringLiteral("frmSrchMultiPrd"), [] { return new frmSrchMultiPrd; });
-    add(QStringLiteral("frmSrchPrdAll"), [] { return new frmSrchPrdAll; });
-    add(QStringLiteral("frmSrchPrd"), [] { return new frmSrchPrd; });
+    add(QStringLiteral("FrmProductMaster"), [](int) { return new FrmProductMaster; });
+    add(QStringLiteral("frmSrchMultiPrd"), [](int) { return new frmSrchMultiPrd; });
+    add(QStringLiteral("frmSrchPrdAll"), [](int) { return new frmSrchPrdAll; });
+    add(QStringLiteral("frmSrchPrd"), [](int) { return new frmSrchPrd; });
 }

@@ -8,11 +8,13 @@
 #include "platform/ui/events.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,10 +171,8 @@ void ProductSearchDialog::build()
         fr2 = new QGroupBox(QStringLiteral("Extra Filelds"), this);
         fr2->setObjectName(QStringLiteral("fr2"));
         auto* g2 = new QVBoxLayout(fr2);
-        Fg = new ui::FlexGrid(fr2);
+        Fg = new ui::EntryGrid(fr2);
         Fg->setObjectName(QStringLiteral("Fg"));
-        txtGrid = new ui::GridTextEditor(Fg, fr2);
-        txtGrid->setObjectName(QStringLiteral("txtGrid"));
         cmdShow2 = new QPushButton(QStringLiteral("Show"), fr2);
         cmdShow2->setObjectName(QStringLiteral("cmdShow2"));
         connect(cmdShow2, &QPushButton::clicked, this, &ProductSearchDialog::cmdShow2_Click);
@@ -229,46 +229,51 @@ void ProductSearchDialog::build()
 
 void ProductSearchDialog::SetupGrid()
 {
-    Fg->setFormatString(QStringLiteral("Sr.|Extra Field                                 |value                       "
-                                       "                      |PrdFldId|FldValid"));
-    Fg->setColWidth(3, 0);
-    Fg->setColWidth(4, 0);
-    Fg->setCurrentCellColor(ui::CurrentCellColor);
-    ui::setTag(txtGrid, ui::NoEnter);
+    // The blanks behind the headings give the columns their widths.
+    Fg->setColumns(QStringLiteral("Sr."),
+                   {
+                       {.caption = QStringLiteral("Extra Field") + QString(33, u' '), .locked = true},
+                       {.caption = QStringLiteral("value") + QString(45, u' '),
+                        .editor = ui::ColumnEditor::Text,
+                        .emptyTextCommits = true,
+                        .commit = [this](ui::GridCommit& c) { return commitValue(c); }},
+                       {.caption = QStringLiteral("PrdFldId"), .hidden = true},
+                       {.caption = QStringLiteral("FldValid"), .hidden = true},
+                   });
+    // Only the value of a field with a known validation code can be typed.
+    Fg->setEditableHook([this](int row, int col) { return col == 2 && GridCodeEditable(Fg->textMatrix(row, 4)); });
+    txtGrid = Fg->textEditor();
+    txtGrid->setObjectName(QStringLiteral("txtGrid"));
+    txtGrid->installEventFilter(this);
     // Enter in the full search's grid also moves the focus on.
     if (m_variant == Variant::Multi)
         ui::setTag(Fg, ui::NoEnter);
-    txtGrid->hide();
-    Fg->setRowHeightMin(txtGrid->sizeHint().height());
-    txtGrid->setEmptyTextHonoured(true);
-    txtGrid->setCommitRule([](int) { return true; });
-    ui::onKeyPress(Fg, [this](int& k) { gridKey(k); });
 }
 
-void ProductSearchDialog::gridKey(int& k)
+bool ProductSearchDialog::commitValue(ui::GridCommit& c)
 {
-    if (k == 13) {
-        ui::sendKey(Qt::Key_Right);
-        if (Fg->col() == 2)
-            ui::sendKey(Qt::Key_Home);
-        return;
+    // Only Enter stores a value; leaving the editor any other way drops it.
+    if (c.reason != ui::CommitReason::Enter) {
+        c.cellText = Fg->textMatrix(c.row, c.col);
+        return true;
     }
-    // Only the value column is free.
-    if (Fg->col() != 2 || Fg->row() < 1) {
-        k = 0;
-        return;
+    const QString code = Fg->textMatrix(c.row, 4);
+    c.cellText.clear();
+    for (QChar ch : c.text)
+        if (GridKeyAccepted(code, ch))
+            c.cellText += ch;
+    return true;
+}
+
+bool ProductSearchDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The cell editor takes the characters of its row's validation code.
+    if (watched == txtGrid && event->type() == QEvent::KeyPress) {
+        const QString t = static_cast<QKeyEvent*>(event)->text();
+        if (t.size() == 1 && t[0].isPrint() && !GridKeyAccepted(Fg->textMatrix(Fg->row(), 4), t[0]))
+            return true;
     }
-    const QString code = Fg->textMatrix(Fg->row(), 4);
-    if (!GridCodeEditable(code)) {
-        k = 0;
-        return;
-    }
-    const int typed = k == 39 ? 0 : k;
-    k = 0;
-    const ui::EditorKeys keys = code == u"4"                   ? ui::EditorKeys::SignedNumber
-                              : (code == u"2" || code == u"3") ? ui::EditorKeys::Number
-                                                               : ui::EditorKeys::Text;
-    txtGrid->open(typed, keys);
+    return ui::FormDialog::eventFilter(watched, event);
 }
 
 void ProductSearchDialog::LoadLists()
@@ -291,7 +296,6 @@ void ProductSearchDialog::LoadLists()
         cmbPrd(k)->setListIndex(-1);
     }
     cmbPrdSrc->setListIndex(-1);
-    Fg->setRows(1);
     const QList<db::Row> fields =
         m_cn.all(QStringLiteral("SELECT * FROM PrdFld WHERE NewID = ? ORDER BY PrdFldId"), {gNewId});
     Fg->setRows(1 + int(fields.size()));

@@ -16,7 +16,8 @@ class QPushButton;
 class QRadioButton;
 namespace ui {
 class ComboBox;
-class FlexGrid;
+class EntryGrid;
+struct GridCommit;
 class GridTextEditor;
 class ListView;
 }
@@ -39,7 +40,7 @@ public:
     QLabel* lbl(int part) const { return m_lbl.value(part - 1); }
     QPushButton* cmdShow1 = nullptr;
     QGroupBox* fr2 = nullptr;
-    ui::FlexGrid* Fg = nullptr;
+    ui::EntryGrid* Fg = nullptr;
     ui::GridTextEditor* txtGrid = nullptr;
     QPushButton* cmdShow2 = nullptr;
     QGroupBox* fr3 = nullptr;
@@ -53,6 +54,7 @@ public:
 protected:
     ProductSearchDialog(Variant variant, QWidget* parent);
     void keyPress(int& ascii) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -62,7 +64,7 @@ private:
     void searchBox(SearchField field, bool& cancel);
     void partLeft(int part, bool& cancel);
     void cmdShow1_Click();
-    void gridKey(int& ascii);
+    bool commitValue(ui::GridCommit& c);
     void cmdShow2_Click();
     void sourceLeft(bool byCode, bool& cancel);
     void ShowSourceProducts();

@@ -8,7 +8,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"

@@ -73,7 +73,7 @@ protected:
         session = std::make_unique<testsupport::Session>();
         ASSERT_TRUE(session->ok()) << session->error().toStdString();
         wireApplication();
-        registerForm(QStringLiteral("FrmProductAddMaster"), [] { return new ProductEntryStandIn; });
+        registerForm(QStringLiteral("FrmProductAddMaster"), [](int) { return new ProductEntryStandIn; });
         main = new MDIInv;
         ASSERT_TRUE(uitest::showActive(main));
         ProductEntryStandIn::save = true;
