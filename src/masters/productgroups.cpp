@@ -118,33 +118,43 @@ std::optional<SubGroup> LoadSubGroup(const db::Connection& cn, qint64 id)
                     r->text(QStringLiteral("PrdGrpCode")), r->text(QStringLiteral("PrdGrpRmk"))};
 }
 
+namespace {
+
+// What the two levels' checks differ in.
+struct Level {
+    QString table, idColumn, nameColumn, codeColumn, emptyName, codeTaken;
+};
+
+bool validateGroup(const db::Connection& cn, int newId, const Level& l, qint64 id, const QString& name,
+                   const QString& code, bool add, GroupField* focus)
+{
+    const qint64 other = add ? 0 : id;
+    if (key(name).isEmpty())
+        return refuse(l.emptyName, GroupField::Name, focus);
+    if (takenBy(cn, l.table, l.idColumn, l.nameColumn, newId, name, other))
+        return refuse(QStringLiteral("This name already exists."), GroupField::Name, focus);
+    if (!key(code).isEmpty() && takenBy(cn, l.table, l.idColumn, l.codeColumn, newId, code, other))
+        return refuse(l.codeTaken, GroupField::Code, focus);
+    return true;
+}
+
+} // namespace
+
 bool ValidateMainGroup(const db::Connection& cn, int newId, const MainGroup& g, bool add, GroupField* focus)
 {
-    const qint64 other = add ? 0 : g.id;
-    if (key(g.name).isEmpty())
-        return refuse(QStringLiteral("Please enter Main Group name"), GroupField::Name, focus);
-    if (takenBy(cn, QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"), QStringLiteral("PrdGrpMnName"), newId,
-                g.name, other))
-        return refuse(QStringLiteral("This name already exists."), GroupField::Name, focus);
-    if (!key(g.code).isEmpty()
-        && takenBy(cn, QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"), QStringLiteral("PrdGrpMnCode"),
-                   newId, g.code, other))
-        return refuse(QStringLiteral("This Code already exists."), GroupField::Code, focus);
-    return true;
+    static const Level main{QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"), QStringLiteral("PrdGrpMnName"),
+                            QStringLiteral("PrdGrpMnCode"), QStringLiteral("Please enter Main Group name"),
+                            QStringLiteral("This Code already exists.")};
+    return validateGroup(cn, newId, main, g.id, g.name, g.code, add, focus);
 }
 
 bool ValidateSubGroup(const db::Connection& cn, int newId, const SubGroup& g, bool add, GroupField* focus)
 {
-    const qint64 other = add ? 0 : g.id;
-    if (key(g.name).isEmpty())
-        return refuse(QStringLiteral("Please enter Product Group name"), GroupField::Name, focus);
-    if (takenBy(cn, QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"), QStringLiteral("PrdGrpName"), newId,
-                g.name, other))
-        return refuse(QStringLiteral("This name already exists."), GroupField::Name, focus);
-    if (!key(g.code).isEmpty()
-        && takenBy(cn, QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"), QStringLiteral("PrdGrpCode"), newId,
-                   g.code, other))
-        return refuse(QStringLiteral("This code already exists."), GroupField::Code, focus);
+    static const Level sub{QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"), QStringLiteral("PrdGrpName"),
+                           QStringLiteral("PrdGrpCode"), QStringLiteral("Please enter Product Group name"),
+                           QStringLiteral("This code already exists.")};
+    if (!validateGroup(cn, newId, sub, g.id, g.name, g.code, add, focus))
+        return false;
     if (g.mainId <= 0)
         return refuse(QStringLiteral("Please select group."), GroupField::MainGroup, focus);
     return true;

@@ -5,6 +5,7 @@
 #include "masters/productgroups.h"
 #include "masters/producttree.h"
 #include "setup/installation.h"
+#include "masters/productrows.h"
 #include "support/session.h"
 
 #include <QFile>
@@ -32,24 +33,15 @@ protected:
 
     qint64 addMain(const QString& name, const QString& code, int newId = 1)
     {
-        const qint64 id = s.masters.scalar("SELECT COALESCE(MAX(PrdGrpMnId), 0) + 1 FROM PrdGrpMn").toLongLong();
-        s.masters.exec("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName, PrdGrpMnCode) VALUES (?, ?, ?, ?)",
-                       {id, newId, name, code});
-        return id;
+        return productrows::addMain(s.masters, name, code, newId);
     }
     qint64 addSub(qint64 mainId, const QString& name, const QString& code, int newId = 1)
     {
-        const qint64 id = s.masters.scalar("SELECT COALESCE(MAX(PrdGrpId), 0) + 1 FROM PrdGrpMst").toLongLong();
-        s.masters.exec("INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName, PrdGrpCode) VALUES (?, ?, ?, ?, ?)",
-                       {id, newId, mainId, name, code});
-        return id;
+        return productrows::addSub(s.masters, mainId, name, code, newId);
     }
     qint64 addProduct(qint64 subId, const QString& name, int newId = 1)
     {
-        const qint64 id = s.masters.scalar("SELECT COALESCE(MAX(PrdId), 0) + 1 FROM PrdMst").toLongLong();
-        s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdGrpId, PrdName) VALUES (?, ?, ?, ?)",
-                       {id, newId, subId, name});
-        return id;
+        return productrows::addProduct(s.masters, subId, name, newId);
     }
 
     testsupport::Session s;

@@ -326,6 +326,47 @@ void FrmProductMaster::showModal(QWidget* w)
     loop.exec();
 }
 
+bool FrmProductMaster::groupMayGo(DeleteCheck check, const QString& inUse)
+{
+    switch (check) {
+    case DeleteCheck::Allowed:
+        return true;
+    case DeleteCheck::Missing:
+        info(QStringLiteral("Select Group For Delete"), kLower);
+        return false;
+    case DeleteCheck::InUse:
+        ShowMessage(inUse, MsgCritical, QStringLiteral("Message"));
+        break;
+    case DeleteCheck::Failed:
+        break;
+    }
+    focusTree();
+    return false;
+}
+
+void FrmProductMaster::runDelete(const std::function<bool(db::Error*)>& remove, const QString& tag,
+                                 const QString& parentKey, Kind parentKind)
+{
+    db::Error e;
+    {
+        db::Transaction t(cnMaster);
+        if (!t.active())
+            e = t.error();
+        else if (remove(&e) && !t.commit())
+            e = t.error();
+    }
+    if (e)
+        reportError(tag, e);
+    rebuild();
+    if (QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : TView1->node(parentKey)) {
+        parent->setExpanded(true);
+        selectNode(parent, true);
+        setButtonsFor(parentKind);
+    }
+    m_mark.clear();
+    focusTree();
+}
+
 void FrmProductMaster::CmdMAdd_Click()
 {
     blnAdd = true;
@@ -368,33 +409,12 @@ void FrmProductMaster::CmdMDelete_Click()
         return info(QStringLiteral("Select MainGroupItem First"), kUpper), focusTree();
     const qint64 id = nodeId(selected());
     m_mark = QString::number(id);
-    switch (CheckMainGroupDelete(cnMaster, id)) {
-    case DeleteCheck::Missing:
-        return info(QStringLiteral("Select Group For Delete"), kLower);
-    case DeleteCheck::InUse:
-        ShowMessage(QStringLiteral(" There are some Sub Group under these Group, therefore it can't be delete"),
-                    MsgCritical, QStringLiteral("Message"));
-        return focusTree();
-    case DeleteCheck::Failed:
-        return focusTree();
-    case DeleteCheck::Allowed:
-        break;
-    }
+    if (!groupMayGo(CheckMainGroupDelete(cnMaster, id),
+                    QStringLiteral(" There are some Sub Group under these Group, therefore it can't be delete")))
+        return;
     if (!confirmDelete())
         return focusTree();
-    db::Error e;
-    {
-        db::Transaction t(cnMaster);
-        if (!t.active())
-            e = t.error();
-        else if (DeleteMainGroup(cnMaster, id, &e) && !t.commit())
-            e = t.error();
-    }
-    if (e)
-        reportError(QStringLiteral("(Deleting main group) "), e);
-    rebuild();
-    m_mark.clear();
-    focusTree();
+    runDelete([id](db::Error* e) { return DeleteMainGroup(cnMaster, id, e); }, QStringLiteral("(Deleting main group) "));
 }
 
 void FrmProductMaster::CmdAdd_Click()
@@ -456,39 +476,14 @@ void FrmProductMaster::CmdDelete_Click()
         return info(QStringLiteral("Select SubGroupItem First"), kUpper), focusTree();
     const qint64 id = nodeId(selected());
     m_mark = QString::number(id);
-    switch (CheckSubGroupDelete(cnMaster, id)) {
-    case DeleteCheck::Missing:
-        return info(QStringLiteral("Select Group For Delete"), kLower);
-    case DeleteCheck::InUse:
-        ShowMessage(QStringLiteral(" There are some Product under these Group, therefore it can't be delete"),
-                    MsgCritical, QStringLiteral("Message"));
-        return focusTree();
-    case DeleteCheck::Failed:
-        return focusTree();
-    case DeleteCheck::Allowed:
-        break;
-    }
+    if (!groupMayGo(CheckSubGroupDelete(cnMaster, id),
+                    QStringLiteral(" There are some Product under these Group, therefore it can't be delete")))
+        return;
     const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
     if (!confirmDelete())
         return focusTree();
-    db::Error e;
-    {
-        db::Transaction t(cnMaster);
-        if (!t.active())
-            e = t.error();
-        else if (DeleteSubGroup(cnMaster, id, &e) && !t.commit())
-            e = t.error();
-    }
-    if (e)
-        reportError(QStringLiteral("(Deleting sub group) "), e);
-    rebuild();
-    if (QTreeWidgetItem* main = TView1->node(parentKey)) {
-        main->setExpanded(true);
-        selectNode(main, true);
-        setButtonsFor(Kind::Main);
-    }
-    m_mark.clear();
-    focusTree();
+    runDelete([id](db::Error* e) { return DeleteSubGroup(cnMaster, id, e); }, QStringLiteral("(Deleting sub group) "),
+              parentKey, Kind::Main);
 }
 
 void FrmProductMaster::CmdPAdd_Click()
@@ -558,25 +553,9 @@ void FrmProductMaster::CmdpDelete_Click()
     const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
     if (!confirmDelete())
         return focusTree();
-    db::Error e;
-    {
-        // The uses are looked for again now that the masters file is held for the delete.
-        db::Transaction t(cnMaster);
-        if (!t.active())
-            e = t.error();
-        else if (CheckProductUnused(id, gNewId, cnSys) && DeleteProduct(cnMaster, id, &e) && !t.commit())
-            e = t.error();
-    }
-    if (e)
-        reportError(QStringLiteral("(Deleting product) "), e);
-    rebuild();
-    if (QTreeWidgetItem* sub = TView1->node(parentKey)) {
-        sub->setExpanded(true);
-        selectNode(sub, true);
-        setButtonsFor(Kind::Sub);
-    }
-    m_mark.clear();
-    focusTree();
+    // The uses are looked for again now that the masters file is held for the delete.
+    runDelete([id](db::Error* e) { return CheckProductUnused(id, gNewId, cnSys) && DeleteProduct(cnMaster, id, e); },
+              QStringLiteral("(Deleting product) "), parentKey, Kind::Sub);
 }
 
 void FrmProductMaster::CmdRateTax_Click(const QString& form)

@@ -7,7 +7,10 @@
 // window itself (set before it is shown; blnAddOk read when it closes), or on this form, its
 // parent. A window closed without writing blnAddOk leaves the previous value.
 
+#include "masters/productgroups.h"
 #include "platform/ui/form.h"
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -72,6 +75,12 @@ private:
     void showModal(QWidget* w);
     QWidget* openForm(const QString& name);
     void focusTree();
+    // The refusals of a group delete; true when the group may go.
+    bool groupMayGo(DeleteCheck check, const QString& inUse);
+    // Runs a delete in one transaction on the masters file, reports a failure, rebuilds the tree
+    // and selects the deleted node's parent (when given) with the buttons of its kind.
+    void runDelete(const std::function<bool(db::Error*)>& remove, const QString& tag, const QString& parentKey = {},
+                   Kind parentKind = Kind::Root);
 
     void CmdMAdd_Click();
     void CmdMEdit_Click();

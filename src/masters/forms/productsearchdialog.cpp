@@ -170,14 +170,16 @@ void ProductSearchDialog::build()
 
         fr2 = new QGroupBox(QStringLiteral("Extra Filelds"), this);
         fr2->setObjectName(QStringLiteral("fr2"));
-        auto* g2 = new QVBoxLayout(fr2);
+        auto* g2 = new QHBoxLayout(fr2);
         Fg = new ui::EntryGrid(fr2);
         Fg->setObjectName(QStringLiteral("Fg"));
+        Fg->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        Fg->setMinimumHeight(ui::twips(1000));
         cmdShow2 = new QPushButton(QStringLiteral("Show"), fr2);
         cmdShow2->setObjectName(QStringLiteral("cmdShow2"));
         connect(cmdShow2, &QPushButton::clicked, this, &ProductSearchDialog::cmdShow2_Click);
         g2->addWidget(Fg);
-        g2->addWidget(cmdShow2, 0, Qt::AlignRight);
+        g2->addWidget(cmdShow2, 0, Qt::AlignBottom);
         order << Fg << cmdShow2;
 
         fr3 = new QGroupBox(QStringLiteral("Product Source"), this);

@@ -16,6 +16,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "masters/productrows.h"
 #include "support/session.h"
 
 #include <QDialog>
@@ -101,26 +102,17 @@ protected:
         return qobject_cast<FrmProductMaster*>(main->loadedForm(QStringLiteral("FrmProductMaster")));
     }
 
-    qint64 addMain(const QString& name, const QString& code)
+    qint64 addMain(const QString& name, const QString& code, int newId = 1)
     {
-        const qint64 id = s().masters.scalar("SELECT COALESCE(MAX(PrdGrpMnId), 0) + 1 FROM PrdGrpMn").toLongLong();
-        s().masters.exec("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName, PrdGrpMnCode) VALUES (?, 1, ?, ?)",
-                         {id, name, code});
-        return id;
+        return productrows::addMain(s().masters, name, code, newId);
     }
-    qint64 addSub(qint64 mainId, const QString& name, const QString& code)
+    qint64 addSub(qint64 mainId, const QString& name, const QString& code, int newId = 1)
     {
-        const qint64 id = s().masters.scalar("SELECT COALESCE(MAX(PrdGrpId), 0) + 1 FROM PrdGrpMst").toLongLong();
-        s().masters.exec("INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName, PrdGrpCode) VALUES (?, 1, ?, ?, ?)",
-                         {id, mainId, name, code});
-        return id;
+        return productrows::addSub(s().masters, mainId, name, code, newId);
     }
-    qint64 addProduct(qint64 subId, const QString& name)
+    qint64 addProduct(qint64 subId, const QString& name, int newId = 1)
     {
-        const qint64 id = s().masters.scalar("SELECT COALESCE(MAX(PrdId), 0) + 1 FROM PrdMst").toLongLong();
-        s().masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdGrpId, PrdName, PrdCode) VALUES (?, 1, ?, ?, ?)",
-                         {id, subId, name, QStringLiteral("C%1").arg(id)});
-        return id;
+        return productrows::addProduct(s().masters, subId, name, newId);
     }
 
     static void clickNode(FrmProductMaster* f, const QString& key)
