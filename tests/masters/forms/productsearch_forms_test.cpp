@@ -253,6 +253,23 @@ TEST_F(SearchDialogTest, PartsExtraFieldsAndSources)
     EXPECT_EQ(d->Fg->textMatrix(1, 2), "Red");
     uitest::click(d->cmdShow2);
     EXPECT_EQ(names(d), QStringList{"Nut"});
+    // A size takes digits, "." and "/" only; a value left by a click elsewhere is lost.
+    d->Fg->setFocus();
+    d->Fg->setCurrentCell(2, 2);
+    uitest::type("1a0");
+    uitest::key(Qt::Key_Return);
+    EXPECT_EQ(d->Fg->textMatrix(2, 2), "10");
+    d->Fg->setCurrentCell(1, 2);
+    uitest::type("Blue");
+    uitest::click(d->cmdShow2);
+    EXPECT_EQ(d->Fg->textMatrix(1, 2), "Red");
+    EXPECT_EQ(names(d), (QStringList{"Bolt", "Nut"}));
+    // A field whose code is not known cannot be typed into.
+    d->Fg->setFocus();
+    d->Fg->setCurrentCell(3, 2);
+    uitest::type("x");
+    EXPECT_EQ(d->Fg->textMatrix(3, 2), "");
+    EXPECT_FALSE(d->txtGrid->isVisible());
 
     // Sources: by code; an account outside the party types keeps the focus.
     d->txtPrdSrc->setFocus();

@@ -481,6 +481,42 @@ TEST_F(ProductTreeTest, SearchSelectsTheFoundProduct)
     EXPECT_EQ(buttons(f), "11110000000");
 }
 
+TEST_F(ProductTreeTest, NameBoxesDropTheApostropheAndTheCloseBoxSetsNothing)
+{
+    FrmProductMaster* f = open();
+    ASSERT_TRUE(f);
+    ModalAnswerer boxes;
+    answerMainGroup(boxes, "Tools");
+    f->CmdMAdd->click();
+    flush();
+    ASSERT_TRUE(f->blnAddOk);
+
+    // Typed, the apostrophe does not go in; the window's close box leaves blnAddOk as the saved
+    // dialog left it, so the tree is rebuilt all the same.
+    s().masters.exec("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName, PrdGrpMnCode) VALUES (9, 1, 'Added elsewhere', '09')");
+    boxes.answer([](QWidget* w) {
+        auto* d = qobject_cast<FrmMGroupAddMaster*>(w);
+        d->txtName->setFocus();
+        uitest::type("O'Neil");
+        EXPECT_EQ(d->txtName->text(), "ONeil");
+        d->close();
+    });
+    f->CmdMAdd->click();
+    flush();
+    EXPECT_TRUE(f->blnAddOk);
+    EXPECT_EQ(tree(f), (QStringList{"Group", "  Added elsewhere", "  Tools"}));
+    EXPECT_EQ(s().masters.scalar("SELECT COUNT(*) FROM PrdGrpMn").toInt(), 2);
+}
+
+TEST_F(ProductTreeTest, AMainGroupNamedGroupIsTakenForTheRoot)
+{
+    addMain("Group", "01");
+    FrmProductMaster* f = open();
+    ASSERT_TRUE(f);
+    clickNode(f, "'G1'");
+    EXPECT_EQ(buttons(f), "10000000000");
+}
+
 } // namespace
 
 #include "producttree_forms_test.moc"
