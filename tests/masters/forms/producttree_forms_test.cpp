@@ -508,6 +508,63 @@ TEST_F(ProductTreeTest, NameBoxesDropTheApostropheAndTheCloseBoxSetsNothing)
     EXPECT_EQ(s().masters.scalar("SELECT COUNT(*) FROM PrdGrpMn").toInt(), 2);
 }
 
+TEST_F(ProductTreeTest, RatesTaxesAndPrintOpenTheirFormsByName)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, "Del 9", nullptr));
+    const qint64 spanners = addSub(addMain("Tools", "01"), "Spanners", "0101");
+    const qint64 ring = addProduct(spanners, "Ring spanner");
+    static qint64 handed = 0;
+    static QString opened;
+    for (const char* name : {"frmPrdRate", "frmPrdTax"}) {
+        registerForm(QString::fromLatin1(name), [name](int) -> QWidget* {
+            auto* d = new QDialog;
+            QMetaObject::invokeMethod(
+                d, [d, name] { handed = d->property("intId").toLongLong(); opened = QString::fromLatin1(name); d->reject(); },
+                Qt::QueuedConnection);
+            return d;
+        });
+    }
+    registerForm("RptPrdMst", [](int) -> QWidget* { return new QWidget; });
+    FrmProductMaster* f = open();
+    ASSERT_TRUE(f);
+    ModalAnswerer boxes;
+    auto password = [&] {
+        boxes.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmEdtDelPass*>(w);
+            ASSERT_TRUE(d);
+            d->txtPassword->setText("Del 9");
+            uitest::click(d->cmdOK);
+        });
+    };
+    // A sub group selected: after the password, "Select Product First".
+    clickNode(f, QStringLiteral("'S%1'").arg(spanners));
+    password();
+    boxes.answer(ui::Answer::Ok);
+    f->CmdRate->setEnabled(true);
+    f->CmdRate->click();
+    flush();
+    EXPECT_EQ(boxes.seen().last().text, "Select Product First");
+    EXPECT_EQ(boxes.seen().last().title, "validation message");
+
+    clickNode(f, QStringLiteral("'P%1'").arg(ring));
+    password();
+    f->CmdTax->click();
+    flush();
+    EXPECT_EQ(opened, "frmPrdTax");
+    EXPECT_EQ(handed, ring);
+    EXPECT_EQ(f->intId, ring);
+
+    f->CmdPrint->click();
+    flush();
+    EXPECT_EQ(gRptDocId, 2);
+    QWidget* report = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Product Master" && w != f->window() && !qobject_cast<FrmProductMaster*>(w))
+            report = w;
+    ASSERT_TRUE(report);
+    report->close();
+}
+
 TEST_F(ProductTreeTest, AMainGroupNamedGroupIsTakenForTheRoot)
 {
     addMain("Group", "01");
