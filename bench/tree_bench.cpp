@@ -1,14 +1,17 @@
 // The product tree filled with 20,000 products: 20 main groups of 10 sub groups of 100 products,
-// in a fresh installation of its own.
+// in a fresh installation of its own; and the multi-product search listing all of them.
 
 #include "core/globals.h"
 #include "masters/forms/FrmProductMaster.h"
+#include "masters/forms/frmSrchMultiPrd.h"
+#include "platform/ui/listview.h"
 #include "masters/producttree.h"
 #include "platform/ui/treeview.h"
 #include "setup/installation.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -64,8 +67,26 @@ void BM_TreeFill(benchmark::State& state)
     state.counters["nodes"] = form.TView1->nodeCount();
 }
 
+void BM_SearchAll(benchmark::State& state)
+{
+    strMasterDb = cnMaster.path();
+    frmSrchMultiPrd dlg;
+    dlg.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        // "*" lists every product: the search a clerk runs to see them all.
+        dlg.txtPrdName->setFocus();
+        QCoreApplication::processEvents();
+        dlg.txtPrdName->setText(QStringLiteral("*"));
+        dlg.txtPrdCode->setFocus();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = dlg.lvwPrd->rowCount();
+}
+
 BENCHMARK(BM_TreeQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
