@@ -282,6 +282,20 @@ QWidget* FrmProductMaster::openForm(const QString& name)
     return frame ? frame->newForm(name) : nullptr;
 }
 
+void FrmProductMaster::showFormByName(const QString& name, bool display)
+{
+    QPointer<QWidget> w = openForm(name);
+    if (!w)
+        return; // not built yet
+    w->setProperty("blnAdd", blnAdd);
+    w->setProperty("intId", intId);
+    if (display && w->metaObject()->indexOfMethod("TxtDisplay()") >= 0)
+        QMetaObject::invokeMethod(w, "TxtDisplay");
+    showModal(w);
+    if (w && !w->testAttribute(Qt::WA_DeleteOnClose))
+        delete w.data();
+}
+
 void FrmProductMaster::showModal(QWidget* w)
 {
     if (!w)
@@ -301,8 +315,6 @@ void FrmProductMaster::showModal(QWidget* w)
             d->setParent(this, d->windowFlags() | Qt::Dialog);
         QObject::connect(d, &QDialog::finished, this, takeOutcome);
         d->exec();
-        if (guard && !guard->testAttribute(Qt::WA_DeleteOnClose))
-            guard->deleteLater();
         return;
     }
     // A window that is not a dialog: shown application-modal until it closes.
@@ -492,7 +504,7 @@ void FrmProductMaster::CmdPAdd_Click()
         return info(QStringLiteral("Select Sub Group to add Product."), kLower), focusTree();
     const QString remembered = selectedKey();
     blnAdd = true;
-    showModal(openForm(QStringLiteral("FrmProductAddMaster")));
+    showFormByName(QStringLiteral("FrmProductAddMaster"), false);
     if (!blnAddOk)
         return focusTree();
     rebuild();
@@ -519,13 +531,7 @@ void FrmProductMaster::CmdpEdit_Click()
     blnAdd = false;
     intId = nodeId(selected());
     m_mark = QString::number(intId);
-    QWidget* w = openForm(QStringLiteral("FrmProductAddMaster"));
-    if (w) {
-        w->setProperty("blnAdd", blnAdd);
-        w->setProperty("intId", intId);
-        QMetaObject::invokeMethod(w, "TxtDisplay");
-    }
-    showModal(w);
+    showFormByName(QStringLiteral("FrmProductAddMaster"), true);
     if (blnAddOk) {
         rebuild();
         selectNode(TView1->node(remembered), true);
@@ -568,7 +574,7 @@ void FrmProductMaster::CmdRateTax_Click(const QString& form)
         return info(QStringLiteral("Select Product First"), kUpper), focusTree();
     intId = nodeId(selected());
     m_mark = QString::number(intId);
-    showModal(openForm(form));
+    showFormByName(form, false);
     focusTree();
 }
 

@@ -74,6 +74,9 @@ private:
     // from it when it wrote one.
     void showModal(QWidget* w);
     QWidget* openForm(const QString& name);
+    // A form of another subsystem, made by its registered name, shown modally with blnAdd and
+    // intId (and its TxtDisplay called first when `display`); it goes when it closes.
+    void showFormByName(const QString& name, bool display);
     void focusTree();
     // The refusals of a group delete; true when the group may go.
     bool groupMayGo(DeleteCheck check, const QString& inUse);
