@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -563,6 +564,56 @@ TEST_F(ProductTreeTest, RatesTaxesAndPrintOpenTheirFormsByName)
             report = w;
     ASSERT_TRUE(report);
     report->close();
+}
+
+TEST_F(ProductTreeTest, RowsChangedByAnotherUserMeanwhile)
+{
+    const qint64 tools = addMain("Tools", "01");
+    const qint64 spanners = addSub(tools, "Spanners", "0101");
+    const qint64 ring = addProduct(spanners, "Ring spanner");
+    const qint64 box = addProduct(spanners, "Box spanner");
+    FrmProductMaster* f = open();
+    ASSERT_TRUE(f);
+    ModalAnswerer boxes;
+
+    // Gone since the fill: named, nothing asked, the tree left as it was.
+    s().masters.exec("DELETE FROM PrdMst WHERE PrdId = ?", {ring});
+    clickNode(f, QStringLiteral("'P%1'").arg(ring));
+    boxes.answer(ui::Answer::Ok);
+    f->CmdpDelete->click();
+    flush();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, "Select Product For Delete");
+    EXPECT_EQ(boxes.seen()[0].title, "validation message");
+    EXPECT_EQ(f->lblPrd->text(), "Total Products = 2");
+
+    // The other product is put on a document while the confirmation is open: no delete.
+    clickNode(f, QStringLiteral("'P%1'").arg(box));
+    boxes.answer([&](QWidget* w) {
+        s().year.exec("INSERT INTO SP (SPId, NewId, OldId) VALUES (5, 1, ?)", {s().oldId()});
+        s().year.exec("INSERT INTO SPDet (SPId, PrdId) VALUES (5, ?)", {box});
+        uitest::click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes));
+    });
+    boxes.answer(ui::Answer::Ok);
+    f->CmdpDelete->click();
+    flush();
+    EXPECT_EQ(boxes.seen().last().text, "There are some transactions for this product, therefore it can not be deleted.");
+    EXPECT_EQ(s().masters.scalar("SELECT COUNT(*) FROM PrdMst WHERE PrdId = ?", {box}).toInt(), 1);
+
+    // Another clerk took the code the dialog proposed: refused at Save.
+    boxes.answer([&](QWidget* w) {
+        auto* d = qobject_cast<FrmMGroupAddMaster*>(w);
+        EXPECT_EQ(d->txtCode->text(), "02");
+        addMain("Paints", "02");
+        d->txtName->setText("Fixings");
+        uitest::click(d->cmdSave);
+        uitest::click(d->cmdCancel);
+    });
+    boxes.answer(ui::Answer::Ok);
+    f->CmdMAdd->click();
+    flush();
+    EXPECT_EQ(boxes.seen().last().text, "This Code already exists.");
+    EXPECT_EQ(s().masters.scalar("SELECT COUNT(*) FROM PrdGrpMn WHERE PrdGrpMnName = 'Fixings'").toInt(), 0);
 }
 
 TEST_F(ProductTreeTest, AMainGroupNamedGroupIsTakenForTheRoot)
