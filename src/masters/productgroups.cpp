@@ -100,6 +100,15 @@ QString AllocateSubGroupCode(const db::Connection& cn, int newId, const QString&
     return two.isEmpty() ? QString() : mainCode + two;
 }
 
+QList<std::pair<qint64, QString>> MainGroupsByName(const db::Connection& cn, int newId)
+{
+    QList<std::pair<qint64, QString>> out;
+    for (const db::Row& r :
+         cn.all(QStringLiteral("SELECT PrdGrpMnId, PrdGrpMnName FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"), {newId}))
+        out.append({r.toInt(QStringLiteral("PrdGrpMnId")), r.text(QStringLiteral("PrdGrpMnName"))});
+    return out;
+}
+
 std::optional<MainGroup> LoadMainGroup(const db::Connection& cn, qint64 id)
 {
     const auto r = cn.one(QStringLiteral("SELECT * FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {id});

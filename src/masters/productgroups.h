@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 
 // A main group code has two digits; a sub group code is its main group's code and two digits.
@@ -35,6 +36,9 @@ struct SubGroup {
 
 // Which box a refused group goes back to.
 enum class GroupField { None, Name, Code, MainGroup };
+
+// The company's main groups by name (id and name), for the sub group dialog's list.
+QList<std::pair<qint64, QString>> MainGroupsByName(const db::Connection& cn, int newId);
 
 std::optional<MainGroup> LoadMainGroup(const db::Connection& cn, qint64 id);
 std::optional<SubGroup> LoadSubGroup(const db::Connection& cn, qint64 id);

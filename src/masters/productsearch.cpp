@@ -183,6 +183,33 @@ bool GridKeyAccepted(const QString& code, QChar c)
     return false;
 }
 
+SearchLists LoadSearchLists(const db::Connection& cn, int newId)
+{
+    SearchLists l;
+    for (const db::Row& r : cn.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
+                                                  "ActGrpMst.ActGrpId AND ActGrpType IN ")
+                                       + kSourceTypes + QStringLiteral(" AND ActMst.NewID = ? ORDER BY ActName"),
+                                   {newId}))
+        l.sources.append({r.toInt(QStringLiteral("ActId")), r.text(QStringLiteral("ActName"))});
+    if (const auto cap = cn.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY PrdCaptionId LIMIT 1"),
+                                {newId})) {
+        l.captions = QStringList();
+        for (int k = 1; k <= 5; ++k)
+            *l.captions << cap->text(QStringLiteral("Cap%1").arg(k));
+    }
+    for (int k = 1; k <= 5; ++k) {
+        QStringList names;
+        for (const db::Row& r :
+             cn.all(QStringLiteral("SELECT PrdName%1 FROM PrdMst%1 WHERE NewID = ? ORDER BY PrdName%1").arg(k), {newId}))
+            names << r.value(0).toString();
+        l.parts << names;
+    }
+    for (const db::Row& r : cn.all(QStringLiteral("SELECT * FROM PrdFld WHERE NewID = ? ORDER BY PrdFldId"), {newId}))
+        l.fields << ExtraField{r.toInt(QStringLiteral("PrdFldId")), r.text(QStringLiteral("PrdFldName")),
+                               r.text(QStringLiteral("PrdFldValId")).trimmed().toUpper()};
+    return l;
+}
+
 QString JoinIds(const QList<qint64>& ids)
 {
     QStringList parts;

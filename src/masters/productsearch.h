@@ -6,6 +6,9 @@
 #include "platform/db/connection.h"
 
 #include <QList>
+#include <QStringList>
+#include <optional>
+#include <utility>
 #include <QString>
 
 struct ProductHit {
@@ -71,6 +74,20 @@ bool IsSourceAccount(const db::Connection& cn, qint64 actId);
 // other than "0" to "4" takes none.
 bool GridCodeEditable(const QString& code);
 bool GridKeyAccepted(const QString& code, QChar c);
+
+// What the search dialog's lists and labels show, read when it opens.
+struct ExtraField {
+    qint64 id = 0;
+    QString name;
+    QString code; // the validation code, trimmed, in upper case
+};
+struct SearchLists {
+    QList<std::pair<qint64, QString>> sources; // source accounts by name
+    std::optional<QStringList> captions;       // the company's five part captions, when it has them
+    QList<QStringList> parts;                  // the names of each of the five part lists
+    QList<ExtraField> fields;
+};
+SearchLists LoadSearchLists(const db::Connection& cn, int newId);
 
 // "12,7,40" from the ids in list order.
 QString JoinIds(const QList<qint64>& ids);

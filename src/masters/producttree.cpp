@@ -125,6 +125,15 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
     return true;
 }
 
+ProductPlace FindProductPlace(const db::Connection& cnMaster, qint64 prdId)
+{
+    ProductPlace p;
+    p.subId = qint64(NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {prdId})));
+    p.mainId = qint64(
+        NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpMnId FROM PrdGrpMst WHERE PrdGrpId = ?"), {p.subId})));
+    return p;
+}
+
 bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed)
 {
     return RecordExists(cnMaster, QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdId = ?"), {prdId}, failed);

@@ -24,6 +24,13 @@ struct ProductTreeMain : ProductTreeNode {
 // the company are left out.
 QList<ProductTreeMain> LoadProductTree(const db::Connection& cn, int newId, db::Error* error = nullptr);
 
+// Where a product stands in the tree: its sub group and that sub group's main group (0 when not found).
+struct ProductPlace {
+    qint64 mainId = 0;
+    qint64 subId = 0;
+};
+ProductPlace FindProductPlace(const db::Connection& cnMaster, qint64 prdId);
+
 // Whether product `prdId` may be deleted: no line of a document, stock document, opening stock,
 // product entry or book of any of the company's years names it. Each year file named in OldMst is
 // opened on its own; a table missing from a file counts as no row; a file that cannot be opened

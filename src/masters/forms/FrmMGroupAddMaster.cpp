@@ -4,10 +4,8 @@
 #include "core/globals.h"
 #include "masters/forms/groupdialogs.h"
 #include "masters/productgroups.h"
-#include "platform/ui/events.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 

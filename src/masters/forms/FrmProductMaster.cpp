@@ -4,7 +4,6 @@
 #include "core/forms/editdelete.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/queries.h"
 #include "core/stockcommon.h"
 #include "masters/forms/FrmMGroupAddMaster.h"
 #include "masters/forms/frmAddPrdGrp.h"
@@ -586,10 +585,7 @@ void FrmProductMaster::cmdSearch_Click()
     }
     if (gSelPrdId < 1)
         return;
-    const qint64 subId =
-        qint64(NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {gSelPrdId})));
-    const qint64 mainId = qint64(
-        NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpMnId FROM PrdGrpMst WHERE PrdGrpId = ?"), {subId})));
+    const ProductPlace place = FindProductPlace(cnMaster, gSelPrdId);
     QTreeWidgetItem* root = TView1->node(QStringLiteral("G"));
     if (!root)
         return;
@@ -599,7 +595,7 @@ void FrmProductMaster::cmdSearch_Click()
                 return parent->child(i);
         return nullptr;
     };
-    if (QTreeWidgetItem* p = child(child(child(root, mainId), subId), gSelPrdId)) {
+    if (QTreeWidgetItem* p = child(child(child(root, place.mainId), place.subId), gSelPrdId)) {
         selectNode(p, true);
         TView1->setFocus();
     }

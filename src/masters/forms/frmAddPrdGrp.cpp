@@ -31,10 +31,8 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmAddPrdGrp::cmdSave_Click);
 
     // The list shows the group's main group and cannot be changed; it drops down when entered.
-    const QList<db::Row> mains = cnMaster.all(
-        QStringLiteral("SELECT PrdGrpMnId, PrdGrpMnName FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"), {gNewId});
-    for (const db::Row& r : mains)
-        CboGroup->addItem(r.text(QStringLiteral("PrdGrpMnName")), r.toInt(QStringLiteral("PrdGrpMnId")));
+    for (const auto& [id, name] : MainGroupsByName(cnMaster, gNewId))
+        CboGroup->addItem(name, id);
     connect(CboGroup, &ui::ComboBox::clicked, this, [this] {
         if (CboGroup->listIndex() != m_lockedIndex) {
             const QSignalBlocker block(CboGroup);
@@ -45,9 +43,8 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
 
     if (m_add) {
         showMainGroup(mainId);
-        const auto main = cnMaster.one(QStringLiteral("SELECT PrdGrpMnCode FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {mainId});
-        if (main)
-            txtCode->setText(AllocateSubGroupCode(cnMaster, gNewId, main->text(QStringLiteral("PrdGrpMnCode"))));
+        if (const auto main = LoadMainGroup(cnMaster, mainId))
+            txtCode->setText(AllocateSubGroupCode(cnMaster, gNewId, main->code));
     }
 }
 

@@ -280,34 +280,27 @@ bool ProductSearchDialog::eventFilter(QObject* watched, QEvent* event)
 
 void ProductSearchDialog::LoadLists()
 {
+    const SearchLists lists = LoadSearchLists(m_cn, gNewId);
     cmbPrdSrc->clear();
-    for (const db::Row& r : m_cn.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE "
-                                                    "ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ('ASST', "
-                                                    "'LIAB', 'EMPY', 'PRTY', 'CASH') AND ActMst.NewID = ? ORDER BY ActName"),
-                                     {gNewId}))
-        cmbPrdSrc->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
-    if (const auto cap = m_cn.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY PrdCaptionId LIMIT 1"),
-                                  {gNewId}))
-        for (int k = 1; k <= 5; ++k)
-            lbl(k)->setText(cap->text(QStringLiteral("Cap%1").arg(k)));
+    for (const auto& [id, name] : lists.sources)
+        cmbPrdSrc->addItem(name, id);
+    cmbPrdSrc->setListIndex(-1);
     for (int k = 1; k <= 5; ++k) {
+        if (lists.captions)
+            lbl(k)->setText(lists.captions->value(k - 1));
         cmbPrd(k)->clear();
-        for (const db::Row& r : m_cn.all(QStringLiteral("SELECT PrdName%1 FROM PrdMst%1 WHERE NewID = ? ORDER BY PrdName%1").arg(k),
-                                         {gNewId}))
-            cmbPrd(k)->addItem(r.value(0).toString());
+        for (const QString& name : lists.parts.value(k - 1))
+            cmbPrd(k)->addItem(name);
         cmbPrd(k)->setListIndex(-1);
     }
-    cmbPrdSrc->setListIndex(-1);
-    const QList<db::Row> fields =
-        m_cn.all(QStringLiteral("SELECT * FROM PrdFld WHERE NewID = ? ORDER BY PrdFldId"), {gNewId});
-    Fg->setRows(1 + int(fields.size()));
-    for (int i = 0; i < fields.size(); ++i) {
-        const db::Row& r = fields[i];
+    Fg->setRows(1 + int(lists.fields.size()));
+    for (int i = 0; i < lists.fields.size(); ++i) {
+        const ExtraField& f = lists.fields[i];
         Fg->setTextMatrix(i + 1, 0, QString::number(i + 1));
-        Fg->setTextMatrix(i + 1, 1, r.text(QStringLiteral("PrdFldName")));
+        Fg->setTextMatrix(i + 1, 1, f.name);
         Fg->setTextMatrix(i + 1, 2, QString());
-        Fg->setTextMatrix(i + 1, 3, r.text(QStringLiteral("PrdFldId")));
-        Fg->setTextMatrix(i + 1, 4, r.text(QStringLiteral("PrdFldValId")).trimmed().toUpper());
+        Fg->setTextMatrix(i + 1, 3, QString::number(f.id));
+        Fg->setTextMatrix(i + 1, 4, f.code);
     }
 }
 
