@@ -247,9 +247,9 @@ void ProductSearchDialog::SetupGrid()
     txtGrid = Fg->textEditor();
     txtGrid->setObjectName(QStringLiteral("txtGrid"));
     txtGrid->installEventFilter(this);
-    // Enter in the full search's grid also moves the focus on.
-    if (m_variant == Variant::Multi)
-        ui::setTag(Fg, ui::NoEnter);
+    // Enter in the full search's grid also moves the focus on; the multi-product search keeps it.
+    if (m_variant != Variant::Multi)
+        ui::setTag(Fg, QString());
 }
 
 bool ProductSearchDialog::commitValue(ui::GridCommit& c)
