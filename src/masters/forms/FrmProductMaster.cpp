@@ -16,13 +16,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,58 +52,29 @@ FrmProductMaster::FrmProductMaster(QWidget* parent) : ui::Form(parent)
     ui::setMdiFrame(this, ui::MdiFrame::Fixed);
     placeTwips(1500, 300, 9300, 7200);
 
-    TView1 = new ui::TreeView(this);
-    TView1->setObjectName(QStringLiteral("TView1"));
     TView1->setHeaderHidden(true);
     TView1->setRootIsDecorated(true); // lines between the nodes
     TView1->setUniformRowHeights(true);
-    lblMnGr = new QLabel(this);
-    lblMnGr->setObjectName(QStringLiteral("lblMnGr"));
-    lblSubGr = new QLabel(this);
-    lblSubGr->setObjectName(QStringLiteral("lblSubGr"));
-    lblPrd = new QLabel(this);
-    lblPrd->setObjectName(QStringLiteral("lblPrd"));
-
-    auto button = [this](QPushButton*& b, const char* name, const QString& caption, void (FrmProductMaster::*slot)()) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, slot);
+    const QList<std::pair<QPushButton*, void (FrmProductMaster::*)()>> handlers = {
+        {CmdMAdd, &FrmProductMaster::CmdMAdd_Click},       {CmdMEdit, &FrmProductMaster::CmdMEdit_Click},
+        {CmdMDelete, &FrmProductMaster::CmdMDelete_Click}, {CmdAdd, &FrmProductMaster::CmdAdd_Click},
+        {CmdEdit, &FrmProductMaster::CmdEdit_Click},       {CmdDelete, &FrmProductMaster::CmdDelete_Click},
+        {CmdPAdd, &FrmProductMaster::CmdPAdd_Click},       {CmdpEdit, &FrmProductMaster::CmdpEdit_Click},
+        {CmdpDelete, &FrmProductMaster::CmdpDelete_Click}, {cmdSearch, &FrmProductMaster::cmdSearch_Click},
+        {CmdPrint, &FrmProductMaster::CmdPrint_Click},     {CmdClose, &FrmProductMaster::CmdClose_Click},
     };
-    button(CmdMAdd, "CmdMAdd", QStringLiteral("Add &Main"), &FrmProductMaster::CmdMAdd_Click);
-    button(CmdMEdit, "CmdMEdit", QStringLiteral("Edit Mai&n"), &FrmProductMaster::CmdMEdit_Click);
-    button(CmdMDelete, "CmdMDelete", QStringLiteral("Delete Ma&in"), &FrmProductMaster::CmdMDelete_Click);
-    button(CmdAdd, "CmdAdd", QStringLiteral("Add &Sub"), &FrmProductMaster::CmdAdd_Click);
-    button(CmdEdit, "CmdEdit", QStringLiteral("Edit S&ub"), &FrmProductMaster::CmdEdit_Click);
-    button(CmdDelete, "CmdDelete", QStringLiteral("Delete Su&b"), &FrmProductMaster::CmdDelete_Click);
-    button(CmdPAdd, "CmdPAdd", QStringLiteral("&Add Product"), &FrmProductMaster::CmdPAdd_Click);
-    button(CmdpEdit, "CmdpEdit", QStringLiteral("&Edit Product"), &FrmProductMaster::CmdpEdit_Click);
-    button(CmdpDelete, "CmdpDelete", QStringLiteral("&Delete Product"), &FrmProductMaster::CmdpDelete_Click);
-    CmdRate = new QPushButton(QStringLiteral("Pr&oduct Rate"), this);
-    CmdRate->setObjectName(QStringLiteral("CmdRate"));
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, handler);
     connect(CmdRate, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdRate")); });
-    CmdTax = new QPushButton(QStringLiteral("Product &Tax"), this);
-    CmdTax->setObjectName(QStringLiteral("CmdTax"));
     connect(CmdTax, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdTax")); });
-    button(cmdSearch, "cmdSearch", QStringLiteral("Sea&rch Product"), &FrmProductMaster::cmdSearch_Click);
-    button(CmdPrint, "CmdPrint", QStringLiteral("&Print"), &FrmProductMaster::CmdPrint_Click);
-    button(CmdClose, "CmdClose", QStringLiteral("&Close"), &FrmProductMaster::CmdClose_Click);
     ui::setCausesValidation(CmdClose, false);
 
-    auto* buttons = new QGridLayout;
-    const QList<QPushButton*> grid = {CmdMAdd, CmdMEdit, CmdMDelete, CmdAdd,  CmdEdit,   CmdDelete, CmdPAdd,
-                                      CmdpEdit, CmdpDelete, CmdRate, CmdTax, cmdSearch, CmdPrint,  CmdClose};
-    for (int i = 0; i < grid.size(); ++i)
-        buttons->addWidget(grid[i], i / 2, i % 2);
-    auto* counts = new QHBoxLayout;
-    counts->addWidget(lblMnGr);
-    counts->addWidget(lblSubGr);
-    counts->addWidget(lblPrd);
-    auto* left = new QVBoxLayout;
-    left->addWidget(TView1, 1);
-    left->addLayout(counts);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Row{
+        Column{TView1, Row{lblMnGr, lblSubGr, lblPrd, Stretch{}}},
+        Grid{CmdMAdd, CmdMEdit, br, CmdMDelete, CmdAdd, br, CmdEdit, CmdDelete, br, CmdPAdd, CmdpEdit, br,
+             CmdpDelete, CmdRate, br, CmdTax, cmdSearch, br, CmdPrint, CmdClose},
+    }.attachTo(this);
 
     connect(TView1, &QTreeWidget::itemClicked, this, [this] { NodeClick(); });
     // Moving through the tree with the keys clicks the node reached; the node the tree makes
@@ -222,19 +189,13 @@ void FrmProductMaster::rebuild()
 
 void FrmProductMaster::setButtonsFor(Kind kind)
 {
-    // Add Main, Edit Main, Delete Main, Add Sub, Edit Sub, Delete Sub, Add Product, Edit Product,
-    // Delete Product, Product Rate, Product Tax.
-    static const QHash<Kind, QString> on = {
-        {Kind::Root, QStringLiteral("10000000000")},
-        {Kind::Main, QStringLiteral("11110000000")},
-        {Kind::Sub, QStringLiteral("10011110000")},
-        {Kind::Product, QStringLiteral("10010011111")},
+    static const QHash<Kind, QString> states = {
+        {Kind::Root, QStringLiteral("root")},
+        {Kind::Main, QStringLiteral("main")},
+        {Kind::Sub, QStringLiteral("sub")},
+        {Kind::Product, QStringLiteral("product")},
     };
-    const QList<QPushButton*> buttons = {CmdMAdd, CmdMEdit,   CmdMDelete, CmdAdd,  CmdEdit, CmdDelete,
-                                         CmdPAdd, CmdpEdit, CmdpDelete, CmdRate, CmdTax};
-    const QString states = on.value(kind);
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setEnabled(states[i] == u'1');
+    m_buttons.apply(states.value(kind));
 }
 
 void FrmProductMaster::NodeClick()

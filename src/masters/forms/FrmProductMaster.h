@@ -9,15 +9,15 @@
 
 #include "masters/productgroups.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/states.h"
+#include "platform/ui/treeview.h"
+
+#include <QPushButton>
 
 #include <functional>
 
-class QLabel;
-class QPushButton;
 class QTreeWidgetItem;
-namespace ui {
-class TreeView;
-}
 
 class FrmProductMaster : public ui::Form {
     Q_OBJECT
@@ -33,24 +33,24 @@ public:
     bool blnAddOk = false;
     qint64 intId = 0;
 
-    ui::TreeView* TView1 = nullptr;
-    QLabel* lblMnGr = nullptr;
-    QLabel* lblSubGr = nullptr;
-    QLabel* lblPrd = nullptr;
-    QPushButton* CmdMAdd = nullptr;
-    QPushButton* CmdMEdit = nullptr;
-    QPushButton* CmdMDelete = nullptr;
-    QPushButton* CmdAdd = nullptr;
-    QPushButton* CmdEdit = nullptr;
-    QPushButton* CmdDelete = nullptr;
-    QPushButton* CmdPAdd = nullptr;
-    QPushButton* CmdpEdit = nullptr;
-    QPushButton* CmdpDelete = nullptr;
-    QPushButton* CmdRate = nullptr;
-    QPushButton* CmdTax = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* CmdPrint = nullptr;
-    QPushButton* CmdClose = nullptr;
+    ui::TreeView* TView1 = ui::make<ui::TreeView>(this, QStringLiteral("TView1"));
+    QLabel* lblMnGr = ui::make<QLabel>(this, QStringLiteral("lblMnGr"));
+    QLabel* lblSubGr = ui::make<QLabel>(this, QStringLiteral("lblSubGr"));
+    QLabel* lblPrd = ui::make<QLabel>(this, QStringLiteral("lblPrd"));
+    QPushButton* CmdMAdd = ui::make<QPushButton>(this, QStringLiteral("CmdMAdd"), QStringLiteral("Add &Main"));
+    QPushButton* CmdMEdit = ui::make<QPushButton>(this, QStringLiteral("CmdMEdit"), QStringLiteral("Edit Mai&n"));
+    QPushButton* CmdMDelete = ui::make<QPushButton>(this, QStringLiteral("CmdMDelete"), QStringLiteral("Delete Ma&in"));
+    QPushButton* CmdAdd = ui::make<QPushButton>(this, QStringLiteral("CmdAdd"), QStringLiteral("Add &Sub"));
+    QPushButton* CmdEdit = ui::make<QPushButton>(this, QStringLiteral("CmdEdit"), QStringLiteral("Edit S&ub"));
+    QPushButton* CmdDelete = ui::make<QPushButton>(this, QStringLiteral("CmdDelete"), QStringLiteral("Delete Su&b"));
+    QPushButton* CmdPAdd = ui::make<QPushButton>(this, QStringLiteral("CmdPAdd"), QStringLiteral("&Add Product"));
+    QPushButton* CmdpEdit = ui::make<QPushButton>(this, QStringLiteral("CmdpEdit"), QStringLiteral("&Edit Product"));
+    QPushButton* CmdpDelete = ui::make<QPushButton>(this, QStringLiteral("CmdpDelete"), QStringLiteral("&Delete Product"));
+    QPushButton* CmdRate = ui::make<QPushButton>(this, QStringLiteral("CmdRate"), QStringLiteral("Pr&oduct Rate"));
+    QPushButton* CmdTax = ui::make<QPushButton>(this, QStringLiteral("CmdTax"), QStringLiteral("Product &Tax"));
+    QPushButton* cmdSearch = ui::make<QPushButton>(this, QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch Product"));
+    QPushButton* CmdPrint = ui::make<QPushButton>(this, QStringLiteral("CmdPrint"), QStringLiteral("&Print"));
+    QPushButton* CmdClose = ui::make<QPushButton>(this, QStringLiteral("CmdClose"), QStringLiteral("&Close"));
 
     // Empties and refills the tree from the database.
     void PopTView();
@@ -99,6 +99,21 @@ private:
     void CmdPrint_Click();
     void CmdClose_Click();
 
+    // The buttons a click on each kind of node enables; Print, Search and Close never change.
+    ui::StateTable m_buttons{this,
+                             {
+                                 {QStringLiteral("root"), {.enabled = {QStringLiteral("CmdMAdd")}}},
+                                 {QStringLiteral("main"),
+                                  {.enabled = {QStringLiteral("CmdMAdd"), QStringLiteral("CmdMEdit"),
+                                               QStringLiteral("CmdMDelete"), QStringLiteral("CmdAdd")}}},
+                                 {QStringLiteral("sub"),
+                                  {.enabled = {QStringLiteral("CmdMAdd"), QStringLiteral("CmdAdd"), QStringLiteral("CmdEdit"),
+                                               QStringLiteral("CmdDelete"), QStringLiteral("CmdPAdd")}}},
+                                 {QStringLiteral("product"),
+                                  {.enabled = {QStringLiteral("CmdMAdd"), QStringLiteral("CmdAdd"), QStringLiteral("CmdPAdd"),
+                                               QStringLiteral("CmdpEdit"), QStringLiteral("CmdpDelete"),
+                                               QStringLiteral("CmdRate"), QStringLiteral("CmdTax")}}},
+                             }};
     QString m_mark;      // the selection mark: a kind letter, or the id of the node acted on
     bool m_quiet = false; // selecting by code raises no node click
 };
