@@ -5,26 +5,22 @@
 #include "masters/forms/groupdialogs.h"
 #include "masters/productgroups.h"
 
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
 
 FrmMGroupAddMaster::FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent)
     : ui::FormDialog(parent), m_add(add), m_id(id)
 {
     setObjectName(QStringLiteral("FrmMGroupAddMaster"));
     setWindowTitle(QStringLiteral("Add/Edit Main Group Master"));
-    txtName = groupdialogs::nameBox(this, 100);
-    txtCode = groupdialogs::codeBox(this);
-    txtRemarks = new QLineEdit(this);
-    txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
+    groupdialogs::setUp(this, txtName, txtCode, cmdCancel);
+    txtName->setMaxLength(100);
     SelectAllText(txtRemarks);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Name"), txtName);
-    form->addRow(QStringLiteral("Code"), txtCode);
-    form->addRow(QStringLiteral("&Remarks"), txtRemarks);
-    groupdialogs::addButtons(this, form, cmdSave, cmdCancel);
     connect(cmdSave, &QPushButton::clicked, this, &FrmMGroupAddMaster::cmdSave_Click);
+    using namespace ui::layout;
+    Column{
+        Fields{Field(QStringLiteral("&Name"), txtName), Field(QStringLiteral("Code"), txtCode),
+               Field(QStringLiteral("&Remarks"), txtRemarks)},
+        Row{Stretch{}, cmdSave, cmdCancel},
+    }.attachTo(this);
 
     if (m_add)
         txtCode->setText(AllocateMainGroupCode(cnMaster, gNewId));

@@ -3,9 +3,10 @@
 // the property blnAddOk = true, Cancel false; the close box writes nothing.
 
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
-class QLineEdit;
-class QPushButton;
+#include <QLineEdit>
+#include <QPushButton>
 
 class FrmMGroupAddMaster : public ui::FormDialog {
     Q_OBJECT
@@ -13,11 +14,11 @@ public:
     // add: a new group with the next free code; otherwise the group `id`, loaded by TxtNameChange.
     FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent = nullptr);
 
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtCode = nullptr;
-    QLineEdit* txtRemarks = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QLineEdit* txtName = ui::make<QLineEdit>(this, QStringLiteral("txtName"));
+    QLineEdit* txtCode = ui::make<QLineEdit>(this, QStringLiteral("txtCode"));
+    QLineEdit* txtRemarks = ui::make<QLineEdit>(this, QStringLiteral("txtRemarks"));
+    QPushButton* cmdSave = ui::make<QPushButton>(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    QPushButton* cmdCancel = ui::make<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
 
     void TxtNameChange();
 

@@ -6,39 +6,31 @@
 #include "masters/productgroups.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/events.h"
+#include "platform/ui/items.h"
+#include "platform/ui/states.h"
 
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
 
 frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
     : ui::FormDialog(parent), m_add(add), m_id(id)
 {
     setObjectName(QStringLiteral("frmAddPrdGrp"));
     setWindowTitle(QStringLiteral("Add/Edit Product Group Master"));
-    txtName = groupdialogs::nameBox(this, 0);
-    txtCode = groupdialogs::codeBox(this);
-    CboGroup = new ui::ComboBox(this, ui::ComboBox::DropDownList);
-    CboGroup->setObjectName(QStringLiteral("CboGroup"));
-    txtRemarks = new QLineEdit(this);
-    txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Name"), txtName);
-    form->addRow(QStringLiteral("Code"), txtCode);
-    form->addRow(QStringLiteral("Main &Group"), CboGroup);
-    form->addRow(QStringLiteral("&Remarks"), txtRemarks);
-    groupdialogs::addButtons(this, form, cmdSave, cmdCancel);
+    groupdialogs::setUp(this, txtName, txtCode, cmdCancel);
     connect(cmdSave, &QPushButton::clicked, this, &frmAddPrdGrp::cmdSave_Click);
+    using namespace ui::layout;
+    Column{
+        Fields{Field(QStringLiteral("&Name"), txtName), Field(QStringLiteral("Code"), txtCode),
+               Field(QStringLiteral("Main &Group"), CboGroup), Field(QStringLiteral("&Remarks"), txtRemarks)},
+        Row{Stretch{}, cmdSave, cmdCancel},
+    }.attachTo(this);
 
     // The list shows the group's main group and cannot be changed; it drops down when entered.
+    CboGroup->setStyle(ui::ComboBox::DropDownList);
+    QList<ui::ListItem> mains;
     for (const auto& [id, name] : MainGroupsByName(cnMaster, gNewId))
-        CboGroup->addItem(name, id);
-    connect(CboGroup, &ui::ComboBox::clicked, this, [this] {
-        if (CboGroup->listIndex() != m_lockedIndex) {
-            const QSignalBlocker block(CboGroup);
-            CboGroup->setListIndex(m_lockedIndex);
-        }
-    });
+        mains.append({name, id});
+    ui::fillItems(CboGroup, mains);
+    ui::setLocked(CboGroup, true);
     ui::onGotFocus(CboGroup, [] { ui::sendKey(Qt::Key_F4); });
 
     if (m_add) {
@@ -50,9 +42,7 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
 
 void frmAddPrdGrp::showMainGroup(qint64 mainId)
 {
-    m_lockedIndex = CboGroup->findItemData(mainId);
-    const QSignalBlocker block(CboGroup);
-    CboGroup->setListIndex(m_lockedIndex);
+    CboGroup->setListIndex(CboGroup->findItemData(mainId));
 }
 
 void frmAddPrdGrp::TxtDisplay()
@@ -67,7 +57,7 @@ void frmAddPrdGrp::TxtDisplay()
 
 void frmAddPrdGrp::cmdSave_Click()
 {
-    SubGroup g{m_id, m_lockedIndex >= 0 ? CboGroup->itemData(m_lockedIndex) : 0, txtName->text(), txtCode->text(),
+    SubGroup g{m_id, CboGroup->listIndex() >= 0 ? CboGroup->itemData(CboGroup->listIndex()) : 0, txtName->text(), txtCode->text(),
                txtRemarks->text()};
     GroupField focus = GroupField::None;
     const bool saved = groupdialogs::saveInTransaction([&] { return SaveSubGroup(cnMaster, gNewId, g, m_add, &focus); });

@@ -7,51 +7,22 @@
 #include "platform/ui/events.h"
 #include "platform/ui/form.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace groupdialogs {
 
-QLineEdit* nameBox(QWidget* parent, int maxLength)
+void setUp(ui::FormDialog* dlg, QLineEdit* name, QLineEdit* code, QPushButton* cancel)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QStringLiteral("txtName"));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    ui::onKeyPress(box, [](int& a) {
+    ui::onKeyPress(name, [](int& a) {
         if (a == 39)
             a = 0;
     });
-    SelectAllText(box);
-    return box;
-}
-
-QLineEdit* codeBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QStringLiteral("txtCode"));
-    box->setReadOnly(true);
-    SelectAllText(box);
-    return box;
-}
-
-void addButtons(ui::FormDialog* dlg, QFormLayout* form, QPushButton*& save, QPushButton*& cancel)
-{
-    save = new QPushButton(QStringLiteral("&Save"), dlg);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    cancel = new QPushButton(QStringLiteral("&Cancel"), dlg);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    SelectAllText(name);
+    code->setReadOnly(true);
+    SelectAllText(code);
     ui::setCausesValidation(cancel, false);
     QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { close(dlg, false); });
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(save);
-    row->addWidget(cancel);
-    auto* layout = new QVBoxLayout(dlg);
-    layout->addLayout(form);
-    layout->addLayout(row);
 }
 
 bool saveInTransaction(const std::function<bool()>& save)
