@@ -9,6 +9,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
 #include "platform/ui/gridmodel.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/listview.h"
 
 #include <QCheckBox>
@@ -65,23 +66,13 @@ ProductSearchDialog::ProductSearchDialog(Variant variant, QWidget* parent)
 
 void ProductSearchDialog::build()
 {
+    using namespace ui::layout;
     const bool full = m_variant != Variant::NameCode;
-    for (int i = 0; i < 2; ++i) {
-        m_opt[i] = new QRadioButton(i == 0 ? QStringLiteral("Product &Name") : QStringLiteral("Product &Code"), this);
-        m_opt[i]->setObjectName(QStringLiteral("optPrdSel"));
-        m_opt[i]->setProperty("Index", i);
-    }
-    txtPrdName = new QLineEdit(this);
-    txtPrdName->setObjectName(QStringLiteral("txtPrdName"));
-    txtPrdCode = new QLineEdit(this);
-    txtPrdCode->setObjectName(QStringLiteral("txtPrdCode"));
-    connect(m_opt[0], &QRadioButton::clicked, this, [this] {
-        txtPrdName->setEnabled(true);
-        txtPrdCode->setEnabled(false);
-    });
-    connect(m_opt[1], &QRadioButton::clicked, this, [this] {
-        txtPrdName->setEnabled(false);
-        txtPrdCode->setEnabled(true);
+    txtPrdName = ui::make<QLineEdit>(this, QStringLiteral("txtPrdName"));
+    txtPrdCode = ui::make<QLineEdit>(this, QStringLiteral("txtPrdCode"));
+    optPrdSel.on(&QRadioButton::clicked, [this](int index) {
+        txtPrdName->setEnabled(index == 0);
+        txtPrdCode->setEnabled(index == 1);
     });
     for (auto [box, field] : {std::pair{txtPrdName, SearchField::Name}, std::pair{txtPrdCode, SearchField::Code}}) {
         QLineEdit* b = box;
@@ -93,8 +84,7 @@ void ProductSearchDialog::build()
         ui::onValidate(b, [this, f](bool& cancel) { searchBox(f, cancel); });
     }
 
-    lvwPrd = new ui::ListView(this);
-    lvwPrd->setObjectName(QStringLiteral("lvwPrd"));
+    lvwPrd = ui::make<ui::ListView>(this, QStringLiteral("lvwPrd"));
     const bool narrow = m_variant == Variant::NameCode;
     lvwPrd->addColumn(QStringLiteral("Product Code"), ui::twips(narrow ? 1500 : 1200));
     lvwPrd->addColumn(QStringLiteral("Product Name"), ui::twips(narrow ? 5400 : 4000));
@@ -113,17 +103,14 @@ void ProductSearchDialog::build()
         connect(lvwPrd, &QTreeWidget::itemDoubleClicked, this, [this] { pickSelected(); });
     }
 
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk = ui::make<QPushButton>(this, QStringLiteral("cmdOk"), QStringLiteral("&Ok"));
     connect(cmdOk, &QPushButton::clicked, this, &ProductSearchDialog::cmdOk_Click);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = ui::make<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     ui::setCausesValidation(cmdCancel, false);
     connect(cmdCancel, &QPushButton::clicked, this, &ProductSearchDialog::cmdCancel_Click);
     setCancelButton(cmdCancel);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = ui::make<QLabel>(this, QStringLiteral("Label1"));
     Label1->setText(QStringLiteral(
         "Type * in start & type some text, then press ENTER key, this will search products containing the text you "
         "typed. Type numbers of ? in start, & type some text, then press ENTER key, this will search the products by "
@@ -133,100 +120,71 @@ void ProductSearchDialog::build()
     Label1->setAutoFillBackground(true);
     Label1->setPalette(QToolTip::palette());
 
-    auto* left = new QGridLayout;
-    left->addWidget(m_opt[0], 0, 0);
-    left->addWidget(txtPrdName, 0, 1);
-    left->addWidget(m_opt[1], 1, 0);
-    left->addWidget(txtPrdCode, 1, 1);
-    QList<QWidget*> order = {m_opt[0], txtPrdName, m_opt[1], txtPrdCode};
-
+    std::vector<Item> left = {Grid{optPrdSel(0), txtPrdName, br, optPrdSel(1), txtPrdCode}};
+    QStringList order = {QStringLiteral("optPrdSel(0)"), QStringLiteral("txtPrdName"), QStringLiteral("optPrdSel(1)"),
+                         QStringLiteral("txtPrdCode")};
     if (full) {
-        fr1 = new QGroupBox(QStringLiteral("Product Parts"), this);
-        fr1->setObjectName(QStringLiteral("fr1"));
-        auto* g1 = new QGridLayout(fr1);
+        fr1 = ui::make<QGroupBox>(this, QStringLiteral("fr1"));
+        fr1->setTitle(QStringLiteral("Product Parts"));
         const QStringList captions = {QStringLiteral("Unit"), QStringLiteral("Type"), QStringLiteral("Min Level"),
                                       QStringLiteral("Record"), QStringLiteral("Max Level")};
         for (int k = 1; k <= 5; ++k) {
-            auto* l = new QLabel(captions[k - 1], fr1);
-            l->setObjectName(QStringLiteral("lbl%1").arg(k));
-            auto* c = new ui::ComboBox(fr1, ui::ComboBox::DropDown);
-            c->setObjectName(QStringLiteral("cmbPrd%1").arg(k));
+            auto* l = ui::make<QLabel>(fr1, QStringLiteral("lbl%1").arg(k), captions[k - 1]);
+            auto* c = ui::make<ui::ComboBox>(fr1, QStringLiteral("cmbPrd%1").arg(k));
             ui::setTag(c, QString());
             ui::onGotFocus(c, [] { ui::sendKey(Qt::Key_F4); });
             dropApostrophe(c);
             ui::onValidate(c, [this, k](bool& cancel) { partLeft(k, cancel); });
             m_lbl << l;
             m_cmbPrd << c;
-            const int row = k <= 3 ? 0 : 2, col = k <= 3 ? k - 1 : k - 4;
-            g1->addWidget(l, row, col);
-            g1->addWidget(c, row + 1, col);
-            order << c;
+            order << c->objectName();
         }
-        cmdShow1 = new QPushButton(QStringLiteral("Show"), fr1);
-        cmdShow1->setObjectName(QStringLiteral("cmdShow1"));
+        cmdShow1 = ui::make<QPushButton>(fr1, QStringLiteral("cmdShow1"), QStringLiteral("Show"));
         connect(cmdShow1, &QPushButton::clicked, this, &ProductSearchDialog::cmdShow1_Click);
-        g1->addWidget(cmdShow1, 3, 2);
-        order << cmdShow1;
+        Grid{lbl(1), lbl(2), lbl(3), br, cmbPrd(1), cmbPrd(2), cmbPrd(3), br,
+             lbl(4), lbl(5), br, cmbPrd(4), cmbPrd(5), cmdShow1}.attachTo(fr1);
 
-        fr2 = new QGroupBox(QStringLiteral("Extra Filelds"), this);
-        fr2->setObjectName(QStringLiteral("fr2"));
-        auto* g2 = new QHBoxLayout(fr2);
-        Fg = new ui::EntryGrid(fr2);
-        Fg->setObjectName(QStringLiteral("Fg"));
+        fr2 = ui::make<QGroupBox>(this, QStringLiteral("fr2"));
+        fr2->setTitle(QStringLiteral("Extra Filelds"));
+        Fg = ui::make<ui::EntryGrid>(fr2, QStringLiteral("Fg"));
         Fg->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         Fg->setMinimumHeight(ui::twips(1000));
-        cmdShow2 = new QPushButton(QStringLiteral("Show"), fr2);
-        cmdShow2->setObjectName(QStringLiteral("cmdShow2"));
+        cmdShow2 = ui::make<QPushButton>(fr2, QStringLiteral("cmdShow2"), QStringLiteral("Show"));
         connect(cmdShow2, &QPushButton::clicked, this, &ProductSearchDialog::cmdShow2_Click);
-        g2->addWidget(Fg);
-        g2->addWidget(cmdShow2, 0, Qt::AlignBottom);
-        order << Fg << cmdShow2;
+        Row{Fg, Column{Stretch{}, cmdShow2}}.attachTo(fr2);
 
-        fr3 = new QGroupBox(QStringLiteral("Product Source"), this);
-        fr3->setObjectName(QStringLiteral("fr3"));
-        auto* g3 = new QHBoxLayout(fr3);
-        txtPrdSrc = new QLineEdit(fr3);
-        txtPrdSrc->setObjectName(QStringLiteral("txtPrdSrc"));
+        fr3 = ui::make<QGroupBox>(this, QStringLiteral("fr3"));
+        fr3->setTitle(QStringLiteral("Product Source"));
+        txtPrdSrc = ui::make<QLineEdit>(fr3, QStringLiteral("txtPrdSrc"));
         ui::setTag(txtPrdSrc, QString());
         SelectAllText(txtPrdSrc);
         dropApostrophe(txtPrdSrc);
         ui::onValidate(txtPrdSrc, [this](bool& cancel) { sourceLeft(true, cancel); });
-        cmbPrdSrc = new ui::ComboBox(fr3, ui::ComboBox::DropDown);
-        cmbPrdSrc->setObjectName(QStringLiteral("cmbPrdSrc"));
+        cmbPrdSrc = ui::make<ui::ComboBox>(fr3, QStringLiteral("cmbPrdSrc"));
         ui::onGotFocus(cmbPrdSrc, [] { ui::sendKey(Qt::Key_F4); });
         dropApostrophe(cmbPrdSrc);
         ui::onValidate(cmbPrdSrc, [this](bool& cancel) { sourceLeft(false, cancel); });
-        g3->addWidget(txtPrdSrc, 1);
-        g3->addWidget(cmbPrdSrc, 3);
-        order << txtPrdSrc << cmbPrdSrc;
+        Row{txtPrdSrc, cmbPrdSrc}.attachTo(fr3);
 
-        left->addWidget(fr1, 2, 0, 1, 2);
-        left->addWidget(fr2, 3, 0, 1, 2);
-        left->addWidget(fr3, 4, 0, 1, 2);
+        left.insert(left.end(), {fr1, fr2, fr3});
+        order << QStringLiteral("cmdShow1") << QStringLiteral("Fg") << QStringLiteral("cmdShow2")
+              << QStringLiteral("txtPrdSrc") << QStringLiteral("cmbPrdSrc");
+    } else {
+        left.push_back(Stretch{});
     }
-    left->addWidget(Label1, 5, 0, 1, 2);
-    left->setRowStretch(full ? 3 : 2, 1);
-    order << lvwPrd << cmdOk << cmdCancel;
+    left.push_back(Label1);
+    order << QStringLiteral("lvwPrd") << QStringLiteral("cmdOk") << QStringLiteral("cmdCancel");
 
-    auto* buttons = new QHBoxLayout;
+    std::vector<Item> buttons;
     if (m_variant == Variant::Multi) {
-        ChSelAll = new QCheckBox(QStringLiteral("&Select All"), this);
-        ChSelAll->setObjectName(QStringLiteral("ChSelAll"));
+        ChSelAll = ui::make<QCheckBox>(this, QStringLiteral("ChSelAll"), QStringLiteral("&Select All"));
         connect(ChSelAll, &QCheckBox::clicked, this, &ProductSearchDialog::ChSelAll_Click);
-        buttons->addWidget(ChSelAll);
-        order << ChSelAll;
+        buttons.push_back(ChSelAll);
+        order << QStringLiteral("ChSelAll");
     }
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* right = new QVBoxLayout;
-    right->addWidget(lvwPrd, 1);
-    right->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, full ? 5 : 3);
-    layout->addLayout(right, 6);
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    buttons.insert(buttons.end(), {Stretch{}, cmdOk, cmdCancel});
+    Row{Column(std::move(left)), Column{lvwPrd, Row(std::move(buttons))}}.attachTo(this);
+    ui::setTabOrder(this, order);
 }
 
 void ProductSearchDialog::SetupGrid()

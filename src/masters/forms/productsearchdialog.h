@@ -7,13 +7,15 @@
 #include "masters/productsearch.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+
+#include <QRadioButton>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 namespace ui {
 class ComboBox;
 class EntryGrid;
@@ -27,7 +29,8 @@ class ProductSearchDialog : public ui::FormDialog {
 public:
     enum class Variant { Multi, All, NameCode };
 
-    QRadioButton* optPrdSel(int index) const { return m_opt[index]; }
+    ui::ControlArray<QRadioButton> optPrdSel{this, QStringLiteral("optPrdSel"),
+                                             {QStringLiteral("Product &Name"), QStringLiteral("Product &Code")}};
     QLineEdit* txtPrdName = nullptr;
     QLineEdit* txtPrdCode = nullptr;
     ui::ListView* lvwPrd = nullptr;
@@ -77,7 +80,6 @@ private:
 
     Variant m_variant;
     db::Connection m_cn; // the dialog's own connection, or the shared one
-    QRadioButton* m_opt[2] = {};
     QList<ui::ComboBox*> m_cmbPrd;
     QList<QLabel*> m_lbl;
     qint64 m_current = 0;
