@@ -164,6 +164,17 @@ protected:
         });
     }
 
+    // The company's edit/delete password is "Del 9" where a test sets it.
+    static void answerPassword(ModalAnswerer& boxes)
+    {
+        boxes.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmEdtDelPass*>(w);
+            ASSERT_TRUE(d);
+            d->txtPassword->setText("Del 9");
+            uitest::click(d->cmdOK);
+        });
+    }
+
     std::unique_ptr<testsupport::Session> session;
     MDIInv* main = nullptr;
 };
@@ -442,12 +453,7 @@ TEST_F(ProductTreeTest, ProductsAreAddedAndEditedThroughTheEntryForm)
     ProductEntryStandIn::nextName = "Box spanner 10 mm";
     clickNode(f, "'P1'");
     ModalAnswerer boxes;
-    boxes.answer([](QWidget* w) {
-        auto* d = qobject_cast<frmEdtDelPass*>(w);
-        ASSERT_TRUE(d);
-        d->txtPassword->setText("Del 9");
-        uitest::click(d->cmdOK);
-    });
+    answerPassword(boxes);
     f->CmdpEdit->click();
     flush();
     EXPECT_EQ(ProductEntryStandIn::loads, 1);
@@ -529,17 +535,9 @@ TEST_F(ProductTreeTest, RatesTaxesAndPrintOpenTheirFormsByName)
     FrmProductMaster* f = open();
     ASSERT_TRUE(f);
     ModalAnswerer boxes;
-    auto password = [&] {
-        boxes.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmEdtDelPass*>(w);
-            ASSERT_TRUE(d);
-            d->txtPassword->setText("Del 9");
-            uitest::click(d->cmdOK);
-        });
-    };
     // A sub group selected: after the password, "Select Product First".
     clickNode(f, QStringLiteral("'S%1'").arg(spanners));
-    password();
+    answerPassword(boxes);
     boxes.answer(ui::Answer::Ok);
     f->CmdRate->setEnabled(true);
     f->CmdRate->click();
@@ -548,7 +546,7 @@ TEST_F(ProductTreeTest, RatesTaxesAndPrintOpenTheirFormsByName)
     EXPECT_EQ(boxes.seen().last().title, "validation message");
 
     clickNode(f, QStringLiteral("'P%1'").arg(ring));
-    password();
+    answerPassword(boxes);
     f->CmdTax->click();
     flush();
     EXPECT_EQ(opened, "frmPrdTax");
