@@ -1,6 +1,8 @@
 #include "masters/forms/mastersforms.h"
 
+#include "masters/forms/frmActMst.h"
+
 void registerMastersForms(const AddForm& add)
 {
-    (void)add;
+    add(QStringLiteral("frmActMst"), [] { return new frmActMst; });
 }
