@@ -1,0 +1,214 @@
+#include "masters/forms/datedsetform.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/stockcommon.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datepicker.h"
+#include "platform/ui/events.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/grideditors.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+DatedSetForm::DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent)
+    : ui::FormDialog(parent), m_prdId(prdId), m_kind(kind)
+{
+    lblPrdName = new QLabel(this);
+    lblPrdName->setObjectName(QStringLiteral("lblPrdName"));
+    lblPrdName->setFrameShape(QFrame::Panel);
+    lblPrdName->setFrameShadow(QFrame::Sunken);
+    dtpDate = new ui::DatePicker(this, QStringLiteral("dd/MM/yyyy"));
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    Fg = new ui::FlexGrid(this);
+    Fg->setObjectName(QStringLiteral("Fg"));
+    Fg->setCurrentCellColor(ui::CurrentCellColor);
+    ui::setTag(Fg, QStringLiteral("NOENTER"));
+    txtGrid = new ui::GridTextEditor(Fg, this);
+    txtGrid->setObjectName(QStringLiteral("txtGrid"));
+    txtGrid->hide();
+    cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
+    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
+    CmdSearch = button(this, "CmdSearch", QStringLiteral("Sea&rch"));
+    cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
+    ui::setCausesValidation(cmdCancel, false);
+    setCancelButton(cmdCancel);
+
+    connect(dtpDate, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    ui::onValidate(dtpDate, [this](bool& cancel) { dateConfirmed(cancel); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { setEntryMode(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(CmdSearch, &QPushButton::clicked, this, [this] { CmdSearch_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+void DatedSetForm::finishLayout(QLayout* kindControls)
+{
+    auto* head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("Product Name :"), this), 0, 0);
+    head->addWidget(lblPrdName, 0, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Date :"), this), 1, 0);
+    head->addWidget(dtpDate, 1, 1);
+    head->setColumnStretch(3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdEdit, cmdDelete, CmdSearch, cmdSave, cmdCancel})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    if (kindControls)
+        layout->addLayout(kindControls);
+    layout->addWidget(Fg, 1);
+    layout->addLayout(buttons);
+
+    // Load: today, the product's name, then the kind's reset.
+    m_settingDate = true;
+    dtpDate->setValue(QDate::currentDate());
+    m_settingDate = false;
+    m_dateShown = dtpDate->value();
+    db::Error e;
+    const QVariant name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {m_prdId}, &e);
+    if (e)
+        showError(QStringLiteral("(Reading the product) "), e);
+    lblPrdName->setText(name.toString());
+    ResetForm();
+}
+
+void DatedSetForm::setViewMode(bool editDeleteOn)
+{
+    cmdEdit->setEnabled(editDeleteOn);
+    cmdDelete->setEnabled(editDeleteOn);
+    cmdSave->setEnabled(false);
+    setEntryControls(false);
+    dtpDate->setEnabled(true);
+}
+
+void DatedSetForm::setEntryMode()
+{
+    cmdSave->setEnabled(true);
+    setEntryControls(true);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    dtpDate->setEnabled(false);
+    firstEntryControl()->setFocus();
+}
+
+void DatedSetForm::setDateShown(const QDate& d)
+{
+    m_dateShown = d;
+    if (dtpDate->value() != d) {
+        m_settingDate = true;
+        dtpDate->setValue(d);
+        m_settingDate = false;
+    }
+}
+
+bool DatedSetForm::dayHasSet(const QDate& d)
+{
+    db::Error e;
+    const bool has = DayHasSet(cnMaster, m_kind.table, m_prdId, d, &e);
+    if (e)
+        showError(QStringLiteral("(Reading the dates) "), e);
+    return has;
+}
+
+void DatedSetForm::showError(const QString& tag, const db::Error& e)
+{
+    ShowMessage(stockdetail::errorText(tag, e), MsgInformation, QStringLiteral("Informative message"));
+}
+
+void DatedSetForm::dateChanged()
+{
+    if (m_settingDate)
+        return;
+    if (dayHasSet(dtpDate->value()))
+        showSetOfDate();
+    else
+        dayWithoutSet();
+}
+
+void DatedSetForm::dateConfirmed(bool& cancel)
+{
+    if (!dtpDate->isEnabled())
+        return;
+    if (dayHasSet(dtpDate->value())) {
+        showSetOfDate();
+        return;
+    }
+    if (ShowMessage(m_kind.question, MsgYesNo, QStringLiteral("Question")) == MsgYes) {
+        showEmptySet();
+        // The focus is on its way elsewhere: entry begins where the kind says once it arrives.
+        QTimer::singleShot(0, this, [this] { setEntryMode(); });
+        return;
+    }
+    cancel = true;
+    setDateShown(m_dateShown);
+}
+
+void DatedSetForm::cmdSave_Click()
+{
+    const QDate day = dtpDate->value();
+    db::Error e;
+    bool ok = false;
+    {
+        db::Transaction t(cnMaster);
+        ok = t.active() && saveSet(day, &e) && t.commit();
+        if (!ok && !e)
+            e = t.error();
+    }
+    if (!ok) {
+        showError(m_kind.saveTag, e); // what was typed stays on the screen
+        return;
+    }
+    ResetForm();
+}
+
+void DatedSetForm::cmdDelete_Click()
+{
+    if (ShowMessage(m_kind.deleteQuestion, MsgYesNo, QStringLiteral("Confirmation Message")) != MsgYes)
+        return;
+    db::Error e;
+    bool ok = false;
+    {
+        db::Transaction t(cnMaster);
+        ok = t.active() && DeleteDaySet(cnMaster, m_kind.table, m_prdId, dtpDate->value(), &e) && t.commit();
+        if (!ok && !e)
+            e = t.error();
+    }
+    if (!ok)
+        showError(QStringLiteral("(Deleting) "), e);
+    ResetForm();
+}
+
+void DatedSetForm::CmdSearch_Click()
+{
+    runSearch();
+    if (dayHasSet(dtpDate->value()))
+        showSetOfDate();
+}
+
+void DatedSetForm::DeleteGridRow(int first, int last, int columns)
+{
+    for (int r = first; r <= last; ++r)
+        for (int c = 1; c <= columns; ++c)
+            Fg->setTextMatrix(r, c, Fg->textMatrix(r + 1, c));
+    Fg->setRows(Fg->rows() - 1);
+}

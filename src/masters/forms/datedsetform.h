@@ -1,0 +1,84 @@
+#pragma once
+// The pattern of the product's rates and taxes by date: a date picker over the set of that day,
+// view and entry modes, Edit, Delete, Search, Save and Cancel, and a grid with a floating editor.
+// The rate and tax forms give what differs.
+
+#include "masters/datedsets.h"
+#include "platform/db/connection.h"
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <QPushButton>
+
+class QLabel;
+namespace ui {
+class DatePicker;
+class FlexGrid;
+class GridTextEditor;
+} // namespace ui
+
+class DatedSetForm : public ui::FormDialog {
+    Q_OBJECT
+public:
+    QLabel* lblPrdName = nullptr;
+    ui::DatePicker* dtpDate = nullptr;
+    ui::FlexGrid* Fg = nullptr;
+    ui::GridTextEditor* txtGrid = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* CmdSearch = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    qint64 productId() const { return m_prdId; }
+    QDate dateShown() const { return m_dateShown; }
+    bool entryMode() const { return cmdSave->isEnabled(); }
+
+protected:
+    struct Kind {
+        DatedTable table;
+        QString question;       // asked for a day without a set
+        QString deleteQuestion; // asked before Delete
+        QString saveTag;        // the tag of a failed save's box
+    };
+    DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent);
+    // Builds the form around the kind's own controls (placed above the grid), then loads.
+    void finishLayout(QLayout* kindControls);
+
+    // The day in the picker becomes the day shown, its set on the screen, the form in view mode.
+    virtual void showSetOfDate() = 0;
+    // Entry on an empty set of a new day.
+    virtual void showEmptySet() = 0;
+    // The picker changed to a day without a set.
+    virtual void dayWithoutSet() {}
+    // Load, and after a save or a delete.
+    virtual void ResetForm() = 0;
+    // Writes the set on the screen for the day inside the caller's transaction.
+    virtual bool saveSet(const QDate& day, db::Error* error) = 0;
+    // The kind's own controls in entry mode (and the grid with them).
+    virtual void setEntryControls(bool on) = 0;
+    // The control that takes the focus when entry starts.
+    virtual QWidget* firstEntryControl() const = 0;
+    // The date dialog of the kind, to show modally.
+    virtual void runSearch() = 0;
+
+    void setViewMode(bool editDeleteOn);
+    void setEntryMode();
+    void setDateShown(const QDate& d);
+    bool dayHasSet(const QDate& d);
+    void showError(const QString& tag, const db::Error& e);
+    // Removes grid line `first` by copying the lines below it up (column 0 keeps the numbers).
+    void DeleteGridRow(int first, int last, int columns);
+
+private:
+    void dateChanged();
+    void dateConfirmed(bool& cancel);
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void CmdSearch_Click();
+
+    qint64 m_prdId;
+    Kind m_kind;
+    QDate m_dateShown;
+    bool m_settingDate = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// "Product Rate": a product's general purchase and sales rates and its party rates, by date.
+
+#include "masters/forms/datedsetform.h"
+#include "masters/prdrate.h"
+
+class QLineEdit;
+namespace ui {
+class GridComboEditor;
+}
+
+class frmPrdRate : public DatedSetForm {
+    Q_OBJECT
+public:
+    explicit frmPrdRate(qint64 intId, QWidget* parent = nullptr);
+
+    QLineEdit* txtPurRate = nullptr;
+    QLineEdit* txtSalRate = nullptr;
+    ui::GridComboEditor* cmbAct = nullptr;
+
+protected:
+    void showSetOfDate() override;
+    void showEmptySet() override;
+    void ResetForm() override;
+    bool saveSet(const QDate& day, db::Error* error) override;
+    void setEntryControls(bool on) override;
+    QWidget* firstEntryControl() const override;
+    void runSearch() override;
+
+private:
+    void SetupGrid();
+    void LoadLists();
+    void clearGrid();
+    void gridKeyPress(int& ascii);
+    bool CommitGridCell(int col);
+    bool CommitPartyCode();
+    bool commitPartyName(bool leaving);
+    void removeParty(bool deleteLine);
+    void addEntryLineWhenNeeded();
+};

@@ -1,0 +1,27 @@
+#pragma once
+// "Product Tax": one line per tax of the tax list with the product's rate or value, by date.
+
+#include "masters/forms/datedsetform.h"
+#include "masters/prdtax.h"
+
+class frmPrdTax : public DatedSetForm {
+    Q_OBJECT
+public:
+    explicit frmPrdTax(qint64 intId, QWidget* parent = nullptr);
+
+protected:
+    void showSetOfDate() override;
+    void showEmptySet() override;
+    void dayWithoutSet() override;
+    void ResetForm() override;
+    bool saveSet(const QDate& day, db::Error* error) override;
+    void setEntryControls(bool on) override;
+    QWidget* firstEntryControl() const override;
+    void runSearch() override;
+
+private:
+    void SetupGrid();
+    void fillGrid(const QList<TaxLine>& lines, bool zerosAsZero);
+    void gridKeyPress(int& ascii);
+    bool CommitGridCell(int col);
+};
