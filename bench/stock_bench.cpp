@@ -3,9 +3,15 @@
 // The stock and weighted-average routines on a large installation (made in DIR on the first run,
 // ./bench-data by default): one product's stock at a date, the stock position of every product
 // (the routine per product, its set-based form, and one raw SQLite aggregate over the same data),
-// and the rebuild of the weighted-average ledger for one product and for all.
+// posting one line to the weighted-average ledger, the last order rate of a product, and the
+// rebuild of the ledger for one product and for all.
+//
+// Run it as scripts/bench does: once with --benchmark_list_tests, which makes the data, checks the
+// three forms of the position agree and draws the samples (DIR/samples.txt), then once per
+// benchmark with --benchmark_filter, each in a fresh process with nothing warmed up.
 
 #include "core/globals.h"
+#include "core/rates.h"
 #include "core/stock.h"
 #include "core/wtrate.h"
 #include "generate.h"
@@ -16,8 +22,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -30,7 +38,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::pair<qint64, QDate>> g_samples; // random products at random dates
+std::vector<std::pair<qint64, QDate>> g_samples; // products and dates of random stock lines
 qint64 g_busiest = 0, g_typical = 0;             // the product with most lines, and a median one
 int g_products = 0;
 
@@ -70,93 +78,138 @@ std::vector<std::pair<qint64, double>> rawPosition(const QDate& to, bool hinted 
     return out;
 }
 
-void perCallCounters(benchmark::State& st, std::vector<double>& us)
+// Median and 90th percentile of the measured calls, in milliseconds.
+void percentiles(benchmark::State& st, std::vector<double>& ms)
 {
-    if (us.empty())
+    if (ms.empty())
         return;
-    std::sort(us.begin(), us.end());
-    st.counters["median_us"] = us[us.size() / 2];
-    st.counters["p90_us"] = us[us.size() * 9 / 10];
-    st.counters["max_us"] = us.back();
+    std::sort(ms.begin(), ms.end());
+    st.counters["median_ms"] = ms[(ms.size() - 1) / 2];
+    st.counters["p90_ms"] = ms[std::min(ms.size() - 1, ms.size() * 9 / 10)];
+    st.counters["max_ms"] = ms.back();
+}
+
+// Times each iteration of `body` and reports the percentiles.
+template <class Body>
+void timed(benchmark::State& st, Body body)
+{
+    std::vector<double> ms;
+    ms.reserve(size_t(st.max_iterations));
+    size_t i = 0;
+    for (auto _ : st) {
+        const auto t0 = Clock::now();
+        body(i++);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    percentiles(st, ms);
 }
 
 void BM_StockOfOneProduct(benchmark::State& st)
 {
     const QString cls = st.range(0) ? QStringLiteral("OP") : QStringLiteral("CL");
-    std::vector<double> us;
-    size_t i = 0;
-    for (auto _ : st) {
-        const auto& [prd, date] = g_samples[i++ % g_samples.size()];
-        const auto t0 = Clock::now();
-        const double v = GetOpenCloseStock(date, date, prd, cnYear, cls, gNewId, gOldId);
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        benchmark::DoNotOptimize(v);
+    timed(st, [&](size_t i) {
+        const auto& [prd, date] = g_samples[i % g_samples.size()];
+        benchmark::DoNotOptimize(GetOpenCloseStock(date, date, prd, cnYear, cls, gNewId, gOldId));
+    });
+}
+
+void BM_LastOrderNetRate(benchmark::State& st)
+{
+    timed(st, [&](size_t i) {
+        const auto& [prd, date] = g_samples[i % g_samples.size()];
+        benchmark::DoNotOptimize(GetLastOrderNetRateAsOf(prd, date));
+    });
+}
+
+// Posting one receipt as a document save does. Inside one outer transaction that is rolled back at
+// the end, so each post is a savepoint and the data stay as they were; the commit's own write to
+// the disk is not counted.
+void BM_UpdateWTRate(benchmark::State& st)
+{
+    db::Transaction keep(cnYear);
+    if (!keep.active()) {
+        st.SkipWithError("no transaction");
+        return;
     }
-    perCallCounters(st, us);
+    timed(st, [&](size_t i) {
+        const auto& [prd, date] = g_samples[i % g_samples.size()];
+        if (!UpdateWTRate(date, prd, WTReceipt, 1.0))
+            st.SkipWithError("the post failed");
+    });
+    keep.rollback();
 }
 
 void BM_PositionPerProduct(benchmark::State& st)
 {
-    for (auto _ : st)
+    timed(st, [&](size_t) {
         for (int p = 1; p <= g_products; ++p)
             benchmark::DoNotOptimize(GetOpenCloseStock(gToDt, gToDt, p, cnYear, QStringLiteral("CL"), gNewId, gOldId));
+    });
 }
 
 void BM_PositionSetBased(benchmark::State& st)
 {
-    for (auto _ : st)
+    timed(st, [&](size_t) {
         benchmark::DoNotOptimize(GetOpenCloseStockAll(gToDt, gToDt, cnYear, QStringLiteral("CL"), gNewId, gOldId));
+    });
 }
 
 void BM_PositionRawAggregate(benchmark::State& st)
 {
-    for (auto _ : st)
-        benchmark::DoNotOptimize(rawPosition(gToDt, st.range(0) != 0));
+    timed(st, [&](size_t) { benchmark::DoNotOptimize(rawPosition(gToDt, st.range(0) != 0)); });
 }
 
-// Both forms in the same run, alternating, so that the ratio compares like with like.
+// Both forms in the same process, alternating (raw first, so the routine never gains from a cache
+// the raw statement has not had), so that the ratio compares like with like.
 void BM_PositionRatio(benchmark::State& st)
 {
-    double set = 0, raw = 0;
+    std::vector<double> set, raw;
     for (auto _ : st) {
         auto t0 = Clock::now();
-        benchmark::DoNotOptimize(GetOpenCloseStockAll(gToDt, gToDt, cnYear, QStringLiteral("CL"), gNewId, gOldId));
-        auto t1 = Clock::now();
         benchmark::DoNotOptimize(rawPosition(gToDt));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(GetOpenCloseStockAll(gToDt, gToDt, cnYear, QStringLiteral("CL"), gNewId, gOldId));
         auto t2 = Clock::now();
-        set += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        raw += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        raw.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        set.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
-    st.counters["set_ms"] = set / double(st.iterations());
-    st.counters["raw_ms"] = raw / double(st.iterations());
-    st.counters["ratio"] = raw > 0 ? set / raw : 0;
+    std::sort(set.begin(), set.end());
+    std::sort(raw.begin(), raw.end());
+    const double medSet = set[(set.size() - 1) / 2], medRaw = raw[(raw.size() - 1) / 2];
+    st.counters["set_median_ms"] = medSet;
+    st.counters["raw_median_ms"] = medRaw;
+    st.counters["ratio"] = medRaw > 0 ? medSet / medRaw : 0;
 }
 
 void BM_RecalcOneProduct(benchmark::State& st)
 {
     const qint64 prd = st.range(0) ? g_busiest : g_typical;
-    for (auto _ : st)
+    timed(st, [&](size_t) {
         if (RecalcWTRates({}, prd) != RecalcResult::Done)
             st.SkipWithError("the rebuild failed");
+    });
     st.counters["lines"] = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SF2 WHERE PrdId = ?"), {prd}).toDouble();
 }
 
 void BM_RecalcAll(benchmark::State& st)
 {
     qint64 calls = 0;
-    for (auto _ : st)
+    timed(st, [&](size_t) {
         if (RecalcWTRates([&](qint64, qint64) { ++calls; }) != RecalcResult::Done)
             st.SkipWithError("the rebuild failed");
+    });
     st.counters["ledger_rows"] = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toDouble();
 }
 
 BENCHMARK(BM_StockOfOneProduct)->Arg(0)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LastOrderNetRate)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateWTRate)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PositionPerProduct)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PositionSetBased)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PositionRawAggregate)->Arg(1)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PositionRatio)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionSetBased)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionRawAggregate)->Arg(1)->Arg(0)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionRatio)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcOneProduct)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecalcAll)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcAll)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The figures a report takes must not depend on the form used to compute them.
 bool checkAgreement()
@@ -169,9 +222,105 @@ bool checkAgreement()
     for (const auto& [prd, qty] : rawPosition(gToDt, false))
         if (std::fabs(set.value(prd) - qty) > 1e-6)
             ++differ;
-    std::printf("position of %d products: set-based, per product and raw aggregate %s\n", g_products,
+    std::fprintf(stderr, "position of %d products: set-based, per product and raw aggregate %s\n", g_products,
                 differ ? "DIFFER" : "agree");
     return differ == 0;
+}
+
+// The samples as a document form meets them: the product and date of a random stock line, so a
+// busy product is asked about as often as it appears in documents. Drawn once and kept in a file,
+// so that the measuring processes do not read the lines first.
+bool drawSamples(const QString& file)
+{
+    const qint64 maxRow = cnYear.scalar(QStringLiteral("SELECT MAX(rowid) FROM SF2")).toLongLong();
+    QRandomGenerator rnd(7);
+    QFile f(file);
+    if (maxRow <= 0 || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&f);
+    const QList<db::Row> counts =
+        cnYear.all(QStringLiteral("SELECT PrdId, COUNT(*) AS n FROM SF2 GROUP BY PrdId ORDER BY n DESC, PrdId"));
+    if (counts.isEmpty())
+        return false;
+    out << counts.first().toInt(QStringLiteral("PrdId")) << ' ' << counts[counts.size() / 2].toInt(QStringLiteral("PrdId")) << '\n';
+    int drawn = 0;
+    while (drawn < 5000) {
+        const auto r = cnYear.one(QStringLiteral("SELECT SF2.PrdId, SF1.DocDate FROM SF2 JOIN SF1 ON SF1.SF1Id = SF2.SF1Id "
+                                                 "WHERE SF2.rowid = ?"),
+                                  {qint64(1 + rnd.bounded(quint64(maxRow)))});
+        if (!r)
+            continue;
+        out << r->toInt(QStringLiteral("PrdId")) << ' ' << r->text(QStringLiteral("DocDate")) << '\n';
+        ++drawn;
+    }
+    return true;
+}
+
+bool readSamples(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream in(&f);
+    in >> g_busiest >> g_typical;
+    while (!in.atEnd()) {
+        qint64 prd = 0;
+        QString date;
+        in >> prd >> date;
+        if (prd > 0)
+            g_samples.emplace_back(prd, text::fromIso(date));
+    }
+    return !g_samples.empty();
+}
+
+int run(const QString& dir, bool listing, int& argc, char** argv)
+{
+    QString error;
+    const QString samples = QDir(dir).filePath(QStringLiteral("samples.txt"));
+    if (listing) {
+        // Preparation, before any measuring process starts: data, agreement, ledger and samples.
+        if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
+            QElapsedTimer t;
+            t.start();
+            std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
+            if (!benchdata::generate(dir, benchdata::Size(), &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            std::fprintf(stderr, "made in %.1f s\n", t.elapsed() / 1000.0);
+        }
+        if (!benchdata::open(dir, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
+        if (!QFileInfo::exists(samples)) {
+            if (!checkAgreement())
+                return 1;
+            // Posting needs the ledger the recalculation makes.
+            if (cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong() == 0
+                && RecalcWTRates() != RecalcResult::Done)
+                return 1;
+            if (!drawSamples(samples)) {
+                std::fprintf(stderr, "cannot draw the samples from %s\n", qPrintable(dir));
+                return 1;
+            }
+        }
+    } else {
+        if (!benchdata::open(dir, &error) || !readSamples(samples)) {
+            std::fprintf(stderr, "%s: run with --benchmark_list_tests first (scripts/bench does)\n",
+                         qPrintable(error.isEmpty() ? samples : error));
+            return 1;
+        }
+        g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The connections close before the application object and Qt's SQL registry go.
+    ResetGlobals();
+    db::Connection::closeAll();
+    return 0;
 }
 
 } // namespace
@@ -181,52 +330,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QString dir = QStringLiteral("bench-data");
+    bool listing = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (qstrncmp(argv[i], "--data=", 7) == 0)
             dir = QString::fromLocal8Bit(argv[i] + 7);
         else
             rest.push_back(argv[i]);
+        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
+            listing = true;
     }
     int restCount = int(rest.size());
-    QApplication app(restCount, rest.data());
-
-    QString error;
-    if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-        QElapsedTimer t;
-        t.start();
-        std::printf("making the benchmark installation in %s ...\n", qPrintable(dir));
-        std::fflush(stdout);
-        if (!benchdata::generate(dir, benchdata::Size(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        std::printf("made in %.1f s\n", t.elapsed() / 1000.0);
+    int status = 0;
+    {
+        QApplication app(restCount, rest.data());
+        status = run(dir, listing, restCount, rest.data());
     }
-    if (!benchdata::open(dir, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
-    const QList<db::Row> counts =
-        cnYear.all(QStringLiteral("SELECT PrdId, COUNT(*) AS n FROM SF2 GROUP BY PrdId ORDER BY n DESC, PrdId"));
-    if (counts.isEmpty()) {
-        std::fprintf(stderr, "no stock lines in %s\n", qPrintable(dir));
-        return 1;
-    }
-    g_busiest = counts.first().toInt(QStringLiteral("PrdId"));
-    g_typical = counts[counts.size() / 2].toInt(QStringLiteral("PrdId"));
-    QRandomGenerator rnd(7);
-    const int days = int(gFrDt.daysTo(gToDt)) + 1;
-    for (int i = 0; i < 5000; ++i)
-        g_samples.emplace_back(1 + rnd.bounded(g_products), gFrDt.addDays(rnd.bounded(days)));
-    std::printf("%d products, %lld stock lines; busiest product %lld, typical %lld\n", g_products,
-                cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SF2")).toLongLong(), g_busiest, g_typical);
-    if (!checkAgreement())
-        return 1;
-
-    benchmark::Initialize(&restCount, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

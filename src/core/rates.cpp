@@ -207,7 +207,9 @@ double GetNetRate(qint64 id, qint64 prdId, const db::Connection& cn, int newId, 
 double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error)
 {
     db::Error e;
-    const auto row = cnYear.one(QStringLiteral("SELECT SpOrd.SpOrdId, SpOrdDet.PrdId FROM SpOrd JOIN SpOrdDet "
+    // From the product's order lines to their orders (CROSS JOIN keeps that order): the product has
+    // a few order lines, the year has thousands of orders.
+    const auto row = cnYear.one(QStringLiteral("SELECT SpOrd.SpOrdId, SpOrdDet.PrdId FROM SpOrdDet CROSS JOIN SpOrd "
                                                "ON SpOrd.SpOrdId = SpOrdDet.SpOrdId WHERE SpOrd.NewId = ? "
                                                "AND SpOrd.OldId = ? AND SpOrdDet.PrdId = ? AND SpOrd.DocId IN (2, 5) "
                                                "AND SpOrd.DocDate <= ? ORDER BY SpOrd.DocDate DESC, SpOrd.SpOrdId DESC "

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "platform/db/filecheck.h"
 #include "platform/db/password.h"
 #include "platform/text/values.h"
 
@@ -33,27 +34,38 @@ void refuseFileName(const QString& what, const QString& name)
                 MsgCritical, QStringLiteral("Critical message"));
 }
 
+// Checked before anything writes to it: a damaged, foreign or locked file is named as such.
 db::Connection openNamed(const QString& path, bool* ok)
 {
-    db::Error e;
-    db::Connection c = db::Connection::openExisting(path, &e);
+    db::FileCheck check;
+    db::Connection c = db::openChecked(path, &check);
     if (!c.isOpen()) {
-        ShowMessage(QStringLiteral("The database file \"%1\" is missing or cannot be opened.\n%2")
-                        .arg(QFileInfo(path).fileName(), e.description),
-                    MsgCritical, QStringLiteral("Critical message"));
+        ShowMessage(check.message, MsgCritical, QStringLiteral("Critical message"));
         *ok = false;
     }
     return c;
 }
 } // namespace
 
+void ShowReadError(const QString& path, const db::Error& e)
+{
+    ShowMessage(QStringLiteral("The database file \"%1\" could not be read.\n%2").arg(QFileInfo(path).fileName(), e.description),
+                MsgCritical, QStringLiteral("Critical message"));
+}
+
 bool CopyStartupFiles()
 {
+    bool ok = true;
+    db::Connection cn = openNamed(strSettingsDb, &ok);
+    if (!ok)
+        return false;
     db::Error e;
-    db::Connection cn = db::Connection::openExisting(strSettingsDb, &e, db::OpenMode::ReadOnly);
-    QList<db::Row> rows;
-    if (cn.isOpen())
-        rows = cn.all(QStringLiteral("SELECT * FROM Files WHERE MdlId = 16 AND FileType = '1' ORDER BY rowid"), {}, &e);
+    const QList<db::Row> rows =
+        cn.all(QStringLiteral("SELECT * FROM Files WHERE MdlId = 16 AND FileType = '1' ORDER BY rowid"), {}, &e);
+    if (e) {
+        ShowReadError(strSettingsDb, e);
+        return false;
+    }
     if (rows.isEmpty()) {
         ShowMessage(QStringLiteral("Software has encountered a sever error of settings!\n"
                                    "Either you install the software once more or contact the vendor of software."),
@@ -78,13 +90,22 @@ bool CopyStartupFiles()
     return true;
 }
 
-bool NoCompanyDefined()
+bool NoCompanyDefined(bool* failed)
 {
+    if (failed)
+        *failed = false;
+    bool ok = true;
+    db::Connection cn = cnSys.isOpen() ? cnSys : openNamed(strSysDb, &ok);
     db::Error e;
-    db::Connection cn = db::Connection::openExisting(strSysDb, &e, db::OpenMode::ReadOnly);
-    if (!cn.isOpen())
-        return true;
-    return !cn.one(QStringLiteral("SELECT * FROM NewMst"), {}, &e).has_value();
+    const bool none = ok && !cn.one(QStringLiteral("SELECT * FROM NewMst"), {}, &e).has_value();
+    if (ok && e)
+        ShowReadError(strSysDb, e);
+    if (!ok || e) {
+        if (failed)
+            *failed = true;
+        return false;
+    }
+    return none;
 }
 
 bool OpenStartupConnections()
@@ -118,6 +139,10 @@ bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel)
         db::Transaction t(cnSel);
         db::Error e;
         const auto row = cnSel.one(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId}, &e);
+        if (e || !t.active()) {
+            ShowReadError(cnSel.path(), e ? e : t.error());
+            return false;
+        }
         if (!row) {
             ShowMessage(QStringLiteral("Some critical error occured while opening the company."), MsgCritical,
                         QStringLiteral("Critical message"));
@@ -134,8 +159,13 @@ bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel)
         }
     }
 
+    db::Error e;
     const auto year = cnSel.one(QStringLiteral("SELECT OldFrDt, OldToDt, dbName FROM OldMst WHERE OldId = ? AND NewId = ?"),
-                                {oldId, newId});
+                                {oldId, newId}, &e);
+    if (e) {
+        ShowReadError(cnSel.path(), e);
+        return false;
+    }
     if (!year) {
         ShowMessage(QStringLiteral("Some critical error occured while opening the company."), MsgCritical,
                     QStringLiteral("Critical message"));
@@ -188,7 +218,12 @@ bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel)
 
 bool LoadCompanyInfo(int newId, const db::Connection& cn)
 {
-    const auto row = cn.one(QStringLiteral("SELECT * FROM NewMst WHERE NewId = ?"), {newId});
+    db::Error e;
+    const auto row = cn.one(QStringLiteral("SELECT * FROM NewMst WHERE NewId = ?"), {newId}, &e);
+    if (e) {
+        ShowReadError(cn.path(), e);
+        return false;
+    }
     if (!row) {
         ShowMessage(QStringLiteral("Not found any company defined till now, Please create the firm and then proceed."),
                     MsgCritical, QStringLiteral("First message"));

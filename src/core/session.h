@@ -19,11 +19,16 @@ bool IsPlainFileName(const QString& name);
 // program must end (no row for it: the critical message has been shown).
 bool CopyStartupFiles();
 
-// True when NewMst has no row (or cannot be read).
-bool NoCompanyDefined();
+// True when NewMst has no row. When the file or the query fails, its message has been shown,
+// `failed` is set and false is returned: a failure never reads as "no company".
+bool NoCompanyDefined(bool* failed = nullptr);
 
-// Opens the system database (cnSys = cnSys2) and the document definitions (cnDocDef). A missing
-// or unreadable file is named in a message and false is returned.
+// The message for a query on a database file that failed, naming the file.
+void ShowReadError(const QString& path, const db::Error& e);
+
+// Opens the system database (cnSys = cnSys2) and the document definitions (cnDocDef), each
+// checked first (this program's file, a known version, writable, not locked): what is wrong is
+// named in one message and false is returned, the file left as it was.
 bool OpenStartupConnections();
 
 // The company option string with its first two positions defaulted: "" -> "00", "1" -> "10".

@@ -1,6 +1,7 @@
 #include "core/wtdocset.h"
 
 #include "core/queries.h"
+#include "core/saves.h"
 
 const QList<WTDocSetBox>& WTDocSetBoxes()
 {
@@ -48,17 +49,12 @@ QList<bool> LoadWTDocSet(const db::Connection& cnSettings, bool* failed)
     return ticked;
 }
 
-bool SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& ticked, db::Error* error)
+SaveResult SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& ticked)
 {
+    const QString prefix = QStringLiteral("(Saving settings) ");
+    if (!InTransaction(cnSettings))
+        return NoTransaction(prefix);
     db::Error e;
-    auto fail = [&](const db::Error& err) {
-        if (error)
-            *error = err;
-        return false; // the transaction rolls back as it goes out of scope
-    };
-    db::Transaction tr(cnSettings);
-    if (!tr.active())
-        return fail(tr.error());
     const QList<WTDocSetBox>& boxes = WTDocSetBoxes();
     for (int i = 0; i < boxes.size(); ++i) {
         const bool on = i < ticked.size() && ticked[i];
@@ -66,26 +62,22 @@ bool SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& ticked, d
             if (!on) {
                 if (cnSettings.exec(QStringLiteral("DELETE FROM WTRateDocSet WHERE DocId = ? AND ERPDocType = ?"),
                                     {kind, cls}, &e) < 0)
-                    return fail(e);
+                    return ReportSaveError(prefix, e);
                 continue;
             }
             const QVariant found = cnSettings.scalar(kFind, {kind, cls}, &e);
             if (e)
-                return fail(e);
+                return ReportSaveError(prefix, e);
             if (found.isValid() && !found.isNull())
                 continue; // already chosen; the row stays as it is
             const QVariant max = cnSettings.scalar(QStringLiteral("SELECT MAX(WTRateDocSetID) FROM WTRateDocSet"), db::Params{}, &e);
             if (e)
-                return fail(e);
+                return ReportSaveError(prefix, e);
             const qint64 id = (max.isValid() && !max.isNull() ? max.toLongLong() : 0) + 1;
             if (cnSettings.exec(QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (?, ?, ?)"),
                                 {id, kind, cls}, &e) < 0)
-                return fail(e);
+                return ReportSaveError(prefix, e);
         }
     }
-    if (!tr.commit())
-        return fail(tr.error());
-    if (error)
-        *error = {};
-    return true;
+    return {};
 }

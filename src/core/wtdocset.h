@@ -2,6 +2,7 @@
 // The kinds that the on-demand weighted-average rate replays (WTRateDocSet of the company's
 // settings file), as the eleven boxes of the settings dialog choose them.
 
+#include "core/saves.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -20,6 +21,6 @@ const QList<WTDocSetBox>& WTDocSetBoxes();
 // settings could not be read (the boxes then read unticked).
 QList<bool> LoadWTDocSet(const db::Connection& cnSettings, bool* failed = nullptr);
 
-// Writes the choice in one transaction: a row for each kind of a ticked box (inserted with the next
-// id when missing), none for the kinds of an unticked box. Rolls back at the first error.
-bool SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& ticked, db::Error* error = nullptr);
+// Writes the choice inside the caller's transaction: a row for each kind of a ticked box (inserted
+// with the next id when missing), none for the kinds of an unticked box. Stops at the first error.
+SaveResult SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& ticked);

@@ -6,6 +6,7 @@
 #include "core/rates.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <QScopeGuard>
 #include <cmath>
 #include <cstring>
-#include <sqlite3.h>
 #include <unordered_map>
 #include <vector>
 
@@ -365,58 +365,7 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
 
 namespace {
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : m_db(db) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return m_rc == SQLITE_OK || m_rc == SQLITE_ROW || m_rc == SQLITE_DONE; }
-    db::Error error() const { return {sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))}; }
-    void bind(int i, qint64 v) { check(sqlite3_bind_int64(m_stmt, i, v)); }
-    void bind(int i, double v) { check(sqlite3_bind_double(m_stmt, i, v)); }
-    void bind(int i, const QByteArray& v) { check(sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT)); }
-    // true while there is a row; check ok() afterwards.
-    bool step()
-    {
-        if (!ok())
-            return false;
-        m_rc = sqlite3_step(m_stmt);
-        return m_rc == SQLITE_ROW;
-    }
-    void reset()
-    {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        if (m_rc == SQLITE_DONE || m_rc == SQLITE_ROW)
-            m_rc = SQLITE_OK;
-    }
-    qint64 int64(int c) const { return sqlite3_column_int64(m_stmt, c); }
-    double real(int c) const { return sqlite3_column_double(m_stmt, c); }
-    QByteArray text(int c) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-        return p ? QByteArray(p, sqlite3_column_bytes(m_stmt, c)) : QByteArray();
-    }
-    // Compares column c with a text without copying it.
-    bool textEquals(int c, const QByteArray& t) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-        const int n = sqlite3_column_bytes(m_stmt, c);
-        return p && n == t.size() && std::memcmp(p, t.constData(), size_t(n)) == 0;
-    }
-
-private:
-    void check(int rc)
-    {
-        if (rc != SQLITE_OK && ok())
-            m_rc = rc;
-    }
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_rc = SQLITE_OK;
-};
+using db::Statement;
 
 class KindSet {
 public:
@@ -516,8 +465,8 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     const KindSet storeIn(stockkinds::receipts()), storeOut(stockkinds::issues());
     const KindSet dayIn(stockkinds::movementKinds(QStringLiteral("REC")));
 
-    sqlite3* h = cnYear.handle();
-    if (!h)
+    const db::Connection& h = cnYear;
+    if (!h.handle())
         return fail({-1, QStringLiteral("The database connection is not open.")});
 
     std::unordered_map<qint64, ProductState> products;
@@ -601,6 +550,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     db::Transaction tr(cnYear);
     if (!tr.active())
         return fail(tr.error());
+    std::vector<std::pair<QString, QString>> indexes; // dropped for the fill: name, definition
     if (prdId) {
         cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {gNewId, prdId}, &e);
     } else {
@@ -608,9 +558,20 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         const QVariant lowest = cnYear.scalar(QStringLiteral("SELECT MIN(NewID) FROM WTRate"), db::Params{}, &e);
         const QVariant highest = e ? QVariant() : cnYear.scalar(QStringLiteral("SELECT MAX(NewID) FROM WTRate"), db::Params{}, &e);
         if (!e) {
-            if (lowest.isNull() || (lowest.toLongLong() == gNewId && highest.toLongLong() == gNewId))
+            if (lowest.isNull() || (lowest.toLongLong() == gNewId && highest.toLongLong() == gNewId)) {
                 cnYear.exec(QStringLiteral("DELETE FROM WTRate"), db::Params{}, &e);
-            else
+                // Filling an empty table and then indexing it sorts once, instead of inserting
+                // every row into the index at random: about a third of the rebuild. The indexes come
+                // back as the file defines them, inside the same transaction.
+                if (!e)
+                    for (const db::Row& r : cnYear.all(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' "
+                                                                      "AND tbl_name = 'WTRate' AND sql IS NOT NULL"),
+                                                       {}, &e))
+                        indexes.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("sql"))});
+                for (const auto& [name, sql] : indexes)
+                    if (!e)
+                        cnYear.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name), db::Params{}, &e);
+            } else
                 cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ?"), {gNewId}, &e);
         }
     }
@@ -711,6 +672,9 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return fail(stream.error());
     if (dayNo >= 0 && !finishDay())
         return fail(insert.error());
+    for (const auto& [name, sql] : indexes)
+        if (cnYear.exec(sql, db::Params{}, &e) < 0)
+            return fail(e);
     if (!tr.commit())
         return fail(tr.error());
     if (progress)

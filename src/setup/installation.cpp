@@ -1,6 +1,7 @@
 #include "setup/installation.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/filecheck.h"
 #include "platform/db/password.h"
 #include "setup/definitions.h"
 #include "setup/demo.h"
@@ -12,6 +13,12 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <signal.h>
+#include <unistd.h>
 
 namespace setup {
 
@@ -93,6 +100,53 @@ bool makeFile(const QString& path, FileKind kind, Made& made, QString* error, Fi
     return true;
 }
 
+// A company's files whose number NewMst does not hold are what an interrupted addCompany left:
+// nothing refers to them, and the caller holds the system file's write lock.
+void removeLeftovers(const QDir& d, const QStringList& names)
+{
+    for (const QString& n : names)
+        if (QFileInfo(d.filePath(n)).isFile())
+            removeDatabaseFile(d.filePath(n));
+}
+
+QString checkCompanyName(const Company& company)
+{
+    if (company.name.trimmed().isEmpty())
+        return QStringLiteral("The company needs a name.");
+    return {};
+}
+
+QString checkEditDeletePassword(const QString& plain)
+{
+    const QString trimmed = plain.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 15)
+        return QStringLiteral("The edit/delete password must have 1 to 15 characters.");
+    return {};
+}
+
+// The temporary folder beside `target` in which this process builds a new installation.
+QString buildFolderFor(const QString& target)
+{
+    const QFileInfo t(target);
+    return QDir(t.absolutePath()).filePath(QStringLiteral(".%1.palmor-setup-%2").arg(t.fileName()).arg(::getpid()));
+}
+
+// Build folders of earlier runs that were killed: their process is gone.
+void removeStaleBuildFolders(const QString& target)
+{
+    const QFileInfo t(target);
+    const QString prefix = QStringLiteral(".%1.palmor-setup-").arg(t.fileName());
+    const QDir parent(t.absolutePath());
+    for (const QString& name : parent.entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(parent.filePath(name)).removeRecursively();
+    }
+}
+
 const QStringList& sharedFiles()
 {
     static const QStringList files = {systemFile(), startupFile(), docDefFile(), workFile(),
@@ -151,6 +205,8 @@ bool createDatabase(const QString& path, FileKind kind, QString* error)
             fail(error, QStringLiteral("Cannot make %1: %2").arg(path, e.description));
         } else if (!c.execScript(script, &e)) {
             fail(error, QStringLiteral("Cannot make the tables of %1: %2").arg(path, e.description));
+        } else if (c.exec(QStringLiteral("PRAGMA application_id = %1").arg(db::kApplicationId), db::Params{}, &e) < 0) {
+            fail(error, QStringLiteral("Cannot mark %1 as this program's file: %2").arg(path, e.description));
         } else {
             ok = true;
         }
@@ -207,8 +263,8 @@ bool setSuperUserPassword(const QString& dir, const QString& plain, QString* err
 bool setEditDeletePassword(const QString& dir, int newId, const QString& plain, QString* error)
 {
     const QString trimmed = plain.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 15) {
-        fail(error, QStringLiteral("The edit/delete password must have 1 to 15 characters."));
+    if (const QString e = checkEditDeletePassword(plain); !e.isEmpty()) {
+        fail(error, e);
         return false;
     }
     db::Connection c = openExisting(QDir(dir).filePath(systemFile()), error);
@@ -226,6 +282,10 @@ bool setEditDeletePassword(const QString& dir, int newId, const QString& plain, 
 
 int addCompany(const QString& dir, const Company& company, QString* error)
 {
+    if (const QString e = checkCompanyName(company); !e.isEmpty()) {
+        fail(error, e);
+        return 0;
+    }
     const QDir d(dir);
     db::Connection sys = openExisting(d.filePath(systemFile()), error);
     if (!sys.isOpen())
@@ -245,7 +305,9 @@ int addCompany(const QString& dir, const Company& company, QString* error)
         return 0;
     }
 
-    // The files first, then the row: a company row never names files that are not there.
+    // The files first, then the row, committed last: a company row never names files that are not
+    // there, and files without a row are invisible and replaced by the next add.
+    removeLeftovers(d, {mastersFile(newId), settingsFile(newId), usersFile(newId), fourthFile(newId)});
     Made made;
     if (!makeFile(d.filePath(mastersFile(newId)), FileKind::Masters, made, error,
                   [&](const db::Connection& c) { return writeMasterRows(c, newId, error); }))
@@ -306,6 +368,14 @@ int addYear(const QString& dir, int newId, const QDate& from, const QDate& to, Q
         return 0;
     }
     const QString name = yearFile(newId, from);
+    const QVariant used = sys.scalar(QStringLiteral("SELECT COUNT(*) FROM OldMst WHERE dbName = ?"), {name}, &e);
+    if (e) {
+        fail(error, e.description);
+        return 0;
+    }
+    // A year file no row names is what an interrupted addYear left.
+    if (used.toInt() == 0)
+        removeLeftovers(d, {name});
     Made made;
     if (!makeFile(d.filePath(name), FileKind::Year, made, error, [](const db::Connection&) { return true; }))
         return 0;
@@ -352,35 +422,15 @@ bool copyTemplates(const QString& dir, QString* error)
     return true;
 }
 
-bool createInstallation(const QString& dir, const Options& options, QString* error, Result* result)
-{
-    if (holdsInstallation(dir)) {
-        fail(error, QStringLiteral("%1 already holds an installation; nothing was changed.").arg(dir));
-        return false;
-    }
-    const bool folderExisted = QFileInfo(dir).isDir();
-    if (!QDir().mkpath(dir)) {
-        fail(error, QStringLiteral("Cannot make the folder %1.").arg(dir));
-        return false;
-    }
-    const QString folder = QDir(dir).absolutePath();
-    bool done = false;
-    // Runs after the files made are removed (declared before them): a folder made here goes too.
-    auto dropFolder = qScopeGuard([&] {
-        if (!done && !folderExisted)
-            QDir().rmdir(folder);
-    });
-    const QDir d(folder);
-    QDate from = options.yearFrom, to = options.yearTo;
-    if (!from.isValid() || !to.isValid())
-        std::tie(from, to) = financialYearOf(QDate::currentDate());
-    QString password = options.superUserPassword;
-    QString generated;
-    if (password.isEmpty())
-        password = generated = db::password::generate();
+namespace {
 
-    // Anything made before a failure goes again, so the folder stays as it was.
-    Made made;
+// Every file of a new installation, made in `folder` (the build folder).
+// `options` carries the year's dates.
+bool buildInstallation(const QString& folder, const Options& options, const QString& password, const QString& editPassword,
+                       QString* error, int* newId, int* oldId)
+{
+    const QDir d(folder);
+    Made made; // the build folder goes as a whole on failure; this only keeps the steps independent
     auto none = [](const db::Connection&) { return true; };
     if (!makeFile(d.filePath(systemFile()), FileKind::System, made, error, none))
         return false;
@@ -394,38 +444,102 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
         return false;
     if (!makeFile(d.filePath(QStringLiteral("DataWorkBlank.mdb")), FileKind::Work, made, error, none))
         return false;
+    made.keep();
     if (!setSuperUserPassword(folder, password, error))
         return false;
-    const int newId = addCompany(folder, options.company, error);
-    if (newId == 0)
+    *newId = addCompany(folder, options.company, error);
+    if (*newId == 0)
         return false;
+    if (!setEditDeletePassword(folder, *newId, editPassword, error))
+        return false;
+    *oldId = addYear(folder, *newId, options.yearFrom, options.yearTo, error);
+    if (*oldId == 0)
+        return false;
+    if (options.demo && !addDemoData(folder, *newId, *oldId, error))
+        return false;
+    return !options.copyTemplates || copyTemplates(folder, error);
+}
+
+} // namespace
+
+bool createInstallation(const QString& dir, const Options& options, QString* error, Result* result)
+{
+    // Every argument is checked before anything is written.
+    if (dir.trimmed().isEmpty()) {
+        fail(error, QStringLiteral("The installation needs a folder."));
+        return false;
+    }
+    if (holdsInstallation(dir)) {
+        fail(error, QStringLiteral("%1 already holds an installation; nothing was changed.").arg(dir));
+        return false;
+    }
+    const QFileInfo target(dir);
+    if (target.exists() && !target.isDir()) {
+        fail(error, QStringLiteral("%1 is a file, not a folder; nothing was changed.").arg(dir));
+        return false;
+    }
+    if (target.isDir() && !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        fail(error, QStringLiteral("%1 is not empty; an installation is made in a new or empty folder. Nothing was changed.").arg(dir));
+        return false;
+    }
+    if (const QString e = checkCompanyName(options.company); !e.isEmpty()) {
+        fail(error, e);
+        return false;
+    }
+    QDate from = options.yearFrom, to = options.yearTo;
+    if (!from.isValid() || !to.isValid())
+        std::tie(from, to) = financialYearOf(QDate::currentDate());
+    if (to < from) {
+        fail(error, QStringLiteral("The financial year needs a first day before its last day."));
+        return false;
+    }
+    if (!options.editDeletePassword.isEmpty()) {
+        if (const QString e = checkEditDeletePassword(options.editDeletePassword); !e.isEmpty()) {
+            fail(error, e);
+            return false;
+        }
+    }
+
+    // Built in a folder beside the target and renamed into place at the end, so that an
+    // interruption at any moment leaves no installation or a complete one.
+    const QString folder = target.absoluteFilePath();
+    if (!QDir().mkpath(target.absolutePath())) {
+        fail(error, QStringLiteral("Cannot make the folder %1.").arg(target.absolutePath()));
+        return false;
+    }
+    removeStaleBuildFolders(folder);
+    const QString build = buildFolderFor(folder);
+    QDir(build).removeRecursively();
+    if (!QDir().mkdir(build)) {
+        fail(error, QStringLiteral("Cannot make a folder beside %1; is its folder read-only?").arg(folder));
+        return false;
+    }
+    bool done = false;
+    auto dropBuild = qScopeGuard([&] {
+        if (!done)
+            QDir(build).removeRecursively();
+    });
+
+    QString password = options.superUserPassword;
+    QString generated;
+    if (password.isEmpty())
+        password = generated = db::password::generate();
     QString editPassword = options.editDeletePassword;
     QString editGenerated;
     if (editPassword.isEmpty())
         editPassword = editGenerated = db::password::generate(8);
-    if (!setEditDeletePassword(folder, newId, editPassword, error))
-        return false;
-    for (const QString& f : {mastersFile(newId), settingsFile(newId), usersFile(newId), fourthFile(newId)})
-        made.add(d.filePath(f));
-    const int oldId = addYear(folder, newId, from, to, error);
-    if (oldId == 0)
-        return false;
-    made.add(d.filePath(yearFile(newId, from)));
-    if (options.demo && !addDemoData(folder, newId, oldId, error))
-        return false;
 
-    QStringList templatesBefore;
-    if (options.copyTemplates) {
-        for (const QString& name : builtInTemplates())
-            if (!QFileInfo::exists(d.filePath(name)))
-                templatesBefore << d.filePath(name);
-        if (!copyTemplates(folder, error)) {
-            for (const QString& p : templatesBefore)
-                QFile::remove(p);
-            return false;
-        }
+    int newId = 0, oldId = 0;
+    Options o = options;
+    o.yearFrom = from;
+    o.yearTo = to;
+    if (!buildInstallation(build, o, password, editPassword, error, &newId, &oldId))
+        return false;
+    // rename() replaces an empty target folder in one step.
+    if (std::rename(QFile::encodeName(build).constData(), QFile::encodeName(folder).constData()) != 0) {
+        fail(error, QStringLiteral("Cannot move the new installation into %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
     }
-    made.keep();
     done = true;
     if (result) {
         result->folder = folder;

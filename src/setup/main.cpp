@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <signal.h>
 
 int main(int argc, char** argv)
 {
@@ -81,9 +82,17 @@ int main(int argc, char** argv)
     if (options.demo && options.company.name == QLatin1String("My Company"))
         options.company = setup::demoCompany();
 
+    // Ctrl-C or a polite kill waits until the installation is whole or gone; a hard kill leaves
+    // only the hidden build folder, which the next run clears.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&stops, s);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
     QString error;
     setup::Result result;
-    if (!setup::createInstallation(dir, options, &error, &result)) {
+    const bool made = setup::createInstallation(dir, options, &error, &result);
+    if (!made) {
         err << "palmor-setup: " << error << "\n";
         return 1;
     }
@@ -93,5 +102,7 @@ int main(int argc, char** argv)
         out << "Super user's password (shown only now): " << result.generatedPassword << "\n";
     if (!result.generatedEditDeletePassword.isEmpty())
         out << "Edit/delete password of the company (shown only now): " << result.generatedEditDeletePassword << "\n";
+    out.flush();
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     return 0;
 }

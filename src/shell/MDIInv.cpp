@@ -219,13 +219,17 @@ void MDIInv::showChild(QWidget* form)
     ui::showForm(form);
 }
 
-QWidget* MDIInv::openForm(const QString& name, bool newWindow)
+QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind)
 {
     if (!newWindow) {
-        if (QWidget* w = m_single.value(name))
+        if (QWidget* w = m_single.value(name)) {
+            // the one window, pointed at the item's kind
+            if (kind != 0 && w->metaObject()->indexOfMethod("setKind(int)") >= 0)
+                QMetaObject::invokeMethod(w, "setKind", Q_ARG(int, kind));
             return w;
+        }
     }
-    QWidget* w = createForm(name);
+    QWidget* w = createForm(name, kind);
     if (!w)
         return nullptr; // not built yet: the item opens nothing
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -238,14 +242,25 @@ QWidget* MDIInv::openForm(const QString& name, bool newWindow)
 }
 
 namespace {
+// Sets a form's member that a menu item names: a method `member(int)` or a declared property. A
+// name the form does not have is a fault of the menu table or the form, said at once.
 void setMember(QWidget* w, const QString& member, int value)
 {
+    if (member.isEmpty())
+        return;
     const QByteArray m = member.toLatin1();
-    const int idx = w->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(m + "(int)"));
-    if (idx >= 0)
-        w->metaObject()->method(idx).invoke(w, Q_ARG(int, value));
-    else
-        w->setProperty(m.constData(), value);
+    const QMetaObject* meta = w->metaObject();
+    const int idx = meta->indexOfMethod(QMetaObject::normalizedSignature(m + "(int)"));
+    if (idx >= 0) {
+        meta->method(idx).invoke(w, Q_ARG(int, value));
+        return;
+    }
+    const int prop = meta->indexOfProperty(m.constData());
+    if (prop >= 0 && meta->property(prop).write(w, value))
+        return;
+    qCritical("%s has no member %s", meta->className(), m.constData());
+    ShowMessage(QStringLiteral("The window %1 has no member %2.").arg(w->objectName(), member), MsgCritical,
+                QStringLiteral("Program error"));
 }
 } // namespace
 
@@ -292,7 +307,7 @@ void MDIInv::onMenu(const MenuItem& item)
             ui::showForm(w);
         return;
     case MenuAction::NewForm:
-        if (QWidget* w = openForm(item.form, true)) {
+        if (QWidget* w = openForm(item.form, true, item.docId)) {
             if (!item.windowCaption.isEmpty())
                 w->setWindowTitle(item.windowCaption);
             if (!item.memberAfterShow)
@@ -305,14 +320,14 @@ void MDIInv::onMenu(const MenuItem& item)
     case MenuAction::ProductionForm:
     case MenuAction::NewProductionForm:
         gPdnDocId = item.docId;
-        if (QWidget* w = openForm(item.form, item.action == MenuAction::NewProductionForm))
+        if (QWidget* w = openForm(item.form, item.action == MenuAction::NewProductionForm, item.docId))
             ui::showForm(w);
         return;
     case MenuAction::Register:
     case MenuAction::RegisterCaptionOnly: {
         gRptDocId = item.docId;
         const bool wasLoaded = m_single.value(item.form) != nullptr;
-        QWidget* w = openForm(item.form, false);
+        QWidget* w = openForm(item.form, false, item.docId);
         if (!w)
             return;
         if (!item.windowCaption.isEmpty())
@@ -323,7 +338,7 @@ void MDIInv::onMenu(const MenuItem& item)
         return;
     }
     case MenuAction::OpeningStockStore:
-        if (QWidget* w = openForm(item.form, false)) {
+        if (QWidget* w = openForm(item.form, false, item.docId)) {
             ui::showForm(w);
             for (const char* name : {"TxtParty", "CboParty", "lblParty"})
                 if (auto* c = w->findChild<QWidget*>(QString::fromLatin1(name)))
@@ -336,7 +351,7 @@ void MDIInv::onMenu(const MenuItem& item)
         }
         return;
     case MenuAction::OpeningStockParty:
-        if (QWidget* w = openForm(item.form, true)) {
+        if (QWidget* w = openForm(item.form, true, item.docId)) {
             ui::showForm(w);
             setMember(w, item.member, item.docId);
         }
@@ -474,25 +489,19 @@ bool MDIInv::startUp()
     LockAllMenus();
     if (!OpenStartupConnections())
         return false;
-    if (NoCompanyDefined())
+    bool failed = false;
+    if (NoCompanyDefined(&failed))
         showChild(openForm(QStringLiteral("frmCompInfo"), false));
+    else if (failed)
+        return false;
     else
         showSelectCompany();
     return true;
 }
 
-namespace {
-// The windows that choose the company and log in are not the company's windows.
-bool isSessionWindow(const QWidget* w)
-{
-    return qobject_cast<const frmSelAccInv*>(w) || qobject_cast<const frmLoginInv*>(w)
-        || qobject_cast<const frmCompInfo*>(w);
-}
-} // namespace
-
 bool MDIInv::companyFormsOpen()
 {
-    return showOpenForms([](const QWidget* w) { return !isSessionWindow(w); });
+    return showOpenForms(isCompanyWindow);
 }
 
 void MDIInv::showLoginFlow()
@@ -511,10 +520,13 @@ void MDIInv::showSelectCompany()
 {
     if (companyFormsOpen())
         return;
-    if (NoCompanyDefined()) {
+    bool failed = false;
+    if (NoCompanyDefined(&failed)) {
         showChild(openForm(QStringLiteral("frmCompInfo"), false));
         return;
     }
+    if (failed)
+        return;
     if (QWidget* w = m_single.value(QStringLiteral("frmSelAccInv"))) {
         ui::showForm(w);
         return;
@@ -540,7 +552,7 @@ void MDIInv::setStatusPanel(int panel, const QString& text)
     m_status->setPanelText(panel, text);
 }
 
-QWidget* MDIInv::newForm(const QString& name)
+QWidget* MDIInv::newForm(const QString& name, int kind)
 {
-    return createForm(name);
+    return createForm(name, kind);
 }

@@ -60,15 +60,14 @@ public:
 
     void showLoginFlow();     // Log In
     void showLogin() override; // the login window
-    // Refuses (with the open-forms message) while windows of the current company are open.
-    bool companyFormsOpen();
+    bool companyFormsOpen() override;
     void showSelectCompany(); // Select Company
     void setCompanyPanels(const QString& company, const QString& year) override;
 
     // What the forms ask of the main window.
     QWidget* frameWindow() override { return this; }
     void setStatusPanel(int panel, const QString& text) override;
-    QWidget* newForm(const QString& name) override;
+    QWidget* newForm(const QString& name, int kind = 0) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,7 +78,7 @@ private:
     bool showOpenForms(const std::function<bool(const QWidget*)>& counts);
     void buildMenus();
     void onMenu(const MenuItem& item);
-    QWidget* openForm(const QString& name, bool newWindow);
+    QWidget* openForm(const QString& name, bool newWindow, int kind = 0);
     void rebuildWindowMenu();
     void updateLockKeys(QEvent* event);
     void track(QWidget* w);

@@ -20,8 +20,8 @@ bool hasForm(const QString& name)
     return registry().contains(name);
 }
 
-QWidget* createForm(const QString& name)
+QWidget* createForm(const QString& name, int kind)
 {
     const auto it = registry().constFind(name);
-    return it == registry().cend() ? nullptr : (*it)();
+    return it == registry().cend() ? nullptr : (*it)(kind);
 }

@@ -10,4 +10,4 @@
 void registerForm(const QString& name, FormFactory factory);
 bool hasForm(const QString& name);
 // A new window of the form, or nullptr when no such form is built.
-QWidget* createForm(const QString& name);
+QWidget* createForm(const QString& name, int kind = 0);

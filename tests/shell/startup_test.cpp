@@ -16,6 +16,8 @@
 #include "support/modal.h"
 
 #include <QAction>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,10 +25,62 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray randomBytes(int n)
+{
+    QByteArray b(n, '\0');
+    QRandomGenerator rnd(11);
+    for (auto& c : b)
+        c = char(rnd.bounded(256));
+    return b;
+}
+
+void makeForeign(const QString& path)
+{
+    QFile::remove(path);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    sqlite3_exec(h, "CREATE TABLE NewMst (NewId INTEGER); PRAGMA user_version = 1;", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
+// Overwrites the pages of one table with garbage, leaving the header and the schema readable.
+void damageTable(const QString& path, const char* table)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const int page = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(page - 1) * 4096);
+    f.write(randomBytes(4096));
+}
+
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -298,6 +352,59 @@ TEST_F(StartupTest, LogOutAsksAndRefusesWhileAFormIsOpen)
     }
 }
 
+TEST_F(StartupTest, TheCompanyCannotChangeUnderAnOpenCompanyWindow)
+{
+    ASSERT_GE(inst.users.exec(QStringLiteral("INSERT INTO UserMst (UserId, NewID, UserName) VALUES (1, 1, 'Ravi')")), 1);
+    ASSERT_TRUE(start());
+    selectYear();
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        logIn(QStringLiteral("su"), QStringLiteral("super"), boxes);
+    }
+    // Select Company first, then a company window, then the selection confirmed.
+    for (const char* companyWindow : {"mnuUsrMst1", "mnuUsrRights1"}) {
+        main->trigger(QStringLiteral("mnuSelComp"));
+        uitest::settle();
+        ASSERT_TRUE(selection());
+        main->trigger(QString::fromLatin1(companyWindow));
+        uitest::settle();
+        const int windows = main->loadedWindows().size();
+        gNewId = 0; // the confirmation must not open the year again
+        {
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Ok);
+            selectYear();
+            ASSERT_EQ(boxes.seen().size(), 1) << companyWindow;
+            EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Some forms are opened."));
+        }
+        EXPECT_EQ(gNewId, 0) << companyWindow;
+        EXPECT_EQ(main->loadedWindows().size(), windows);
+        EXPECT_TRUE(selection());
+        EXPECT_FALSE(login());
+        gNewId = inst.newId();
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+            sub->close();
+        uitest::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // About and Change Password are not the company's windows.
+    main->trigger(QStringLiteral("mnuAbt"));
+    main->trigger(QStringLiteral("mnuChPWD1"));
+    uitest::settle();
+    ASSERT_GE(main->loadedWindows().size(), 2);
+    {
+        ModalAnswerer boxes;
+        main->trigger(QStringLiteral("mnuSelComp"));
+        uitest::settle();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        selectYear();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(login());
+    EXPECT_EQ(gNewId, inst.newId());
+}
+
 TEST_F(StartupTest, CompanyEditorSavesTheCurrentCompanyAndRefusesWithoutOne)
 {
     ASSERT_TRUE(start());
@@ -370,3 +477,68 @@ TEST(MenuTree, NamesCaptionsAndShortcuts)
 }
 
 } // namespace
+
+// Damaged files met at start-up and at company selection: one message naming the file and what is
+// wrong, never "no company" or "install the software once more", and the file left as it was.
+TEST_F(StartupTest, DamagedStartupFileEndsTheProgramWithOneMessageNamingIt)
+{
+    struct Case {
+        const char* file;
+        const char* damage;
+        std::function<void(const QString&)> apply;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"VTSYSDB.MDB", "zero bytes", [](const QString& p) { writeBytes(p, {}); }, "is empty"},
+        {"VTSYSDB.MDB", "foreign", makeForeign, "another program"},
+        {"VTSYSDB.MDB", "random", [](const QString& p) { writeBytes(p, randomBytes(20000)); }, "is not a database"},
+        {"VTSYSDB.MDB", "NewMst pages", [](const QString& p) { damageTable(p, "NewMst"); }, "could not be read"},
+        {"Settings.mdb", "foreign", makeForeign, "another program"},
+        {"Settings.mdb", "Files pages", [](const QString& p) { damageTable(p, "Files"); }, "could not be read"},
+        {"VTDATSet1.mdb", "zero bytes", [](const QString& p) { writeBytes(p, {}); }, "is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.damage);
+        main.reset();
+        testsupport::Installation fresh;
+        ASSERT_TRUE(fresh.ok());
+        fresh.closeAll();
+        ResetGlobals();
+        gAppPath = fresh.folder();
+        InitGlobals();
+        const QString path = fresh.path(QString::fromLatin1(c.file));
+        c.apply(path);
+        const QByteArray before = bytesOf(path);
+        {
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Ok);
+            EXPECT_FALSE(start());
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Critical message"));
+            EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.file))))
+                << boxes.seen()[0].text.toStdString();
+            EXPECT_TRUE(boxes.seen()[0].text.contains(QString::fromLatin1(c.says))) << boxes.seen()[0].text.toStdString();
+        }
+        EXPECT_FALSE(main->loadedForm(QStringLiteral("frmCompInfo")));
+        main.reset();
+        ResetGlobals();
+        EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
+TEST_F(StartupTest, DamagedCompanyFileKeepsTheEarlierStateAndNamesIt)
+{
+    ASSERT_TRUE(start());
+    inst.closeAll();
+    const QString path = inst.path(QStringLiteral("M1.sdb"));
+    makeForeign(path);
+    const QByteArray before = bytesOf(path);
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    selectYear();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("The file \"M1.sdb\" is a database of another program."));
+    EXPECT_EQ(gNewId, 0);
+    EXPECT_FALSE(cnMaster.isOpen());
+    EXPECT_EQ(bytesOf(path), before);
+}

@@ -1,4 +1,5 @@
 #include "core/forms/messagebox.h"
+#include "platform/db/password.h"
 #include "support/modal.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel PALMOR-ERP (Inventory) 2.1"));
     ::testing::InitGoogleTest(&argc, argv);
     installMessageBoxSink();
+    // New password hashes at a low work factor; stored ones are still checked with their own count.
+    db::password::setIterationsForTests(1000);
     // A modal window that no test answers fails its test after a few seconds instead of hanging.
     const int timeout = qEnvironmentVariableIsSet("PALMOR_MODAL_TIMEOUT_MS")
         ? qEnvironmentVariableIntValue("PALMOR_MODAL_TIMEOUT_MS") : 4000;

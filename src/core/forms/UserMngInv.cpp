@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "core/session.h"
 #include "core/stockcommon.h"
+#include "core/users.h"
 #include "platform/db/password.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
@@ -100,6 +101,7 @@ UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
     setEditing(false);
     cmdCancel->setEnabled(false);
     m_cn = db::Connection::openExisting(strSecureDb);
+    m_companyId = gNewId;
     db::Error e;
     const QList<db::Row> users = m_cn.all(QStringLiteral("SELECT UserId, UserName FROM UserMst ORDER BY rowid"), {}, &e);
     if (e)
@@ -213,7 +215,7 @@ void UserMngInv::cmdLoadRights_Click()
     db::Error e;
     const QList<db::Row> rows =
         m_cn.all(QStringLiteral("SELECT MenuName FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ?"),
-                 {chosenUser(), section(), gNewId}, &e);
+                 {chosenUser(), section(), m_companyId}, &e);
     if (e) {
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading rights) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
@@ -245,92 +247,36 @@ void UserMngInv::nodeChecked(QTreeWidgetItem* changed)
         TreeView1->setChecked(node, ticked.contains(TreeView1->key(node)));
 }
 
-bool UserMngInv::SavePass(QString* newPassword)
-{
-    newPassword->clear();
-    if (Text1->text() != Text2->text()) {
-        ShowMessage(QStringLiteral("Password not Confirmed"));
-        Text2->setFocus();
-        Text2->selectAll();
-        return false;
-    }
-    // Written exactly as typed, as the login compares it; empty boxes keep the stored password.
-    *newPassword = Text2->text();
-    return true;
-}
-
-bool UserMngInv::EdtDel(db::Error* e)
-{
-    m_cn.exec(QStringLiteral("DELETE FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ?"),
-              {chosenUser(), section(), gNewId}, e);
-    return !e->isSet();
-}
-
 void UserMngInv::cmdSave_Click()
 {
-    QString password;
-    const bool confirmed = SavePass(&password);
+    UserRightsRecord rights;
+    rights.userId = chosenUser();
+    rights.companyId = m_companyId;
+    rights.section = section();
+    for (QTreeWidgetItem* node : TreeView1->nodes())
+        if (TreeView1->isChecked(node))
+            rights.menuNames << TreeView1->key(node);
+    // Written exactly as typed, as the login compares it; empty boxes keep the stored password.
+    rights.password = Text2->text();
+    rights.confirmPassword = Text1->text();
+
     cmdSave->setEnabled(false);
     Label3->setEnabled(false);
     Label4->setEnabled(false);
-    if (!confirmed)
-        return; // nothing is saved; Cancel starts again
-
     // The password, the old rows and the new rows go in one transaction: a failure leaves all
     // three as they were.
-    auto again = [this] {
+    const SaveResult r = SaveInTransaction(m_cn, [&] { return SaveUserRights(m_cn, rights); },
+                                           QStringLiteral("(Saving rights) "));
+    if (r.outcome == SaveResult::Refused) {
+        // nothing is saved; Cancel starts again
+        Text2->setFocus();
+        Text2->selectAll();
+        return;
+    }
+    if (!r.saved()) {
         cmdSave->setEnabled(true);
         Label3->setEnabled(true);
         Label4->setEnabled(true);
-    };
-    auto fail = [&again](const db::Error& e) {
-        ShowMessage(stockdetail::errorText(QStringLiteral("(Saving rights) "), e), MsgInformation,
-                    QStringLiteral("Informative message"));
-        again();
-    };
-    const qint64 userId = chosenUser();
-    db::Transaction t(m_cn);
-    if (!t.active()) {
-        fail(t.error());
-        return;
-    }
-    db::Error e;
-    if (!password.isEmpty()) {
-        const qint64 n = m_cn.exec(QStringLiteral("UPDATE UserMst SET UserPass = ? WHERE UserId = ?"),
-                                   {db::password::hash(password), userId}, &e);
-        if (!e && n != 1)
-            e = {-1, QStringLiteral("The user is no longer in the user master.")};
-        if (e) {
-            fail(e);
-            return;
-        }
-    }
-    if (!EdtDel(&e)) {
-        fail(e);
-        return;
-    }
-    qint64 nextId = 0;
-    for (QTreeWidgetItem* node : TreeView1->nodes()) {
-        if (!TreeView1->isChecked(node))
-            continue;
-        if (nextId == 0) {
-            nextId = NextId(m_cn, QStringLiteral("SELECT MAX(UserRightsId) FROM UserRights"), windowTitle());
-            if (nextId == 0) {
-                again(); // NextId has said why; the transaction rolls back
-                return;
-            }
-        }
-        const QString sec = section();
-        m_cn.exec(QStringLiteral("INSERT INTO UserRights (UserRightsId, NewID, UserId, SecCd, MdlName, MenuName, Rights) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, '1')"),
-                  {nextId++, gNewId, userId, sec, sec, TreeView1->key(node).trimmed()}, &e);
-        if (e) {
-            fail(e);
-            return;
-        }
-    }
-    if (!t.commit()) {
-        fail(t.error());
         return;
     }
     // Saved: the tree and the boxes stay as they are until Show or Cancel.

@@ -47,11 +47,6 @@ public:
     void ClearTree();
     // Stored passwords are hashes: the boxes start empty and a typed one replaces the old.
     void DisPlayPassword();
-    // Whether the boxes agree; the password to write comes back in `newPassword` ("" keeps the
-    // stored one).
-    bool SavePass(QString* newPassword);
-    // Deletes the user's rights rows of the section and company (inside the caller's transaction).
-    bool EdtDel(db::Error* e);
 
 private:
     QWidget* sectionWindow() const;
@@ -61,6 +56,7 @@ private:
     void setEditing(bool on);
 
     db::Connection m_cn;
+    int m_companyId = 0;      // the company selected when the window was made
     QList<RightsNode> m_tree; // the nodes read by the last Show
 };
 

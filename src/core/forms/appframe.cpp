@@ -1,5 +1,7 @@
 #include "core/forms/appframe.h"
 
+#include <QWidget>
+
 namespace {
 AppFrame* g_frame = nullptr;
 }
@@ -18,4 +20,14 @@ AppFrame::~AppFrame()
 {
     if (g_frame == this)
         g_frame = nullptr;
+}
+
+void setNotCompanyWindow(QWidget* form)
+{
+    form->setProperty("notCompanyWindow", true);
+}
+
+bool isCompanyWindow(const QWidget* form)
+{
+    return !form->property("notCompanyWindow").toBool();
 }

@@ -11,10 +11,18 @@
 class QAction;
 class QWidget;
 
-// Makes a new window of a form.
-using FormFactory = std::function<QWidget*()>;
+// Makes a new window of a form. A form that serves several kinds (documents, registers, production
+// forms) takes the kind here, in its constructor, and never reads gPdnDocId or gRptDocId; a form of
+// one kind ignores it. A single window that a menu item points at another kind is told through its
+// `Q_INVOKABLE void setKind(int)`.
+using FormFactory = std::function<QWidget*(int kind)>;
 // What a forms library's register function is given: adds one form by name.
 using AddForm = std::function<void(const QString& name, FormFactory factory)>;
+
+// Windows that do not belong to the open company (choosing it, logging in, About, the user's own
+// password) say so; the company cannot change while any other window is open.
+void setNotCompanyWindow(QWidget* form);
+bool isCompanyWindow(const QWidget* form);
 
 class AppFrame {
 public:
@@ -29,8 +37,10 @@ public:
     virtual void setStatusPanel(int panel, const QString& text) = 0;
     virtual void setCompanyPanels(const QString& company, const QString& year) = 0;
     virtual void showLogin() = 0;
+    // Refuses (with the open-forms message) while windows of the current company are open.
+    virtual bool companyFormsOpen() = 0;
     // A new window of a registered form, or nullptr when no such form is built.
-    virtual QWidget* newForm(const QString& name) = 0;
+    virtual QWidget* newForm(const QString& name, int kind = 0) = 0;
 
 protected:
     AppFrame();

@@ -10,12 +10,12 @@
 
 void registerCoreForms(const AddForm& add)
 {
-    add(QStringLiteral("frmAbout"), [] { return new frmAbout; });
-    add(QStringLiteral("frmCompInfo"), [] { return new frmCompInfo; });
+    add(QStringLiteral("frmAbout"), [](int) { return new frmAbout; });
+    add(QStringLiteral("frmCompInfo"), [](int) { return new frmCompInfo; });
     // Nobody logged in: the window says so and does not open.
-    add(QStringLiteral("frmChangePwd"), []() -> QWidget* { return frmChangePwd::create(); });
-    add(QStringLiteral("frmUserMaster"), [] { return new frmUserMaster; });
-    add(QStringLiteral("UserMngInv"), [] { return new UserMngInv; });
-    add(QStringLiteral("frmWTDocSet"), [] { return new frmWTDocSet; });
-    add(QStringLiteral("frmRecalWTR"), [] { return new frmRecalWTR; });
+    add(QStringLiteral("frmChangePwd"), [](int) -> QWidget* { return frmChangePwd::create(); });
+    add(QStringLiteral("frmUserMaster"), [](int) { return new frmUserMaster; });
+    add(QStringLiteral("UserMngInv"), [](int) { return new UserMngInv; });
+    add(QStringLiteral("frmWTDocSet"), [](int) { return new frmWTDocSet; });
+    add(QStringLiteral("frmRecalWTR"), [](int) { return new frmRecalWTR; });
 }

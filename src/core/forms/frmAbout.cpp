@@ -1,5 +1,6 @@
 #include "core/forms/frmAbout.h"
 
+#include "core/forms/appframe.h"
 #include "core/session.h"
 
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 frmAbout::frmAbout(QWidget* parent) : ui::FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("About"));
     auto* text = new QLabel(this);
     text->setTextFormat(Qt::RichText);

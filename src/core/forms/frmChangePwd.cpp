@@ -1,8 +1,9 @@
 #include "core/forms/frmChangePwd.h"
 
+#include "core/forms/appframe.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "platform/db/password.h"
+#include "core/users.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 
@@ -16,11 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString errorLine(const db::Error& e)
-{
-    return QString::number(e.number) + u' ' + e.description;
-}
-
 const QString kTitle = QStringLiteral("Change Password");
 } // namespace
 
@@ -38,6 +34,7 @@ frmChangePwd::frmChangePwd(QWidget* parent)
     : ui::Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmChangePwd"));
+    setNotCompanyWindow(this);
     setProperty("freeStanding", true); // centred on the screen, not in the main window
     setWindowTitle(kTitle);
 
@@ -86,7 +83,8 @@ frmChangePwd::frmChangePwd(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     txtUsrName->setReadOnly(true);
-    if (gUserId == -1) {
+    m_userId = gUserId;
+    if (m_userId == -1) {
         txtUsrName->setText(QStringLiteral("su"));
         for (QLineEdit* b : {txtOldPass, txtNewPass, txtConPass})
             b->setMaxLength(50);
@@ -101,81 +99,19 @@ frmChangePwd::frmChangePwd(QWidget* parent)
     }
 }
 
-bool frmChangePwd::storedPassword(QString* stored)
-{
-    db::Error e;
-    const QVariant v = gUserId == -1
-        ? m_cn.scalar(QStringLiteral("SELECT usPass FROM VTCompSettings ORDER BY rowid"), {}, &e)
-        : m_cn.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = ?"), {gUserId}, &e);
-    if (e) {
-        ShowMessage(errorLine(e), MsgOkOnly, QStringLiteral("Validation error"));
-        return false;
-    }
-    *stored = v.toString();
-    return true;
-}
-
-bool frmChangePwd::store(const QString& hash, db::Error* e)
-{
-    db::Transaction t(m_cn);
-    if (!t.active()) {
-        *e = t.error();
-        return false;
-    }
-    const qint64 n = gUserId == -1
-        ? m_cn.exec(QStringLiteral("UPDATE VTCompSettings SET usPass = ? WHERE rowid = (SELECT MIN(rowid) FROM VTCompSettings)"),
-                    {hash}, e)
-        : m_cn.exec(QStringLiteral("UPDATE UserMst SET UserPass = ? WHERE UserId = ?"), {hash, gUserId}, e);
-    if (!e->isSet() && n != 1)
-        *e = {-1, QStringLiteral("The password row is missing.")};
-    if (e->isSet())
-        return false;
-    if (!t.commit()) {
-        *e = t.error();
-        return false;
-    }
-    return true;
-}
-
 void frmChangePwd::cmdSave_Click()
 {
-    // The super user's login compares the trimmed text, a user's login the text as typed; the old
-    // password is checked and the new one stored the same way, so it works at the next login.
-    const bool su = gUserId == -1;
-    auto asLoginReads = [su](const QString& typed) { return su ? typed.trimmed() : typed; };
-
-    QString stored;
-    if (!storedPassword(&stored))
-        return;
-    // the old password is taken with or without its outer blanks
-    const QString old = txtOldPass->text();
-    if (!db::password::verify(asLoginReads(old), stored) && !db::password::verify(old.trimmed(), stored)) {
-        const QString text = QStringLiteral("Old password is incorrect.") + u'\n' + QStringLiteral("Passwords are case sensitive.");
-        if (su)
-            ShowMessage(text);
-        else
-            ShowMessage(text, MsgCritical, kTitle);
+    const PasswordChange change{m_userId, txtOldPass->text(), txtNewPass->text(), txtConPass->text()};
+    const SaveResult r = SaveInTransaction(m_cn, [&] { return ChangePassword(m_cn, change); },
+                                           QStringLiteral("(Saving password) "));
+    if (r.field == u"OldPass") {
         txtOldPass->setFocus();
-        return;
-    }
-    const QString newPass = asLoginReads(txtNewPass->text());
-    if (newPass != asLoginReads(txtConPass->text())) {
-        ShowMessage(QStringLiteral("New Password and Confirm New Password are not same."), MsgCritical, kTitle);
+    } else if (r.field == u"NewPass") {
         txtNewPass->setFocus();
         txtNewPass->end(false);
-        return;
     }
-    // An empty password would admit nobody, locking the user out.
-    if (newPass.trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("The new password can not be empty."), MsgCritical, kTitle);
-        txtNewPass->setFocus();
+    if (!r.saved())
         return;
-    }
-    db::Error e;
-    if (!store(db::password::hash(newPass), &e)) {
-        ShowMessage(errorLine(e), MsgOkOnly, QStringLiteral("Save Error"));
-        return;
-    }
     ShowMessage(QStringLiteral("Your password has been changed."), MsgInformation, kTitle);
     unload();
 }

@@ -24,9 +24,6 @@ public:
 
 private:
     explicit frmChangePwd(QWidget* parent = nullptr);
-    // The stored hash of the user's password; false (with the message shown) when it cannot be read.
-    bool storedPassword(QString* stored);
-    bool store(const QString& hash, db::Error* e);
-
     db::Connection m_cn;
+    int m_userId = 0; // the user logged in when the window was made (-1 the super user)
 };

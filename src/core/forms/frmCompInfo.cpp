@@ -1,5 +1,7 @@
 #include "core/forms/frmCompInfo.h"
 
+#include "core/forms/appframe.h"
+#include "core/company.h"
 #include "core/globals.h"
 #include "core/messages.h"
 
@@ -47,6 +49,7 @@ const Field kFields[] = {
 frmCompInfo::frmCompInfo(QWidget* parent) : ui::Form(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmCompInfo"));
+    setNotCompanyWindow(this);
     setProperty("freeStanding", true);
     setWindowTitle(QStringLiteral("Company Information"));
     auto* grid = new QGridLayout;
@@ -91,17 +94,18 @@ frmCompInfo::frmCompInfo(QWidget* parent) : ui::Form(parent, Qt::Window)
     connect(cmdclose, &QPushButton::clicked, this, [this] { unload(); });
 
     m_cn = db::Connection::openExisting(strSysDb);
+    m_companyId = gNewId;
     search();
     cmdsave->setEnabled(!box(QStringLiteral("txtname"))->text().isEmpty());
 }
 
 void frmCompInfo::search()
 {
-    const auto row = m_cn.one(QStringLiteral("SELECT * FROM NewMst WHERE NewId = ?"), {gNewId});
-    if (!row)
+    m_details = ReadCompanyDetails(m_cn, m_companyId);
+    if (m_details.values.isEmpty())
         return;
     for (const Field& f : kFields)
-        box(QString::fromLatin1(f.box))->setText(row->text(QString::fromLatin1(f.column)));
+        box(QString::fromLatin1(f.box))->setText(m_details.values.value(QString::fromLatin1(f.column)));
 }
 
 void frmCompInfo::clear()
@@ -114,29 +118,18 @@ void frmCompInfo::clear()
 
 void frmCompInfo::save()
 {
-    // The first company comes from the set-up program; without a selected company there is no
-    // row to write, and saying "Record Saved" would be false.
-    db::Error e;
-    if (gNewId <= 0 || !m_cn.one(QStringLiteral("SELECT NewId FROM NewMst WHERE NewId = ?"), {gNewId}, &e)) {
-        ShowMessage(QStringLiteral("No company is selected, so the details cannot be saved. "
-                                   "Select a company first; new companies are made by the set-up program."),
-                    MsgExclamation);
+    CompanyDetails details = m_details;
+    details.companyId = m_companyId;
+    for (const Field& f : kFields)
+        details.values.insert(QString::fromLatin1(f.column), box(QString::fromLatin1(f.box))->text());
+    const SaveResult r = SaveInTransaction(m_cn, [&] { return SaveCompanyDetails(m_cn, details); },
+                                           ReportCompanyDetailsError);
+    if (r.outcome == SaveResult::RowChanged) {
+        search(); // as it now is
         return;
     }
-    QStringList sets;
-    db::Params values;
-    for (const Field& f : kFields) {
-        sets << QStringLiteral("%1 = ?").arg(QString::fromLatin1(f.column));
-        values << box(QString::fromLatin1(f.box))->text();
-    }
-    values << gNewId;
-    db::Transaction t(m_cn);
-    m_cn.exec(QStringLiteral("UPDATE NewMst SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NewId = ?"),
-              values, &e);
-    if (e || !t.commit()) {
-        ShowMessage(QStringLiteral("The company details could not be saved.\n") + (e ? e.description : t.error().description),
-                    MsgCritical);
+    if (!r.saved())
         return;
-    }
+    m_details = ReadCompanyDetails(m_cn, m_companyId); // what is stored now is what the next save compares
     ShowMessage(QStringLiteral("Record Saved"));
 }

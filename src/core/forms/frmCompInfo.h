@@ -1,6 +1,7 @@
 #pragma once
 // "Company Information": the selected company's details.
 
+#include "core/company.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
 
@@ -26,5 +27,7 @@ public:
 
 private:
     db::Connection m_cn;
+    int m_companyId = 0;      // the company selected when the window was made
+    CompanyDetails m_details; // as read
     QHash<QString, QLineEdit*> m_boxes;
 };

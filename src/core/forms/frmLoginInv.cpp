@@ -19,6 +19,7 @@
 frmLoginInv::frmLoginInv(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmLoginInv"));
+    setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("Login ERP - Sales"));
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));

@@ -14,6 +14,7 @@
 frmSelAccInv::frmSelAccInv(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmSelAccInv"));
+    setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("Select Company"));
     TvwNewOld = new ui::TreeView(this);
     TvwNewOld->setObjectName(QStringLiteral("TvwNewOld"));
@@ -52,11 +53,16 @@ frmSelAccInv::frmSelAccInv(QWidget* parent) : ui::Form(parent)
 void frmSelAccInv::fillTree()
 {
     TvwNewOld->clearNodes();
-    for (const db::Row& c : m_cn.all(QStringLiteral("SELECT * FROM NewMst ORDER BY NewName"))) {
+    db::Error e;
+    const QList<db::Row> companies = m_cn.all(QStringLiteral("SELECT * FROM NewMst ORDER BY NewName"), {}, &e);
+    for (const db::Row& c : companies) {
         const QString nkey = QStringLiteral("N") + c.text(QStringLiteral("NewId"));
         TvwNewOld->addNode(QString(), nkey, c.text(QStringLiteral("NewName")));
-        for (const db::Row& y : m_cn.all(QStringLiteral("SELECT * FROM OldMst WHERE NewId = ? ORDER BY OldFrDt"),
-                                         {c.value(QStringLiteral("NewId"))})) {
+        const QList<db::Row> years = m_cn.all(QStringLiteral("SELECT * FROM OldMst WHERE NewId = ? ORDER BY OldFrDt"),
+                                              {c.value(QStringLiteral("NewId"))}, &e);
+        if (e)
+            break;
+        for (const db::Row& y : years) {
             const QString text = QStringLiteral("From   ")
                                + text::formatDate(text::fromIso(y.text(QStringLiteral("OldFrDt"))), QStringLiteral("dd/MMM/yyyy"))
                                + QStringLiteral("  To  ")
@@ -66,6 +72,8 @@ void frmSelAccInv::fillTree()
         if (QTreeWidgetItem* n = TvwNewOld->node(nkey))
             n->setExpanded(true);
     }
+    if (e)
+        ShowReadError(strSysDb, e);
 }
 
 void frmSelAccInv::SessionOpen()
@@ -77,6 +85,10 @@ void frmSelAccInv::SessionOpen()
     QTreeWidgetItem* node = TvwNewOld->node(m_key);
     if (!node || !node->parent())
         return;
+    // A company window opened while this one was open would stay with the old company.
+    AppFrame* main = AppFrame::instance();
+    if (main && main->companyFormsOpen())
+        return;
     const int newId = TvwNewOld->key(node->parent()).mid(1).toInt();
     const int oldId = m_key.mid(1).toInt();
     const int earlierNew = gNewId, earlierOld = gOldId;
@@ -85,7 +97,6 @@ void frmSelAccInv::SessionOpen()
         gOldId = earlierOld;
         return;
     }
-    AppFrame* main = AppFrame::instance();
     if (main)
         main->setCompanyPanels(node->parent()->text(0),
                                text::formatDate(gFrDt, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" - ")

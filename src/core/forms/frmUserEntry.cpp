@@ -3,9 +3,8 @@
 #include "core/forms/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/queries.h"
 #include "core/stockcommon.h"
-#include "platform/db/password.h"
+#include "core/users.h"
 #include "platform/text/values.h"
 #include "platform/ui/events.h"
 
@@ -76,14 +75,10 @@ frmUserEntry::frmUserEntry(const db::Connection& cn, const QString& termId, QWid
         cancel = true;
     });
 
+    m_companyId = gNewId;
     if (!termId.isEmpty()) {
         lblTerm1Id->setText(termId);
-        // The stored password is a hash and is never shown: empty boxes keep it.
-        if (const auto row = m_cn.one(QStringLiteral("SELECT * FROM UserMst WHERE UserId = ?"), {termId.toLongLong()})) {
-            txtCode->setText(row->text(QStringLiteral("UserCode")));
-            txtName->setText(row->text(QStringLiteral("UserName")));
-            txtSName->setText(row->text(QStringLiteral("UserSName")));
-        }
+        load(termId.toLongLong());
     }
 }
 
@@ -100,84 +95,57 @@ qint64 frmUserEntry::editedId() const
 
 bool frmUserEntry::taken(const QString& column, const QString& value)
 {
-    bool failed = false;
-    // Names are compared trimmed and in upper case in code, so letters beyond ASCII count too.
-    const QString sql = QStringLiteral("SELECT %1 FROM UserMst WHERE UserId <> ?").arg(column);
+    // Said as the user leaves the box; the save checks again inside its transaction.
     db::Error e;
-    const QList<db::Row> rows = m_cn.all(sql, {editedId()}, &e);
+    const bool isTaken = UserValueTaken(m_cn, column, value, editedId(), &e);
     if (e) {
         ShowMessage(stockdetail::errorText(QStringLiteral("(Checking users) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
-        failed = true;
+        return true; // reported; the name is not taken as free
     }
-    for (const db::Row& r : rows)
-        if (text::sameText(r.text(column), value))
-            return true;
-    return failed;
+    return isTaken;
+}
+
+void frmUserEntry::load(qint64 userId)
+{
+    m_user = ReadUser(m_cn, userId);
+    txtCode->setText(m_user.code);
+    txtName->setText(m_user.name);
+    txtSName->setText(m_user.shortName);
+    // The stored password is a hash and is never shown: empty boxes keep it.
+    txtPass->clear();
+    txtConfirmPass->clear();
 }
 
 void frmUserEntry::Save()
 {
-    auto refuse = [](QLineEdit* box) { box->setFocus(); };
-    if (txtName->text().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("Enter User Name."), MsgOkOnly, QStringLiteral("Validation Message"));
-        return refuse(txtName);
-    }
-    if (taken(QStringLiteral("UserName"), txtName->text())) {
-        ShowMessage(QStringLiteral("User Name already exist"), MsgInformation, QStringLiteral("Validation Message"));
-        txtName->clear();
-        return refuse(txtName);
-    }
-    if (!txtCode->text().trimmed().isEmpty() && taken(QStringLiteral("UserCode"), txtCode->text())) {
-        ShowMessage(QStringLiteral("User Code already exist"));
-        txtCode->clear();
-        return refuse(txtCode);
-    }
-    if (!txtSName->text().trimmed().isEmpty() && taken(QStringLiteral("UserSName"), txtSName->text())) {
-        ShowMessage(QStringLiteral("User Short Name already exist"));
-        txtSName->clear();
-        return refuse(txtSName);
-    }
-    if (txtPass->text() != txtConfirmPass->text()) {
-        ShowMessage(QStringLiteral("The Passward does not match the Confirm Passward, please reenter."), MsgOkOnly,
-                    QStringLiteral("Validation message"));
-        return refuse(txtPass);
-    }
-    const bool isNew = editedId() == 0;
-    // A user without a password could never log in; an edit with empty boxes keeps the old one.
-    if (isNew && txtPass->text().isEmpty()) {
-        ShowMessage(QStringLiteral("Enter a password for the new user."), MsgOkOnly, QStringLiteral("Validation message"));
-        return refuse(txtPass);
-    }
-
-    db::Error e;
-    db::Transaction t(m_cn);
-    if (!t.active())
-        e = t.error();
-    qint64 id = editedId();
-    if (!e && isNew) {
-        id = NextId(m_cn, QStringLiteral("SELECT MAX(UserId) FROM UserMst"), windowTitle());
-        if (id == 0)
-            return; // NextId has said why
-        m_cn.exec(QStringLiteral("INSERT INTO UserMst (UserId) VALUES (?)"), {id}, &e);
-    }
-    if (!e) {
-        const qint64 n = m_cn.exec(QStringLiteral("UPDATE UserMst SET UserCode = ?, NewID = ?, UserName = ?, UserSName = ?, "
-                                                  "UserWinName = '' WHERE UserId = ?"),
-                                   {txtCode->text(), gNewId, txtName->text(), txtSName->text(), id}, &e);
-        if (!e && n != 1)
-            e = {-1, QStringLiteral("The user is no longer in the user master.")};
-    }
-    if (!e && !txtPass->text().isEmpty())
-        m_cn.exec(QStringLiteral("UPDATE UserMst SET UserPass = ? WHERE UserId = ?"),
-                  {db::password::hash(txtPass->text()), id}, &e);
-    if (!e && !t.commit())
-        e = t.error();
-    if (e) {
-        ShowMessage(stockdetail::errorText(QStringLiteral("(Saving user) "), e), MsgInformation,
-                    QStringLiteral("Informative message"));
+    UserRecord user = m_user;
+    user.id = editedId();
+    user.companyId = m_companyId;
+    user.name = txtName->text();
+    user.shortName = txtSName->text();
+    user.code = txtCode->text();
+    user.password = txtPass->text();
+    user.confirmPassword = txtConfirmPass->text();
+    const SaveResult r = SaveInTransaction(m_cn, [&] { return SaveUser(m_cn, user); },
+                                           QStringLiteral("(Saving user) "));
+    if (r.outcome == SaveResult::RowChanged) {
+        load(editedId());
+        txtName->setFocus();
         return;
     }
+    const QHash<QString, QLineEdit*> boxes = {{QStringLiteral("UserName"), txtName},
+                                              {QStringLiteral("UserCode"), txtCode},
+                                              {QStringLiteral("UserSName"), txtSName},
+                                              {QStringLiteral("UserPass"), txtPass}};
+    if (QLineEdit* box = boxes.value(r.field)) {
+        // a name, code or short name that another user has is cleared
+        if (box != txtPass && !box->text().trimmed().isEmpty())
+            box->clear();
+        box->setFocus();
+    }
+    if (!r.saved())
+        return;
     ShowMessage(QStringLiteral("User Entry Saved."), MsgInformation);
     txtName->setReadOnly(true);
     Command1(0)->setEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 // "Add/Edit User Entry": one user of the user master, shown modally from the list.
 
+#include "core/users.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
 
@@ -30,10 +31,13 @@ protected:
 
 private:
     qint64 editedId() const;
-    // Whether another user has this value in the column (compared trimmed, in upper case). A query
-    // that fails counts as taken (it has been reported).
+    // Whether another user has this value in the column (compared trimmed, without regard to case).
     bool taken(const QString& column, const QString& value);
+    // Shows the user as stored now.
+    void load(qint64 userId);
 
     db::Connection m_cn;
+    int m_companyId = 0; // the company selected when the entry was made
+    UserRecord m_user;   // as read
     QList<QPushButton*> m_command1;
 };

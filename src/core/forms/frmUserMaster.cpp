@@ -117,7 +117,7 @@ void frmUserMaster::Command1_Click(int index)
         gRptDocId = 3;
         // The master-list report, once it is built; until then Print opens nothing.
         AppFrame* frame = AppFrame::instance();
-        QWidget* report = frame ? frame->newForm(QStringLiteral("RptTermMst")) : nullptr;
+        QWidget* report = frame ? frame->newForm(QStringLiteral("RptTermMst"), 3) : nullptr;
         if (!report)
             return;
         m_report = report;

@@ -46,13 +46,10 @@ void frmWTDocSet::cmdSave_Click()
     QList<bool> ticked;
     for (QCheckBox* box : m_chkDoc)
         ticked << box->isChecked();
-    db::Error e;
-    if (!SaveWTDocSet(cnSettings, ticked, &e)) {
-        // Nothing was written; the boxes stay as ticked.
-        ShowMessage(stockdetail::errorText(QStringLiteral("(Saving settings) "), e), MsgInformation,
-                    QStringLiteral("Informative message"));
-        return;
-    }
+    const SaveResult r = SaveInTransaction(cnSettings, [&] { return SaveWTDocSet(cnSettings, ticked); },
+                                           QStringLiteral("(Saving settings) "));
+    if (!r.saved())
+        return; // nothing was written; the boxes stay as ticked
     ShowMessage(QStringLiteral("Setting saved."), MsgInformation, QStringLiteral("Informative message"));
     close();
 }

@@ -1,7 +1,10 @@
 #include "platform/db/connection.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,11 +14,43 @@
 
 namespace db {
 
+namespace {
+QAtomicInteger<quint64> g_counter;
+
+// Every connection still open, so that closeAll() can end them while Qt's SQL registry exists.
+// Never freed: global connections are destroyed after every other static.
+struct Live {
+    QMutex mutex;
+    QSet<Connection::Impl*> impls;
+    bool routineAdded = false;
+};
+Live& live()
+{
+    static Live* l = new Live;
+    return *l;
+}
+} // namespace
+
 struct Connection::Impl {
     QString name;
     QString path;
     Error lastError;
+    int depth = 0;        // open Transaction objects
+    quint64 savepoints = 0;
+    Impl()
+    {
+        QMutexLocker lock(&live().mutex);
+        live().impls.insert(this);
+    }
     ~Impl()
+    {
+        {
+            QMutexLocker lock(&live().mutex);
+            live().impls.remove(this);
+        }
+        release();
+    }
+    void release()
     {
         if (name.isEmpty())
             return;
@@ -25,11 +60,30 @@ struct Connection::Impl {
                 d.close();
         }
         QSqlDatabase::removeDatabase(name);
+        name.clear();
     }
 };
 
-namespace {
-QAtomicInteger<quint64> g_counter;
+void Connection::closeAll()
+{
+    QList<Impl*> impls;
+    {
+        QMutexLocker lock(&live().mutex);
+        impls = live().impls.values();
+    }
+    for (Impl* i : impls)
+        i->release();
+}
+
+bool Error::isBusy() const
+{
+    const int primary = number & 0xff;
+    return number > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+}
+
+bool Error::isConstraint() const
+{
+    return number > 0 && (number & 0xff) == SQLITE_CONSTRAINT;
 }
 
 Error errorOf(const QSqlError& e)
@@ -71,6 +125,13 @@ Row Cursor::row() const
 Connection Connection::open(const QString& path, Error* error, OpenMode mode, int busyTimeoutMs)
 {
     Connection c;
+    {
+        QMutexLocker lock(&live().mutex);
+        if (!live().routineAdded) {
+            qAddPostRoutine(&Connection::closeAll);
+            live().routineAdded = true;
+        }
+    }
     auto impl = std::make_shared<Impl>();
     impl->name = QStringLiteral("palmor-%1").arg(++g_counter);
     impl->path = path;
@@ -117,7 +178,12 @@ Connection Connection::openExisting(const QString& path, Error* error, OpenMode 
 
 bool Connection::isOpen() const
 {
-    return m_impl && database().isOpen();
+    return m_impl && !m_impl->name.isEmpty() && database().isOpen();
+}
+
+int Connection::transactionDepth() const
+{
+    return m_impl ? m_impl->depth : 0;
 }
 
 QString Connection::path() const
@@ -132,7 +198,7 @@ QString Connection::connectionName() const
 
 QSqlDatabase Connection::database() const
 {
-    return m_impl ? QSqlDatabase::database(m_impl->name, false) : QSqlDatabase();
+    return m_impl && !m_impl->name.isEmpty() ? QSqlDatabase::database(m_impl->name, false) : QSqlDatabase();
 }
 
 sqlite3* Connection::handle() const
@@ -373,8 +439,20 @@ bool Connection::detach(const QString& alias, Error* error) const
 
 Transaction::Transaction(const Connection& connection, Mode mode) : m_connection(connection)
 {
-    m_active = m_connection.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
-                                 Params{}, &m_error) >= 0;
+    if (!m_connection.isOpen()) {
+        m_error = kClosed;
+        return;
+    }
+    Connection::Impl& impl = *m_connection.m_impl;
+    if (impl.depth > 0) {
+        m_savepoint = QStringLiteral("palmor_sp%1").arg(++impl.savepoints);
+        m_active = m_connection.exec(QStringLiteral("SAVEPOINT ") + m_savepoint, Params{}, &m_error) >= 0;
+    } else {
+        m_active = m_connection.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
+                                     Params{}, &m_error) >= 0;
+    }
+    if (m_active)
+        ++impl.depth;
 }
 
 Transaction::~Transaction()
@@ -390,9 +468,11 @@ bool Transaction::commit()
             m_error = {-1, QStringLiteral("No transaction is active.")};
         return false;
     }
-    if (m_connection.exec(QStringLiteral("COMMIT"), Params{}, &m_error) < 0)
+    const QString sql = nested() ? QStringLiteral("RELEASE ") + m_savepoint : QStringLiteral("COMMIT");
+    if (m_connection.exec(sql, Params{}, &m_error) < 0)
         return false; // still active: the destructor rolls it back
     m_active = false;
+    --m_connection.m_impl->depth;
     return true;
 }
 
@@ -401,8 +481,16 @@ void Transaction::rollback()
     if (!m_active)
         return;
     Error e;
-    m_connection.exec(QStringLiteral("ROLLBACK"), Params{}, &e);
+    if (nested()) {
+        // Undoes the savepoint's work and removes it; the outer transaction goes on.
+        m_connection.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint, Params{}, &e);
+        m_connection.exec(QStringLiteral("RELEASE ") + m_savepoint, Params{}, &e);
+    } else {
+        m_connection.exec(QStringLiteral("ROLLBACK"), Params{}, &e);
+    }
     m_active = false;
+    if (m_connection.m_impl)
+        --m_connection.m_impl->depth;
 }
 
 QString idList(const QList<qint64>& ids)

@@ -15,11 +15,16 @@ struct sqlite3;
 
 namespace db {
 
+// The one error type of the database layer (see README.md for how a routine reports failure).
 struct Error {
-    int number = 0;          // SQLite's result code, or -1 when the failure is our own
+    int number = 0;          // SQLite's (extended) result code, or -1 when the failure is our own
     QString description;
     bool isSet() const { return number != 0 || !description.isEmpty(); }
     explicit operator bool() const { return isSet(); }
+    // Another connection holds the lock past the busy timeout: worth telling the user to retry.
+    bool isBusy() const;
+    // A UNIQUE, NOT NULL, CHECK or foreign-key rule refused the write.
+    bool isConstraint() const;
 };
 
 // Positional ("?") parameters as a list, named (":name") as a map.
@@ -110,9 +115,18 @@ public:
 
     const Error& lastError() const;
 
+    // How many Transaction objects are open on this connection (0: none; 2: one savepoint inside
+    // a transaction). A routine that must run inside its caller's transaction checks it is > 0.
+    int transactionDepth() const;
+
+    // Closes every connection still open: the program calls it before Qt's SQL registry goes, so
+    // global connections never outlive it. Runs by itself when the application object is destroyed.
+    static void closeAll();
+
     struct Impl;
 
 private:
+    friend class Transaction;
     std::shared_ptr<Impl> m_impl;
     bool prepare(QSqlQuery& q, const QString& sql, Error* error) const;
     bool run(QSqlQuery& q, Error* error) const;
@@ -124,7 +138,9 @@ private:
 };
 
 // A transaction on one connection: begins at construction, commits only when told, rolls back
-// when it goes out of scope uncommitted.
+// when it goes out of scope uncommitted. Made while another is open on the same connection it is a
+// savepoint inside it: its commit keeps its work for the outer one to decide, its rollback undoes
+// only its own part. The mode counts only for the outermost.
 class Transaction {
 public:
     enum Mode { Immediate, Deferred };
@@ -134,12 +150,14 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     bool active() const { return m_active; }
+    bool nested() const { return !m_savepoint.isEmpty(); }
     const Error& error() const { return m_error; }
     bool commit();
     void rollback();
 
 private:
     Connection m_connection;
+    QString m_savepoint; // empty for the outermost transaction
     bool m_active = false;
     Error m_error;
 };

@@ -1,20 +1,19 @@
 #include "platform/db/password.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 namespace db::password {
 
 namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
-constexpr int kIterations = 100000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
-// Refuses stored values that would make a check run for minutes.
-constexpr int kMaxIterations = 10000000;
+int g_iterations = kDefaultIterations;
 
 QByteArray randomBytes(int count)
 {
@@ -27,12 +26,7 @@ QByteArray randomBytes(int count)
 
 bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i]);
-    return diff == 0;
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 } // namespace
@@ -41,36 +35,32 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 {
     if (iterations < 1 || length < 1)
         return {};
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    QByteArray out;
-    for (quint32 block = 1; out.size() < length; ++block) {
-        QByteArray counter(4, '\0');
-        counter[0] = char((block >> 24) & 0xff);
-        counter[1] = char((block >> 16) & 0xff);
-        counter[2] = char((block >> 8) & 0xff);
-        counter[3] = char(block & 0xff);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype k = 0; k < t.size(); ++k)
-                t[k] = char(t[k] ^ u[k]);
-        }
-        out += t;
-    }
-    return out.left(length);
+    QByteArray out(length, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), length, reinterpret_cast<unsigned char*>(out.data()))
+        != 1)
+        return {};
+    return out;
+}
+
+void setIterationsForTests(int iterations)
+{
+    g_iterations = iterations > 0 ? iterations : kDefaultIterations;
+}
+
+int iterations()
+{
+    return g_iterations;
 }
 
 QString hash(const QString& plain)
 {
     const QByteArray salt = randomBytes(kSaltBytes);
-    const QByteArray derived = pbkdf2Sha256(plain.toUtf8(), salt, kIterations, kHashBytes);
-    return QStringList{kScheme, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
+    const QByteArray derived = pbkdf2Sha256(plain.toUtf8(), salt, g_iterations, kHashBytes);
+    if (derived.isEmpty())
+        return {};
+    return QStringList{kScheme, QString::number(g_iterations), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(derived.toBase64())}
         .join(QLatin1Char('$'));
 }
@@ -89,7 +79,7 @@ bool verify(const QString& plain, const QString& stored)
     if (!salt || !expected || salt.decoded.isEmpty() || expected.decoded.size() < 16)
         return false;
     const QByteArray derived = pbkdf2Sha256(plain.toUtf8(), salt.decoded, iterations, int(expected.decoded.size()));
-    return equalInConstantTime(derived, expected.decoded);
+    return !derived.isEmpty() && equalInConstantTime(derived, expected.decoded);
 }
 
 QString generate(int length)

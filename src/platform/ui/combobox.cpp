@@ -140,10 +140,11 @@ void ComboBox::takeHighlighted()
     const QModelIndex idx = view()->currentIndex();
     const QString typed = currentText();
     hidePopup();
-    if (idx.isValid() && !(isEditable() && m_autoHighlight)) {
+    if (idx.isValid() && !(isEditable() && m_autoHighlight && !m_enterTakesHighlighted)) {
         setCurrentIndex(idx.row());
+        // The item's name typed in other capitals stays as typed.
         if (isEditable())
-            setEditText(itemText(idx.row()));
+            setEditText(itemText(idx.row()).compare(typed, Qt::CaseInsensitive) == 0 ? typed : itemText(idx.row()));
     } else if (isEditable()) {
         setEditText(typed); // what was typed stays as typed
     }

@@ -39,6 +39,11 @@ public:
 
     void showPopup() override;
 
+    // With this on, Enter on the open list takes the item it highlights, the one following the
+    // typed text included (an item's whole name typed in other capitals stays as typed); a text
+    // that no item starts with stays as typed.
+    void setEnterTakesHighlighted(bool on) { m_enterTakesHighlighted = on; }
+
 signals:
     // The selection changed to an item, by the user or by code (the combo's Click).
     void clicked();
@@ -52,6 +57,7 @@ private:
     // The list's highlight follows the typed text until the user moves it; only a highlight the
     // user chose replaces the typed text of the editable kind.
     bool m_autoHighlight = false;
+    bool m_enterTakesHighlighted = false;
 };
 
 } // namespace ui

@@ -34,6 +34,7 @@ struct Hooks {
 };
 
 constexpr const char* CausesValidationProperty = "CausesValidation";
+constexpr const char* TabOwnerProperty = "ui_tabOwner";
 
 bool isEnterKey(int key)
 {
@@ -104,7 +105,16 @@ public:
         return it == m_hooks.constEnd() ? nullptr : &*it;
     }
 
-    bool runValidate(QWidget* control)
+    bool runValidate(QWidget* control, QWidget* target)
+    {
+        QPointer<QWidget> savedTarget = m_validationTarget;
+        m_validationTarget = target;
+        const bool ok = runValidateHandler(control);
+        m_validationTarget = savedTarget;
+        return ok;
+    }
+
+    bool runValidateHandler(QWidget* control)
     {
         const Hooks* h = findHooks(control);
         if (!h || !h->validate)
@@ -140,7 +150,7 @@ public:
         QWidget* newC = controlOf(target);
         if (!needsValidation(prevC, newC))
             return true;
-        const bool ok = runValidate(prevC);
+        const bool ok = runValidate(prevC, newC);
         if (ok && moving)
             m_validated = newC;
         return ok;
@@ -230,7 +240,7 @@ public:
             m_reverting = false;
             m_revertNew = nullptr;
             m_revertPrev = nullptr;
-            const bool ok = runValidate(prevC);
+            const bool ok = runValidate(prevC, newC);
             if (ok && nowW && prevW && QApplication::focusWidget() == prevW) {
                 m_validated = newC;
                 nowW->setFocus(reason);
@@ -293,7 +303,38 @@ public:
         return true;
     }
 
+    // A key and everything it causes: the keys sent while it is handled (a move on by Enter, a
+    // list to drop) are done before it returns, so the next key typed, even one already waiting,
+    // finds the focus where this one put it.
     bool onKey(QWidget* w, QKeyEvent* e)
+    {
+        QList<int> sent;
+        QList<int>* saved = m_sentDuringKey;
+        m_sentDuringKey = &sent;
+        QPointer<QWidget> target = w;
+        const bool handled = handleKey(w, e);
+        if (!handled && target) {
+            sendRaw(target, e); // the control's own handling, still before the sent keys
+            e->accept();        // delivered (and passed up) already
+        }
+        for (int i = 0; i < sent.size(); ++i)
+            performSentKey(sent[i]);
+        m_sentDuringKey = saved;
+        return true;
+    }
+
+    // Queues a sent key on the key being handled; false when no key is.
+    bool sendDuringKey(int key)
+    {
+        if (!m_sentDuringKey)
+            return false;
+        m_sentDuringKey->append(key);
+        return true;
+    }
+
+    QWidget* validationTarget() const { return m_validationTarget; }
+
+    bool handleKey(QWidget* w, QKeyEvent* e)
     {
         QPointer<QWidget> control = controlOf(w);
         FormBase* form = FormBase::of(control);
@@ -456,12 +497,15 @@ private:
     QPointer<QWidget> m_redeliver;
     QHash<const QWidget*, QPointer<QWidget>> m_lastControl; // per form: the control that last had the focus
     QPointer<QWidget> m_arriving;
+    QPointer<QWidget> m_validationTarget;
+    QList<int>* m_sentDuringKey = nullptr;
 };
 
 bool canTakeTab(QWidget* w, QWidget* scope, QWidget* fromControl)
 {
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled()
-        && scope->isAncestorOf(w) && w->isVisibleTo(scope) && !inPopup(w) && controlOf(w) != fromControl;
+        && scope->isAncestorOf(w) && w->isVisibleTo(scope) && !inPopup(w) && controlOf(w) != fromControl
+        && controlOf(w)->property(TabOwnerProperty).value<QObject*>() != fromControl;
 }
 
 } // namespace
@@ -514,9 +558,21 @@ bool validateLeaving(QWidget* target)
     return Dispatcher::instance().validateLeaving(target, false);
 }
 
+void setTabOwner(QWidget* control, QWidget* owner)
+{
+    control->setProperty(TabOwnerProperty, QVariant::fromValue(static_cast<QObject*>(owner)));
+}
+
+QWidget* validationTarget()
+{
+    return Dispatcher::instance().validationTarget();
+}
+
 void sendKey(int key)
 {
     Dispatcher* d = &Dispatcher::instance();
+    if (d->sendDuringKey(key))
+        return;
     QMetaObject::invokeMethod(d, [d, key] { d->performSentKey(key); }, Qt::QueuedConnection);
 }
 
@@ -526,6 +582,11 @@ void focusNextControl(QWidget* from, bool forward)
     if (!from)
         return;
     QWidget* fromControl = controlOf(from);
+    // Tab in a floating editor goes back to the control it floats on.
+    if (auto* owner = fromControl->property(TabOwnerProperty).value<QObject*>(); owner && owner->isWidgetType()) {
+        static_cast<QWidget*>(owner)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
     QWidget* scope = scopeOf(fromControl);
     // Walk the focus chain from the control (from its last inner widget when going forward).
     QWidget* start = QApplication::focusWidget();

@@ -42,8 +42,16 @@ bool causesValidation(const QWidget* control);
 // False when it refused (the focus stays). Used by actions that do not move the focus themselves.
 bool validateLeaving(QWidget* target);
 
+// The control the focus is about to move to, while a Validate handler runs (nullptr otherwise).
+QWidget* validationTarget();
+
+// Tab (either way) in control, a floating editor, gives owner (its grid) the focus; Tab never
+// lands in the editor.
+void setTabOwner(QWidget* control, QWidget* owner);
+
 // A key the form sends itself: done after the current event, in the order sent, on the control
-// that has the focus by then. Qt::Key_Tab moves to the next control (validating on the way),
+// that has the focus by then. Sent while a key is handled, it is done before that key's handling
+// returns, so a key already waiting finds the focus where this one moved it. Qt::Key_Tab moves to the next control (validating on the way),
 // Qt::Key_F4 opens or closes a combo's list, and the arrows, Home, End, Page Up and Page Down move
 // the current cell of a grid or the caret of a text box.
 void sendKey(int key);

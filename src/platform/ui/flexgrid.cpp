@@ -111,12 +111,27 @@ void FlexGrid::setRows(int rows)
         m_table->setVerticalHeaderItem(r, h);
         m_table->setRowHeight(r, rowHeight());
     }
-    if (rows == 1)
+    if (rows == 1) {
         m_row = 0;
-    else
+        m_col = cols() > 1 ? 1 : 0; // the next first line starts in its first column
+    } else
         m_row = qBound(1, m_row, rows - 1);
     m_syncing = false;
     syncCurrent();
+}
+
+void FlexGrid::removeItem(int row)
+{
+    if (row < 1 || row >= rows())
+        return;
+    discardEditors();
+    m_syncing = true;
+    m_table->removeRow(row - 1);
+    m_row = rows() == 1 ? 0 : qBound(1, m_row, rows() - 1);
+    m_syncing = false;
+    syncCurrent();
+    if (m_currentColor.isValid() && m_row >= 1 && m_col >= 1)
+        setCellBackColor(m_row, m_col, m_currentColor);
 }
 
 int FlexGrid::cols() const
@@ -216,6 +231,8 @@ void FlexGrid::changeCell(int row, int col)
         return;
     if (row == m_row && col == m_col)
         return;
+    if (row != m_row && m_row >= 1 && m_row < rows() && !mayLeaveRow(m_row))
+        return;
     ++m_depth;
     const bool events = m_depth <= MaxEventDepth;
     if (events && m_row >= 1 && m_col >= 1) {
@@ -243,6 +260,10 @@ void FlexGrid::onCurrentChanged(int r, int c)
     const int col = c + 1;
     if (row == m_row && col == m_col)
         return;
+    if (row != m_row && m_row >= 1 && m_row < rows() && !mayLeaveRow(m_row)) {
+        syncCurrent(); // the table goes back to the cell that stays current
+        return;
+    }
     // The table is already on the new cell; leave the old cell, then enter the new one.
     ++m_depth;
     const bool events = m_depth <= MaxEventDepth;
@@ -297,7 +318,10 @@ void FlexGrid::setFormatString(const QString& format)
         }
         setTextMatrix(0, i, caption);
         setColAlignment(i, align);
-        setColWidth(i, fm.horizontalAdvance(caption) + 2 * fm.averageCharWidth());
+        int width = fm.horizontalAdvance(caption);
+        if (i == 0) // the serial numbers, not only the caption, must fit
+            width = qMax(width, fm.horizontalAdvance(QStringLiteral("99999")));
+        setColWidth(i, width + 2 * fm.averageCharWidth());
     }
 }
 

@@ -35,10 +35,13 @@ public:
 
     int rows() const;
     // Keeps the first rows; new rows are empty, fixed cell included. Rows = 1 then 2 leaves the
-    // heading and one empty line.
+    // heading and one empty line, with the current cell on row 1 column 1.
     void setRows(int rows);
     int cols() const;
     void setCols(int cols);
+    // Removes a line (RemoveItem); the lines below move up. The current cell keeps its row number
+    // where it still exists, and no cell event is raised.
+    void removeItem(int row);
 
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
@@ -52,7 +55,8 @@ public:
 
     // "Sr.|Prod.Code   |>Qty": one field per column, fixed column first. A leading "<" aligns
     // the column left, ">" right, "^" centres it; the caption's length, blanks included, sets the
-    // column's width. Sets Cols; Rows stays.
+    // column's width (the fixed column is at least wide enough for five-digit serials). Sets
+    // Cols; Rows stays.
     void setFormatString(const QString& format);
 
     // Width in pixels (ui::twips converts); 0 hides the column. Column 0 is the fixed column.
@@ -78,11 +82,6 @@ public:
     // sit); the cell is scrolled into view first.
     QRect cellRect(int row, int col);
 
-    // Set by Enter in one of the grid's floating editors; cleared when an editor opens. A Validate
-    // or LostFocus that follows an Enter commit reads it so as not to commit a second time.
-    bool enterCommit() const { return m_enterCommit; }
-    void setEnterCommit(bool on) { m_enterCommit = on; }
-
     // The floating editors over this grid (registered by the editors themselves).
     void addEditor(QWidget* editor);
     // Hides any open floating editor of the grid without committing it.
@@ -96,6 +95,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asked before the current cell leaves a row for another (by the user or by code); false keeps
+    // the current cell where it is, and no cell event is raised.
+    virtual bool mayLeaveRow(int row) { Q_UNUSED(row); return true; }
 
 private:
     void changeCell(int row, int col);
@@ -117,7 +119,6 @@ private:
     int m_rowHeightMin = 0;
     int m_depth = 0;
     bool m_syncing = false;
-    bool m_enterCommit = false;
 };
 
 // The colour of the current cell in the entry grids.

@@ -2,8 +2,12 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/gridmodel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 
 namespace ui {
 
@@ -28,215 +32,229 @@ bool takesKey(EditorKeys keys, int ascii)
 {
     if (ascii == 39)
         return false;
-    if (ascii == 8 || ascii == 13 || keys == EditorKeys::Text)
+    if (ascii == 8 || keys == EditorKeys::Text)
         return true;
     const int low = keys == EditorKeys::SignedNumber ? 43 : 46;
     return ascii >= low && ascii <= 57;
 }
 
-void makeFloating(QWidget* editor, FlexGrid* grid)
+// An editor's value never changes under the wheel.
+class WheelBlocker : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Wheel; }
+};
+
+QObject* wheelBlocker()
 {
-    setTag(editor, QLatin1String(NoEnter));
-    setCausesValidation(editor, false);
-    editor->hide();
-    grid->addEditor(editor);
+    static auto* blocker = new WheelBlocker(qApp);
+    return blocker;
 }
 
-// The next visible column to the right of col; 0 when there is none.
-int nextVisibleCol(const FlexGrid* g, int col)
+QWidget* editorParent(QWidget* parent, QWidget* grid)
 {
-    for (int c = col + 1; c < g->cols(); ++c) {
-        if (g->colWidth(c) > 0)
-            return c;
-    }
-    return 0;
+    if (parent)
+        return parent;
+    return grid->parentWidget() ? grid->parentWidget() : grid;
+}
+
+void placeOver(QWidget* editor, const QRect& cell, bool ownHeight)
+{
+    if (ownHeight)
+        editor->setGeometry(cell.x(), cell.y(), cell.width(), editor->sizeHint().height());
+    else
+        editor->setGeometry(cell);
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
 
-GridTextEditor::GridTextEditor(FlexGrid* grid, QWidget* parent)
-    : QLineEdit(parent ? parent : grid->parentWidget())
-    , m_grid(grid)
+void GridEditor::makeFloating(QWidget* self)
 {
-    makeFloating(this, grid);
-    setFrame(false);
-    onKeyPress(this, [this](int& ascii) { keyPressed(ascii); });
-    onLostFocus(this, [this] {
-        if (m_busy || !isVisible())
+    setTag(self, QLatin1String(NoEnter));
+    setCausesValidation(self, false);
+    setTabOwner(self, m_grid);
+    self->hide();
+    self->installEventFilter(wheelBlocker());
+    for (QWidget* inner : self->findChildren<QWidget*>())
+        inner->installEventFilter(wheelBlocker());
+    m_grid->addEditor(self);
+    // Enter and Escape are the editor's, before any default or cancel button of the form.
+    onKeyDown(self, [this, self](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            m_grid->editorEnter();
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            m_grid->abandonEdit();
+        } else if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            // A closed list opens again (following the text) rather than stepping through the items.
+            if (auto* combo = qobject_cast<QComboBox*>(self)) {
+                key = 0;
+                combo->showPopup();
+            }
+        }
+    });
+    onValidate(self, [this](bool& cancel) { m_grid->editorLeaving(cancel); });
+    onLostFocus(self, [this, self] {
+        if (m_grid->closingEditor() || !self->isVisible())
             return;
-        hide(); // left without Enter: the text is dropped
-        if (m_grid->isEnabled())
+        // Gone to another cell or box: hide (what was left has been committed or dropped); the
+        // grid takes the focus only when nothing else did.
+        if (m_grid->openEditor() == this)
+            m_grid->abandonEdit();
+        else
+            close();
+        if (!QApplication::focusWidget() && m_grid->isEnabled())
             m_grid->setFocus();
     });
 }
 
-void GridTextEditor::open(int ascii, EditorKeys keys, Qt::Alignment alignment)
+void GridEditor::discard()
 {
-    m_grid->setEnterCommit(false);
+    if (m_grid->closingEditor())
+        return;
+    if (m_grid->openEditor() == this)
+        m_grid->abandonEdit();
+    else
+        close();
+}
+
+GridTextEditor::GridTextEditor(EntryGrid* grid, QWidget* parent)
+    : QLineEdit(editorParent(parent, grid))
+    , GridEditor(grid)
+{
+    setObjectName(QStringLiteral("txtGrid"));
+    setFrame(false);
+    makeFloating(this);
+    onKeyPress(this, [this](int& ascii) {
+        if (!takesKey(m_keys, ascii))
+            ascii = 0;
+    });
+}
+
+bool GridTextEditor::open(int ascii, EditorKeys keys, Qt::Alignment alignment)
+{
     const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
     if (ascii == 8 && cell.isEmpty())
-        return;
+        return false;
     m_keys = keys;
     setAlignment(alignment | Qt::AlignVCenter);
     setFont(m_grid->font());
-    setGeometry(m_grid->cellRect(m_grid->row(), m_grid->col()));
-    show();
-    raise();
-    setFocus(Qt::OtherFocusReason);
+    placeOver(this, m_grid->cellRect(m_grid->row(), m_grid->col()), false);
     setText(seedText(cell, ascii, keys != EditorKeys::Text));
     if (ascii == 32)
         selectAll();
     else
         end(false);
-}
-
-void GridTextEditor::keyPressed(int& ascii)
-{
-    if (!takesKey(m_keys, ascii)) {
-        ascii = 0;
-        return;
-    }
-    if (ascii == 13) {
-        ascii = 0;
-        enter();
-    }
-}
-
-void GridTextEditor::enter()
-{
-    m_grid->setEnterCommit(true);
-    const int row = m_grid->row();
-    const int col = m_grid->col();
-    const QString typed = text();
-    m_busy = true;
-    if (typed.isEmpty() && !m_emptyHonoured) {
-        if (m_rule)
-            m_rule(col);
-        close();
-        m_busy = false;
-        return;
-    }
-    const bool ok = m_rule ? m_rule(col) : true;
-    if (!ok) {
-        // Refused: the editor stays open with its text; it did not commit, so leaving it drops it.
-        m_grid->setEnterCommit(false);
-        m_busy = false;
-        if (isVisible() && !hasFocus())
-            setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    m_grid->setTextMatrix(row, col, m_cellText ? m_cellText(row, col, typed) : typed);
-    clear();
-    close();
-    m_busy = false;
-    if (m_grid->row() == row && m_grid->col() == col) {
-        if (col == m_lastEntryCol) {
-            m_grid->setCol(1);
-        } else if (const int next = nextVisibleCol(m_grid, col)) {
-            m_grid->setCol(next);
-        }
-    }
+    return true;
 }
 
 void GridTextEditor::close()
 {
-    const bool saved = m_busy;
-    m_busy = true;
-    if (hasFocus() && m_grid->isEnabled())
-        m_grid->setFocus();
     hide();
-    m_busy = saved;
+    clear();
 }
 
-void GridTextEditor::discard()
+GridComboEditor::GridComboEditor(EntryGrid* grid, QWidget* parent, Style style)
+    : ComboBox(editorParent(parent, grid), style)
+    , GridEditor(grid)
 {
-    if (!m_busy) // not while its own Enter moves the current cell
-        close();
-}
-
-GridComboEditor::GridComboEditor(FlexGrid* grid, QWidget* parent, Style style)
-    : ComboBox(parent ? parent : grid->parentWidget(), style)
-    , m_grid(grid)
-{
-    makeFloating(this, grid);
-    onGotFocus(this, [this] {
-        sendKey(Qt::Key_F4); // the list drops down
-        const qint64 id = m_selectedData ? m_selectedData() : 0;
-        setListIndex(id > 0 ? findItemData(id) : -1);
-    });
+    setEnterTakesHighlighted(true);
+    makeFloating(this);
     onKeyPress(this, [this](int& ascii) {
-        if (!takesKey(m_keys, ascii)) {
+        if (!takesKey(m_keys, ascii))
             ascii = 0;
-            return;
-        }
-        if (ascii != 13)
-            return;
-        ascii = 0;
-        m_grid->setEnterCommit(true);
-        m_busy = true;
-        const bool ok = m_rule ? m_rule() : true;
-        if (ok) {
-            close();
-        } else {
-            m_grid->setEnterCommit(false); // not committed: leaving it later commits it
-            if (isVisible() && !hasFocus())
-                setFocus(Qt::OtherFocusReason);
-        }
-        m_busy = false;
-    });
-    onValidate(this, [this](bool& cancel) {
-        if (m_leaveRule && !m_discarding)
-            m_leaveRule(m_grid->enterCommit(), cancel);
-    });
-    onLostFocus(this, [this] {
-        if (m_busy)
-            return;
-        hide();
-        if (m_grid->isEnabled())
-            m_grid->setFocus();
     });
 }
 
-void GridComboEditor::open(int ascii, EditorKeys keys)
+bool GridComboEditor::open(int ascii, EditorKeys keys, qint64 selectedData)
 {
-    m_keys = keys;
-    m_grid->setEnterCommit(false);
     const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
     if (ascii == 8 && cell.isEmpty())
-        return;
-    const QRect r = m_grid->cellRect(m_grid->row(), m_grid->col());
-    setGeometry(r.x(), r.y(), r.width(), sizeHint().height());
-    show();
-    raise();
-    setFocus(Qt::OtherFocusReason);
+        return false;
+    m_keys = keys;
+    setListIndex(selectedData > 0 ? findItemData(selectedData) : -1);
+    placeOver(this, m_grid->cellRect(m_grid->row(), m_grid->col()), true);
     const QString seed = seedText(cell, ascii, keys != EditorKeys::Text);
     if (isEditable()) {
-        setEditText(seed);
+        if (seed != currentText())
+            setEditText(seed);
     } else if (!seed.isEmpty()) {
         const int i = findText(seed, Qt::MatchStartsWith);
         if (i >= 0)
             setCurrentIndex(i);
     }
+    showPopup(); // the list drops down
+    if (isEditable()) {
+        if (ascii == 32)
+            lineEdit()->selectAll(); // typing replaces the cell's text
+        else
+            lineEdit()->end(false);
+    }
+    return true;
+}
+
+int GridComboEditor::editIndex() const
+{
+    const int i = listIndex();
+    return i >= 0 ? i : findText(currentText().trimmed(), Qt::MatchFixedString);
+}
+
+qint64 GridComboEditor::editData() const
+{
+    const int i = editIndex();
+    return i >= 0 ? itemData(i) : 0;
 }
 
 void GridComboEditor::close()
 {
-    const bool saved = m_busy;
-    m_busy = true;
-    if (hasFocus() && m_grid->isEnabled())
-        m_grid->setFocus();
     hidePopup();
     hide();
-    m_busy = saved;
 }
 
-void GridComboEditor::discard()
+bool GridComboEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_busy) // its own Enter rule moves the current cell; the editor closes after it
-        return;
-    m_discarding = true;
-    close();
-    m_discarding = false;
+    // Escape on the open list abandons the edit, not only the list.
+    if (watched == view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        hidePopup();
+        m_grid->abandonEdit();
+        return true;
+    }
+    return ComboBox::eventFilter(watched, event);
+}
+
+GridDateEditor::GridDateEditor(EntryGrid* grid, const QString& format, QWidget* parent)
+    : DatePicker(editorParent(parent, grid), format)
+    , GridEditor(grid)
+{
+    setAllowEmpty(true);
+    makeFloating(this);
+}
+
+bool GridDateEditor::open(int ascii)
+{
+    const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
+    if (ascii == 8 && cell.isEmpty())
+        return false;
+    const QDate d = QDate::fromString(cell, customFormat());
+    setValue(d.isValid() ? d : QDate::currentDate());
+    placeOver(this, m_grid->cellRect(m_grid->row(), m_grid->col()), true);
+    return true;
+}
+
+QString GridDateEditor::editText() const
+{
+    const QDate d = value();
+    return d.isValid() ? d.toString(customFormat()) : QString();
+}
+
+void GridDateEditor::close()
+{
+    hide();
 }
 
 } // namespace ui

@@ -12,6 +12,8 @@ CREATE TABLE UserMst (
     UserPass     TEXT DEFAULT ''
 );
 CREATE INDEX UserMst_NewId ON UserMst (NewID);
+-- one user of a name in a company, whatever its case
+CREATE UNIQUE INDEX UserMst_Name ON UserMst (NewID, UserName COLLATE NOCASE);
 
 CREATE TABLE UserRights (
     UserRightsId  INTEGER PRIMARY KEY,

@@ -283,8 +283,8 @@ TEST_F(UserMasterTest, PrintOpensTheMasterReportOnceItExists)
     EXPECT_EQ(gRptDocId, 3);
 
     int kindAtLoad = -1;
-    registerForm(QStringLiteral("RptTermMst"), [&kindAtLoad] {
-        kindAtLoad = gRptDocId;
+    registerForm(QStringLiteral("RptTermMst"), [&kindAtLoad](int kind) {
+        kindAtLoad = kind;
         auto* d = new QDialog;
         d->setObjectName(QStringLiteral("RptTermMst"));
         return d;
@@ -297,7 +297,7 @@ TEST_F(UserMasterTest, PrintOpensTheMasterReportOnceItExists)
     EXPECT_EQ(boxes.seen()[0].objectName, QStringLiteral("RptTermMst"));
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("User Master Report"));
     EXPECT_EQ(kindAtLoad, 3);
-    registerForm(QStringLiteral("RptTermMst"), [] { return static_cast<QWidget*>(nullptr); });
+    registerForm(QStringLiteral("RptTermMst"), [](int) { return static_cast<QWidget*>(nullptr); });
 }
 
 using EditDeletePasswordTest = UserMasterTest;

@@ -33,6 +33,13 @@ protected:
                        .arg(r.text(QStringLiteral("ERPDocType")));
         return out;
     }
+    // Saves in a transaction of its own, as the dialog does.
+    bool saveSettings(const QList<bool>& ticked)
+    {
+        return SaveInTransaction(cnSettings, [&] { return SaveWTDocSet(cnSettings, ticked); },
+                                 QStringLiteral("(Saving settings) "))
+            .saved();
+    }
     static QList<bool> only(std::initializer_list<int> indexes)
     {
         QList<bool> ticked(11, false);
@@ -45,19 +52,19 @@ protected:
 TEST_F(WTSettingsTest, SavingWritesTheKindsOfTheTickedBoxes)
 {
     EXPECT_EQ(LoadWTDocSet(cnSettings), only({}));
-    ASSERT_TRUE(SaveWTDocSet(cnSettings, only({})));
+    ASSERT_TRUE(saveSettings(only({})));
     EXPECT_TRUE(rows().isEmpty());
 
-    ASSERT_TRUE(SaveWTDocSet(cnSettings, only({2})));
+    ASSERT_TRUE(saveSettings(only({2})));
     EXPECT_EQ(rows(), (QStringList{"1:172/1", "2:169/1", "3:125/1", "4:167/1", "5:126/1", "6:127/1", "7:168/1",
                                    "8:166/1", "9:177/1"}));
     EXPECT_EQ(LoadWTDocSet(cnSettings), only({2}));
 
     // Purchase orders and their schedules are two rows of kind 2; ticked boxes keep their rows.
-    ASSERT_TRUE(SaveWTDocSet(cnSettings, only({2, 6, 7})));
+    ASSERT_TRUE(saveSettings(only({2, 6, 7})));
     EXPECT_EQ(rows().mid(9), (QStringList{"10:2/2", "11:2/3"}));
     EXPECT_EQ(LoadWTDocSet(cnSettings), only({2, 6, 7}));
-    ASSERT_TRUE(SaveWTDocSet(cnSettings, only({2, 7})));
+    ASSERT_TRUE(saveSettings(only({2, 7})));
     EXPECT_EQ(rows().mid(9), (QStringList{"11:2/3"}));
 }
 
@@ -67,10 +74,10 @@ TEST_F(WTSettingsTest, ABoxShowsItsLastKindAndUntickingDeletesEveryKind)
                                     "(1, 125, '1'), (2, 130, '1'), (3, 178, '1'), (4, 999, '1'), (5, 180, ' 1 ')"));
     // GRN: 125 without 177 reads unticked; GDN: 178 is its last kind; production: the class is trimmed.
     EXPECT_EQ(LoadWTDocSet(cnSettings), only({5}));
-    ASSERT_TRUE(SaveWTDocSet(cnSettings, only({5})));
+    ASSERT_TRUE(saveSettings(only({5})));
     EXPECT_EQ(rows(), (QStringList{"2:130/1", "3:178/1", "4:999/1", "5:180/ 1 ", "6:157/1", "7:152/1", "8:159/1",
                                    "9:173/1", "10:156/1", "11:131/1", "12:158/1", "13:128/1"}));
-    ASSERT_TRUE(SaveWTDocSet(cnSettings, only({})));
+    ASSERT_TRUE(saveSettings(only({})));
     EXPECT_EQ(rows(), (QStringList{"4:999/1", "5:180/ 1 "})); // a kind no box names stays
 }
 
@@ -79,9 +86,10 @@ TEST_F(WTSettingsTest, AFailedSaveChangesNothing)
     exec(cnSettings, QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (1, 170, '1')"));
     exec(cnSettings, QStringLiteral("CREATE TRIGGER Boom BEFORE INSERT ON WTRateDocSet WHEN NEW.DocId = 180 "
                                     "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
-    db::Error e;
-    EXPECT_FALSE(SaveWTDocSet(cnSettings, only({0, 8}), &e));
-    EXPECT_TRUE(e.description.contains(QStringLiteral("boom")));
+    MessageCollector messages;
+    EXPECT_FALSE(saveSettings(only({0, 8})));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("boom"))) << messages.messages()[0].text.toStdString();
     EXPECT_EQ(rows(), QStringList{"1:170/1"}); // neither the deletion of 170 nor the insert of 5 stays
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ TEST_F(DbTest, RolledBackTransactionLeavesFileUnchanged)
         EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (2, 'two')")), 1);
         Error e;
         EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1, 'dup')"), {}, &e), -1);
-        EXPECT_EQ(e.number & 0xff, SQLITE_CONSTRAINT);
+        EXPECT_TRUE(e.isConstraint());
+        EXPECT_FALSE(e.isBusy());
         EXPECT_FALSE(e.description.isEmpty());
         // no commit: leaving the scope rolls back
     }
@@ -61,7 +63,8 @@ TEST_F(DbTest, ImmediateTransactionBlocksSecondWriterFromDuplicateKey)
     {
         Transaction tb(b);
         EXPECT_FALSE(tb.active());
-        EXPECT_EQ(tb.error().number & 0xff, SQLITE_BUSY);
+        EXPECT_TRUE(tb.error().isBusy());
+        EXPECT_FALSE(tb.error().isConstraint());
         EXPECT_FALSE(tb.commit());
     }
     a.exec(QStringLiteral("INSERT INTO K VALUES (?)"), {next});
@@ -162,4 +165,103 @@ TEST_F(DbTest, SharedConnectionAndRawHandle)
     Connection missing = Connection::openExisting(file(QStringLiteral("none.sdb")), &e);
     EXPECT_FALSE(missing.isOpen());
     EXPECT_TRUE(e);
+}
+
+// A save calls another inside its transaction: the inner part commits into the outer one, an inner
+// rollback undoes only the inner part, and the outer transaction decides for both.
+TEST_F(DbTest, TransactionsNestThroughSavepoints)
+{
+    Connection c = make(QStringLiteral("n.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY)")), 0);
+    auto ids = [&] {
+        QList<qint64> out;
+        for (const Row& r : c.all(QStringLiteral("SELECT Id FROM T ORDER BY Id")))
+            out << r.toInt(QStringLiteral("Id"));
+        return out;
+    };
+    auto save = [&](qint64 id, bool keep) {
+        Transaction t(c);
+        EXPECT_TRUE(t.active());
+        c.exec(QStringLiteral("INSERT INTO T VALUES (?)"), {id});
+        return keep && t.commit();
+    };
+    {
+        Transaction outer(c);
+        EXPECT_FALSE(outer.nested());
+        c.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+        EXPECT_TRUE(save(2, true));
+        {
+            Transaction inner(c);
+            EXPECT_TRUE(inner.nested());
+            EXPECT_EQ(c.transactionDepth(), 2);
+            c.exec(QStringLiteral("INSERT INTO T VALUES (3)"));
+            EXPECT_TRUE(save(4, true));
+            inner.rollback(); // takes 3 and its own inner 4 with it
+        }
+        EXPECT_FALSE(save(5, false));
+        EXPECT_EQ(ids(), (QList<qint64>{1, 2}));
+        EXPECT_EQ(c.transactionDepth(), 1);
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(c.transactionDepth(), 0);
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2}));
+
+    // The outer rollback undoes what the inner one committed.
+    {
+        Transaction outer(c);
+        EXPECT_TRUE(save(6, true));
+    }
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2}));
+    // An inner failure does not end the outer transaction.
+    {
+        Transaction outer(c);
+        {
+            Transaction inner(c);
+            Error e;
+            EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1)"), {}, &e), -1);
+            EXPECT_TRUE(e.isConstraint());
+        }
+        c.exec(QStringLiteral("INSERT INTO T VALUES (7)"));
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2, 7}));
+}
+
+TEST_F(DbTest, StatementBindsStepsAndReportsFailure)
+{
+    Connection c = make(QStringLiteral("s.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Name TEXT, Qty REAL)")), 0);
+    {
+        Statement ins(c, "INSERT INTO T VALUES (?1, ?2, ?3)");
+        for (int i = 1; i <= 3; ++i) {
+            ins.bind(i, i);
+            ins.bind(2, QStringLiteral("O'Neil %1").arg(i));
+            ins.bind(3, i * 0.5);
+            EXPECT_FALSE(ins.step());
+            EXPECT_TRUE(ins.ok()) << ins.error().description.toStdString();
+            ins.reset();
+        }
+        ins.bind(1, 1);
+        ins.bindNull(2);
+        EXPECT_FALSE(ins.step());
+        EXPECT_FALSE(ins.ok());
+        EXPECT_TRUE(ins.error().isConstraint());
+    }
+    Statement sel(c, "SELECT Id, Name, Qty FROM T WHERE Id >= ?1 ORDER BY Id");
+    sel.bind(1, 2);
+    QStringList names;
+    double qty = 0;
+    while (sel.step()) {
+        names << QString::fromUtf8(sel.text(1));
+        qty += sel.real(2);
+        EXPECT_TRUE(sel.textEquals(1, sel.text(1)));
+    }
+    EXPECT_TRUE(sel.ok());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("O'Neil 2"), QStringLiteral("O'Neil 3")}));
+    EXPECT_DOUBLE_EQ(qty, 2.5);
+
+    Statement bad(c, "SELECT Nothing FROM T");
+    EXPECT_FALSE(bad.ok());
+    EXPECT_FALSE(bad.step());
+    EXPECT_TRUE(bad.error().description.contains(QStringLiteral("Nothing")));
 }

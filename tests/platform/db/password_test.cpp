@@ -1,5 +1,6 @@
 #include "platform/db/password.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -69,4 +70,33 @@ TEST(Password, GeneratedPasswordsAreLongAndDiffer)
     EXPECT_NE(a, b);
     for (QChar ch : a)
         EXPECT_TRUE(ch.isLetterOrNumber());
+}
+
+// A stored value is checked with its own count up to the cap; a count above it is refused at once
+// instead of freezing the login. New hashes carry the count in force (the tests' low one here).
+TEST(Password, StoredCountIsHonouredUpToTheCap)
+{
+    const QByteArray salt = "0123456789abcdef";
+    auto stored = [&](int iterations) {
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+            .arg(iterations)
+            .arg(QString::fromLatin1(salt.toBase64()),
+                 QString::fromLatin1(pbkdf2Sha256("pw", salt, iterations, 32).toBase64()));
+    };
+    EXPECT_TRUE(verify(QStringLiteral("pw"), stored(1)));
+    EXPECT_TRUE(verify(QStringLiteral("pw"), stored(kDefaultIterations)));
+    EXPECT_FALSE(verify(QStringLiteral("pw!"), stored(kDefaultIterations)));
+
+    QString tooMany = stored(1);
+    tooMany.replace(QStringLiteral("$1$"), QStringLiteral("$%1$").arg(kMaxIterations + 1));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(verify(QStringLiteral("pw"), tooMany));
+    EXPECT_LT(t.elapsed(), 50);
+
+    EXPECT_EQ(iterations(), 1000); // set by the test main
+    EXPECT_TRUE(hash(QStringLiteral("pw")).startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+    setIterationsForTests(0);
+    EXPECT_EQ(iterations(), kDefaultIterations);
+    setIterationsForTests(1000);
 }

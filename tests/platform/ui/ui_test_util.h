@@ -4,10 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
+#include <atomic>
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -68,6 +73,41 @@ inline bool showActive(QWidget* w)
     w->show();
     QApplication::setActiveWindow(w);
     return QTest::qWaitForWindowActive(w);
+}
+
+// In typeQueued, the Down arrow.
+inline constexpr QChar DownKey = QChar(0x2193);
+
+// Keys as the window system hands them over: queued on the window, each going to whatever has the
+// focus (or the open list) when its turn comes, and run before anything queued after them. With
+// gapMs 0 every key is waiting before the first is handled; otherwise another thread types one
+// every gapMs while this one handles them (slow handlers let keys pile up, as with a real typist).
+inline void typeQueued(QWindow* window, const QString& keys, int gapMs)
+{
+    auto post = [window](QChar ch) {
+        const bool down = ch == DownKey;
+        const int k = down ? int(Qt::Key_Down) : ch == '\r' ? int(Qt::Key_Return) : ch.toUpper().unicode();
+        const QString text = down ? QString() : QString(ch);
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+    };
+    if (gapMs == 0) {
+        for (QChar ch : keys)
+            post(ch);
+    } else {
+        std::atomic<bool> done = false;
+        std::thread typist([&] {
+            for (QChar ch : keys) {
+                post(ch);
+                std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            }
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        typist.join();
+    }
+    settle();
 }
 
 } // namespace uitest

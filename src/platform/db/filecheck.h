@@ -1,0 +1,46 @@
+#pragma once
+// Checks that a file is one of this program's databases, at a schema version it knows, before
+// anything writes to it: a damaged, foreign or missing file is named with what is wrong instead
+// of reading as an empty one, and is left byte for byte as it was.
+
+#include "platform/db/connection.h"
+
+#include <QString>
+
+namespace db {
+
+// Every database file the installation maker writes carries these in its header
+// (PRAGMA application_id and user_version).
+constexpr qint32 kApplicationId = 0x504C4D52;
+constexpr int kSchemaVersion = 1;
+
+enum class FileFault {
+    None,
+    Missing,
+    Folder,          // the name is a folder
+    Empty,           // zero bytes
+    NotDatabase,     // not an SQLite file at all
+    Foreign,         // an SQLite file of another program
+    OlderVersion,
+    NewerVersion,
+    Damaged,         // cut short, or its pages cannot be read
+    ReadOnlyFile,
+    ReadOnlyFolder,  // the folder cannot take the journal files
+    Locked,          // another program holds it
+};
+
+struct FileCheck {
+    FileFault fault = FileFault::None;
+    QString message; // one sentence naming the file (its name, or the folder's path) and what is wrong
+    bool ok() const { return fault == FileFault::None; }
+};
+
+// Reads only the file's header and its folder's state; never opens it for writing.
+FileCheck checkDatabaseFile(const QString& path);
+
+// checkDatabaseFile(), then opens the file read-write (switching on WAL only now) and reads its
+// schema, so that a damaged or locked file is reported here rather than by the first query.
+// On failure the connection is closed and `check` says why.
+Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
+
+} // namespace db

@@ -1,0 +1,103 @@
+#include "platform/db/statement.h"
+
+#include <cstring>
+#include <sqlite3.h>
+
+namespace db {
+
+Statement::Statement(const Connection& connection, const char* sql) : m_connection(connection), m_db(connection.handle())
+{
+    m_rc = m_db ? sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) : SQLITE_MISUSE;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Statement::ok() const
+{
+    return m_rc == SQLITE_OK || m_rc == SQLITE_ROW || m_rc == SQLITE_DONE;
+}
+
+Error Statement::error() const
+{
+    if (ok())
+        return {};
+    if (!m_db)
+        return {-1, QStringLiteral("The database connection is not open.")};
+    return {sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+}
+
+void Statement::check(int rc)
+{
+    if (rc != SQLITE_OK && ok())
+        m_rc = rc;
+}
+
+void Statement::bind(int i, qint64 v)
+{
+    check(sqlite3_bind_int64(m_stmt, i, v));
+}
+
+void Statement::bind(int i, double v)
+{
+    check(sqlite3_bind_double(m_stmt, i, v));
+}
+
+void Statement::bind(int i, const QByteArray& utf8)
+{
+    check(sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+}
+
+void Statement::bindNull(int i)
+{
+    check(sqlite3_bind_null(m_stmt, i));
+}
+
+bool Statement::step()
+{
+    if (!ok() || !m_stmt)
+        return false;
+    m_rc = sqlite3_step(m_stmt);
+    return m_rc == SQLITE_ROW;
+}
+
+void Statement::reset()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_rc = SQLITE_OK;
+}
+
+bool Statement::isNull(int c) const
+{
+    return sqlite3_column_type(m_stmt, c) == SQLITE_NULL;
+}
+
+qint64 Statement::int64(int c) const
+{
+    return sqlite3_column_int64(m_stmt, c);
+}
+
+double Statement::real(int c) const
+{
+    return sqlite3_column_double(m_stmt, c);
+}
+
+QByteArray Statement::text(int c) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+    return p ? QByteArray(p, sqlite3_column_bytes(m_stmt, c)) : QByteArray();
+}
+
+bool Statement::textEquals(int c, const QByteArray& t) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+    const int n = sqlite3_column_bytes(m_stmt, c);
+    return p && n == t.size() && std::memcmp(p, t.constData(), size_t(n)) == 0;
+}
+
+} // namespace db

@@ -1,0 +1,59 @@
+#pragma once
+// A prepared statement run straight on SQLite, for the hot loops of rebuilds, reports and the
+// merge: prepared once, bound and stepped many times, no QVariant per value. Everything else
+// goes through Connection.
+//
+//     db::Statement st(cn, "SELECT PrdId, Qty FROM SF2 WHERE SF1Id = ?1");
+//     st.bind(1, id);
+//     while (st.step()) use(st.int64(0), st.real(1));
+//     if (!st.ok()) return fail(st.error());
+
+#include "platform/db/connection.h"
+
+#include <QByteArray>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Statement {
+public:
+    Statement(const Connection& connection, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // False from the first failure (preparing, binding or stepping) until reset().
+    bool ok() const;
+    Error error() const;
+
+    // Parameters count from 1, as SQLite's ?1, ?2 ...
+    void bind(int i, qint64 v);
+    void bind(int i, int v) { bind(i, qint64(v)); }
+    void bind(int i, double v);
+    void bind(int i, const QByteArray& utf8);
+    void bind(int i, const QString& v) { bind(i, v.toUtf8()); }
+    void bindNull(int i);
+
+    // True while there is a row; check ok() afterwards.
+    bool step();
+    // Ready to run again, its bindings cleared.
+    void reset();
+
+    // Columns count from 0.
+    bool isNull(int c) const;
+    qint64 int64(int c) const;
+    double real(int c) const;
+    QByteArray text(int c) const;
+    // Compares column c with a text without copying it.
+    bool textEquals(int c, const QByteArray& t) const;
+
+private:
+    void check(int rc);
+    Connection m_connection; // kept open while the statement lives
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = 0;
+};
+
+} // namespace db

@@ -1,0 +1,167 @@
+// Each way a menu item opens a window gives the window its kind when it is made, and sets only
+// members the window has.
+
+#include "app/wiring.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "shell/MDIInv.h"
+#include "shell/formregistry.h"
+#include "shell/menutable.h"
+#include "platform/ui/ui_test_util.h"
+
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a window of several kinds saw: its kind at construction, and the members set on it.
+class StandIn : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int intLocDocId MEMBER intLocDocId)
+    Q_PROPERTY(int AssignId MEMBER AssignId)
+    Q_PROPERTY(int intDecide MEMBER intDecide)
+public:
+    explicit StandIn(int kind) : kindAtConstruction(kind)
+    {
+        for (const char* name : {"TxtParty", "CboParty", "lblParty"})
+            (new QLineEdit(this))->setObjectName(QString::fromLatin1(name));
+    }
+    Q_INVOKABLE void setKind(int kind) { kindsSetLater << kind; }
+
+    int kindAtConstruction = 0;
+    QList<int> kindsSetLater;
+    int intLocDocId = 0, AssignId = 0, intDecide = 0;
+};
+
+// A window without any member.
+class Plain : public QWidget {
+    Q_OBJECT
+public:
+    explicit Plain(int) {}
+};
+
+class MenuActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        InitGlobals();
+        wireApplication();
+        main = std::make_unique<MDIInv>();
+        main->GrantAllMenus();
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ResetGlobals();
+        // no stand-in outlives its test
+        for (const QString& form : standIns)
+            registerForm(form, [](int) { return static_cast<QWidget*>(nullptr); });
+    }
+    // Registers a stand-in under the form's name; the windows made are kept in `made`.
+    void standIn(const QString& form)
+    {
+        standIns << form;
+        registerForm(form, [this, form](int kind) {
+            auto* w = new StandIn(kind);
+            w->setObjectName(form);
+            made.append(w);
+            return w;
+        });
+    }
+    StandIn* last() const { return made.isEmpty() ? nullptr : made.last().data(); }
+
+    std::unique_ptr<MDIInv> main;
+    QList<QPointer<StandIn>> made;
+    QStringList standIns;
+};
+
+TEST_F(MenuActionsTest, EveryPatternGivesTheKindAtConstruction)
+{
+    const struct {
+        const char* item;
+        const char* form;
+        int kind;
+        bool newWindow;
+    } cases[] = {
+        {"mnuGDNSal2", "frmDCSale", 128, true},        // new window, member before Show
+        {"mnuGRNRej2", "frmGRNNonRet", 199, true},     // new window, member after Show
+        {"mnuIsuProd1", "frmIsuRecPdn", 179, false},   // production form
+        {"mnuIsuProdBOM1", "frmIsuPdnBOM", 181, true}, // new production form
+        {"mnu1DtWs3", "RptWIPDatewise", 128, false},   // register by caption
+        {"mnuGRNRetPrdPrt3", "RptRejPrdPrtyWse", 125, false}, // register, caption only
+        {"mnuOpStkStore1", "FrmOpStkWIP", 1, false},   // opening stock, store
+        {"mnuOpStkPrty1", "FrmOpStkWIP", 2, true},     // opening stock, party
+    };
+    for (const auto& c : cases)
+        standIn(QString::fromLatin1(c.form));
+    for (const auto& c : cases) {
+        made.clear();
+        main->trigger(QString::fromLatin1(c.item));
+        ASSERT_TRUE(last()) << c.item;
+        EXPECT_EQ(last()->kindAtConstruction, c.kind) << c.item;
+        EXPECT_EQ(last()->objectName(), QString::fromLatin1(c.form));
+        if (c.newWindow) {
+            main->trigger(QString::fromLatin1(c.item));
+            EXPECT_EQ(made.size(), 2) << c.item;
+            EXPECT_EQ(last()->kindAtConstruction, c.kind) << c.item;
+        }
+    }
+    // The members the items name are set too; the store's party boxes are hidden.
+    for (QWidget* w : main->loadedWindows()) {
+        auto* s = qobject_cast<StandIn*>(w);
+        ASSERT_TRUE(s);
+        if (s->objectName() == u"frmDCSale")
+            EXPECT_EQ(s->intLocDocId, 128);
+        if (s->objectName() == u"frmGRNNonRet")
+            EXPECT_EQ(s->AssignId, 199);
+        if (s->objectName() == u"FrmOpStkWIP") {
+            EXPECT_EQ(s->intDecide, s->kindAtConstruction);
+            EXPECT_EQ(s->findChild<QWidget*>(QStringLiteral("TxtParty"))->isHidden(), s->intDecide == 1);
+        }
+    }
+}
+
+TEST_F(MenuActionsTest, TheOneWindowIsToldOfAnotherKind)
+{
+    standIn(QStringLiteral("frmIsuRecPdn"));
+    main->trigger(QStringLiteral("mnuIsuProd1"));
+    main->trigger(QStringLiteral("mnuRecProd1"));
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0]->kindAtConstruction, 179);
+    EXPECT_EQ(made[0]->kindsSetLater, QList<int>{180});
+}
+
+TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
+{
+    standIns << QStringLiteral("frmDCSale");
+    registerForm(QStringLiteral("frmDCSale"), [](int kind) { return new Plain(kind); });
+    MessageCollector messages;
+    main->trigger(QStringLiteral("mnuGDNSal2"));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Program error"));
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("intLocDocId")));
+}
+
+TEST_F(MenuActionsTest, EveryMemberTheMenuNamesExistsOnItsForm)
+{
+    for (const MenuItem& item : menuTable()) {
+        if (item.member.isEmpty() || !hasForm(item.form))
+            continue;
+        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        if (!w)
+            continue;
+        const QByteArray m = item.member.toLatin1();
+        const QMetaObject* meta = w->metaObject();
+        EXPECT_TRUE(meta->indexOfMethod(QMetaObject::normalizedSignature(m + "(int)")) >= 0
+                    || meta->indexOfProperty(m.constData()) >= 0)
+            << item.name.toStdString() << ": " << item.form.toStdString() << " has no " << m.constData();
+    }
+}
+
+} // namespace
+
+#include "menuactions_test.moc"
