@@ -8,6 +8,7 @@
 namespace {
 
 const QString kValidation = QStringLiteral("Validation message");
+const QString kSaveTag = QStringLiteral("(Saving the account) ");
 
 void setError(db::Error* out, const db::Error& e)
 {
@@ -72,20 +73,23 @@ qint64 NextAccountId(const db::Connection& cn)
 std::optional<AccountRecord> LoadAccount(const db::Connection& cn, qint64 actId, db::Error* error)
 {
     db::Error e;
+    AccountRecord r;
+    r.asRead = ReadRowAsRead(cn, QStringLiteral("ActMst"), QStringLiteral("ActId"), actId, &e);
+    if (!e)
+        r.detailsAsRead = ReadRowAsRead(cn, QStringLiteral("ActDet"), QStringLiteral("ActId"), actId, &e);
+    setError(error, e);
+    if (e || r.asRead.isEmpty())
+        return std::nullopt;
     const auto row = cn.one(QStringLiteral("SELECT ActId, ActName, ActUsrCode1, ActGrpId FROM ActMst WHERE ActId = ?"),
                             {actId}, &e);
+    const auto det = cn.one(QStringLiteral("SELECT * FROM ActDet WHERE ActId = ?"), {actId}, &e);
     setError(error, e);
     if (e || !row)
         return std::nullopt;
-    AccountRecord r;
     r.actId = row->toInt(QStringLiteral("ActId"));
     r.actName = row->text(QStringLiteral("ActName"));
     r.actCode = row->text(QStringLiteral("ActUsrCode1"));
     r.grpId = row->toInt(QStringLiteral("ActGrpId"));
-    const auto det = cn.one(QStringLiteral("SELECT * FROM ActDet WHERE ActId = ?"), {actId}, &e);
-    setError(error, e);
-    if (e)
-        return std::nullopt;
     if (det) {
         for (const AccountDetailField& f : AccountDetailFields())
             r.details.insert(f.column, det->text(f.column));
@@ -95,87 +99,68 @@ std::optional<AccountRecord> LoadAccount(const db::Connection& cn, qint64 actId,
     return r;
 }
 
-AccountCheck ValidateAccount(const db::Connection& cn, const AccountRecord& r, db::Error* error)
+SaveResult ValidateAccount(const db::Connection& cn, const AccountRecord& r)
 {
-    setError(error, {});
     if (r.actName.isEmpty()) {
         ShowMessage(QStringLiteral("Please enter Account name"), MsgInformation, kValidation);
-        return AccountCheck::NoName;
+        return SaveResult::refused(QStringLiteral("ActName"));
     }
     if (r.grpId == 0) {
         ShowMessage(QStringLiteral("Please select account group."), MsgInformation, kValidation);
-        return AccountCheck::NoGroup;
+        return SaveResult::refused(QStringLiteral("ActGrpId"));
     }
     db::Error e;
     // Compared with upper() on both sides: a trailing blank makes another name, as it always has.
     const QVariant sameName = cn.scalar(
         QStringLiteral("SELECT ActId FROM ActMst WHERE NewID = ? AND ActId <> ? AND UPPER(ActName) = UPPER(?) LIMIT 1"),
         {gNewId, r.actId, r.actName}, &e);
-    if (e) {
-        setError(error, e);
-        return AccountCheck::Failed;
-    }
+    if (e)
+        return ReportSaveError(kSaveTag, e);
     if (sameName.isValid()) {
         ShowMessage(QStringLiteral("This account name already exists."), MsgInformation, kValidation);
-        return AccountCheck::NameExists;
+        return SaveResult::refused(QStringLiteral("ActName"));
     }
     if (!r.actCode.isEmpty()) {
         const QVariant sameCode = cn.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE NewID = ? AND ActId <> ? "
                                                            "AND UPPER(ActUsrCode1) = UPPER(?) LIMIT 1"),
                                             {gNewId, r.actId, r.actCode}, &e);
-        if (e) {
-            setError(error, e);
-            return AccountCheck::Failed;
-        }
+        if (e)
+            return ReportSaveError(kSaveTag, e);
         if (sameCode.isValid()) {
             ShowMessage(QStringLiteral("This code already exists."), MsgInformation, kValidation);
-            return AccountCheck::CodeExists;
+            return SaveResult::refused(QStringLiteral("ActUsrCode1"));
         }
     }
-    return AccountCheck::Ok;
+    return {};
 }
 
-SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode,
-                       const std::optional<AccountRecord>& shown, db::Error* error, AccountCheck* refusedBy)
+SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode)
 {
+    if (!InTransaction(cn))
+        return NoTransaction(kSaveTag);
     db::Error e;
-    auto failed = [&](const db::Error& err) {
-        setError(error, err);
-        return SaveResult::Failed;
-    };
     if (addMode) {
         const QVariant taken = cn.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {r.actId}, &e);
         if (e)
-            return failed(e);
+            return ReportSaveError(kSaveTag, e);
         if (taken.isValid() || r.actId <= kLastReservedAccount) {
             const qint64 id = NextAccountId(cn);
             if (id == 0)
-                return failed({-1, QStringLiteral("The next account id could not be read.")});
+                return SaveResult::failed({-1, QStringLiteral("The next account id could not be read.")}); // reported
             r.actId = id;
         }
     } else {
-        const std::optional<AccountRecord> stored = LoadAccount(cn, r.actId, &e);
-        if (e)
-            return failed(e);
-        if (!stored || !shown || *stored != *shown) {
-            ShowMessage(QStringLiteral("Some body else has changed this record.") + QLatin1Char('\n')
-                            + QStringLiteral("Please search again."),
-                        MsgOkOnly);
-            setError(error, {});
-            return SaveResult::Changed;
+        // An account shown without details must still have none, as one shown with them must have
+        // them unchanged.
+        for (const RowAsRead* row : {&r.asRead, &r.detailsAsRead}) {
+            const SaveResult check = CheckRowAsRead(cn, *row, kSaveTag);
+            if (!check.saved())
+                return check;
         }
     }
-    const AccountCheck check = ValidateAccount(cn, r, &e);
-    if (refusedBy)
-        *refusedBy = check;
-    switch (check) {
-    case AccountCheck::Ok:
-        break;
-    case AccountCheck::Failed:
-        return failed(e);
-    default:
-        return SaveResult::Refused;
-    }
+    const SaveResult valid = ValidateAccount(cn, r);
+    if (!valid.saved())
+        return valid;
 
     if (addMode)
         cn.exec(QStringLiteral("INSERT INTO ActMst (ActId, ActName, ActGrpId, NewID, OldId, ActUsrCode1) "
@@ -185,12 +170,10 @@ SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode,
         cn.exec(QStringLiteral("UPDATE ActMst SET ActName = ?, ActGrpId = ?, NewID = ?, OldId = ?, ActUsrCode1 = ? "
                                "WHERE ActId = ?"),
                 {r.actName, r.grpId, gNewId, gOldId, r.actCode, r.actId}, &e);
+    if (!e)
+        cn.exec(QStringLiteral("INSERT OR IGNORE INTO ActDet (ActId) VALUES (?)"), {r.actId}, &e);
     if (e)
-        return failed(e);
-
-    cn.exec(QStringLiteral("INSERT OR IGNORE INTO ActDet (ActId) VALUES (?)"), {r.actId}, &e);
-    if (e)
-        return failed(e);
+        return ReportSaveError(kSaveTag, e);
     QStringList sets;
     db::Params params;
     for (const AccountDetailField& f : AccountDetailFields()) {
@@ -205,13 +188,11 @@ SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode,
     cn.exec(QStringLiteral("UPDATE ActDet SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ActId = ?"),
             params, &e);
     if (e)
-        return failed(e);
-    setError(error, {});
-    return SaveResult::Saved;
+        return ReportSaveError(kSaveTag, e);
+    return {};
 }
 
-bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId,
-                        db::Error* error)
+bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId)
 {
     db::Error e;
     bool used = uses(cnMasters, QStringLiteral("SELECT 1 FROM PrdSource WHERE ActId = ? LIMIT 1"), actId, e)
@@ -227,9 +208,11 @@ bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& c
             },
             &e);
     }
-    setError(error, e);
     if (e) {
-        ShowMessage(e.description, MsgInformation, QStringLiteral("Informative message"));
+        if (e.number == -1)
+            ShowMessage(e.description, MsgInformation, QStringLiteral("Informative message")); // a year file missing
+        else
+            ReportSaveError(QStringLiteral("(Checking the account) "), e);
         return false;
     }
     if (used)
@@ -237,24 +220,26 @@ bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& c
     return !used;
 }
 
-DeleteResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId,
-                           db::Error* error)
+SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId)
 {
+    const QString tag = QStringLiteral("(Deleting the account) ");
+    if (!InTransaction(cnMasters))
+        return NoTransaction(tag);
     db::Error e;
     const QVariant present = cnMasters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {actId}, &e);
-    setError(error, e);
     if (e)
-        return DeleteResult::Failed;
+        return ReportSaveError(tag, e);
     if (!present.isValid()) {
         ShowMessage(QStringLiteral("Some body else has deleted this record.") + QLatin1Char('\n')
                     + QStringLiteral("Please search again."));
-        return DeleteResult::Missing;
+        return SaveResult::refused(QStringLiteral("ActId"));
     }
     if (!CheckAccountUnused(cnMasters, cnSystem, actId))
-        return DeleteResult::InUse; // reported
+        return SaveResult::refused(); // reported
     cnMasters.exec(QStringLiteral("DELETE FROM ActMst WHERE ActId = ?"), {actId}, &e);
     if (!e)
         cnMasters.exec(QStringLiteral("DELETE FROM ActDet WHERE ActId = ?"), {actId}, &e);
-    setError(error, e);
-    return e ? DeleteResult::Failed : DeleteResult::Deleted;
+    if (e)
+        return ReportSaveError(tag, e);
+    return {};
 }

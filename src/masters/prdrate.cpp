@@ -37,31 +37,27 @@ QDate LatestRateDate(const db::Connection& cn, qint64 prdId, db::Error* error)
     return days.isEmpty() ? QDate() : days.last();
 }
 
-bool SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, const RateSet& set, db::Error* error)
+SaveResult SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, const RateSet& set)
 {
+    const QString tag = QStringLiteral("(Saving rates) ");
+    if (!InTransaction(cn))
+        return NoTransaction(tag);
     db::Error e;
-    if (!DeleteDaySet(cn, kRateTable, prdId, day, &e)) {
-        if (error)
-            *error = e;
-        return false;
-    }
+    if (!DeleteDaySet(cn, kRateTable, prdId, day, &e))
+        return ReportSaveError(tag, e);
     auto add = [&](const QString& type, qint64 actId, double pur, double sal) {
         const qint64 id = NextId(cn, QStringLiteral("SELECT MAX(PrtyWRateId) FROM PrtyWRate"));
-        if (id == 0) {
-            e = {-1, QStringLiteral("The next rate id could not be read.")};
-            return false;
-        }
+        if (id == 0)
+            return SaveResult::failed({-1, QStringLiteral("The next rate id could not be read.")}); // reported
         cn.exec(QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate, "
                                "SalRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {id, gNewId, prdId, type, text::toIso(day), actId, pur, sal}, &e);
-        return !e;
+        return e ? ReportSaveError(tag, e) : SaveResult{};
     };
-    bool ok = add(QStringLiteral("1"), 0, set.purRate, set.salRate);
-    for (int i = 0; ok && i < set.parties.size(); ++i)
-        ok = add(QStringLiteral("2"), set.parties[i].actId, set.parties[i].purRate, set.parties[i].salRate);
-    if (error)
-        *error = e;
-    return ok;
+    SaveResult r = add(QStringLiteral("1"), 0, set.purRate, set.salRate);
+    for (int i = 0; r.saved() && i < set.parties.size(); ++i)
+        r = add(QStringLiteral("2"), set.parties[i].actId, set.parties[i].purRate, set.parties[i].salRate);
+    return r;
 }
 
 double GetProductRate(const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error)

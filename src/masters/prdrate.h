@@ -2,6 +2,7 @@
 // A product's purchase and sales rates by date: on each day one general row and any number of
 // party rows (PrtyWRate of the masters file), holding until a later day brings new rates.
 
+#include "core/saves.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -31,8 +32,7 @@ QDate LatestRateDate(const db::Connection& cn, qint64 prdId, db::Error* error = 
 
 // Replaces the day's rates by the set, inside the caller's transaction: the general row (also with
 // both rates 0) and one row per party line, each with the next free id.
-bool SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, const RateSet& set,
-               db::Error* error = nullptr);
+SaveResult SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, const RateSet& set);
 
 // The rate in force for the product on the date: kind 1 purchase, 2 sales, 3 MRP. A party (actId
 // above 0) with a row up to the date gets its own newest row, however much newer the general rate

@@ -36,26 +36,25 @@ QList<TaxLine> LoadTaxesOfDate(const db::Connection& cnMasters, const db::Connec
     return lines;
 }
 
-bool SaveTaxes(const db::Connection& cn, qint64 prdId, const QDate& day, const QList<TaxLine>& lines, db::Error* error)
+SaveResult SaveTaxes(const db::Connection& cn, qint64 prdId, const QDate& day, const QList<TaxLine>& lines)
 {
+    const QString tag = QStringLiteral("(Saving taxes) ");
+    if (!InTransaction(cn))
+        return NoTransaction(tag);
     db::Error e;
-    bool ok = DeleteDaySet(cn, kTaxTable, prdId, day, &e);
-    for (int i = 0; ok && i < lines.size(); ++i) {
-        const TaxLine& l = lines[i];
+    if (!DeleteDaySet(cn, kTaxTable, prdId, day, &e))
+        return ReportSaveError(tag, e);
+    for (const TaxLine& l : lines) {
         if (!(l.rate > 0 || l.value > 0))
             continue;
         const qint64 id = NextId(cn, QStringLiteral("SELECT MAX(PrdTaxId) FROM PrdTax"));
-        if (id == 0) {
-            e = {-1, QStringLiteral("The next tax id could not be read.")};
-            ok = false;
-            break;
-        }
+        if (id == 0)
+            return SaveResult::failed({-1, QStringLiteral("The next tax id could not be read.")}); // reported
         cn.exec(QStringLiteral("INSERT INTO PrdTax (PrdTaxId, NewID, LocId, PrdId, PrdTaxDate, TaxId, PrdTaxRate, "
                                "PrdTaxVal, PrdTaxExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '')"),
                 {id, gNewId, gLocId, prdId, text::toIso(day), l.taxId, l.rate, l.value}, &e);
-        ok = !e;
+        if (e)
+            return ReportSaveError(tag, e);
     }
-    if (error)
-        *error = e;
-    return ok;
+    return {};
 }

@@ -2,6 +2,7 @@
 // A product's taxes by date (PrdTax of the masters file): from a day on, each tax of the tax list
 // (TaxMst of the document-definition file) applies as a rate or as a fixed value.
 
+#include "core/saves.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -22,5 +23,4 @@ QList<TaxLine> LoadTaxesOfDate(const db::Connection& cnMasters, const db::Connec
 
 // Replaces the day's taxes by the lines, inside the caller's transaction: one row per line whose rate
 // or value is above 0, each with the next free id.
-bool SaveTaxes(const db::Connection& cn, qint64 prdId, const QDate& day, const QList<TaxLine>& lines,
-               db::Error* error = nullptr);
+SaveResult SaveTaxes(const db::Connection& cn, qint64 prdId, const QDate& day, const QList<TaxLine>& lines);

@@ -18,16 +18,19 @@ AccountRecord account(qint64 id, const QString& name, qint64 grp = 4, const QStr
     return r;
 }
 
-SaveResult save(const db::Connection& cn, AccountRecord& r, bool add, const std::optional<AccountRecord>& shown = {})
+SaveResult::Outcome save(const db::Connection& cn, AccountRecord& r, bool add)
 {
-    db::Transaction t(cn);
-    db::Error e;
-    const SaveResult result = SaveAccount(cn, r, add, shown, &e);
-    EXPECT_FALSE(e) << e.description.toStdString();
-    if (result == SaveResult::Saved) {
+    return SaveInTransaction(cn, [&] { return SaveAccount(cn, r, add); }, QStringLiteral("(Saving) ")).outcome;
+}
+
+SaveResult::Outcome remove(qint64 actId)
+{
+    db::Transaction t(cnMaster);
+    const SaveResult r = DeleteAccount(cnMaster, cnSys, actId);
+    if (r.saved()) {
         EXPECT_TRUE(t.commit());
     }
-    return result;
+    return r.outcome;
 }
 
 TEST_F(AccountsTest, NextIdIsNeverBelow31)
@@ -48,26 +51,27 @@ TEST_F(AccountsTest, ChecksRefuseWithTheirMessages)
                                     "VALUES (90, 2, 'ELSEWHERE', 4, 'E1')"));
     struct Case {
         AccountRecord r;
-        AccountCheck expected;
+        QString refusedField; // empty: passes
         QString message;
     };
     const Case cases[] = {
-        {account(40, QString()), AccountCheck::NoName, QStringLiteral("Please enter Account name")},
-        {account(40, QStringLiteral("NEW"), 0), AccountCheck::NoGroup, QStringLiteral("Please select account group.")},
-        {account(40, QStringLiteral("kapil traders")), AccountCheck::NameExists,
-         QStringLiteral("This account name already exists.")},
-        {account(40, QStringLiteral("NEW"), 4, QStringLiteral("k1")), AccountCheck::CodeExists,
+        {account(40, QString()), "ActName", QStringLiteral("Please enter Account name")},
+        {account(40, QStringLiteral("NEW"), 0), "ActGrpId", QStringLiteral("Please select account group.")},
+        {account(40, QStringLiteral("kapil traders")), "ActName", QStringLiteral("This account name already exists.")},
+        {account(40, QStringLiteral("NEW"), 4, QStringLiteral("k1")), "ActUsrCode1",
          QStringLiteral("This code already exists.")},
         // A trailing blank makes another name; an empty code may repeat; the account itself and
         // other companies' accounts do not count.
-        {account(40, QStringLiteral("KAPIL TRADERS ")), AccountCheck::Ok, {}},
-        {account(40, QStringLiteral("NEW")), AccountCheck::Ok, {}},
-        {account(31, QStringLiteral("KAPIL TRADERS"), 4, QStringLiteral("K1")), AccountCheck::Ok, {}},
-        {account(40, QStringLiteral("ELSEWHERE"), 4, QStringLiteral("E1")), AccountCheck::Ok, {}},
+        {account(40, QStringLiteral("KAPIL TRADERS ")), {}, {}},
+        {account(40, QStringLiteral("NEW")), {}, {}},
+        {account(31, QStringLiteral("KAPIL TRADERS"), 4, QStringLiteral("K1")), {}, {}},
+        {account(40, QStringLiteral("ELSEWHERE"), 4, QStringLiteral("E1")), {}, {}},
     };
     for (const Case& c : cases) {
         MessageCollector boxes;
-        EXPECT_EQ(ValidateAccount(cnMaster, c.r), c.expected) << c.r.actName.toStdString();
+        const SaveResult r = ValidateAccount(cnMaster, c.r);
+        EXPECT_EQ(r.saved(), c.refusedField.isEmpty()) << c.r.actName.toStdString();
+        EXPECT_EQ(r.field, c.refusedField) << c.r.actName.toStdString();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(boxes.messages().isEmpty());
         } else {
@@ -112,7 +116,7 @@ TEST_F(AccountsTest, EditRefusesAnAccountChangedOrDeletedElsewhere)
     // Unchanged elsewhere: the edit goes in.
     AccountRecord edit = *shown;
     edit.actName = QStringLiteral("KAPIL TRADERS PVT");
-    EXPECT_EQ(save(cnMaster, edit, false, shown), SaveResult::Saved);
+    EXPECT_EQ(save(cnMaster, edit, false), SaveResult::Saved);
 
     // Changed elsewhere since shown: refused, nothing written.
     s().masters.exec(QStringLiteral("UPDATE ActDet SET MCity = 'Nashik' WHERE ActId = 31"));
@@ -122,8 +126,9 @@ TEST_F(AccountsTest, EditRefusesAnAccountChangedOrDeletedElsewhere)
     late.actName = QStringLiteral("OVERWRITE");
     {
         MessageCollector boxes;
-        EXPECT_EQ(save(cnMaster, late, false, stale), SaveResult::Changed);
-        EXPECT_EQ(boxes.texts(), QStringList{"Some body else has changed this record.\nPlease search again."});
+        EXPECT_EQ(save(cnMaster, late, false), SaveResult::RowChanged);
+        ASSERT_EQ(boxes.messages().size(), 1);
+        EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("Record changed"));
     }
     EXPECT_EQ(rows(s().masters, QStringLiteral("SELECT ActName, ActUsrCode1 FROM ActMst WHERE ActId = 31")),
               QStringList{"KAPIL TRADERS PVT|Z9"});
@@ -133,7 +138,7 @@ TEST_F(AccountsTest, EditRefusesAnAccountChangedOrDeletedElsewhere)
     s().masters.exec(QStringLiteral("DELETE FROM ActMst WHERE ActId = 31"));
     MessageCollector boxes;
     AccountRecord again = *gone;
-    EXPECT_EQ(save(cnMaster, again, false, gone), SaveResult::Changed);
+    EXPECT_EQ(save(cnMaster, again, false), SaveResult::RowChanged);
     EXPECT_TRUE(rows(s().masters, QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = 31")).isEmpty());
 }
 
@@ -165,8 +170,7 @@ TEST_F(AccountsTest, DeleteLooksAtEveryPlaceAnAccountIsUsed)
         addAccount(id, QStringLiteral("USED %1").arg(id));
         c.use(id);
         MessageCollector boxes;
-        db::Transaction t(cnMaster);
-        EXPECT_EQ(DeleteAccount(cnMaster, cnSys, id), DeleteResult::InUse) << c.place.toStdString();
+        EXPECT_EQ(remove(id), SaveResult::Refused) << c.place.toStdString();
         const Message inUse{QStringLiteral(" There are some transactions posted to this account, therefore it can't be "
                                            "delete"),
                             MsgOkOnly, QString()};
@@ -178,9 +182,7 @@ TEST_F(AccountsTest, DeleteLooksAtEveryPlaceAnAccountIsUsed)
     s().year.exec(QStringLiteral("INSERT INTO SF1 (SF1Id, NewID, OldId, DocId, PartyId) VALUES (1, 1, 1, 128, 60)"));
     {
         MessageCollector boxes;
-        db::Transaction t(cnMaster);
-        EXPECT_EQ(DeleteAccount(cnMaster, cnSys, 60), DeleteResult::Deleted);
-        EXPECT_TRUE(t.commit());
+        EXPECT_EQ(remove(60), SaveResult::Saved);
         EXPECT_TRUE(boxes.messages().isEmpty());
     }
     EXPECT_TRUE(rows(s().masters, QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = 60 UNION ALL "
@@ -188,8 +190,7 @@ TEST_F(AccountsTest, DeleteLooksAtEveryPlaceAnAccountIsUsed)
     // Gone meanwhile.
     {
         MessageCollector boxes;
-        db::Transaction t(cnMaster);
-        EXPECT_EQ(DeleteAccount(cnMaster, cnSys, 60), DeleteResult::Missing);
+        EXPECT_EQ(remove(60), SaveResult::Refused);
         EXPECT_EQ(boxes.texts(), QStringList{"Some body else has deleted this record.\nPlease search again."});
     }
     // A year file that is missing refuses the delete.
@@ -197,8 +198,7 @@ TEST_F(AccountsTest, DeleteLooksAtEveryPlaceAnAccountIsUsed)
     y2.close();
     QFile::remove(s().path(year2File));
     MessageCollector boxes;
-    db::Transaction t(cnMaster);
-    EXPECT_EQ(DeleteAccount(cnMaster, cnSys, 61), DeleteResult::InUse);
+    EXPECT_EQ(remove(61), SaveResult::Refused);
     EXPECT_EQ(boxes.texts(), QStringList{"File " + year2File + " not found"});
 }
 

@@ -86,11 +86,9 @@ TEST_F(RatesByDateTest, SaveReplacesTheDaysSetOnly)
     // One party twice, and a general row of zeros.
     RateSet replaced;
     replaced.parties = {{31, 1, 2, {}, {}}, {31, 3, 4, {}, {}}};
-    {
-        db::Transaction t(cnMaster);
-        ASSERT_TRUE(SaveRates(cnMaster, 7, QDate(2024, 5, 1), replaced));
-        ASSERT_TRUE(t.commit());
-    }
+    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveRates(cnMaster, 7, QDate(2024, 5, 1), replaced); },
+                                  QStringLiteral("(Saving) "))
+                    .saved());
     EXPECT_EQ(rows(s().masters, "SELECT PrtyWRateId, PrdId, RateType, RateDate, ActId, PurRate, SalRate FROM PrtyWRate "
                                 "ORDER BY PrtyWRateId"),
               (QStringList{"1|7|1|2024-04-01|0|10|11", "4|8|1|2024-05-01|0|30|31", "5|7|1|2024-05-01|0|0|0",
@@ -101,10 +99,12 @@ TEST_F(RatesByDateTest, SaveReplacesTheDaysSetOnly)
     s().masters.exec("CREATE TRIGGER refuse BEFORE INSERT ON PrtyWRate WHEN NEW.ActId = 99 BEGIN SELECT RAISE(ABORT, 'no'); END");
     replaced.parties << PartyRateLine{99, 5, 6, {}, {}};
     {
-        db::Transaction t(cnMaster);
-        db::Error e;
-        EXPECT_FALSE(SaveRates(cnMaster, 7, QDate(2024, 5, 1), replaced, &e));
-        EXPECT_TRUE(e);
+        MessageCollector boxes;
+        const SaveResult r = SaveInTransaction(
+            cnMaster, [&] { return SaveRates(cnMaster, 7, QDate(2024, 5, 1), replaced); }, QStringLiteral("(Saving) "));
+        EXPECT_EQ(r.outcome, SaveResult::Failed);
+        ASSERT_EQ(boxes.messages().size(), 1);
+        EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("(Saving rates) ")));
     }
     EXPECT_EQ(LoadRatesOfDate(cnMaster, 7, QDate(2024, 5, 1)).parties.size(), 2);
 
@@ -120,11 +120,9 @@ TEST_F(RatesByDateTest, TaxesKeepOneLinePerTaxAndStoreOnlyAmountsAbove0)
     EXPECT_EQ(lines[0].taxName, QStringLiteral("Excise Duty"));
     lines[0].rate = 5;
     lines[3].value = 10;
-    {
-        db::Transaction t(cnMaster);
-        ASSERT_TRUE(SaveTaxes(cnMaster, 7, QDate(2024, 4, 1), lines));
-        ASSERT_TRUE(t.commit());
-    }
+    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveTaxes(cnMaster, 7, QDate(2024, 4, 1), lines); },
+                                  QStringLiteral("(Saving) "))
+                    .saved());
     EXPECT_EQ(rows(s().masters, "SELECT PrdTaxId, NewID, LocId, PrdId, PrdTaxDate, TaxId, PrdTaxRate, PrdTaxVal, PrdTaxExt "
                                 "FROM PrdTax ORDER BY PrdTaxId"),
               (QStringList{"1|1|0|7|2024-04-01|1|5|0|", "2|1|0|7|2024-04-01|4|0|10|"}));
@@ -137,11 +135,9 @@ TEST_F(RatesByDateTest, TaxesKeepOneLinePerTaxAndStoreOnlyAmountsAbove0)
     QList<TaxLine> zeros = again;
     for (TaxLine& l : zeros)
         l.rate = l.value = 0;
-    {
-        db::Transaction t(cnMaster);
-        ASSERT_TRUE(SaveTaxes(cnMaster, 7, QDate(2024, 4, 1), zeros));
-        ASSERT_TRUE(t.commit());
-    }
+    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveTaxes(cnMaster, 7, QDate(2024, 4, 1), zeros); },
+                                  QStringLiteral("(Saving) "))
+                    .saved());
     EXPECT_TRUE(SetDates(cnMaster, kTaxTable, 7).isEmpty());
     // A new tax of the list shows as a line of zeros.
     s().docDef.exec("INSERT INTO TaxMst (TaxId, TaxName) VALUES (7, 'Green Cess')");

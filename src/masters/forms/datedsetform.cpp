@@ -2,12 +2,10 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/stockcommon.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/events.h"
-#include "platform/ui/flexgrid.h"
-#include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,13 +34,11 @@ DatedSetForm::DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent)
     lblPrdName->setFrameShadow(QFrame::Sunken);
     dtpDate = new ui::DatePicker(this, QStringLiteral("dd/MM/yyyy"));
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    Fg = new ui::FlexGrid(this);
+    Fg = new ui::EntryGrid(this);
     Fg->setObjectName(QStringLiteral("Fg"));
     Fg->setCurrentCellColor(ui::CurrentCellColor);
-    ui::setTag(Fg, QStringLiteral("NOENTER"));
-    txtGrid = new ui::GridTextEditor(Fg, this);
+    txtGrid = Fg->textEditor();
     txtGrid->setObjectName(QStringLiteral("txtGrid"));
-    txtGrid->hide();
     cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
     cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
     CmdSearch = button(this, "CmdSearch", QStringLiteral("Sea&rch"));
@@ -132,7 +128,7 @@ bool DatedSetForm::dayHasSet(const QDate& d)
 
 void DatedSetForm::showError(const QString& tag, const db::Error& e)
 {
-    ShowMessage(stockdetail::errorText(tag, e), MsgInformation, QStringLiteral("Informative message"));
+    ReportSaveError(tag, e);
 }
 
 void DatedSetForm::dateChanged()
@@ -166,35 +162,24 @@ void DatedSetForm::dateConfirmed(bool& cancel)
 void DatedSetForm::cmdSave_Click()
 {
     const QDate day = dtpDate->value();
-    db::Error e;
-    bool ok = false;
-    {
-        db::Transaction t(cnMaster);
-        ok = t.active() && saveSet(day, &e) && t.commit();
-        if (!ok && !e)
-            e = t.error();
-    }
-    if (!ok) {
-        showError(m_kind.saveTag, e); // what was typed stays on the screen
-        return;
-    }
-    ResetForm();
+    // What was typed stays on the screen when the save fails.
+    if (SaveInTransaction(cnMaster, [&] { return saveSet(day); }, QStringLiteral("(Saving) ")).saved())
+        ResetForm();
 }
 
 void DatedSetForm::cmdDelete_Click()
 {
     if (ShowMessage(m_kind.deleteQuestion, MsgYesNo, QStringLiteral("Confirmation Message")) != MsgYes)
         return;
-    db::Error e;
-    bool ok = false;
-    {
-        db::Transaction t(cnMaster);
-        ok = t.active() && DeleteDaySet(cnMaster, m_kind.table, m_prdId, dtpDate->value(), &e) && t.commit();
-        if (!ok && !e)
-            e = t.error();
-    }
-    if (!ok)
-        showError(QStringLiteral("(Deleting) "), e);
+    const QString tag = QStringLiteral("(Deleting) ");
+    SaveInTransaction(
+        cnMaster,
+        [&] {
+            db::Error e;
+            return DeleteDaySet(cnMaster, m_kind.table, m_prdId, dtpDate->value(), &e) ? SaveResult{}
+                                                                                      : ReportSaveError(tag, e);
+        },
+        tag);
     ResetForm();
 }
 
@@ -203,12 +188,4 @@ void DatedSetForm::CmdSearch_Click()
     runSearch();
     if (dayHasSet(dtpDate->value()))
         showSetOfDate();
-}
-
-void DatedSetForm::DeleteGridRow(int first, int last, int columns)
-{
-    for (int r = first; r <= last; ++r)
-        for (int c = 1; c <= columns; ++c)
-            Fg->setTextMatrix(r, c, Fg->textMatrix(r + 1, c));
-    Fg->setRows(Fg->rows() - 1);
 }

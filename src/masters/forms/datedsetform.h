@@ -3,6 +3,7 @@
 // view and entry modes, Edit, Delete, Search, Save and Cancel, and a grid with a floating editor.
 // The rate and tax forms give what differs.
 
+#include "core/saves.h"
 #include "masters/datedsets.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
@@ -13,7 +14,7 @@
 class QLabel;
 namespace ui {
 class DatePicker;
-class FlexGrid;
+class EntryGrid;
 class GridTextEditor;
 } // namespace ui
 
@@ -22,7 +23,7 @@ class DatedSetForm : public ui::FormDialog {
 public:
     QLabel* lblPrdName = nullptr;
     ui::DatePicker* dtpDate = nullptr;
-    ui::FlexGrid* Fg = nullptr;
+    ui::EntryGrid* Fg = nullptr;
     ui::GridTextEditor* txtGrid = nullptr;
     QPushButton* cmdEdit = nullptr;
     QPushButton* cmdDelete = nullptr;
@@ -39,7 +40,6 @@ protected:
         DatedTable table;
         QString question;       // asked for a day without a set
         QString deleteQuestion; // asked before Delete
-        QString saveTag;        // the tag of a failed save's box
     };
     DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent);
     // Builds the form around the kind's own controls (placed above the grid), then loads.
@@ -54,7 +54,7 @@ protected:
     // Load, and after a save or a delete.
     virtual void ResetForm() = 0;
     // Writes the set on the screen for the day inside the caller's transaction.
-    virtual bool saveSet(const QDate& day, db::Error* error) = 0;
+    virtual SaveResult saveSet(const QDate& day) = 0;
     // The kind's own controls in entry mode (and the grid with them).
     virtual void setEntryControls(bool on) = 0;
     // The control that takes the focus when entry starts.
@@ -67,8 +67,6 @@ protected:
     void setDateShown(const QDate& d);
     bool dayHasSet(const QDate& d);
     void showError(const QString& tag, const db::Error& e);
-    // Removes grid line `first` by copying the lines below it up (column 0 keeps the numbers).
-    void DeleteGridRow(int first, int last, int columns);
 
 private:
     void dateChanged();

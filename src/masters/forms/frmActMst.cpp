@@ -4,7 +4,6 @@
 #include "core/forms/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/stockcommon.h"
 #include "masters/forms/frmSrchAct.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
@@ -239,58 +238,49 @@ AccountRecord frmActMst::accountFromControls() const
         r.details.insert(f.column, m_details.value(f.box)->text());
     const int t = AccountPartyTypes().indexOf(CboMType->text());
     r.mType = t >= 0 ? t + 1 : 0;
+    if (m_shown) {
+        r.asRead = m_shown->asRead;
+        r.detailsAsRead = m_shown->detailsAsRead;
+    }
     return r;
 }
 
-QWidget* frmActMst::focusFor(AccountCheck check) const
+QWidget* frmActMst::focusFor(const QString& column) const
 {
-    switch (check) {
-    case AccountCheck::NoGroup:
+    if (column == u"ActGrpId")
         return cmbGrp;
-    case AccountCheck::CodeExists:
+    if (column == u"ActUsrCode1")
         return txtActCode;
-    default:
-        return txtActName;
-    }
+    return txtActName;
 }
 
 void frmActMst::showError(const QString& tag, const db::Error& e)
 {
-    ShowMessage(stockdetail::errorText(tag, e), MsgInformation, QStringLiteral("Informative message"));
+    ReportSaveError(tag, e);
 }
 
 void frmActMst::CmdSave_Click()
 {
     AccountRecord r = accountFromControls();
-    db::Error e;
-    AccountCheck check = AccountCheck::Ok;
-    SaveResult result = SaveResult::Failed;
-    {
-        db::Transaction t(m_cn);
-        if (!t.active()) {
-            e = t.error();
-        } else {
-            result = SaveAccount(m_cn, r, m_addMode, m_shown, &e, &check);
-            if (result == SaveResult::Saved && !t.commit()) {
-                e = t.error();
-                result = SaveResult::Failed;
-            }
-        }
-    }
+    const SaveResult result = SaveInTransaction(m_cn, [&] { return SaveAccount(m_cn, r, m_addMode); },
+                                                QStringLiteral("(Saving the account) "));
     if (m_addMode && r.actId > 0)
         lblId->setText(QString::number(r.actId));
-    switch (result) {
+    switch (result.outcome) {
     case SaveResult::Saved:
         ResetForm();
         return;
     case SaveResult::Refused:
-        focusFor(check)->setFocus();
+        focusFor(result.field)->setFocus();
         return;
-    case SaveResult::Changed:
-        return; // the user searches the account again or cancels
+    case SaveResult::RowChanged:
+        // Shown again as it now is (or gone), for the user to edit again.
+        ShowAccount();
+        setButtons(false, true, true, true, false, true);
+        setEntryEnabled(false);
+        return;
     case SaveResult::Failed:
-        showError(QStringLiteral("(Saving the account) "), e);
-        return;
+        return; // reported; what was typed stays
     }
 }
 
@@ -309,7 +299,7 @@ void frmActMst::CmdSearch_Click()
 void frmActMst::ShowAccount()
 {
     db::Error e;
-    const std::optional<AccountRecord> r = LoadAccount(m_cn, lblId->text().toLongLong(), &e);
+    std::optional<AccountRecord> r = LoadAccount(m_cn, lblId->text().toLongLong(), &e);
     if (e) {
         showError(QStringLiteral("(Reading the account) "), e);
         return;
@@ -364,29 +354,9 @@ void frmActMst::cmdDel_Click()
                     QStringLiteral("Warning"))
         != MsgYes)
         return;
-    db::Error e;
-    DeleteResult result = DeleteResult::Failed;
-    {
-        db::Transaction t(m_cn);
-        if (!t.active()) {
-            e = t.error();
-        } else {
-            result = DeleteAccount(m_cn, m_cnSys, id, &e);
-            if (result == DeleteResult::Deleted && !t.commit()) {
-                e = t.error();
-                result = DeleteResult::Failed;
-            }
-        }
-    }
-    switch (result) {
-    case DeleteResult::Deleted:
-    case DeleteResult::Missing:
+    const SaveResult result = SaveInTransaction(m_cn, [&] { return DeleteAccount(m_cn, m_cnSys, id); },
+                                                QStringLiteral("(Deleting the account) "));
+    // Deleted, or gone meanwhile: back to browse. In use or failed: reported, nothing changes.
+    if (result.saved() || result.field == u"ActId")
         ResetForm();
-        return;
-    case DeleteResult::InUse:
-        return;
-    case DeleteResult::Failed:
-        showError(QStringLiteral("(Deleting the account) "), e);
-        return;
-    }
 }

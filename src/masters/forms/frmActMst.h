@@ -60,7 +60,7 @@ private:
     void CmdEdit_Click();
     void cmdDel_Click();
     bool reservedRefused();
-    QWidget* focusFor(AccountCheck check) const;
+    QWidget* focusFor(const QString& column) const;
     void showError(const QString& tag, const db::Error& e);
 
     db::Connection m_cn;

@@ -9,8 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/events.h"
-#include "platform/ui/flexgrid.h"
-#include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,7 +43,7 @@ QLineEdit* rateBox(QWidget* parent, const char* name)
 frmPrdRate::frmPrdRate(qint64 intId, QWidget* parent)
     : DatedSetForm(intId,
                    {kRateTable, QStringLiteral("Do you want to add rate entries for this date?"),
-                    QStringLiteral("Are you sure to Delete the Rate Entries?"), QStringLiteral("(Saving rates) ")},
+                    QStringLiteral("Are you sure to Delete the Rate Entries?")},
                    parent)
 {
     setObjectName(QStringLiteral("frmPrdRate"));
@@ -68,23 +67,29 @@ frmPrdRate::frmPrdRate(qint64 intId, QWidget* parent)
 
 void frmPrdRate::SetupGrid()
 {
-    Fg->setFormatString(QStringLiteral("Sr. |Party Code     |Party Name                         |>Purchase rate|>Sales Rate  |"));
-    Fg->setColWidth(ColActId, 0);
-    Fg->setRows(2);
-    Fg->setTextMatrix(1, ColSr, QStringLiteral("1"));
+    const auto rate = [](const QString& caption) {
+        return ui::GridColumn{.caption = caption, .width = ui::twips(1300), .alignment = Qt::AlignRight,
+                              .editor = ui::ColumnEditor::Text, .keys = ui::EditorKeys::Number, .decimals = 2};
+    };
+    Fg->setColumns(QStringLiteral("Sr."),
+                   {
+                       {.caption = QStringLiteral("Party Code"), .width = ui::twips(1400), .editor = ui::ColumnEditor::Text,
+                        .commit = [this](ui::GridCommit& c) { return CommitPartyCode(c); }},
+                       {.caption = QStringLiteral("Party Name"), .width = ui::twips(3200), .editor = ui::ColumnEditor::Combo,
+                        .combo = cmbAct, .dataCol = ColActId, .commitWhenLeft = true,
+                        .commit = [this](ui::GridCommit& c) { return commitPartyName(c); }},
+                       rate(QStringLiteral("Purchase rate")),
+                       rate(QStringLiteral("Sales Rate")),
+                       {.caption = QString(), .hidden = true},
+                   });
     Fg->setRowHeightMin(cmbAct->sizeHint().height());
-    txtGrid->setCommitRule([this](int col) { return CommitGridCell(col); });
-    txtGrid->setCellText([](int, int col, const QString& t) {
-        return col == ColPur || col == ColSal ? twoDecimals(text::val(t)) : t;
+    Fg->setEditableHook([this](int row, int col) {
+        if ((col == ColPur || col == ColSal) && Fg->textMatrix(row, ColActId).isEmpty()) {
+            ShowMessage(QStringLiteral("Please select the party first."), MsgOkOnly, QStringLiteral("Validation message"));
+            return false;
+        }
+        return true;
     });
-    txtGrid->setLastEntryColumn(ColSal);
-    cmbAct->setSelectedData([this] { return Fg->textMatrix(Fg->row(), ColActId).toLongLong(); });
-    cmbAct->setCommitRule([this] { return commitPartyName(false); });
-    cmbAct->setLeaveRule([this](bool enterCommitted, bool& cancel) {
-        if (!enterCommitted)
-            cancel = !commitPartyName(true);
-    });
-    ui::onKeyPress(Fg, [this](int& ascii) { gridKeyPress(ascii); });
 }
 
 void frmPrdRate::LoadLists()
@@ -100,10 +105,7 @@ void frmPrdRate::LoadLists()
 
 void frmPrdRate::clearGrid()
 {
-    Fg->discardEditors();
-    Fg->setRows(1);
-    Fg->setRows(2);
-    Fg->setTextMatrix(1, ColSr, QStringLiteral("1"));
+    Fg->clear();
 }
 
 void frmPrdRate::setEntryControls(bool on)
@@ -167,7 +169,7 @@ void frmPrdRate::showEmptySet()
     clearGrid();
 }
 
-bool frmPrdRate::saveSet(const QDate& day, db::Error* error)
+SaveResult frmPrdRate::saveSet(const QDate& day)
 {
     RateSet set;
     set.purRate = text::val(txtPurRate->text());
@@ -175,7 +177,7 @@ bool frmPrdRate::saveSet(const QDate& day, db::Error* error)
     for (int r = 1; r <= Fg->rows() - 2; ++r)
         set.parties << PartyRateLine{qint64(text::val(Fg->textMatrix(r, ColActId))), text::val(Fg->textMatrix(r, ColPur)),
                                      text::val(Fg->textMatrix(r, ColSal)), {}, {}};
-    return SaveRates(cnMaster, productId(), day, set, error);
+    return SaveRates(cnMaster, productId(), day, set);
 }
 
 void frmPrdRate::runSearch()
@@ -185,42 +187,11 @@ void frmPrdRate::runSearch()
     search.exec();
 }
 
-void frmPrdRate::gridKeyPress(int& ascii)
+bool frmPrdRate::CommitPartyCode(ui::GridCommit& c)
 {
-    const int col = Fg->col();
-    if (ascii == 13) {
-        ui::sendKey(Qt::Key_Right);
-        if (col == ColSal)
-            ui::sendKey(Qt::Key_Home);
-        return;
-    }
-    if (col == ColActId || col == ColSr)
-        return;
-    if ((col == ColPur || col == ColSal) && Fg->textMatrix(Fg->row(), ColActId).isEmpty()) {
-        ShowMessage(QStringLiteral("Please select the party first."), MsgOkOnly, QStringLiteral("Validation message"));
-        return;
-    }
-    const int key = ascii == 39 ? 0 : ascii; // an apostrophe opens the editor empty
-    if (col == ColName)
-        cmbAct->open(key);
-    else if (col == ColCode)
-        txtGrid->open(key, ui::EditorKeys::Text);
-    else
-        txtGrid->open(key, ui::EditorKeys::Number, Qt::AlignRight);
-}
-
-bool frmPrdRate::CommitGridCell(int col)
-{
-    if (col == ColCode)
-        return CommitPartyCode();
-    return true; // a rate: the cell takes it with two decimals
-}
-
-bool frmPrdRate::CommitPartyCode()
-{
-    const QString code = text::upTrim(txtGrid->text());
+    const QString code = text::upTrim(c.text);
     if (code.isEmpty()) {
-        removeParty(true);
+        removeParty(c.row, true);
         return true;
     }
     db::Error e;
@@ -235,62 +206,43 @@ bool frmPrdRate::CommitPartyCode()
         ShowMessage(QStringLiteral("There is no party with this code!"), MsgOkOnly, QStringLiteral("Validation message"));
         return false;
     }
-    Fg->setTextMatrix(Fg->row(), ColActId, row->text(QStringLiteral("ActId")));
-    Fg->setTextMatrix(Fg->row(), ColName, row->text(QStringLiteral("ActName")));
-    addEntryLineWhenNeeded();
+    Fg->setTextMatrix(c.row, ColActId, row->text(QStringLiteral("ActId")));
+    Fg->setTextMatrix(c.row, ColName, row->text(QStringLiteral("ActName")));
     return true;
 }
 
-bool frmPrdRate::commitPartyName(bool leaving)
+bool frmPrdRate::commitPartyName(ui::GridCommit& c)
 {
-    const int r = Fg->row();
-    const QString typed = cmbAct->text();
-    if (typed.trimmed().isEmpty()) {
-        Fg->setTextMatrix(r, ColActId, QString());
-        Fg->setTextMatrix(r, ColName, QString());
-        if (leaving)
-            removeParty(true);
-        else
-            Fg->setTextMatrix(r, ColCode, QString());
+    if (c.text.trimmed().isEmpty()) {
+        // Enter clears the line's party; leaving the list also takes the line away.
+        removeParty(c.row, c.reason != ui::CommitReason::Enter);
         return true;
     }
     db::Error e;
     const auto row = cnMaster.one(QStringLiteral("SELECT ActId, ActUsrCode1 FROM ActMst WHERE NewID = ? "
                                                  "AND UPPER(TRIM(ActName)) = ? ORDER BY ActId LIMIT 1"),
-                                  {gNewId, text::upTrim(typed)}, &e);
+                                  {gNewId, text::upTrim(c.text)}, &e);
     if (e) {
         showError(QStringLiteral("(Reading the party) "), e);
         return false;
     }
     if (!row) {
-        ShowMessage(QStringLiteral("The following party not found in master.") + QLatin1Char('\n') + typed, MsgOkOnly,
+        ShowMessage(QStringLiteral("The following party not found in master.") + QLatin1Char('\n') + c.text, MsgOkOnly,
                     QStringLiteral("Informative message"));
         return false;
     }
-    Fg->setTextMatrix(r, ColName, typed);
-    Fg->setTextMatrix(r, ColActId, row->text(QStringLiteral("ActId")));
-    Fg->setTextMatrix(r, ColCode, row->text(QStringLiteral("ActUsrCode1")));
-    addEntryLineWhenNeeded();
-    if (!leaving)
-        Fg->setCol(ColPur);
+    // The id of the account of that name, whichever list item the text matched.
+    c.listIndex = qMax(c.listIndex, 0);
+    c.itemData = row->toInt(QStringLiteral("ActId"));
+    Fg->setTextMatrix(c.row, ColCode, row->text(QStringLiteral("ActUsrCode1")));
     return true;
 }
 
-void frmPrdRate::removeParty(bool deleteLine)
+void frmPrdRate::removeParty(int row, bool deleteLine)
 {
-    const int r = Fg->row();
-    Fg->setTextMatrix(r, ColCode, QString());
-    Fg->setTextMatrix(r, ColName, QString());
-    Fg->setTextMatrix(r, ColActId, QString());
-    if (deleteLine && r < Fg->rows() - 1)
-        DeleteGridRow(r, Fg->rows() - 2, Fg->cols() - 1);
-}
-
-void frmPrdRate::addEntryLineWhenNeeded()
-{
-    const int last = Fg->rows() - 1;
-    if (Fg->textMatrix(last, ColActId).isEmpty())
-        return;
-    Fg->setRows(last + 2);
-    Fg->setTextMatrix(last + 1, ColSr, QString::number(last + 1));
+    Fg->setTextMatrix(row, ColCode, QString());
+    Fg->setTextMatrix(row, ColName, QString());
+    Fg->setTextMatrix(row, ColActId, QString());
+    if (deleteLine && row < Fg->rows() - 1)
+        Fg->removeRow(row);
 }

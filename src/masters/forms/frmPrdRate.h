@@ -7,7 +7,8 @@
 class QLineEdit;
 namespace ui {
 class GridComboEditor;
-}
+struct GridCommit;
+} // namespace ui
 
 class frmPrdRate : public DatedSetForm {
     Q_OBJECT
@@ -22,7 +23,7 @@ protected:
     void showSetOfDate() override;
     void showEmptySet() override;
     void ResetForm() override;
-    bool saveSet(const QDate& day, db::Error* error) override;
+    SaveResult saveSet(const QDate& day) override;
     void setEntryControls(bool on) override;
     QWidget* firstEntryControl() const override;
     void runSearch() override;
@@ -31,10 +32,7 @@ private:
     void SetupGrid();
     void LoadLists();
     void clearGrid();
-    void gridKeyPress(int& ascii);
-    bool CommitGridCell(int col);
-    bool CommitPartyCode();
-    bool commitPartyName(bool leaving);
-    void removeParty(bool deleteLine);
-    void addEntryLineWhenNeeded();
+    bool CommitPartyCode(ui::GridCommit& c);
+    bool commitPartyName(ui::GridCommit& c);
+    void removeParty(int row, bool deleteLine);
 };

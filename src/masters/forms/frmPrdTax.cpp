@@ -8,8 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/events.h"
-#include "platform/ui/flexgrid.h"
-#include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ enum Col { ColSr, ColName, ColRate, ColValue, ColTaxId };
 frmPrdTax::frmPrdTax(qint64 intId, QWidget* parent)
     : DatedSetForm(intId,
                    {kTaxTable, QStringLiteral("Do you want to add tax entries for this date?"),
-                    QStringLiteral("Are you sure to Delete the Tax Entries?"), QStringLiteral("(Saving taxes) ")},
+                    QStringLiteral("Are you sure to Delete the Tax Entries?")},
                    parent)
 {
     setObjectName(QStringLiteral("frmPrdTax"));
@@ -32,19 +31,29 @@ frmPrdTax::frmPrdTax(qint64 intId, QWidget* parent)
 
 void frmPrdTax::SetupGrid()
 {
-    Fg->setFormatString(QStringLiteral("Sr. |Tax Name                        |>Tax Rate    |>Tax Value   |"));
-    Fg->setColWidth(ColTaxId, 0);
-    Fg->setRows(2);
-    txtGrid->setCommitRule([this](int col) { return CommitGridCell(col); });
-    txtGrid->setCellText([](int, int, const QString& t) { return FormatDecimal(text::val(t), 2); });
-    txtGrid->setLastEntryColumn(ColValue);
-    ui::onKeyPress(Fg, [this](int& ascii) { gridKeyPress(ascii); });
+    const auto amount = [this](const QString& caption) {
+        return ui::GridColumn{.caption = caption, .width = ui::twips(1300), .alignment = Qt::AlignRight,
+                              .editor = ui::ColumnEditor::Text, .keys = ui::EditorKeys::Number, .decimals = 2,
+                              .commit = [this](ui::GridCommit& c) { return CommitGridCell(c); }};
+    };
+    Fg->setColumns(QStringLiteral("Sr."), {
+                                              {.caption = QStringLiteral("Tax Name"), .width = ui::twips(3600), .locked = true},
+                                              amount(QStringLiteral("Tax Rate")),
+                                              amount(QStringLiteral("Tax Value")),
+                                              {.caption = QString(), .hidden = true},
+                                          });
+    Fg->setEditableHook([this](int row, int col) {
+        if (col == ColValue && Fg->textMatrix(row, ColTaxId).isEmpty()) {
+            ShowMessage(QStringLiteral("Please select the tax first."), MsgOkOnly, QStringLiteral("Validation message"));
+            return false;
+        }
+        return true;
+    });
 }
 
 void frmPrdTax::fillGrid(const QList<TaxLine>& lines, bool zerosAsZero)
 {
-    Fg->discardEditors();
-    Fg->setRows(1);
+    Fg->clear();
     Fg->setRows(int(lines.size()) + 1);
     int r = 0;
     for (const TaxLine& l : lines) {
@@ -99,13 +108,13 @@ void frmPrdTax::dayWithoutSet()
     showEmptySet();
 }
 
-bool frmPrdTax::saveSet(const QDate& day, db::Error* error)
+SaveResult frmPrdTax::saveSet(const QDate& day)
 {
     QList<TaxLine> lines;
     for (int r = 1; r < Fg->rows(); ++r)
         lines << TaxLine{qint64(text::val(Fg->textMatrix(r, ColTaxId))), Fg->textMatrix(r, ColName),
                          text::val(Fg->textMatrix(r, ColRate)), text::val(Fg->textMatrix(r, ColValue))};
-    return SaveTaxes(cnMaster, productId(), day, lines, error);
+    return SaveTaxes(cnMaster, productId(), day, lines);
 }
 
 void frmPrdTax::runSearch()
@@ -115,28 +124,20 @@ void frmPrdTax::runSearch()
     search.exec();
 }
 
-void frmPrdTax::gridKeyPress(int& ascii)
-{
-    const int col = Fg->col();
-    if (ascii == 13) {
-        ui::sendKey(Qt::Key_Right);
-        if (col == ColValue)
-            ui::sendKey(Qt::Key_Home);
-        return;
-    }
-    if (col != ColRate && col != ColValue)
-        return;
-    if (col == ColValue && Fg->textMatrix(Fg->row(), ColTaxId).isEmpty()) {
-        ShowMessage(QStringLiteral("Please select the tax first."), MsgOkOnly, QStringLiteral("Validation message"));
-        return;
-    }
-    txtGrid->open(ascii == 39 ? 0 : ascii, ui::EditorKeys::Number, Qt::AlignRight);
-}
-
-bool frmPrdTax::CommitGridCell(int col)
+bool frmPrdTax::CommitGridCell(ui::GridCommit& c)
 {
     // A line holds a rate or a value, never both.
-    if (text::val(txtGrid->text()) > 0)
-        Fg->setTextMatrix(Fg->row(), col == ColRate ? ColValue : ColRate, QStringLiteral("0"));
+    if (text::val(c.text) > 0)
+        Fg->setTextMatrix(c.row, c.col == ColRate ? ColValue : ColRate, QStringLiteral("0"));
+    // The grid holds one line per tax and no entry line: the cell is written here and the edit
+    // closed, so no empty line is added after the last tax.
+    Fg->setTextMatrix(c.row, c.col, c.cellText);
+    Fg->abandonEdit();
+    if (c.reason == ui::CommitReason::Enter) {
+        if (c.col == ColValue)
+            Fg->setCol(ColName);
+        else
+            Fg->moveNext();
+    }
     return true;
 }

@@ -4,6 +4,10 @@
 #include "masters/forms/datedsetform.h"
 #include "masters/prdtax.h"
 
+namespace ui {
+struct GridCommit;
+}
+
 class frmPrdTax : public DatedSetForm {
     Q_OBJECT
 public:
@@ -14,7 +18,7 @@ protected:
     void showEmptySet() override;
     void dayWithoutSet() override;
     void ResetForm() override;
-    bool saveSet(const QDate& day, db::Error* error) override;
+    SaveResult saveSet(const QDate& day) override;
     void setEntryControls(bool on) override;
     QWidget* firstEntryControl() const override;
     void runSearch() override;
@@ -22,6 +26,5 @@ protected:
 private:
     void SetupGrid();
     void fillGrid(const QList<TaxLine>& lines, bool zerosAsZero);
-    void gridKeyPress(int& ascii);
-    bool CommitGridCell(int col);
+    bool CommitGridCell(ui::GridCommit& c);
 };

@@ -4,5 +4,5 @@
 
 void registerMastersForms(const AddForm& add)
 {
-    add(QStringLiteral("frmActMst"), [] { return new frmActMst; });
+    add(QStringLiteral("frmActMst"), [](int) { return new frmActMst; });
 }

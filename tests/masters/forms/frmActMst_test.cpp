@@ -236,9 +236,13 @@ TEST_F(AccountMasterTest, SearchShowsEditsAndRefusesWhatChangedElsewhere)
         uitest::click(f->CmdSave);
         flush();
         ASSERT_EQ(boxes.seen().size(), 1);
-        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Some body else has changed this record.\nPlease search again."));
+        EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Record changed"));
     }
     EXPECT_EQ(rows(s().masters, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 31")), QStringList{"A1"});
+    // Shown again as it now is, ready for another Edit.
+    EXPECT_EQ(f->txtActCode->text(), QStringLiteral("A1"));
+    EXPECT_EQ(f->detailBox(QStringLiteral("TxtPhoneO"))->text(), QStringLiteral("2345"));
+    EXPECT_EQ(buttonsOn(f), (QStringList{"CmdEdit", "cmdDel", "CmdSearch", "CmdCancel", "CmdClose"}));
 
     // Deleted elsewhere before it is shown.
     uitest::click(f->CmdCancel);

@@ -5,8 +5,7 @@
 #include "masters/forms/frmPrdRate.h"
 #include "masters/forms/frmPrdTax.h"
 #include "platform/ui/datepicker.h"
-#include "platform/ui/flexgrid.h"
-#include "platform/ui/grideditors.h"
+#include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
 
 #include <QLabel>
