@@ -5,6 +5,7 @@
 #include "platform/report/template.h"
 
 #include <QIODevice>
+#include <memory>
 #include <functional>
 
 #include <QString>
@@ -38,13 +39,23 @@ struct OutPage {
     std::vector<OutLine> bottom; // the page footer, standing on the bottom margin
 };
 
+// Fills pages on demand, so that a long report is never held whole.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int pageCount() const = 0;
+    virtual OutPage page(int index) = 0; // 0-based
+};
+
 struct Document {
     QString title;
     PageSetup page;
     std::optional<FileType> fileType; // the template's
     int gridWidth = 80; // characters across the printable width
-    std::vector<OutPage> pages;
-    int pageCount() const { return int(pages.size()); }
+    std::vector<OutPage> pages;          // a document held whole (no source)
+    std::shared_ptr<PageSource> source;  // or its pages made when asked for
+    int pageCount() const { return source ? source->pageCount() : int(pages.size()); }
+    OutPage pageAt(int index) const { return source ? source->page(index) : pages[size_t(index)]; }
 };
 
 // Heights of lines, in points, for a font size.

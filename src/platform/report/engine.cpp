@@ -3,6 +3,8 @@
 #include "platform/report/layout.h"
 #include "platform/text/values.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -414,8 +416,11 @@ public:
 private:
     const RunRequest& m_request;
     const ProgressFn& m_progress;
-    Template m_t;
+    std::shared_ptr<Template> m_tp = std::make_shared<Template>();
+    Template& m_t = *m_tp;
     QString m_error;
+    QString m_readError;
+    int m_read = 0; // rows read so far
     bool m_cancelled = false;
     std::vector<Prepared> m_defs; // main first, then the subreports in template order
     db::Connection m_db;
@@ -713,42 +718,112 @@ private:
                 data.linkSlot = d.linkField->slot;
                 data.masterSlot = d.linkMaster->slot;
             }
-            db::Cursor c = m_db.query(sql, pred.params);
-            const int n = int(p.select.size());
-            while (c.next()) {
-                const db::Row r = c.row();
-                std::vector<Value> row(static_cast<size_t>(n));
-                for (int k = 0; k < n; ++k) {
-                    const QVariant v = r.value(k);
-                    if (v.isNull())
-                        continue;
-                    switch (v.typeId()) {
-                    case QMetaType::Int:
-                    case QMetaType::LongLong:
-                    case QMetaType::UInt:
-                    case QMetaType::ULongLong:
-                    case QMetaType::Double:
-                        row[size_t(k)] = Value::ofNumber(v.toDouble());
-                        break;
-                    default:
-                        row[size_t(k)] = Value::ofText(v.toString());
-                    }
-                }
-                data.rows.push_back(std::move(row));
-                if (data.rows.size() % 200 == 0 && !tick(QStringLiteral("Reading the data"), int(data.rows.size()), 0))
-                    return false;
+            if (!readRows(sql, pred.params, std::max(1, int(p.select.size())), i == 0, data))
+                return m_error.isEmpty() ? fail(QStringLiteral("The data of %1 could not be read: %2").arg(p.what, m_readError)) : false;
+        }
+        return true;
+    }
+
+    // Reads the rows of a query: the main report's into a temporary table (a year's lines are not
+    // held in memory), a subreport's into the data. The rows are counted as they come.
+    bool readRows(const QString& sql, const db::Params& params, int columns, bool toTable, ReportData& data)
+    {
+        sqlite3* h = m_db.handle();
+        auto failWith = [&](sqlite3_stmt* a, sqlite3_stmt* b) {
+            if (m_error.isEmpty() && !m_cancelled)
+                m_readError = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(a);
+            sqlite3_finalize(b);
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            if (toTable)
+                sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        };
+        sqlite3_stmt* insert = nullptr;
+        if (toTable) {
+            QStringList cols;
+            QStringList marks;
+            for (int k = 0; k < columns; ++k) {
+                cols << QStringLiteral("c%1").arg(k);
+                marks << QStringLiteral("?");
             }
-            if (!c.ok())
-                return fail(QStringLiteral("The data of %1 could not be read: %2").arg(p.what, c.error().description));
+            db::Error e;
+            m_db.exec(QStringLiteral("PRAGMA temp_store = FILE"), {}, &e);
+            m_db.exec(QStringLiteral("PRAGMA temp.cache_size = -8000"), {}, &e);
+            if (!m_db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.report_rows; CREATE TEMP TABLE report_rows (%1)")
+                                     .arg(cols.join(QStringLiteral(", "))), &e)) {
+                m_readError = e.description;
+                return false;
+            }
+            const QByteArray ins = QStringLiteral("INSERT INTO temp.report_rows VALUES (%1)").arg(marks.join(u',')).toUtf8();
+            if (sqlite3_prepare_v2(h, ins.constData(), int(ins.size()), &insert, nullptr) != SQLITE_OK)
+                return failWith(insert, nullptr);
+        }
+        sqlite3_stmt* select = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &select, nullptr) != SQLITE_OK)
+            return failWith(insert, select);
+        for (int k = 0; k < int(params.size()); ++k) {
+            const QVariant& v = params[k];
+            int rc = SQLITE_OK;
+            if (v.isNull())
+                rc = sqlite3_bind_null(select, k + 1);
+            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                rc = sqlite3_bind_int64(select, k + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                rc = sqlite3_bind_double(select, k + 1, v.toDouble());
+            else {
+                const QByteArray b = v.toString().toUtf8();
+                rc = sqlite3_bind_text(select, k + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK)
+                return failWith(insert, select);
+        }
+        // Sorting a year's lines takes a while before the first row comes: the run can be cancelled then too.
+        m_read = 0;
+        sqlite3_progress_handler(
+            h, 500000,
+            [](void* self) -> int {
+                auto* r = static_cast<Runner*>(self);
+                return r->tick(QStringLiteral("Reading the data"), r->m_read, 0) ? 0 : 1;
+            },
+            this);
+        if (toTable)
+            m_db.exec(QStringLiteral("BEGIN"));
+        int rc;
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            if (toTable) {
+                for (int k = 0; k < columns; ++k)
+                    sqlite3_bind_value(insert, k + 1, sqlite3_column_value(select, k));
+                if (sqlite3_step(insert) != SQLITE_DONE)
+                    return failWith(insert, select);
+                sqlite3_reset(insert);
+            } else {
+                std::vector<Value> row(static_cast<size_t>(columns));
+                for (int k = 0; k < columns; ++k)
+                    row[size_t(k)] = columnValue(select, k);
+                data.rows.push_back(std::move(row));
+            }
+            ++m_read;
+            if (m_read % 256 == 0 && !tick(QStringLiteral("Reading the data"), m_read, 0))
+                return failWith(insert, select);
+        }
+        if (rc != SQLITE_DONE)
+            return failWith(insert, select);
+        sqlite3_finalize(select);
+        sqlite3_finalize(insert);
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        if (toTable) {
+            m_db.exec(QStringLiteral("COMMIT"));
+            data.store = std::make_shared<RowStore>(m_db, QStringLiteral("temp.report_rows"), columns, m_read);
         }
         return true;
     }
 
     bool layout(Document& doc)
     {
-        std::vector<ReportData> subs(m_data.begin() + 1, m_data.end());
         QString error;
-        const bool ok = layoutReport(m_t, m_data[0], subs, m_progress, doc, &error, &m_cancelled);
+        const bool ok = layoutReport(m_tp, std::move(m_data), m_progress, doc, &error, &m_cancelled);
         if (!ok)
             return fail(error.isEmpty() ? QStringLiteral("The report was cancelled.") : error);
         return true;

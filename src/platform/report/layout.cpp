@@ -1,11 +1,78 @@
 #include "platform/report/layout.h"
 
+#include "platform/text/values.h"
+
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
+#include <sqlite3.h>
 
 namespace report {
+
+// ---------------------------------------------------------------- rows
+
+Value columnValue(sqlite3_stmt* stmt, int k)
+{
+    switch (sqlite3_column_type(stmt, k)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return Value::ofNumber(double(sqlite3_column_int64(stmt, k)));
+    case SQLITE_FLOAT:
+        return Value::ofNumber(sqlite3_column_double(stmt, k));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, k));
+        return Value::ofText(QString::fromUtf8(text, sqlite3_column_bytes(stmt, k)));
+    }
+    }
+}
+
+namespace {
+constexpr int kBlock = 512; // rows read at a time
+} // namespace
+
+RowStore::RowStore(db::Connection db, QString table, int columns, int count)
+    : m_db(std::move(db)), m_table(std::move(table)), m_columns(columns), m_count(count)
+{
+}
+
+RowStore::~RowStore()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+const std::vector<Value>& RowStore::row(int i)
+{
+    if (i < m_first || i >= m_first + int(m_block.size())) {
+        // Reading goes forward; a step back (a group's first row) finds the block still there.
+        m_first = std::max(0, i - 16);
+        m_block.clear();
+        if (!m_stmt) {
+            const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE rowid BETWEEN ? AND ?").arg(m_table).toUtf8();
+            sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &m_stmt, nullptr);
+        }
+        if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_bind_int64(m_stmt, 1, m_first + 1);
+            sqlite3_bind_int64(m_stmt, 2, m_first + kBlock);
+            while (sqlite3_step(m_stmt) == SQLITE_ROW) {
+                std::vector<Value> r(static_cast<size_t>(m_columns));
+                for (int k = 0; k < m_columns; ++k)
+                    r[size_t(k)] = columnValue(m_stmt, k);
+                m_block.push_back(std::move(r));
+            }
+        }
+        if (i - m_first >= int(m_block.size())) {
+            static const std::vector<Value> none;
+            m_block.clear();
+            return none; // a read that failed: empty values rather than a crash
+        }
+    }
+    return m_block[size_t(i - m_first)];
+}
 
 QString linkKey(const Value& v)
 {
@@ -47,10 +114,66 @@ struct Pending {
 
 constexpr int kOutsideGroups = -2; // Pending::header of the report footer's lines
 
+// The groups the current row belongs to: their first and last rows, per level.
+struct GroupState {
+    std::vector<int> begin, end;
+};
+
+// A place in the stream of the main report's lines: the row that made it (the row count for the
+// report footer) and the line among that row's.
+struct LineId {
+    int row = 0;
+    int line = 0;
+    bool operator<(const LineId& o) const { return row != o.row ? row < o.row : line < o.line; }
+};
+
+// A total over a range of rows, as a page asks for it.
+struct TotalKey {
+    const Expr* call;
+    const RowList* rows;
+    int begin, end;
+    bool operator==(const TotalKey& o) const { return call == o.call && rows == o.rows && begin == o.begin && end == o.end; }
+};
+inline size_t qHash(const TotalKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(k.call), quintptr(k.rows), k.begin, k.end);
+}
+using TotalCache = QHash<TotalKey, Value>;
+
+// A total being added up, row by row.
+struct Accumulator {
+    double sum = 0.0, carry = 0.0; // compensated, so a year of amounts adds up to the cent
+    int count = 0;
+    Value best;
+
+    void add(const Value& v, const QString& f)
+    {
+        if (v.isNull())
+            return;
+        ++count;
+        const double x = v.toNumber();
+        const double t = sum + x;
+        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+        if (best.isNull() || (f == u"min" ? compareValues(v, best) < 0 : compareValues(v, best) > 0))
+            best = v;
+    }
+    void addRow() { ++count; }
+    Value result(const QString& f) const
+    {
+        if (f == u"sum")
+            return Value::ofNumber(sum + carry);
+        if (f == u"count")
+            return Value::ofNumber(count);
+        if (f == u"avg")
+            return Value::ofNumber(count ? (sum + carry) / count : 0.0);
+        return best;
+    }
+};
+
 class Context : public EvalContext {
 public:
-    Context(ReportData& data, const RowList* rows, int pos, int begin, int end,
-            QHash<QString, Value>* cache, int page = 1, int pages = 1)
+    Context(ReportData& data, const RowList* rows, int pos, int begin, int end, TotalCache* cache, int page = 1, int pages = 1)
         : m_data(data), m_rows(rows), m_pos(pos), m_begin(begin), m_end(end), m_cache(cache), m_page(page), m_pages(pages)
     {
     }
@@ -59,7 +182,7 @@ public:
     {
         if (!m_rows || m_pos < 0 || m_pos >= int(m_rows->size()) || e.slot < 0)
             return {};
-        const std::vector<Value>& row = m_data.rows[size_t((*m_rows)[size_t(m_pos)])];
+        const std::vector<Value>& row = m_data.row((*m_rows)[size_t(m_pos)]);
         return size_t(e.slot) < row.size() ? row[size_t(e.slot)] : Value();
     }
 
@@ -76,42 +199,25 @@ public:
 
     Value aggregate(const Expr& call, int depth) override
     {
-        QString key;
+        const TotalKey key{&call, m_rows, m_begin, m_end};
         if (m_cache) {
-            key = QStringLiteral("%1:%2:%3:%4").arg(quintptr(&call)).arg(quintptr(m_rows)).arg(m_begin).arg(m_end);
             const auto it = m_cache->constFind(key);
             if (it != m_cache->constEnd())
                 return it.value();
         }
-        const QString& f = call.name;
-        double sum = 0.0;
-        int count = 0;
-        Value best;
+        // Totals of the main report were added up in its one pass; a subreport's few rows are added here.
+        Accumulator a;
         if (m_rows) {
             for (int i = std::max(0, m_begin); i <= m_end && i < int(m_rows->size()); ++i) {
                 if (call.args.empty()) {
-                    ++count;
+                    a.addRow();
                     continue;
                 }
                 Context row(m_data, m_rows, i, m_begin, m_end, m_cache, m_page, m_pages);
-                const Value v = evaluate(*call.args[0], row, depth);
-                if (v.isNull())
-                    continue;
-                ++count;
-                sum += v.toNumber();
-                if (best.isNull() || (f == u"min" ? compareValues(v, best) < 0 : compareValues(v, best) > 0))
-                    best = v;
+                a.add(evaluate(*call.args[0], row, depth), call.name);
             }
         }
-        Value result;
-        if (f == u"sum")
-            result = Value::ofNumber(sum);
-        else if (f == u"count")
-            result = Value::ofNumber(count);
-        else if (f == u"avg")
-            result = Value::ofNumber(count ? sum / count : 0.0);
-        else
-            result = best;
+        const Value result = a.result(call.name);
         if (m_cache)
             m_cache->insert(key, result);
         return result;
@@ -124,17 +230,40 @@ private:
     ReportData& m_data;
     const RowList* m_rows;
     int m_pos, m_begin, m_end;
-    QHash<QString, Value>* m_cache;
+    TotalCache* m_cache;
     int m_page, m_pages;
 };
 
-class Layout {
+// Every total that an expression reaches, through the template's formulas too.
+void collectTotals(const ExprPtr& e, const ReportData& data, std::vector<const Expr*>& out, QSet<QString>& seen)
+{
+    if (!e)
+        return;
+    if (e->kind == Expr::Call && isAggregateName(e->name)) {
+        if (std::find(out.begin(), out.end(), e.get()) == out.end())
+            out.push_back(e.get());
+        return;
+    }
+    if (e->kind == Expr::Formula) {
+        const QString name = e->name.toUpper();
+        if (!data.formulas.contains(name) && !seen.contains(name)) {
+            seen.insert(name);
+            if (const FormulaDef* f = data.def->formula(e->name))
+                collectTotals(f->expr, data, out, seen);
+        }
+        return;
+    }
+    for (const ExprPtr& a : e->args)
+        collectTotals(a, data, out, seen);
+}
+
+class Layout : public PageSource {
 public:
-    Layout(const Template& t, ReportData& main, std::vector<ReportData>& subs, const ProgressFn& progress)
-        : m_t(t), m_main(main), m_subs(subs), m_progress(progress)
+    Layout(std::shared_ptr<const Template> t, std::vector<ReportData> data, const ProgressFn& progress)
+        : m_tp(std::move(t)), m_t(*m_tp), m_data(std::move(data)), m_main(m_data[0]), m_progress(progress)
     {
-        m_base = t.page.fontSize;
-        m_grid = t.gridWidth();
+        m_base = m_t.page.fontSize;
+        m_grid = m_t.gridWidth();
     }
 
     bool run(Document& doc, QString* error, bool* cancelled)
@@ -142,76 +271,106 @@ public:
         m_error = error;
         m_cancelled = cancelled;
         // Rows of linked subreports, by the value of their link field.
-        m_subIndex.resize(m_subs.size());
-        for (size_t s = 0; s < m_subs.size(); ++s) {
-            ReportData& d = m_subs[s];
-            if (d.linkSlot < 0)
+        m_subIndex.resize(m_data.size());
+        m_subRows.resize(m_data.size());
+        for (size_t s = 1; s < m_data.size(); ++s) {
+            ReportData& d = m_data[s];
+            if (d.linkSlot < 0) {
+                auto all = std::make_shared<RowList>(d.rows.size());
+                for (size_t i = 0; i < all->size(); ++i)
+                    (*all)[i] = int(i);
+                m_subAll.push_back(all);
                 continue;
+            }
+            m_subAll.push_back(nullptr);
             for (int r = 0; r < int(d.rows.size()); ++r)
                 m_subIndex[s][linkKey(d.rows[size_t(r)][size_t(d.linkSlot)])].push_back(r);
         }
 
-        auto all = std::make_shared<RowList>(m_main.rows.size());
+        auto all = std::make_shared<RowList>(size_t(m_main.count()));
         for (size_t i = 0; i < all->size(); ++i)
             (*all)[i] = int(i);
         m_allRows = all;
 
         const ReportDef& d = *m_main.def;
-        const int n = int(all->size());
-        if (std::any_of(d.groups.begin(), d.groups.end(), [](const GroupDef& g) { return g.repeatHeader; })) {
-            m_groupBegin.assign(d.groups.size(), std::vector<int>(size_t(n), 0));
-            m_groupEnd.assign(d.groups.size(), std::vector<int>(size_t(n), 0));
-        }
-        emitBand(d.reportHeader, m_main, all, n ? 0 : -1, 0, n - 1, n ? 0 : -1, m_firstTop);
-        if (!emitBody(m_main, all, true, m_body))
+        const int n = m_main.count();
+        emitBand(d.reportHeader, m_main, m_allRows, n ? 0 : -1, 0, n - 1, n ? 0 : -1, m_firstTop);
+        if (!firstPass())
             return false;
 
         doc.title = m_t.title;
         doc.page = m_t.page;
         doc.fileType = m_t.fileType;
         doc.gridWidth = m_grid;
-        return paginate(doc);
+        return true;
+    }
+
+    int pageCount() const override { return int(m_pages.size()); }
+
+    OutPage page(int index) override
+    {
+        OutPage page;
+        if (index < 0 || index >= pageCount())
+            return page;
+        const PageInfo& info = m_pages[size_t(index)];
+        const int pages = pageCount();
+        const LineId stop = index + 1 < pages ? m_pages[size_t(index) + 1].start : LineId{INT_MAX, 0};
+        const ReportDef& d = *m_main.def;
+        const int n = m_main.count();
+        if (index == 0)
+            for (const Pending& l : m_firstTop)
+                page.top.push_back(evaluateLine(l, index + 1, pages));
+        for (const BandLine& l : d.pageHeader.lines)
+            appendFixed(page.top, l, info.firstMain, n, index + 1, pages);
+        for (const Pending& l : info.repeats)
+            page.top.push_back(evaluateLine(l, index + 1, pages));
+        GroupState st = info.state;
+        std::vector<Pending> lines;
+        for (int i = info.start.row; i <= n; ++i) {
+            lines.clear();
+            rowLines(i, st, lines);
+            bool done = false;
+            for (size_t k = 0; k < lines.size() && !done; ++k) {
+                const LineId id{i, int(k)};
+                if (id < info.start)
+                    continue;
+                if (!(id < stop))
+                    done = true;
+                else
+                    page.top.push_back(evaluateLine(lines[k], index + 1, pages));
+            }
+            if (done)
+                break;
+        }
+        for (const BandLine& l : d.pageFooter.lines)
+            appendFixed(page.bottom, l, info.lastMain, n, index + 1, pages);
+        return page;
     }
 
 private:
+    struct PageInfo {
+        LineId start;
+        GroupState state; // before the start's row
+        int firstMain = -1, lastMain = -1;
+        std::vector<Pending> repeats; // group headings opened again at its top
+    };
+
+    std::shared_ptr<const Template> m_tp;
     const Template& m_t;
+    std::vector<ReportData> m_data;
     ReportData& m_main;
-    std::vector<ReportData>& m_subs;
-    const ProgressFn& m_progress;
+    ProgressFn m_progress;
     QString* m_error = nullptr;
     bool* m_cancelled = nullptr;
     double m_base = 9.0;
     int m_grid = 80;
     std::vector<QHash<QString, RowList>> m_subIndex;
+    std::vector<QHash<QString, std::shared_ptr<const RowList>>> m_subRows; // made once, so totals find them again
+    std::vector<std::shared_ptr<const RowList>> m_subAll;                   // unlinked subreports: all rows
     std::shared_ptr<const RowList> m_allRows;
     std::vector<Pending> m_firstTop; // the report header, above the page header of page 1
-    std::vector<Pending> m_body;
-    QHash<QString, Value> m_cache;
-    int m_mainPos = -1;
-    std::vector<std::vector<int>> m_groupBegin, m_groupEnd; // per level and main row, when a heading repeats
-
-    // The group headings that open again a page whose first body line is `first`: those of the
-    // groups marked to repeat that the page starts inside.
-    std::vector<Pending> repeatedHeadings(const Pending& first)
-    {
-        std::vector<Pending> out;
-        if (m_groupBegin.empty() || first.mainPos < 0 || first.header == kOutsideGroups)
-            return out;
-        const ReportDef& d = *m_main.def;
-        const int r = first.mainPos;
-        for (size_t g = 0; g < d.groups.size(); ++g) {
-            if (!d.groups[g].repeatHeader)
-                continue;
-            const int b = m_groupBegin[g][size_t(r)], e = m_groupEnd[g][size_t(r)];
-            // At the group's first row, the page is inside the group unless it opens with the group's
-            // own heading (or an outer one).
-            const bool inside = b < r || first.header < 0 || first.header > int(g);
-            const bool beforeFooter = r <= e;
-            if (inside && beforeFooter)
-                emitBand(d.groups[g].header, m_main, m_allRows, b, b, e, b, out, false, -1);
-        }
-        return out;
-    }
+    std::vector<PageInfo> m_pages;
+    TotalCache m_cache;
 
     bool cancelled()
     {
@@ -265,86 +424,114 @@ private:
     void emitSubreport(int index, ReportData& master, const std::shared_ptr<const RowList>& masterRows, int masterPos,
                        int mainPos, std::vector<Pending>& out)
     {
-        if (index < 0 || size_t(index) >= m_subs.size())
+        const size_t s = size_t(index) + 1;
+        if (index < 0 || s >= m_data.size())
             return;
-        ReportData& sub = m_subs[size_t(index)];
+        ReportData& sub = m_data[s];
         std::shared_ptr<const RowList> rows;
         if (sub.linkSlot >= 0) {
             Value v;
             if (masterRows && masterPos >= 0 && sub.masterSlot >= 0)
-                v = master.rows[size_t((*masterRows)[size_t(masterPos)])][size_t(sub.masterSlot)];
-            rows = std::make_shared<RowList>(m_subIndex[size_t(index)].value(linkKey(v)));
+                v = master.row((*masterRows)[size_t(masterPos)])[size_t(sub.masterSlot)];
+            const QString key = linkKey(v);
+            rows = m_subRows[s].value(key);
+            if (!rows) {
+                rows = std::make_shared<RowList>(m_subIndex[s].value(key));
+                m_subRows[s].insert(key, rows);
+            }
         } else {
-            auto all = std::make_shared<RowList>(sub.rows.size());
-            for (size_t i = 0; i < all->size(); ++i)
-                (*all)[i] = int(i);
-            rows = all;
+            rows = m_subAll[s - 1];
         }
         const int n = int(rows->size());
         emitBand(sub.def->reportHeader, sub, rows, n ? 0 : -1, 0, n - 1, mainPos, out);
-        emitBody(sub, rows, false, out, mainPos);
-        // the subreport's footer is emitted by emitBody
+        GroupState st;
+        for (int i = 0; i < n; ++i)
+            emitRow(sub, rows, i, st, false, mainPos, out);
+        emitBand(sub.def->reportFooter, sub, rows, n ? n - 1 : -1, 0, n - 1, mainPos, out);
     }
 
     bool sameGroup(ReportData& data, const RowList& rows, int level, int a, int b) const
     {
         const ReportDef& d = *data.def;
         for (int g = 0; g <= level; ++g) {
-            const int slot = d.groups[size_t(g)].key.field->slot;
-            if (compareValues(data.rows[size_t(rows[size_t(a)])][size_t(slot)], data.rows[size_t(rows[size_t(b)])][size_t(slot)]) != 0)
+            const size_t slot = size_t(d.groups[size_t(g)].key.field->slot);
+            const Value x = data.row(rows[size_t(a)])[slot];
+            if (compareValues(x, data.row(rows[size_t(b)])[slot]) != 0)
                 return false;
         }
         return true;
     }
 
-    // Group headers, detail lines, group footers and the report footer of one report over its rows.
-    bool emitBody(ReportData& data, const std::shared_ptr<const RowList>& rows, bool isMain, std::vector<Pending>& out,
-                  int mainPos = -1)
+    // The lines of one row: the headers of the groups it opens, its detail, the footers of the
+    // groups it closes.
+    void emitRow(ReportData& data, const std::shared_ptr<const RowList>& rows, int i, GroupState& st, bool isMain,
+                 int mainPos, std::vector<Pending>& out)
     {
         const ReportDef& d = *data.def;
         const int n = int(rows->size());
         const int levels = int(d.groups.size());
-        std::vector<int> groupBegin(size_t(levels), 0), groupEnd(size_t(levels), 0);
-        for (int i = 0; i < n; ++i) {
-            const int mp = isMain ? i : mainPos;
-            int innerBegin = 0, innerEnd = n - 1;
-            for (int g = 0; g < levels; ++g) {
-                if (i == 0 || !sameGroup(data, *rows, g, i - 1, i)) {
-                    int e = i;
-                    while (e + 1 < n && sameGroup(data, *rows, g, e, e + 1))
-                        ++e;
-                    groupBegin[size_t(g)] = i;
-                    groupEnd[size_t(g)] = e;
-                    emitBand(d.groups[size_t(g)].header, data, rows, i, i, e, mp, out, true, isMain ? g : -1);
-                }
-                if (isMain && !m_groupBegin.empty()) {
-                    m_groupBegin[size_t(g)][size_t(i)] = groupBegin[size_t(g)];
-                    m_groupEnd[size_t(g)][size_t(i)] = groupEnd[size_t(g)];
-                }
+        st.begin.resize(size_t(levels));
+        st.end.resize(size_t(levels));
+        const int mp = isMain ? i : mainPos;
+        for (int g = 0; g < levels; ++g) {
+            if (i == 0 || !sameGroup(data, *rows, g, i - 1, i)) {
+                int e = i;
+                while (e + 1 < n && sameGroup(data, *rows, g, e, e + 1))
+                    ++e;
+                st.begin[size_t(g)] = i;
+                st.end[size_t(g)] = e;
+                emitBand(d.groups[size_t(g)].header, data, rows, i, i, e, mp, out, true, isMain ? g : -1);
             }
-            if (levels > 0) {
-                innerBegin = groupBegin[size_t(levels - 1)];
-                innerEnd = groupEnd[size_t(levels - 1)];
-            }
-            emitBand(d.detail, data, rows, i, innerBegin, innerEnd, mp, out);
-            for (int g = levels - 1; g >= 0; --g) {
-                if (i == n - 1 || !sameGroup(data, *rows, g, i, i + 1)) {
-                    // A group's total never opens a page alone: it keeps the line before it.
-                    if (!d.groups[size_t(g)].footer.empty() && !out.empty())
-                        out.back().keepWithNext = true;
-                    emitBand(d.groups[size_t(g)].footer, data, rows, i, groupBegin[size_t(g)], i, mp, out);
-                }
-            }
-            if (isMain && (i + 1) % 200 == 0 && m_progress
-                && !m_progress(QStringLiteral("Arranging the report"), i + 1, n))
-                return cancelled();
         }
-        emitBand(d.reportFooter, data, rows, n ? n - 1 : -1, 0, n - 1, isMain ? (n ? n - 1 : -1) : mainPos, out, false,
-                 isMain ? kOutsideGroups : -1);
-        return true;
+        int innerBegin = 0, innerEnd = n - 1;
+        if (levels > 0) {
+            innerBegin = st.begin[size_t(levels - 1)];
+            innerEnd = st.end[size_t(levels - 1)];
+        }
+        emitBand(d.detail, data, rows, i, innerBegin, innerEnd, mp, out);
+        for (int g = levels - 1; g >= 0; --g) {
+            if (i == st.end[size_t(g)]) {
+                // A group's total never opens a page alone: it keeps the line before it.
+                if (!d.groups[size_t(g)].footer.empty() && !out.empty())
+                    out.back().keepWithNext = true;
+                emitBand(d.groups[size_t(g)].footer, data, rows, i, st.begin[size_t(g)], i, mp, out);
+            }
+        }
     }
 
-    // ---- pages ----
+    // The main report's lines of row i, or of its footer when i is the row count.
+    void rowLines(int i, GroupState& st, std::vector<Pending>& out)
+    {
+        const int n = m_main.count();
+        if (i < n) {
+            emitRow(m_main, m_allRows, i, st, true, -1, out);
+            return;
+        }
+        emitBand(m_main.def->reportFooter, m_main, m_allRows, n ? n - 1 : -1, 0, n - 1, n ? n - 1 : -1, out, false,
+                 kOutsideGroups);
+    }
+
+    // The group headings that open again a page whose first body line is `first`: those of the
+    // groups marked to repeat that the page starts inside.
+    std::vector<Pending> repeatedHeadings(const Pending& first, const GroupState& st)
+    {
+        std::vector<Pending> out;
+        if (first.mainPos < 0 || first.header == kOutsideGroups)
+            return out;
+        const ReportDef& d = *m_main.def;
+        const int r = first.mainPos;
+        for (size_t g = 0; g < d.groups.size() && g < st.begin.size(); ++g) {
+            if (!d.groups[g].repeatHeader)
+                continue;
+            const int b = st.begin[g], e = st.end[g];
+            // At the group's first row, the page is inside the group unless it opens with the group's
+            // own heading (or an outer one).
+            const bool inside = b < r || first.header < 0 || first.header > int(g);
+            if (inside && r <= e)
+                emitBand(d.groups[g].header, m_main, m_allRows, b, b, e, b, out);
+        }
+        return out;
+    }
 
     double height(const std::vector<Pending>& lines) const
     {
@@ -362,7 +549,49 @@ private:
         return h;
     }
 
-    bool paginate(Document& doc)
+    // ---- the one pass: page breaks and totals ----
+
+    struct Held {
+        Pending line;
+        LineId id;
+    };
+
+    // The totals the main report's bands ask for, by the range they add up: one list per group level
+    // and one for the whole report (last).
+    std::vector<const Expr*> m_totals;            // every total, once
+    std::vector<std::vector<int>> m_scopeTotals;  // per scope: indexes into m_totals
+
+    void findTotals()
+    {
+        const ReportDef& d = *m_main.def;
+        const size_t levels = d.groups.size();
+        m_scopeTotals.assign(levels + 1, {});
+        auto add = [&](const Band& b, size_t scope) {
+            std::vector<const Expr*> found;
+            QSet<QString> seen;
+            for (const BandLine& l : b.lines)
+                for (const Cell& c : l.cells)
+                    collectTotals(c.expr, m_main, found, seen);
+            for (const Expr* e : found) {
+                auto it = std::find(m_totals.begin(), m_totals.end(), e);
+                if (it == m_totals.end())
+                    it = m_totals.insert(m_totals.end(), e);
+                const int k = int(it - m_totals.begin());
+                std::vector<int>& list = m_scopeTotals[scope];
+                if (std::find(list.begin(), list.end(), k) == list.end())
+                    list.push_back(k);
+            }
+        };
+        for (size_t g = 0; g < levels; ++g) {
+            add(d.groups[g].header, g);
+            add(d.groups[g].footer, g);
+        }
+        add(d.detail, levels ? levels - 1 : levels);
+        for (const Band* b : {&d.reportHeader, &d.reportFooter, &d.pageHeader, &d.pageFooter})
+            add(*b, levels);
+    }
+
+    bool firstPass()
     {
         const PageSetup& pg = m_t.page;
         const double mm = 72.0 / 25.4;
@@ -377,65 +606,112 @@ private:
             return false;
         }
 
-        // Which body lines go on which page.
-        std::vector<std::pair<size_t, size_t>> pages; // [begin, end) in m_body
-        size_t start = 0;
+        findTotals();
+        const size_t levels = d.groups.size();
+        std::vector<std::vector<Accumulator>> acc(levels + 1);
+        for (size_t s = 0; s <= levels; ++s)
+            acc[s].assign(m_scopeTotals[s].size(), {});
+        std::vector<Value> values(m_totals.size());
+
+        m_pages.clear();
+        m_pages.push_back({});
         double used = 0;
         bool any = false; // a body line stands on the page
-        const size_t n = m_body.size();
-        for (size_t i = 0; i < n; ++i) {
-            const double avail = pages.empty() ? first : other;
-            double need = m_body[i].height;
-            // A group header stays with the line after it, a group total with the line before it.
-            for (size_t j = i; j < n && m_body[j].keepWithNext && j + 1 < n; ++j)
-                need += m_body[j + 1].height;
+        int mainPos = -1; // the main report's row in effect at the end of the last page
+        std::vector<Held> held;
+        // The groups around the row before and the row being read: where a page starts.
+        GroupState st, before, previousBefore, previousAfter;
+
+        auto closePage = [&] {
+            PageInfo& p = m_pages.back();
+            if (p.firstMain < 0)
+                p.firstMain = p.lastMain = mainPos;
+            else
+                mainPos = p.lastMain;
+        };
+        auto place = [&](const Held& h, double need) {
+            const double avail = m_pages.size() == 1 ? first : other;
             need = std::min(need, avail);
             if (any && used + need > avail + 0.01) {
-                pages.push_back({start, i});
-                start = i;
-                used = height(repeatedHeadings(m_body[i]));
+                closePage();
+                PageInfo p;
+                p.start = h.id;
+                const bool thisRow = h.id.row == int(m_allRows->size()) || h.line.mainPos == h.id.row;
+                p.state = h.id.row == int(m_allRows->size()) ? st : (thisRow ? before : previousBefore);
+                p.repeats = repeatedHeadings(h.line, thisRow ? st : previousAfter);
+                used = height(p.repeats);
+                m_pages.push_back(std::move(p));
                 any = false;
             }
-            used += m_body[i].height;
+            used += h.line.height;
             any = true;
-        }
-        pages.push_back({start, n});
+            if (h.line.mainPos >= 0) {
+                PageInfo& p = m_pages.back();
+                if (p.firstMain < 0)
+                    p.firstMain = h.line.mainPos;
+                p.lastMain = h.line.mainPos;
+            }
+        };
+        // A chain of lines that keep together is placed once its last line is known.
+        auto flush = [&] {
+            double need = height([&] {
+                std::vector<Pending> ls;
+                for (const Held& h : held)
+                    ls.push_back(h.line);
+                return ls;
+            }());
+            for (const Held& h : held) {
+                place(h, need);
+                need -= h.line.height;
+            }
+            held.clear();
+        };
 
-        const int pageCount = int(pages.size());
-        doc.pages.resize(size_t(pageCount));
-        size_t done = 0;
-        for (int p = 0; p < pageCount; ++p) {
-            OutPage& page = doc.pages[size_t(p)];
-            const auto [b, e] = pages[size_t(p)];
-            int firstMain = -1, lastMain = -1;
-            for (size_t i = b; i < e; ++i) {
-                if (m_body[i].mainPos >= 0) {
-                    if (firstMain < 0)
-                        firstMain = m_body[i].mainPos;
-                    lastMain = m_body[i].mainPos;
+        const int n = m_main.count();
+        std::vector<Pending> lines;
+        for (int i = 0; i <= n; ++i) {
+            if (i < n) {
+                previousBefore = before;
+                previousAfter = st;
+                before = st;
+            }
+            lines.clear();
+            rowLines(i, st, lines);
+            if (i < n) {
+                // Every total of the row, added to the groups it belongs to and to the whole report.
+                Context row(m_main, m_allRows.get(), i, i, i, nullptr);
+                for (size_t k = 0; k < m_totals.size(); ++k)
+                    values[k] = m_totals[k]->args.empty() ? Value() : evaluate(*m_totals[k]->args[0], row);
+                for (size_t s = 0; s <= levels; ++s) {
+                    if (s < levels && st.begin[s] == i)
+                        acc[s].assign(m_scopeTotals[s].size(), {});
+                    for (size_t k = 0; k < m_scopeTotals[s].size(); ++k) {
+                        const Expr* call = m_totals[size_t(m_scopeTotals[s][k])];
+                        if (call->args.empty())
+                            acc[s][k].addRow();
+                        else
+                            acc[s][k].add(values[size_t(m_scopeTotals[s][k])], call->name);
+                    }
+                    const bool closes = s < levels ? st.end[s] == i : i == n - 1;
+                    if (closes) {
+                        const int b = s < levels ? st.begin[s] : 0;
+                        for (size_t k = 0; k < m_scopeTotals[s].size(); ++k) {
+                            const Expr* call = m_totals[size_t(m_scopeTotals[s][k])];
+                            m_cache.insert(TotalKey{call, m_allRows.get(), b, i}, acc[s][k].result(call->name));
+                        }
+                    }
                 }
             }
-            if (firstMain < 0)
-                firstMain = lastMain = m_mainPos;
-            else
-                m_mainPos = lastMain;
-            const int rowsN = int(m_allRows->size());
-            if (p == 0)
-                for (const Pending& l : m_firstTop)
-                    page.top.push_back(evaluateLine(l, p + 1, pageCount));
-            for (const BandLine& l : d.pageHeader.lines)
-                appendFixed(page.top, l, firstMain, rowsN, p + 1, pageCount);
-            if (p > 0 && b < e)
-                for (const Pending& l : repeatedHeadings(m_body[b]))
-                    page.top.push_back(evaluateLine(l, p + 1, pageCount));
-            for (size_t i = b; i < e; ++i)
-                page.top.push_back(evaluateLine(m_body[i], p + 1, pageCount));
-            done = e;
-            if (m_progress && !m_progress(QStringLiteral("Preparing the pages"), int(done), int(n)))
+            for (size_t k = 0; k < lines.size(); ++k) {
+                held.push_back({lines[k], LineId{i, int(k)}});
+                if (!lines[k].keepWithNext)
+                    flush();
+            }
+            if (m_progress && i % 256 == 255 && !m_progress(QStringLiteral("Arranging the report"), i + 1, n))
                 return cancelled();
-            for (const BandLine& l : d.pageFooter.lines)
-                appendFixed(page.bottom, l, lastMain, rowsN, p + 1, pageCount);
         }
+        flush();
+        closePage();
         return true;
     }
 
@@ -501,11 +777,14 @@ private:
 
 } // namespace
 
-bool layoutReport(const Template& t, ReportData& main, std::vector<ReportData>& subs, const ProgressFn& progress,
+bool layoutReport(std::shared_ptr<const Template> t, std::vector<ReportData> data, const ProgressFn& progress,
                   Document& out, QString* error, bool* cancelled)
 {
-    Layout l(t, main, subs, progress);
-    return l.run(out, error, cancelled);
+    auto l = std::make_shared<Layout>(std::move(t), std::move(data), progress);
+    if (!l->run(out, error, cancelled))
+        return false;
+    out.source = l;
+    return true;
 }
 
 } // namespace report

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <cmath>
+#include <deque>
 
 namespace report {
 
@@ -29,7 +30,31 @@ QFont reportFont(double points, bool bold, bool italic, const QPaintDevice* devi
     return f;
 }
 
-void drawLine(QPainter& p, const OutLine& line, double y, double left, double width, double charW)
+// The fonts of a page, made once each: a year's report draws millions of cells in a handful of fonts.
+struct Fonts {
+    struct Entry {
+        double size;
+        bool bold, italic;
+        QFont font;
+        QFontMetricsF metrics;
+        double widest;
+    };
+    std::deque<Entry> entries; // entries stay where they are as more come
+    const Entry* current = nullptr;
+
+    const Entry& get(double size, bool bold, bool italic, const QPaintDevice* device)
+    {
+        for (const Entry& e : entries)
+            if (e.size == size && e.bold == bold && e.italic == italic)
+                return e;
+        const QFont f = reportFont(size, bold, italic, device);
+        const QFontMetricsF fm(f, device);
+        entries.push_back({size, bold, italic, f, fm, fm.maxWidth()});
+        return entries.back();
+    }
+};
+
+void drawLine(QPainter& p, const OutLine& line, double y, double left, double width, double charW, Fonts& fonts)
 {
     const QPaintDevice* device = p.device();
     switch (line.kind) {
@@ -54,16 +79,19 @@ void drawLine(QPainter& p, const OutLine& line, double y, double left, double wi
     }
     p.setPen(Qt::black);
     for (const OutCell& c : line.cells) {
-        const QFont f = reportFont(c.size, c.bold, c.italic, device);
-        p.setFont(f);
+        const Fonts::Entry& font = fonts.get(c.size, c.bold, c.italic, device);
+        if (fonts.current != &font) {
+            p.setFont(font.font);
+            fonts.current = &font;
+        }
         const QRectF box(left + c.start * charW + kPadding, y, std::max(0.0, c.width * charW - 2 * kPadding), line.height);
         QString t = c.text;
         for (QChar& ch : t)
             if (ch == u'\n' || ch == u'\r' || ch == u'\t')
                 ch = u' ';
-        const QFontMetricsF fm(f, device);
-        if (fm.horizontalAdvance(t) > box.width())
-            t = fm.elidedText(t, Qt::ElideRight, box.width());
+        // Only a text that might not fit is measured.
+        if (t.size() * font.widest > box.width() && font.metrics.horizontalAdvance(t) > box.width())
+            t = font.metrics.elidedText(t, Qt::ElideRight, box.width());
         const Qt::Alignment h = c.align == Align::Right ? Qt::AlignRight : c.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         p.drawText(box, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, t);
     }
@@ -89,10 +117,11 @@ void paintPage(QPainter& p, const Document& doc, int page, double dpi)
     const double left = pg.marginLeft * kMm;
     const double width = pg.pageWidthPt() - (pg.marginLeft + pg.marginRight) * kMm;
     const double charW = width / std::max(1, doc.gridWidth);
-    const OutPage& out = doc.pages[size_t(page)];
+    const OutPage out = doc.pageAt(page);
     double y = pg.marginTop * kMm;
+    Fonts fonts;
     for (const OutLine& l : out.top) {
-        drawLine(p, l, y, left, width, charW);
+        drawLine(p, l, y, left, width, charW, fonts);
         y += l.height;
     }
     double footer = 0;
@@ -100,7 +129,7 @@ void paintPage(QPainter& p, const Document& doc, int page, double dpi)
         footer += l.height;
     y = pg.pageHeightPt() - pg.marginBottom * kMm - footer;
     for (const OutLine& l : out.bottom) {
-        drawLine(p, l, y, left, width, charW);
+        drawLine(p, l, y, left, width, charW, fonts);
         y += l.height;
     }
     p.restore();

@@ -30,9 +30,9 @@ QString oneLine(const QString& s)
     return t;
 }
 
-// Where the columns of the text file stand once the numbers that need it have widened theirs: a
-// column that holds a number wider than itself grows to the left by the most it needs anywhere in
-// the document, and everything to its right moves along, so columns stay aligned on every page.
+// Where the columns of a page of the text file stand once the numbers that need it have widened
+// theirs: a column that holds a number wider than itself grows to the left by the most it needs on
+// the page, and everything to its right moves along, so the page's columns stay aligned.
 struct Widening {
     std::map<int, int> extra; // a column's start -> characters added in front of it
     int shift(int x) const // the new place of grid position x
@@ -51,7 +51,7 @@ struct Widening {
     }
 };
 
-Widening widening(const Document& doc)
+Widening widening(const OutPage& page)
 {
     Widening w;
     auto scan = [&](const std::vector<OutLine>& lines) {
@@ -62,10 +62,8 @@ Widening widening(const Document& doc)
                     e = std::max(e, int(c.text.size()) - c.width + 1); // and a blank before it
                 }
     };
-    for (const OutPage& p : doc.pages) {
-        scan(p.top);
-        scan(p.bottom);
-    }
+    scan(page.top);
+    scan(page.bottom);
     return w;
 }
 
@@ -108,9 +106,9 @@ QString textLine(const OutLine& line, int grid, const Widening& wide)
 bool writePlainText(const Document& doc, QIODevice& out, const ProgressFn& progress)
 {
     const int pages = doc.pageCount();
-    const Widening wide = widening(doc);
     for (int p = 0; p < pages; ++p) {
-        const OutPage& page = doc.pages[size_t(p)];
+        const OutPage page = doc.pageAt(p);
+        const Widening wide = widening(page);
         QString text;
         if (p > 0)
             text += QStringLiteral("\n\f");
@@ -247,7 +245,7 @@ bool writeRtf(const Document& doc, QIODevice& device, const ProgressFn& progress
 
     const int pages = doc.pageCount();
     for (int p = 0; p < pages; ++p) {
-        const OutPage& page = doc.pages[size_t(p)];
+        const OutPage page = doc.pageAt(p);
         if (p > 0)
             out += "\\page\n";
         for (const OutLine& l : page.top)

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,15 +45,19 @@ Decimal toDecimal(double value)
 {
     Decimal d;
     d.negative = std::signbit(value) && value != 0.0;
+    // 16 significant digits, as printf's "%.15e" gives them (to_chars rounds the same way, faster).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15e", std::fabs(value));
-    // buf: d.ddddddddddddddde[+-]xx
-    QString s = QString::fromLatin1(buf);
-    const int e = s.indexOf(u'e');
-    QString mant = s.left(e);
-    mant.remove(u'.');
-    d.digits = mant;
-    d.point = s.mid(e + 1).toInt() + 1;
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 15);
+    const char* e = std::find(buf, r.ptr, 'e');
+    char digits[32];
+    int n = 0;
+    for (const char* c = buf; c < e; ++c)
+        if (*c != '.')
+            digits[n++] = *c;
+    d.digits = QString::fromLatin1(digits, n);
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exponent);
+    d.point = exponent + 1;
     return d;
 }
 
@@ -169,8 +175,10 @@ double decimalValue(double value)
     if (!std::isfinite(value) || value == 0.0)
         return value;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    return std::strtod(buf, nullptr);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double out = value;
+    std::from_chars(buf, r.ptr, out);
+    return out;
 }
 
 QString formatNumber(double value, const QString& mask)
@@ -335,7 +343,20 @@ QString toIso(const QDate& date)
 
 QDate fromIso(const QString& iso)
 {
-    return QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
+    // Read by hand: every date of a year's report passes here.
+    if (iso.size() < 10 || iso[4] != u'-' || iso[7] != u'-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int k = 0; k < 3; ++k) {
+        for (int i = from[k]; i < to[k]; ++i) {
+            const QChar c = iso[i];
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[k] = parts[k] * 10 + (c.unicode() - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 QString upTrim(const QString& s)

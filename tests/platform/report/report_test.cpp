@@ -504,7 +504,7 @@ TEST_F(LongRun, ContinuedPagesNameTheirGroupTotalsAndPagesAreRight)
 
 TEST_F(LongRun, CancelInEveryStageLeavesNoFile)
 {
-    const char* stages[] = {"Reading the data", "Arranging the report", "Preparing the pages", "Writing the file"};
+    const char* stages[] = {"Reading the data", "Arranging the report", "Writing the file"};
     for (PrintFileType type : {PrintFileType::Text, PrintFileType::WordProcessor, PrintFileType::Default}) {
         for (const char* stage : stages) {
             const QString name = inst.path(QStringLiteral("cancel.out"));
