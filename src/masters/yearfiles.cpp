@@ -1,17 +1,11 @@
 #include "masters/yearfiles.h"
 
 #include "core/globals.h"
+#include "core/session.h"
 
 #include <QFileInfo>
 
 namespace {
-
-// A year file named in OldMst must be a plain name inside the program folder.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') && name != u"."
-        && name != u"..";
-}
 
 bool samePath(const QString& a, const QString& b)
 {
@@ -35,9 +29,9 @@ bool ForEachYearFile(const db::Connection& cnSystem, int newId,
         const QString name = year.text(QStringLiteral("dbName")).trimmed();
         const QString path = appFile(name);
         db::Connection cn;
-        if (isPlainFileName(name) && cnYear.isOpen() && samePath(cnYear.path(), path))
+        if (IsPlainFileName(name) && cnYear.isOpen() && samePath(cnYear.path(), path))
             cn = cnYear;
-        else if (isPlainFileName(name) && QFileInfo(path).isFile())
+        else if (IsPlainFileName(name) && QFileInfo(path).isFile())
             cn = db::Connection::openExisting(path, nullptr, db::OpenMode::ReadOnly);
         if (!cn.isOpen()) {
             if (error)

@@ -74,8 +74,22 @@ void DatedSetForm::finishLayout(QLayout* kindControls)
         layout->addLayout(kindControls);
     layout->addWidget(Fg, 1);
     layout->addLayout(buttons);
+}
 
-    // Load: today, the product's name, then the kind's reset.
+void DatedSetForm::showEvent(QShowEvent* event)
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    ui::FormDialog::showEvent(event);
+}
+
+void DatedSetForm::Form_Load()
+{
+    // The product tree may have put the product on itself rather than on this form.
+    if (m_prdId == 0 && parentWidget())
+        m_prdId = parentWidget()->property("intId").toLongLong();
     m_settingDate = true;
     dtpDate->setValue(QDate::currentDate());
     m_settingDate = false;

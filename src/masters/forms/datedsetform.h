@@ -20,6 +20,9 @@ class GridTextEditor;
 
 class DatedSetForm : public ui::FormDialog {
     Q_OBJECT
+    // The product, set by the product tree before the form is shown; read once, at load.
+    Q_PROPERTY(qint64 intId READ productId WRITE setProductId)
+
 public:
     QLabel* lblPrdName = nullptr;
     ui::DatePicker* dtpDate = nullptr;
@@ -32,6 +35,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
     qint64 productId() const { return m_prdId; }
+    void setProductId(qint64 id) { m_prdId = id; }
     QDate dateShown() const { return m_dateShown; }
     bool entryMode() const { return cmdSave->isEnabled(); }
 
@@ -42,8 +46,11 @@ protected:
         QString deleteQuestion; // asked before Delete
     };
     DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent);
-    // Builds the form around the kind's own controls (placed above the grid), then loads.
+    // Builds the form around the kind's own controls (placed above the grid).
     void finishLayout(QLayout* kindControls);
+    // Load: today's date, the product's name, the kind's reset. Runs when the form is first shown.
+    void Form_Load();
+    void showEvent(QShowEvent* event) override;
 
     // The day in the picker becomes the day shown, its set on the screen, the form in view mode.
     virtual void showSetOfDate() = 0;
@@ -79,4 +86,5 @@ private:
     Kind m_kind;
     QDate m_dateShown;
     bool m_settingDate = false;
+    bool m_loaded = false;
 };

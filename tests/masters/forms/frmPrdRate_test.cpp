@@ -7,6 +7,7 @@
 #include "platform/ui/datepicker.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
+#include "shell/formregistry.h"
 
 #include <QLabel>
 
@@ -298,6 +299,28 @@ TEST_F(DatedFormsTest, TaxesOfADayAreEnteredViewedAndDeleted)
     EXPECT_EQ(f->dtpDate->value(), QDate(2024, 4, 1));
     EXPECT_EQ(gridLines(f->Fg)[0], QStringLiteral("1|Excise Duty|0|0|1"));
     f->close();
+}
+
+TEST_F(DatedFormsTest, TheProductTreeOpensThemByNameWithTheProduct)
+{
+    addRate(1, 7, "1", "2024-04-01", 0, 3, 4);
+    for (const QString& name : {QStringLiteral("frmPrdRate"), QStringLiteral("frmPrdTax")}) {
+        QWidget* w = createForm(name);
+        ASSERT_TRUE(w) << name.toStdString();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setProperty("intId", 7);
+        ASSERT_TRUE(uitest::showActive(w));
+        flush();
+        auto* f = qobject_cast<DatedSetForm*>(w);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->lblPrdName->text(), QStringLiteral("GEAR BOX"));
+        if (auto* rate = qobject_cast<frmPrdRate*>(w)) {
+            EXPECT_EQ(rate->dtpDate->value(), QDate(2024, 4, 1));
+            EXPECT_EQ(rate->txtSalRate->text(), QStringLiteral("4.00"));
+        }
+        w->close();
+        flush();
+    }
 }
 
 } // namespace
