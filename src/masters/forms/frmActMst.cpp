@@ -47,11 +47,13 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     setObjectName(QStringLiteral("frmActMst"));
     setWindowTitle(QStringLiteral("Account Master"));
     ui::setMdiFrame(this, ui::MdiFrame::Fixed);
+    placeTwips(600, 300, 8700, 7000);
 
     lblId = new QLabel(this);
     lblId->setObjectName(QStringLiteral("lblId"));
     lblId->setFrameShape(QFrame::Panel);
     lblId->setFrameShadow(QFrame::Sunken);
+    lblId->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     txtActName = box(this, QStringLiteral("txtActName"), 50);
     ui::onKeyPress(txtActName, [](int& ascii) {
         if (ascii >= 'a' && ascii <= 'z')

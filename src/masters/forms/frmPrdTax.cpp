@@ -25,7 +25,7 @@ frmPrdTax::frmPrdTax(qint64 intId, QWidget* parent)
     setObjectName(QStringLiteral("frmPrdTax"));
     setWindowTitle(QStringLiteral("Product Tax"));
     SetupGrid();
-    resize(ui::twips(7200), ui::twips(5400));
+    resize(ui::twips(8000), ui::twips(5400));
     finishLayout(nullptr);
 }
 
