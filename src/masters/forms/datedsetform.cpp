@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "masters/forms/datesearchdialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/events.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -199,7 +201,11 @@ void DatedSetForm::cmdDelete_Click()
 
 void DatedSetForm::CmdSearch_Click()
 {
-    runSearch();
+    {
+        std::unique_ptr<DateSearchDialog> search(newSearchDialog());
+        search->PopListView(m_prdId);
+        search->exec();
+    }
     if (dayHasSet(dtpDate->value()))
         showSetOfDate();
 }

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QPushButton>
 
+class DateSearchDialog;
 class QLabel;
 namespace ui {
 class DatePicker;
@@ -66,8 +67,8 @@ protected:
     virtual void setEntryControls(bool on) = 0;
     // The control that takes the focus when entry starts.
     virtual QWidget* firstEntryControl() const = 0;
-    // The date dialog of the kind, to show modally.
-    virtual void runSearch() = 0;
+    // The date dialog of the kind.
+    virtual DateSearchDialog* newSearchDialog() = 0;
 
     void setViewMode(bool editDeleteOn);
     void setEntryMode();

@@ -38,6 +38,21 @@ QLineEdit* rateBox(QWidget* parent, const char* name)
     return t;
 }
 
+// A party line of the grid and its row.
+const ui::RowBinding<PartyRateLine>& lineBinding()
+{
+    static const ui::RowBinding<PartyRateLine> b = [] {
+        ui::RowBinding<PartyRateLine> r;
+        r.text(ColCode, &PartyRateLine::actCode)
+            .text(ColName, &PartyRateLine::actName)
+            .number(ColPur, &PartyRateLine::purRate)
+            .number(ColSal, &PartyRateLine::salRate)
+            .id(ColActId, &PartyRateLine::actId);
+        return r;
+    }();
+    return b;
+}
+
 } // namespace
 
 frmPrdRate::frmPrdRate(qint64 intId, QWidget* parent)
@@ -152,11 +167,7 @@ void frmPrdRate::showSetOfDate()
     for (const PartyRateLine& p : set.parties) {
         ++r;
         Fg->setTextMatrix(r, ColSr, QString::number(r));
-        Fg->setTextMatrix(r, ColActId, QString::number(p.actId));
-        Fg->setTextMatrix(r, ColPur, twoDecimals(p.purRate));
-        Fg->setTextMatrix(r, ColSal, twoDecimals(p.salRate));
-        Fg->setTextMatrix(r, ColCode, p.actCode);
-        Fg->setTextMatrix(r, ColName, p.actName);
+        lineBinding().write(*Fg, r, p);
     }
     Fg->setTextMatrix(r + 1, ColSr, QString::number(r + 1));
     setViewMode(true);
@@ -174,17 +185,14 @@ SaveResult frmPrdRate::saveSet(const QDate& day)
     RateSet set;
     set.purRate = text::val(txtPurRate->text());
     set.salRate = text::val(txtSalRate->text());
-    for (int r = 1; r <= Fg->rows() - 2; ++r)
-        set.parties << PartyRateLine{qint64(text::val(Fg->textMatrix(r, ColActId))), text::val(Fg->textMatrix(r, ColPur)),
-                                     text::val(Fg->textMatrix(r, ColSal)), {}, {}};
+    for (int r = 1; r <= Fg->rows() - 2; ++r) // the last line is the entry line
+        set.parties << lineBinding().read(*Fg, r);
     return SaveRates(cnMaster, productId(), day, set);
 }
 
-void frmPrdRate::runSearch()
+DateSearchDialog* frmPrdRate::newSearchDialog()
 {
-    frmSearchRate search(dtpDate, this);
-    search.PopListView(productId());
-    search.exec();
+    return new frmSearchRate(dtpDate, this);
 }
 
 bool frmPrdRate::CommitPartyCode(ui::GridCommit& c)

@@ -26,7 +26,7 @@ protected:
     SaveResult saveSet(const QDate& day) override;
     void setEntryControls(bool on) override;
     QWidget* firstEntryControl() const override;
-    void runSearch() override;
+    DateSearchDialog* newSearchDialog() override;
 
 private:
     void SetupGrid();

@@ -111,17 +111,16 @@ void frmPrdTax::dayWithoutSet()
 SaveResult frmPrdTax::saveSet(const QDate& day)
 {
     QList<TaxLine> lines;
+    ui::RowBinding<TaxLine> line;
+    line.id(ColTaxId, &TaxLine::taxId).text(ColName, &TaxLine::taxName).number(ColRate, &TaxLine::rate).number(ColValue, &TaxLine::value);
     for (int r = 1; r < Fg->rows(); ++r)
-        lines << TaxLine{qint64(text::val(Fg->textMatrix(r, ColTaxId))), Fg->textMatrix(r, ColName),
-                         text::val(Fg->textMatrix(r, ColRate)), text::val(Fg->textMatrix(r, ColValue))};
+        lines << line.read(*Fg, r);
     return SaveTaxes(cnMaster, productId(), day, lines);
 }
 
-void frmPrdTax::runSearch()
+DateSearchDialog* frmPrdTax::newSearchDialog()
 {
-    frmSearchTax search(dtpDate, this);
-    search.PopListView(productId());
-    search.exec();
+    return new frmSearchTax(dtpDate, this);
 }
 
 bool frmPrdTax::CommitGridCell(ui::GridCommit& c)
