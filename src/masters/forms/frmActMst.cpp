@@ -156,6 +156,8 @@ frmActMst* frmActMst::AddNewParty(const QString& partyName, const QString& group
     if (AppFrame* frame = AppFrame::instance())
         area = frame->frameWindow()->findChild<QMdiArea*>();
     frmActMst* f = ui::instance<frmActMst>(area);
+    // An open window may still show another account: none of its details go onto the new one.
+    f->ResetForm();
     f->txtActName->setText(partyName.toUpper());
     f->txtActName->setReadOnly(true);
     f->cmbGrp->setText(groupName);
@@ -163,6 +165,17 @@ frmActMst* frmActMst::AddNewParty(const QString& partyName, const QString& group
     ui::showForm(f);
     f->txtActName->setFocus();
     return f;
+}
+
+frmActMst* frmActMst::AddNewParty(const QString& partyName, qint64 groupId)
+{
+    db::Error e;
+    const QString name = cnMaster.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"),
+                                         {groupId}, &e)
+                             .toString();
+    if (e)
+        ReportSaveError(QStringLiteral("(Reading the group) "), e);
+    return AddNewParty(partyName, name);
 }
 
 void frmActMst::setButtons(bool newOn, bool editOn, bool deleteOn, bool searchOn, bool saveOn, bool cancelOn)

@@ -42,9 +42,10 @@ public:
     void CmdNew_Click();
 
     // What a document form does for a party the masters lack: the account master (the one open,
-    // else a new one in the main window) with the name in upper case and locked, the group chosen
-    // by name, in add mode, shown without waiting.
+    // else a new one in the main window) emptied, with the name in upper case and locked, the group
+    // chosen by its name (or by its id), in add mode, shown without waiting.
     static frmActMst* AddNewParty(const QString& partyName, const QString& groupName);
+    static frmActMst* AddNewParty(const QString& partyName, qint64 groupId);
 
     const db::Connection& connection() const { return m_cn; }
 

@@ -102,11 +102,16 @@ TEST_F(AccountMasterTest, DocumentFormAddsAPartyThatItFindsAfterwards)
                    {1, QStringLiteral("KAPIL O'BRIEN TRADERS")}),
               QStringList{"58"});
 
-    // A second party while the window is open reuses it.
-    EXPECT_EQ(frmActMst::AddNewParty(QStringLiteral("second"), QStringLiteral("Sundry Creditors")), f);
+    // A second party while the window shows another account reuses it, emptied; the group by id.
+    search(f, QStringLiteral("KAPIL O'BRIEN TRADERS"));
+    EXPECT_EQ(f->detailBox(QStringLiteral("TxtCity"))->text(), QStringLiteral("Pune"));
+    EXPECT_EQ(frmActMst::AddNewParty(QStringLiteral("second"), qint64(5)), f);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(f->txtActName->text(), QStringLiteral("SECOND"));
+    EXPECT_EQ(f->cmbGrp->text(), QStringLiteral("Sundry Creditors"));
     EXPECT_EQ(f->lblId->text(), QStringLiteral("59"));
+    EXPECT_TRUE(f->detailBox(QStringLiteral("TxtCity"))->text().isEmpty());
+    EXPECT_TRUE(f->txtActCode->text().isEmpty());
 }
 
 TEST_F(AccountMasterTest, SaveChecksWithThePartsMessages)
