@@ -123,8 +123,12 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     layout->addWidget(FrameActMst);
     layout->addLayout(type);
     layout->addLayout(buttons);
-    setTabOrder(txtActName, txtActCode);
-    setTabOrder(txtActCode, cmbGrp);
+    QList<QWidget*> order = {txtActName, txtActCode, cmbGrp};
+    for (const AccountDetailField& f : AccountDetailFields())
+        order << m_details.value(f.box);
+    order << CboMType << CmdNew << CmdEdit << cmdDel << CmdSearch << CmdSave << CmdCancel << CmdClose;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // Load: the type list and the detail frame wait for New or Edit and for a group with details.
     CboMType->setEnabled(false);
