@@ -357,4 +357,33 @@ TEST_F(AccountMasterTest, ACompanyWithoutGroupsIsToldSo)
     EXPECT_EQ(f->CboMType->count(), 0);
 }
 
+TEST_F(AccountMasterTest, EnterLeadsAClerkThroughTheBoxes)
+{
+    frmActMst* f = open();
+    uitest::click(f->CmdNew);
+    uitest::type(QStringLiteral("ravi steels"));
+    uitest::key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), f->txtActCode);
+    uitest::type(QStringLiteral("R7"));
+    uitest::key(Qt::Key_Return);
+    // The group list drops down as it gets the focus; Down and Enter choose and move on.
+    EXPECT_EQ(f->focusWidget(), f->cmbGrp);
+    EXPECT_TRUE(QApplication::activePopupWidget());
+    const int debtors = f->cmbGrp->findText(QStringLiteral("Sundry Debtors"));
+    for (int i = 0; i <= debtors; ++i)
+        uitest::key(Qt::Key_Down);
+    uitest::key(Qt::Key_Return);
+    flush();
+    EXPECT_EQ(f->cmbGrp->text(), QStringLiteral("Sundry Debtors"));
+    EXPECT_EQ(uitest::focused(), f->detailBox(QStringLiteral("TxtAdd1")));
+    uitest::type(QStringLiteral("12 Mill Road"));
+    uitest::key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), f->detailBox(QStringLiteral("TxtAdd2")));
+    uitest::click(f->CmdSave);
+    flush();
+    EXPECT_EQ(rows(s().masters, QStringLiteral("SELECT m.ActName, m.ActUsrCode1, m.ActGrpId, d.MAdd1 FROM ActMst m "
+                                               "JOIN ActDet d ON d.ActId = m.ActId WHERE m.ActId = 31")),
+              QStringList{"RAVI STEELS|R7|4|12 Mill Road"});
+}
+
 } // namespace
