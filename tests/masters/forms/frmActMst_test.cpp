@@ -164,6 +164,16 @@ TEST_F(AccountMasterTest, SaveChecksWithThePartsMessages)
               (QStringList{"31|KAPIL TRADERS|K1|4", "32|NEW FIRM||17"}));
     // A type left unchosen writes no type of its own.
     EXPECT_EQ(rows(s().masters, QStringLiteral("SELECT MType FROM ActDet WHERE ActId = 32")), QStringList{"4"});
+
+    // Once a group with details has been chosen, the details stay open for every later group.
+    uitest::click(f->CmdNew);
+    f->cmbGrp->setText(QStringLiteral("Cash-in-Hand"));
+    EXPECT_FALSE(f->FrameActMst->isEnabled());
+    f->cmbGrp->setText(QStringLiteral("Employees"));
+    EXPECT_TRUE(f->FrameActMst->isEnabled());
+    f->cmbGrp->setText(QStringLiteral("Cash-in-Hand"));
+    uitest::click(f->CmdCancel);
+    EXPECT_TRUE(f->FrameActMst->isEnabled());
 }
 
 TEST_F(AccountMasterTest, SearchShowsEditsAndRefusesWhatChangedElsewhere)
