@@ -288,6 +288,15 @@ TEST_F(DatedFormsTest, TaxesOfADayAreEnteredViewedAndDeleted)
     EXPECT_EQ(f->dtpDate->value(), QDate(2024, 4, 1));
     EXPECT_EQ(gridLines(f->Fg)[0], QStringLiteral("1|Excise Duty|5.00|0.00|1"));
 
+    // Replace the day's set: Edit, a value becomes a rate, a rate goes to 0.
+    uitest::click(f->cmdEdit);
+    typeInCell(f->Fg, 4, 2, QStringLiteral("12.5"));
+    typeInCell(f->Fg, 2, 2, QStringLiteral("0"));
+    uitest::click(f->cmdSave);
+    flush();
+    EXPECT_EQ(rows(s().masters, QStringLiteral("SELECT PrdTaxDate, TaxId, PrdTaxRate, PrdTaxVal FROM PrdTax ORDER BY PrdTaxId")),
+              (QStringList{"2024-04-01|1|5|0", "2024-04-01|4|12.5|0"}));
+
     {
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::Yes);
