@@ -471,9 +471,20 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
 
     std::unordered_map<qint64, ProductState> products;
     products.reserve(prdId ? 1 : 32768);
+    // Product ids are small and dense: a flat table finds a product's state without hashing, once
+    // per line. The states stay in the map, whose elements never move.
+    std::vector<ProductState*> byId;
     auto state = [&](qint64 id) -> ProductState& {
+        const bool flat = id >= 0 && id < (qint64(1) << 22);
+        if (flat && size_t(id) < byId.size() && byId[size_t(id)])
+            return *byId[size_t(id)];
         ProductState& p = products[id];
         p.prdId = id;
+        if (flat) {
+            if (size_t(id) >= byId.size())
+                byId.resize(size_t(id) + 1, nullptr);
+            byId[size_t(id)] = &p;
+        }
         return p;
     };
 

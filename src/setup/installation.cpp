@@ -473,7 +473,7 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
         fail(error, QStringLiteral("%1 already holds an installation; nothing was changed.").arg(dir));
         return false;
     }
-    const QFileInfo target(dir);
+    const QFileInfo target(QDir::cleanPath(QDir(dir).absolutePath())); // "inst/" is "inst"
     if (target.exists() && !target.isDir()) {
         fail(error, QStringLiteral("%1 is a file, not a folder; nothing was changed.").arg(dir));
         return false;

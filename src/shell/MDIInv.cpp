@@ -35,13 +35,6 @@ QString lastChar(const QString& name)
     return name.isEmpty() ? QString() : name.right(1);
 }
 
-// Dialogs and forms marked "freeStanding" are windows of their own; every other form is an MDI
-// child (a form made without a parent is a window to Qt until it joins the area).
-bool isFreeWindow(const QWidget* w)
-{
-    return qobject_cast<const QDialog*>(w) || w->property("freeStanding").toBool();
-}
-
 // The window a form shows in: its MDI frame or itself.
 QWidget* windowOf(QWidget* form)
 {
@@ -207,13 +200,13 @@ QList<QWidget*> MDIInv::loadedWindows() const
 
 QWidget* MDIInv::loadedForm(const QString& formName) const
 {
-    return m_single.value(formName);
+    return ui::loadedInstance(formName);
 }
 
 void MDIInv::showChild(QWidget* form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!isFreeWindow(form) && !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+    if (!ui::isFreeStanding(form) && !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         ui::addToMdi(form, m_area);
     track(form);
     ui::showForm(form);
@@ -222,7 +215,7 @@ void MDIInv::showChild(QWidget* form)
 QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind)
 {
     if (!newWindow) {
-        if (QWidget* w = m_single.value(name)) {
+        if (QWidget* w = ui::loadedInstance(name)) {
             // the one window, pointed at the item's kind
             if (kind != 0 && w->metaObject()->indexOfMethod("setKind(int)") >= 0)
                 QMetaObject::invokeMethod(w, "setKind", Q_ARG(int, kind));
@@ -233,11 +226,11 @@ QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind)
     if (!w)
         return nullptr; // not built yet: the item opens nothing
     w->setAttribute(Qt::WA_DeleteOnClose);
-    if (!isFreeWindow(w))
+    if (!ui::isFreeStanding(w))
         ui::addToMdi(w, m_area);
     track(w);
     if (!newWindow)
-        m_single.insert(name, w);
+        ui::registerInstance(name, w);
     return w;
 }
 
@@ -326,7 +319,7 @@ void MDIInv::onMenu(const MenuItem& item)
     case MenuAction::Register:
     case MenuAction::RegisterCaptionOnly: {
         gRptDocId = item.docId;
-        const bool wasLoaded = m_single.value(item.form) != nullptr;
+        const bool wasLoaded = ui::loadedInstance(item.form) != nullptr;
         QWidget* w = openForm(item.form, false, item.docId);
         if (!w)
             return;
@@ -527,23 +520,23 @@ void MDIInv::showSelectCompany()
     }
     if (failed)
         return;
-    if (QWidget* w = m_single.value(QStringLiteral("frmSelAccInv"))) {
+    if (QWidget* w = ui::loadedInstance(QStringLiteral("frmSelAccInv"))) {
         ui::showForm(w);
         return;
     }
     auto* w = new frmSelAccInv;
-    m_single.insert(QStringLiteral("frmSelAccInv"), w);
+    ui::registerInstance(QStringLiteral("frmSelAccInv"), w);
     showChild(w);
 }
 
 void MDIInv::showLogin()
 {
-    if (QWidget* w = m_single.value(QStringLiteral("frmLoginInv"))) {
+    if (QWidget* w = ui::loadedInstance(QStringLiteral("frmLoginInv"))) {
         ui::showForm(w);
         return;
     }
     auto* w = new frmLoginInv;
-    m_single.insert(QStringLiteral("frmLoginInv"), w);
+    ui::registerInstance(QStringLiteral("frmLoginInv"), w);
     showChild(w);
 }
 

@@ -90,7 +90,6 @@ private:
     QMenu* m_windowMenu = nullptr;
     QHash<QString, QAction*> m_actions;
     QList<QAction*> m_order;
-    QHash<QString, QPointer<QWidget>> m_single;
     QList<QPointer<QWidget>> m_loaded;
     bool m_numLock = false;
     bool m_capsLock = false;

@@ -146,6 +146,13 @@ TEST(SetupInterrupted, BadArgumentsWriteNothing)
     ok.editDeletePassword = QStringLiteral("0123456789abcde");
     EXPECT_TRUE(setup::createInstallation(dir, ok, &error)) << error.toStdString();
 
+    // A folder named with a trailing slash is the same folder.
+    const QString slash = tmp.filePath(QStringLiteral("slash/"));
+    EXPECT_TRUE(setup::createInstallation(slash, ok, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tmp.filePath(QStringLiteral("slash/VTSYSDB.MDB"))));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("inst"), QStringLiteral("slash")}));
+
     // Adding a company with a blank name is refused as well.
     setup::Company blank;
     EXPECT_EQ(setup::addCompany(dir, blank, &error), 0);

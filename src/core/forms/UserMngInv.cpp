@@ -8,22 +8,13 @@
 #include "core/stockcommon.h"
 #include "core/users.h"
 #include "platform/db/password.h"
-#include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
-#include "platform/ui/treeview.h"
+#include "platform/ui/items.h"
 
 #include <QAction>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QEvent>
-#include <QMdiSubWindow>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
 {
@@ -32,60 +23,21 @@ UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
     ui::setMdiFrame(this, ui::MdiFrame::Fixed);
     setWindowTitle(QStringLiteral("User Rights"));
 
-    auto label = [this](const QString& name, const QString& caption, QWidget* buddy) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(name);
-        l->setBuddy(buddy);
-        return l;
-    };
-    Combo1 = new ui::ComboBox(this, ui::ComboBox::DropDownList);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo2 = new ui::ComboBox(this, ui::ComboBox::DropDownList);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    cmdLoadRights = new QPushButton(QStringLiteral("&Show"), this);
-    cmdLoadRights->setObjectName(QStringLiteral("cmdLoadRights"));
-    TreeView1 = new ui::TreeView(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    Combo1->setStyle(ui::ComboBox::DropDownList);
+    Combo2->setStyle(ui::ComboBox::DropDownList);
     TreeView1->setCheckBoxes(true);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setEchoMode(QLineEdit::Password);
-    cmdSave = new QPushButton(QStringLiteral("Sa&ve"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
     ui::setCausesValidation(cmdCancel, false);
     ui::setCausesValidation(cmdExit, false);
-
-    auto* top = new QGridLayout;
-    top->addWidget(label(QStringLiteral("Label1"), QStringLiteral("&User Name"), Combo1), 0, 0);
-    top->addWidget(Combo1, 0, 1);
-    top->addWidget(label(QStringLiteral("Label2"), QStringLiteral("&ModuleName"), Combo2), 1, 0);
-    top->addWidget(Combo2, 1, 1);
-    top->addWidget(cmdLoadRights, 1, 2);
-    top->setColumnStretch(1, 1);
-    auto* pass = new QGridLayout;
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("&New Password"), Text1);
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("Confi&rm New Password"), Text2);
-    pass->addWidget(Label3, 0, 0);
-    pass->addWidget(Text1, 0, 1);
-    pass->addWidget(Label4, 1, 0);
-    pass->addWidget(Text2, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdExit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(TreeView1, 1);
-    layout->addLayout(pass);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{
+        Grid{Field("&User Name", Combo1, "Label1"), br, Field("&ModuleName", Combo2, "Label2"), cmdLoadRights}
+            .columnStretch(1, 1),
+        TreeView1,
+        Grid{Field(Label3, Text1), br, Field(Label4, Text2)},
+        Row{Stretch{}, cmdSave, cmdCancel, cmdExit},
+    }.attachTo(this);
     setCancelButton(cmdExit);
 
     connect(cmdLoadRights, &QPushButton::clicked, this, &UserMngInv::cmdLoadRights_Click);
@@ -98,19 +50,13 @@ UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
     Combo2->addItem(MainCaption());
     Combo2->addItem(QString());
 
-    setEditing(false);
-    cmdCancel->setEnabled(false);
+    m_states.apply("choosing");
     m_cn = db::Connection::openExisting(strSecureDb);
     m_companyId = gNewId;
-    db::Error e;
-    const QList<db::Row> users = m_cn.all(QStringLiteral("SELECT UserId, UserName FROM UserMst ORDER BY rowid"), {}, &e);
-    if (e)
+    // The id travels with the name, so a name stored with spaces still finds its user.
+    if (const db::Error e = ui::fillItems(Combo1, m_cn, QStringLiteral("SELECT UserName, UserId FROM UserMst ORDER BY rowid")))
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading users) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
-    // The id travels with the name, so a name stored with spaces still finds its user.
-    for (const db::Row& r : users)
-        Combo1->addItem(r.text(QStringLiteral("UserName")), r.toInt(QStringLiteral("UserId")));
-    Combo1->setListIndex(-1);
     Combo2->setListIndex(-1);
     setDefaultButton(cmdLoadRights);
     Combo1->setFocus();
@@ -134,18 +80,6 @@ QWidget* UserMngInv::sectionWindow() const
 QString UserMngInv::section() const
 {
     return Combo2->text().trimmed();
-}
-
-void UserMngInv::setEditing(bool on)
-{
-    cmdLoadRights->setEnabled(!on);
-    Combo1->setEnabled(!on);
-    Combo2->setEnabled(!on);
-    cmdSave->setEnabled(on);
-    TreeView1->setEnabled(on);
-    for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Label3),
-                       static_cast<QWidget*>(Label4)})
-        w->setEnabled(on);
 }
 
 void UserMngInv::ClearTree()
@@ -221,8 +155,7 @@ void UserMngInv::cmdLoadRights_Click()
                     QStringLiteral("Informative message"));
         return;
     }
-    setEditing(true);
-    cmdCancel->setEnabled(true);
+    m_states.apply("editing");
     TreeView1->setFrameShape(QFrame::StyledPanel);
     DisPlayPassword();
     ReadMenus();
@@ -260,9 +193,7 @@ void UserMngInv::cmdSave_Click()
     rights.password = Text2->text();
     rights.confirmPassword = Text1->text();
 
-    cmdSave->setEnabled(false);
-    Label3->setEnabled(false);
-    Label4->setEnabled(false);
+    m_states.apply("unconfirmed");
     // The password, the old rows and the new rows go in one transaction: a failure leaves all
     // three as they were.
     const SaveResult r = SaveInTransaction(m_cn, [&] { return SaveUserRights(m_cn, rights); },
@@ -274,24 +205,18 @@ void UserMngInv::cmdSave_Click()
         return;
     }
     if (!r.saved()) {
-        cmdSave->setEnabled(true);
-        Label3->setEnabled(true);
-        Label4->setEnabled(true);
+        m_states.apply("editing");
         return;
     }
     // Saved: the tree and the boxes stay as they are until Show or Cancel.
-    cmdLoadRights->setEnabled(true);
-    TreeView1->setEnabled(false);
-    Text1->setEnabled(false);
-    Text2->setEnabled(false);
+    m_states.apply("saved");
     ShowMessage(QStringLiteral("Rights saved."), MsgInformation, QStringLiteral("Information"));
     setDefaultButton(cmdCancel);
 }
 
 void UserMngInv::cmdCancel_Click()
 {
-    setEditing(false);
-    cmdCancel->setEnabled(false);
+    m_states.apply("choosing");
     DisPlayPassword();
     Combo1->setListIndex(-1);
     Combo2->setListIndex(-1);

@@ -4,35 +4,33 @@
 
 #include "core/rightstree.h"
 #include "platform/db/connection.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/states.h"
+#include "platform/ui/treeview.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 class QAction;
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidgetItem;
-namespace ui {
-class ComboBox;
-class TreeView;
-} // namespace ui
 
 class UserMngInv : public ui::Form {
     Q_OBJECT
 public:
     explicit UserMngInv(QWidget* parent = nullptr);
 
-    ui::ComboBox* Combo1 = nullptr; // users
-    ui::ComboBox* Combo2 = nullptr; // sections
-    QPushButton* cmdLoadRights = nullptr;
-    ui::TreeView* TreeView1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Text1 = nullptr; // new password
-    QLineEdit* Text2 = nullptr; // its confirmation
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdExit = nullptr;
+    ui::ComboBox* Combo1 = ui::make<ui::ComboBox>(this, "Combo1"); // users
+    ui::ComboBox* Combo2 = ui::make<ui::ComboBox>(this, "Combo2"); // sections
+    QPushButton* cmdLoadRights = ui::make<QPushButton>(this, "cmdLoadRights", "&Show");
+    ui::TreeView* TreeView1 = ui::make<ui::TreeView>(this, "TreeView1");
+    QLineEdit* Text1 = ui::make<QLineEdit>(this, "Text1"); // new password
+    QLineEdit* Text2 = ui::make<QLineEdit>(this, "Text2"); // its confirmation
+    QPushButton* cmdSave = ui::make<QPushButton>(this, "cmdSave", "Sa&ve");
+    QPushButton* cmdCancel = ui::make<QPushButton>(this, "cmdCancel", "&Cancel");
+    QPushButton* cmdExit = ui::make<QPushButton>(this, "cmdExit", "E&xit");
+    QLabel* Label3 = ui::make<QLabel>(this, "Label3", "&New Password");
+    QLabel* Label4 = ui::make<QLabel>(this, "Label4", "Confi&rm New Password");
 
     // The chosen user's id; 0 when none is chosen.
     qint64 chosenUser() const;
@@ -53,8 +51,15 @@ private:
     QString section() const;
     void addNodes(const QList<RightsNode>& nodes);
     void nodeChecked(QTreeWidgetItem* node);
-    void setEditing(bool on);
 
+    // Choosing a user and section; the rights shown for editing; a save refused for an unconfirmed
+    // password; saved.
+    ui::StateTable m_states{this, {
+        {"choosing", {.enabled = {"cmdLoadRights", "Combo1", "Combo2"}}},
+        {"editing", {.enabled = {"cmdSave", "TreeView1", "Text1", "Text2", "Label3", "Label4", "cmdCancel"}}},
+        {"unconfirmed", {.enabled = {"TreeView1", "Text1", "Text2", "cmdCancel"}}},
+        {"saved", {.enabled = {"cmdLoadRights", "cmdCancel"}}},
+    }};
     db::Connection m_cn;
     int m_companyId = 0;      // the company selected when the window was made
     QList<RightsNode> m_tree; // the nodes read by the last Show

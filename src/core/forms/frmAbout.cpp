@@ -3,11 +3,6 @@
 #include "core/forms/appframe.h"
 #include "core/session.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 frmAbout::frmAbout(QWidget* parent) : ui::FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -23,15 +18,8 @@ frmAbout::frmAbout(QWidget* parent) : ui::FormDialog(parent)
                                  "<ol><li>PALMOR-ERP (Accounts)</li><li>PALMOR-ERP (Sales)</li>"
                                  "<li>PALMOR-ERP (Purchase)</li><li>PALMOR-ERP (Payroll)</li></ol>")
                       .arg(MainCaption()));
-    Command1 = new QPushButton(QStringLiteral("&Ok"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{text, Stretch{}, Row{Stretch{}, Command1}}.attachTo(this);
     setDefaultButton(Command1);
     setCancelButton(Command1);
     placeTwips(1200, 1000, 9060, 7095);

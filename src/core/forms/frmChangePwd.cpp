@@ -7,14 +7,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 const QString kTitle = QStringLiteral("Change Password");
@@ -35,44 +29,18 @@ frmChangePwd::frmChangePwd(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmChangePwd"));
     setNotCompanyWindow(this);
-    setProperty("freeStanding", true); // centred on the screen, not in the main window
+    ui::setFreeStanding(this); // centred on the screen, not in the main window
     setWindowTitle(kTitle);
 
-    auto box = [this](const char* name, bool password) {
-        auto* b = new QLineEdit(this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (password)
-            b->setEchoMode(QLineEdit::Password);
-        return b;
-    };
-    txtUsrName = box("txtUsrName", false);
-    txtOldPass = box("txtOldPass", true);
-    txtNewPass = box("txtNewPass", true);
-    txtConPass = box("txtConPass", true);
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdCancel = new QPushButton(QStringLiteral("&Close"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QLineEdit* box : {txtOldPass, txtNewPass, txtConPass})
+        box->setEchoMode(QLineEdit::Password);
     ui::setCausesValidation(cmdCancel, false);
-
-    auto* grid = new QGridLayout;
-    const QList<QPair<QString, QLineEdit*>> rows = {{QStringLiteral("&User Name :"), txtUsrName},
-                                                    {QStringLiteral("Old Password :"), txtOldPass},
-                                                    {QStringLiteral("New &Password :"), txtNewPass},
-                                                    {QStringLiteral("&Confirm New Password "), txtConPass}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* l = new QLabel(rows[i].first, this);
-        l->setBuddy(rows[i].second);
-        grid->addWidget(l, i, 0);
-        grid->addWidget(rows[i].second, i, 1);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{
+        Grid{Field("&User Name :", txtUsrName), br, Field("Old Password :", txtOldPass), br,
+             Field("New &Password :", txtNewPass), br, Field("&Confirm New Password ", txtConPass)},
+        Row{Stretch{}, cmdSave, cmdCancel},
+    }.attachTo(this);
     setCancelButton(cmdCancel);
     connect(cmdSave, &QPushButton::clicked, this, &frmChangePwd::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });

@@ -3,9 +3,10 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
-class QLineEdit;
-class QPushButton;
+#include <QLineEdit>
+#include <QPushButton>
 
 class frmChangePwd : public ui::Form {
     Q_OBJECT
@@ -13,12 +14,12 @@ public:
     // Refuses (with its message) and returns nullptr when nobody is logged in.
     static frmChangePwd* create();
 
-    QLineEdit* txtUsrName = nullptr;
-    QLineEdit* txtOldPass = nullptr;
-    QLineEdit* txtNewPass = nullptr;
-    QLineEdit* txtConPass = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QLineEdit* txtUsrName = ui::make<QLineEdit>(this, "txtUsrName");
+    QLineEdit* txtOldPass = ui::make<QLineEdit>(this, "txtOldPass");
+    QLineEdit* txtNewPass = ui::make<QLineEdit>(this, "txtNewPass");
+    QLineEdit* txtConPass = ui::make<QLineEdit>(this, "txtConPass");
+    QPushButton* cmdSave = ui::make<QPushButton>(this, "cmdSave", "&Save");
+    QPushButton* cmdCancel = ui::make<QPushButton>(this, "cmdCancel", "&Close");
 
     void cmdSave_Click();
 

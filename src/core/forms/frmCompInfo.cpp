@@ -4,14 +4,12 @@
 #include "core/company.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "platform/ui/layout.h"
 
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 // Box, column and label, in screen order.
@@ -46,46 +44,34 @@ const Field kFields[] = {
 };
 } // namespace
 
-frmCompInfo::frmCompInfo(QWidget* parent) : ui::Form(parent, Qt::Window)
+frmCompInfo::frmCompInfo(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmCompInfo"));
     setNotCompanyWindow(this);
-    setProperty("freeStanding", true);
+    ui::setFreeStanding(this);
     setWindowTitle(QStringLiteral("Company Information"));
-    auto* grid = new QGridLayout;
-    const int perColumn = 11;
-    int i = 0;
-    for (const Field& f : kFields) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(f.box));
-        m_boxes.insert(edit->objectName(), edit);
-        const int row = i % perColumn, col = (i / perColumn) * 2;
-        if (*f.label) {
-            auto* label = new QLabel(QString::fromLatin1(f.label), this);
-            label->setBuddy(edit);
-            grid->addWidget(label, row, col);
-        }
-        grid->addWidget(edit, row, col + 1);
-        ++i;
-    }
-    auto* periodLabel = new QLabel(QStringLiteral("Accounting period "), this);
-    DTPicker1 = new QDateEdit(this);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    for (const Field& f : kFields)
+        m_boxes.insert(QString::fromLatin1(f.box), ui::make<QLineEdit>(this, QString::fromLatin1(f.box)));
+    DTPicker1 = ui::make<QDateEdit>(this, "DTPicker1");
     DTPicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    grid->addWidget(periodLabel, perColumn, 0);
-    grid->addWidget(DTPicker1, perColumn, 1);
+    cmdsave = ui::make<QPushButton>(this, "cmdsave", "&Save");
+    cmdclose = ui::make<QPushButton>(this, "cmdclose", "C&lose");
 
-    cmdsave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdsave->setObjectName(QStringLiteral("cmdsave"));
-    cmdclose = new QPushButton(QStringLiteral("C&lose"), this);
-    cmdclose->setObjectName(QStringLiteral("cmdclose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdsave);
-    buttons->addWidget(cmdclose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    // Two columns of label-box pairs, the boxes in screen order down the first, then the second.
+    using namespace ui::layout;
+    const int perColumn = 11;
+    std::vector<Item> grid;
+    auto pair = [&](int i) {
+        return ui::layout::Field(QString::fromLatin1(kFields[i].label), box(QString::fromLatin1(kFields[i].box)));
+    };
+    for (int row = 0; row < perColumn; ++row) {
+        grid.push_back(pair(row));
+        if (row + perColumn < int(std::size(kFields)))
+            grid.push_back(pair(row + perColumn));
+        grid.push_back(br);
+    }
+    grid.push_back(ui::layout::Field("Accounting period ", DTPicker1));
+    Column{Grid(std::move(grid)), Row{Stretch{}, cmdsave, cmdclose}}.attachTo(this);
     placeTwips(1000, 0, 9375, 6870);
 
     connect(box(QStringLiteral("txtname")), &QLineEdit::textChanged, this,

@@ -3,16 +3,18 @@
 // CheckEditDeletePassword). OK accepts what was typed; Cancel (Esc) gives up.
 
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
-class QLineEdit;
-class QPushButton;
+#include <QLineEdit>
+#include <QPushButton>
 
 class frmEdtDelPass : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit frmEdtDelPass(QWidget* parent = nullptr);
 
-    QLineEdit* txtPassword = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QLabel* Label1 = ui::make<QLabel>(this, "Label1", "&Password for edit / delete?");
+    QLineEdit* txtPassword = ui::make<QLineEdit>(this, "txtPassword");
+    QPushButton* cmdOK = ui::make<QPushButton>(this, "cmdOK", "&OK");
+    QPushButton* cmdCancel = ui::make<QPushButton>(this, "cmdCancel", "&Cancel");
 };

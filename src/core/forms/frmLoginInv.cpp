@@ -8,44 +8,18 @@
 #include "platform/ui/events.h"
 #include "platform/ui/statusbar.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-
 frmLoginInv::frmLoginInv(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmLoginInv"));
     setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("Login ERP - Sales"));
-    txtUserName = new QLineEdit(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("&Close"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     ui::setCausesValidation(cmdCancel, false);
-
-    auto* form = new QFormLayout;
-    auto* l1 = new QLabel(QStringLiteral("&User Name:"), this);
-    l1->setBuddy(txtUserName);
-    auto* l2 = new QLabel(QStringLiteral("&Password:"), this);
-    l2->setBuddy(txtPassword);
-    form->addRow(l1, txtUserName);
-    form->addRow(l2, txtPassword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{
+        Fields{Field("&User Name:", txtUserName), Field("&Password:", txtPassword)},
+        Row{Stretch{}, cmdOK, cmdCancel},
+    }.attachTo(this);
     setCancelButton(cmdCancel);
     placeTwips(3000, 2000, 5925, 3015);
     ui::setMdiFrame(this, ui::MdiFrame::FixedNoControlBox);

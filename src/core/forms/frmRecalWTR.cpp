@@ -4,13 +4,6 @@
 #include "core/wtrate.h"
 #include "platform/ui/controls.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 frmRecalWTR::frmRecalWTR(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmRecalWTR"));
@@ -19,27 +12,11 @@ frmRecalWTR::frmRecalWTR(QWidget* parent) : ui::Form(parent)
     ui::setMdiFrame(this, ui::MdiFrame::Fixed); // no maximise button
     resize(ui::twips(4800), ui::twips(3495));
 
-    Label1 = new QLabel(QStringLiteral("This will recalculate the weighter average rates of all products."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    pg = new QProgressBar(this);
-    pg->setObjectName(QStringLiteral("pg"));
     pg->setRange(0, 1);
     pg->setValue(0);
-    cmdStart = new QPushButton(QStringLiteral("&Start"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdClose = new QPushButton(QStringLiteral("C&lose"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(pg);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{Label1, pg, Stretch{}, Row{Stretch{}, cmdStart, cmdClose}}.attachTo(this);
 
     setCancelButton(cmdClose);
     connect(cmdStart, &QPushButton::clicked, this, &frmRecalWTR::cmdStart_Click);

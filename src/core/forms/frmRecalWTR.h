@@ -2,20 +2,20 @@
 // "Recalculate Weighted Average Rates": rebuilds the company's weighted-average ledger.
 
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include <QProgressBar>
+#include <QPushButton>
 
 class frmRecalWTR : public ui::Form {
     Q_OBJECT
 public:
     explicit frmRecalWTR(QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QProgressBar* pg = nullptr;
-    QPushButton* cmdStart = nullptr;
-    QPushButton* cmdClose = nullptr; // the cancel button: Escape
+    QLabel* Label1 = ui::make<QLabel>(this, "Label1", "This will recalculate the weighter average rates of all products.");
+    QProgressBar* pg = ui::make<QProgressBar>(this, "pg");
+    QPushButton* cmdStart = ui::make<QPushButton>(this, "cmdStart", "&Start");
+    QPushButton* cmdClose = ui::make<QPushButton>(this, "cmdClose", "C&lose"); // the cancel button: Escape
 
 public slots:
     void cmdStart_Click();

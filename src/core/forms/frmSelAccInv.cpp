@@ -5,32 +5,15 @@
 #include "core/messages.h"
 #include "core/session.h"
 #include "platform/text/values.h"
-#include "platform/ui/treeview.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 frmSelAccInv::frmSelAccInv(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmSelAccInv"));
     setNotCompanyWindow(this);
     setWindowTitle(QStringLiteral("Select Company"));
-    TvwNewOld = new ui::TreeView(this);
-    TvwNewOld->setObjectName(QStringLiteral("TvwNewOld"));
     TvwNewOld->setHeaderHidden(true);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(TvwNewOld);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{TvwNewOld, Row{Stretch{}, cmdOk, cmdCancel}}.attachTo(this);
 
     setDefaultButton(cmdOk);
     setCancelButton(cmdCancel);

@@ -3,20 +3,19 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/treeview.h"
 
-class QPushButton;
-namespace ui {
-class TreeView;
-}
+#include <QPushButton>
 
 class frmSelAccInv : public ui::Form {
     Q_OBJECT
 public:
     explicit frmSelAccInv(QWidget* parent = nullptr);
 
-    ui::TreeView* TvwNewOld = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    ui::TreeView* TvwNewOld = ui::make<ui::TreeView>(this, "TvwNewOld");
+    QPushButton* cmdOk = ui::make<QPushButton>(this, "cmdOk", "OK");
+    QPushButton* cmdCancel = ui::make<QPushButton>(this, "cmdCancel", "Cancel");
 
     // The key of the node last clicked or collapsed; "" when the window opened.
     QString keptKey() const { return m_key; }

@@ -8,58 +8,26 @@
 #include "platform/text/values.h"
 #include "platform/ui/events.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 frmUserEntry::frmUserEntry(const db::Connection& cn, const QString& termId, QWidget* parent)
     : ui::FormDialog(parent), m_cn(cn)
 {
     setObjectName(QStringLiteral("frmUserEntry"));
     setWindowTitle(QStringLiteral("Add/Edit User Entry"));
-    auto* grid = new QGridLayout;
-    auto box = [&](const char* name, const QString& caption, bool password) {
-        auto* b = new QLineEdit(this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (password)
-            b->setEchoMode(QLineEdit::Password);
-        auto* l = new QLabel(caption, this);
-        l->setBuddy(b);
-        const int row = grid->rowCount();
-        grid->addWidget(l, row, 0);
-        grid->addWidget(b, row, 1);
-        return b;
-    };
-    txtName = box("txtName", QStringLiteral("Name :"), false);
-    txtSName = box("txtSName", QStringLiteral("Short Name :"), false);
-    txtCode = box("txtCode", QStringLiteral("User Code :"), false);
-    txtPass = box("txtPass", QStringLiteral("Passward:"), true);
-    txtConfirmPass = box("txtConfirmPass", QStringLiteral("Confirm Passward"), true);
-    lblTerm1Id = new QLabel(this);
-    lblTerm1Id->setObjectName(QStringLiteral("lblTerm1Id"));
+    txtPass->setEchoMode(QLineEdit::Password);
+    txtConfirmPass->setEchoMode(QLineEdit::Password);
     lblTerm1Id->hide();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    const QStringList captions = {QStringLiteral("&Save"), QStringLiteral("&Cancel")};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* b = new QPushButton(captions[i], this);
-        b->setObjectName(QStringLiteral("Command1"));
-        b->setProperty("Index", i);
-        buttons->addWidget(b);
-        m_command1 << b;
-    }
     ui::setCausesValidation(Command1(1), false);
     setCancelButton(Command1(1));
     connect(Command1(0), &QPushButton::clicked, this, &frmUserEntry::Save);
     connect(Command1(1), &QPushButton::clicked, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{
+        Grid{Field("Name :", txtName), br, Field("Short Name :", txtSName), br, Field("User Code :", txtCode), br,
+             Field("Passward:", txtPass), br, Field("Confirm Passward", txtConfirmPass)},
+        Row{Stretch{}, Command1(0), Command1(1)},
+    }.attachTo(this);
     placeTwips(3500, 3500, 5670, 3105);
 
     SelectAllText(txtName);

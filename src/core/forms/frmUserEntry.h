@@ -4,10 +4,10 @@
 #include "core/users.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QLineEdit>
+#include <QPushButton>
 
 class frmUserEntry : public ui::FormDialog {
     Q_OBJECT
@@ -15,14 +15,13 @@ public:
     // termId: the id of the user to edit, "" for a new user; cn: the user list's connection.
     frmUserEntry(const db::Connection& cn, const QString& termId, QWidget* parent = nullptr);
 
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtSName = nullptr;
-    QLineEdit* txtCode = nullptr;
-    QLineEdit* txtPass = nullptr;
-    QLineEdit* txtConfirmPass = nullptr;
-    // Command1: 0 Save, 1 Cancel (objectName "Command1", property "Index").
-    QPushButton* Command1(int index) const { return m_command1.value(index); }
-    QLabel* lblTerm1Id = nullptr;
+    QLineEdit* txtName = ui::make<QLineEdit>(this, "txtName");
+    QLineEdit* txtSName = ui::make<QLineEdit>(this, "txtSName");
+    QLineEdit* txtCode = ui::make<QLineEdit>(this, "txtCode");
+    QLineEdit* txtPass = ui::make<QLineEdit>(this, "txtPass");
+    QLineEdit* txtConfirmPass = ui::make<QLineEdit>(this, "txtConfirmPass");
+    QLabel* lblTerm1Id = ui::make<QLabel>(this, "lblTerm1Id"); // hidden: the user being edited
+    ui::ControlArray<QPushButton> Command1{this, "Command1", {"&Save", "&Cancel"}};
 
     void Save();
 
@@ -39,5 +38,4 @@ private:
     db::Connection m_cn;
     int m_companyId = 0; // the company selected when the entry was made
     UserRecord m_user;   // as read
-    QList<QPushButton*> m_command1;
 };

@@ -8,15 +8,8 @@
 #include "core/stockcommon.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
-#include "platform/ui/listview.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QEvent>
-#include <QMdiSubWindow>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 frmUserMaster::frmUserMaster(QWidget* parent) : ui::Form(parent)
 {
@@ -25,32 +18,16 @@ frmUserMaster::frmUserMaster(QWidget* parent) : ui::Form(parent)
     ui::setMdiFrame(this, ui::MdiFrame::Fixed);
     setWindowTitle(QStringLiteral("User Master"));
 
-    lvwTermMst = new ui::ListView(this);
-    lvwTermMst->setObjectName(QStringLiteral("lvwTermMst"));
     lvwTermMst->addColumn(QStringLiteral("Sr. No."), ui::twips(700));
     lvwTermMst->addColumn(QStringLiteral("User Name"), ui::twips(2500));
     lvwTermMst->addColumn(QStringLiteral("User Short Name"), ui::twips(2500));
     lvwTermMst->addColumn(QStringLiteral("User Id"), 0);
-    lblTermId = new QLabel(this);
-    lblTermId->setObjectName(QStringLiteral("lblTermId"));
     lblTermId->hide();
-
-    auto* buttons = new QHBoxLayout;
-    const QStringList captions = {QStringLiteral("&New"), QStringLiteral("&Edit"), QStringLiteral("&Delete"),
-                                  QStringLiteral("&Print"), QStringLiteral("&Close")};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* b = new QPushButton(captions[i], this);
-        b->setObjectName(QStringLiteral("Command1"));
-        b->setProperty("Index", i);
-        buttons->addWidget(b);
-        m_command1 << b;
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    Command1.on(&QPushButton::clicked, [this](int index) { Command1_Click(index); });
     ui::setCausesValidation(Command1(4), false);
     setCancelButton(Command1(4));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lvwTermMst, 1);
-    layout->addLayout(buttons);
+    using namespace ui::layout;
+    Column{lvwTermMst, Row{Command1(0), Command1(1), Command1(2), Command1(3), Command1(4)}}.attachTo(this);
 
     ui::onKeyDown(lvwTermMst, [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Delete)
@@ -126,7 +103,7 @@ void frmUserMaster::Command1_Click(int index)
         if (auto* dlg = qobject_cast<QDialog*>(report)) {
             dlg->exec();
         } else {
-            report->setWindowFlag(Qt::Window);
+            ui::setFreeStanding(report);
             report->setWindowModality(Qt::ApplicationModal);
             report->show();
         }

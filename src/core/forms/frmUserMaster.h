@@ -3,14 +3,11 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/listview.h"
 
 #include <QPointer>
-
-class QLabel;
-class QPushButton;
-namespace ui {
-class ListView;
-}
+#include <QPushButton>
 
 class frmUserMaster : public ui::Form {
     Q_OBJECT
@@ -18,11 +15,9 @@ public:
     explicit frmUserMaster(QWidget* parent = nullptr);
     ~frmUserMaster() override;
 
-    ui::ListView* lvwTermMst = nullptr;
-    // The button array Command1: 0 New, 1 Edit, 2 Delete, 3 Print, 4 Close (objectName "Command1",
-    // property "Index").
-    QPushButton* Command1(int index) const { return m_command1.value(index); }
-    QLabel* lblTermId = nullptr; // hidden: the user handed to the entry window
+    ui::ListView* lvwTermMst = ui::make<ui::ListView>(this, "lvwTermMst");
+    QLabel* lblTermId = ui::make<QLabel>(this, "lblTermId"); // hidden: the user handed to the entry window
+    ui::ControlArray<QPushButton> Command1{this, "Command1", {"&New", "&Edit", "&Delete", "&Print", "&Close"}};
 
     // The users-and-rights file, shared with the entry window.
     const db::Connection& cnSecure() const { return m_cnSecure; }
@@ -33,6 +28,5 @@ public:
 
 private:
     db::Connection m_cnSecure;
-    QList<QPushButton*> m_command1;
     QPointer<QWidget> m_report;
 };

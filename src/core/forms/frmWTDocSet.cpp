@@ -6,10 +6,6 @@
 #include "core/wtdocset.h"
 #include "platform/ui/controls.h"
 
-#include <QCheckBox>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 frmWTDocSet::frmWTDocSet(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmWTDocSet"));
@@ -17,34 +13,33 @@ frmWTDocSet::frmWTDocSet(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Document Setting for WT Averate Rate"));
     resize(ui::twips(4080), ui::twips(5325));
 
-    auto* layout = new QVBoxLayout(this);
-    const QList<WTDocSetBox>& boxes = WTDocSetBoxes();
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto* box = new QCheckBox(boxes[i].caption, this);
-        box->setObjectName(QStringLiteral("chkDoc"));
-        box->setProperty("Index", i);
-        layout->addWidget(box);
-        m_chkDoc << box;
-    }
-    layout->addStretch();
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    layout->addWidget(cmdSave, 0, Qt::AlignRight);
+    std::vector<ui::layout::Item> column(chkDoc.elements().begin(), chkDoc.elements().end());
+    column.push_back(ui::layout::Stretch{});
+    column.push_back(ui::layout::Row{ui::layout::Stretch{}, cmdSave});
+    ui::layout::Column(std::move(column)).attachTo(this);
     connect(cmdSave, &QPushButton::clicked, this, &frmWTDocSet::cmdSave_Click);
     fill();
+}
+
+QStringList frmWTDocSet::captions()
+{
+    QStringList out;
+    for (const WTDocSetBox& b : WTDocSetBoxes())
+        out << b.caption;
+    return out;
 }
 
 void frmWTDocSet::fill()
 {
     const QList<bool> ticked = LoadWTDocSet(cnSettings);
-    for (int i = 0; i < m_chkDoc.size(); ++i)
-        m_chkDoc[i]->setChecked(ticked.value(i));
+    for (int i = 0; i < chkDoc.count(); ++i)
+        chkDoc(i)->setChecked(ticked.value(i));
 }
 
 void frmWTDocSet::cmdSave_Click()
 {
     QList<bool> ticked;
-    for (QCheckBox* box : m_chkDoc)
+    for (QCheckBox* box : chkDoc.elements())
         ticked << box->isChecked();
     const SaveResult r = SaveInTransaction(cnSettings, [&] { return SaveWTDocSet(cnSettings, ticked); },
                                            QStringLiteral("(Saving settings) "));

@@ -1,25 +1,25 @@
 #pragma once
 // "Document Setting for WT Averate Rate": which kinds the on-demand weighted-average rate replays.
 
-#include <QList>
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
-class QCheckBox;
-class QPushButton;
+#include <QCheckBox>
+#include <QPushButton>
 
 class frmWTDocSet : public ui::Form {
     Q_OBJECT
 public:
     explicit frmWTDocSet(QWidget* parent = nullptr);
 
-    // The control array chkDoc (objectName "chkDoc", property "Index" 0 to 10).
-    QCheckBox* chkDoc(int index) const { return m_chkDoc.value(index); }
-    QPushButton* cmdSave = nullptr;
+    // One box per document kind, in the settings' order (Index 0 to 10).
+    ui::ControlArray<QCheckBox> chkDoc{this, "chkDoc", captions()};
+    QPushButton* cmdSave = ui::make<QPushButton>(this, "cmdSave", "&Save");
 
 public slots:
     void cmdSave_Click();
 
 private:
+    static QStringList captions();
     void fill();
-    QList<QCheckBox*> m_chkDoc;
 };

@@ -188,9 +188,11 @@ public:
 
     Value formula(const QString& name, int depth) override
     {
-        const auto it = m_data.formulas.constFind(name.toUpper());
-        if (it != m_data.formulas.constEnd())
-            return it.value();
+        if (!m_data.formulas.isEmpty()) {
+            const auto it = m_data.formulas.constFind(name.toUpper());
+            if (it != m_data.formulas.constEnd())
+                return it.value();
+        }
         const FormulaDef* f = m_data.def->formula(name);
         if (!f || !f->expr)
             return {};
@@ -233,6 +235,13 @@ private:
     TotalCache* m_cache;
     int m_page, m_pages;
 };
+
+// One column of a row; nothing when the row could not be read.
+Value cell(ReportData& data, int row, int slot)
+{
+    const std::vector<Value>& r = data.row(row);
+    return slot >= 0 && size_t(slot) < r.size() ? r[size_t(slot)] : Value();
+}
 
 // Every total that an expression reaches, through the template's formulas too.
 void collectTotals(const ExprPtr& e, const ReportData& data, std::vector<const Expr*>& out, QSet<QString>& seen)
@@ -432,7 +441,7 @@ private:
         if (sub.linkSlot >= 0) {
             Value v;
             if (masterRows && masterPos >= 0 && sub.masterSlot >= 0)
-                v = master.row((*masterRows)[size_t(masterPos)])[size_t(sub.masterSlot)];
+                v = cell(master, (*masterRows)[size_t(masterPos)], sub.masterSlot);
             const QString key = linkKey(v);
             rows = m_subRows[s].value(key);
             if (!rows) {
@@ -454,9 +463,8 @@ private:
     {
         const ReportDef& d = *data.def;
         for (int g = 0; g <= level; ++g) {
-            const size_t slot = size_t(d.groups[size_t(g)].key.field->slot);
-            const Value x = data.row(rows[size_t(a)])[slot];
-            if (compareValues(x, data.row(rows[size_t(b)])[slot]) != 0)
+            const int slot = d.groups[size_t(g)].key.field->slot;
+            if (compareValues(cell(data, rows[size_t(a)], slot), cell(data, rows[size_t(b)], slot)) != 0)
                 return false;
         }
         return true;
@@ -611,7 +619,26 @@ private:
         std::vector<std::vector<Accumulator>> acc(levels + 1);
         for (size_t s = 0; s <= levels; ++s)
             acc[s].assign(m_scopeTotals[s].size(), {});
-        std::vector<Value> values(m_totals.size());
+        // Totals of the same argument (a sum of a quantity in every footer) read it once per row.
+        std::vector<int> argOf(m_totals.size());
+        std::vector<const Expr*> args;
+        {
+            QHash<QString, int> seen;
+            for (size_t k = 0; k < m_totals.size(); ++k) {
+                if (m_totals[k]->args.empty()) {
+                    argOf[k] = -1;
+                    continue;
+                }
+                const QString key = describe(m_totals[k]->args[0]);
+                auto it = seen.constFind(key);
+                if (it == seen.constEnd()) {
+                    it = seen.insert(key, int(args.size()));
+                    args.push_back(m_totals[k]->args[0].get());
+                }
+                argOf[k] = it.value();
+            }
+        }
+        std::vector<Value> values(args.size());
 
         m_pages.clear();
         m_pages.push_back({});
@@ -680,8 +707,8 @@ private:
             if (i < n) {
                 // Every total of the row, added to the groups it belongs to and to the whole report.
                 Context row(m_main, m_allRows.get(), i, i, i, nullptr);
-                for (size_t k = 0; k < m_totals.size(); ++k)
-                    values[k] = m_totals[k]->args.empty() ? Value() : evaluate(*m_totals[k]->args[0], row);
+                for (size_t k = 0; k < args.size(); ++k)
+                    values[k] = evaluate(*args[k], row);
                 for (size_t s = 0; s <= levels; ++s) {
                     if (s < levels && st.begin[s] == i)
                         acc[s].assign(m_scopeTotals[s].size(), {});
@@ -690,7 +717,7 @@ private:
                         if (call->args.empty())
                             acc[s][k].addRow();
                         else
-                            acc[s][k].add(values[size_t(m_scopeTotals[s][k])], call->name);
+                            acc[s][k].add(values[size_t(argOf[size_t(m_scopeTotals[s][k])])], call->name);
                     }
                     const bool closes = s < levels ? st.end[s] == i : i == n - 1;
                     if (closes) {

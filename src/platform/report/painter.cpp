@@ -37,7 +37,7 @@ struct Fonts {
         bool bold, italic;
         QFont font;
         QFontMetricsF metrics;
-        double widest;
+        double widest; // of the characters 32 to 126
     };
     std::deque<Entry> entries; // entries stay where they are as more come
     const Entry* current = nullptr;
@@ -49,7 +49,12 @@ struct Fonts {
                 return e;
         const QFont f = reportFont(size, bold, italic, device);
         const QFontMetricsF fm(f, device);
-        entries.push_back({size, bold, italic, f, fm, fm.maxWidth()});
+        // The widest of the plain characters: a text of those alone needs no measuring when its
+        // length times this fits.
+        double widest = 0;
+        for (char16_t c = 32; c < 127; ++c)
+            widest = std::max(widest, fm.horizontalAdvance(QChar(c)));
+        entries.push_back({size, bold, italic, f, fm, widest});
         return entries.back();
     }
 };
@@ -90,7 +95,10 @@ void drawLine(QPainter& p, const OutLine& line, double y, double left, double wi
             if (ch == u'\n' || ch == u'\r' || ch == u'\t')
                 ch = u' ';
         // Only a text that might not fit is measured.
-        if (t.size() * font.widest > box.width() && font.metrics.horizontalAdvance(t) > box.width())
+        bool plain = true;
+        for (QChar ch : t)
+            plain = plain && ch.unicode() >= 32 && ch.unicode() < 127;
+        if ((!plain || t.size() * font.widest > box.width()) && font.metrics.horizontalAdvance(t) > box.width())
             t = font.metrics.elidedText(t, Qt::ElideRight, box.width());
         const Qt::Alignment h = c.align == Align::Right ? Qt::AlignRight : c.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         p.drawText(box, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, t);

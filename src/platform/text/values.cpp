@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 #include <algorithm>
+#include <string>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -181,50 +182,118 @@ double decimalValue(double value)
     return out;
 }
 
-QString formatNumber(double value, const QString& mask)
+namespace {
+
+// A number mask read once: a report formats millions of numbers through a handful of masks.
+struct NumberMask {
+    QString text;
+    bool point = false;      // the mask has a decimal point
+    bool fracEmpty = true;   // nothing after the point
+    int decimals = 0;
+    int minInt = 0;
+    bool grouping = false;
+    int optional = 0;        // trailing '#' decimals, dropped when zero
+};
+
+const NumberMask& numberMask(const QString& mask)
 {
-    const int dot = mask.indexOf(u'.');
+    thread_local NumberMask last;
+    thread_local bool ready = false;
+    if (ready && last.text == mask)
+        return last;
+    NumberMask m;
+    m.text = mask;
+    const int dot = int(mask.indexOf(u'.'));
     const QString intMask = dot < 0 ? mask : mask.left(dot);
     const QString fracMask = dot < 0 ? QString() : mask.mid(dot + 1);
-    int decimals = 0;
+    m.point = dot >= 0;
+    m.fracEmpty = fracMask.isEmpty();
     for (QChar c : fracMask)
         if (c == u'0' || c == u'#')
-            ++decimals;
-    const int minInt = int(intMask.count(u'0'));
-    const bool grouping = intMask.contains(u',');
+            ++m.decimals;
+    m.minInt = int(intMask.count(u'0'));
+    m.grouping = intMask.contains(u',');
+    for (int k = int(fracMask.size()) - 1; k >= 0 && fracMask[k] == u'#'; --k)
+        ++m.optional;
+    last = m;
+    ready = true;
+    return last;
+}
 
+} // namespace
+
+QString formatNumber(double value, const QString& mask)
+{
+    const NumberMask& m = numberMask(mask);
     if (!std::isfinite(value))
         value = 0.0;
-    const Decimal d = toDecimal(value);
-    QString ip, fp;
-    roundDecimal(d, decimals, ip, fp);
-    if (ip == u"0" && minInt == 0)
-        ip.clear();
-    while (ip.size() < minInt)
-        ip.prepend(u'0');
-    if (grouping) {
-        for (int pos = int(ip.size()) - 3; pos > 0; pos -= 3)
-            ip.insert(pos, u',');
+    const bool negative = std::signbit(value) && value != 0.0;
+    // 16 significant digits of the number, rounded half away from zero on them to the decimals.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 15);
+    const char* e = std::find(buf, r.ptr, 'e');
+    std::string digits;
+    digits.reserve(40);
+    for (const char* c = buf; c < e; ++c)
+        if (*c != '.')
+            digits += *c;
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exponent);
+    int point = exponent + 1;
+    if (point < 0) {
+        digits = std::string(size_t(-point), '0') + digits;
+        point = 0;
     }
-    // Trailing '#' decimals are dropped when zero.
-    int optional = 0;
-    for (int k = int(fracMask.size()) - 1; k >= 0 && fracMask[k] == u'#'; --k)
-        ++optional;
-    while (optional-- > 0 && fp.endsWith(u'0'))
-        fp.chop(1);
-    QString out = ip;
-    if (dot >= 0 && (!fp.isEmpty() || fracMask.isEmpty()))
-        out += u'.' + fp;
-    auto allZero = [](const QString& s) {
-        for (QChar c : s)
-            if (c >= u'1' && c <= u'9')
-                return false;
-        return true;
-    };
-    const bool zero = allZero(ip) && allZero(fp);
-    if (d.negative && !zero)
-        out.prepend(u'-');
-    return out;
+    const size_t keep = size_t(point + m.decimals);
+    if (digits.size() < keep + 1)
+        digits.append(keep + 1 - digits.size(), '0');
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        int i = int(keep) - 1;
+        for (; i >= 0; --i) {
+            if (digits[size_t(i)] == '9') {
+                digits[size_t(i)] = '0';
+            } else {
+                ++digits[size_t(i)];
+                break;
+            }
+        }
+        if (i < 0) {
+            digits = '1' + digits;
+            ++point;
+        }
+    }
+    size_t lead = 0; // leading zeros of the integer part, all but the last
+    while (lead + 1 < size_t(point) && digits[lead] == '0')
+        ++lead;
+    std::string ip = point > 0 ? digits.substr(lead, size_t(point) - lead) : std::string("0");
+    std::string fp = digits.substr(size_t(point), size_t(m.decimals));
+    if (ip == "0" && m.minInt == 0)
+        ip.clear();
+    if (int(ip.size()) < m.minInt)
+        ip = std::string(size_t(m.minInt) - ip.size(), '0') + ip;
+    if (m.grouping && ip.size() > 3) {
+        std::string grouped;
+        for (size_t k = 0; k < ip.size(); ++k) {
+            if (k > 0 && (ip.size() - k) % 3 == 0)
+                grouped += ',';
+            grouped += ip[k];
+        }
+        ip = grouped;
+    }
+    for (int k = m.optional; k > 0 && !fp.empty() && fp.back() == '0'; --k)
+        fp.pop_back();
+    auto nonZero = [](const std::string& t) { return t.find_first_of("123456789") != std::string::npos; };
+    std::string out;
+    if (negative && (nonZero(ip) || nonZero(fp)))
+        out += '-';
+    out += ip;
+    if (m.point && (!fp.empty() || m.fracEmpty)) {
+        out += '.';
+        out += fp;
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 namespace {

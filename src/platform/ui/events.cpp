@@ -9,7 +9,10 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 
@@ -24,6 +27,59 @@ struct FormAccess {
 } // namespace detail
 
 namespace {
+
+// The MDI child window a widget sits in; nullptr for widgets of other windows.
+QMdiSubWindow* childWindowOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// Keys of the child windows: Ctrl+F4 closes the active one, Ctrl+Tab (with Shift: backwards)
+// moves to the next.
+enum class WindowKey { None, Close, Next, Previous };
+WindowKey windowKeyOf(const QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_F4 && mods == Qt::ControlModifier)
+        return WindowKey::Close;
+    if (e->key() == Qt::Key_Tab && mods == Qt::ControlModifier)
+        return WindowKey::Next;
+    if ((e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Tab) && mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return WindowKey::Previous;
+    return WindowKey::None;
+}
+
+// The control of a child window that an Alt+letter is for: the first button with that access key,
+// or the first label with it whose buddy can take the focus; nullptr when the window has none (the
+// menu bar's then).
+QWidget* accessKeyControl(QWidget* window, const QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::AltModifier || e->key() < Qt::Key_Space || e->key() > Qt::Key_AsciiTilde)
+        return nullptr;
+    const QKeyCombination wanted(Qt::AltModifier, Qt::Key(e->key()));
+    auto matches = [&](const QString& caption) {
+        const QKeySequence m = QKeySequence::mnemonic(caption);
+        return !m.isEmpty() && m[0] == wanted;
+    };
+    QWidget* found = nullptr;
+    visitControls(window, [&](QWidget* w) {
+        if (found || !w->isVisible() || !w->isEnabled())
+            return;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && matches(b->text()))
+            found = b;
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && l->buddy()->isVisible()
+                 && l->buddy()->isEnabled() && matches(l->text()))
+            found = l;
+    });
+    return found;
+}
 
 struct Hooks {
     ValidateHandler validate;
@@ -177,7 +233,18 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            // The active child window's own keys come before the main window's shortcuts.
+            if (o->isWidgetType() && o == QApplication::focusWidget() && !QApplication::activePopupWidget()
+                && windowKeyTarget(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e))) {
+                e->accept();
+                return true;
+            }
+            break;
         case QEvent::KeyPress:
+            if (o->isWidgetType() && !m_rawKey && o == QApplication::focusWidget() && !QApplication::activePopupWidget()
+                && onWindowKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e)))
+                return true;
             if (o->isWidgetType() && !m_rawKey) {
                 // The focused control, or a combo whose open list hands it the keys typed.
                 QWidget* popup = QApplication::activePopupWidget();
@@ -290,6 +357,57 @@ public:
         deliver(w, e);
         if (!windowSwitch && control != last && guard)
             fire(control, &Hooks::gotFocus);
+        return true;
+    }
+
+    // The child window a window key or access key acts on; nullptr when the key is not one of them.
+    QMdiSubWindow* windowKeyTarget(QWidget* w, const QKeyEvent* e)
+    {
+        QMdiSubWindow* sub = childWindowOf(w);
+        if (!sub || !sub->widget())
+            return nullptr;
+        if (windowKeyOf(e) != WindowKey::None || accessKeyControl(sub->widget(), e))
+            return sub;
+        return nullptr;
+    }
+
+    bool onWindowKey(QWidget* w, const QKeyEvent* e)
+    {
+        QMdiSubWindow* sub = windowKeyTarget(w, e);
+        if (!sub)
+            return false;
+        QMdiArea* area = sub->mdiArea();
+        switch (windowKeyOf(e)) {
+        case WindowKey::Close:
+            // Only a window with a close box closes from the keyboard.
+            if (!(sub->windowFlags() & Qt::CustomizeWindowHint) || (sub->windowFlags() & Qt::WindowCloseButtonHint))
+                sub->close();
+            return true;
+        case WindowKey::Next:
+            if (area)
+                area->activateNextSubWindow();
+            return true;
+        case WindowKey::Previous:
+            if (area)
+                area->activatePreviousSubWindow();
+            return true;
+        case WindowKey::None:
+            break;
+        }
+        QWidget* target = accessKeyControl(sub->widget(), e);
+        if (auto* label = qobject_cast<QLabel*>(target)) {
+            label->buddy()->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        // A button is pressed as by its access key: the control being left may refuse.
+        auto* b = static_cast<QAbstractButton*>(target);
+        const bool moving = b->focusPolicy() != Qt::NoFocus;
+        if (causesValidation(b) && !validateLeaving(b, moving))
+            return true;
+        if (moving)
+            b->setFocus(Qt::ShortcutFocusReason);
+        m_validated = nullptr;
+        b->click();
         return true;
     }
 
@@ -509,6 +627,15 @@ bool canTakeTab(QWidget* w, QWidget* scope, QWidget* fromControl)
 }
 
 } // namespace
+
+void handleKeysFirst()
+{
+    // An MDI area filters the application's keys too (it takes Ctrl+Tab for a window switch of
+    // its own that waits for Ctrl to be released): the form's keys are seen before it.
+    Dispatcher& d = Dispatcher::instance();
+    qApp->removeEventFilter(&d);
+    qApp->installEventFilter(&d);
+}
 
 void onValidate(QWidget* control, ValidateHandler handler)
 {

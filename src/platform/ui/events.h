@@ -64,6 +64,10 @@ void focusNextControl(QWidget* from, bool forward = true);
 bool enterAsTabPress(QWidget* active, int ascii);
 bool enterAsTabDown(QWidget* active, int key);
 
+// Puts the handling of keys (and of the child windows' keys) before any other application-wide
+// key filter; ui::addToMdi calls it, as an MDI area installs one of its own.
+void handleKeysFirst();
+
 // The character a key event types, as KeyPress sees it; 0 for keys that type nothing.
 int asciiOf(const QKeyEvent* event);
 

@@ -103,6 +103,8 @@ void FlexGrid::setRows(int rows)
 {
     rows = qMax(1, rows);
     const int old = m_table->rowCount();
+    if (rows - 1 < old)
+        discardEditors(); // an edit may float over a line that goes
     m_syncing = true;
     m_table->setRowCount(rows - 1);
     for (int r = old; r < rows - 1; ++r) {

@@ -4,8 +4,8 @@
 // them, TextMatrix(row, col) reads and writes any cell, fixed ones included, and Row/Col name the
 // current cell (1 or more while the grid has a line).
 //
-// Nothing is typed into the grid itself: its KeyPress handler (ui::onKeyPress on the grid) opens a
-// floating editor over the current cell (grideditors.h). The grid raises leaveCell() (Row and Col
+// Nothing is typed into the grid itself: an entry grid (gridmodel.h) opens a floating editor over
+// the current cell (grideditors.h). The grid raises leaveCell() (Row and Col
 // still those of the cell being left) and then enterCell() whenever the current cell changes, by
 // the user or by code; entering another cell discards an open floating editor. A Validate handler
 // on the grid (ui::onValidate) runs when the focus leaves the grid for a control that causes

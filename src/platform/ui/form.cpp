@@ -11,16 +11,49 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 namespace ui {
 
 namespace {
 constexpr const char* FormProperty = "ui_form";
 
-QHash<QByteArray, QPointer<QWidget>>& instances()
+constexpr const char* FreeStandingProperty = "ui_freeStanding";
+
+QHash<QString, QPointer<QWidget>>& instances()
 {
-    static QHash<QByteArray, QPointer<QWidget>> map;
+    static QHash<QString, QPointer<QWidget>> map;
     return map;
+}
+
+// The width a child window needs for its whole caption beside the title bar's buttons.
+int captionWidth(const QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.text = sub->windowTitle();
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.subControls = QStyle::SC_All;
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(0, 0, sub->width(), height);
+    const QRect label = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, sub);
+    QFont font = sub->font();
+    font.setBold(true); // the active window's caption is drawn bold by some styles
+    const QFontMetrics fm(font);
+    return sub->width() - label.width() + fm.horizontalAdvance(opt.text) + 2 * fm.averageCharWidth();
+}
+
+void fitCaption(QMdiSubWindow* sub)
+{
+    const int need = captionWidth(sub);
+    if (sub->width() >= need)
+        return;
+    if (sub->minimumWidth() == sub->maximumWidth())
+        sub->setFixedWidth(need);
+    else
+        sub->resize(need, sub->height());
 }
 } // namespace
 
@@ -153,14 +186,26 @@ void FormDialog::hideEvent(QHideEvent* event)
         reactivate(m_previousWindow);
 }
 
-QWidget* loadedInstance(const char* className)
+QWidget* loadedInstance(const QString& formName)
 {
-    return instances().value(QByteArray(className));
+    return instances().value(formName);
 }
 
-void registerInstance(const char* className, QWidget* form)
+void registerInstance(const QString& formName, QWidget* form)
 {
-    instances().insert(QByteArray(className), form);
+    instances().insert(formName, form);
+}
+
+void setFreeStanding(QWidget* form)
+{
+    form->setProperty(FreeStandingProperty, true);
+    if (!form->isWindow())
+        form->setWindowFlag(Qt::Window, true);
+}
+
+bool isFreeStanding(const QWidget* form)
+{
+    return qobject_cast<const QDialog*>(form) || form->property(FreeStandingProperty).toBool();
 }
 
 void setMdiFrame(QWidget* form, MdiFrame frame)
@@ -173,6 +218,7 @@ void addToMdi(QWidget* form, QMdiArea* area)
     // A form placed before it joined the area keeps that place as its frame's.
     const bool placed = form->testAttribute(Qt::WA_Moved) || form->testAttribute(Qt::WA_Resized);
     const QRect place = form->geometry();
+    handleKeysFirst();
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (placed)
@@ -185,6 +231,8 @@ void addToMdi(QWidget* form, QMdiArea* area)
         sub->setWindowFlags(flags);
         sub->setFixedSize(sub->size());
     }
+    fitCaption(sub);
+    QObject::connect(sub, &QWidget::windowTitleChanged, sub, [sub] { fitCaption(sub); });
     // Closing the form from code closes its frame too.
     QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
 }

@@ -96,18 +96,26 @@ private:
     QPointer<QWidget> m_previousWindow;
 };
 
-// One instance per form class. instance<T>() gives the loaded instance of T or makes one (inside
-// area when given, as an MDI child; a free window otherwise) without showing it; closing the form
-// unloads it, and the next call makes a new one. showSingle<T>() shows the instance and brings it
-// to the front.
-QWidget* loadedInstance(const char* className);
-void registerInstance(const char* className, QWidget* form);
+// One instance per form: instance<T>() gives the loaded instance of T or makes one (inside area
+// when given, as an MDI child, unless T marks itself free-standing) without showing it; closing the
+// form unloads it, and the next call makes a new one. showSingle<T>() shows the instance and brings
+// it to the front. The registry is keyed by the form's name (its class name), so windows a menu
+// opens by name share it: loadedInstance(name) and registerInstance(name, form).
+QWidget* loadedInstance(const QString& formName);
+void registerInstance(const QString& formName, QWidget* form);
+
+// A free-standing window is a window of its own, never an MDI child (dialogs always are).
+// Call it in the form's constructor, before it is shown.
+void setFreeStanding(QWidget* form);
+bool isFreeStanding(const QWidget* form);
+
 // The frame an MDI child gets: fixed (no resizing, no maximise button) and with or without its
 // control box (system menu, minimise and close buttons). Applied when the form joins an area.
 enum class MdiFrame { Sizable, Fixed, FixedNoControlBox };
 void setMdiFrame(QWidget* form, MdiFrame frame);
 
-// Puts a form into an MDI area as a child window that goes with the form when closed.
+// Puts a form into an MDI area as a child window that goes with the form when closed. The child
+// is kept at least wide enough for its caption.
 void addToMdi(QWidget* form, QMdiArea* area);
 // Shows a form (normal if minimised) and brings its window to the front.
 void showForm(QWidget* form);
@@ -115,12 +123,12 @@ void showForm(QWidget* form);
 template <class T>
 T* instance(QMdiArea* area = nullptr)
 {
-    const char* name = T::staticMetaObject.className();
+    const QString name = QString::fromLatin1(T::staticMetaObject.className());
     if (auto* existing = qobject_cast<T*>(loadedInstance(name)))
         return existing;
     auto* form = new T();
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (area)
+    if (area && !isFreeStanding(form))
         addToMdi(form, area);
     registerInstance(name, form);
     return form;

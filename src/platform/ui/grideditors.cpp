@@ -99,7 +99,7 @@ void GridEditor::makeFloating(QWidget* self)
     });
     onValidate(self, [this](bool& cancel) { m_grid->editorLeaving(cancel); });
     onLostFocus(self, [this, self] {
-        if (m_grid->closingEditor() || !self->isVisible())
+        if (m_grid->editorBusy() || !self->isVisible())
             return;
         // Gone to another cell or box: hide (what was left has been committed or dropped); the
         // grid takes the focus only when nothing else did.
@@ -114,7 +114,7 @@ void GridEditor::makeFloating(QWidget* self)
 
 void GridEditor::discard()
 {
-    if (m_grid->closingEditor())
+    if (m_grid->editorBusy())
         return;
     if (m_grid->openEditor() == this)
         m_grid->abandonEdit();

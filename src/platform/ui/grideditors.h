@@ -32,6 +32,8 @@ public:
     virtual qint64 editData() const { return 0; }
     // Hides the editor; the grid has handled (or dropped) its value.
     virtual void close() = 0;
+    // Closes a dropped list, so that the focus is back in the editor.
+    virtual void closeList() {}
     void discard() override;
 
 protected:
@@ -76,6 +78,7 @@ public:
     int editIndex() const override;
     qint64 editData() const override;
     void close() override;
+    void closeList() override { hidePopup(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -78,6 +78,10 @@ bool EntryGrid::isEntryColumn(int col) const
 
 void EntryGrid::keyPressed(int& ascii)
 {
+    if (m_viewMode) {
+        ascii = 0;
+        return;
+    }
     if (ascii == 13) {
         ascii = 0;
         moveNext();
@@ -225,6 +229,7 @@ void EntryGrid::closeEditor()
         return;
     const bool saved = m_closing;
     m_closing = true;
+    editor->closeList();
     QWidget* w = editor->widget();
     if (w->hasFocus() || w->isAncestorOf(QApplication::focusWidget())) {
         if (isEnabled() && isVisible())
@@ -331,8 +336,11 @@ int EntryGrid::filledRows() const
 int EntryGrid::decimals(int r, int c) const
 {
     const GridColumn& col = column(c);
-    if (col.decimalsCol > 0)
-        return qBound(0, static_cast<int>(text::val(textMatrix(r, col.decimalsCol))), 9);
+    if (col.decimalsCol > 0) {
+        // A row's quantity decimals: none (or nothing said) shows two.
+        const int d = static_cast<int>(text::val(textMatrix(r, col.decimalsCol)));
+        return d < 1 ? 2 : qMin(d, 9);
+    }
     return qMax(0, col.decimals);
 }
 

@@ -9,9 +9,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
 
-#include <QDate>
-#include <QPointer>
 #include <functional>
+#include <vector>
 
 namespace ui {
 
@@ -44,7 +43,7 @@ struct GridColumn {
     GridComboEditor* combo = nullptr; // Combo: the form's editor with its items
     int dataCol = 0;                  // Combo: the (hidden) column that keeps the item data
     int decimals = -1;                // a number column's decimals; -1 for text
-    int decimalsCol = 0;              // a column whose value in the row gives the decimals instead
+    int decimalsCol = 0;              // a column whose value in the row gives the decimals (below 1: two)
     QString dateFormat = QStringLiteral("dd/MM/yyyy");
     // Left for another cell or box (Tab gives the grid the focus), the editor's text is dropped
     // unless this is set; then the rule is asked with CommitReason::Leave. A button always asks it.
@@ -66,12 +65,17 @@ public:
     void setColumns(const QString& serialCaption, const QList<GridColumn>& columns);
     const GridColumn& column(int col) const;
 
-    // Asked before a key opens an editor (view mode, a linked document, the product first); it
-    // may say why with a box. False opens nothing.
+    // Asked before a key opens an editor (a linked document, the product first); it may say why
+    // with a box. False opens nothing.
     void setEditableHook(std::function<bool(int row, int col)> hook) { m_editable = std::move(hook); }
     // The row check, for the row being left (empty rows are not checked); false keeps the cursor
     // on it, or the focus in the grid.
     void setRowCheck(std::function<bool(int row)> check) { m_rowCheck = std::move(check); }
+
+    // View mode: keys typed on the grid do nothing, Enter included (arrows, clicks and the wheel
+    // still move and scroll).
+    void setViewMode(bool on) { m_viewMode = on; }
+    bool viewMode() const { return m_viewMode; }
 
     // Enter: one entry column right; from the last, back to the first of the same row, or of the
     // next row when set so.
@@ -105,7 +109,8 @@ public:
     void editorEnter();
     void editorLeaving(bool& cancel);
     void abandonEdit();
-    bool closingEditor() const { return m_closing; }
+    // Inside a commit rule or closing an editor: the editor's own moves, not the user's.
+    bool editorBusy() const { return m_closing || m_committing; }
 
 protected:
     bool mayLeaveRow(int row) override;
@@ -128,6 +133,7 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_enterToNextRow = false;
+    bool m_viewMode = false;
 };
 
 // A row to and from a plain struct: one entry per field and column.

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +54,53 @@ QMessageBox::Icon iconOf(int style)
     }
 }
 
+// A box that keeps the message's lines as written: Qt wraps any line wider than half the screen,
+// which breaks the lines into ragged pieces. Only a line wider than the screen still wraps.
+class ProgramBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        m_keepLines = keepLines();
+    }
+    bool event(QEvent* event) override
+    {
+        // Qt sizes the box again on every layout request, wrapping the lines once more.
+        if (event->type() == QEvent::LayoutRequest && m_keepLines) {
+            const bool done = QDialog::event(event);
+            keepLines();
+            return done;
+        }
+        return QMessageBox::event(event);
+    }
+
+private:
+    bool keepLines()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !layout())
+            return false;
+        const QScreen* screen = this->screen();
+        const int room = screen ? screen->availableGeometry().width() - 40 : 0;
+        if (!label->wordWrap() && !m_keepLines)
+            return false; // Qt kept the lines: its size stands
+        label->setWordWrap(false);
+        layout()->activate();
+        const QSize need = layout()->totalMinimumSize();
+        if (room > 0 && need.width() > room) {
+            label->setWordWrap(true);
+            return false;
+        }
+        // Never narrower than Qt made it (its width also fits the title).
+        setFixedSize(qMax(need.width(), width()), need.height());
+        return true;
+    }
+    bool m_keepLines = false;
+};
+
 // Swallows Escape on boxes that have no button for it.
 class NoEscape : public QObject {
 public:
@@ -82,7 +132,7 @@ Answer MsgBox(const QString& prompt, int style, const QString& title)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QMessageBox box(QApplication::activeWindow());
+    ProgramBox box(QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(iconOf(style));
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);

@@ -487,3 +487,43 @@ TEST_F(ChangePasswordTest, AUsersNewPasswordIsKeptAsTypedAndWorksAtTheNextLogin)
 }
 
 } // namespace
+
+TEST_F(UserMasterTest, AccessKeysOfTheActiveWindowComeBeforeTheMenuBar)
+{
+    addUser(QStringLiteral("Meena"), QStringLiteral("Lamp 7"));
+    frmUserMaster* f = openMaster();
+    ASSERT_TRUE(f);
+    f->lvwTermMst->setFocus();
+    flush();
+    // Alt+E is the Entries menu's letter too: User Master's "&Edit" takes it.
+    ModalAnswerer boxes;
+    boxes.answer([](QWidget* w) { uitest::click(static_cast<frmUserEntry*>(w)->Command1(1)); });
+    uitest::key(Qt::Key_E, Qt::AltModifier);
+    flush();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].objectName, QStringLiteral("frmUserEntry"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // The login's "&User Name" label takes Alt+U from the Utilities menu.
+    main->showLogin();
+    flush();
+    auto* login = qobject_cast<frmLoginInv*>(main->loadedForm(QStringLiteral("frmLoginInv")));
+    ASSERT_TRUE(login);
+    login->txtPassword->setFocus();
+    flush();
+    uitest::key(Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(uitest::focused(), login->txtUserName);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Ctrl+F4 closes the active window, unless it has no close box (the login).
+    uitest::key(Qt::Key_F4, Qt::ControlModifier);
+    flush();
+    EXPECT_TRUE(main->loadedForm(QStringLiteral("frmLoginInv")));
+    QPointer<frmUserMaster> gone = f;
+    ui::showForm(f);
+    f->lvwTermMst->setFocus();
+    flush();
+    uitest::key(Qt::Key_F4, Qt::ControlModifier);
+    flush();
+    EXPECT_TRUE(gone.isNull());
+}

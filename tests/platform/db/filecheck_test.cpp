@@ -4,18 +4,41 @@
 #include "platform/db/filecheck.h"
 #include "setup/installation.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
 
 using db::FileFault;
 
 namespace {
+
+// Started again with PALMOR_HOLD_LOCK=FILE, this program is "another program": it holds the file
+// in exclusive mode, says "locked" and keeps it until its standard input closes. Runs before main.
+const bool g_lockHolder = [] {
+    const char* path = std::getenv("PALMOR_HOLD_LOCK");
+    if (!path)
+        return false;
+    sqlite3* h = nullptr;
+    if (sqlite3_open(path, &h) != SQLITE_OK
+        || sqlite3_exec(h, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::_Exit(1);
+    std::puts("locked");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    sqlite3_close(h);
+    std::_Exit(0);
+}();
 
 QByteArray bytesOf(const QString& path)
 {
@@ -165,16 +188,20 @@ TEST_F(FileCheckTest, ReadOnlyFolderAndLockedFileAreNamedAsSuch)
     for (const QString& file : files()) {
         SCOPED_TRACE(file.toStdString());
         const QString path = QDir(dir).filePath(file);
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PALMOR_HOLD_LOCK"), path);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(other.waitForReadyRead(10000));
+        ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("locked"));
         const QByteArray before = bytesOf(path);
         EXPECT_FALSE(db::openChecked(path, &check, 100).isOpen());
         EXPECT_EQ(check.fault, FileFault::Locked);
         EXPECT_EQ(check.message, QStringLiteral("The database file \"%1\" is locked by another program.").arg(file));
         EXPECT_EQ(bytesOf(path), before);
-        sqlite3_close(other);
+        other.closeWriteChannel();
+        ASSERT_TRUE(other.waitForFinished(10000));
         // Free again: it opens.
         EXPECT_TRUE(db::openChecked(path, &check, 100).isOpen()) << check.message.toStdString();
     }

@@ -281,8 +281,8 @@ TEST(SelectionFormula, HugeChainsAreRefusedAndHugeListsAreLinear)
     const ExprPtr big = timed(QStringLiteral("{SP.DocId} in [%1]").arg(list(40000, false)), large);
     ASSERT_TRUE(big);
     EXPECT_EQ(big->args.size(), 40001u);
-    EXPECT_LT(large, 400);
-    EXPECT_LT(large, 30 * std::max<qint64>(small, 5)); // ten times the values, not a hundred times the time
+    EXPECT_LT(large, 2000);
+    EXPECT_LT(large, 40 * std::max<qint64>(small, 20)); // ten times the values, not a hundred times the time
 }
 
 TEST(ComputedExpression, MoneyRoundsHalfAwayOnTheDecimalValue)

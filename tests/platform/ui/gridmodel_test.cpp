@@ -231,7 +231,7 @@ TEST_P(TypingByCode, EveryKeyLandsWhereItBelongsWhileEachLookUpTakes100Ms)
         EXPECT_EQ(Fg->textMatrix(r, 0), QString::number(r));
         EXPECT_EQ(Fg->textMatrix(r, Code), QString("P%1").arg(r, 2, 10, QChar('0')));
         EXPECT_EQ(Fg->textMatrix(r, Product), QString("PRODUCT %1").arg(r, 2, 10, QChar('0')));
-        EXPECT_EQ(Fg->textMatrix(r, Qty), r % 2 ? "10.000" : "10") << "the row's own decimals";
+        EXPECT_EQ(Fg->textMatrix(r, Qty), r % 2 ? "10.000" : "10.00") << "the row's own decimals";
     }
     EXPECT_TRUE(Fg->rowIsEmpty(31));
     EXPECT_EQ(Fg->row(), 31);
@@ -335,8 +335,17 @@ TEST_F(EntryGridTest, AnEmptyTextCallsTheRuleAndWritesNothing)
     EXPECT_EQ(focused(), Fg->table());
 }
 
-TEST_F(EntryGridTest, TheEditableHookIsAskedBeforeAnEditorOpens)
+TEST_F(EntryGridTest, TheEditableHookIsAskedBeforeAnEditorOpensAndViewModeTakesNoKeys)
 {
+    Fg->setViewMode(true);
+    type("p01");
+    key(Qt::Key_Return);
+    EXPECT_EQ(Fg->openEditor(), nullptr);
+    EXPECT_EQ(Fg->col(), Code);
+    key(Qt::Key_Right);
+    EXPECT_EQ(Fg->col(), Product) << "the arrows still move";
+    Fg->setViewMode(false);
+
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::Ok);
     Fg->setCol(Qty);
@@ -480,6 +489,13 @@ TEST_F(EntryGridTest, ClearAndTypeAgain)
 {
     typeKeys(line(3).left(4));
     Fg->setCurrentCell(1, Unit);
+    type("k");
+    Fg->setRows(1); // as the form helpers clear every grid
+    Fg->setRows(2);
+    EXPECT_EQ(Fg->openEditor(), nullptr);
+    EXPECT_FALSE(form.CboUnit->isVisible());
+    EXPECT_EQ(focused(), Fg->table()) << "the open list closed first, the focus back on the grid";
+    EXPECT_EQ(Fg->col(), 1);
     Fg->clear();
     EXPECT_EQ(Fg->rows(), 2);
     EXPECT_EQ(Fg->row(), 1);
@@ -490,7 +506,7 @@ TEST_F(EntryGridTest, ClearAndTypeAgain)
     typeKeys(line(4));
     EXPECT_TRUE(boxes.seen().isEmpty());
     EXPECT_EQ(Fg->textMatrix(1, Code), "P04");
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "10");
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "10.00");
     EXPECT_EQ(Fg->row(), 2);
 }
 
@@ -567,7 +583,7 @@ TEST_F(EntryGridTest, ScrollingDropsTheEdit)
     settle();
     EXPECT_FALSE(Fg->textEditor()->isVisible());
     EXPECT_EQ(Fg->openEditor(), nullptr);
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "1");
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "1.00");
 }
 
 TEST(EntryGridRows, ColumnsRowCallsAndPlainStructs)
@@ -594,7 +610,7 @@ TEST(EntryGridRows, ColumnsRowCallsAndPlainStructs)
     }
     EXPECT_EQ(Fg->rows(), 5);
     EXPECT_EQ(Fg->textMatrix(1, Qty), "2.500");
-    EXPECT_EQ(Fg->textMatrix(2, Qty), "3");
+    EXPECT_EQ(Fg->textMatrix(2, Qty), "3.00") << "none said: two";
     EXPECT_EQ(Fg->textMatrix(3, Qty), "1.235");
     EXPECT_EQ(Fg->textMatrix(4, 0), "4");
     EXPECT_EQ(Fg->filledRows(), 3);
@@ -632,7 +648,6 @@ struct Line {
 
 // The README's example, as written there.
 struct Form : ui::Form {
-    bool viewMode = false;
     ui::EntryGrid* grid = nullptr;
     bool findProduct(int row, const QString& code)
     {
@@ -656,7 +671,7 @@ struct Form : ui::Form {
             {.caption = "UnitId", .hidden = true},
             {.caption = "Decimals", .hidden = true},
         });
-        Fg->setEditableHook([this](int row, int col) { return !viewMode && (col == 1 || productChosen(row)); });
+        Fg->setEditableHook([this](int row, int col) { return col == 1 || productChosen(row); });
         Fg->setRowCheck([Fg](int row) {
             if (Fg->number(row, 2) > 0)
                 return true;
@@ -758,7 +773,7 @@ TEST_F(EntryGridTest, ABurstByProductNameLandsInTheListAndTheCellsAfterIt)
     EXPECT_EQ(Fg->textMatrix(1, Product), "BRASS BOLT HEX 002MM");
     EXPECT_EQ(Fg->textMatrix(1, Qty), "5.000");
     EXPECT_EQ(Fg->textMatrix(2, Product), "BRASS BOLT HEX 004MM");
-    EXPECT_EQ(Fg->textMatrix(2, Qty), "7");
+    EXPECT_EQ(Fg->textMatrix(2, Qty), "7.00");
     EXPECT_EQ(Fg->row(), 2);
     EXPECT_EQ(Fg->col(), Unit);
 }
@@ -769,7 +784,7 @@ TEST_F(EntryGridTest, AnActionThatDoesNotMoveTheFocusAsksTheGridFirst)
     Fg->setCol(Qty);
     type("9");
     EXPECT_TRUE(Fg->commitPending());
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "9");
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "9.00");
     EXPECT_EQ(Fg->openEditor(), nullptr);
     EXPECT_EQ(focused(), Fg->table());
     EXPECT_EQ(form.commits, QStringList({"3 Button 9"}));
@@ -779,5 +794,25 @@ TEST_F(EntryGridTest, AnActionThatDoesNotMoveTheFocusAsksTheGridFirst)
     boxes.answer(ui::Answer::Ok);
     EXPECT_FALSE(Fg->commitPending());
     EXPECT_EQ(Fg->openEditor(), Fg->textEditor());
-    EXPECT_EQ(Fg->textMatrix(1, Qty), "9");
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "9.00");
+}
+
+TEST(EntryGridRule, ARuleThatMovesTheCellItselfStillHasItsValueWritten)
+{
+    ui::Form form;
+    form.setGeometry(0, 0, 400, 200);
+    auto* Fg = new ui::EntryGrid(&form);
+    Fg->setGeometry(5, 5, 390, 190);
+    Fg->setColumns("Sr.", {{.caption = "A", .editor = ui::ColumnEditor::Text,
+                            .commit = [Fg](ui::GridCommit&) { Fg->setCol(3); return true; }},
+                           {.caption = "B", .editor = ui::ColumnEditor::Text},
+                           {.caption = "C", .editor = ui::ColumnEditor::Text}});
+    ASSERT_TRUE(uitest::showActive(&form));
+    Fg->setFocus();
+    settle();
+    type("x\r");
+    EXPECT_EQ(Fg->textMatrix(1, 1), "x");
+    EXPECT_EQ(Fg->col(), 3) << "where the rule put it, not one further";
+    EXPECT_FALSE(Fg->textEditor()->isVisible());
+    EXPECT_EQ(focused(), Fg->table());
 }

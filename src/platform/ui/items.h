@@ -1,0 +1,33 @@
+#pragma once
+// Filling a combo or a list with items and their item data in one call: from rows the form has,
+// or from a bound query (the first column the text, the second the item data).
+
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+
+class QListWidget;
+
+namespace ui {
+
+class ComboBox;
+
+struct ListItem {
+    QString text;
+    qint64 data = 0;
+};
+
+// Replaces the items; nothing is selected afterwards (ListIndex -1).
+void fillItems(ComboBox* combo, const QList<ListItem>& items);
+void fillItems(QListWidget* list, const QList<ListItem>& items);
+
+// The same from a query with bound values. A failed query leaves the control empty and returns
+// its error, for the form to report (never read as "no rows").
+db::Error fillItems(ComboBox* combo, const db::Connection& cn, const QString& sql, const db::Params& params = {});
+db::Error fillItems(QListWidget* list, const db::Connection& cn, const QString& sql, const db::Params& params = {});
+
+// The item data of a list's item (0 for none).
+qint64 itemData(const QListWidget* list, int row);
+
+} // namespace ui
