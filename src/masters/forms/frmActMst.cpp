@@ -8,29 +8,21 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/items.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/states.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
 {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
+    auto* t = ui::make<QLineEdit>(parent, name);
     t->setMaxLength(maxLength);
     SelectAllText(t);
     ui::onKeyPress(t, [](int& ascii) {
@@ -39,6 +31,17 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
     });
     return t;
 }
+
+ui::ComboBox* list(QWidget* parent, const QString& name)
+{
+    auto* c = ui::make<ui::ComboBox>(parent, name);
+    c->setStyle(ui::ComboBox::DropDownList);
+    ui::onGotFocus(c, [] { ui::sendKey(Qt::Key_F4); });
+    return c;
+}
+
+const QStringList kEntry = {QStringLiteral("txtActName"), QStringLiteral("txtActCode"), QStringLiteral("cmbGrp"),
+                            QStringLiteral("CmdSave"), QStringLiteral("CmdCancel"), QStringLiteral("CmdClose")};
 
 } // namespace
 
@@ -49,8 +52,8 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     ui::setMdiFrame(this, ui::MdiFrame::Fixed);
     placeTwips(600, 300, 8700, 7000);
 
-    lblId = new QLabel(this);
-    lblId->setObjectName(QStringLiteral("lblId"));
+    // Made in tab order: name, code, group, the details, the type, the buttons.
+    lblId = ui::make<QLabel>(this, QStringLiteral("lblId"));
     lblId->setFrameShape(QFrame::Panel);
     lblId->setFrameShadow(QFrame::Sunken);
     lblId->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -60,53 +63,28 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
             ascii -= 32;
     });
     txtActCode = box(this, QStringLiteral("txtActCode"), 15);
-    cmbGrp = new ui::ComboBox(this, ui::ComboBox::DropDownList);
-    cmbGrp->setObjectName(QStringLiteral("cmbGrp"));
-    CboMType = new ui::ComboBox(this, ui::ComboBox::DropDownList);
-    CboMType->setObjectName(QStringLiteral("CboMType"));
-    ui::onKeyPress(CboMType, [](int& ascii) { ascii = 0; });
-    for (ui::ComboBox* c : {cmbGrp, CboMType})
-        ui::onGotFocus(c, [] { ui::sendKey(Qt::Key_F4); });
+    cmbGrp = list(this, QStringLiteral("cmbGrp"));
     connect(cmbGrp, &ui::ComboBox::clicked, this, [this] { GroupChosen(); });
-
-    auto* head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("Id"), this), 0, 0);
-    head->addWidget(lblId, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("Account Name"), this), 1, 0);
-    head->addWidget(txtActName, 1, 1, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Account Code"), this), 2, 0);
-    head->addWidget(txtActCode, 2, 1);
-    head->addWidget(new QLabel(QStringLiteral("Under Group"), this), 2, 2);
-    head->addWidget(cmbGrp, 2, 3);
-
-    FrameActMst = new QGroupBox(this);
-    FrameActMst->setObjectName(QStringLiteral("FrameActMst"));
-    auto* frame = new QGridLayout(FrameActMst);
-    int i = 0;
+    FrameActMst = ui::make<QGroupBox>(this, QStringLiteral("FrameActMst"));
+    std::vector<ui::layout::Item> details;
     for (const AccountDetailField& f : AccountDetailFields()) {
         QLineEdit* t = box(FrameActMst, f.box, f.maxLength);
         m_details.insert(f.box, t);
-        frame->addWidget(new QLabel(f.caption, FrameActMst), i / 2, (i % 2) * 2);
-        frame->addWidget(t, i / 2, (i % 2) * 2 + 1);
-        ++i;
+        details.push_back(ui::layout::Field(f.caption, t));
+        if (m_details.size() % 2 == 0)
+            details.push_back(ui::layout::br);
     }
-    auto* type = new QHBoxLayout;
-    type->addWidget(new QLabel(QStringLiteral("Type"), this));
-    type->addWidget(CboMType);
-    type->addStretch();
-
-    CmdNew = button(this, "CmdNew", QStringLiteral("&New"));
-    CmdEdit = button(this, "CmdEdit", QStringLiteral("&Edit"));
-    cmdDel = button(this, "cmdDel", QStringLiteral("&Delete"));
-    CmdSearch = button(this, "CmdSearch", QStringLiteral("Sea&rch"));
-    CmdSave = button(this, "CmdSave", QStringLiteral("&Save"));
-    CmdCancel = button(this, "CmdCancel", QStringLiteral("&Cancel"));
-    CmdClose = button(this, "CmdClose", QStringLiteral("C&lose"));
+    CboMType = list(this, QStringLiteral("CboMType"));
+    ui::onKeyPress(CboMType, [](int& ascii) { ascii = 0; });
+    CmdNew = ui::make<QPushButton>(this, QStringLiteral("CmdNew"), QStringLiteral("&New"));
+    CmdEdit = ui::make<QPushButton>(this, QStringLiteral("CmdEdit"), QStringLiteral("&Edit"));
+    cmdDel = ui::make<QPushButton>(this, QStringLiteral("cmdDel"), QStringLiteral("&Delete"));
+    CmdSearch = ui::make<QPushButton>(this, QStringLiteral("CmdSearch"), QStringLiteral("Sea&rch"));
+    CmdSave = ui::make<QPushButton>(this, QStringLiteral("CmdSave"), QStringLiteral("&Save"));
+    CmdCancel = ui::make<QPushButton>(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"));
+    CmdClose = ui::make<QPushButton>(this, QStringLiteral("CmdClose"), QStringLiteral("C&lose"));
     ui::setCausesValidation(CmdCancel, false);
     ui::setCausesValidation(CmdClose, false);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {CmdNew, CmdEdit, cmdDel, CmdSearch, CmdSave, CmdCancel, CmdClose})
-        buttons->addWidget(b);
     connect(CmdNew, &QPushButton::clicked, this, [this] { CmdNew_Click(); });
     connect(CmdEdit, &QPushButton::clicked, this, [this] { CmdEdit_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
@@ -118,17 +96,27 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     });
     connect(CmdClose, &QPushButton::clicked, this, [this] { unload(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(FrameActMst);
-    layout->addLayout(type);
-    layout->addLayout(buttons);
-    QList<QWidget*> order = {txtActName, txtActCode, cmbGrp};
-    for (const AccountDetailField& f : AccountDetailFields())
-        order << m_details.value(f.box);
-    order << CboMType << CmdNew << CmdEdit << cmdDel << CmdSearch << CmdSave << CmdCancel << CmdClose;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    {
+        using namespace ui::layout;
+        Grid(std::move(details)).attachTo(FrameActMst);
+        Column{
+            Grid{Field("Id", lblId), br, "Account Name", Span{txtActName, 3}, br, Field("Account Code", txtActCode),
+                 Field("Under Group", cmbGrp)},
+            FrameActMst,
+            Row{Field("Type", CboMType), Stretch{}},
+            Row{CmdNew, CmdEdit, cmdDel, CmdSearch, CmdSave, CmdCancel, CmdClose},
+        }
+            .attachTo(this);
+    }
+    // The four states; the type list and the detail frame are outside them (New and Edit open the
+    // one, a group with details the other, and nothing closes them again).
+    m_states = std::make_unique<ui::StateTable>(
+        this, std::initializer_list<std::pair<QString, ui::StateTable::State>>{
+                  {QStringLiteral("browse"), {.enabled = {"CmdNew", "CmdSearch", "CmdClose"}}},
+                  {QStringLiteral("add"), {.enabled = kEntry}},
+                  {QStringLiteral("shown"), {.enabled = {"CmdEdit", "cmdDel", "CmdSearch", "CmdCancel", "CmdClose"}}},
+                  {QStringLiteral("edit"), {.enabled = kEntry}},
+              });
 
     // Load: the type list and the detail frame wait for New or Edit and for a group with details.
     CboMType->setEnabled(false);
@@ -137,21 +125,29 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     m_cn = db::Connection::openExisting(strMasterDb, &e);
     m_cnSys = cnSys;
     ResetForm();
-    const QList<db::Row> groups = m_cn.all(
-        QStringLiteral("SELECT ActGrpName, ActGrpId FROM ActGrpMst WHERE NewId = ? ORDER BY ActGrpName"), {gNewId}, &e);
-    if (e)
-        showError(QStringLiteral("(Reading account groups) "), e);
-    for (const db::Row& g : groups)
-        cmbGrp->addItem(g.text(QStringLiteral("ActGrpName")), g.toInt(QStringLiteral("ActGrpId")));
-    if (groups.isEmpty()) {
-        if (!e)
-            ShowMessage(QStringLiteral("There is no group defined. First add some group then proceed"), MsgInformation,
-                        QStringLiteral("Information message"));
-    } else {
+    if (db::Error fe = ui::fillItems(cmbGrp, m_cn,
+                                     QStringLiteral("SELECT ActGrpName, ActGrpId FROM ActGrpMst WHERE NewId = ? "
+                                                    "ORDER BY ActGrpName"),
+                                     {gNewId})) {
+        showError(QStringLiteral("(Reading account groups) "), fe);
+    } else if (cmbGrp->count() == 0) {
+        ShowMessage(QStringLiteral("There is no group defined. First add some group then proceed"), MsgInformation,
+                    QStringLiteral("Information message"));
+    }
+    if (cmbGrp->count() > 0)
         for (const QString& t : AccountPartyTypes())
             CboMType->addItem(t);
-    }
     cmbGrp->setListIndex(-1);
+}
+
+frmActMst::~frmActMst() = default;
+
+void frmActMst::setState(const QString& state)
+{
+    m_states->apply(state);
+    // The caller's lock on the name lasts as long as the window.
+    if (m_nameLocked)
+        ui::setLocked(txtActName, true);
 }
 
 frmActMst* frmActMst::AddNewParty(const QString& partyName, const QString& groupName)
@@ -163,7 +159,8 @@ frmActMst* frmActMst::AddNewParty(const QString& partyName, const QString& group
     // An open window may still show another account: none of its details go onto the new one.
     f->ResetForm();
     f->txtActName->setText(partyName.toUpper());
-    f->txtActName->setReadOnly(true);
+    f->m_nameLocked = true;
+    ui::setLocked(f->txtActName, true);
     f->cmbGrp->setText(groupName);
     f->CmdNew_Click();
     ui::showForm(f);
@@ -182,27 +179,9 @@ frmActMst* frmActMst::AddNewParty(const QString& partyName, qint64 groupId)
     return AddNewParty(partyName, name);
 }
 
-void frmActMst::setButtons(bool newOn, bool editOn, bool deleteOn, bool searchOn, bool saveOn, bool cancelOn)
-{
-    CmdNew->setEnabled(newOn);
-    CmdEdit->setEnabled(editOn);
-    cmdDel->setEnabled(deleteOn);
-    CmdSearch->setEnabled(searchOn);
-    CmdSave->setEnabled(saveOn);
-    CmdCancel->setEnabled(cancelOn);
-    CmdClose->setEnabled(true);
-}
-
-void frmActMst::setEntryEnabled(bool on)
-{
-    txtActName->setEnabled(on);
-    txtActCode->setEnabled(on);
-    cmbGrp->setEnabled(on);
-}
-
 void frmActMst::ResetForm()
 {
-    setButtons(true, false, false, true, false, false);
+    setState(QStringLiteral("browse"));
     m_addMode = false;
     m_shown.reset();
     lblId->clear();
@@ -210,7 +189,6 @@ void frmActMst::ResetForm()
     txtActCode->clear();
     for (QLineEdit* t : std::as_const(m_details))
         t->clear();
-    setEntryEnabled(false);
     cmbGrp->setListIndex(-1);
     CboMType->setListIndex(-1);
 }
@@ -237,8 +215,7 @@ void frmActMst::CmdNew_Click()
 {
     m_addMode = true;
     m_shown.reset();
-    setEntryEnabled(true);
-    setButtons(false, false, false, false, true, true);
+    setState(QStringLiteral("add"));
     const qint64 id = NextAccountId(m_cn);
     lblId->setText(id > 0 ? QString::number(id) : QString());
     CboMType->setEnabled(true);
@@ -295,8 +272,7 @@ void frmActMst::CmdSave_Click()
     case SaveResult::RowChanged:
         // Shown again as it now is (or gone), for the user to edit again.
         ShowAccount();
-        setButtons(false, true, true, true, false, true);
-        setEntryEnabled(false);
+        setState(QStringLiteral("shown"));
         return;
     case SaveResult::Failed:
         return; // reported; what was typed stays
@@ -312,7 +288,7 @@ void frmActMst::CmdSearch_Click()
     if (lblId->text().isEmpty())
         return;
     ShowAccount();
-    setButtons(false, true, true, true, false, true);
+    setState(QStringLiteral("shown"));
 }
 
 void frmActMst::ShowAccount()
@@ -356,8 +332,7 @@ void frmActMst::CmdEdit_Click()
     if (reservedRefused())
         return;
     m_addMode = false;
-    setEntryEnabled(true);
-    setButtons(false, false, false, false, true, true);
+    setState(QStringLiteral("edit"));
     txtActName->setFocus();
     CboMType->setEnabled(true);
 }

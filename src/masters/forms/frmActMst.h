@@ -7,6 +7,7 @@
 #include "platform/ui/form.h"
 
 #include <QMap>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -15,12 +16,14 @@ class QLineEdit;
 class QPushButton;
 namespace ui {
 class ComboBox;
-}
+class StateTable;
+} // namespace ui
 
 class frmActMst : public ui::Form {
     Q_OBJECT
 public:
     explicit frmActMst(QWidget* parent = nullptr);
+    ~frmActMst() override;
 
     QLabel* lblId = nullptr;
     QLineEdit* txtActName = nullptr;
@@ -51,8 +54,8 @@ public:
 
 private:
     void ResetForm();
-    void setButtons(bool newOn, bool editOn, bool deleteOn, bool searchOn, bool saveOn, bool cancelOn);
-    void setEntryEnabled(bool on);
+    // browse, add, shown, edit.
+    void setState(const QString& state);
     void GroupChosen();
     void ShowAccount();
     AccountRecord accountFromControls() const;
@@ -66,7 +69,9 @@ private:
 
     db::Connection m_cn;
     db::Connection m_cnSys;
+    std::unique_ptr<ui::StateTable> m_states;
     bool m_addMode = false;
+    bool m_nameLocked = false; // by a document form that preset the name
     std::optional<AccountRecord> m_shown; // the account as shown, for the edit's record check
     QMap<QString, QLineEdit*> m_details;
 };
