@@ -8,44 +8,28 @@
 #include "platform/ui/events.h"
 #include "platform/ui/gridmodel.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <memory>
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-} // namespace
 
 DatedSetForm::DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent)
     : ui::FormDialog(parent), m_prdId(prdId), m_kind(kind)
 {
-    lblPrdName = new QLabel(this);
-    lblPrdName->setObjectName(QStringLiteral("lblPrdName"));
+    lblPrdName = ui::make<QLabel>(this, QStringLiteral("lblPrdName"));
     lblPrdName->setFrameShape(QFrame::Panel);
     lblPrdName->setFrameShadow(QFrame::Sunken);
-    dtpDate = new ui::DatePicker(this, QStringLiteral("dd/MM/yyyy"));
-    dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    Fg = new ui::EntryGrid(this);
-    Fg->setObjectName(QStringLiteral("Fg"));
+    dtpDate = ui::make<ui::DatePicker>(this, QStringLiteral("dtpDate"));
+    dtpDate->setCustomFormat(QStringLiteral("dd/MM/yyyy"));
+    Fg = ui::make<ui::EntryGrid>(this, QStringLiteral("Fg"));
     Fg->setCurrentCellColor(ui::CurrentCellColor);
     txtGrid = Fg->textEditor();
     txtGrid->setObjectName(QStringLiteral("txtGrid"));
-    cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
-    CmdSearch = button(this, "CmdSearch", QStringLiteral("Sea&rch"));
-    cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdEdit = ui::make<QPushButton>(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
+    cmdDelete = ui::make<QPushButton>(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    CmdSearch = ui::make<QPushButton>(this, QStringLiteral("CmdSearch"), QStringLiteral("Sea&rch"));
+    cmdSave = ui::make<QPushButton>(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdCancel = ui::make<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     ui::setCausesValidation(cmdCancel, false);
     setCancelButton(cmdCancel);
 
@@ -58,24 +42,16 @@ DatedSetForm::DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });
 }
 
-void DatedSetForm::finishLayout(QLayout* kindControls)
+void DatedSetForm::finishLayout(const std::optional<ui::layout::Row>& kindControls)
 {
-    auto* head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("Product Name :"), this), 0, 0);
-    head->addWidget(lblPrdName, 0, 1, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Date :"), this), 1, 0);
-    head->addWidget(dtpDate, 1, 1);
-    head->setColumnStretch(3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {cmdEdit, cmdDelete, CmdSearch, cmdSave, cmdCancel})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
+    using namespace ui::layout;
+    std::vector<Item> items;
+    items.push_back(Grid{"Product Name :", Span{lblPrdName, 3}, br, Field("Date :", dtpDate)}.columnStretch(3, 1));
     if (kindControls)
-        layout->addLayout(kindControls);
-    layout->addWidget(Fg, 1);
-    layout->addLayout(buttons);
+        items.push_back(*kindControls);
+    items.push_back(Fg);
+    items.push_back(Row{Stretch{}, cmdEdit, cmdDelete, CmdSearch, cmdSave, cmdCancel});
+    Column(std::move(items)).attachTo(this);
 }
 
 void DatedSetForm::showEvent(QShowEvent* event)

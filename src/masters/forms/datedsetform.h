@@ -7,9 +7,11 @@
 #include "masters/datedsets.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
 #include <QDate>
 #include <QPushButton>
+#include <optional>
 
 class DateSearchDialog;
 class QLabel;
@@ -47,8 +49,8 @@ protected:
         QString deleteQuestion; // asked before Delete
     };
     DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent);
-    // Builds the form around the kind's own controls (placed above the grid).
-    void finishLayout(QLayout* kindControls);
+    // Lays the form out with the kind's own controls (a row above the grid).
+    void finishLayout(const std::optional<ui::layout::Row>& kindControls);
     // Load: today's date, the product's name, the kind's reset. Runs when the form is first shown.
     void Form_Load();
     void showEvent(QShowEvent* event) override;

@@ -6,18 +6,16 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/events.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/listview.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 DateSearchDialog::DateSearchDialog(const Kind& kind, ui::DatePicker* target, QWidget* parent)
     : ui::FormDialog(parent), m_kind(kind), m_target(target)
 {
     setWindowTitle(kind.caption);
-    lvwDoc = new ui::ListView(this);
-    lvwDoc->setObjectName(QStringLiteral("lvwDoc"));
+    lvwDoc = ui::make<ui::ListView>(this, QStringLiteral("lvwDoc"));
     lvwDoc->addColumn(kind.dateCaption, ui::twips(3000));
     lvwDoc->addColumn(QStringLiteral("AscDate"), 0);
     // Any heading sorts by the hidden day, ascending.
@@ -26,12 +24,8 @@ DateSearchDialog::DateSearchDialog(const Kind& kind, ui::DatePicker* target, QWi
         lvwDoc->setSortKey(1);
         lvwDoc->setSorted(true);
     });
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdDoc"));
-    cmdOk->setProperty("Index", 0);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdDoc"));
-    cmdCancel->setProperty("Index", 1);
+    cmdOk = cmdDoc(0);
+    cmdCancel = cmdDoc(1);
     ui::setCausesValidation(cmdCancel, false);
     setDefaultButton(cmdOk);
     setCancelButton(cmdCancel);
@@ -42,13 +36,8 @@ DateSearchDialog::DateSearchDialog(const Kind& kind, ui::DatePicker* target, QWi
         accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lvwDoc, 1);
-    layout->addLayout(buttons);
+    ui::layout::Column{lvwDoc, ui::layout::Row{ui::layout::Stretch{}, cmdOk, cmdCancel}}.attachTo(this);
+    ui::setTabOrder(this, {"lvwDoc", "cmdDoc(0)", "cmdDoc(1)"});
     resize(ui::twips(3800), ui::twips(4200));
 }
 

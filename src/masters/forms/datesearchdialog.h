@@ -4,8 +4,10 @@
 
 #include "masters/datedsets.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 
-class QPushButton;
+#include <QPushButton>
+
 namespace ui {
 class DatePicker;
 class ListView;
@@ -15,6 +17,7 @@ class DateSearchDialog : public ui::FormDialog {
     Q_OBJECT
 public:
     ui::ListView* lvwDoc = nullptr;
+    ui::ControlArray<QPushButton> cmdDoc{this, QStringLiteral("cmdDoc"), {QStringLiteral("&Ok"), QStringLiteral("&Cancel")}};
     QPushButton* cmdOk = nullptr;     // cmdDoc(0)
     QPushButton* cmdCancel = nullptr; // cmdDoc(1)
 

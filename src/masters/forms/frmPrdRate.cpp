@@ -10,9 +10,9 @@
 #include "platform/ui/datepicker.h"
 #include "platform/ui/events.h"
 #include "platform/ui/gridmodel.h"
+#include "platform/ui/items.h"
+#include "platform/ui/layout.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -26,8 +26,7 @@ QString twoDecimals(double v)
 
 QLineEdit* rateBox(QWidget* parent, const char* name)
 {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(QLatin1String(name));
+    auto* t = ui::make<QLineEdit>(parent, QLatin1String(name));
     t->setAlignment(Qt::AlignRight);
     SelectAllText(t);
     ui::onKeyPress(t, [](int& ascii) {
@@ -68,16 +67,13 @@ frmPrdRate::frmPrdRate(qint64 intId, QWidget* parent)
     cmbAct = new ui::GridComboEditor(Fg, this);
     cmbAct->setObjectName(QStringLiteral("cmbAct"));
     cmbAct->hide();
-    auto* boxes = new QGridLayout;
-    boxes->addWidget(new QLabel(QStringLiteral("Purchase Rate :"), this), 0, 0);
-    boxes->addWidget(txtPurRate, 0, 1);
-    boxes->addWidget(new QLabel(QStringLiteral("Sales Rate :"), this), 0, 2);
-    boxes->addWidget(txtSalRate, 0, 3);
-    boxes->setColumnStretch(4, 1);
     SetupGrid();
     LoadLists();
     resize(ui::twips(8400), ui::twips(6000));
-    finishLayout(boxes);
+    finishLayout(ui::layout::Row{ui::layout::Field("Purchase Rate :", txtPurRate),
+                                 ui::layout::Field("Sales Rate :", txtSalRate), ui::layout::Stretch{}});
+    ui::setTabOrder(this, {"dtpDate", "txtPurRate", "txtSalRate", "Fg", "cmdEdit", "cmdDelete", "CmdSearch", "cmdSave",
+                           "cmdCancel"});
 }
 
 void frmPrdRate::SetupGrid()
@@ -109,13 +105,10 @@ void frmPrdRate::SetupGrid()
 
 void frmPrdRate::LoadLists()
 {
-    db::Error e;
-    const QList<db::Row> rows = cnMaster.all(
-        QStringLiteral("SELECT ActName, ActId FROM ActMst WHERE NewID = ? ORDER BY ActName"), {gNewId}, &e);
-    if (e)
+    if (db::Error e = ui::fillItems(cmbAct, cnMaster,
+                                    QStringLiteral("SELECT ActName, ActId FROM ActMst WHERE NewID = ? ORDER BY ActName"),
+                                    {gNewId}))
         showError(QStringLiteral("(Reading parties) "), e);
-    for (const db::Row& r : rows)
-        cmbAct->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
 }
 
 void frmPrdRate::clearGrid()

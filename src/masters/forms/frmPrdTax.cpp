@@ -26,7 +26,7 @@ frmPrdTax::frmPrdTax(qint64 intId, QWidget* parent)
     setWindowTitle(QStringLiteral("Product Tax"));
     SetupGrid();
     resize(ui::twips(8000), ui::twips(5400));
-    finishLayout(nullptr);
+    finishLayout(std::nullopt);
 }
 
 void frmPrdTax::SetupGrid()

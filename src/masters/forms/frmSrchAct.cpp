@@ -6,27 +6,23 @@
 #include "masters/forms/frmActMst.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/listview.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn) : ui::FormDialog(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmSrchAct"));
     setWindowTitle(QStringLiteral("Search Accounts"));
-    lvS = new ui::ListView(this);
-    lvS->setObjectName(QStringLiteral("lvS"));
+    lvS = ui::make<ui::ListView>(this, QStringLiteral("lvS"));
     lvS->addColumn(QStringLiteral("Act Name"), ui::twips(4000));
     lvS->addColumn(QStringLiteral("Code"), ui::twips(1500));
     lvS->addColumn(QStringLiteral("ActId"), 0);
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdSelect = ui::make<QPushButton>(this, QStringLiteral("cmdSelect"), QStringLiteral("&Select"));
+    cmdClose = ui::make<QPushButton>(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"));
     ui::setCausesValidation(cmdClose, false);
     setDefaultButton(cmdSelect);
     setCancelButton(cmdClose);
@@ -34,13 +30,7 @@ frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn) : ui::FormDia
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(lvS, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSelect);
-    buttons->addWidget(cmdClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lvS, 1);
-    layout->addLayout(buttons);
+    ui::layout::Column{lvS, ui::layout::Row{ui::layout::Stretch{}, cmdSelect, cmdClose}}.attachTo(this);
     resize(ui::twips(6400), ui::twips(5000));
 
     db::Error e;

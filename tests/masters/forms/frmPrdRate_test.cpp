@@ -94,8 +94,12 @@ TEST_F(DatedFormsTest, RatesOfADayAreEnteredViewedAndReplaced)
     EXPECT_EQ(uitest::focused(), f->txtPurRate);
     uitest::type(QStringLiteral("12.5x"));
     EXPECT_EQ(f->txtPurRate->text(), QStringLiteral("12.5"));
-    typeInto(f->txtSalRate, QStringLiteral("15"));
+    uitest::key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), f->txtSalRate);
     EXPECT_EQ(f->txtPurRate->text(), QStringLiteral("12.50")); // formatted when left
+    uitest::type(QStringLiteral("15"));
+    uitest::key(Qt::Key_Return);
+    EXPECT_TRUE(f->Fg->isAncestorOf(uitest::focused()) || uitest::focused() == f->Fg);
 
     // A rate before a party is refused; an unknown code and an unknown name keep the editor open.
     {
