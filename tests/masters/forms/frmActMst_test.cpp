@@ -354,6 +354,23 @@ TEST_F(AccountMasterTest, DeleteAndTheReservedAccounts)
     EXPECT_TRUE(f->lblId->text().isEmpty());
 }
 
+TEST_F(AccountMasterTest, TheSearchOffersNothingToSelectWithoutAccounts)
+{
+    s().masters.exec(QStringLiteral("UPDATE ActMst SET ActGrpId = 0"));
+    frmActMst* f = open();
+    ModalAnswerer boxes;
+    bool selectable = true;
+    boxes.answer([&](QWidget* w) {
+        auto* d = qobject_cast<frmSrchAct*>(w);
+        selectable = d->cmdSelect->isEnabled() || d->lvS->isEnabled() || d->lvS->rowCount() > 0;
+        uitest::key(Qt::Key_Escape); // Close
+    });
+    uitest::click(f->CmdSearch);
+    flush();
+    EXPECT_FALSE(selectable);
+    EXPECT_EQ(buttonsOn(f), (QStringList{"CmdNew", "CmdSearch", "CmdClose"}));
+}
+
 TEST_F(AccountMasterTest, ACompanyWithoutGroupsIsToldSo)
 {
     s().masters.exec(QStringLiteral("DELETE FROM ActGrpMst"));
