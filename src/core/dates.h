@@ -6,8 +6,10 @@
 // The date moved into start..end, with a message naming the day assigned when it was outside.
 QDate ClampToYear(const QDate& start, const QDate& end, const QDate& date);
 // Whether gFrDt <= date <= gToDt.
+// Reads gFrDt, gToDt.
 bool InFinYear(const QDate& date);
 // The date when it lies in the year, else the year's last day.
+// Reads gToDt.
 QDate DefaultEndDate(const QDate& date);
 // Whether the date lies in the year; otherwise "Date is out of financial year" and false.
 bool CheckFinYearDate(const QDate& date);

@@ -12,6 +12,7 @@
 // document `docId`, or (docId < 1) the product's line in the newest document of the kinds in
 // `kindList` ("1,6,8") dated up to `date`. 0 when there is no line. A failing step is reported in
 // a box and counts 0.
+// Reads gNewId, gOldId.
 double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId);
 
 // The same line, its net unit rate from the line's and the document's percentages alone.
@@ -21,6 +22,7 @@ double GetRevisedRateByRates(const db::Connection& cn, const QDate& date, qint64
 // A rate by source (trimmed, any case): "TNS" the rate of the newest document line of the kinds,
 // "MST" the general purchase ("Pur") or sales ("Sal") rate of the product master up to the date,
 // "PO" the rate of the earliest order line of the kinds. 0 when nothing is found.
+// Reads gNewId, gOldId.
 double GetValuationRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
                         const QString& source, const QString& purOrSal, db::Error* error = nullptr);
 
@@ -32,9 +34,11 @@ double GetNetRate(qint64 id, qint64 prdId, const db::Connection& cn, int newId, 
 
 // GetNetRate (mode 1) of the product in the newest purchase order or buying requisition of the
 // current company and year dated up to `date`; 0 when there is none.
+// Reads cnYear, gNewId, gOldId.
 double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error = nullptr);
 
 // Rate of the product's first opening-stock row of the current company and year; 0 when none.
+// Reads cnYear, gNewId, gOldId.
 double GetOpeningRate(qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
 
 // Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'").

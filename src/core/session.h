@@ -46,11 +46,13 @@ bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel);
 bool LoadCompanyInfo(int newId, const db::Connection& cn);
 
 // The super user's login: the trimmed password against the stored hash. Fails closed.
+// Reads cnSys.
 bool CheckSuperUserPassword(const QString& typed);
 
 // A company user's login: the first row of the company whose UserName is exactly `name` and whose
 // password matches. The user's id, 0 when none matches, -2 when the company has no user at all,
 // -3 when the users could not be read.
+// Reads cnSecureDb, gNewId.
 int FindLoginUser(const QString& name, const QString& password);
 
 // The rights rows of a user for this program's section and the current company: menu name to its
@@ -59,6 +61,7 @@ struct RightsRow {
     QString menuName;
     QString rights;
 };
+// Reads gNewId.
 QList<RightsRow> ReadUserRights(int userId, const QString& section, const db::Connection& cn, bool* failed = nullptr);
 
 // Text of the open-forms refusal for these window captions (in load order).

@@ -29,11 +29,13 @@ QList<int> partyMovementKinds(bool receipt);
 // The product's store balance: "OP" (any case) at the start of `frDt`, "CL" at the end of `toDt`.
 // "OP" on the year's first day is the opening stock alone. A failing step is reported in an
 // information box and counts 0; `failed` tells the caller that the figure is not to be trusted.
+// Reads gFrDt, gNewId, gOldId.
 double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
                          const QString& cls, int newId, int oldId, bool* failed = nullptr);
 
 // GetOpenCloseStock of every product at once, by one grouped query: the figures a report gets by
 // calling it per product. Products without opening stock or lines are absent (their balance is 0).
+// Reads gFrDt, gNewId, gOldId.
 QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt, const db::Connection& cn,
                                            const QString& cls, int newId, int oldId, bool* failed = nullptr);
 
@@ -45,15 +47,18 @@ double GetMovementQty(const QDate& frDt, const QDate& toDt, qint64 prdId, const 
 // The same sum over the kinds whose DocIdDef.DocType is in `docTypes` (quoted codes built by the
 // program, "'MRNS','PURC'"); when the list names no kind, the class's fallback kinds ("PDN",
 // "EXC", "SHT", exact case), else nothing.
+// Reads cnDocDef.
 double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
                         const QString& cls, int newId, int oldId, const QString& docTypes,
                         db::Error* error = nullptr);
 
 // Physical count (kind 198) of the product on the to date, current company and year.
+// Reads gNewId, gOldId.
 double GetPhysicalStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
                         const QString& cls, int newId, int oldId, db::Error* error = nullptr);
 
 // Stock of the product lying with a party, "OP" or "CL" as GetOpenCloseStock.
+// Reads gFrDt, gNewId, gOldId.
 double GetPartyStockBalance(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
                             const QString& cls, int newId, int oldId, qint64 partyId, db::Error* error = nullptr);
 
@@ -64,6 +69,7 @@ double GetPartyStockMovement(const QDate& frDt, const QDate& toDt, qint64 prdId,
 // What a source document line still offers for linking: its offered quantity (from its own year's
 // file) less what documents of every year file of the company have drawn from it. `cnSys` is the
 // system database; the year files are plain names inside the program folder.
+// Reads cnSys, cnYear.
 double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& recordClass, int docId,
                          const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId, qint64 prdId,
                          const db::Connection& cnSys, db::Error* error = nullptr);

@@ -107,6 +107,18 @@ SaveResult SaveUser(const db::Connection& cn, UserRecord& user)
     return {};
 }
 
+SaveResult DeleteUser(const db::Connection& cn, qint64 userId)
+{
+    const QString prefix = QStringLiteral("(Deleting user) ");
+    if (!InTransaction(cn))
+        return NoTransaction(prefix);
+    db::Error e;
+    if (cn.exec(QStringLiteral("DELETE FROM UserRights WHERE UserId = ?"), {userId}, &e) < 0
+        || cn.exec(QStringLiteral("DELETE FROM UserMst WHERE UserId = ?"), {userId}, &e) < 0)
+        return ReportSaveError(prefix, e);
+    return {};
+}
+
 SaveResult SaveUserRights(const db::Connection& cn, const UserRightsRecord& rights)
 {
     if (!InTransaction(cn))

@@ -33,6 +33,9 @@ UserRecord ReadUser(const db::Connection& cn, qint64 userId);
 // a new user, the row as read) and writes it. Refused names the column at fault.
 SaveResult SaveUser(const db::Connection& cn, UserRecord& user);
 
+// Deletes the user and his rights (a later user given the same id must not inherit them).
+SaveResult DeleteUser(const db::Connection& cn, qint64 userId);
+
 // One user's rights in one section, as the rights editor holds them.
 struct UserRightsRecord {
     qint64 userId = 0;

@@ -18,6 +18,7 @@ enum WTPostKind { WTReceipt = 1, WTIssue = 2, WTLessBalance = 3, WTAddBalance = 
 // day's receipts and the newest order rate; an issue sets it to the previous day's rate. Kinds 3
 // and 4 only change the balance of an existing row. The caller's own save must be committed first.
 // Rolls back and reports the first failure; false then.
+// Reads cnYear, gNewId, gOldId.
 bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 sf1Id = 0);
 
 // The ledger's rate of the product as on the date: the newest row up to it. `found` is false when
@@ -29,6 +30,7 @@ double ReadWTRate(const db::Connection& cnYear, qint64 prdId, int newId, const Q
 // and the lines of the kinds chosen in WTRateDocSet. exclusionKind 1 leaves out the document
 // `excludedId` (SPId), 2 the order `excludedId` (SpOrdId). Works in transactions of its own on the
 // work connection; on failure returns 0 with `error` set and leaves the work table as it was.
+// Reads cnDocDef, cnSettings, gNewId, gOldId.
 double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, const db::Connection& cnY,
                         const db::Connection& cnW, qint64 excludedId, int exclusionKind, db::Error* error = nullptr);
 
@@ -45,4 +47,5 @@ using RecalcProgress = std::function<void(qint64 value, qint64 maximum)>;
 // DocStkType): the ledger that posting each line by UpdateWTRate would give. One transaction;
 // the first failure is reported and rolls everything back. Without stock lines nothing changes.
 // `prdId` other than 0 rebuilds that product's rows only.
+// Reads cnDocDef, cnYear, gFrDt, gNewId, gOldId.
 RecalcResult RecalcWTRates(const RecalcProgress& progress = {}, qint64 prdId = 0, db::Error* error = nullptr);

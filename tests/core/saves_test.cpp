@@ -97,6 +97,7 @@ TEST_F(SavesTest, ASaveCalledWithoutATransactionWritesNothing)
         ChangePassword(s.system, {-1, s.superUserPassword(), QStringLiteral("x"), QStringLiteral("x")}),
         SaveCompanyDetails(s.system, ReadCompanyDetails(s.system, s.newId())),
         SaveWTDocSet(s.settings, QList<bool>(11, true)),
+        DeleteUser(s.users, 1),
     };
     for (const SaveResult& r : saves)
         EXPECT_EQ(r.outcome, SaveResult::Failed);

@@ -66,18 +66,6 @@ TEST(Demo, MastersAreConsistent)
     EXPECT_GE(m.scalar(QStringLiteral("SELECT COUNT(DISTINCT PrdUnit1Id) FROM PrdMst")).toInt(), 4);
 }
 
-QMap<QString, QByteArray> fingerprint(const QString& dir)
-{
-    QMap<QString, QByteArray> out;
-    const QDir d(dir);
-    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(d.filePath(name));
-        f.open(QIODevice::ReadOnly);
-        out[name] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
-    return out;
-}
-
 struct ToolRun {
     int code;
     QString out;
@@ -118,11 +106,11 @@ TEST(SetupTool, MakesTheDemoOnceThenRefusesTheFolder)
     for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(name.endsWith(QStringLiteral("-wal")) || name.endsWith(QStringLiteral("-shm"))) << name.toStdString();
 
-    const auto before = fingerprint(dir);
+    const auto before = testsupport::fingerprint(dir);
     const ToolRun second = runSetup({dir, QStringLiteral("--demo")});
     EXPECT_EQ(second.code, 1);
     EXPECT_TRUE(second.err.contains(QStringLiteral("already holds an installation"))) << second.err.toStdString();
-    EXPECT_EQ(fingerprint(dir), before);
+    EXPECT_EQ(testsupport::fingerprint(dir), before);
 }
 
 TEST(SetupTool, PrintsAGeneratedPasswordOnceAndStoresOnlyItsHash)

@@ -5,6 +5,7 @@
 #include "platform/db/password.h"
 #include "setup/definitions.h"
 #include "setup/installation.h"
+#include "support/fixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,18 +22,6 @@ db::Connection open(const QString& dir, const QString& file)
     db::Connection c = db::Connection::openExisting(QDir(dir).filePath(file));
     EXPECT_TRUE(c.isOpen()) << file.toStdString();
     return c;
-}
-
-QMap<QString, QByteArray> fingerprint(const QString& dir)
-{
-    QMap<QString, QByteArray> out;
-    const QDir d(dir);
-    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(d.filePath(name));
-        f.open(QIODevice::ReadOnly);
-        out[name] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
-    return out;
 }
 
 class InstallationTest : public ::testing::Test {
@@ -227,11 +216,11 @@ TEST_F(InstallationTest, StartupListAndCompanySettings)
 TEST_F(InstallationTest, RefusesAFolderThatHoldsAnInstallationAndChangesNothing)
 {
     ASSERT_TRUE(make());
-    const auto before = fingerprint(m_dir);
+    const auto before = testsupport::fingerprint(m_dir);
     QString error;
     EXPECT_FALSE(make(&error));
     EXPECT_TRUE(error.contains(QStringLiteral("already holds an installation"))) << error.toStdString();
-    EXPECT_EQ(fingerprint(m_dir), before);
+    EXPECT_EQ(testsupport::fingerprint(m_dir), before);
 
     // One stray company file is enough to refuse.
     const QString other = m_tmp.filePath(QStringLiteral("other"));

@@ -3,9 +3,13 @@
 #include "setup/demo.h"
 #include "setup/installation.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QSettings>
 
 #include <map>
 
@@ -14,10 +18,88 @@ namespace testsupport {
 namespace {
 
 struct Pristine {
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QTemporaryDir> dir; // when made for this program alone
     setup::Result result;
     QString error;
 };
+
+// What a pristine installation depends on besides its options: the schema built into the setup
+// library. A cached installation of another schema is never used.
+QString schemaHash()
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QDirIterator it(QStringLiteral(":/setup"), QDir::Files, QDirIterator::Subdirectories);
+    QStringList names;
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    for (const QString& name : names) {
+        QFile f(name);
+        if (f.open(QIODevice::ReadOnly)) {
+            h.addData(name.toUtf8());
+            h.addData(f.readAll());
+        }
+    }
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+bool make(const Installation::Options& o, const QString& folder, Pristine* p)
+{
+    setup::Options options;
+    options.demo = o.demo;
+    if (o.demo)
+        options.company = setup::demoCompany();
+    options.superUserPassword = o.superUserPassword;
+    options.yearFrom = o.yearFrom;
+    options.yearTo = o.yearTo;
+    return setup::createInstallation(folder, options, &p->error, &p->result);
+}
+
+// The build's cache of pristine installations, shared by every test process of a ctest run (which
+// empties it first): made once by whichever process needs it first, in a folder of its own that is
+// renamed into place when complete, so a process never sees half of one.
+bool fromCache(const QString& key, const Installation::Options& o, Pristine* p)
+{
+#ifdef PALMOR_TEST_CACHE_DIR
+    const QDir root(QStringLiteral(PALMOR_TEST_CACHE_DIR));
+    if (!QDir().mkpath(root.path()))
+        return false;
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash((key + u'|' + schemaHash()).toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+    const QString ready = root.filePath(name);
+    auto load = [&] {
+        QSettings about(QDir(ready).filePath(QStringLiteral("made.ini")), QSettings::IniFormat);
+        if (about.value(QStringLiteral("yearFile")).toString().isEmpty())
+            return false;
+        p->result.folder = QDir(ready).filePath(QStringLiteral("inst"));
+        p->result.newId = about.value(QStringLiteral("newId")).toInt();
+        p->result.oldId = about.value(QStringLiteral("oldId")).toInt();
+        p->result.yearFile = about.value(QStringLiteral("yearFile")).toString();
+        return true;
+    };
+    if (QFileInfo::exists(ready))
+        return load();
+    QTemporaryDir work(root.filePath(QStringLiteral("making-XXXXXX")));
+    if (!work.isValid() || !make(o, work.filePath(QStringLiteral("inst")), p))
+        return false;
+    {
+        QSettings about(work.filePath(QStringLiteral("made.ini")), QSettings::IniFormat);
+        about.setValue(QStringLiteral("newId"), p->result.newId);
+        about.setValue(QStringLiteral("oldId"), p->result.oldId);
+        about.setValue(QStringLiteral("yearFile"), p->result.yearFile);
+        about.sync();
+    }
+    // Another process may have put its copy in place first; either is as good.
+    if (QDir().rename(work.path(), ready))
+        work.setAutoRemove(false);
+    return load();
+#else
+    Q_UNUSED(key);
+    Q_UNUSED(o);
+    Q_UNUSED(p);
+    return false;
+#endif
+}
 
 // One pristine installation per kind of options, made on first use and kept for the whole run.
 const Pristine& pristine(const Installation::Options& o)
@@ -32,19 +114,14 @@ const Pristine& pristine(const Installation::Options& o)
         return *it->second;
     auto& p = made[key];
     p = std::make_unique<Pristine>();
+    if (fromCache(key, o, p.get()))
+        return *p;
+    p->error.clear();
     p->dir = std::make_unique<QTemporaryDir>();
-    setup::Options options;
-    options.demo = o.demo;
-    if (o.demo)
-        options.company = setup::demoCompany();
-    options.superUserPassword = o.superUserPassword;
-    options.yearFrom = o.yearFrom;
-    options.yearTo = o.yearTo;
-    const QString folder = p->dir->filePath(QStringLiteral("inst"));
     if (!p->dir->isValid())
         p->error = QStringLiteral("Cannot make a temporary folder.");
     else
-        setup::createInstallation(folder, options, &p->error, &p->result);
+        make(o, p->dir->filePath(QStringLiteral("inst")), p.get());
     return *p;
 }
 
@@ -117,6 +194,18 @@ bool Installation::reopen()
         }
     }
     return true;
+}
+
+QMap<QString, QByteArray> fingerprint(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    const QDir d(dir);
+    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(d.filePath(name));
+        f.open(QIODevice::ReadOnly);
+        out[name] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    return out;
 }
 
 } // namespace testsupport

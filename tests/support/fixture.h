@@ -8,12 +8,15 @@
 //   ASSERT_TRUE(inst.ok()) << inst.error();
 //   inst.year.exec("INSERT INTO SF1 ...", {...});
 //
-// The first installation of a kind is made once per test program and copied for every later one,
-// so a fixture per test costs a file copy.
+// The first installation of a kind is made once per build (kept in the build's test-cache folder,
+// which each ctest run empties first) and copied for every later one, so a fixture per test costs
+// a file copy.
 
 #include "platform/db/connection.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -71,5 +74,8 @@ private:
     int m_oldId = 0;
     QString m_yearFile;
 };
+
+// Each file of a folder and the hash of its bytes: equal fingerprints, unchanged files.
+QMap<QString, QByteArray> fingerprint(const QString& dir);
 
 } // namespace testsupport

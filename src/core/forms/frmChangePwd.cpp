@@ -63,7 +63,7 @@ frmChangePwd::frmChangePwd(QWidget* parent)
             b->setMaxLength(20);
         m_cn = db::Connection::openExisting(strSecureDb);
         txtUsrName->setText(
-            m_cn.scalar(QStringLiteral("SELECT UserName FROM UserMst WHERE UserId = ?"), {gUserId}).toString());
+            m_cn.scalar(QStringLiteral("SELECT UserName FROM UserMst WHERE UserId = ?"), {m_userId}).toString());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
+#include "core/users.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 
@@ -35,6 +36,8 @@ frmUserMaster::frmUserMaster(QWidget* parent) : ui::Form(parent)
     });
 
     m_cnSecure = db::Connection::openExisting(strSecureDb);
+    m_companyId = gNewId;
+    m_userId = gUserId;
     FillList();
 }
 
@@ -50,7 +53,7 @@ void frmUserMaster::FillList()
     lvwTermMst->setSorted(false);
     db::Error e;
     const QList<db::Row> rows =
-        m_cnSecure.all(QStringLiteral("SELECT * FROM UserMst WHERE NewId = ? ORDER BY UserName"), {gNewId}, &e);
+        m_cnSecure.all(QStringLiteral("SELECT * FROM UserMst WHERE NewId = ? ORDER BY UserName"), {m_companyId}, &e);
     if (e)
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading users) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
@@ -123,7 +126,7 @@ void frmUserMaster::DeleteUser()
     if (row < 0)
         return;
     // Deleting a user asks the company's edit/delete password, as deleting any master does.
-    if (!CheckEditDeletePassword(gUserId)) {
+    if (!CheckEditDeletePassword(m_userId)) {
         lvwTermMst->setFocus();
         return;
     }
@@ -134,20 +137,7 @@ void frmUserMaster::DeleteUser()
         return;
     }
     const qint64 userId = lvwTermMst->text(row, 3).toLongLong();
-    // His rights go with him: a later user given the same id must not inherit them.
-    db::Error e;
-    db::Transaction t(m_cnSecure);
-    if (!t.active())
-        e = t.error();
-    if (!e)
-        m_cnSecure.exec(QStringLiteral("DELETE FROM UserRights WHERE UserId = ?"), {userId}, &e);
-    if (!e)
-        m_cnSecure.exec(QStringLiteral("DELETE FROM UserMst WHERE UserId = ?"), {userId}, &e);
-    if (!e && !t.commit())
-        e = t.error();
-    if (e)
-        ShowMessage(stockdetail::errorText(QStringLiteral("(Deleting user) "), e), MsgInformation,
-                    QStringLiteral("Informative message"));
+    SaveInTransaction(m_cnSecure, [&] { return ::DeleteUser(m_cnSecure, userId); }, QStringLiteral("(Deleting user) "));
     FillList();
     lvwTermMst->setFocus();
 }

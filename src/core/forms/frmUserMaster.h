@@ -28,5 +28,7 @@ public:
 
 private:
     db::Connection m_cnSecure;
+    int m_companyId = 0; // the company and user when the window was made
+    int m_userId = 0;
     QPointer<QWidget> m_report;
 };
