@@ -270,9 +270,13 @@ void frmActMst::CmdSave_Click()
         focusFor(result.field)->setFocus();
         return;
     case SaveResult::RowChanged:
-        // Shown again as it now is (or gone), for the user to edit again.
+        // Shown again as it now is, for the user to edit again; an account gone meanwhile leaves
+        // the form in its browse state.
         ShowAccount();
-        setState(QStringLiteral("shown"));
+        if (lblId->text().isEmpty())
+            ResetForm();
+        else
+            setState(QStringLiteral("shown"));
         return;
     case SaveResult::Failed:
         return; // reported; what was typed stays
