@@ -259,9 +259,26 @@ TEST_F(AccountMasterTest, SearchShowsEditsAndRefusesWhatChangedElsewhere)
     EXPECT_EQ(f->detailBox(QStringLiteral("TxtPhoneO"))->text(), QStringLiteral("2345"));
     EXPECT_EQ(buttonsOn(f), (QStringList{"CmdEdit", "cmdDel", "CmdSearch", "CmdCancel", "CmdClose"}));
 
-    // Deleted elsewhere before it is shown.
     uitest::click(f->CmdCancel);
     EXPECT_EQ(uitest::focused(), f->CmdNew);
+
+    // Deleted elsewhere while being edited: not written back, and the form goes back to browse.
+    addAccount(40, QStringLiteral("GAMMA"));
+    search(f, QStringLiteral("GAMMA"));
+    uitest::click(f->CmdEdit);
+    s().masters.exec(QStringLiteral("DELETE FROM ActMst WHERE ActId = 40"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+        uitest::click(f->CmdSave);
+        flush();
+        ASSERT_EQ(boxes.seen().size(), 2);
+        EXPECT_EQ(boxes.seen()[1].text, QStringLiteral("Some body else might have deleted this record.\nPlease search once again"));
+    }
+    EXPECT_TRUE(rows(s().masters, QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = 40")).isEmpty());
+    EXPECT_EQ(buttonsOn(f), (QStringList{"CmdNew", "CmdSearch", "CmdClose"}));
+
+    // Deleted elsewhere before it is shown.
     {
         ModalAnswerer boxes;
         boxes.answer([](QWidget* dialog) {
