@@ -36,7 +36,7 @@ protected:
         // Serials 001, 002 and 004 are taken in SHEETS; code box locked, no number control.
         run("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdGrpId, PrdUnit1Id) VALUES (1, 1, 'PLATE 1', '0101001', 1, 1), "
             "(2, 1, 'PLATE 2', '0101002', 1, 1), (3, 1, 'PLATE 4', '0101004', 1, 1)");
-        m_session->system.exec("UPDATE NewMst SET NewRes1 = '10' WHERE NewId = 1");
+        s().system.exec("UPDATE NewMst SET NewRes1 = '10' WHERE NewId = 1");
     }
     void TearDown() override
     {
@@ -554,7 +554,7 @@ TEST_F(ProductForm, TheProductTreeOpensTheFormByName)
 
 TEST_F(ProductFormRefusals, HeaderBoxesCheckWhenLeft)
 {
-    m_session->system.exec("UPDATE NewMst SET NewRes1 = '01' WHERE NewId = 1");
+    s().system.exec("UPDATE NewMst SET NewRes1 = '01' WHERE NewId = 1");
     MessageCollector messages;
     startProduct(messages);
     EXPECT_FALSE(ui::isLocked(form->txtCode)); // the company lets codes be typed

@@ -1,58 +1,33 @@
 // The product entry form as the product tree opens it from the menu: a product added under the
 // selected sub group and one edited, through the real windows.
 
-#include "app/wiring.h"
 #include "core/forms/frmEdtDelPass.h"
-#include "core/messages.h"
+#include "formsfixture.h"
 #include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
 #include "masters/productfixture.h"
-#include "platform/ui/treeview.h"
-#include "platform/ui/ui_test_util.h"
 #include "setup/installation.h"
-#include "shell/MDIInv.h"
-#include "support/modal.h"
 
 #include <QPushButton>
 
 namespace {
 
-class ProductEntryFromTree : public ProductFixture {
+class ProductEntryFromTree : public MastersFormsFixture {
 protected:
     void SetUp() override
     {
-        ProductFixture::SetUp();
-        run("DELETE FROM PrdFld"); // no extra fields to fill here
-        wireApplication();
-        main = new MDIInv;
-        ASSERT_TRUE(uitest::showActive(main));
+        MastersFormsFixture::SetUp();
+        productfixture::seed(s().masters);
+        productfixture::run(s().masters, "DELETE FROM PrdFld"); // no extra fields to fill here
     }
-    void TearDown() override
-    {
-        main->close();
-        delete main;
-        uitest::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        uitest::settle();
-        ProductFixture::TearDown();
-    }
+    void run(const char* sql) { productfixture::run(s().masters, sql); }
+    db::Connection& masters() { return s().masters; }
     FrmProductMaster* openTree()
     {
         main->trigger(QStringLiteral("mnuPrdMst1"));
-        uitest::settle();
+        flush();
         return qobject_cast<FrmProductMaster*>(main->loadedForm(QStringLiteral("FrmProductMaster")));
     }
-    static void clickNode(FrmProductMaster* f, const QString& key)
-    {
-        QTreeWidgetItem* n = f->TView1->node(key);
-        ASSERT_TRUE(n) << key.toStdString();
-        for (QTreeWidgetItem* p = n->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        f->TView1->scrollToItem(n);
-        QTest::mouseClick(f->TView1->viewport(), Qt::LeftButton, {}, f->TView1->visualItemRect(n).center());
-        uitest::settle();
-    }
-    MDIInv* main = nullptr;
 };
 
 TEST_F(ProductEntryFromTree, AddProductOpensTheFormOnTheSubGroupAndEditProductOnTheProduct)
@@ -60,7 +35,7 @@ TEST_F(ProductEntryFromTree, AddProductOpensTheFormOnTheSubGroupAndEditProductOn
     run("INSERT INTO PrdMst1 (PrdId1, NewID, PrdName1) VALUES (5, 1, 'ROD 6MM')");
     run("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdGrpId, PrdUnit1Id, PrdExt1, PrdId1) "
         "VALUES (1, 1, 'ROD 6MM', '0102001', 2, 1, '0100', 5)");
-    ASSERT_TRUE(setup::setEditDeletePassword(m_session->folder(), 1, "Del 9", nullptr));
+    ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, "Del 9", nullptr));
     FrmProductMaster* tree = openTree();
     ASSERT_TRUE(tree);
     clickNode(tree, QStringLiteral("'S2'"));
