@@ -86,7 +86,6 @@ protected:
 
 private:
     void buildControls();
-    ui::StateTable* m_groups = nullptr; // the group lists: open while adding, locked while editing
     void wireHeader();
     void wireExtraGrid();
     void wireSourceGrid();
@@ -111,6 +110,14 @@ private:
     bool commitSourceCode(ui::GridCommit& c);
     bool commitSourceAccount(ui::GridCommit& c);
     bool commitExtraValue(ui::GridCommit& c);
+
+    // The group lists: open while adding, locked while editing.
+    ui::StateTable m_groups{this,
+                            {
+                                {QStringLiteral("add"), {.enabled = {"cboMGroup", "CboGroup"}}},
+                                {QStringLiteral("edit"),
+                                 {.enabled = {"cboMGroup", "CboGroup"}, .locked = {"cboMGroup", "CboGroup"}}},
+                            }};
 
     bool m_loaded = false;
     qint64 m_prdId = 0;
