@@ -130,3 +130,18 @@ QString AccountGroupName(const db::Connection& masters, qint64 grpId, db::Error*
 {
     return textOf(masters.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {grpId}, error));
 }
+
+bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error)
+{
+    return idOf(year.scalar(QStringLiteral("SELECT LnkTrn2Id FROM LnkTrn2 WHERE DocType = '1' AND TrnId = ? LIMIT 1"),
+                            {spId}, error))
+        > 0;
+}
+
+bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error)
+{
+    return masters.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '1' AND DocId1 = ? "
+                                         "AND BaseEdit IN ('2', '4') LIMIT 1"),
+                          {newId, docId}, error)
+        .isValid();
+}

@@ -263,6 +263,59 @@ TEST_F(GrnForm, CancelDropsTheEntryAndCloseAsksFirst)
     EXPECT_TRUE(form->isVisible());
 }
 
+// Shows a stored document by typing its number.
+void showNumber(StockDocumentForm* form, const QString& prefix, const QString& number)
+{
+    form->TxtDocPrefix->setFocus();
+    form->TxtDocPrefix->setText(prefix);
+    form->TxtDocNo->setFocus(); // leaving the prefix proposes a number
+    settle();
+    form->TxtDocNo->setText(number);
+    key(Qt::Key_Tab);
+}
+
+TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndParty)
+{
+    StockDocument d = receipt(169, QStringLiteral("N"), QStringLiteral("4"), QDate(2024, 6, 1));
+    {
+        MessageCollector quiet;
+        ASSERT_TRUE(save(d, ctx).saved());
+    }
+    open("frmGRNNonMst"); // the non-master kind asks no password
+    showNumber(form, QStringLiteral("n"), QStringLiteral("4"));
+    ASSERT_EQ(form->state(), "showing");
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(form->state(), "editing");
+    EXPECT_FALSE(form->TxtDocNo->isEnabled());
+    EXPECT_FALSE(form->CmdLink->isEnabled());
+    EXPECT_TRUE(form->DTPDate->isEnabled());
+    form->txtVehNo->setText(QStringLiteral("GJ05 77"));
+    {
+        ModalAnswerer none;
+        uitest::click(form->CmdSave);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 1);
+    EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "GJ05 77");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet"), 2);
+
+    // Drawn on by a later document: the date and party stay; a link that forbids it refuses.
+    s.year.exec("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, DocType, TrnId) VALUES (1, 1, '1', ?)", {d.spId});
+    showNumber(form, QStringLiteral("N"), QStringLiteral("4"));
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(form->state(), "editing");
+    EXPECT_FALSE(form->DTPDate->isEnabled());
+    EXPECT_FALSE(form->TxtParty->isEnabled());
+    uitest::click(form->CmdCancel);
+    addLink(s, 169); // BaseEdit "4"
+    showNumber(form, QStringLiteral("N"), QStringLiteral("4"));
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(boxes.texts(), QStringList{"In Link defination it is defined that it can not be Edited."});
+    EXPECT_EQ(form->state(), "showing");
+}
+
 TEST_F(GrnForm, TheFiveKindsAreFiveSeries)
 {
     EXPECT_EQ(plainGrnKinds().size(), 5);
