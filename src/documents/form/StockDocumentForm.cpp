@@ -9,13 +9,13 @@
 #include "core/messages.h"
 #include "documents/form/plaingrids.h"
 #include "documents/store/lookups.h"
+#include "masters/forms/frmActMst.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QMetaObject>
 #include <cmath>
 
 namespace {
@@ -315,26 +315,8 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
 
 void StockDocumentForm::AddNewParty(const QString& name)
 {
-    AppFrame* frame = AppFrame::instance();
-    QWidget* master = frame ? frame->newForm(QStringLiteral("frmActMst")) : nullptr;
-    if (!master)
-        return;
-    if (auto* box = master->findChild<QLineEdit*>(QStringLiteral("txtActName"))) {
-        box->setText(name.toUpper());
-        ui::setLocked(box, true);
-    }
-    if (auto* group = master->findChild<QComboBox*>(QStringLiteral("cmbGrp"))) {
-        db::Error e;
-        const QString groupName = AccountGroupName(m_ctx.masters, m_kind.newPartyGroupId, &e);
-        reportError(e);
-        const int i = group->findText(groupName);
-        if (i >= 0)
-            group->setCurrentIndex(i);
-        else if (group->isEditable())
-            group->setEditText(groupName);
-    }
-    QMetaObject::invokeMethod(master, "CmdNew_Click");
-    ui::showForm(master);
+    // Shown without waiting: leaving the name box again after the account is saved finds it.
+    frmActMst::AddNewParty(name, qint64(m_kind.newPartyGroupId));
 }
 
 void StockDocumentForm::CmdNew_Click()

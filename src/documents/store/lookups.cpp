@@ -126,11 +126,6 @@ qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* er
                                {actId}, error));
 }
 
-QString AccountGroupName(const db::Connection& masters, qint64 grpId, db::Error* error)
-{
-    return textOf(masters.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {grpId}, error));
-}
-
 bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error)
 {
     return idOf(year.scalar(QStringLiteral("SELECT LnkTrn2Id FROM LnkTrn2 WHERE DocType = '1' AND TrnId = ? LIMIT 1"),

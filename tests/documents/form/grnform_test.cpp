@@ -4,6 +4,7 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/storefixture.h"
+#include "masters/forms/frmActMst.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
@@ -244,6 +245,34 @@ TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)
     EXPECT_EQ(boxes.seen()[0].icon, ui::Question);
     EXPECT_EQ(uitest::focused(), form->CboParty);
     EXPECT_EQ(form->TxtParty->text(), "AT1"); // a name not in the masters leaves the code
+
+    // Yes: the account master opens in add mode with the name, locked, in the creditors' group.
+    form->CboParty->setEditText(QStringLiteral("new supplier"));
+    ModalAnswerer yes;
+    yes.answer(ui::Answer::Yes);
+    form->CboParty->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    auto* master = qobject_cast<frmActMst*>(ui::loadedInstance(QStringLiteral("frmActMst")));
+    ASSERT_TRUE(master);
+    EXPECT_EQ(master->txtActName->text(), "NEW SUPPLIER");
+    EXPECT_TRUE(ui::isLocked(master->txtActName));
+    EXPECT_EQ(master->cmbGrp->currentText(), "Sundry Creditors");
+    master->close();
+    settle();
+
+    // Once the account is saved, leaving the name box again takes it and lists it.
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) VALUES (103, 1, 'NEW SUPPLIER', 5, 'NS1')");
+    form->activateWindow();
+    form->CboParty->setFocus();
+    settle();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    form->CboParty->setEditText(QStringLiteral("new supplier"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->TxtParty->text(), "NS1");
+    EXPECT_EQ(ui::tag(form->TxtParty), "103");
+    EXPECT_GE(form->CboParty->findText(QStringLiteral("NEW SUPPLIER")), 0);
 }
 
 TEST_F(GrnForm, CancelDropsTheEntryAndCloseAsksFirst)

@@ -2,7 +2,7 @@
 // under a number of its own, and the year file stays whole.
 
 #include "support/fixture.h"
-#include "support/probes.h"
+#include "support/workstations.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@ TEST(TwoWorkstations, ReceiptsOfOneKindSavedAtOnceGetNumbersOfTheirOwn)
     testsupport::Installation inst;
     ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
     constexpr int kEach = 25;
-    const QList<ProbeRun> runs = raceProbes(QStringLiteral("palmor_docsave_probe"), inst.folder(), inst.yearFile(),
-                                            {QString::number(kEach), QString::number(kEach)});
+    const QStringList args = {inst.folder(), inst.yearFile(), QString::number(kEach)};
+    const auto runs = testsupport::raceProbes(inst, QStringLiteral("palmor_docsave_probe"), {args, args});
     QSet<int> numbers;
-    for (const ProbeRun& r : runs) {
+    for (const testsupport::ProbeRun& r : runs) {
         EXPECT_EQ(r.status, 0) << r.output.toStdString();
         for (const QString& n : r.output.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts))
             numbers.insert(n.toInt());
