@@ -163,6 +163,15 @@ TEST_F(StoreTest, ANumberTakenMeanwhileGivesTheNextOfTheSeriesWithoutAMessage)
     EXPECT_EQ(free.docNo, "40");
     EXPECT_EQ(otherKind.docNo, "1");
     EXPECT_EQ(NextDocNo(s.year, 1, 1, 166, QStringLiteral("ab ")), 41);
+
+    // A number or product that reads as 0 writes nothing.
+    const QStringList before = storeRows(s.year);
+    StockDocument zero = receipt(166, QStringLiteral("Z"), QStringLiteral("./"), kDay);
+    EXPECT_EQ(save(zero, ctx).outcome, SaveResult::Refused);
+    StockDocument noProduct = receipt(166, QStringLiteral("Z"), QStringLiteral("1"), kDay);
+    noProduct.lines[1].prdId = 0;
+    EXPECT_EQ(save(noProduct, ctx).outcome, SaveResult::Failed);
+    EXPECT_EQ(storeRows(s.year), before);
     EXPECT_EQ(NextDocNo(s.year, 1, 1, 168, QStringLiteral("ab")), 1);
 }
 
