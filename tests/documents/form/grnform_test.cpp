@@ -2,6 +2,9 @@
 // with the checks' messages, the party questions, Cancel and Close.
 
 #include "documents/form/StockDocumentForm.h"
+#include "documents/form/documentforms.h"
+#include "shell/formregistry.h"
+#include "shell/menutable.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/storefixture.h"
 #include "masters/forms/frmActMst.h"
@@ -343,6 +346,28 @@ TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndPart
     uitest::click(form->CmdEdit);
     EXPECT_EQ(boxes.texts(), QStringList{"In Link defination it is defined that it can not be Edited."});
     EXPECT_EQ(form->state(), "showing");
+}
+
+TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
+{
+    registerDocumentForms(registerForm);
+    const QMap<QString, std::pair<int, QString>> kinds = {
+        {"frmGRNVendor", {166, "Vendor Return GRN"}}, {"frmGRNReSale", {127, "ReSale GRN"}},
+        {"frmGRNSalRet", {168, "Sales Return GRN"}},  {"frmGRNNonMst", {169, "Non Master GRN"}},
+        {"frmGRNOnLoan", {167, "On Loan GRN"}}};
+    int items = 0;
+    for (const MenuItem& item : menuTable()) {
+        if (!kinds.contains(item.form))
+            continue;
+        ++items;
+        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        auto* f = qobject_cast<StockDocumentForm*>(w.get());
+        ASSERT_TRUE(f) << item.form.toStdString();
+        EXPECT_EQ(f->objectName(), item.form);
+        EXPECT_EQ(f->kind().docId, kinds[item.form].first);
+        EXPECT_EQ(f->windowTitle(), kinds[item.form].second);
+    }
+    EXPECT_EQ(items, 5);
 }
 
 TEST_F(GrnForm, TheFiveKindsAreFiveSeries)
