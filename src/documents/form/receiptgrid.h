@@ -1,0 +1,75 @@
+#pragma once
+// The receipt grid `Fg` of the stock-document forms: one product per line with its challan,
+// received, rejected and accepted quantities, entered through the floating editors `txtGrid`
+// (code, quantities), `CboPrd` (product name) and `CboUnit` (unit). Each column's commit rule keeps
+// the line's quantities in agreement, and a line with a product may be left only when they add up.
+//
+// The form gives it the masters and the company, fills its lists, and tells it the document's
+// state: view mode (a saved document shown, Edit not chosen), linked (products locked) and drawn
+// from a link (the challan quantity limited by the line's link balance).
+
+#include "platform/db/connection.h"
+#include "platform/ui/gridmodel.h"
+
+struct ReceiptQuantities;
+
+class ReceiptGrid : public ui::EntryGrid {
+    Q_OBJECT
+public:
+    // Columns 8 to 12 are hidden.
+    enum Column {
+        ColCode = 1, ColName, ColChallan, ColUnit, ColReceived, ColRejected, ColAccepted,
+        ColUnitId, ColPrdId, ColSourceOffer, ColLinkBalance, ColDecimals,
+    };
+
+    // The parent is the form: the editors float over the grid on it.
+    explicit ReceiptGrid(QWidget* parent);
+
+    ui::GridComboEditor* CboPrd;
+    ui::GridComboEditor* CboUnit;
+
+    // The masters file the look-ups read and the company (gNewId) whose products they find.
+    void setMasters(const db::Connection& masters, int companyId);
+    // The product and unit lists (the company's products by name, every unit by short name). A
+    // failed query leaves its list empty and is returned for the form to report.
+    db::Error LoadLists();
+
+    // The columns, the font, the row height and the current cell's colour; clears the grid.
+    void SetupGrid();
+
+    // blnLinked: a linked line's product cannot change (code and name take no keys).
+    void setLinked(bool linked) { m_linked = linked; }
+    bool linked() const { return m_linked; }
+    // strSttsId "2": lines are being drawn from a link, so a challan quantity may not pass the
+    // line's link balance.
+    void setFromLink(bool fromLink) { m_fromLink = fromLink; }
+    bool fromLink() const { return m_fromLink; }
+
+    // The row's quantities as its cells show them.
+    ReceiptQuantities quantities(int row) const;
+    bool hasProduct(int row) const;
+
+    // The commit rule of a column, on the text typed (GridCommit::text); true accepts.
+    bool CommitGridCell(ui::GridCommit& commit);
+    bool CommitProductCode(ui::GridCommit& commit);
+    bool CommitProductName(ui::GridCommit& commit);
+    bool CommitUnit(ui::GridCommit& commit);
+    // True when the row may be left; else says why.
+    bool ValidateGridRow(int row);
+    // Removes a line; the lines below move up and keep their numbers in order.
+    void DeleteGridRow(int row);
+    // The document's total; the receipt kinds have none. Called after each quantity commit, a
+    // removed line and lines loaded.
+    virtual void RecalcTotal() {}
+
+private:
+    bool mayOpen(int row, int col);
+    void askDelete(int& key);
+    void fillProduct(int row, const struct ProductForLine& p);
+    void writeQuantities(int row, int col, const ReceiptQuantities& before, const ReceiptQuantities& q);
+
+    db::Connection m_masters;
+    int m_companyId = 0;
+    bool m_linked = false;
+    bool m_fromLink = false;
+};
