@@ -1,5 +1,6 @@
 #include "documents/form/receiptgrid.h"
 
+#include "core/globals.h"
 #include "core/messages.h"
 #include "documents/store/gridrules.h"
 #include "platform/text/values.h"
@@ -84,6 +85,58 @@ void ReceiptGrid::SetupGrid()
     setCurrentCellColor(ui::CurrentCellColor);
 }
 
+QList<StockLine> ReceiptGrid::lines() const
+{
+    QList<StockLine> out;
+    for (int r = 1; r < rows(); ++r) {
+        if (rowIsEmpty(r))
+            continue;
+        StockLine l;
+        l.srNo = int(text::val(textMatrix(r, 0)));
+        l.prdCode = textMatrix(r, ColCode);
+        l.prdName = textMatrix(r, ColName);
+        l.qty = number(r, ColChallan);
+        l.unitName = textMatrix(r, ColUnit);
+        l.qty1 = number(r, ColReceived);
+        l.qty2 = number(r, ColRejected);
+        l.qty3 = number(r, ColAccepted);
+        l.unitId = qint64(text::val(textMatrix(r, ColUnitId)));
+        l.prdId = qint64(text::val(textMatrix(r, ColPrdId)));
+        l.sourceOfferId = qint64(text::val(textMatrix(r, ColSourceOffer)));
+        l.linkBalance = text::val(textMatrix(r, ColLinkBalance));
+        l.decimals = int(text::val(textMatrix(r, ColDecimals)));
+        out << l;
+    }
+    return out;
+}
+
+void ReceiptGrid::setLines(const QList<StockLine>& lines)
+{
+    clear();
+    setRows(lines.size() + 2);
+    auto id = [](qint64 v) { return v ? QString::number(v) : QString(); };
+    for (int i = 0; i < lines.size(); ++i) {
+        const StockLine& l = lines[i];
+        const int r = i + 1;
+        setTextMatrix(r, 0, QString::number(r));
+        setTextMatrix(r, ColDecimals, QString::number(l.decimals)); // first: the quantities' format
+        setTextMatrix(r, ColCode, l.prdCode);
+        setTextMatrix(r, ColName, l.prdName);
+        setNumber(r, ColChallan, l.qty);
+        setTextMatrix(r, ColUnit, l.unitName);
+        setNumber(r, ColReceived, l.qty1);
+        setNumber(r, ColRejected, l.qty2);
+        setNumber(r, ColAccepted, l.qty3);
+        setTextMatrix(r, ColUnitId, id(l.unitId));
+        setTextMatrix(r, ColPrdId, id(l.prdId));
+        // Only a line drawn from a link has its source and balance.
+        setTextMatrix(r, ColSourceOffer, id(l.sourceOfferId));
+        setTextMatrix(r, ColLinkBalance, l.sourceOfferId ? QString::number(l.linkBalance) : QString());
+    }
+    setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
+    RecalcTotal();
+}
+
 bool ReceiptGrid::hasProduct(int row) const
 {
     return !textMatrix(row, ColPrdId).trimmed().isEmpty();
@@ -142,7 +195,7 @@ bool ReceiptGrid::CommitGridCell(ui::GridCommit& c)
     bool ok = false;
     switch (c.col) {
     case ColChallan:
-        ok = ::CommitChallanQty(q, typed, m_fromLink, text::val(textMatrix(c.row, ColLinkBalance)));
+        ok = ::CommitChallanQty(q, typed, m_linked, text::val(textMatrix(c.row, ColLinkBalance)));
         break;
     case ColReceived:
         ok = ::CommitReceivedQty(q, typed);
@@ -257,4 +310,14 @@ void ReceiptGrid::askDelete(int& key)
         == MsgYes)
         DeleteGridRow(row());
     setFocus();
+}
+
+std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form)
+{
+    auto grid = std::make_unique<ReceiptGrid>(form);
+    grid->setMasters(cnMaster, gNewId);
+    if (const db::Error e = grid->LoadLists())
+        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
+                    QStringLiteral("Informative message"));
+    return grid;
 }

@@ -4,16 +4,19 @@
 // (code, quantities), `CboPrd` (product name) and `CboUnit` (unit). Each column's commit rule keeps
 // the line's quantities in agreement, and a line with a product may be left only when they add up.
 //
-// The form gives it the masters and the company, fills its lists, and tells it the document's
-// state: view mode (a saved document shown, Edit not chosen), linked (products locked) and drawn
-// from a link (the challan quantity limited by the line's link balance).
+// The form embeds it through DocumentLineGrid: the document's lines in and out as StockLine, view
+// mode (a saved document shown, Edit not chosen) and linked (lines drawn from a link: the products
+// locked, the challan quantity limited by the line's link balance).
 
+#include "documents/form/linegrid.h"
 #include "platform/db/connection.h"
 #include "platform/ui/gridmodel.h"
 
+#include <memory>
+
 struct ReceiptQuantities;
 
-class ReceiptGrid : public ui::EntryGrid {
+class ReceiptGrid : public ui::EntryGrid, public DocumentLineGrid {
     Q_OBJECT
 public:
     // Columns 8 to 12 are hidden.
@@ -37,13 +40,20 @@ public:
     // The columns, the font, the row height and the current cell's colour; clears the grid.
     void SetupGrid();
 
-    // blnLinked: a linked line's product cannot change (code and name take no keys).
-    void setLinked(bool linked) { m_linked = linked; }
+    // DocumentLineGrid.
+    QWidget* widget() override { return this; }
+    QList<StockLine> lines() const override;
+    void setLines(const QList<StockLine>& lines) override;
+    void clearLines() override { clear(); }
+    void setViewMode(bool on) override { ui::EntryGrid::setViewMode(on); }
+    // blnLinked, and with it strSttsId "2" (a linked document is never edited otherwise): a linked
+    // line's product cannot change (code and name take no keys), and its challan quantity may not
+    // pass its link balance.
+    void setLinked(bool linked) override { m_linked = linked; }
     bool linked() const { return m_linked; }
-    // strSttsId "2": lines are being drawn from a link, so a challan quantity may not pass the
-    // line's link balance.
-    void setFromLink(bool fromLink) { m_fromLink = fromLink; }
-    bool fromLink() const { return m_fromLink; }
+    bool commitPending() override { return ui::EntryGrid::commitPending(); }
+    void setCurrentRow(int row) override { setRow(row); }
+    void hideEditors() override { abandonEdit(); }
 
     // The row's quantities as its cells show them.
     ReceiptQuantities quantities(int row) const;
@@ -71,5 +81,8 @@ private:
     db::Connection m_masters;
     int m_companyId = 0;
     bool m_linked = false;
-    bool m_fromLink = false;
 };
+
+// The receipt grid of a stock-document form on the open company's masters (cnMaster, gNewId),
+// its product and unit lists filled; a list that could not be read is reported.
+std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form);

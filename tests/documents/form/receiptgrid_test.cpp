@@ -346,7 +346,6 @@ TEST_F(ReceiptGridTest, ViewModeTakesNoKeysAndALinkedLineKeepsItsProduct)
 
     // Linked and drawn from a link: code and name take no keys; the challan keeps to the balance.
     Fg->setLinked(true);
-    Fg->setFromLink(true);
     Fg->setTextMatrix(1, G::ColLinkBalance, "10");
     Fg->setCurrentCell(1, G::ColCode);
     type("c");
@@ -363,10 +362,36 @@ TEST_F(ReceiptGridTest, ViewModeTakesNoKeysAndALinkedLineKeepsItsProduct)
     EXPECT_EQ(boxes.texts(), QStringList({"Quantity can not be more than balance quantity."}));
     EXPECT_TRUE(Fg->textEditor()->isVisible());
     key(Qt::Key_Escape);
-    Fg->setFromLink(false);
+    Fg->setLinked(false);
     Fg->setCol(G::ColChallan);
     type("12\r");
     EXPECT_EQ(Fg->textMatrix(1, G::ColChallan), "12.000") << "an own document has no balance";
+}
+
+TEST_F(ReceiptGridTest, TheDocumentsLinesGoInAndComeOutAsPlainStructs)
+{
+    StockLine own{.srNo = 1, .prdCode = "BB-01", .prdName = "BRASS BOLT", .qty = 10, .unitName = "KGS", .qty1 = 9,
+                  .qty2 = 2, .qty3 = 7, .unitId = 7, .prdId = 11, .decimals = 3};
+    StockLine drawn{.srNo = 2, .prdCode = "CW-02", .prdName = "COPPER WIRE", .qty = 4.5, .unitName = "MTR", .qty1 = 4.5,
+                    .qty2 = 0, .qty3 = 4.5, .unitId = 8, .prdId = 12, .sourceOfferId = 31, .linkBalance = 4.5};
+    Fg->setLines({own, drawn});
+    ASSERT_EQ(Fg->rows(), 4);
+    EXPECT_EQ(cells(1, {0, G::ColChallan, G::ColReceived, G::ColRejected, G::ColAccepted}),
+              QStringList({"1", "10.000", "9.000", "2.000", "7.000"}));
+    EXPECT_EQ(cells(2, {G::ColChallan, G::ColSourceOffer, G::ColLinkBalance}), QStringList({"4.50", "31", "4.5"}));
+    EXPECT_EQ(cells(1, {G::ColSourceOffer, G::ColLinkBalance}), QStringList({"", ""}));
+    EXPECT_EQ(Fg->textMatrix(3, 0), "3");
+    EXPECT_TRUE(Fg->rowIsEmpty(3));
+    EXPECT_EQ(Fg->lines(), QList<StockLine>({own, drawn}));
+
+    // Typed lines come out with what the masters gave them.
+    Fg->clearLines();
+    EXPECT_EQ(Fg->rows(), 2);
+    typeLine("nu-03", "2", "2", "1");
+    const QList<StockLine> typed = Fg->lines();
+    ASSERT_EQ(typed.size(), 1);
+    EXPECT_EQ(typed[0], (StockLine{.srNo = 1, .prdCode = "nu-03", .prdName = "NUT", .qty = 2, .unitName = "KGS",
+                                   .qty1 = 2, .qty2 = 1, .qty3 = 1, .unitId = 7, .prdId = 13, .decimals = 0}));
 }
 
 // The line's quantities after each typed value, as the table of a day's receipts gives them.
