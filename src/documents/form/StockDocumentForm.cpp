@@ -6,6 +6,7 @@
 #include "core/forms/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "documents/form/extragrid.h"
 #include "documents/form/plaingrids.h"
 #include "documents/store/lookups.h"
 #include "platform/text/values.h"
@@ -39,7 +40,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
       m_kind(kind),
       m_ctx(StoreContext::fromGlobals()),
       m_lines((lineGrid ? lineGrid : GridMaker(plainLineGrid))(this)),
-      m_extras(std::make_unique<PlainExtraGrid>(this)),
+      m_extras(std::make_unique<ExtraGrid>(this)),
       m_states(this, {
           {QStringLiteral("empty"),
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose"}}},
