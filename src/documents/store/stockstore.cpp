@@ -498,13 +498,13 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
     QHash<qint64, QString> units;
     if (!lines.isEmpty()) {
         for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT PrdId, PrdCode, PrdName, substr(PrdExt1, 3, 1) AS Dec "
-                                                               "FROM PrdMst WHERE PrdId IN ")
-                                                    + db::idList(prdIds),
+                                                               "FROM PrdMst WHERE PrdId IN (")
+                                                    + db::idList(prdIds) + u')',
                                                 {}, &e))
             products.insert(r.toInt(QStringLiteral("PrdId")), r);
         if (!e)
-            for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT UnitId, UnitsName FROM UnitMst WHERE UnitId IN ")
-                                                        + db::idList(unitIds),
+            for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT UnitId, UnitsName FROM UnitMst WHERE UnitId IN (")
+                                                        + db::idList(unitIds) + u')',
                                                     {}, &e))
                 units.insert(r.toInt(QStringLiteral("UnitId")), r.text(QStringLiteral("UnitsName")));
         if (e)
