@@ -145,6 +145,29 @@ TEST_F(ReceiptGridTest, AClerkTypesLinesByCodeAndByNameWithEnterMovingRight)
     EXPECT_EQ(focused(), Fg->table());
 }
 
+TEST_F(ReceiptGridTest, AnEnterCommitIsNotRepeatedWhenTheGridIsLeftAndTheCurrentCellIsPainted)
+{
+    ModalAnswerer boxes;
+    key(Qt::Key_Right);
+    type("brass");
+    key(Qt::Key_Return);
+    EXPECT_EQ(Fg->col(), G::ColChallan);
+    // Leaving now must not write the product's name into the cell Enter made current; the line
+    // without quantities keeps the focus in the grid.
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->txtRmk);
+    EXPECT_EQ(boxes.texts(), QStringList({"Accepted Quantity should not be zero."}));
+    EXPECT_NE(focused(), form->txtRmk);
+    EXPECT_EQ(cells(1, {G::ColName, G::ColChallan, G::ColPrdId}), QStringList({"BRASS BOLT", "", "11"}));
+
+    Fg->setFocus();
+    settle();
+    EXPECT_EQ(Fg->cellBackColor(1, G::ColChallan), ui::CurrentCellColor);
+    key(Qt::Key_Left);
+    EXPECT_EQ(Fg->cellBackColor(1, G::ColName), ui::CurrentCellColor);
+    EXPECT_EQ(Fg->cellBackColor(1, G::ColChallan), QColor(Qt::white));
+}
+
 TEST_F(ReceiptGridTest, ARefusedQuantityKeepsTheEditorOpenWithItsText)
 {
     type("bb-01\r\r10\r\r");
