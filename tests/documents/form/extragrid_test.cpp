@@ -4,6 +4,7 @@
 #include "../../platform/ui/ui_test_util.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -19,8 +20,12 @@ class Host : public ui::Form {
 public:
     ExtraGrid* fgExtra = new ExtraGrid(this);
     QLineEdit* txtRmk = new QLineEdit(this);
+    QPushButton* CmdSave = new QPushButton("&Save", this);
+    int saves = 0;
     Host()
     {
+        CmdSave->setGeometry(400, 240, 80, 28);
+        connect(CmdSave, &QPushButton::clicked, this, [this] { ++saves; });
         setGeometry(0, 0, 700, 300);
         fgExtra->setGeometry(10, 10, 680, 220);
         txtRmk->setObjectName("txtRmk");
@@ -161,6 +166,22 @@ TEST_F(ExtraGridTest, EnterGoesFromTheNameToTheValueAndBackAndLeavingDropsTheEdi
     fg->setCurrentCell(4, E::ColValue);
     key(Qt::Key_Backspace);
     EXPECT_EQ(fg->openEditor(), nullptr);
+}
+
+TEST_F(ExtraGridTest, SaveWithTheBoxOpenChecksTheValueFirst)
+{
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    typeValue(4, "0");
+    uitest::click(form.CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList({"Value less than or equal to zero or blank is not allowded."}));
+    EXPECT_EQ(form.saves, 0);
+    EXPECT_TRUE(fg->textEditor()->isVisible());
+    key(Qt::Key_Backspace);
+    type("3");
+    uitest::click(form.CmdSave);
+    EXPECT_EQ(form.saves, 1);
+    EXPECT_EQ(value(4), "3");
 }
 
 TEST(ExtraGridFields, AKindWithoutFieldsShowsTheHeaderAlone)
