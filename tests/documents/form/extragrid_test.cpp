@@ -114,6 +114,13 @@ TEST_F(ExtraGridTest, EachFieldTakesWhatItsCodeAllows)
     typeValue(5, "-12+3\r");
     EXPECT_EQ(value(5), "-12+3");
 
+    // An apostrophe opens the box empty.
+    typeValue(5, "'");
+    EXPECT_TRUE(fg->textEditor()->isVisible());
+    EXPECT_EQ(fg->textEditor()->text(), "");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(value(5), "-12+3");
+
     // Another code opens nothing.
     typeValue(6, "5");
     EXPECT_EQ(fg->openEditor(), nullptr);

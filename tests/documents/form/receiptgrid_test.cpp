@@ -211,7 +211,7 @@ TEST_F(ReceiptGridTest, TypedKeysWaitForTheProductAndTheChallanQuantity)
     Fg->setCol(G::ColChallan);
     type("5");
     Fg->setCol(G::ColUnit);
-    type("k");
+    type("'");
     Fg->setCol(G::ColCode);
     type("nu-03\r");
     Fg->setCol(G::ColReceived);
@@ -238,6 +238,19 @@ TEST_F(ReceiptGridTest, TypedKeysWaitForTheProductAndTheChallanQuantity)
     Fg->setCol(G::ColReceived);
     key(Qt::Key_Backspace);
     EXPECT_EQ(Fg->openEditor(), nullptr) << "Backspace on an empty cell opens nothing";
+
+    // An apostrophe opens the product list empty and never reaches a text.
+    Fg->setCol(G::ColName);
+    type("'");
+    ASSERT_EQ(Fg->openEditor(), Fg->CboPrd);
+    EXPECT_EQ(Fg->CboPrd->currentText(), "");
+    type("n'u");
+    EXPECT_EQ(Fg->CboPrd->currentText(), "nu");
+    key(Qt::Key_Escape);
+    Fg->setCol(G::ColCode);
+    type("'");
+    EXPECT_EQ(Fg->textEditor()->text(), "");
+    key(Qt::Key_Escape);
 }
 
 TEST_F(ReceiptGridTest, DeletingALineAsksAndTheRestMoveUpNumberedInOrder)
