@@ -57,8 +57,8 @@ void ReceiptGrid::SetupGrid()
 {
     using ui::ColumnEditor;
     using ui::EditorKeys;
-    auto quantity = [this](const QString& caption, Qt::Alignment alignment) {
-        return ui::GridColumn{.caption = caption, .alignment = alignment, .editor = ColumnEditor::Text,
+    auto quantity = [this](const QString& caption) {
+        return ui::GridColumn{.caption = caption, .alignment = Qt::AlignRight, .editor = ColumnEditor::Text,
                               .keys = EditorKeys::Number, .decimalsCol = ColDecimals,
                               .commit = [this](ui::GridCommit& c) { return CommitGridCell(c); }};
     };
@@ -73,13 +73,14 @@ void ReceiptGrid::SetupGrid()
         {.caption = QStringLiteral("Product Name") + QString(56, u' '), .editor = ColumnEditor::Combo,
          .combo = CboPrd, .dataCol = ColPrdId, .commitWhenLeft = true,
          .commit = [this](ui::GridCommit& c) { return CommitProductName(c); }},
-        quantity(QStringLiteral("Chl_Qty     "), Qt::AlignLeft),
+        // Numbers stand to the right, as in any column of general alignment.
+        quantity(QStringLiteral("Chl_Qty     ")),
         {.caption = QStringLiteral("Unit        "), .editor = ColumnEditor::Combo, .combo = CboUnit,
          .dataCol = ColUnitId, .commitWhenLeft = true,
          .commit = [this](ui::GridCommit& c) { return CommitUnit(c); }},
-        quantity(QStringLiteral("Qty Received"), Qt::AlignRight),
-        quantity(QStringLiteral("Qty Rejected"), Qt::AlignRight),
-        quantity(QStringLiteral("Qty Accepted"), Qt::AlignRight),
+        quantity(QStringLiteral("Qty Received")),
+        quantity(QStringLiteral("Qty Rejected")),
+        quantity(QStringLiteral("Qty Accepted")),
         hidden, hidden, hidden, hidden, hidden,
     });
     setCurrentCellColor(ui::CurrentCellColor);
