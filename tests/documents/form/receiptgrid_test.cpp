@@ -534,6 +534,18 @@ TEST(ReceiptGridMasters, TypingStaysInstantWith20000Products)
     }
     EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(form.Fg->rows(), 12);
+
+    // A burst typed faster than it is handled (a scanner): every key still lands in its cell.
+    QString burst;
+    for (int i = 0; i < 5; ++i)
+        burst += QString("P%1\r\r2\r\r2\r0\r\r").arg(15000 + i) + uitest::DownKey;
+    uitest::typeQueued(form.windowHandle(), burst, 0);
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join("|").toStdString();
+    ASSERT_EQ(form.Fg->rows(), 17);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(form.Fg->textMatrix(11 + i, G::ColPrdId), QString::number(15000 + i));
+        EXPECT_EQ(form.Fg->textMatrix(11 + i, G::ColAccepted), "2.00");
+    }
     EXPECT_LT(loadMs, 3000);
     EXPECT_LT(slowest, 100) << "the slowest key took " << slowest << " ms";
 }
