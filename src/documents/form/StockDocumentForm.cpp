@@ -4,18 +4,19 @@
 #include "core/dockinds.h"
 #include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
+#include "core/forms/editdelete.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "documents/form/extragrid.h"
 #include "documents/form/plaingrids.h"
 #include "documents/store/lookups.h"
+#include "masters/forms/frmActMst.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QMetaObject>
 #include <cmath>
 
 namespace {
@@ -99,6 +100,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     ui::onValidate(CboParty, [this](bool& cancel) { CboParty_Validate(cancel); });
 
     connect(CmdNew, &QPushButton::clicked, this, &StockDocumentForm::CmdNew_Click);
+    connect(CmdEdit, &QPushButton::clicked, this, &StockDocumentForm::CmdEdit_Click);
     connect(CmdSave, &QPushButton::clicked, this, &StockDocumentForm::CmdSave_Click);
     connect(CmdsavePrint, &QPushButton::clicked, this, &StockDocumentForm::CmdsavePrint_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &StockDocumentForm::CmdCancel_Click);
@@ -314,26 +316,8 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
 
 void StockDocumentForm::AddNewParty(const QString& name)
 {
-    AppFrame* frame = AppFrame::instance();
-    QWidget* master = frame ? frame->newForm(QStringLiteral("frmActMst")) : nullptr;
-    if (!master)
-        return;
-    if (auto* box = master->findChild<QLineEdit*>(QStringLiteral("txtActName"))) {
-        box->setText(name.toUpper());
-        ui::setLocked(box, true);
-    }
-    if (auto* group = master->findChild<QComboBox*>(QStringLiteral("cmbGrp"))) {
-        db::Error e;
-        const QString groupName = AccountGroupName(m_ctx.masters, m_kind.newPartyGroupId, &e);
-        reportError(e);
-        const int i = group->findText(groupName);
-        if (i >= 0)
-            group->setCurrentIndex(i);
-        else if (group->isEditable())
-            group->setEditText(groupName);
-    }
-    QMetaObject::invokeMethod(master, "CmdNew_Click");
-    ui::showForm(master);
+    // Shown without waiting: leaving the name box again after the account is saved finds it.
+    frmActMst::AddNewParty(name, qint64(m_kind.newPartyGroupId));
 }
 
 void StockDocumentForm::CmdNew_Click()
@@ -343,6 +327,46 @@ void StockDocumentForm::CmdNew_Click()
     TxtDocNo_Validate(cancel);
     m_newMode = true;
     m_doc.isNew = true;
+}
+
+void StockDocumentForm::CmdEdit_Click()
+{
+    if (m_doc.sttsId == u"2") {
+        ShowMessage(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                                   "Instead Delete & Add New document."),
+                    MsgInformation, QStringLiteral("Validation Message"));
+        return;
+    }
+    if (m_kind.editAsksPassword && !CheckEditDeletePassword(gUserId))
+        return;
+    // A check that could not read refuses.
+    db::Error e;
+    const bool consumed = IsConsumed(m_ctx.year, m_doc.spId, &e);
+    const bool forbidden = !e && consumed && LinkForbidsEdit(m_ctx.masters, m_ctx.newId, m_kind.docId, &e);
+    if (e) {
+        reportError(e);
+        return;
+    }
+    if (forbidden) {
+        ShowMessage(QStringLiteral("In Link defination it is defined that it can not be Edited."), MsgInformation,
+                    QStringLiteral("Validation Message"));
+        return;
+    }
+    m_browseOpen = false;
+    applyState(QStringLiteral("editing"));
+    m_lines->hideEditors();
+    // The date and party of a document a later one drew on stay as they are.
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPDate, TxtParty, CboParty})
+        w->setEnabled(!consumed);
+    (consumed ? static_cast<QWidget*>(TxtOrderNo) : DTPDate)->setFocus();
+    m_newMode = false;
+    m_doc.isNew = false;
+    QString prefix;
+    qint64 number = 0;
+    if (DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number)) {
+        TxtDocNo->setText(QString::number(number));
+        TxtDocPrefix->setText(prefix);
+    }
 }
 
 StockDocument StockDocumentForm::fromScreen() const

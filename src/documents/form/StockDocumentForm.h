@@ -70,6 +70,7 @@ public:
 
 public slots:
     void CmdNew_Click();
+    void CmdEdit_Click();
     void CmdSave_Click();
     void CmdsavePrint_Click();
     void CmdCancel_Click();

@@ -15,7 +15,7 @@ PlainLineGrid::PlainLineGrid(QWidget* parent, const db::Connection& masters, int
     m_grid->setObjectName(QStringLiteral("Fg"));
     ui::setTag(m_grid, QStringLiteral("NOENTER"));
     const auto qty = [](const char* caption) {
-        return ui::GridColumn{.caption = QString::fromLatin1(caption), .width = ui::twips(1100),
+        return ui::GridColumn{.caption = QString::fromLatin1(caption), .width = ui::twips(1400),
                               .alignment = Qt::AlignRight, .editor = ui::ColumnEditor::Text,
                               .keys = ui::EditorKeys::Number, .decimalsCol = Decimals};
     };

@@ -126,7 +126,17 @@ qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* er
                                {actId}, error));
 }
 
-QString AccountGroupName(const db::Connection& masters, qint64 grpId, db::Error* error)
+bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error)
 {
-    return textOf(masters.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {grpId}, error));
+    return idOf(year.scalar(QStringLiteral("SELECT LnkTrn2Id FROM LnkTrn2 WHERE DocType = '1' AND TrnId = ? LIMIT 1"),
+                            {spId}, error))
+        > 0;
+}
+
+bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error)
+{
+    return masters.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '1' AND DocId1 = ? "
+                                         "AND BaseEdit IN ('2', '4') LIMIT 1"),
+                          {newId, docId}, error)
+        .isValid();
 }

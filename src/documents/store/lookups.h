@@ -43,4 +43,8 @@ QString AccountCode(const db::Connection& masters, qint64 actId, db::Error* erro
 QString AccountName(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
 // The account's group id (ActMst.ActGrpId joined to ActGrpMst); 0 for none.
 qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
-QString AccountGroupName(const db::Connection& masters, qint64 grpId, db::Error* error = nullptr);
+
+// Whether a later document has drawn on this one (a LnkTrn2 row names it).
+bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error = nullptr);
+// Whether a link whose base is the kind forbids editing a consumed document (BaseEdit "2" or "4").
+bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);

@@ -214,6 +214,10 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
         return NoTransaction(kSaveError);
     StockDocument d = doc; // the caller's copy changes only when everything is written
     Writer w(ctx.year);
+    // A line whose product reads as 0 would be stock of nothing: the save stops.
+    for (const StockLine& l : d.lines)
+        if (l.prdId <= 0)
+            return ReportSaveError(kSaveError, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
 
     // What the masters file tells: the party's group and the links whose base is the kind.
     db::Error me;

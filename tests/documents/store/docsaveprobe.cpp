@@ -3,7 +3,7 @@
 // proposed under number 1 of the prefix "T". Prints the number each one got; exit status 0 when
 // every save committed, 1 otherwise, 9 on bad use.
 //
-//   palmor_docsave_probe FOLDER YEARFILE GOFILE COUNT
+//   palmor_docsave_probe FOLDER YEARFILE COUNT GOFILE
 
 #include "core/messages.h"
 #include "documents/store/stockstore.h"
@@ -36,9 +36,9 @@ int main(int argc, char** argv)
         ctx.yearFrom = QDate(2024, 4, 1);
         ctx.yearTo = QDate(2025, 3, 31);
         ctx.today = QDate::currentDate();
-        while (!QFile::exists(args[3]))
+        while (!QFile::exists(args[4]))
             QThread::usleep(200);
-        for (int i = 0; i < args[4].toInt(); ++i) {
+        for (int i = 0; i < args[3].toInt(); ++i) {
             StockDocument d;
             d.docId = 166;
             d.docPref = QStringLiteral("T");

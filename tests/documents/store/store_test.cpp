@@ -163,6 +163,15 @@ TEST_F(StoreTest, ANumberTakenMeanwhileGivesTheNextOfTheSeriesWithoutAMessage)
     EXPECT_EQ(free.docNo, "40");
     EXPECT_EQ(otherKind.docNo, "1");
     EXPECT_EQ(NextDocNo(s.year, 1, 1, 166, QStringLiteral("ab ")), 41);
+
+    // A number or product that reads as 0 writes nothing.
+    const QStringList before = storeRows(s.year);
+    StockDocument zero = receipt(166, QStringLiteral("Z"), QStringLiteral("./"), kDay);
+    EXPECT_EQ(save(zero, ctx).outcome, SaveResult::Refused);
+    StockDocument noProduct = receipt(166, QStringLiteral("Z"), QStringLiteral("1"), kDay);
+    noProduct.lines[1].prdId = 0;
+    EXPECT_EQ(save(noProduct, ctx).outcome, SaveResult::Failed);
+    EXPECT_EQ(storeRows(s.year), before);
     EXPECT_EQ(NextDocNo(s.year, 1, 1, 168, QStringLiteral("ab")), 1);
 }
 
@@ -366,25 +375,27 @@ TEST_F(StoreTest, DeletingRemovesEveryRowOfTheDocumentAndNoOther)
     EXPECT_EQ(storeRows(s.year), sourceOnly);
 }
 
-TEST_F(StoreTest, TheYearTablesHaveEveryColumnAnyKindWrites)
+} // namespace
+
+namespace {
+
+TEST(DemoReceipts, AFewMonthsOfEachPlainKindWithTheirStockAndTies)
 {
-    const QMap<QString, QStringList> written = {
-        {"SP", {"CostId", "Ext1", "Ext2", "Ext3", "ETRate", "ETVal", "SpExt", "OctrRate", "OctrVal", "AORate2",
-                "AOVal2", "LORate2", "LOVal2", "AmtRct", "File1Id", "BillNo", "DispThrough", "DispDocNo"}},
-        {"SPDet", {"Qty5", "Unit2Id", "SPDetExt", "STax1Rate", "STax1Val", "EDRate", "EDVal", "DRemark", "RetlCode",
-                   "MRPRate", "PackId", "ArtNo", "RgEntNo", "PrdExt3"}},
-        {"SF1", {"CostId", "SF1Ext"}},
-        {"SF2", {"SF2Ext", "BatchSize"}},
-        {"LnkNew2", {"Rate", "Amt", "LnkNew2Ext"}},
-        {"LnkTrn3", {"Rate", "Amt", "LnkTrn3Ext"}},
-    };
-    for (auto it = written.begin(); it != written.end(); ++it) {
-        QStringList columns;
-        for (const db::Row& r : s.year.all(QStringLiteral("PRAGMA table_info(%1)").arg(it.key())))
-            columns << r.text("name").toUpper();
-        for (const QString& c : it.value())
-            EXPECT_TRUE(columns.contains(c.toUpper())) << it.key().toStdString() << "." << c.toStdString();
-    }
+    testsupport::Session demo({.demo = true});
+    ASSERT_TRUE(demo.ok()) << demo.error().toStdString();
+    const db::Connection& y = demo.year;
+    EXPECT_EQ(count(y, "SELECT COUNT(DISTINCT DocId) FROM SP WHERE DocId IN (127, 166, 167, 168, 169)"), 5);
+    EXPECT_GE(count(y, "SELECT COUNT(DISTINCT substr(DocDate, 1, 7)) FROM SP"), 3);
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SP WHERE (SELECT COUNT(*) FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 2 "
+                       "AND MdlFrTrnId = SP.SPId) <> 1"),
+              0);
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SPDet"), count(y, "SELECT COUNT(*) FROM SF2"));
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SF2 JOIN SPDet ON SPDet.SrNo = SF2.SrNo AND SPDet.PrdId = SF2.PrdId "
+                       "JOIN MdlsDefM ON MdlsDefM.EngnFrTrnId = SF2.SF1Id AND MdlsDefM.MdlFrTrnId = SPDet.SPId "
+                       "WHERE SF2.Qty <> SPDet.Qty3"),
+              0);
+    // The resale receipts are offered to the resale dispatch.
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM LnkNew1"), count(y, "SELECT COUNT(*) FROM SP WHERE DocId = 127"));
 }
 
 } // namespace

@@ -2,14 +2,10 @@
 // under a number of its own, and the year file stays whole.
 
 #include "support/fixture.h"
+#include "support/workstations.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QSet>
-#include <QThread>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -17,34 +13,22 @@ TEST(TwoWorkstations, ReceiptsOfOneKindSavedAtOnceGetNumbersOfTheirOwn)
 {
     testsupport::Installation inst;
     ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
-    const QString go = inst.path(QStringLiteral("go"));
     constexpr int kEach = 25;
-    std::vector<std::unique_ptr<QProcess>> probes;
-    for (int i = 0; i < 2; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/palmor_docsave_probe"),
-                 {inst.folder(), inst.yearFile(), go, QString::number(kEach)});
-        ASSERT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
-        probes.push_back(std::move(p));
-    }
-    QThread::msleep(150);
-    QFile f(go);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QStringList args = {inst.folder(), inst.yearFile(), QString::number(kEach)};
+    const auto runs = testsupport::raceProbes(inst, QStringLiteral("palmor_docsave_probe"), {args, args});
     QSet<int> numbers;
-    for (auto& p : probes) {
-        ASSERT_TRUE(p->waitForFinished(30000));
-        const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
-        for (const QString& n : out.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts))
+    for (const testsupport::ProbeRun& r : runs) {
+        EXPECT_EQ(r.status, 0) << r.output.toStdString();
+        for (const QString& n : r.output.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts))
             numbers.insert(n.toInt());
     }
     EXPECT_EQ(numbers.size(), 2 * kEach);
-    EXPECT_EQ(inst.year.scalar(QStringLiteral("SELECT COUNT(DISTINCT DocNo) FROM SP WHERE DocId = 166")).toInt(), 2 * kEach);
-    EXPECT_EQ(inst.year.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP")).toInt(), 2 * kEach);
-    EXPECT_EQ(inst.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet")).toInt(), 2 * kEach);
-    EXPECT_EQ(inst.year.scalar(QStringLiteral("SELECT COUNT(*) FROM MdlsDefM")).toInt(), 2 * kEach);
-    EXPECT_EQ(inst.year.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    const db::Connection& y = inst.year;
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(DISTINCT DocNo) FROM SP WHERE DocId = 166")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(*) FROM MdlsDefM")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 } // namespace
