@@ -4,6 +4,7 @@
 // document's life. The rules (checks, save, reading a document) are in documents/store.
 
 #include "documents/form/linegrid.h"
+#include "documents/store/browse.h"
 #include "documents/store/kindsettings.h"
 #include "documents/store/stockstore.h"
 #include "platform/ui/combobox.h"
@@ -67,6 +68,7 @@ public:
     bool blnStrict() const { return m_strict; }
     QString strSttsId() const { return m_doc.sttsId; }
     QString state() const { return m_states.current(); }
+    bool blnBrowseOpen() const { return m_series.isOpen(); }
 
 public slots:
     void CmdNew_Click();
@@ -75,8 +77,14 @@ public slots:
     void CmdsavePrint_Click();
     void CmdCancel_Click();
     void CmdClose_Click();
-    // Shows the stored document (Search, browsing and the number box come here).
-    void ShowDocument(qint64 spId);
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void CmdSearch_Click();
+    void CmdDelete_Click();
+    void CmdPrint_Click();
+    // Shows the stored document (Search, browsing and the number box come here); false when it
+    // could not be read.
+    bool ShowDocument(qint64 spId);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +105,13 @@ private:
     void toScreen(const StockDocument& doc);
     void focusFault(const CheckFault& fault);
     void selectParty(qint64 actId);
+    // Browsing, searching, deleting and printing (documentbrowse.cpp).
+    void browse(DocumentSeries::Direction direction);
+    bool editAllowed(bool* consumed);
+    bool CanDeleteDocument();
+    bool DeleteDocument();
+    void restoreNumber();
+    void printDocument();
 
     DocumentKindSettings m_kind;
     StoreContext m_ctx;
@@ -109,5 +124,5 @@ private:
     bool m_linked = false;    // blnLinked
     bool m_strict = false;    // blnStrict
     bool m_newParty = false;  // blnNewParty
-    bool m_browseOpen = false; // blnBrowseOpen
+    DocumentSeries m_series;  // blnBrowseOpen: the series is open
 };

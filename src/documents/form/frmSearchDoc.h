@@ -1,0 +1,21 @@
+#pragma once
+// "Search for Document": the stored documents of one kind in the company and year; Ok hands the
+// chosen SPId back in gSelId, Cancel 0.
+
+#include "documents/form/picklistdialog.h"
+
+class frmSearchDoc : public PickListDialog {
+    Q_OBJECT
+public:
+    // kind: the document kind listed (gRptDocId of the caller).
+    explicit frmSearchDoc(int kind, QWidget* parent = nullptr);
+
+protected:
+    QList<PickRow> rows(db::Error* error) override;
+    QStringList cells(const PickRow& row) const override;
+    void handBack(bool ok) override;
+
+private:
+    int m_kind;
+    StoreContext m_ctx;
+};
