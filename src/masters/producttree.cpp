@@ -139,15 +139,23 @@ bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed)
     return RecordExists(cnMaster, QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdId = ?"), {prdId}, failed);
 }
 
-bool DeleteProduct(const db::Connection& cnMaster, qint64 prdId, db::Error* error)
+SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys)
 {
+    const QString prefix = QStringLiteral("(Deleting product) ");
+    if (!InTransaction(cnMaster))
+        return NoTransaction(prefix);
+    if (!CheckProductUnused(prdId, newId, cnSys))
+        return SaveResult::refused();
     db::Error e;
     cnMaster.exec(QStringLiteral("DELETE FROM PrdDetFld WHERE PrdId = ?"), {prdId}, &e);
     if (!e)
         cnMaster.exec(QStringLiteral("DELETE FROM PrdSource WHERE PrdId = ?"), {prdId}, &e);
-    if (!e && cnMaster.exec(QStringLiteral("DELETE FROM PrdMst WHERE PrdId = ?"), {prdId}, &e) == 0)
-        e = {-1, QStringLiteral("The product was deleted by another user.")};
-    if (error)
-        *error = e;
-    return !e;
+    qint64 n = 0;
+    if (!e)
+        n = cnMaster.exec(QStringLiteral("DELETE FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
+    if (e)
+        return ReportSaveError(prefix, e);
+    if (n == 0)
+        return {SaveResult::RowChanged, {}, {}}; // deleted by another user meanwhile
+    return {};
 }

@@ -2,6 +2,7 @@
 // "Add/Edit Main Group Master": name, code and remarks of a main group of products. Save writes
 // the property blnAddOk = true, Cancel false; the close box writes nothing.
 
+#include "masters/productgroups.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -25,5 +26,5 @@ public:
 private:
     void cmdSave_Click();
     bool m_add;
-    qint64 m_id;
+    MainGroup m_group; // as read for an edit
 };

@@ -316,19 +316,10 @@ bool FrmProductMaster::groupMayGo(DeleteCheck check, const QString& inUse)
     return false;
 }
 
-void FrmProductMaster::runDelete(const std::function<bool(db::Error*)>& remove, const QString& tag,
+void FrmProductMaster::runDelete(const std::function<SaveResult()>& remove, const QString& tag,
                                  const QString& parentKey, Kind parentKind)
 {
-    db::Error e;
-    {
-        db::Transaction t(cnMaster);
-        if (!t.active())
-            e = t.error();
-        else if (remove(&e) && !t.commit())
-            e = t.error();
-    }
-    if (e)
-        reportError(tag, e);
+    SaveInTransaction(cnMaster, remove, tag);
     rebuild();
     if (QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : TView1->node(parentKey)) {
         parent->setExpanded(true);
@@ -386,7 +377,7 @@ void FrmProductMaster::CmdMDelete_Click()
         return;
     if (!confirmDelete())
         return focusTree();
-    runDelete([id](db::Error* e) { return DeleteMainGroup(cnMaster, id, e); }, QStringLiteral("(Deleting main group) "));
+    runDelete([id] { return DeleteMainGroup(cnMaster, id); }, QStringLiteral("(Deleting main group) "));
 }
 
 void FrmProductMaster::CmdAdd_Click()
@@ -454,7 +445,7 @@ void FrmProductMaster::CmdDelete_Click()
     const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
     if (!confirmDelete())
         return focusTree();
-    runDelete([id](db::Error* e) { return DeleteSubGroup(cnMaster, id, e); }, QStringLiteral("(Deleting sub group) "),
+    runDelete([id] { return DeleteSubGroup(cnMaster, id); }, QStringLiteral("(Deleting sub group) "),
               parentKey, Kind::Main);
 }
 
@@ -520,8 +511,8 @@ void FrmProductMaster::CmdpDelete_Click()
     if (!confirmDelete())
         return focusTree();
     // The uses are looked for again now that the masters file is held for the delete.
-    runDelete([id](db::Error* e) { return CheckProductUnused(id, gNewId, cnSys) && DeleteProduct(cnMaster, id, e); },
-              QStringLiteral("(Deleting product) "), parentKey, Kind::Sub);
+    runDelete([id] { return DeleteProduct(cnMaster, id, gNewId, cnSys); }, QStringLiteral("(Deleting product) "),
+              parentKey, Kind::Sub);
 }
 
 void FrmProductMaster::CmdRateTax_Click(const QString& form)

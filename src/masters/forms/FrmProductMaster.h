@@ -82,7 +82,7 @@ private:
     bool groupMayGo(DeleteCheck check, const QString& inUse);
     // Runs a delete in one transaction on the masters file, reports a failure, rebuilds the tree
     // and selects the deleted node's parent (when given) with the buttons of its kind.
-    void runDelete(const std::function<bool(db::Error*)>& remove, const QString& tag, const QString& parentKey = {},
+    void runDelete(const std::function<SaveResult()>& remove, const QString& tag, const QString& parentKey = {},
                    Kind parentKind = Kind::Root);
 
     void CmdMAdd_Click();

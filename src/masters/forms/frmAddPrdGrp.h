@@ -2,6 +2,7 @@
 // "Add/Edit Product Group Master": name, code, main group and remarks of a sub group. Save writes
 // the property blnAddOk = true, Cancel false; the close box writes nothing.
 
+#include "masters/productgroups.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
@@ -29,5 +30,5 @@ private:
     void cmdSave_Click();
     void showMainGroup(qint64 mainId);
     bool m_add;
-    qint64 m_id;
+    SubGroup m_group; // as read for an edit
 };
