@@ -24,7 +24,7 @@ FrmMGroupAddMaster::FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent)
     }.attachTo(this);
 
     if (m_add)
-        txtCode->setText(AllocateMainGroupCode(cnMaster, gNewId));
+        txtCode->setText(AllocateMainGroupCode(cnMaster, m_newId));
 }
 
 void FrmMGroupAddMaster::TxtNameChange()
@@ -43,7 +43,7 @@ void FrmMGroupAddMaster::cmdSave_Click()
     m_group.code = txtCode->text();
     m_group.remarks = txtRemarks->text();
     const SaveResult r = groupdialogs::save(
-        [&] { return SaveMainGroup(cnMaster, gNewId, m_group, m_add); },
+        [&] { return SaveMainGroup(cnMaster, m_newId, m_group, m_add); },
         QStringLiteral("(Saving main group) "),
         {{QStringLiteral("PrdGrpMnName"), txtName}, {QStringLiteral("PrdGrpMnCode"), txtCode}});
     if (r.saved())

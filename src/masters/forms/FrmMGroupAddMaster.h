@@ -3,6 +3,7 @@
 // the property blnAddOk = true, Cancel false; the close box writes nothing.
 
 #include "masters/productgroups.h"
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -25,6 +26,7 @@ public:
 
 private:
     void cmdSave_Click();
+    const int m_newId = gNewId;
     bool m_add;
     MainGroup m_group; // as read for an edit
 };

@@ -138,7 +138,7 @@ void FrmProductMaster::PopTView()
     };
     showCounts();
     db::Error e;
-    const QList<ProductTreeMain> tree = LoadProductTree(cnMaster, gNewId, &e);
+    const QList<ProductTreeMain> tree = LoadProductTree(cnMaster, m_newId, &e);
     if (e)
         reportError(QStringLiteral("(Product tree) "), e);
     if (tree.isEmpty()) {
@@ -472,7 +472,7 @@ void FrmProductMaster::CmdPAdd_Click()
 
 void FrmProductMaster::CmdpEdit_Click()
 {
-    if (!CheckEditDeletePassword(gUserId))
+    if (!CheckEditDeletePassword(m_userId))
         return;
     if (m_mark.isEmpty() || !selected())
         return info(QStringLiteral("Select Product For Edit"), kLower), focusTree();
@@ -499,7 +499,7 @@ void FrmProductMaster::CmdpDelete_Click()
     const qint64 id = nodeId(selected());
     m_mark = QString::number(id);
     intId = id;
-    if (!CheckProductUnused(id, gNewId, cnSys))
+    if (!CheckProductUnused(id, m_newId, cnSys))
         return focusTree();
     bool failed = false;
     if (!ProductExists(cnMaster, id, &failed)) {
@@ -511,13 +511,13 @@ void FrmProductMaster::CmdpDelete_Click()
     if (!confirmDelete())
         return focusTree();
     // The uses are looked for again now that the masters file is held for the delete.
-    runDelete([id] { return DeleteProduct(cnMaster, id, gNewId, cnSys); }, QStringLiteral("(Deleting product) "),
+    runDelete([this, id] { return DeleteProduct(cnMaster, id, m_newId, cnSys); }, QStringLiteral("(Deleting product) "),
               parentKey, Kind::Sub);
 }
 
 void FrmProductMaster::CmdRateTax_Click(const QString& form)
 {
-    if (!CheckEditDeletePassword(gUserId))
+    if (!CheckEditDeletePassword(m_userId))
         return;
     if (m_mark == u"G" || m_mark == u"S" || m_mark.isEmpty() || !selected())
         return info(QStringLiteral("Select Product First"), kLower), focusTree();

@@ -8,6 +8,7 @@
 // parent. A window closed without writing blnAddOk leaves the previous value.
 
 #include "masters/productgroups.h"
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/states.h"
@@ -114,6 +115,8 @@ private:
                                                QStringLiteral("CmdpEdit"), QStringLiteral("CmdpDelete"),
                                                QStringLiteral("CmdRate"), QStringLiteral("CmdTax")}}},
                              }};
+    const int m_newId = gNewId;   // the company the window shows
+    const int m_userId = gUserId;
     QString m_mark;      // the selection mark: a kind letter, or the id of the node acted on
     bool m_quiet = false; // selecting by code raises no node click
 };

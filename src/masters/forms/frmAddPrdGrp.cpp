@@ -28,7 +28,7 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
     // The list shows the group's main group and cannot be changed; it drops down when entered.
     CboGroup->setStyle(ui::ComboBox::DropDownList);
     QList<ui::ListItem> mains;
-    for (const auto& [id, name] : MainGroupsByName(cnMaster, gNewId))
+    for (const auto& [id, name] : MainGroupsByName(cnMaster, m_newId))
         mains.append({name, id});
     ui::fillItems(CboGroup, mains);
     ui::setLocked(CboGroup, true);
@@ -37,7 +37,7 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
     if (m_add) {
         showMainGroup(mainId);
         if (const auto main = LoadMainGroup(cnMaster, mainId))
-            txtCode->setText(AllocateSubGroupCode(cnMaster, gNewId, main->code));
+            txtCode->setText(AllocateSubGroupCode(cnMaster, m_newId, main->code));
     }
 }
 
@@ -64,7 +64,7 @@ void frmAddPrdGrp::cmdSave_Click()
     m_group.code = txtCode->text();
     m_group.remarks = txtRemarks->text();
     const SaveResult r = groupdialogs::save(
-        [&] { return SaveSubGroup(cnMaster, gNewId, m_group, m_add); },
+        [&] { return SaveSubGroup(cnMaster, m_newId, m_group, m_add); },
         QStringLiteral("(Saving sub group) "),
         {{QStringLiteral("PrdGrpName"), txtName}, {QStringLiteral("PrdGrpCode"), txtCode},
          {QStringLiteral("PrdGrpMnId"), CboGroup}});

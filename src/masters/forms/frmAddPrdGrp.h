@@ -4,6 +4,7 @@
 
 #include "masters/productgroups.h"
 #include "platform/ui/combobox.h"
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -29,6 +30,7 @@ public:
 private:
     void cmdSave_Click();
     void showMainGroup(qint64 mainId);
+    const int m_newId = gNewId;
     bool m_add;
     SubGroup m_group; // as read for an edit
 };

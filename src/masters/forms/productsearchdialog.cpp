@@ -238,7 +238,7 @@ bool ProductSearchDialog::eventFilter(QObject* watched, QEvent* event)
 
 void ProductSearchDialog::LoadLists()
 {
-    const SearchLists lists = LoadSearchLists(m_cn, gNewId);
+    const SearchLists lists = LoadSearchLists(m_cn, m_newId);
     cmbPrdSrc->clear();
     for (const auto& [id, name] : lists.sources)
         cmbPrdSrc->addItem(name, id);
@@ -288,7 +288,7 @@ void ProductSearchDialog::searchBox(SearchField field, bool& cancel)
         cancel = true;
         return;
     }
-    fill(SearchProducts(m_cn, gNewId, field, text), false);
+    fill(SearchProducts(m_cn, m_newId, field, text), false);
 }
 
 void ProductSearchDialog::partLeft(int part, bool& cancel)
@@ -298,7 +298,7 @@ void ProductSearchDialog::partLeft(int part, bool& cancel)
     if (x.isEmpty()) {
         ui::setTag(c, QString());
     } else {
-        const qint64 id = FindPartId(m_cn, gNewId, part, x);
+        const qint64 id = FindPartId(m_cn, m_newId, part, x);
         ui::setTag(c, QString::number(id));
         if (id == 0) {
             validationMessage(lbl(part)->text() + QStringLiteral(" not found."));
@@ -317,7 +317,7 @@ void ProductSearchDialog::cmdShow1_Click()
     QList<qint64> parts;
     for (int k = 1; k <= 5; ++k)
         parts << ui::tag(cmbPrd(k)).toLongLong();
-    fill(SearchByParts(m_cn, gNewId, parts), true);
+    fill(SearchByParts(m_cn, m_newId, parts), true);
 }
 
 void ProductSearchDialog::cmdShow2_Click()
@@ -326,7 +326,7 @@ void ProductSearchDialog::cmdShow2_Click()
     for (int r = 1; r < Fg->rows(); ++r)
         if (!Fg->textMatrix(r, 2).isEmpty())
             values << FieldValue{Fg->textMatrix(r, 3).toLongLong(), Fg->textMatrix(r, 2)};
-    fill(SearchByExtraFields(m_cn, gNewId, values), true);
+    fill(SearchByExtraFields(m_cn, m_newId, values), true);
 }
 
 void ProductSearchDialog::sourceLeft(bool byCode, bool& cancel)
@@ -340,7 +340,7 @@ void ProductSearchDialog::sourceLeft(bool byCode, bool& cancel)
         return;
     }
     const QString notFound = byCode ? QStringLiteral("Source Code not found.") : QStringLiteral("Source Name not found.");
-    const qint64 a = byCode ? FindSourceByCode(m_cn, gNewId, s) : FindSourceByName(m_cn, gNewId, s);
+    const qint64 a = byCode ? FindSourceByCode(m_cn, m_newId, s) : FindSourceByName(m_cn, m_newId, s);
     if (a == 0)
         return validationMessage(notFound); // the focus may leave
     if (!IsSourceAccount(m_cn, a)) {
@@ -357,7 +357,7 @@ void ProductSearchDialog::sourceLeft(bool byCode, bool& cancel)
 
 void ProductSearchDialog::ShowSourceProducts()
 {
-    fill(SearchBySource(m_cn, gNewId, ui::tag(txtPrdSrc).toLongLong()), true);
+    fill(SearchBySource(m_cn, m_newId, ui::tag(txtPrdSrc).toLongLong()), true);
 }
 
 void ProductSearchDialog::ChSelAll_Click()
