@@ -152,8 +152,12 @@ qint64 FindSourceByName(const db::Connection& cn, int newId, const QString& name
 
 SourceAccount ReadSourceAccount(const db::Connection& cn, qint64 actId)
 {
-    return {GetValue(cn, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {actId}).toString(),
-            GetValue(cn, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {actId}).toString()};
+    SourceAccount account;
+    account.result = SourceAccountLookup::Found;
+    account.actId = actId;
+    account.name = GetValue(cn, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {actId}).toString();
+    account.code = GetValue(cn, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {actId}).toString();
+    return account;
 }
 
 bool IsSourceAccount(const db::Connection& cn, qint64 actId)

@@ -3,6 +3,7 @@
 // prefix forms, by name parts, by extra-field values and by source account. Each gives the rows of
 // the product list in query order; every typed text goes into the query as a bound value.
 
+#include "masters/product.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -62,10 +63,7 @@ qint64 FindPartId(const db::Connection& cn, int newId, int part, const QString& 
 // when no account of the company has it.
 qint64 FindSourceByCode(const db::Connection& cn, int newId, const QString& code);
 qint64 FindSourceByName(const db::Connection& cn, int newId, const QString& name);
-struct SourceAccount {
-    QString name;
-    QString userCode;
-};
+// The account's name and user code (the product record's SourceAccount, found).
 SourceAccount ReadSourceAccount(const db::Connection& cn, qint64 actId);
 // Whether the account's group is one of the party types a source may have.
 bool IsSourceAccount(const db::Connection& cn, qint64 actId);

@@ -1,12 +1,18 @@
 #include "masters/forms/mastersforms.h"
 
+#include "masters/addproduct.h"
+#include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
+#include "masters/forms/frmPickPrdGrp.h"
 #include "masters/forms/frmSrchMultiPrd.h"
 #include "masters/forms/frmSrchPrd.h"
 #include "masters/forms/frmSrchPrdAll.h"
 
 void registerMastersForms(const AddForm& add)
 {
+    // Opened by the product tree, modally.
+    add(QStringLiteral("FrmProductAddMaster"), [](int) { return new FrmProductAddMaster; });
+    setSubGroupChooser(PickSubGroup);
     add(QStringLiteral("FrmProductMaster"), [](int) { return new FrmProductMaster; });
     add(QStringLiteral("frmSrchMultiPrd"), [](int) { return new frmSrchMultiPrd; });
     add(QStringLiteral("frmSrchPrdAll"), [](int) { return new frmSrchPrdAll; });

@@ -350,7 +350,7 @@ void ProductSearchDialog::sourceLeft(bool byCode, bool& cancel)
     }
     const SourceAccount acc = ReadSourceAccount(m_cn, a);
     cmbPrdSrc->setText(acc.name);
-    txtPrdSrc->setText(acc.userCode);
+    txtPrdSrc->setText(acc.code);
     ui::setTag(txtPrdSrc, QString::number(a));
     ShowSourceProducts();
 }
