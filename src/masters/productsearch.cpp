@@ -1,6 +1,5 @@
 #include "masters/productsearch.h"
 
-#include "core/queries.h"
 
 namespace {
 
