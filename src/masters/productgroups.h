@@ -9,9 +9,10 @@
 #include <optional>
 #include <QString>
 
-// A main group code has two digits; a sub group code is its main group's code and two digits.
-// The next number after the run of consecutive numbers that starts at the lowest one in use (a
-// gap below the lowest is never filled); 1 when none is in use. `used` need not be sorted.
+// A main group code has two digits; a sub group code is its main group's code and two digits; a
+// product code is its sub group's code and three digits. Each takes the next number after the run
+// of consecutive numbers that starts at the lowest one in use (a gap below the lowest is never
+// filled); 1 when none is in use. `used` need not be sorted.
 int NextGroupNumber(QList<int> used);
 // Two digits, "01" to "99"; "" when the level is full.
 QString TwoDigitCode(int number);
@@ -25,7 +26,7 @@ struct MainGroup {
     QString name;
     QString code;
     QString remarks;
-    RowAsRead asRead; // the row as the dialog read it (empty for a new group)
+    RowAsRead asRead = {}; // the row as the dialog read it (empty for a new group)
 };
 
 struct SubGroup {
@@ -34,7 +35,7 @@ struct SubGroup {
     QString name;
     QString code;
     QString remarks;
-    RowAsRead asRead;
+    RowAsRead asRead = {};
 };
 
 // The company's main groups by name (id and name), for the sub group dialog's list.

@@ -236,11 +236,12 @@ TEST_F(UnusedTest, AUseInAnyYearRefusesTheDelete)
             ASSERT_GE(y.exec(sql, db::NamedParams({{":prd", prd}, {":old", oldId2}})), 1) << sql.toStdString();
         messages.clear();
         EXPECT_EQ(CheckProductUnused(prd, 1, cnSys), !c.refused) << c.what;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(messages.messages().value(0),
                       (Message{"There are some transactions for this product, therefore it can not be deleted.",
                                MsgCritical, "Message"}))
                 << c.what;
+        }
         for (const char* t : {"SP", "SPDet", "SF1", "SF2", "OpStk", "PrdEnt", "Book1", "Book2"})
             y.exec(QStringLiteral("DELETE FROM %1").arg(t));
     }
