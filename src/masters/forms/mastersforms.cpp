@@ -3,7 +3,10 @@
 #include "masters/addproduct.h"
 #include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
+#include "masters/forms/frmActMst.h"
 #include "masters/forms/frmPickPrdGrp.h"
+#include "masters/forms/frmPrdRate.h"
+#include "masters/forms/frmPrdTax.h"
 #include "masters/forms/frmSrchMultiPrd.h"
 #include "masters/forms/frmSrchPrd.h"
 #include "masters/forms/frmSrchPrdAll.h"
@@ -17,4 +20,9 @@ void registerMastersForms(const AddForm& add)
     add(QStringLiteral("frmSrchMultiPrd"), [](int) { return new frmSrchMultiPrd; });
     add(QStringLiteral("frmSrchPrdAll"), [](int) { return new frmSrchPrdAll; });
     add(QStringLiteral("frmSrchPrd"), [](int) { return new frmSrchPrd; });
+    // Opened by the document forms for a party the masters lack (frmActMst::AddNewParty).
+    add(QStringLiteral("frmActMst"), [](int) { return new frmActMst; });
+    // Opened modally by the product tree, which gives them the product as intId.
+    add(QStringLiteral("frmPrdRate"), [](int) { return new frmPrdRate(0); });
+    add(QStringLiteral("frmPrdTax"), [](int) { return new frmPrdTax(0); });
 }
