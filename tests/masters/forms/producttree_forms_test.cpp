@@ -651,6 +651,30 @@ TEST_F(ProductTreeTest, TheProductEntryFormTakesTheHandOver)
     EXPECT_FALSE(f->blnAddOk);
 }
 
+TEST_F(ProductTreeTest, TheRateAndTaxFormsTakeTheProduct)
+{
+    wireApplication(); // the program's own rate and tax forms
+    ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, "Del 9", nullptr));
+    const qint64 ring = addProduct(addSub(addMain("Tools", "01"), "Spanners", "0101"), "RING SPANNER");
+    FrmProductMaster* f = open();
+    ASSERT_TRUE(f);
+    clickNode(f, QStringLiteral("'P%1'").arg(ring));
+    ModalAnswerer boxes;
+    boxes.allowUnused(); // a form may say there is nothing yet, or not
+    for (QPushButton* b : {f->CmdRate, f->CmdTax}) {
+        const int before = int(boxes.seen().size());
+        answerPassword(boxes);
+        boxes.answer([ring](QWidget* w) {
+            EXPECT_EQ(w->property("intId").toLongLong(), ring);
+            w->close();
+        });
+        b->click();
+        flush();
+        ASSERT_GE(boxes.seen().size(), before + 2);
+        EXPECT_EQ(boxes.seen()[before + 1].objectName, b == f->CmdRate ? "frmPrdRate" : "frmPrdTax");
+    }
+}
+
 TEST_F(ProductTreeTest, AMainGroupNamedGroupIsTakenForTheRoot)
 {
     addMain("Group", "01");
