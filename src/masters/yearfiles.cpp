@@ -18,9 +18,15 @@ bool samePath(const QString& a, const QString& b)
 bool ForEachYearFile(const db::Connection& cnSystem, int newId,
                      const std::function<bool(const db::Connection& year)>& visit, db::Error* error)
 {
+    return ForEachYear(cnSystem, newId, [&](const db::Connection& year, int) { return visit(year); }, error);
+}
+
+bool ForEachYear(const db::Connection& cnSystem, int newId,
+                 const std::function<bool(const db::Connection& year, int oldId)>& visit, db::Error* error)
+{
     db::Error e;
     const QList<db::Row> years = cnSystem.all(
-        QStringLiteral("SELECT dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
+        QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
     if (error)
         *error = e;
     if (e)
@@ -38,7 +44,7 @@ bool ForEachYearFile(const db::Connection& cnSystem, int newId,
                 *error = {-1, QStringLiteral("File ") + name + QStringLiteral(" not found")};
             return false;
         }
-        if (!visit(cn))
+        if (!visit(cn, int(year.toInt(QStringLiteral("OldId")))))
             return false;
     }
     return true;

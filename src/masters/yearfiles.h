@@ -12,3 +12,7 @@
 // read of the years stops it with the read's error.
 bool ForEachYearFile(const db::Connection& cnSystem, int newId,
                      const std::function<bool(const db::Connection& year)>& visit, db::Error* error = nullptr);
+
+// The same, handing over each year's OldId with its file.
+bool ForEachYear(const db::Connection& cnSystem, int newId,
+                 const std::function<bool(const db::Connection& year, int oldId)>& visit, db::Error* error = nullptr);
