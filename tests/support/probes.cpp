@@ -1,6 +1,7 @@
-#include "support/workstations.h"
+#include "support/probes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -8,16 +9,14 @@
 #include <memory>
 #include <vector>
 
-namespace testsupport {
-
-QList<ProbeRun> raceProbes(const Installation& inst, const QString& program, const QList<QStringList>& arguments)
+QList<ProbeRun> raceProbes(const QString& program, const QString& folder, const QString& kind, const QStringList& values)
 {
-    const QString go = inst.path(QStringLiteral("go"));
+    const QString go = QDir(folder).filePath(QStringLiteral("go"));
     QFile::remove(go);
     std::vector<std::unique_ptr<QProcess>> probes;
-    for (const QStringList& args : arguments) {
+    for (const QString& v : values) {
         auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationDirPath() + u'/' + program, args + QStringList{go});
+        p->start(QCoreApplication::applicationDirPath() + u'/' + program, {folder, kind, v, go});
         EXPECT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
         probes.push_back(std::move(p));
     }
@@ -33,5 +32,3 @@ QList<ProbeRun> raceProbes(const Installation& inst, const QString& program, con
     }
     return runs;
 }
-
-} // namespace testsupport
