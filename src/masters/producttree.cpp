@@ -4,7 +4,9 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/session.h"
+#include "masters/yearfiles.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 QList<ProductTreeMain> LoadProductTree(const db::Connection& cn, int newId, db::Error* error)
@@ -74,11 +76,6 @@ bool missingTable(const db::Error& e)
 
 bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
 {
-    db::Error e;
-    const QList<db::Row> years =
-        cnSys.all(QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldId"), {newId}, &e);
-    if (e)
-        return false;
     const QStringList checks = {
         QStringLiteral("SELECT 1 FROM SPDet INNER JOIN SP ON SP.SPId = SPDet.SPId "
                        "WHERE SPDet.PrdId = :prd AND SP.NewId = :new AND SP.OldId = :old LIMIT 1"),
@@ -89,40 +86,39 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
         QStringLiteral("SELECT 1 FROM Book2 INNER JOIN Book1 ON Book1.Book1Id = Book2.Book1Id "
                        "WHERE Book2.PrdId = :prd AND Book1.NewId = :new AND Book1.OldId = :old LIMIT 1"),
     };
-    for (const db::Row& year : years) {
-        const QString dbName = year.text(QStringLiteral("dbName"));
-        db::Connection cn;
-        db::Error openError;
-        if (IsPlainFileName(dbName))
-            cn = db::Connection::openExisting(appFile(dbName.trimmed()), &openError);
-        if (!cn.isOpen()) {
-            ShowMessage(QStringLiteral("File ") + dbName + QStringLiteral(" not found"), MsgCritical,
-                        QStringLiteral("validation Message"));
-            return false;
-        }
-        const db::NamedParams p(
-            {{QStringLiteral(":prd"), prdId}, {QStringLiteral(":new"), newId}, {QStringLiteral(":old"), year.value(QStringLiteral("OldId"))}});
-        for (const QString& sql : checks) {
-            db::Error qe;
-            const QVariant found = cn.scalar(sql, p, &qe);
-            if (qe) {
-                if (missingTable(qe))
-                    continue;
-                // A damaged file reads as one that cannot be opened.
-                if (qe.number == 26 || qe.number == 11 || qe.number == 14) {
-                    ShowMessage(QStringLiteral("File ") + dbName + QStringLiteral(" not found"), MsgCritical,
-                                QStringLiteral("validation Message"));
+    bool unused = true;
+    db::Error e;
+    const bool walked = ForEachYearFile(
+        cnSys, newId,
+        [&](const db::Connection& cn, int oldId) {
+            const db::NamedParams p(
+                {{QStringLiteral(":prd"), prdId}, {QStringLiteral(":new"), newId}, {QStringLiteral(":old"), oldId}});
+            for (const QString& sql : checks) {
+                db::Error qe;
+                const QVariant found = cn.scalar(sql, p, &qe);
+                if (qe) {
+                    if (missingTable(qe))
+                        continue;
+                    // A damaged file reads as one that cannot be opened.
+                    if (qe.number == 26 || qe.number == 11 || qe.number == 14)
+                        ReportYearFileNotFound({-1, QStringLiteral("File ") + QFileInfo(cn.path()).fileName()
+                                                        + QStringLiteral(" not found")});
+                    unused = false;
+                    return false;
                 }
-                return false;
+                if (found.isValid()) {
+                    ShowMessage(QStringLiteral("There are some transactions for this product, therefore it can not be deleted."),
+                                MsgCritical, QStringLiteral("Message"));
+                    unused = false;
+                    return false;
+                }
             }
-            if (found.isValid()) {
-                ShowMessage(QStringLiteral("There are some transactions for this product, therefore it can not be deleted."),
-                            MsgCritical, QStringLiteral("Message"));
-                return false;
-            }
-        }
-    }
-    return true;
+            return true;
+        },
+        &e);
+    if (!walked && e.number == -1)
+        ReportYearFileNotFound(e);
+    return walked && unused;
 }
 
 ProductPlace FindProductPlace(const db::Connection& cnMaster, qint64 prdId)
