@@ -2,7 +2,7 @@
 // id as New does, waits until the test says go (a file appears) and saves. Prints the messages; the
 // exit status is the outcome (0 saved, 1 refused, 2 changed since read, 3 failed, 9 bad use).
 //
-//   palmor_account_probe FOLDER account NAME GOFILE
+//   palmor_account_probe FOLDER NAME GOFILE
 
 #include "core/globals.h"
 #include "core/messages.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5 || args[2] != u"account")
+    if (args.size() != 4)
         return 9;
     gNewId = 1;
     gOldId = 1;
@@ -30,9 +30,9 @@ int main(int argc, char** argv)
             return 9;
         AccountRecord r;
         r.actId = NextAccountId(cn);
-        r.actName = args[3];
+        r.actName = args[2];
         r.grpId = 4;
-        while (!QFile::exists(args[4]))
+        while (!QFile::exists(args[3]))
             QThread::usleep(200);
         outcome = int(SaveInTransaction(cn, [&] { return SaveAccount(cn, r, true); }, QStringLiteral("(Saving) ")).outcome);
         if (outcome == 0)

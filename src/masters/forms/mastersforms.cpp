@@ -20,9 +20,9 @@ void registerMastersForms(const AddForm& add)
     add(QStringLiteral("frmSrchMultiPrd"), [](int) { return new frmSrchMultiPrd; });
     add(QStringLiteral("frmSrchPrdAll"), [](int) { return new frmSrchPrdAll; });
     add(QStringLiteral("frmSrchPrd"), [](int) { return new frmSrchPrd; });
+    // Opened by the document forms for a party the masters lack (frmActMst::AddNewParty).
+    add(QStringLiteral("frmActMst"), [](int) { return new frmActMst; });
     // Opened modally by the product tree, which gives them the product as intId.
     add(QStringLiteral("frmPrdRate"), [](int) { return new frmPrdRate(0); });
     add(QStringLiteral("frmPrdTax"), [](int) { return new frmPrdTax(0); });
-    // Opened by the document forms for a party the masters lack (frmActMst::AddNewParty).
-    add(QStringLiteral("frmActMst"), [](int) { return new frmActMst; });
 }

@@ -1,16 +1,18 @@
 // Two workstations adding accounts at once: both proposed the same id, and one name is added once.
 
 #include "core/saves.h"
-#include "support/fixture.h"
-#include "support/probes.h"
+#include "support/workstations.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QList<ProbeRun> race(const testsupport::Installation& inst, const QStringList& names)
+QList<testsupport::ProbeRun> race(const testsupport::Installation& inst, const QStringList& names)
 {
-    return raceProbes(QStringLiteral("palmor_account_probe"), inst.folder(), QStringLiteral("account"), names);
+    QList<QStringList> arguments;
+    for (const QString& n : names)
+        arguments.append({inst.folder(), n});
+    return testsupport::raceProbes(inst, QStringLiteral("palmor_account_probe"), arguments);
 }
 
 TEST(TwoWorkstations, TwoNewAccountsGetTwoIds)
