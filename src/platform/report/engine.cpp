@@ -445,9 +445,10 @@ public:
         const bool read = readRows(p.sql + QStringLiteral(" LIMIT ?"), params, p.width, data[0]);
         m_progress = {};
         if (!read) {
-            // A failure shows again, with its message, when the whole report is read.
-            m_error.clear();
-            m_cancelled = false;
+            if (m_cancelled)
+                m_failed = true;
+            else // a failure shows again, with its message, when the whole report is read
+                m_error.clear();
             return std::nullopt;
         }
         *more = int(data[0].rows.size()) >= rows;

@@ -89,6 +89,10 @@ private:
     QPointer<ReportPreview> m_preview;
     std::shared_ptr<const Document> m_document;
 
+    // Rows of the main report read first for a quick first page of a long report.
+    static constexpr int kFirstPageRows = 1000;
+
+    bool runToPreview(const RunRequest& request, const ProgressFn& progress, const std::function<void()>& closeProgress);
     ReportSettings& current();
     const ReportSettings& current() const;
     bool fail(const QString& message);
