@@ -20,6 +20,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
@@ -258,11 +259,20 @@ int measure(const QString& what, const QString& dataFile, const QString& out)
             // The rest is laid out from the event loop; the page count comes at its end.
             if (!preview)
                 return 1;
+            // A timer every 10 ms measures the longest time the window could not answer meanwhile.
             QEventLoop loop;
             QObject::connect(preview, &report::ReportPreview::completed, &loop, &QEventLoop::quit);
+            QElapsedTimer gap;
+            qint64 longest = 0;
+            QTimer beat;
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                longest = std::max(longest, gap.restart());
+            });
+            gap.start();
+            beat.start(10);
             if (!preview->isComplete())
                 loop.exec();
-            std::printf("%lld %ld %lld %d\n", firstPage, peakKb(), t.elapsed(), preview->pageCount());
+            std::printf("%lld %ld %lld %d %lld\n", firstPage, peakKb(), t.elapsed(), preview->pageCount(), longest);
             delete preview;
             return 0;
         }
@@ -364,6 +374,7 @@ int main(int argc, char** argv)
         long kb = 0;
         qint64 allMs = -1; // the preview: until its page count is known
         int pages = 0;
+        qint64 pauseMs = -1; // the preview: the longest time its window did not answer meanwhile
     };
     auto run = [&](const QString& what, const QString& ext) {
         QProcess p;
@@ -377,9 +388,10 @@ int main(int argc, char** argv)
         if (p.exitCode() == 0 && f.size() >= 2) {
             r.ms = f[0].toLongLong();
             r.kb = f[1].toLong();
-            if (f.size() == 4) {
+            if (f.size() == 5) {
                 r.allMs = f[2].toLongLong();
                 r.pages = f[3].toInt();
+                r.pauseMs = f[4].toLongLong();
             }
         } else {
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(what), p.readAllStandardError().constData());
@@ -401,6 +413,7 @@ int main(int argc, char** argv)
     line("PDF", ourPdf, basePdf, "<= 1.2x, <= 100 MB");
     line("text", ourText, baseText, "<= 2x, <= 100 MB");
     std::printf("%-28s %9.2f s %7.1f MB   (target <= 1 s)\n", "preview: first page shown", preview.ms / 1000.0, preview.kb / 1024.0);
-    std::printf("%-28s %9.2f s            (%d pages)\n", "preview: page count known", preview.allMs / 1000.0, preview.pages);
+    std::printf("%-28s %9.2f s            (%d pages; the window's longest pause meanwhile %lld ms)\n",
+                "preview: page count known", preview.allMs / 1000.0, preview.pages, preview.pauseMs);
     return 0;
 }

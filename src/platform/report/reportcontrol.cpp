@@ -122,7 +122,8 @@ private:
             m_preview->documentCompleted();
         } else if (m_preview) {
             showReportMessage(m_preview, m_build->error());
-            m_preview->close();
+            if (m_preview) // the message box lets events through
+                m_preview->close();
         }
         m_build.reset(); // the run's connection and its rows go now
         deleteLater();
