@@ -92,7 +92,16 @@ public:
         : QObject(qApp), m_build(std::move(build)), m_doc(std::move(doc)), m_preview(preview)
     {
         m_clock.start();
+        preview->installEventFilter(this);
         QTimer::singleShot(0, this, &PreviewPass::next);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && watched == m_preview)
+            m_closed = true; // the window goes: the run stops at once, not when it is deleted
+        return false;
     }
 
 private:
@@ -100,7 +109,10 @@ private:
     std::unique_ptr<ReportBuild> m_build;
     std::shared_ptr<Document> m_doc;
     QPointer<ReportPreview> m_preview;
+    bool m_closed = false;
     QElapsedTimer m_clock;
+
+    bool open() const { return m_preview && !m_closed; }
 
     void next()
     {
@@ -110,17 +122,17 @@ private:
                 QCoreApplication::processEvents();
                 m_clock.restart();
             }
-            return !m_preview.isNull();
+            return open();
         };
-        const ReportBuild::Status status = m_preview ? m_build->step(progress, kRows) : ReportBuild::Failed;
+        const ReportBuild::Status status = open() ? m_build->step(progress, kRows) : ReportBuild::Failed;
         if (status == ReportBuild::Working) {
             QTimer::singleShot(0, this, &PreviewPass::next);
             return;
         }
-        if (status == ReportBuild::Done && m_preview) {
+        if (status == ReportBuild::Done && open()) {
             *m_doc = *m_build->document();
             m_preview->documentCompleted();
-        } else if (m_preview) {
+        } else if (open()) {
             showReportMessage(m_preview, m_build->error());
             if (m_preview) // the message box lets events through
                 m_preview->close();

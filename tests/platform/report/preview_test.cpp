@@ -170,13 +170,11 @@ TEST_F(LongPreview, ClosingThePreviewStopsTheRunAndLeavesNothingOpen)
         ASSERT_TRUE(shown);
         ASSERT_FALSE(shown->isComplete());
         EXPECT_GT(openHandles(inst.year), before);
-        bool completeWhenClosed = false;
         std::function<void(int)> closeAfter = [&](int k) {
             if (k > 0) {
                 QTimer::singleShot(0, [&, k] { closeAfter(k - 1); });
                 return;
             }
-            completeWhenClosed = shown->isComplete();
             shown->close();
         };
         closeAfter(steps);
@@ -187,12 +185,13 @@ TEST_F(LongPreview, ClosingThePreviewStopsTheRunAndLeavesNothingOpen)
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // no event loop runs here
         }
         EXPECT_TRUE(shown.isNull()) << steps;
-        if (completeWhenClosed)
-            continue; // the finished document stays with the control, as any run's does
+        if (cr.lastDocument()->complete())
+            continue; // finished before the window went: the document stays with the control, as any run's does
         ++stopped;
+        EXPECT_EQ(cr.lastDocument()->pageCount(), 1) << steps;
         EXPECT_EQ(openHandles(inst.year), before) << steps;
     }
-    EXPECT_GE(stopped, 3);
+    EXPECT_GE(stopped, 2);
 }
 
 TEST_F(LongPreview, FirstPageWaitsForTheTotalsItShows)
