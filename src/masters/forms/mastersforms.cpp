@@ -1,6 +1,23 @@
 #include "masters/forms/mastersforms.h"
 
+#include "core/globals.h"
+#include "masters/forms/RptPrdMst.h"
+#include "masters/forms/RptStock.h"
+#include "masters/forms/RptTermMst.h"
+#include "masters/forms/RptUnitMst.h"
+#include "masters/forms/RptWIPBill.h"
+#include "masters/forms/frmActMstRp.h"
+#include "masters/forms/frmPrntFrmt.h"
+
 void registerMastersForms(const AddForm& add)
 {
-    (void)add;
+    add(QStringLiteral("frmPrntFrmt"), [](int) { return new frmPrntFrmt; });
+    // Print dialogs: the caller names the kind (else the one it handed over in gRptDocId); the
+    // stock-document forms hand the document over in gSpId, the stock forms through setDocument.
+    add(QStringLiteral("RptWIPBill"), [](int kind) { return new RptWIPBill(kind ? kind : gRptDocId, gSpId); });
+    add(QStringLiteral("RptStock"), [](int kind) { return new RptStock(kind ? kind : gRptDocId); });
+    add(QStringLiteral("RptPrdMst"), [](int kind) { return new RptPrdMst(kind ? kind : gRptDocId); });
+    add(QStringLiteral("RptTermMst"), [](int) { return new RptTermMst; });
+    add(QStringLiteral("RptUnitMst"), [](int) { return new RptUnitMst; });
+    add(QStringLiteral("frmActMstRp"), [](int) { return new frmActMstRp; });
 }
