@@ -1,10 +1,16 @@
-# Layer checks. A rules library (the widget-free half of a subsystem) may not reach Qt Widgets,
-# directly or through any library it links; the check runs when the build is generated, so a
-# rules library that links Widgets fails the build.
+# Layer checks, run when the build is generated. A rules library (the widget-free half of a
+# subsystem) may not reach Qt Widgets, directly or through any library it links; a forms library
+# may not link the shell or src/app, the shell not src/app.
 set(PALMOR_RULES_LIBRARIES "" CACHE INTERNAL "")
 
 function(palmor_rules_library target)
   set(PALMOR_RULES_LIBRARIES ${PALMOR_RULES_LIBRARIES} ${target} CACHE INTERNAL "")
+endfunction()
+
+# A forms library: it may not link the shell or the program's wiring above it.
+set(PALMOR_FORMS_LIBRARIES "" CACHE INTERNAL "")
+function(palmor_forms_library target)
+  set(PALMOR_FORMS_LIBRARIES ${PALMOR_FORMS_LIBRARIES} ${target} CACHE INTERNAL "")
 endfunction()
 
 # Every library `target` links, directly or through others.
@@ -53,5 +59,22 @@ function(palmor_check_layers)
       message(FATAL_ERROR "${lib} is a rules library and may not reach Qt Widgets (it links: ${closure}); "
                           "a subsystem's windows go in its forms/ folder.")
     endif()
+  endforeach()
+  # Upward links: forms libraries below the shell, the shell below the program's wiring.
+  foreach(lib IN ITEMS palmor_shell ${PALMOR_FORMS_LIBRARIES})
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    _palmor_linked_closure(${lib} closure)
+    list(REMOVE_ITEM closure ${lib})
+    set(above palmor_app)
+    if(NOT lib STREQUAL "palmor_shell")
+      list(APPEND above palmor_shell)
+    endif()
+    foreach(up IN LISTS above)
+      if(up IN_LIST closure)
+        message(FATAL_ERROR "${lib} links ${up}, which sits above it; reach the main window through AppFrame.")
+      endif()
+    endforeach()
   endforeach()
 endfunction()

@@ -10,7 +10,46 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[0], &byte, 1);
+}
+
+// A desktop session that ends, or Ctrl+C in a terminal, closes the program as Exit would, so its
+// files are closed and their journals folded back in.
+void quitOnTerminate(bool& terminated)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier, &terminated] {
+        char byte;
+        [[maybe_unused]] const auto n = ::read(signalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        terminated = true;
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,6 +58,8 @@ int main(int argc, char** argv)
     const bool quitAfterStart = app.arguments().contains(QStringLiteral("--quit-after-start"));
     InitGlobals();
     wireApplication();
+    bool terminated = false;
+    quitOnTerminate(terminated);
     int status = 0;
     {
         MDIInv window;
@@ -27,8 +68,8 @@ int main(int argc, char** argv)
             window.setGeometry(screen->availableGeometry());
         window.showMaximized();
         if (!window.startUp()) {
-            status = 1;
-        } else {
+            status = terminated ? 0 : 1;
+        } else if (!terminated) {
             if (quitAfterStart)
                 QTimer::singleShot(200, &window, [&window] { window.close(); });
             status = app.exec();

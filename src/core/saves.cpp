@@ -3,12 +3,10 @@
 #include "core/messages.h"
 #include "core/stockcommon.h"
 
-#include <QSqlRecord>
-#include <sqlite3.h>
 
 bool InTransaction(const db::Connection& cn)
 {
-    return cn.isOpen() && cn.handle() && sqlite3_get_autocommit(cn.handle()) == 0;
+    return cn.isOpen() && cn.transactionDepth() > 0;
 }
 
 SaveResult NoTransaction(const QString& what)

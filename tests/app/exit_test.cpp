@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -16,7 +19,48 @@ QStringList journalFiles(const QString& dir)
                                QDir::Files | QDir::Hidden);
 }
 
+bool makeInstallation(const QString& dir)
+{
+    setup::Options options;
+    options.superUserPassword = QStringLiteral("Exit-Test-1");
+    options.editDeletePassword = QStringLiteral("ed");
+    QString error;
+    return setup::createInstallation(dir, options, &error);
+}
+
+void startProgram(QProcess& p, const QString& dir, const QStringList& arguments = {})
+{
+    p.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PALMOR_INVENTORY_EXE), arguments);
+}
+
 } // namespace
+
+// A session that ends (SIGTERM, SIGHUP) or Ctrl+C closes the program as Exit does, even while the
+// login or company selection is waiting for the user.
+TEST(ProgramExit, ATerminationSignalClosesItsFilesToo)
+{
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(makeInstallation(tmp.path()));
+        QProcess p;
+        startProgram(p, tmp.path());
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // Until the files are open the signal would find nothing to close.
+        for (int i = 0; i < 100 && journalFiles(tmp.path()).isEmpty(); ++i)
+            QThread::msleep(50);
+        QThread::msleep(300);
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(20000)) << "signal " << sig;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "signal " << sig;
+        EXPECT_EQ(p.exitCode(), 0) << "signal " << sig;
+        EXPECT_EQ(journalFiles(tmp.path()), QStringList()) << "signal " << sig;
+    }
+}
 
 TEST(ProgramExit, EndsWithStatusZeroAndClosesItsFiles)
 {

@@ -8,6 +8,7 @@
 #include "core/company.h"
 #include "core/messages.h"
 #include "core/users.h"
+#include "platform/db/password.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    db::password::setIterationsForTests(1000); // as the test programs hash
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 9;

@@ -62,6 +62,23 @@ TEST_F(SavesTest, OneSaveInsideAnothersTransactionRollsBackWithIt)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
+TEST_F(SavesTest, ARefusedInnerSaveUndoesOnlyItsOwnPart)
+{
+    const db::Connection& cn = s.users;
+    UserRecord ravi = newUser(QStringLiteral("Ravi"));
+    UserRecord again = newUser(QStringLiteral("RAVI"));
+    UserRecord asha = newUser(QStringLiteral("Asha"));
+    const SaveResult outer = SaveInTransaction(cn, [&] {
+        EXPECT_TRUE(SaveInTransaction(cn, [&] { return SaveUser(cn, ravi); }, QStringLiteral("(Saving user) ")).saved());
+        EXPECT_EQ(SaveInTransaction(cn, [&] { return SaveUser(cn, again); }, QStringLiteral("(Saving user) ")).outcome,
+                  SaveResult::Refused);
+        return SaveUser(cn, asha);
+    }, QStringLiteral("(Saving user) "));
+    EXPECT_TRUE(outer.saved());
+    EXPECT_EQ(cn.all(QStringLiteral("SELECT UserName FROM UserMst ORDER BY UserName")).size(), 2);
+    EXPECT_EQ(messages.texts(), QStringList{"User Name already exist"});
+}
+
 TEST_F(SavesTest, EverySaveOfAFileRollsBackInItsCallersTransaction)
 {
     CompanyDetails details = ReadCompanyDetails(s.system, s.newId());

@@ -1,16 +1,23 @@
 #include "masters/forms/mastersforms.h"
 
 #include "core/globals.h"
+#include "masters/addproduct.h"
+#include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/RptPrdMst.h"
 #include "masters/forms/RptStock.h"
 #include "masters/forms/RptTermMst.h"
 #include "masters/forms/RptUnitMst.h"
 #include "masters/forms/RptWIPBill.h"
 #include "masters/forms/frmActMstRp.h"
+#include "masters/forms/frmPickPrdGrp.h"
 #include "masters/forms/frmPrntFrmt.h"
 
 void registerMastersForms(const AddForm& add)
 {
+    // Opened by the product tree, modally.
+    add(QStringLiteral("FrmProductAddMaster"), [](int) { return new FrmProductAddMaster; });
+    setSubGroupChooser(PickSubGroup);
+
     add(QStringLiteral("frmPrntFrmt"), [](int) { return new frmPrntFrmt; });
     // Print dialogs: the caller names the kind (else the one it handed over in gRptDocId); the
     // stock-document forms hand the document over in gSpId, the stock forms through setDocument.

@@ -105,18 +105,19 @@ void EntryGrid::openAt(int ascii)
     if (m_editable && !m_editable(r, c))
         return;
     const GridColumn& column = m_columns[c];
+    const EditorKeys keys = column.rowKeys ? column.rowKeys(r) : column.keys;
     GridEditor* editor = nullptr;
     bool opened = false;
     switch (column.editor) {
     case ColumnEditor::Text:
         editor = m_text;
-        opened = m_text->open(ascii, column.keys, column.alignment);
+        opened = m_text->open(ascii, keys, column.alignment);
         break;
     case ColumnEditor::Combo:
         if (column.combo) {
             editor = column.combo;
             const qint64 id = column.dataCol > 0 ? textMatrix(r, column.dataCol).toLongLong() : 0;
-            opened = column.combo->open(ascii, column.keys, id);
+            opened = column.combo->open(ascii, keys, id);
         }
         break;
     case ColumnEditor::Date:
@@ -159,8 +160,8 @@ void EntryGrid::moveNext()
         return;
     }
     if (r + 1 >= rows()) {
-        if (rowIsEmpty(r)) {
-            setCol(first); // the entry row itself: nowhere further down
+        if (rowIsEmpty(r) || !m_entryRow) {
+            setCol(first); // the entry row itself, or a fixed last row: nowhere further down
             return;
         }
         ensureEntryRow();
@@ -297,6 +298,8 @@ bool EntryGrid::rowIsEmpty(int r) const
 
 void EntryGrid::ensureEntryRow()
 {
+    if (!m_entryRow)
+        return;
     if (rows() > 1 && rowIsEmpty(rows() - 1))
         return;
     setRows(rows() + 1);

@@ -92,7 +92,7 @@ TEST(Password, StoredCountIsHonouredUpToTheCap)
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(verify(QStringLiteral("pw"), tooMany));
-    EXPECT_LT(t.elapsed(), 50);
+    EXPECT_LT(t.elapsed(), 500); // refused before hashing: millions of rounds would take seconds
 
     EXPECT_EQ(iterations(), 1000); // set by the test main
     EXPECT_TRUE(hash(QStringLiteral("pw")).startsWith(QStringLiteral("pbkdf2-sha256$1000$")));

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace report;
 
 namespace {
@@ -276,9 +279,16 @@ TEST(SelectionFormula, HugeChainsAreRefusedAndHugeListsAreLinear)
         ms = t.elapsed();
         return p;
     };
-    qint64 small = 0, large = 0;
-    timed(QStringLiteral("{SP.DocId} in [%1]").arg(list(4000, false)), small);
-    const ExprPtr big = timed(QStringLiteral("{SP.DocId} in [%1]").arg(list(40000, false)), large);
+    // The best of three runs each, so a busy machine does not pass for a quadratic parser.
+    qint64 small = std::numeric_limits<qint64>::max(), large = small;
+    ExprPtr big;
+    for (int run = 0; run < 3; ++run) {
+        qint64 ms = 0;
+        timed(QStringLiteral("{SP.DocId} in [%1]").arg(list(4000, false)), ms);
+        small = std::min(small, ms);
+        big = timed(QStringLiteral("{SP.DocId} in [%1]").arg(list(40000, false)), ms);
+        large = std::min(large, ms);
+    }
     ASSERT_TRUE(big);
     EXPECT_EQ(big->args.size(), 40001u);
     EXPECT_LT(large, 2000);
