@@ -135,30 +135,31 @@ SaveResult SavePrintFormat(const db::Connection& settings, const db::Connection&
             return ReportSaveError(kSavePrefix, e);
     }
 
-    // A graphics format that is not chosen (or no longer offered) leaves the graphics row as it is.
-    if (graphics) {
-        const qint64 id = openRow(settings, c.newId, GraphicsFormat, doc->docId);
+    // Opens (or adds) the company's row of the kind of format and sets the given columns.
+    auto write = [&](PrintFormatKind kind, const QString& columns, db::Params values) -> SaveResult {
+        const qint64 id = openRow(settings, c.newId, kind, doc->docId);
         if (id <= 0)
             return SaveResult::failed(db::Error{-1, QStringLiteral("no key")});
-        if (settings.exec(QStringLiteral("UPDATE PrnFrmt SET DocId = ?, FrmtName = ?, FrmtListId = ?, FormListId = ?, "
-                                         "RptHdng = ? WHERE PrnFrmtId = ?"),
-                          {doc->docId, graphics->fileName, graphics->frmtListId, doc->formListId, c.heading.left(30), id},
+        values << id;
+        if (settings.exec(QStringLiteral("UPDATE PrnFrmt SET ") + columns + QStringLiteral(" WHERE PrnFrmtId = ?"), values,
                           &e) < 0)
             return ReportSaveError(kSavePrefix, e);
+        return {};
+    };
+    // A graphics format that is not chosen (or no longer offered) leaves the graphics row as it is.
+    if (graphics) {
+        const SaveResult r = write(GraphicsFormat,
+                                   QStringLiteral("DocId = ?, FrmtName = ?, FrmtListId = ?, FormListId = ?, RptHdng = ?"),
+                                   {doc->docId, graphics->fileName, graphics->frmtListId, doc->formListId, c.heading.left(30)});
+        if (!r.saved())
+            return r;
     }
-
-    if (text) {
-        const qint64 id = openRow(settings, c.newId, TextFormat, doc->docId);
-        if (id <= 0)
-            return SaveResult::failed(db::Error{-1, QStringLiteral("no key")});
-        if (settings.exec(QStringLiteral("UPDATE PrnFrmt SET FrmtName = ?, FrmtListId = ?, FormListId = ? "
-                                         "WHERE PrnFrmtId = ?"),
-                          {text->fileName, text->frmtListId, doc->formListId, id}, &e) < 0)
-            return ReportSaveError(kSavePrefix, e);
-    } else if (settings.exec(QStringLiteral("DELETE FROM PrnFrmt WHERE NewID = ? AND OldId = ? AND DocId = ?"),
-                             {c.newId, int(TextFormat), doc->docId}, &e) < 0) {
+    if (text)
+        return write(TextFormat, QStringLiteral("FrmtName = ?, FrmtListId = ?, FormListId = ?"),
+                     {text->fileName, text->frmtListId, doc->formListId});
+    if (settings.exec(QStringLiteral("DELETE FROM PrnFrmt WHERE NewID = ? AND OldId = ? AND DocId = ?"),
+                      {c.newId, int(TextFormat), doc->docId}, &e) < 0)
         return ReportSaveError(kSavePrefix, e);
-    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/printformats.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/states.h"
 
@@ -15,6 +16,8 @@ frmPrntFrmt::frmPrntFrmt(QWidget* parent) : ui::Form(parent), m_newId(gNewId)
     cboPrnt->setStyle(ui::ComboBox::DropDownList);
     txtPrnt->setTabChangesFocus(true);
     ui::setLocked(txtPrnt, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboPrnt, txtNewName, cboText})
+        w->setMinimumWidth(ui::twips(3600));
 
     using namespace ui::layout;
     Column{

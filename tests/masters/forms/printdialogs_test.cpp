@@ -117,12 +117,13 @@ TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTra
 
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
 {
+    gCompName = QStringLiteral("D'Mello Gear Works"); // a formula value is data, quotes and all
     const qint64 id = addReceipt(157);
     exec(s.year, QStringLiteral("UPDATE SPDet SET Rate = 96 WHERE SPId = ? AND SrNo = 1"), {id});
     RptWIPBill dlg(157, id);
     const QString text = printToFile(dlg, QStringLiteral("gdn.txt"));
     ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
-    expectLines(text, {"GDN - CHARGABLE", "Dispatched to: DECCAN BEARING HOUSE", "GDN No.: VR/17", "96.00", "960.00",
+    expectLines(text, {"D'Mello Gear Works", "For D'Mello Gear Works", "GDN - CHARGABLE", "Dispatched to: DECCAN BEARING HOUSE", "GDN No.: VR/17", "96.00", "960.00",
                        "Receiver's Signature", "Transport: Sai Roadways"});
 }
 
