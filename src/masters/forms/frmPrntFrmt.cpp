@@ -141,8 +141,7 @@ void frmPrntFrmt::cmdsave_Click()
     PrintFormatChoice choice;
     choice.newId = m_newId;
     choice.documentName = lstPrnt->currentItem() ? lstPrnt->currentItem()->text() : QString();
-    const int g = cboPrnt->listIndex();
-    choice.graphicsId = g < 0 ? 0 : cboPrnt->itemData(g);
+    choice.graphicsId = m_graphicsId;
     choice.heading = txtNewName->text();
     const int t = cboText->listIndex();
     choice.textId = t < 0 ? 0 : cboText->itemData(t);

@@ -7,6 +7,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// A report written over a database file (or its journal) of the installation would destroy it.
+bool isDatabaseFile(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+} // namespace
+
 ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption,
                            const QStringList& optionNames)
     : frame(ui::make<QGroupBox>(form, frameName)),
@@ -47,6 +61,12 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
     }
     // A name without a folder lands in the program folder.
     const QString path = QDir(gAppPath).absoluteFilePath(QDir::fromNativeSeparators(typed));
+    if (isDatabaseFile(path)) {
+        ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" is a database file and can not be replaced."),
+                    MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));
+        txtFileName->setFocus();
+        return false;
+    }
     if (QFileInfo::exists(path) &&
         ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" already exists. Do you want to replace it?"),
                     MsgYesNo | MsgQuestion | MsgDefaultButton2, QStringLiteral("Report View")) != MsgYes) {

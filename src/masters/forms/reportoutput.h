@@ -27,7 +27,8 @@ public:
     void enableFileBoxWithFile();
 
     // Sets the destination. File needs a name: without one "Please enter correct file name." and
-    // the focus to the box; a file that is there already is replaced only when the user says so.
+    // the focus to the box; a file that is there already is replaced only when the user says so,
+    // and a database file never.
     // False: nothing is to be printed.
     bool applyDestination(report::ReportControl& cr) const;
 

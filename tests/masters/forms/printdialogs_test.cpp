@@ -1,6 +1,7 @@
 // The print dialogs driven as a clerk would: a saved document, the stock documents and each master
 // list printed to a file and read back; the refusals that print nothing; the print-format window.
 
+#include "app/wiring.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/RptPrdMst.h"
@@ -10,12 +11,15 @@
 #include "masters/forms/RptWIPBill.h"
 #include "masters/forms/frmPrntFrmt.h"
 #include "masters/forms/mastersforms.h"
+#include "platform/ui/ui_test_util.h"
+#include "shell/MDIInv.h"
 #include "support/modal.h"
 #include "support/session.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -169,6 +173,23 @@ TEST_F(PrintDialogsTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo)
 
     messages.answer(MsgYes);
     expectLines(printToFile(dlg, QStringLiteral("grn.txt")), {"GRN No.: VR/17"});
+
+    // The company's own files are never written over, whatever the answer would be.
+    const QString masters = QFileInfo(strMasterDb).fileName();
+    const QByteArray before = [&] {
+        QFile f(strMasterDb);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (const QString& name : {masters, masters + QStringLiteral("-wal")}) {
+        messages.clear();
+        dlg.output.txtFileName->setText(name);
+        dlg.cmdOk->click();
+        ASSERT_EQ(messages.messages().size(), 1) << name.toStdString();
+        EXPECT_EQ(messages.messages()[0].text, "The file " + name + " is a database file and can not be replaced.");
+    }
+    QFile after(strMasterDb);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == before);
 }
 
 TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)
@@ -324,6 +345,20 @@ TEST_F(PrintFormatFormTest, AnEmptyDocumentListSaysSo)
     messages.clear();
     form.cmdsave->click();
     EXPECT_EQ(messages.texts(), QStringList{"Select one item form list "});
+}
+
+TEST_F(PrintFormatFormTest, TheUtilitiesMenuItemOpensIt)
+{
+    wireApplication();
+    auto* main = new MDIInv;
+    ASSERT_TRUE(uitest::showActive(main));
+    main->trigger(QStringLiteral("mnuDocPrnFrmtDef1"));
+    QApplication::processEvents();
+    auto* form = qobject_cast<frmPrntFrmt*>(main->loadedForm(QStringLiteral("frmPrntFrmt")));
+    ASSERT_TRUE(form);
+    EXPECT_GT(form->lstPrnt->count(), 10);
+    main->close();
+    delete main;
 }
 
 TEST_F(PrintFormatFormTest, EveryWindowIsRegisteredUnderItsName)
