@@ -119,6 +119,20 @@ TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTra
         << first.toStdString();
 }
 
+TEST_F(PrintDialogsTest, ScreenShowsThePreviewAndTheDialogStaysToPrintAgain)
+{
+    const qint64 id = addReceipt();
+    RptWIPBill dlg(166, id);
+    dlg.show();
+    dlg.cmdOk->click();
+    ASSERT_TRUE(dlg.Cr.preview()) << dlg.Cr.lastError().toStdString();
+    EXPECT_EQ(dlg.Cr.lastDocument()->title, "Goods Receipt Note");
+    EXPECT_EQ(dlg.Cr.lastDocument()->pageCount(), 1);
+    dlg.Cr.preview()->close();
+    EXPECT_TRUE(dlg.isVisible());
+    expectLines(printToFile(dlg, QStringLiteral("again.txt")), {"GRN No.: VR/17"});
+}
+
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
 {
     gCompName = QStringLiteral("D'Mello Gear Works"); // a formula value is data, quotes and all
