@@ -3,3 +3,8 @@
 // saves. Each save takes an open transaction on the company's masters file.
 #include "masters/addproduct.h"
 #include "masters/product.h"
+#include "masters/actmst.h"
+#include "masters/datedsets.h"
+#include "masters/prdrate.h"
+#include "masters/prdtax.h"
+#include "masters/yearfiles.h"

@@ -1,16 +1,21 @@
 // Two workstations on one installation, started together: no duplicate user, no lost edit.
 
 #include "core/saves.h"
-#include "support/fixture.h"
-#include "support/probes.h"
+#include "support/workstations.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testsupport::ProbeRun;
+
+// Starts one save probe per value, lets them go at once and waits for both.
 QList<ProbeRun> race(const testsupport::Installation& inst, const QString& kind, const QStringList& values)
 {
-    return raceProbes(QStringLiteral("palmor_save_probe"), inst.folder(), kind, values);
+    QList<QStringList> arguments;
+    for (const QString& v : values)
+        arguments.append({inst.folder(), kind, v});
+    return testsupport::raceProbes(inst, QStringLiteral("palmor_save_probe"), arguments);
 }
 
 TEST(TwoWorkstations, TheSameNewUserIsSavedOnce)

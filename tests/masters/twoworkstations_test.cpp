@@ -3,15 +3,18 @@
 #include "core/saves.h"
 #include "productfixture.h"
 
-#include "support/probes.h"
+#include "support/workstations.h"
 
 namespace {
 
 class TwoWorkstations : public ProductFixture {
 protected:
-    QList<ProbeRun> race(const QString& kind, const QStringList& values)
+    QList<testsupport::ProbeRun> race(const QString& kind, const QStringList& values)
     {
-        return raceProbes(QStringLiteral("palmor_product_probe"), m_session->folder(), kind, values);
+        QList<QStringList> arguments;
+        for (const QString& v : values)
+            arguments.append({m_session->folder(), kind, v});
+        return testsupport::raceProbes(*m_session, QStringLiteral("palmor_product_probe"), arguments);
     }
 };
 

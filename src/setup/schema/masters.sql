@@ -206,6 +206,8 @@ CREATE TABLE PrtyWRate (
     DefType      TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX PrtyWRate_Prd ON PrtyWRate (NewID, PrdId, RateDate);
+-- A party's rate in force: its newest row up to a day.
+CREATE INDEX PrtyWRate_Party ON PrtyWRate (NewID, PrdId, ActId, RateDate);
 
 CREATE TABLE PrdTax (
     PrdTaxId    INTEGER PRIMARY KEY,

@@ -1,7 +1,6 @@
-#include "support/probes.h"
+#include "support/workstations.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -9,14 +8,16 @@
 #include <memory>
 #include <vector>
 
-QList<ProbeRun> raceProbes(const QString& program, const QString& folder, const QString& kind, const QStringList& values)
+namespace testsupport {
+
+QList<ProbeRun> raceProbes(const Installation& inst, const QString& program, const QList<QStringList>& arguments)
 {
-    const QString go = QDir(folder).filePath(QStringLiteral("go"));
+    const QString go = inst.path(QStringLiteral("go"));
     QFile::remove(go);
     std::vector<std::unique_ptr<QProcess>> probes;
-    for (const QString& v : values) {
+    for (const QStringList& args : arguments) {
         auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationDirPath() + u'/' + program, {folder, kind, v, go});
+        p->start(QCoreApplication::applicationDirPath() + u'/' + program, args + QStringList{go});
         EXPECT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
         probes.push_back(std::move(p));
     }
@@ -32,3 +33,5 @@ QList<ProbeRun> raceProbes(const QString& program, const QString& folder, const 
     }
     return runs;
 }
+
+} // namespace testsupport
