@@ -4,6 +4,7 @@
 #include "app/wiring.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "masters/forms/FrmProductMaster.h"
 #include "masters/forms/RptPrdMst.h"
 #include "masters/forms/RptStock.h"
 #include "masters/forms/RptTermMst.h"
@@ -371,6 +372,31 @@ TEST_F(PrintFormatFormTest, TheUtilitiesMenuItemOpensIt)
     auto* form = qobject_cast<frmPrntFrmt*>(main->loadedForm(QStringLiteral("frmPrntFrmt")));
     ASSERT_TRUE(form);
     EXPECT_GT(form->lstPrnt->count(), 10);
+    main->close();
+    delete main;
+}
+
+TEST_F(PrintDialogsTest, TheProductTreesPrintOpensTheProductList)
+{
+    wireApplication();
+    auto* main = new MDIInv;
+    ASSERT_TRUE(uitest::showActive(main));
+    {
+        FrmProductMaster tree;
+        tree.show();
+        gRptDocId = 0;
+        tree.CmdPrint->click();
+        QApplication::processEvents();
+        RptPrdMst* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<RptPrdMst*>(w); d && d->isVisible())
+                dlg = d;
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(dlg->windowTitle(), "Product Master");
+        expectLines(printToFile(*dlg, QStringLiteral("tree.txt")), {"PRODUCT MASTER", product(1, "PrdName")});
+        dlg->cmdClose->click();
+        QApplication::processEvents();
+    }
     main->close();
     delete main;
 }
