@@ -350,6 +350,28 @@ TEST_F(PrintFormatFormTest, ShowsAndSavesTheChoicesOfTheSelectedDocument)
     EXPECT_EQ(chosen(2), QString());
 }
 
+TEST_F(PrintFormatFormTest, AKindWithoutGraphicsFormatsShowsNoneAndKeepsItsRow)
+{
+    exec(s.docDef, QStringLiteral("INSERT INTO FormList (FormListId, DocId, FormUsrName) VALUES (990, 85, 'Opening Stock')"));
+    exec(s.settings, QStringLiteral("INSERT INTO PrnFrmt (PrnFrmtId, NewID, OldId, DocId, FrmtName, FrmtListId, RptHdng) "
+                                    "VALUES (990, ?, 1, 85, 'RptOpStk.rpt', 0, 'Kept')"),
+         {s.newId()});
+    frmPrntFrmt form;
+    form.lstPrnt->setCurrentItem(form.lstPrnt->findItems(QStringLiteral("GRN - Vendor Return"), Qt::MatchExactly).value(0));
+    ASSERT_EQ(form.txtNewName->text(), "GRN - Vendor Return");
+    form.lstPrnt->setCurrentItem(form.lstPrnt->findItems(QStringLiteral("Opening Stock"), Qt::MatchExactly).value(0));
+    EXPECT_EQ(form.documentKind(), 85);
+    EXPECT_EQ(form.cboPrnt->count(), 0);
+    EXPECT_EQ(form.txtNewName->text(), "");
+    EXPECT_EQ(form.txtPrnt->toPlainText(), "");
+    EXPECT_EQ(form.Label4->text(), "");
+    form.txtNewName->setText(QStringLiteral("Typed"));
+    form.cmdsave->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Record saved"});
+    EXPECT_EQ(s.settings.scalar(QStringLiteral("SELECT group_concat(OldId || ':' || RptHdng) FROM PrnFrmt WHERE DocId = 85")).toString(),
+              "1:Kept");
+}
+
 TEST_F(PrintFormatFormTest, AnEmptyDocumentListSaysSo)
 {
     exec(s.docDef, QStringLiteral("DELETE FROM FormList"));
