@@ -14,6 +14,7 @@
 #include "masters/forms/mastersforms.h"
 #include "platform/ui/ui_test_util.h"
 #include "shell/MDIInv.h"
+#include "shell/formregistry.h"
 #include "support/modal.h"
 #include "support/session.h"
 
@@ -132,6 +133,34 @@ TEST_F(PrintDialogsTest, ScreenShowsThePreviewAndTheDialogStaysToPrintAgain)
     dlg.Cr.preview()->close();
     EXPECT_TRUE(dlg.isVisible());
     expectLines(printToFile(dlg, QStringLiteral("again.txt")), {"GRN No.: VR/17"});
+}
+
+TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
+{
+    wireApplication();
+    auto* main = new MDIInv;
+    ASSERT_TRUE(uitest::showActive(main));
+    gRptDocId = 166;
+    gSpId = addReceipt();
+    std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptWIPBill")));
+    auto* dlg = dynamic_cast<RptWIPBill*>(made.get());
+    ASSERT_TRUE(dlg);
+    bool usable = false;
+    ModalAnswerer boxes;
+    boxes.answer([&](QWidget*) {
+        dlg->cmdOk->click();
+        report::ReportPreview* preview = dlg->Cr.preview();
+        // Not blocked by the dialog: a window of its own that the dialog owns, on top of it.
+        usable = preview && preview->isVisible() && preview->window() != main && preview->window()->parentWidget() == dlg;
+        if (preview)
+            preview->window()->close();
+        dlg->reject();
+    });
+    dlg->exec();
+    EXPECT_TRUE(usable);
+    made.reset();
+    main->close();
+    delete main;
 }
 
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
