@@ -36,7 +36,7 @@ void registerMastersForms(const AddForm& add)
 
     add(QStringLiteral("frmPrntFrmt"), [](int) { return new frmPrntFrmt; });
     // Print dialogs: the caller names the kind (else the one it handed over in gRptDocId); the
-    // stock-document forms hand the document over in gSpId, the stock forms through setDocument.
+    // stock-document forms hand the document over in gSpId, the stock forms as the property lngTemp.
     add(QStringLiteral("RptWIPBill"), [](int kind) { return new RptWIPBill(kind ? kind : gRptDocId, gSpId); });
     add(QStringLiteral("RptStock"), [](int kind) { return new RptStock(kind ? kind : gRptDocId); });
     add(QStringLiteral("RptPrdMst"), [](int kind) { return new RptPrdMst(kind ? kind : gRptDocId); });

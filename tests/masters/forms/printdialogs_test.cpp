@@ -246,7 +246,11 @@ TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)
                                 "(9001, ?, 1, 16, 40, 1, 2.1), (9002, ?, 2, 11, 3, 1, 96)"),
          {sf1, sf1});
     for (int kind : {82, 83}) {
-        RptStock dlg(kind, sf1);
+        // As the shortage and excess forms open it: by name, the document handed over as lngTemp.
+        wireApplication();
+        std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptStock"), kind));
+        ASSERT_TRUE(made && made->setProperty("lngTemp", sf1) == true);
+        RptStock& dlg = *qobject_cast<RptStock*>(made.get());
         EXPECT_EQ(dlg.windowTitle(), kind == 82 ? "Shortage Of Stock" : "Excess Of Stock");
         const QString text = printToFile(dlg, QStringLiteral("stock%1.txt").arg(kind));
         ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
