@@ -168,11 +168,16 @@ TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
     gCompName = QStringLiteral("D'Mello Gear Works"); // a formula value is data, quotes and all
     const qint64 id = addReceipt(157);
     exec(s.year, QStringLiteral("UPDATE SPDet SET Rate = 96 WHERE SPId = ? AND SrNo = 1"), {id});
+    // A narration longer than a line goes on over a second one.
+    const QString narration = QStringLiteral("Sent back against rejection note RN-2291 of 14/06/2024: bore oversize on "
+                                             "the first lot, to be reworked and returned within the week");
+    exec(s.year, QStringLiteral("UPDATE SP SET DocRmk = ? WHERE SPId = ?"), {narration, id});
     RptWIPBill dlg(157, id);
     const QString text = printToFile(dlg, QStringLiteral("gdn.txt"));
     ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
     expectLines(text, {"D'Mello Gear Works", "For D'Mello Gear Works", "GDN - CHARGABLE", "Dispatched to: DECCAN BEARING HOUSE", "GDN No.: VR/17", "96.00", "960.00",
-                       "Receiver's Signature", "Transport: Sai Roadways"});
+                       "Receiver's Signature", "Transport: Sai Roadways", "Narration: " + narration.left(88).trimmed(),
+                       "           " + narration.mid(88)});
 }
 
 TEST_F(PrintDialogsTest, RefusalsPrintNothing)
