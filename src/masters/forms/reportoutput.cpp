@@ -21,12 +21,11 @@ bool isDatabaseFile(const QString& path)
 
 } // namespace
 
-ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption,
-                           const QStringList& optionNames)
+ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption)
     : frame(ui::make<QGroupBox>(form, frameName)),
-      optScreen(ui::make<QRadioButton>(frame, optionNames.value(0), QStringLiteral("&Screen"))),
-      optPrinter(ui::make<QRadioButton>(frame, optionNames.value(1), QStringLiteral("&Printer"))),
-      optFile(ui::make<QRadioButton>(frame, optionNames.value(2), QStringLiteral("&File"))),
+      optScreen(ui::make<QRadioButton>(frame, QStringLiteral("optScreen"), QStringLiteral("&Screen"))),
+      optPrinter(ui::make<QRadioButton>(frame, QStringLiteral("optPrinter"), QStringLiteral("&Printer"))),
+      optFile(ui::make<QRadioButton>(frame, QStringLiteral("optFile"), QStringLiteral("&File"))),
       txtFileName(ui::make<QLineEdit>(form, QStringLiteral("txtFileName"))),
       m_form(form)
 {

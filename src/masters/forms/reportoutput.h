@@ -12,10 +12,8 @@
 
 class ReportOutput {
 public:
-    // Makes the frame and the file box on `form`; the options and box carry the given names.
-    ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption,
-                 const QStringList& optionNames = {QStringLiteral("optScreen"), QStringLiteral("optPrinter"),
-                                                    QStringLiteral("optFile")});
+    // Makes the frame (with optScreen, optPrinter and optFile) and the box txtFileName on `form`.
+    ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption);
 
     QGroupBox* frame;
     QRadioButton* optScreen;
