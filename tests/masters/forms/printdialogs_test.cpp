@@ -85,8 +85,25 @@ protected:
             EXPECT_TRUE(text.contains(w)) << "missing: " << w.toStdString() << "\n" << text.toStdString();
     }
 
+    // The program's main window, with every form registered; it goes with the test.
+    MDIInv* openMainWindow()
+    {
+        wireApplication();
+        m_main = std::make_unique<MDIInv>();
+        return uitest::showActive(m_main.get()) ? m_main.get() : nullptr;
+    }
+    void TearDown() override
+    {
+        if (m_main)
+            m_main->close();
+        m_main.reset();
+    }
+
     testsupport::Session s{{.demo = true}};
     MessageCollector messages;
+
+private:
+    std::unique_ptr<MDIInv> m_main;
 };
 
 TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTransport)
@@ -137,9 +154,8 @@ TEST_F(PrintDialogsTest, ScreenShowsThePreviewAndTheDialogStaysToPrintAgain)
 
 TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
 {
-    wireApplication();
-    auto* main = new MDIInv;
-    ASSERT_TRUE(uitest::showActive(main));
+    MDIInv* main = openMainWindow();
+    ASSERT_TRUE(main);
     gRptDocId = 166;
     gSpId = addReceipt();
     std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptWIPBill")));
@@ -159,8 +175,6 @@ TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
     dlg->exec();
     EXPECT_TRUE(usable);
     made.reset();
-    main->close();
-    delete main;
 }
 
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
@@ -424,23 +438,19 @@ TEST_F(PrintFormatFormTest, AnEmptyDocumentListSaysSo)
 
 TEST_F(PrintFormatFormTest, TheUtilitiesMenuItemOpensIt)
 {
-    wireApplication();
-    auto* main = new MDIInv;
-    ASSERT_TRUE(uitest::showActive(main));
+    MDIInv* main = openMainWindow();
+    ASSERT_TRUE(main);
     main->trigger(QStringLiteral("mnuDocPrnFrmtDef1"));
     QApplication::processEvents();
     auto* form = qobject_cast<frmPrntFrmt*>(main->loadedForm(QStringLiteral("frmPrntFrmt")));
     ASSERT_TRUE(form);
     EXPECT_GT(form->lstPrnt->count(), 10);
-    main->close();
-    delete main;
 }
 
 TEST_F(PrintDialogsTest, TheProductTreesPrintOpensTheProductList)
 {
-    wireApplication();
-    auto* main = new MDIInv;
-    ASSERT_TRUE(uitest::showActive(main));
+    MDIInv* main = openMainWindow();
+    ASSERT_TRUE(main);
     {
         FrmProductMaster tree;
         tree.show();
@@ -457,8 +467,6 @@ TEST_F(PrintDialogsTest, TheProductTreesPrintOpensTheProductList)
         dlg->cmdClose->click();
         QApplication::processEvents();
     }
-    main->close();
-    delete main;
 }
 
 TEST_F(PrintFormatFormTest, EveryWindowIsRegisteredUnderItsName)
