@@ -37,8 +37,17 @@ void registerMastersForms(const AddForm& add)
     add(QStringLiteral("frmPrntFrmt"), [](int) { return new frmPrntFrmt; });
     // Print dialogs: the caller names the kind (else the one it handed over in gRptDocId); the
     // stock-document forms hand the document over in gSpId, the stock forms as the property lngTemp.
-    add(QStringLiteral("RptWIPBill"), [](int kind) { return new RptWIPBill(kind ? kind : gRptDocId, gSpId); });
-    add(QStringLiteral("RptStock"), [](int kind) { return new RptStock(kind ? kind : gRptDocId); });
+    // Nobody keeps them once they are closed.
+    add(QStringLiteral("RptWIPBill"), [](int kind) {
+        auto* dlg = new RptWIPBill(kind ? kind : gRptDocId, gSpId);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        return dlg;
+    });
+    add(QStringLiteral("RptStock"), [](int kind) {
+        auto* dlg = new RptStock(kind ? kind : gRptDocId);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        return dlg;
+    });
     add(QStringLiteral("RptPrdMst"), [](int kind) { return new RptPrdMst(kind ? kind : gRptDocId); });
     add(QStringLiteral("RptTermMst"), [](int) { return new RptTermMst; });
     add(QStringLiteral("RptUnitMst"), [](int) { return new RptUnitMst; });

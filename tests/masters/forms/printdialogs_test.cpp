@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -158,8 +159,7 @@ TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
     ASSERT_TRUE(main);
     gRptDocId = 166;
     gSpId = addReceipt();
-    std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptWIPBill")));
-    auto* dlg = dynamic_cast<RptWIPBill*>(made.get());
+    QPointer<RptWIPBill> dlg = dynamic_cast<RptWIPBill*>(createForm(QStringLiteral("RptWIPBill")));
     ASSERT_TRUE(dlg);
     bool usable = false;
     ModalAnswerer boxes;
@@ -174,7 +174,8 @@ TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
     });
     dlg->exec();
     EXPECT_TRUE(usable);
-    made.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dlg); // closed, it is gone
 }
 
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)

@@ -1,0 +1,10 @@
+#include "documents/form/documentforms.h"
+
+#include "documents/form/StockDocumentForm.h"
+#include "documents/grn/grnkinds.h"
+
+void registerDocumentForms(const AddForm& add)
+{
+    for (const DocumentKindSettings& kind : plainGrnKinds())
+        add(kind.formName, [kind](int) { return new StockDocumentForm(kind); });
+}
