@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QSet>
 #include <QPointer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -176,6 +178,30 @@ TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
     EXPECT_TRUE(usable);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dlg); // closed, it is gone
+}
+
+TEST_F(PrintDialogsTest, EveryKindOfTheDemoFirmsSavedReceiptsPrints)
+{
+    // The demo firm's receipts were saved through the document store.
+    const QList<db::Row> docs = s.year.all(QStringLiteral(
+        "SELECT SP.SPId, SP.DocId, SP.DocPref, SP.DocNo, SP.Act1Id, COUNT(*) AS n, SUM(SPDet.Qty3) AS accepted "
+        "FROM SP JOIN SPDet ON SPDet.SPId = SP.SPId GROUP BY SP.SPId ORDER BY SP.SPId"));
+    QSet<qint64> kinds;
+    for (const db::Row& d : docs) {
+        if (kinds.contains(d.toInt("DocId")))
+            continue;
+        kinds.insert(d.toInt("DocId"));
+        RptWIPBill dlg(int(d.toInt("DocId")), d.toInt("SPId"));
+        const QString text = printToFile(dlg, QStringLiteral("demo%1.txt").arg(d.toInt("SPId")));
+        ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
+        const QString party = s.masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {d.toInt("Act1Id")})
+                                  .toString();
+        expectLines(text, {"GRN No.: " + d.text("DocPref") + d.text("DocNo"), "Received from: " + party,
+                           QStringLiteral("Total (%1 lines)").arg(d.toInt("n")),
+                           QLocale(QLocale::English).toString(d.toDouble("accepted"), 'f', 3)});
+    }
+    EXPECT_EQ(kinds, (QSet<qint64>{166, 127, 168, 169, 167}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
