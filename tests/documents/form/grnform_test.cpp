@@ -2,6 +2,9 @@
 // with the checks' messages, the party questions, Cancel and Close.
 
 #include "documents/form/StockDocumentForm.h"
+#include "documents/form/documentforms.h"
+#include "shell/formregistry.h"
+#include "shell/menutable.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/storefixture.h"
 #include "masters/forms/frmActMst.h"
@@ -186,6 +189,37 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
     EXPECT_EQ(grid()->textMatrix(3, 0), "3");
 }
 
+TEST_F(GrnForm, EnterCarriesTheClerkFromBoxToBox)
+{
+    form->TxtDocPrefix->setFocus();
+    settle();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Yes);
+    type(QStringLiteral("vr"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->TxtDocNo);
+    EXPECT_EQ(form->TxtDocNo->text(), "1");
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
+    ASSERT_EQ(uitest::focused(), form->DTPDate);
+    form->DTPDate->setValue(QDate(2024, 7, 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->TxtParty);
+    type(QStringLiteral("at1"));
+    key(Qt::Key_Return);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    settle();
+    EXPECT_EQ(uitest::focused(), form->CboParty);
+    EXPECT_EQ(form->CboParty->currentText(), "ARJUN TRADERS");
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
+    type(QStringLiteral("PO'9")); // the apostrophe goes in as typed where no SQL text is built from it
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->DTPOrderDate);
+    EXPECT_EQ(form->TxtOrderNo->text(), "PO'9");
+}
+
 TEST_F(GrnForm, TheChecksPointAtTheLineAndFieldAtFault)
 {
     addExtraField(s, 166, QStringLiteral("Seal"), QStringLiteral("3"));
@@ -343,6 +377,28 @@ TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndPart
     uitest::click(form->CmdEdit);
     EXPECT_EQ(boxes.texts(), QStringList{"In Link defination it is defined that it can not be Edited."});
     EXPECT_EQ(form->state(), "showing");
+}
+
+TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
+{
+    registerDocumentForms(registerForm);
+    const QMap<QString, std::pair<int, QString>> kinds = {
+        {"frmGRNVendor", {166, "Vendor Return GRN"}}, {"frmGRNReSale", {127, "ReSale GRN"}},
+        {"frmGRNSalRet", {168, "Sales Return GRN"}},  {"frmGRNNonMst", {169, "Non Master GRN"}},
+        {"frmGRNOnLoan", {167, "On Loan GRN"}}};
+    int items = 0;
+    for (const MenuItem& item : menuTable()) {
+        if (!kinds.contains(item.form))
+            continue;
+        ++items;
+        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        auto* f = qobject_cast<StockDocumentForm*>(w.get());
+        ASSERT_TRUE(f) << item.form.toStdString();
+        EXPECT_EQ(f->objectName(), item.form);
+        EXPECT_EQ(f->kind().docId, kinds[item.form].first);
+        EXPECT_EQ(f->windowTitle(), kinds[item.form].second);
+    }
+    EXPECT_EQ(items, 5);
 }
 
 TEST_F(GrnForm, TheFiveKindsAreFiveSeries)
