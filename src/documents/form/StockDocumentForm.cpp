@@ -2,7 +2,6 @@
 
 #include "core/dates.h"
 #include "core/dockinds.h"
-#include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
 #include "core/globals.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/events.h"
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <cmath>
 
 namespace {

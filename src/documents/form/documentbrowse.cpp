@@ -2,15 +2,13 @@
 
 #include "documents/form/StockDocumentForm.h"
 
-#include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "documents/form/frmSearchDoc.h"
 #include "documents/store/lookups.h"
-
-#include <QPointer>
+#include "masters/forms/RptWIPBill.h"
 
 void StockDocumentForm::cmdUp_Click() { browse(DocumentSeries::Up); }
 
@@ -139,14 +137,6 @@ void StockDocumentForm::CmdPrint_Click()
 void StockDocumentForm::printDocument()
 {
     gRptDocId = m_kind.docId;
-    AppFrame* frame = AppFrame::instance();
-    QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr;
-    if (!print)
-        return;
-    if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
-        dialog->exec();
-        delete print.data();
-    } else {
-        ui::showForm(print);
-    }
+    RptWIPBill print(m_kind.docId, gSpId);
+    print.exec();
 }

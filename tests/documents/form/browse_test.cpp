@@ -10,12 +10,14 @@
 #include "documents/grn/grnkinds.h"
 #include "documents/store/lookups.h"
 #include "documents/store/storefixture.h"
+#include "masters/forms/RptWIPBill.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "setup/installation.h"
 #include "support/modal.h"
 
-#include <QHeaderView>
+#include <QDir>
+#include <QFile>
 
 using namespace storetest;
 using uitest::settle;
@@ -493,4 +495,54 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownIsReportedAndNotBroughtBack
     uitest::click(form->CmdSave);
     EXPECT_EQ(storeRows(s.year), gone);
     EXPECT_TRUE(boxes.texts().contains("Can't save. Somebody else has deleted this record.")) << boxes.texts().join('|').toStdString();
+}
+
+TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
+{
+    ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
+    const qint64 doc = saved(166, QStringLiteral("PR"), QStringLiteral("5"), QStringLiteral("print me"));
+    ASSERT_TRUE(form->ShowDocument(doc));
+    form->TxtDocNo->setText(QStringLiteral("8"));
+    const QString file = QDir(gAppPath).filePath(QStringLiteral("grn-print.txt"));
+    QFile::remove(file);
+    ModalAnswerer dialogs;
+    dialogs.answer([&](QWidget* w) {
+        auto* d = dynamic_cast<RptWIPBill*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), "Report View");
+        EXPECT_EQ(form->TxtDocNo->text(), "5"); // the stored number, shown before the dialog opens
+        d->output.optFile->setChecked(true);
+        d->output.txtFileName->setText(QStringLiteral("grn-print.txt"));
+        uitest::click(d->cmdOk);
+        uitest::click(d->cmdClose);
+    });
+    uitest::click(form->CmdPrint);
+    EXPECT_EQ(gRptDocId, 166);
+    EXPECT_EQ(gSpId, doc);
+    QFile printed(file);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << dialogs.texts().join('|').toStdString();
+    const QString text = QString::fromUtf8(printed.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("GRN No.: PR5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ARJUN TRADERS"))) << text.toStdString();
+    EXPECT_EQ(form->state(), "showing");
+
+    // Save & Print of an edited document prints the document just saved, the form already empty.
+    open("frmGRNNonMst");
+    const qint64 other = saved(169, QStringLiteral("NM"), QStringLiteral("1"));
+    ASSERT_TRUE(form->ShowDocument(other));
+    uitest::click(form->CmdEdit);
+    ASSERT_EQ(form->state(), "editing");
+    form->TxtOrderNo->setText(QStringLiteral("PO-99"));
+    qint64 printedId = 0;
+    dialogs.answer([&](QWidget* w) {
+        auto* d = dynamic_cast<RptWIPBill*>(w);
+        ASSERT_TRUE(d);
+        printedId = gSpId;
+        EXPECT_EQ(form->state(), "empty");
+        uitest::click(d->cmdClose);
+    });
+    uitest::click(form->CmdsavePrint);
+    EXPECT_EQ(printedId, other);
+    EXPECT_EQ(gRptDocId, 169);
+    EXPECT_EQ(s.year.scalar("SELECT PONo FROM SP WHERE SPId = ?", {other}).toString(), "PO-99");
 }
