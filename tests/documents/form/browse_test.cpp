@@ -9,7 +9,7 @@
 #include "documents/form/frmSearchStk.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/lookups.h"
-#include "documents/store/storefixture.h"
+#include "documents/store/linkfixture.h"
 #include "masters/forms/RptWIPBill.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
@@ -53,17 +53,8 @@ protected:
         EXPECT_TRUE(save(d, ctx).saved()) << quiet.texts().join('\n').toStdString();
         return d.spId;
     }
-    void consume(qint64 spId)
-    {
-        s.year.exec("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, DocType, TrnId) "
-                    "VALUES ((SELECT COALESCE(MAX(LnkTrn2Id), 0) + 1 FROM LnkTrn2), 900, '1', ?)",
-                    {spId});
-    }
-    void linkFrom(int docId, const QString& baseEdit)
-    {
-        const qint64 id = addLink(s, docId);
-        s.masters.exec("UPDATE AgQDef SET BaseEdit = ? WHERE AgQDefId = ?", {baseEdit, id});
-    }
+    void consume(qint64 spId) { storetest::consume(s, spId); }
+    void linkFrom(int docId, const QString& baseEdit) { storetest::linkFrom(s, docId, baseEdit); }
     // Presses a browse button; the texts of the boxes it showed (each answered OK).
     QStringList press(QPushButton* button, int boxes = 0)
     {

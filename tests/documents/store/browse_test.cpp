@@ -3,7 +3,7 @@
 
 #include "documents/store/browse.h"
 #include "documents/store/lookups.h"
-#include "documents/store/storefixture.h"
+#include "documents/store/linkfixture.h"
 
 using namespace storetest;
 
@@ -19,18 +19,8 @@ protected:
         EXPECT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
         return d.spId;
     }
-    // A later document drew on `spId`.
-    void consume(qint64 spId)
-    {
-        s.year.exec("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, DocType, TrnId) "
-                    "VALUES ((SELECT COALESCE(MAX(LnkTrn2Id), 0) + 1 FROM LnkTrn2), 900, '1', ?)",
-                    {spId});
-    }
-    void linkFrom(int docId, const QString& baseEdit)
-    {
-        const qint64 id = addLink(s, docId);
-        s.masters.exec("UPDATE AgQDef SET BaseEdit = ? WHERE AgQDefId = ?", {baseEdit, id});
-    }
+    void consume(qint64 spId) { storetest::consume(s, spId); }
+    void linkFrom(int docId, const QString& baseEdit) { storetest::linkFrom(s, docId, baseEdit); }
 };
 
 QList<qint64> ids(const QList<SeriesRow>& rows)
