@@ -452,13 +452,17 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownIsReportedAndNotBroughtBack
 {
     const qint64 doc = saved(166, QStringLiteral("W"), QStringLiteral("1"));
     ASSERT_TRUE(form->ShowDocument(doc));
-    auto deleteElsewhere = [&] {
+    // Another workstation: connections of its own to the same files.
+    StoreContext there = ctx;
+    there.year = db::Connection::openExisting(s.year.path());
+    there.masters = db::Connection::openExisting(s.masters.path());
+    auto deleteElsewhere = [&](qint64 spId) {
         MessageCollector quiet;
         StockDocument d;
-        ASSERT_TRUE(LoadStockDocument(doc, d, ctx));
-        ASSERT_TRUE(SaveInTransaction(s.year, [&] { return DeleteStockDocument(d, ctx); }, QStringLiteral("x")).saved());
+        ASSERT_TRUE(LoadStockDocument(spId, d, there));
+        ASSERT_TRUE(SaveInTransaction(there.year, [&] { return DeleteStockDocument(d, there); }, QStringLiteral("x")).saved());
     };
-    deleteElsewhere();
+    deleteElsewhere(doc);
     const QStringList after = storeRows(s.year);
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::Yes).answer(ui::Answer::Ok);
@@ -474,12 +478,7 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownIsReportedAndNotBroughtBack
     ASSERT_TRUE(form->ShowDocument(again));
     uitest::click(form->CmdEdit);
     ASSERT_EQ(form->state(), "editing");
-    {
-        MessageCollector quiet;
-        StockDocument d;
-        ASSERT_TRUE(LoadStockDocument(again, d, ctx));
-        ASSERT_TRUE(SaveInTransaction(s.year, [&] { return DeleteStockDocument(d, ctx); }, QStringLiteral("x")).saved());
-    }
+    deleteElsewhere(again);
     const QStringList gone = storeRows(s.year);
     boxes.answer(ui::Answer::Ok);
     boxes.allowUnused();
