@@ -2,13 +2,16 @@
 
 #include "documents/form/StockDocumentForm.h"
 
+#include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "documents/form/frmSearchDoc.h"
 #include "documents/store/lookups.h"
-#include "masters/forms/RptWIPBill.h"
+
+#include <QDialog>
+#include <QPointer>
 
 void StockDocumentForm::cmdUp_Click() { browse(DocumentSeries::Up); }
 
@@ -136,7 +139,16 @@ void StockDocumentForm::CmdPrint_Click()
 
 void StockDocumentForm::printDocument()
 {
+    // By name through the main window: the print dialog reads gRptDocId and gSpId.
     gRptDocId = m_kind.docId;
-    RptWIPBill print(m_kind.docId, gSpId);
-    print.exec();
+    AppFrame* frame = AppFrame::instance();
+    QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr;
+    if (!print)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
+        dialog->exec();
+        delete print.data(); // gone already when it deletes itself on close
+    } else {
+        ui::showForm(print);
+    }
 }

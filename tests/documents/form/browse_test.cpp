@@ -11,9 +11,12 @@
 #include "documents/store/lookups.h"
 #include "documents/store/linkfixture.h"
 #include "masters/forms/RptWIPBill.h"
+#include "masters/forms/mastersforms.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "setup/installation.h"
+#include "shell/MDIInv.h"
+#include "shell/formregistry.h"
 #include "support/modal.h"
 
 #include <QDir>
@@ -490,6 +493,8 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownIsReportedAndNotBroughtBack
 TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
 {
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
+    MDIInv main; // the print dialog is opened by name through the main window
+    registerMastersForms(registerForm);
     const qint64 doc = saved(166, QStringLiteral("PR"), QStringLiteral("5"), QStringLiteral("print me"));
     ASSERT_TRUE(form->ShowDocument(doc));
     form->TxtDocNo->setText(QStringLiteral("8"));
