@@ -9,11 +9,6 @@ class frmSearchBOM : public PickListDialog {
 public:
     explicit frmSearchBOM(QWidget* parent = nullptr);
 
-protected:
-    QList<PickRow> rows(db::Error* error) override;
-    QStringList cells(const PickRow& row) const override;
-    void handBack(bool ok) override;
-
 private:
-    StoreContext m_ctx;
+    StoreContext m_ctx = StoreContext::fromGlobals();
 };

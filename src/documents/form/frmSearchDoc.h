@@ -10,12 +10,6 @@ public:
     // kind: the document kind listed (gRptDocId of the caller).
     explicit frmSearchDoc(int kind, QWidget* parent = nullptr);
 
-protected:
-    QList<PickRow> rows(db::Error* error) override;
-    QStringList cells(const PickRow& row) const override;
-    void handBack(bool ok) override;
-
 private:
-    int m_kind;
-    StoreContext m_ctx;
+    StoreContext m_ctx = StoreContext::fromGlobals();
 };

@@ -17,14 +17,11 @@ public:
 
     void OpenStockConnection();
 
-protected:
-    QList<PickRow> rows(db::Error* error) override;
-    QStringList cells(const PickRow& row) const override;
-    void handBack(bool ok) override;
-
 private:
+    QList<PickRow> rows(db::Error* error);
+
     int m_kind;
-    StoreContext m_ctx;
+    StoreContext m_ctx = StoreContext::fromGlobals();
     db::Connection m_cn;
     db::Error m_openError;
     QPointer<QObject> m_target;

@@ -1,5 +1,6 @@
 #include "documents/form/picklistdialog.h"
 
+#include "core/globals.h"
 #include "core/messages.h"
 #include "core/saves.h"
 #include "platform/text/values.h"
@@ -30,7 +31,7 @@ PickListDialog::PickListDialog(const Layout& layout, QWidget* parent) : ui::Form
     setDefaultButton(cmdDoc(0));
     setCancelButton(cmdDoc(1));
     cmdDoc.on(&QPushButton::clicked, [this](int index) {
-        handBack(index == 0);
+        m_layout.handBack(index == 0, m_choice);
         m_handedBack = true;
         if (index == 0)
             accept();
@@ -62,12 +63,12 @@ void PickListDialog::showEvent(QShowEvent* event)
 void PickListDialog::fill()
 {
     db::Error e;
-    const QList<PickRow> list = rows(&e);
+    const QList<PickRow> list = m_layout.rows(&e);
     if (e)
         ReportSaveError(QStringLiteral("(Reading the list) "), e);
     lvwDoc->clearRows();
     for (const PickRow& r : list)
-        lvwDoc->addRow(cells(r));
+        lvwDoc->addRow(m_layout.cells(r));
     if (list.isEmpty()) {
         if (!e)
             ShowMessage(m_layout.emptyMessage, MsgInformation, m_layout.emptyTitle);
@@ -83,7 +84,7 @@ void PickListDialog::done(int result)
 {
     // Closed by the window's close box: as Cancel, so the caller never takes an old choice.
     if (!m_handedBack)
-        handBack(false);
+        m_layout.handBack(false, m_choice);
     m_handedBack = true;
     ui::FormDialog::done(result);
 }
@@ -106,3 +107,5 @@ bool PickListDialog::eventFilter(QObject* watched, QEvent* event)
 QString PickListDialog::shownDate(const QDate& d) { return text::formatDate(d, QStringLiteral("dd/MMM/yyyy")); }
 
 QString PickListDialog::sortDate(const QDate& d) { return text::formatDate(d, QStringLiteral("yyyy/MM/dd")); }
+
+void PickListDialog::handToSelId(bool ok, qint64 choice) { gSelId = ok ? choice : 0; }

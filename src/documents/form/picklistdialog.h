@@ -9,6 +9,7 @@
 #include "platform/ui/layout.h"
 
 #include <QPushButton>
+#include <functional>
 
 namespace ui {
 class ListView;
@@ -40,19 +41,20 @@ protected:
         bool arrowsOnly = false; // only Up and Down move the choice (Page keys, Home, End do not)
         QString emptyMessage;    // shown when there is nothing to list
         QString emptyTitle;
+        // The rows to list (in the order shown; an error is reported by the dialog) and their cells.
+        std::function<QList<PickRow>(db::Error* error)> rows;
+        std::function<QStringList(const PickRow& row)> cells;
+        // Ok (true) or Cancel (false, also the window's close box) with the current choice.
+        std::function<void(bool ok, qint64 choice)> handBack;
     };
     PickListDialog(const Layout& layout, QWidget* parent);
-
-    // The rows to list (in the order shown) and their cells; an error is reported by the dialog.
-    virtual QList<PickRow> rows(db::Error* error) = 0;
-    virtual QStringList cells(const PickRow& row) const = 0;
-    // Ok (true) or Cancel (false, also the window's close box): the hand-back.
-    virtual void handBack(bool ok) = 0;
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // gSelId: the choice for Ok, 0 for Cancel.
+    static void handToSelId(bool ok, qint64 choice);
     // "dd/MMM/yyyy" and "yyyy/MM/dd".
     static QString shownDate(const QDate& d);
     static QString sortDate(const QDate& d);
