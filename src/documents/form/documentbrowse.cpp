@@ -113,7 +113,8 @@ bool StockDocumentForm::CanDeleteDocument() { return LinksAllow(LinkGuard::Delet
 
 bool StockDocumentForm::DeleteDocument()
 {
-    const SaveResult r = DeleteDocumentChecked(m_doc, m_ctx);
+    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return DeleteDocumentChecked(m_doc, m_ctx); },
+                                           QStringLiteral("(Deleting document) "));
     if (r.saved())
         return true;
     if (r.outcome == SaveResult::Failed)

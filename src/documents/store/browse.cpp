@@ -161,13 +161,9 @@ bool LinksAllow(LinkGuard action, const StoreContext& ctx, int docId, qint64 spI
 
 SaveResult DeleteDocumentChecked(const StockDocument& doc, const StoreContext& ctx)
 {
-    return SaveInTransaction(
-        ctx.year,
-        [&] {
-            // Drawn on by another workstation since the question was asked: refused all the same.
-            if (!LinksAllow(LinkGuard::Delete, ctx, doc.docId, doc.spId))
-                return SaveResult::refused();
-            return DeleteStockDocument(doc, ctx);
-        },
-        QStringLiteral("(Deleting document) "));
+    if (!InTransaction(ctx.year))
+        return NoTransaction(QStringLiteral("(Deleting document) "));
+    if (!LinksAllow(LinkGuard::Delete, ctx, doc.docId, doc.spId))
+        return SaveResult::refused();
+    return DeleteStockDocument(doc, ctx);
 }

@@ -77,5 +77,6 @@ enum class LinkGuard { Edit, Delete };
 // reported and refuses. `consumed` tells whether a later document drew on it.
 bool LinksAllow(LinkGuard action, const StoreContext& ctx, int docId, qint64 spId, bool* consumed = nullptr);
 
-// Deletes the shown document in one transaction, the links' check run again inside it.
+// Deletes the document inside the caller's transaction, the links' check run again there: a later
+// document may have drawn on it since the question was asked.
 SaveResult DeleteDocumentChecked(const StockDocument& doc, const StoreContext& ctx);

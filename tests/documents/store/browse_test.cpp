@@ -184,7 +184,8 @@ TEST_F(BrowseTest, ADocumentDrawnOnAfterTheQuestionIsNotDeleted)
     ASSERT_TRUE(LinksAllow(LinkGuard::Delete, ctx, 166, d.spId)); // the form asks here
     consume(d.spId);                                                // another workstation draws on it
     const QStringList before = storeRows(s.year);
-    EXPECT_EQ(DeleteDocumentChecked(d, ctx).outcome, SaveResult::Refused);
+    EXPECT_EQ(SaveInTransaction(s.year, [&] { return DeleteDocumentChecked(d, ctx); }, QStringLiteral("x")).outcome,
+              SaveResult::Refused);
     EXPECT_EQ(storeRows(s.year), before);
     EXPECT_EQ(messages.texts(), QStringList{"In Link defination it is defined that it can not be Deleted."});
 }
