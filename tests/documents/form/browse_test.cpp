@@ -250,6 +250,14 @@ TEST_F(GrnBrowse, TheBillAndStockPickDialogsHandTheirChoiceBack)
     EXPECT_EQ(dates, (QStringList{"05/Jan/2004", "12/Feb/2004", "01/Mar/2004"}));
     EXPECT_EQ(gSelId, 1);
 
+    // Closed by its window's close box: nothing picked, whatever an earlier pick left.
+    {
+        frmSearchBOM closed;
+        dialogs.answer([](QWidget* w) { w->close(); });
+        closed.exec();
+    }
+    EXPECT_EQ(gSelId, 0);
+
     // The stock documents of the kind asked for go to the form of that kind only.
     s.year.exec("INSERT INTO SF1 (SF1Id, NewID, OldId, DocId, DocPrefix, DocNo, DocDate) VALUES "
                 "(50, 1, 1, 83, 'EX', 1, '2024-06-01'), (51, 1, 1, 83, 'EX', 2, '2024-06-02'), "
