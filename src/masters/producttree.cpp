@@ -86,11 +86,10 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
         QStringLiteral("SELECT 1 FROM Book2 INNER JOIN Book1 ON Book1.Book1Id = Book2.Book1Id "
                        "WHERE Book2.PrdId = :prd AND Book1.NewId = :new AND Book1.OldId = :old LIMIT 1"),
     };
-    auto notFound = [](const QString& text) { ShowMessage(text, MsgCritical, QStringLiteral("validation Message")); };
     bool used = false;
     bool queryFailed = false;
     db::Error e;
-    const bool walked = ForEachYear(
+    const bool walked = ForEachYearFile(
         cnSys, newId,
         [&](const db::Connection& cn, int oldId) {
             const db::NamedParams p(
@@ -103,7 +102,7 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
                 if (qe) {
                     // A damaged file reads as one that cannot be opened; other failures refuse quietly.
                     if (qe.number == 26 || qe.number == 11 || qe.number == 14)
-                        notFound(QStringLiteral("File ") + QFileInfo(cn.path()).fileName() + QStringLiteral(" not found"));
+                        ReportYearFileNotFound({-1, QStringLiteral("File ") + QFileInfo(cn.path()).fileName() + QStringLiteral(" not found")});
                     queryFailed = true;
                     return false;
                 }
@@ -119,7 +118,7 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
         ShowMessage(QStringLiteral("There are some transactions for this product, therefore it can not be deleted."),
                     MsgCritical, QStringLiteral("Message"));
     else if (!walked && !queryFailed && e.number == -1)
-        notFound(e.description); // the year's file is missing or cannot be opened
+        ReportYearFileNotFound(e); // the year's file is missing or cannot be opened
     return walked && !used;
 }
 

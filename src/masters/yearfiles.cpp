@@ -1,6 +1,7 @@
 #include "masters/yearfiles.h"
 
 #include "core/globals.h"
+#include "core/messages.h"
 #include "core/session.h"
 
 #include <QFileInfo>
@@ -16,13 +17,7 @@ bool samePath(const QString& a, const QString& b)
 } // namespace
 
 bool ForEachYearFile(const db::Connection& cnSystem, int newId,
-                     const std::function<bool(const db::Connection& year)>& visit, db::Error* error)
-{
-    return ForEachYear(cnSystem, newId, [&](const db::Connection& year, int) { return visit(year); }, error);
-}
-
-bool ForEachYear(const db::Connection& cnSystem, int newId,
-                 const std::function<bool(const db::Connection& year, int oldId)>& visit, db::Error* error)
+                     const std::function<bool(const db::Connection& year, int oldId)>& visit, db::Error* error)
 {
     db::Error e;
     const QList<db::Row> years = cnSystem.all(
@@ -48,4 +43,9 @@ bool ForEachYear(const db::Connection& cnSystem, int newId,
             return false;
     }
     return true;
+}
+
+void ReportYearFileNotFound(const db::Error& e)
+{
+    ShowMessage(e.description, MsgCritical, QStringLiteral("validation Message"));
 }
