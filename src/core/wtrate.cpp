@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -407,6 +408,79 @@ struct ProductState {
     qint64 wtrId = 0;
 };
 
+// Writes ledger rows of one company a block at a time: one multi-row INSERT runs per block instead
+// of one statement per row (each run of a statement opens its cursors and seeks the table afresh).
+class LedgerWriter {
+public:
+    static constexpr int kBlock = 128;
+
+    LedgerWriter(const db::Connection& cn, qint64 newId) : m_cn(cn), m_newId(newId) { m_rows.reserve(kBlock); }
+
+    bool add(qint64 id, const QByteArray& day, qint64 prdId, double balance, double rate)
+    {
+        m_rows.push_back({id, day, prdId, balance, rate});
+        return int(m_rows.size()) < kBlock || flush();
+    }
+
+    // Writes the rows held; false at the first failure (then error()).
+    bool flush()
+    {
+        if (m_rows.empty())
+            return true;
+        const int n = int(m_rows.size());
+        // Blocks are full but for the last; a shorter block gets a statement of its own.
+        std::unique_ptr<Statement>& st = n == kBlock ? m_full : m_part;
+        if (!st || (n != kBlock && n != m_partRows)) {
+            st = std::make_unique<Statement>(m_cn, sql(n).constData());
+            if (n != kBlock)
+                m_partRows = n;
+        }
+        st->reset();
+        st->bind(1, m_newId);
+        int i = 2;
+        for (const Row& r : m_rows) {
+            st->bind(i++, r.id);
+            st->bind(i++, r.day);
+            st->bind(i++, r.prdId);
+            st->bind(i++, r.balance);
+            st->bind(i++, r.rate);
+        }
+        st->step();
+        m_rows.clear();
+        if (!st->ok()) {
+            m_error = st->error();
+            return false;
+        }
+        return true;
+    }
+
+    db::Error error() const { return m_error; }
+
+private:
+    struct Row {
+        qint64 id;
+        QByteArray day;
+        qint64 prdId;
+        double balance, rate;
+    };
+
+    static QByteArray sql(int rows)
+    {
+        QByteArray s = "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES ";
+        for (int r = 0, p = 2; r < rows; ++r, p += 5)
+            s += (r ? ", (?" : "(?") + QByteArray::number(p) + ", ?1, ?" + QByteArray::number(p + 1) + ", ?"
+                 + QByteArray::number(p + 2) + ", ?" + QByteArray::number(p + 3) + ", ?" + QByteArray::number(p + 4) + ")";
+        return s;
+    }
+
+    const db::Connection& m_cn;
+    qint64 m_newId;
+    std::vector<Row> m_rows;
+    std::unique_ptr<Statement> m_full, m_part;
+    int m_partRows = 0;
+    db::Error m_error;
+};
+
 } // namespace
 
 RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Error* error)
@@ -422,23 +496,6 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     };
     if (error)
         *error = {};
-
-    const QString productFilter = prdId ? QStringLiteral(" AND SF2.PrdId = ?") : QString();
-    db::Params scope{gNewId, gOldId};
-    if (prdId)
-        scope << prdId;
-    const QVariant count = cnYear.scalar(QStringLiteral("SELECT COUNT(SF1.SF1Id) FROM SF1 JOIN SF2 ON SF1.SF1Id = SF2.SF1Id "
-                                                        "WHERE SF1.NewID = ? AND SF1.OldId = ?")
-                                             + productFilter,
-                                         scope, &e);
-    if (e)
-        return fail(e);
-    const qint64 lines = count.toLongLong();
-    if (lines == 0)
-        return RecalcResult::NoLines;
-    const qint64 maximum = lines + 1;
-    if (progress)
-        progress(0, maximum);
 
     // Direction of every kind, as the document definitions give it.
     std::vector<int> directions; // 0 none, 1 in, 2 out
@@ -487,6 +544,65 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         }
         return p;
     };
+
+    // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
+    const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
+    cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    const auto restoreCache = qScopeGuard([&] {
+        cnYear.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+    });
+
+    db::Transaction tr(cnYear);
+    if (!tr.active())
+        return fail(tr.error());
+
+    // The year's lines in posting order, read before anything is written: their number is the
+    // progress's measure. What the rebuild needs of a line's kind is worked out here, once.
+    enum LineFlags : quint8 { DayIn = 1, StoreIn = 2, StoreOut = 4, Posts = 8, PostsIn = 16 };
+    struct Line {
+        ProductState* p;
+        double qty;
+        qint32 day; // index into days
+        quint8 flags;
+    };
+    std::vector<QByteArray> days;
+    std::vector<Line> lines;
+    {
+        Statement stream(h, prdId ? "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                    "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId = ?3 "
+                                    "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id"
+                                  : "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                    "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
+                                    "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id");
+        stream.bind(1, qint64(gNewId));
+        stream.bind(2, qint64(gOldId));
+        if (prdId)
+            stream.bind(3, prdId);
+        while (stream.step()) {
+            if (days.empty() || !stream.textEquals(0, days.back()))
+                days.push_back(stream.text(0));
+            const qint64 kind = stream.int64(1);
+            quint8 flags = 0;
+            if (dayIn.has(kind))
+                flags |= DayIn;
+            if (storeIn.has(kind))
+                flags |= StoreIn;
+            else if (storeOut.has(kind))
+                flags |= StoreOut;
+            if (const int d = direction(kind))
+                flags |= d == WTReceipt ? Posts | PostsIn : Posts;
+            lines.push_back({&state(stream.int64(2)), stream.real(3), qint32(days.size() - 1), flags});
+        }
+        if (!stream.ok())
+            return fail(stream.error());
+    }
+    if (lines.empty()) {
+        tr.rollback();
+        return RecalcResult::NoLines;
+    }
+    const qint64 maximum = qint64(lines.size()) + 1;
+    if (progress)
+        progress(0, maximum);
 
     // Opening stock, its rate and the order rates, read once.
     {
@@ -551,16 +667,6 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
             return fail(st.error());
     }
 
-    // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
-    const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
-    cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    const auto restoreCache = qScopeGuard([&] {
-        cnYear.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
-    });
-
-    db::Transaction tr(cnYear);
-    if (!tr.active())
-        return fail(tr.error());
     std::vector<std::pair<QString, QString>> indexes; // dropped for the fill: name, definition
     if (prdId) {
         cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {gNewId, prdId}, &e);
@@ -594,9 +700,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return fail({-1, QStringLiteral("The next ledger key could not be read.")});
     }
 
-    Statement insert(h, "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    if (!insert.ok())
-        return fail(insert.error());
+    LedgerWriter insert(h, gNewId);
     const QByteArray firstDay = iso(gFrDt).toUtf8();
     QByteArray day;
     qint64 dayNo = -1;
@@ -615,15 +719,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
             }
             p->lastRate = rate;
             p->hasRate = true;
-            insert.reset();
-            insert.bind(1, p->wtrId);
-            insert.bind(2, qint64(gNewId));
-            insert.bind(3, day);
-            insert.bind(4, p->prdId);
-            insert.bind(5, p->balance);
-            insert.bind(6, rate);
-            insert.step();
-            if (!insert.ok())
+            if (!insert.add(p->wtrId, day, p->prdId, p->balance, rate))
                 return false;
         }
         if (day >= firstDay) // the store balance counts from the year's first day
@@ -634,27 +730,15 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return true;
     };
 
-    Statement stream(h, prdId ? "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
-                                "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId = ?3 "
-                                "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id"
-                              : "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
-                                "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
-                                "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id");
-    stream.bind(1, qint64(gNewId));
-    stream.bind(2, qint64(gOldId));
-    if (prdId)
-        stream.bind(3, prdId);
     qint64 done = 0;
-    while (stream.step()) {
-        if (dayNo < 0 || !stream.textEquals(0, day)) {
+    for (const Line& line : lines) {
+        if (line.day != dayNo) {
             if (dayNo >= 0 && !finishDay())
                 return fail(insert.error());
-            day = stream.text(0);
-            ++dayNo;
+            dayNo = line.day;
+            day = days[size_t(dayNo)];
         }
-        const qint64 kind = stream.int64(1);
-        const double qty = stream.real(3);
-        ProductState& p = state(stream.int64(2));
+        ProductState& p = *line.p;
         if (p.day != dayNo) {
             p.day = dayNo;
             p.receipts = p.net = p.balance = 0;
@@ -662,26 +746,25 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
             p.wtrId = 0;
             touched.push_back(&p);
         }
-        if (dayIn.has(kind))
-            p.receipts += qty;
-        if (storeIn.has(kind))
-            p.net += qty;
-        else if (storeOut.has(kind))
-            p.net -= qty;
-        if (const int d = direction(kind)) {
+        if (line.flags & DayIn)
+            p.receipts += line.qty;
+        if (line.flags & StoreIn)
+            p.net += line.qty;
+        else if (line.flags & StoreOut)
+            p.net -= line.qty;
+        if (line.flags & Posts) {
             if (!p.wtrId) {
                 p.wtrId = nextId++;
                 posted.push_back(&p);
             }
-            p.balance += d == WTReceipt ? qty : -qty;
-            p.lastKind = d;
+            const bool in = line.flags & PostsIn;
+            p.balance += in ? line.qty : -line.qty;
+            p.lastKind = in ? WTReceipt : WTIssue;
         }
         if (progress && (++done & 8191) == 0)
             progress(done, maximum);
     }
-    if (!stream.ok())
-        return fail(stream.error());
-    if (dayNo >= 0 && !finishDay())
+    if ((dayNo >= 0 && !finishDay()) || !insert.flush())
         return fail(insert.error());
     for (const auto& [name, sql] : indexes)
         if (cnYear.exec(sql, db::Params{}, &e) < 0)
@@ -689,6 +772,6 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     if (!tr.commit())
         return fail(tr.error());
     if (progress)
-        progress(lines, maximum);
+        progress(maximum - 1, maximum);
     return RecalcResult::Done;
 }
