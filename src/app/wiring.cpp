@@ -2,6 +2,7 @@
 
 #include "core/forms/coreforms.h"
 #include "core/forms/messagebox.h"
+#include "documents/form/documentforms.h"
 #include "masters/forms/mastersforms.h"
 #include "shell/formregistry.h"
 
@@ -10,4 +11,5 @@ void wireApplication()
     installMessageBoxSink();
     registerCoreForms(registerForm);
     registerMastersForms(registerForm);
+    registerDocumentForms(registerForm);
 }

@@ -1,5 +1,9 @@
 #include "setup/demo.h"
 
+#include "core/messages.h"
+#include "documents/store/lookups.h"
+#include "documents/store/stockstore.h"
+
 #include "platform/db/connection.h"
 
 #include <QDir>
@@ -360,6 +364,69 @@ bool inTransaction(const QString& path, QString* error, Fill fill)
     return true;
 }
 
+// A few months of goods receipts of the five plain kinds, saved as the receipt form saves them.
+bool writeReceipts(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
+                   const QDate& firstDay, QString* error)
+{
+    StoreContext ctx;
+    ctx.year = year;
+    ctx.masters = masters;
+    ctx.newId = newId;
+    ctx.oldId = oldId;
+    ctx.userId = -1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    ctx.yearFrom = firstDay;
+    ctx.yearTo = firstDay.addYears(1).addDays(-1);
+    db::Error e;
+    const QList<db::Row> products =
+        masters.all(QStringLiteral("SELECT PrdId, PrdUnit1Id FROM PrdMst WHERE NewID = ? ORDER BY PrdId"), {newId}, &e);
+    if (e || products.isEmpty()) {
+        if (error)
+            *error = e ? e.description : QStringLiteral("The demo firm has no products.");
+        return false;
+    }
+    const std::pair<int, const char*> kinds[] = {{166, "VR/"}, {127, "RS/"}, {168, "SR/"}, {169, "NM/"}, {167, "OL/"}};
+    const int parties = int(std::size(kParties));
+    MessageCollector messages; // a refused receipt ends the run with its message
+    int n = 0;
+    for (int month = 0; month < 4; ++month)
+        for (int i = 0; i < 6; ++i, ++n) {
+            const auto& [docId, prefix] = kinds[n % 5];
+            StockDocument d;
+            d.docId = docId;
+            d.docPref = QString::fromLatin1(prefix);
+            d.docNo = QString::number(NextDocNo(year, newId, oldId, docId, d.docPref, &e));
+            d.docDate = firstDay.addMonths(month).addDays(2 + i * 4);
+            ctx.today = d.docDate;
+            d.partyId = kParties[(n * 7) % parties].id;
+            d.dcNo = QStringLiteral("DC/%1").arg(140 + n);
+            d.dcDate = d.docDate.addDays(-1);
+            d.poDate = d.lrDate = d.docDate;
+            d.vehNo = QStringLiteral("MH12 %1").arg(4100 + n * 37);
+            d.tptName = n % 2 ? QStringLiteral("DECCAN ROADWAYS") : QStringLiteral("SELF");
+            for (int l = 0; l < 2 + n % 3; ++l) {
+                const db::Row& p = products.at((n * 5 + l * 3) % products.size());
+                StockLine line;
+                line.srNo = l + 1;
+                line.prdId = p.toInt(QStringLiteral("PrdId"));
+                line.unitId = p.toInt(QStringLiteral("PrdUnit1Id"));
+                line.qty = line.qty1 = 10 + (n + l) % 15;
+                line.qty2 = (n + l) % 4 == 0 ? 2 : 0;
+                line.qty3 = line.qty1 - line.qty2;
+                d.lines << line;
+            }
+            d.extras = ExtraFieldsOfKind(masters, newId, docId, &e);
+            for (ExtraFieldValue& x : d.extras)
+                x.value = x.name.startsWith(u'G') ? QStringLiteral("GE-%1").arg(300 + n) : QStringLiteral("QC");
+            if (e || !SaveStockDocument(d, ctx).saved()) {
+                if (error)
+                    *error = e ? e.description : messages.texts().join(u' ');
+                return false;
+            }
+        }
+    return true;
+}
+
 } // namespace
 
 Company demoCompany()
@@ -399,10 +466,15 @@ bool addDemoData(const QString& dir, int newId, int oldId, QString* error)
             *error = QStringLiteral("There is no financial year %1.").arg(oldId);
         return false;
     }
-    return inTransaction(d.filePath(mastersFile(newId)), error,
-                         [&](const db::Connection& c) { return writeMasters(c, newId, oldId, firstDay, error); }) &&
-           inTransaction(d.filePath(settingsFile(newId)), error,
-                         [&](const db::Connection& c) { return writeSettings(c, newId, error); });
+    if (!inTransaction(d.filePath(mastersFile(newId)), error,
+                       [&](const db::Connection& c) { return writeMasters(c, newId, oldId, firstDay, error); }) ||
+        !inTransaction(d.filePath(settingsFile(newId)), error,
+                       [&](const db::Connection& c) { return writeSettings(c, newId, error); }))
+        return false;
+    const db::Connection masters = db::Connection::openExisting(d.filePath(mastersFile(newId)), &e);
+    return inTransaction(d.filePath(yearFile(newId, firstDay)), error, [&](const db::Connection& c) {
+        return writeReceipts(c, masters, newId, oldId, firstDay, error);
+    });
 }
 
 } // namespace setup

@@ -1,47 +1,21 @@
 // Two workstations on one installation, started together: no duplicate user, no lost edit.
 
 #include "core/saves.h"
-#include "support/fixture.h"
+#include "support/workstations.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
-struct ProbeRun {
-    int status;
-    QString output;
-};
+using testsupport::ProbeRun;
 
-// Starts both probes, lets them go at once and waits for both.
+// Starts one save probe per value, lets them go at once and waits for both.
 QList<ProbeRun> race(const testsupport::Installation& inst, const QString& kind, const QStringList& values)
 {
-    const QString go = inst.path(QStringLiteral("go"));
-    QFile::remove(go);
-    std::vector<std::unique_ptr<QProcess>> probes;
-    for (const QString& v : values) {
-        auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/palmor_save_probe"),
-                 {inst.folder(), kind, v, go});
-        EXPECT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
-        probes.push_back(std::move(p));
-    }
-    QThread::msleep(150); // both have read their record and wait
-    QFile f(go);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    QList<ProbeRun> runs;
-    for (auto& p : probes) {
-        EXPECT_TRUE(p->waitForFinished(20000));
-        runs.append({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
-                     QString::fromUtf8(p->readAllStandardOutput()).trimmed()});
-    }
-    return runs;
+    QList<QStringList> arguments;
+    for (const QString& v : values)
+        arguments.append({inst.folder(), kind, v});
+    return testsupport::raceProbes(inst, QStringLiteral("palmor_save_probe"), arguments);
 }
 
 TEST(TwoWorkstations, TheSameNewUserIsSavedOnce)

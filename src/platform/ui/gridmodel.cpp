@@ -87,11 +87,12 @@ void EntryGrid::keyPressed(int& ascii)
         moveNext();
         return;
     }
-    if (ascii == 39 || ascii == 27) {
+    if (ascii == 27) {
         ascii = 0;
         return;
     }
-    const int typed = ascii;
+    // The apostrophe never goes into a cell: typed on one, it opens the editor empty.
+    const int typed = ascii == 39 ? 0 : ascii;
     ascii = 0; // nothing is typed into the grid itself
     openAt(typed);
 }
@@ -105,18 +106,19 @@ void EntryGrid::openAt(int ascii)
     if (m_editable && !m_editable(r, c))
         return;
     const GridColumn& column = m_columns[c];
+    const EditorKeys keys = column.rowKeys ? column.rowKeys(r) : column.keys;
     GridEditor* editor = nullptr;
     bool opened = false;
     switch (column.editor) {
     case ColumnEditor::Text:
         editor = m_text;
-        opened = m_text->open(ascii, column.keys, column.alignment);
+        opened = m_text->open(ascii, keys, column.alignment);
         break;
     case ColumnEditor::Combo:
         if (column.combo) {
             editor = column.combo;
             const qint64 id = column.dataCol > 0 ? textMatrix(r, column.dataCol).toLongLong() : 0;
-            opened = column.combo->open(ascii, column.keys, id);
+            opened = column.combo->open(ascii, keys, id);
         }
         break;
     case ColumnEditor::Date:
@@ -159,8 +161,8 @@ void EntryGrid::moveNext()
         return;
     }
     if (r + 1 >= rows()) {
-        if (rowIsEmpty(r)) {
-            setCol(first); // the entry row itself: nowhere further down
+        if (rowIsEmpty(r) || !m_entryRow) {
+            setCol(first); // the entry row itself, or a fixed last row: nowhere further down
             return;
         }
         ensureEntryRow();
@@ -297,6 +299,8 @@ bool EntryGrid::rowIsEmpty(int r) const
 
 void EntryGrid::ensureEntryRow()
 {
+    if (!m_entryRow)
+        return;
     if (rows() > 1 && rowIsEmpty(rows() - 1))
         return;
     setRows(rows() + 1);

@@ -40,6 +40,8 @@ struct GridColumn {
     bool locked = false; // shown, never edited
     ColumnEditor editor = ColumnEditor::None;
     EditorKeys keys = EditorKeys::Text;
+    // Where the keys differ by row (a value column whose rows are different fields), in place of keys.
+    std::function<EditorKeys(int row)> rowKeys = nullptr;
     GridComboEditor* combo = nullptr; // Combo: the form's editor with its items
     int dataCol = 0;                  // Combo: the (hidden) column that keeps the item data
     int decimals = -1;                // a number column's decimals; -1 for text
@@ -81,6 +83,8 @@ public:
     // next row when set so.
     void moveNext();
     void setEnterToNextRow(bool on) { m_enterToNextRow = on; }
+    // A grid of a fixed set of rows (one per field) has no entry row: off, none is ever added.
+    void setEntryRow(bool on) { m_entryRow = on; }
     // Asks the grid as a button would: commits an open editor through its rule, then runs the row
     // check. False when either refused (nothing must be saved). Buttons that cause validation do
     // this by themselves.
@@ -133,6 +137,7 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_enterToNextRow = false;
+    bool m_entryRow = true;
     bool m_viewMode = false;
 };
 

@@ -29,7 +29,9 @@ CREATE TABLE PrdMst (
     Unit2Id       INTEGER DEFAULT 0,
     UnitConv      REAL DEFAULT 0,
     UserId        INTEGER DEFAULT 0,
-    PrdCatId      INTEGER DEFAULT 0
+    PrdCatId      INTEGER DEFAULT 0,
+    -- saves of the product entry form, so a change of its values or sources shows in this row
+    EditCount     INTEGER DEFAULT 0
 );
 CREATE INDEX PrdMst_Name ON PrdMst (NewID, PrdName);
 CREATE INDEX PrdMst_Code ON PrdMst (NewID, PrdCode);
@@ -204,6 +206,8 @@ CREATE TABLE PrtyWRate (
     DefType      TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX PrtyWRate_Prd ON PrtyWRate (NewID, PrdId, RateDate);
+-- A party's rate in force: its newest row up to a day.
+CREATE INDEX PrtyWRate_Party ON PrtyWRate (NewID, PrdId, ActId, RateDate);
 
 CREATE TABLE PrdTax (
     PrdTaxId    INTEGER PRIMARY KEY,

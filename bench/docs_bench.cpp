@@ -1,0 +1,209 @@
+// palmor-docs-bench [--data=DIR] [benchmark options]
+//
+// The stock-document store on the large installation (made in DIR on the first run, ./bench-data
+// by default, shared with the stock bench): saving a 20-line receipt and opening a saved one.
+// Each save is a savepoint inside one transaction that is rolled back at the end, so the data stay
+// as they were; the commit's own disk write is not counted.
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "documents/store/lookups.h"
+#include "documents/store/stockstore.h"
+#include "generate.h"
+#include "setup/installation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<qint64> g_products;
+std::vector<qint64> g_parties;
+
+void report(benchmark::State& state, std::vector<double>& ms)
+{
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    state.counters["max_ms"] = ms.back();
+}
+
+StockDocument receipt(QRandomGenerator& rng, int n)
+{
+    StockDocument d;
+    d.docId = 166;
+    d.docPref = QStringLiteral("B/");
+    d.docNo = QString::number(1 + n);
+    d.docDate = benchdata::firstDay().addDays(rng.bounded(365));
+    d.partyId = g_parties[rng.bounded(int(g_parties.size()))];
+    d.dcNo = QStringLiteral("DC %1").arg(n);
+    d.dcDate = d.poDate = d.lrDate = d.docDate;
+    for (int l = 1; l <= 20; ++l) {
+        StockLine line;
+        line.srNo = l;
+        line.prdId = g_products[rng.bounded(int(g_products.size()))];
+        line.unitId = 1;
+        line.qty = line.qty1 = 5 + rng.bounded(50);
+        line.qty2 = l % 5 == 0 ? 1 : 0;
+        line.qty3 = line.qty1 - line.qty2;
+        d.lines << line;
+    }
+    d.extras = ExtraFieldsOfKind(cnMaster, gNewId, 166);
+    return d;
+}
+
+bool saveOne(StockDocument& d, const StoreContext& ctx)
+{
+    return SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving) ")).saved();
+}
+
+void BM_SaveReceipt20(benchmark::State& state)
+{
+    MessageCollector messages;
+    const StoreContext ctx = StoreContext::fromGlobals();
+    QRandomGenerator rng(166);
+    std::vector<double> ms;
+    db::Transaction outer(cnYear);
+    int n = 0;
+    for (auto _ : state) {
+        StockDocument d = receipt(rng, n++);
+        const auto t0 = Clock::now();
+        const bool ok = saveOne(d, ctx);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok)
+            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+    }
+    outer.rollback();
+    report(state, ms);
+}
+BENCHMARK(BM_SaveReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+void BM_OpenReceipt20(benchmark::State& state)
+{
+    MessageCollector messages;
+    const StoreContext ctx = StoreContext::fromGlobals();
+    QRandomGenerator rng(167);
+    db::Transaction outer(cnYear);
+    std::vector<qint64> saved;
+    for (int n = 0; n < 500; ++n) {
+        StockDocument d = receipt(rng, n);
+        if (!saveOne(d, ctx)) {
+            state.SkipWithError("the receipts to open could not be saved");
+            return;
+        }
+        saved.push_back(d.spId);
+    }
+    std::vector<double> ms;
+    size_t i = 0;
+    for (auto _ : state) {
+        StockDocument d;
+        const auto t0 = Clock::now();
+        const bool ok = LoadStockDocument(saved[i++ % saved.size()], d, ctx);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok || d.lines.size() != 20)
+            state.SkipWithError("a saved receipt could not be opened");
+    }
+    outer.rollback();
+    report(state, ms);
+}
+BENCHMARK(BM_OpenReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// The generated year holds stock headers and lines only; the store's documents get their SP and
+// SPDet rows and engine ties from them once, so that numbers and keys are looked up among 200,000
+// documents and 1,000,000 lines as in a real year.
+bool addDocumentHeaders(QString* error)
+{
+    if (cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toLongLong() > 0)
+        return true;
+    db::Transaction t(cnYear);
+    db::Error e;
+    for (const char* sql : {
+             "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId, UpStk) "
+             "SELECT SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, '1', '1' FROM SF1",
+             "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Qty1, Qty3) "
+             "SELECT SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Qty, Qty FROM SF2",
+             "INSERT INTO MdlsDefM (MdlDefMId, MdlId, MdlEntType, MdlFrDate, MdlToDate, MdlFrTrnId, MdlToTrnId, EngnId, "
+             "EngnEntType, EngnFrTrnId, EngnToTrnId) "
+             "SELECT SF1Id, 19, '1', DocDate, DocDate, SF1Id, SF1Id, 2, '1', SF1Id, SF1Id FROM SF1"}) {
+        if (cnYear.exec(QString::fromLatin1(sql), {}, &e) < 0) {
+            *error = e.description;
+            return false;
+        }
+    }
+    if (!t.commit()) {
+        *error = t.error().description;
+        return false;
+    }
+    return true;
+}
+
+int run(const QString& dir, bool listing, int& argc, char** argv)
+{
+    QString error;
+    if (listing && !QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
+        QElapsedTimer t;
+        t.start();
+        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
+        if (!benchdata::generate(dir, benchdata::Size(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::fprintf(stderr, "made in %.1f s\n", t.elapsed() / 1000.0);
+    }
+    if (!benchdata::open(dir, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    if (listing && !addDocumentHeaders(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT PrdId FROM PrdMst ORDER BY PrdId")))
+        g_products.push_back(r.toInt(QStringLiteral("PrdId")));
+    for (const PartyEntry& p : PartyList(cnMaster, gNewId))
+        g_parties.push_back(p.actId);
+    if (g_products.empty() || g_parties.empty()) {
+        std::fprintf(stderr, "%s holds no products or parties\n", qPrintable(dir));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ResetGlobals();
+    db::Connection::closeAll();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QString dir = QStringLiteral("bench-data");
+    bool listing = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--data=", 7) == 0)
+            dir = QString::fromLocal8Bit(argv[i] + 7);
+        else
+            rest.push_back(argv[i]);
+        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
+            listing = true;
+    }
+    int restCount = int(rest.size());
+    int status = 0;
+    {
+        QCoreApplication app(restCount, rest.data());
+        status = run(dir, listing, restCount, rest.data());
+    }
+    return status;
+}

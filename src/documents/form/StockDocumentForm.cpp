@@ -1,0 +1,528 @@
+#include "documents/form/StockDocumentForm.h"
+
+#include "core/dates.h"
+#include "core/dockinds.h"
+#include "core/forms/appframe.h"
+#include "core/forms/controlhelpers.h"
+#include "core/forms/editdelete.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "documents/form/extragrid.h"
+#include "documents/form/plaingrids.h"
+#include "documents/store/lookups.h"
+#include "masters/forms/frmActMst.h"
+#include "platform/text/values.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <cmath>
+
+namespace {
+
+const QString kError = QStringLiteral("(Stock document) ");
+
+void reportError(const db::Error& e)
+{
+    if (e)
+        ShowMessage(kError + e.description, MsgInformation, QStringLiteral("Informative message"));
+}
+
+std::unique_ptr<DocumentLineGrid> plainLineGrid(QWidget* form)
+{
+    return std::make_unique<PlainLineGrid>(form, cnMaster, gNewId);
+}
+
+} // namespace
+
+StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, QWidget* parent)
+    : ui::Form(parent),
+      m_kind(kind),
+      m_ctx(StoreContext::fromGlobals()),
+      m_lines((lineGrid ? lineGrid : GridMaker(plainLineGrid))(this)),
+      m_extras(std::make_unique<ExtraGrid>(this)),
+      m_states(this, {
+          {QStringLiteral("empty"),
+           {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose"}}},
+          {QStringLiteral("showing"),
+           {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose",
+                        "CmdEdit", "CmdDelete", "CmdPrint", "Fg", "fgExtra"}}},
+          {QStringLiteral("new"),
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate",
+                        "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
+                        "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"}}},
+          {QStringLiteral("editing"),
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate",
+                        "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
+                        "CmdsavePrint", "CmdCancel", "CmdClose"}}},
+          {QStringLiteral("linked"),
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate",
+                        "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
+                        "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"},
+            .locked = {"DTPDate", "TxtParty", "CboParty"}}},
+      })
+{
+    setObjectName(m_kind.formName);
+    m_doc.docId = m_kind.docId;
+    placeTwips(10, 0, 11910, 7035);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    buildLayout();
+    setCancelButton(CmdClose);
+
+    ui::setCausesValidation(CmdCancel, false);
+    ui::setCausesValidation(CmdClose, false);
+
+    for (QLineEdit* box : {TxtDocPrefix, TxtDocNo, TxtParty, TxtOrderNo, txtTnpt, txtDCNo, txtLRNo, txtVehNo})
+        SelectAllText(box);
+    ui::onGotFocus(txtRmk, [this] { txtRmk->selectAll(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
+        ui::onKeyPress(w, [](int& a) {
+            if (a == 39)
+                a = 0;
+        });
+    ui::onKeyPress(TxtDocNo, [](int& a) {
+        if (!((a >= 46 && a <= 57) || a == 8 || a == 13))
+            a = 0;
+    });
+    ui::onKeyDown(TxtDocPrefix, [this](int& k, Qt::KeyboardModifiers) {
+        if (k == Qt::Key_PageUp)
+            cmdUp->click();
+        else if (k == Qt::Key_PageDown)
+            cmdDown->click();
+    });
+    ui::onGotFocus(CboParty, [] { ui::sendKey(Qt::Key_F4); });
+
+    ui::onValidate(TxtDocPrefix, [this](bool&) { proposeNumber(); });
+    ui::onValidate(TxtDocNo, [this](bool& cancel) { TxtDocNo_Validate(cancel); });
+    ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(gFrDt, gToDt, DTPDate->value())); });
+    ui::onValidate(TxtParty, [this](bool& cancel) { TxtParty_Validate(cancel); });
+    ui::onValidate(CboParty, [this](bool& cancel) { CboParty_Validate(cancel); });
+
+    connect(CmdNew, &QPushButton::clicked, this, &StockDocumentForm::CmdNew_Click);
+    connect(CmdEdit, &QPushButton::clicked, this, &StockDocumentForm::CmdEdit_Click);
+    connect(CmdSave, &QPushButton::clicked, this, &StockDocumentForm::CmdSave_Click);
+    connect(CmdsavePrint, &QPushButton::clicked, this, &StockDocumentForm::CmdsavePrint_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &StockDocumentForm::CmdCancel_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &StockDocumentForm::CmdClose_Click);
+
+    // Form Load.
+    m_lines->clearLines();
+    m_extras->setFields({});
+    LoadLists();
+    applyState(QStringLiteral("empty"));
+    ClearAllControls(this);
+    m_lines->clearLines();
+    ResetForm();
+    SetTextLimits();
+    bool failed = false;
+    m_strict = m_kind.strictChecks && IsDocValidOn(m_ctx.newId, QStringLiteral("1"), m_kind.docId, &failed);
+}
+
+StockDocumentForm::~StockDocumentForm() = default;
+
+void StockDocumentForm::buildLayout()
+{
+    using namespace ui::layout;
+    QWidget* fg = m_lines->widget();
+    QWidget* fgExtra = m_extras->widget();
+    cmdUp->setFont(QFont(QStringLiteral("Wingdings 3")));
+    cmdDown->setFont(QFont(QStringLiteral("Wingdings 3")));
+    fg->setFont(QFont(QStringLiteral("Verdana")));
+    CboParty->setStyle(ui::ComboBox::DropDown);
+    Column{
+        Grid{Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")), cmdUp, cmdDown,
+             Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
+             Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")), br,
+             Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")), Span{CboParty, 4}, br,
+             Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")), Space{0}, Space{0},
+             Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")),
+             Field(QStringLiteral("DC No."), txtDCNo, QStringLiteral("lblDCNo")),
+             Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt")), br,
+             Field(QStringLiteral("LR No."), txtLRNo, QStringLiteral("lblLrNo")), Space{0}, Space{0},
+             Field(QStringLiteral("LR Date"), DTPLRDate, QStringLiteral("lblLrDt")),
+             Field(QStringLiteral("Vehicle No."), txtVehNo, QStringLiteral("lblVehNo")),
+             Field(QStringLiteral("Transport Name"), txtTnpt, QStringLiteral("lblTnpt")), br},
+        fg,
+        Row{fgExtra, Column{Field(QStringLiteral("Narration"), txtRmk, QStringLiteral("lblRmk"))}},
+        Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{},
+            CmdLink},
+    }.attachTo(this);
+    ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "TxtParty", "CboParty",
+                           "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo",
+                           "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdNew", "CmdEdit", "CmdDelete", "CmdSearch",
+                           "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"});
+}
+
+void StockDocumentForm::LoadLists()
+{
+    db::Error e;
+    const QList<PartyEntry> parties = PartyList(m_ctx.masters, m_ctx.newId, &e);
+    reportError(e);
+    CboParty->clear();
+    for (const PartyEntry& p : parties)
+        CboParty->addItem(p.name, p.actId);
+}
+
+void StockDocumentForm::ResetForm()
+{
+    setWindowTitle(m_kind.caption);
+    m_lines->hideEditors();
+    m_extras->hideEditors();
+    const qint64 agQDefId = m_doc.agQDefId;
+    m_doc = StockDocument{};
+    m_doc.docId = m_kind.docId;
+    m_doc.agQDefId = agQDefId;
+    ui::setTag(TxtParty, QString());
+    m_newMode = false;
+    m_linked = false;
+    m_lines->setLinked(false);
+    db::Error e;
+    m_extras->setFields(ExtraFieldsOfKind(m_ctx.masters, m_ctx.newId, m_kind.docId, &e));
+    if (!e)
+        TxtDocPrefix->setText(LatestDocPrefix(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, &e));
+    reportError(e);
+}
+
+void StockDocumentForm::SetTextLimits()
+{
+    for (QLineEdit* box : {TxtDocPrefix, TxtOrderNo, txtLRNo, txtVehNo, txtTnpt, txtDCNo})
+        box->setMaxLength(20);
+}
+
+void StockDocumentForm::applyState(const QString& state)
+{
+    m_states.apply(state);
+    const bool entering = state == u"new" || state == u"editing" || state == u"linked";
+    m_lines->setViewMode(!entering);
+    m_extras->setViewMode(!entering);
+}
+
+void StockDocumentForm::proposeNumber()
+{
+    db::Error e;
+    const qint64 next = NextDocNo(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, TxtDocPrefix->text(), &e);
+    reportError(e);
+    TxtDocNo->setText(QString::number(next));
+    m_browseOpen = false;
+}
+
+void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
+{
+    if (TxtDocNo->text().isEmpty()) {
+        TxtDocPrefix->clear();
+        ClearAllControls(this);
+        m_lines->clearLines();
+        applyState(QStringLiteral("empty"));
+        ResetForm();
+        return;
+    }
+    db::Error e;
+    const qint64 found = FindDocumentByNumber(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId,
+                                              TxtDocPrefix->text(), text::val(TxtDocNo->text()), &e);
+    if (e) {
+        reportError(e);
+        cancel = true;
+        return;
+    }
+    if (found > 0) {
+        ShowDocument(found);
+        return;
+    }
+    if (ShowMessage(m_kind.newQuestion, MsgYesNo | MsgQuestion, QStringLiteral("Question")) == MsgYes) {
+        m_browseOpen = false;
+        const QString prefix = TxtDocPrefix->text();
+        const QString number = QString::number(qint64(std::nearbyint(text::val(TxtDocNo->text()))));
+        applyState(QStringLiteral("new"));
+        ClearAllControls(this);
+        ResetForm();
+        m_lines->clearLines();
+        TxtDocPrefix->setText(prefix);
+        TxtDocNo->setText(number);
+        DTPDate->setFocus();
+        m_newMode = true;
+        m_doc.isNew = true;
+        return;
+    }
+    QString prefix;
+    qint64 number = 0;
+    const bool shown = m_doc.spId > 0 && DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number);
+    TxtDocNo->setText(shown ? QString::number(number) : QString());
+    TxtDocPrefix->setText(shown ? prefix : QString());
+    cancel = true;
+    m_newMode = false;
+}
+
+void StockDocumentForm::TxtParty_Validate(bool& cancel)
+{
+    const QString code = TxtParty->text();
+    if (code.isEmpty())
+        return;
+    db::Error e;
+    const qint64 actId = AccountByCode(m_ctx.masters, m_ctx.newId, code, &e);
+    reportError(e);
+    if (actId == 0) {
+        ShowMessage(QStringLiteral("There is no party with this code."));
+        cancel = true;
+        return;
+    }
+    if (IsPartyAccount(m_ctx.masters, actId, &e)) {
+        ui::setTag(TxtParty, QString::number(actId));
+        CboParty->setEditText(AccountName(m_ctx.masters, actId));
+        return;
+    }
+    reportError(e);
+    ShowMessage(QStringLiteral("There is no party with this code."));
+    ui::setTag(TxtParty, QString());
+    CboParty->setEditText(QString());
+    cancel = true;
+}
+
+void StockDocumentForm::CboParty_Validate(bool& cancel)
+{
+    const QString name = CboParty->currentText();
+    if (name.isEmpty()) {
+        TxtParty->clear();
+        ui::setTag(TxtParty, QString());
+        m_newParty = false;
+        return;
+    }
+    db::Error e;
+    const qint64 actId = AccountByName(m_ctx.masters, m_ctx.newId, name, &e);
+    const bool party = actId > 0 && IsPartyAccount(m_ctx.masters, actId, &e);
+    reportError(e);
+    if (party) {
+        if (m_newParty && CboParty->findText(name.toUpper()) < 0)
+            CboParty->addItem(name.toUpper());
+        m_newParty = false;
+        TxtParty->setText(AccountCode(m_ctx.masters, actId));
+        ui::setTag(TxtParty, QString::number(actId));
+        return;
+    }
+    const int answer = ShowMessage(QStringLiteral("There is no party with this name.\n Do you want to add new one?"),
+                                   MsgYesNo | MsgQuestion);
+    if (answer == MsgYes) {
+        m_newParty = true;
+        AddNewParty(name);
+    } else {
+        m_newParty = false;
+        if (actId > 0) {
+            TxtParty->clear();
+            ui::setTag(TxtParty, QString());
+        }
+    }
+    cancel = true;
+}
+
+void StockDocumentForm::AddNewParty(const QString& name)
+{
+    // Shown without waiting: leaving the name box again after the account is saved finds it.
+    frmActMst::AddNewParty(name, qint64(m_kind.newPartyGroupId));
+}
+
+void StockDocumentForm::CmdNew_Click()
+{
+    proposeNumber();
+    bool cancel = false;
+    TxtDocNo_Validate(cancel);
+    m_newMode = true;
+    m_doc.isNew = true;
+}
+
+void StockDocumentForm::CmdEdit_Click()
+{
+    if (m_doc.sttsId == u"2") {
+        ShowMessage(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                                   "Instead Delete & Add New document."),
+                    MsgInformation, QStringLiteral("Validation Message"));
+        return;
+    }
+    if (m_kind.editAsksPassword && !CheckEditDeletePassword(gUserId))
+        return;
+    // A check that could not read refuses.
+    db::Error e;
+    const bool consumed = IsConsumed(m_ctx.year, m_doc.spId, &e);
+    const bool forbidden = !e && consumed && LinkForbidsEdit(m_ctx.masters, m_ctx.newId, m_kind.docId, &e);
+    if (e) {
+        reportError(e);
+        return;
+    }
+    if (forbidden) {
+        ShowMessage(QStringLiteral("In Link defination it is defined that it can not be Edited."), MsgInformation,
+                    QStringLiteral("Validation Message"));
+        return;
+    }
+    m_browseOpen = false;
+    applyState(QStringLiteral("editing"));
+    m_lines->hideEditors();
+    // The date and party of a document a later one drew on stay as they are.
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPDate, TxtParty, CboParty})
+        w->setEnabled(!consumed);
+    (consumed ? static_cast<QWidget*>(TxtOrderNo) : DTPDate)->setFocus();
+    m_newMode = false;
+    m_doc.isNew = false;
+    QString prefix;
+    qint64 number = 0;
+    if (DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number)) {
+        TxtDocNo->setText(QString::number(number));
+        TxtDocPrefix->setText(prefix);
+    }
+}
+
+StockDocument StockDocumentForm::fromScreen() const
+{
+    StockDocument d = m_doc;
+    d.docId = m_kind.docId;
+    d.isNew = m_newMode;
+    d.docPref = TxtDocPrefix->text();
+    d.docNo = TxtDocNo->text();
+    d.docDate = DTPDate->value();
+    d.partyId = qint64(text::val(ui::tag(TxtParty)));
+    d.poNo = TxtOrderNo->text();
+    d.poDate = DTPOrderDate->value();
+    d.dcNo = txtDCNo->text();
+    d.dcDate = dtpDCDate->value();
+    d.lrNo = txtLRNo->text();
+    d.lrDate = DTPLRDate->value();
+    d.vehNo = txtVehNo->text();
+    d.tptName = txtTnpt->text();
+    d.docRmk = txtRmk->toPlainText();
+    d.lines = m_lines->lines();
+    d.extras = m_extras->fields();
+    return d;
+}
+
+void StockDocumentForm::toScreen(const StockDocument& d)
+{
+    TxtDocPrefix->setText(d.docPref);
+    TxtDocNo->setText(d.docNo);
+    DTPDate->setValue(d.docDate);
+    selectParty(d.partyId);
+    TxtOrderNo->setText(d.poNo);
+    DTPOrderDate->setValue(d.poDate);
+    txtDCNo->setText(d.dcNo);
+    dtpDCDate->setValue(d.dcDate);
+    txtLRNo->setText(d.lrNo);
+    DTPLRDate->setValue(d.lrDate);
+    txtVehNo->setText(d.vehNo);
+    txtTnpt->setText(d.tptName);
+    txtRmk->setPlainText(d.docRmk);
+    m_lines->setLines(d.lines);
+    m_extras->setFields(d.extras);
+}
+
+void StockDocumentForm::selectParty(qint64 actId)
+{
+    ui::setTag(TxtParty, actId ? QString::number(actId) : QString());
+    TxtParty->setText(actId ? AccountCode(m_ctx.masters, actId) : QString());
+    const int i = actId ? CboParty->findItemData(actId) : -1;
+    if (i >= 0)
+        CboParty->setCurrentIndex(i);
+    else // a party outside the list shows its own name, never another's
+        CboParty->setEditText(actId ? AccountName(m_ctx.masters, actId) : QString());
+}
+
+void StockDocumentForm::ShowDocument(qint64 spId)
+{
+    StockDocument d;
+    d.agQDefId = m_doc.agQDefId;
+    db::Error e;
+    if (!LoadStockDocument(spId, d, m_ctx, &e)) {
+        reportError(e);
+        return;
+    }
+    m_doc = d;
+    m_newMode = false;
+    m_linked = d.sttsId == u"2";
+    m_lines->setLinked(m_linked);
+    applyState(QStringLiteral("showing"));
+    toScreen(d);
+    setWindowTitle(m_linked ? m_kind.linkedCaption : m_kind.caption);
+}
+
+void StockDocumentForm::focusFault(const CheckFault& fault)
+{
+    if (fault.control == u"Fg") {
+        m_lines->setCurrentRow(fault.row);
+        m_lines->widget()->setFocus();
+        return;
+    }
+    if (fault.control == u"fgExtra") {
+        m_extras->setCurrentCell(fault.row, fault.col);
+        m_extras->widget()->setFocus();
+        return;
+    }
+    if (QWidget* w = ui::findControl(this, fault.control); w && w->isEnabled())
+        w->setFocus();
+}
+
+bool StockDocumentForm::SaveDocument()
+{
+    m_saved = false;
+    m_lines->hideEditors();
+    StockDocument doc = fromScreen();
+    CheckFault fault;
+    const bool valid = ValidateStockDocument(doc, m_ctx, m_strict, &fault);
+    DTPDate->setValue(doc.docDate); // brought into the year even when a later check refused
+    if (!valid) {
+        focusFault(fault);
+        return false;
+    }
+    m_ctx.today = QDate::currentDate();
+    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return SaveStockDocument(doc, m_ctx); }, kError);
+    if (!r.saved()) {
+        if (r.outcome == SaveResult::RowChanged) {
+            ShowDocument(m_doc.spId);
+        } else if (!r.field.isEmpty()) {
+            focusFault({r.field});
+        }
+        return false;
+    }
+    m_saved = true;
+    gSpId = doc.spId;
+    gLastDocDate = doc.docDate;
+    applyState(QStringLiteral("empty"));
+    ClearAllControls(this);
+    m_lines->clearLines();
+    ResetForm();
+    TxtDocPrefix->setFocus();
+    return true;
+}
+
+void StockDocumentForm::CmdSave_Click() { SaveDocument(); }
+
+void StockDocumentForm::CmdsavePrint_Click()
+{
+    if (!SaveDocument() || !m_saved)
+        return;
+    gRptDocId = m_kind.docId;
+    AppFrame* frame = AppFrame::instance();
+    if (QWidget* print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr) {
+        if (auto* dialog = qobject_cast<QDialog*>(print))
+            dialog->exec();
+        else
+            ui::showForm(print);
+    }
+}
+
+void StockDocumentForm::CmdCancel_Click()
+{
+    ClearAllControls(this);
+    m_lines->clearLines();
+    applyState(QStringLiteral("empty"));
+    ResetForm();
+    m_browseOpen = false;
+    TxtDocPrefix->setFocus();
+}
+
+void StockDocumentForm::CmdClose_Click()
+{
+    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | MsgDefaultButton2) == MsgYes)
+        unload();
+}
+
+void StockDocumentForm::closeEvent(QCloseEvent* event)
+{
+    m_browseOpen = false;
+    ui::Form::closeEvent(event);
+}

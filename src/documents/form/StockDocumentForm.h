@@ -1,0 +1,113 @@
+#pragma once
+// The stock-document form: one window for every kind, set apart by its kind's settings record.
+// Header boxes, the line grid `Fg` and the extra-field grid `fgExtra`, and the buttons of a
+// document's life. The rules (checks, save, reading a document) are in documents/store.
+
+#include "documents/form/linegrid.h"
+#include "documents/store/kindsettings.h"
+#include "documents/store/stockstore.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/datepicker.h"
+#include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/states.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+class StockDocumentForm : public ui::Form {
+    Q_OBJECT
+public:
+    // Makes the grids the form embeds (the kind's line grid and extra-field grid).
+    using GridMaker = std::function<std::unique_ptr<DocumentLineGrid>(QWidget* form)>;
+    explicit StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid = {}, QWidget* parent = nullptr);
+    ~StockDocumentForm() override;
+
+    const DocumentKindSettings& kind() const { return m_kind; }
+
+    QPushButton* cmdUp = ui::make<QPushButton>(this, "cmdUp", "p");
+    QPushButton* cmdDown = ui::make<QPushButton>(this, "cmdDown", "q");
+    QLineEdit* TxtDocPrefix = ui::make<QLineEdit>(this, "TxtDocPrefix");
+    QLineEdit* TxtDocNo = ui::make<QLineEdit>(this, "TxtDocNo");
+    ui::DatePicker* DTPDate = ui::make<ui::DatePicker>(this, "DTPDate");
+    QLineEdit* TxtParty = ui::make<QLineEdit>(this, "TxtParty");
+    ui::ComboBox* CboParty = ui::make<ui::ComboBox>(this, "CboParty");
+    QLineEdit* TxtOrderNo = ui::make<QLineEdit>(this, "TxtOrderNo");
+    ui::DatePicker* DTPOrderDate = ui::make<ui::DatePicker>(this, "DTPOrderDate");
+    QLineEdit* txtDCNo = ui::make<QLineEdit>(this, "txtDCNo");
+    ui::DatePicker* dtpDCDate = ui::make<ui::DatePicker>(this, "dtpDCDate");
+    QLineEdit* txtLRNo = ui::make<QLineEdit>(this, "txtLRNo");
+    ui::DatePicker* DTPLRDate = ui::make<ui::DatePicker>(this, "DTPLRDate");
+    QLineEdit* txtVehNo = ui::make<QLineEdit>(this, "txtVehNo");
+    QLineEdit* txtTnpt = ui::make<QLineEdit>(this, "txtTnpt");
+    QPlainTextEdit* txtRmk = ui::make<QPlainTextEdit>(this, "txtRmk");
+    QPushButton* CmdNew = ui::make<QPushButton>(this, "CmdNew", "&New");
+    QPushButton* CmdEdit = ui::make<QPushButton>(this, "CmdEdit", "&Edit");
+    QPushButton* CmdDelete = ui::make<QPushButton>(this, "CmdDelete", "&Delete");
+    QPushButton* CmdSearch = ui::make<QPushButton>(this, "CmdSearch", "Sea&rch");
+    QPushButton* CmdPrint = ui::make<QPushButton>(this, "CmdPrint", "&Print");
+    QPushButton* CmdSave = ui::make<QPushButton>(this, "CmdSave", "&Save");
+    QPushButton* CmdsavePrint = ui::make<QPushButton>(this, "CmdsavePrint", "S&ave && Print");
+    QPushButton* CmdCancel = ui::make<QPushButton>(this, "CmdCancel", "&Cancel");
+    QPushButton* CmdClose = ui::make<QPushButton>(this, "CmdClose", "C&lose");
+    QPushButton* CmdLink = ui::make<QPushButton>(this, "CmdLink", "Load From Lin&k");
+
+    DocumentLineGrid* lineGrid() const { return m_lines.get(); }
+    DocumentExtraGrid* extraGrid() const { return m_extras.get(); }
+
+    // Form state.
+    qint64 lngTrnId() const { return m_doc.spId; }
+    bool blnNew() const { return m_doc.isNew && m_newMode; }
+    bool blnSaved() const { return m_saved; }
+    bool blnLinked() const { return m_linked; }
+    bool blnStrict() const { return m_strict; }
+    QString strSttsId() const { return m_doc.sttsId; }
+    QString state() const { return m_states.current(); }
+
+public slots:
+    void CmdNew_Click();
+    void CmdEdit_Click();
+    void CmdSave_Click();
+    void CmdsavePrint_Click();
+    void CmdCancel_Click();
+    void CmdClose_Click();
+    // Shows the stored document (Search, browsing and the number box come here).
+    void ShowDocument(qint64 spId);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    void LoadLists();
+    void ResetForm();
+    void SetTextLimits();
+    void applyState(const QString& state);
+    void proposeNumber();
+    void TxtDocNo_Validate(bool& cancel);
+    void TxtParty_Validate(bool& cancel);
+    void CboParty_Validate(bool& cancel);
+    void AddNewParty(const QString& name);
+    bool SaveDocument();
+    StockDocument fromScreen() const;
+    void toScreen(const StockDocument& doc);
+    void focusFault(const CheckFault& fault);
+    void selectParty(qint64 actId);
+
+    DocumentKindSettings m_kind;
+    StoreContext m_ctx;
+    std::unique_ptr<DocumentLineGrid> m_lines;
+    std::unique_ptr<DocumentExtraGrid> m_extras;
+    ui::StateTable m_states;
+    StockDocument m_doc;      // the ids and the row as read of the document on the screen
+    bool m_newMode = false;   // blnNew
+    bool m_saved = false;     // blnSaved
+    bool m_linked = false;    // blnLinked
+    bool m_strict = false;    // blnStrict
+    bool m_newParty = false;  // blnNewParty
+    bool m_browseOpen = false; // blnBrowseOpen
+};

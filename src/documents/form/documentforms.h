@@ -1,0 +1,6 @@
+#pragma once
+// Registers the stock-document windows (the GRN kinds ...) by name.
+
+#include "core/forms/appframe.h"
+
+void registerDocumentForms(const AddForm& add);

@@ -1,0 +1,47 @@
+#pragma once
+// What the stock-document form asks of the grids it embeds: the line grid `Fg` and the
+// extra-field grid `fgExtra`. The form copies the document's lines and fields in and out as the
+// store's plain structs and never reads cells itself.
+
+#include "documents/store/stockdocument.h"
+
+#include <QList>
+
+class QWidget;
+
+class DocumentLineGrid {
+public:
+    virtual ~DocumentLineGrid() = default;
+    // The grid control the form lays out (objectName "Fg").
+    virtual QWidget* widget() = 0;
+    // The filled rows in grid order, the empty entry row left out.
+    virtual QList<StockLine> lines() const = 0;
+    // Shows the lines and one numbered empty entry row after them.
+    virtual void setLines(const QList<StockLine>& lines) = 0;
+    // Back to one entry row numbered "1".
+    virtual void clearLines() = 0;
+    // A stored document in view: typed keys change nothing; arrows and clicks still move.
+    virtual void setViewMode(bool on) = 0;
+    // Lines drawn from a link: the product columns take no keys.
+    virtual void setLinked(bool on) = 0;
+    // Commits an open editor and runs the row check, as a button would; false: save nothing.
+    virtual bool commitPending() = 0;
+    // Makes a row current (a check's row at fault), the column staying as it is.
+    virtual void setCurrentRow(int row) = 0;
+    // Hides an open floating editor without committing it.
+    virtual void hideEditors() = 0;
+};
+
+class DocumentExtraGrid {
+public:
+    virtual ~DocumentExtraGrid() = default;
+    // The grid control the form lays out (objectName "fgExtra").
+    virtual QWidget* widget() = 0;
+    virtual QList<ExtraFieldValue> fields() const = 0;
+    // One row per field of the kind, in the order given.
+    virtual void setFields(const QList<ExtraFieldValue>& fields) = 0;
+    virtual void setViewMode(bool on) = 0;
+    virtual bool commitPending() = 0;
+    virtual void setCurrentCell(int row, int col) = 0;
+    virtual void hideEditors() = 0;
+};

@@ -1,0 +1,40 @@
+#include "documents/grn/grnkinds.h"
+
+namespace {
+
+DocumentKindSettings grn(const char* form, int docId, const char* caption, bool password)
+{
+    const QString c = QString::fromLatin1(caption);
+    DocumentKindSettings s;
+    s.formName = QString::fromLatin1(form);
+    s.docId = docId;
+    s.caption = c;
+    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
+    s.linkedCaption = c + QStringLiteral("   (Linked)");
+    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    s.editAsksPassword = password;
+    s.newPartyGroupId = 5;
+    return s;
+}
+
+} // namespace
+
+const QList<DocumentKindSettings>& plainGrnKinds()
+{
+    static const QList<DocumentKindSettings> kinds = {
+        grn("frmGRNVendor", 166, "Vendor Return GRN", true),
+        grn("frmGRNReSale", 127, "ReSale GRN", true),
+        grn("frmGRNSalRet", 168, "Sales Return GRN", true),
+        grn("frmGRNNonMst", 169, "Non Master GRN", false),
+        grn("frmGRNOnLoan", 167, "On Loan GRN", true),
+    };
+    return kinds;
+}
+
+const DocumentKindSettings* plainGrnKind(const QString& formName)
+{
+    for (const DocumentKindSettings& k : plainGrnKinds())
+        if (k.formName == formName)
+            return &k;
+    return nullptr;
+}

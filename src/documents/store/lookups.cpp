@@ -1,0 +1,142 @@
+#include "documents/store/lookups.h"
+
+#include "platform/text/values.h"
+
+namespace {
+
+const QString kPartyTypes = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')");
+
+qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
+QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
+
+} // namespace
+
+qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix, db::Error* error)
+{
+    db::Error e;
+    const QVariant v = year.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP WHERE NewId = ? AND OldId = ? "
+                                                  "AND DocId = ? AND UPPER(TRIM(DocPref)) = ?"),
+                                   {newId, oldId, docId, text::upTrim(prefix)}, &e);
+    if (error)
+        *error = e;
+    if (e)
+        return 0;
+    return idOf(v) + 1;
+}
+
+QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error)
+{
+    return textOf(year.scalar(QStringLiteral("SELECT DocPref FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                             "ORDER BY DocDate DESC, SPId DESC LIMIT 1"),
+                              {newId, oldId, docId}, error));
+}
+
+qint64 FindDocumentByNumber(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,
+                            double number, db::Error* error)
+{
+    return idOf(year.scalar(QStringLiteral("SELECT SP.SPId FROM SP WHERE SP.NewId = ? AND SP.OldId = ? "
+                                           "AND SP.DocId = ? AND UPPER(TRIM(SP.DocPref)) = ? AND SP.DocNo = ? "
+                                           "AND EXISTS (SELECT 1 FROM SPDet WHERE SPDet.SPId = SP.SPId) "
+                                           "ORDER BY SP.SPId LIMIT 1"),
+                            {newId, oldId, docId, text::upTrim(prefix), number}, error));
+}
+
+bool DocumentNumber(const db::Connection& year, qint64 spId, QString* prefix, qint64* number, db::Error* error)
+{
+    const auto row = year.one(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId}, error);
+    if (!row)
+        return false;
+    *prefix = row->text(QStringLiteral("DocPref"));
+    *number = row->toInt(QStringLiteral("DocNo"));
+    return true;
+}
+
+QList<ExtraFieldValue> ExtraFieldsOfKind(const db::Connection& masters, int newId, int docId, db::Error* error)
+{
+    QList<ExtraFieldValue> fields;
+    const auto rows = masters.all(QStringLiteral("SELECT SPFldId, SpFldName, SpFldValid FROM SpFldMst "
+                                                 "WHERE SpFldNewId = ? AND SpFldDocId = ? AND SpFldDocType = '1' "
+                                                 "ORDER BY SPFldId"),
+                                  {newId, docId}, error);
+    for (const db::Row& r : rows)
+        fields.append({r.toInt(QStringLiteral("SPFldId")), r.text(QStringLiteral("SpFldName")), QString(),
+                       r.text(QStringLiteral("SpFldValid"))});
+    return fields;
+}
+
+QList<qint64> LinkDefinitionsFrom(const db::Connection& masters, int newId, int docId, db::Error* error)
+{
+    QList<qint64> ids;
+    for (const db::Row& r : masters.all(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? "
+                                                       "AND DocType1 = '1' AND DocId1 = ? ORDER BY AgQDefId"),
+                                        {newId, docId}, error))
+        ids << r.toInt(QStringLiteral("AgQDefId"));
+    return ids;
+}
+
+QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error)
+{
+    QList<PartyEntry> parties;
+    for (const db::Row& r : masters.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst "
+                                                       "WHERE ActMst.NewId = ? AND ActMst.ActGrpId = ActGrpMst.ActGrpId "
+                                                       "AND ActGrpType IN ")
+                                            + kPartyTypes + QStringLiteral(" ORDER BY ActName"),
+                                        {newId}, error))
+        parties.append({r.toInt(QStringLiteral("ActId")), r.text(QStringLiteral("ActName"))});
+    return parties;
+}
+
+qint64 AccountByCode(const db::Connection& masters, int newId, const QString& code, db::Error* error)
+{
+    return idOf(masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? "
+                                              "ORDER BY ActId LIMIT 1"),
+                               {newId, text::upTrim(code)}, error));
+}
+
+qint64 AccountByName(const db::Connection& masters, int newId, const QString& name, db::Error* error)
+{
+    return idOf(masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActName)) = ? "
+                                              "ORDER BY ActId LIMIT 1"),
+                               {newId, text::upTrim(name)}, error));
+}
+
+bool IsPartyAccount(const db::Connection& masters, qint64 actId, db::Error* error)
+{
+    return masters.scalar(QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst, ActGrpMst "
+                                         "WHERE ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActId = ? AND ActGrpType IN ")
+                              + kPartyTypes,
+                          {actId}, error)
+        .isValid();
+}
+
+QString AccountCode(const db::Connection& masters, qint64 actId, db::Error* error)
+{
+    return textOf(masters.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {actId}, error));
+}
+
+QString AccountName(const db::Connection& masters, qint64 actId, db::Error* error)
+{
+    return textOf(masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {actId}, error));
+}
+
+qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* error)
+{
+    return idOf(masters.scalar(QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActGrpMst, ActMst "
+                                              "WHERE ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActMst.ActId = ?"),
+                               {actId}, error));
+}
+
+bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error)
+{
+    return idOf(year.scalar(QStringLiteral("SELECT LnkTrn2Id FROM LnkTrn2 WHERE DocType = '1' AND TrnId = ? LIMIT 1"),
+                            {spId}, error))
+        > 0;
+}
+
+bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error)
+{
+    return masters.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '1' AND DocId1 = ? "
+                                         "AND BaseEdit IN ('2', '4') LIMIT 1"),
+                          {newId, docId}, error)
+        .isValid();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The look-ups the stock-document forms share: number series, documents by number, extra-field
+// and link definitions of a kind, parties. Each returns its empty result and sets `error` when the
+// query failed.
+
+#include "documents/store/stockdocument.h"
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+
+// The next number of a kind's series for a prefix (compared trimmed and upper case); 1 for none.
+qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,
+                 db::Error* error = nullptr);
+// The prefix of the kind's latest document by date; "" for none.
+QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error = nullptr);
+// The SPId of the kind's document with this prefix and number that has lines; 0 for none.
+qint64 FindDocumentByNumber(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,
+                            double number, db::Error* error = nullptr);
+// DocPref and DocNo of a stored document; false when it is not there.
+bool DocumentNumber(const db::Connection& year, qint64 spId, QString* prefix, qint64* number,
+                    db::Error* error = nullptr);
+
+// The kind's extra fields (SpFldMst rows of the company, kind and type '1'), values empty.
+QList<ExtraFieldValue> ExtraFieldsOfKind(const db::Connection& masters, int newId, int docId,
+                                         db::Error* error = nullptr);
+// The link definitions whose base is the kind (DocType1 '1').
+QList<qint64> LinkDefinitionsFrom(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);
+
+// Parties: accounts whose group type is one of ASST, LIAB, EMPY, PRTY, CASH.
+struct PartyEntry {
+    qint64 actId = 0;
+    QString name;
+};
+QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error = nullptr);
+// The company's account with this code (ActUsrCode1) or name (ActName), compared trimmed and upper
+// case; 0 for none.
+qint64 AccountByCode(const db::Connection& masters, int newId, const QString& code, db::Error* error = nullptr);
+qint64 AccountByName(const db::Connection& masters, int newId, const QString& name, db::Error* error = nullptr);
+// Whether the account's group is one of the party group types.
+bool IsPartyAccount(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
+QString AccountCode(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
+QString AccountName(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
+// The account's group id (ActMst.ActGrpId joined to ActGrpMst); 0 for none.
+qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
+
+// Whether a later document has drawn on this one (a LnkTrn2 row names it).
+bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error = nullptr);
+// Whether a link whose base is the kind forbids editing a consumed document (BaseEdit "2" or "4").
+bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);

@@ -1,0 +1,71 @@
+#pragma once
+// A stock document as its form holds it: the header boxes, the lines of the line grid, the extra
+// fields and the ids that tie it to its stored rows. Every kind built on the stock-document form
+// reads and writes the same tables (SP, SPDet, SF1, SF2, MdlsDefM, SpFldDet, LnkNew1/2, LnkTrn1/2/3).
+
+#include "core/saves.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// One line of the line grid (its columns in brackets).
+struct StockLine {
+    int srNo = 0;              // (0) serial number, 1, 2, 3 ... in grid order
+    QString prdCode;           // (1) shown only
+    QString prdName;           // (2) shown only
+    double qty = 0;            // (3) challan quantity
+    QString unitName;          // (4) shown only
+    double qty1 = 0;           // (5) received
+    double qty2 = 0;           // (6) rejected
+    double qty3 = 0;           // (7) accepted: what moves stock and is offered and consumed
+    qint64 unitId = 0;         // (8)
+    qint64 prdId = 0;          // (9)
+    qint64 sourceOfferId = 0;  // (10) LnkNew1Id a line drawn from a link came from; 0 otherwise
+    double linkBalance = 0;    // (11) pending quantity of that offer when it was drawn
+    int decimals = 0;          // (12) the product's quantity decimals (third character of PrdExt1)
+    bool operator==(const StockLine&) const = default;
+};
+
+// One extra field of the kind, with this document's value.
+struct ExtraFieldValue {
+    qint64 fieldId = 0; // SpFldMst.SPFldId
+    QString name;       // SpFldName
+    QString value;      // as typed; "" when empty
+    QString valid;      // SpFldValid: "1" not blank, "2" not below zero, "3" above zero, else none
+    bool operator==(const ExtraFieldValue&) const = default;
+};
+
+struct StockDocument {
+    int docId = 0;           // the kind
+    bool isNew = true;       // blnNew: the save adds rather than rewrites
+
+    // Ids of the stored rows; 0 for none (lngTrnId, lngSF1Id, lngMdlDefMId, lngLnkTrn1Id).
+    qint64 spId = 0;
+    qint64 sf1Id = 0;
+    qint64 mdlDefMId = 0;
+    qint64 lnkTrn1Id = 0;
+    qint64 agQDefId = 0;     // the link chosen by Load From Link (read while sttsId is "2")
+
+    // Header as typed. The number is kept as the box's text; the save reads its leading number.
+    QString docPref;
+    QString docNo;
+    QDate docDate;
+    qint64 partyId = 0;      // the party box's tag (ActId); 0 no party
+    QString dcNo;
+    QDate dcDate;
+    QString poNo;
+    QDate poDate;
+    QString lrNo;
+    QDate lrDate;
+    QString vehNo;
+    QString tptName;
+    QString docRmk;
+    QString sttsId = QStringLiteral("1"); // "1" own, "2" drawn from a link
+
+    QList<StockLine> lines;  // the filled rows of the grid, the empty entry row left out
+    QList<ExtraFieldValue> extras;
+
+    // The SP row as it was shown: an edit is refused when another workstation changed it since.
+    RowAsRead asRead;
+};

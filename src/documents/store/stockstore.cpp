@@ -1,0 +1,592 @@
+#include "documents/store/stockstore.h"
+
+#include "core/globals.h"
+
+StoreContext StoreContext::fromGlobals()
+{
+    StoreContext c;
+    c.year = cnYear;
+    c.masters = cnMaster;
+    c.newId = gNewId;
+    c.oldId = gOldId;
+    c.userId = gUserId;
+    c.locId = gLocId;
+    c.stockStatus = gSttsId.isEmpty() ? QStringLiteral("1") : gSttsId;
+    c.engnDat = strEngnDat;
+    c.yearFrom = gFrDt;
+    c.yearTo = gToDt;
+    c.today = QDate::currentDate();
+    return c;
+}
+
+#include "core/dates.h"
+#include "core/messages.h"
+#include "documents/store/lookups.h"
+#include "platform/text/values.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+const QString kSaveError = QStringLiteral("(Saving document) ");
+const QString kDeleteError = QStringLiteral("(Deleting document) ");
+
+QVariant isoOrNull(const QDate& d) { return d.isValid() ? QVariant(text::toIso(d)) : QVariant(); }
+
+// The number typed, as a whole number (a half to the even neighbour).
+qint64 wholeNumber(const QString& typed) { return qint64(std::nearbyint(text::val(typed))); }
+
+// Keys as the table's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
+// maximum is read once per table and counted on from there.
+class Keys {
+public:
+    explicit Keys(const db::Connection& cn) : m_cn(cn) {}
+    // 0 when the maximum could not be read (`error` set).
+    qint64 next(const QString& table, const QString& keyColumn, db::Error* error)
+    {
+        auto it = m_last.find(table);
+        if (it == m_last.end()) {
+            const QVariant max = m_cn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn, table), {}, error);
+            if (error->isSet())
+                return 0;
+            it = m_last.insert(table, max.isNull() || !max.isValid() ? 0 : max.toLongLong());
+        }
+        return ++*it;
+    }
+
+private:
+    db::Connection m_cn;
+    QHash<QString, qint64> m_last;
+};
+
+// Runs the writes of one save: the first failure is kept and every later call does nothing.
+class Writer {
+public:
+    explicit Writer(const db::Connection& cn) : m_cn(cn), m_keys(cn) {}
+    bool ok() const { return !m_error.isSet(); }
+    const db::Error& error() const { return m_error; }
+
+    void exec(const QString& sql, const db::Params& params)
+    {
+        if (ok())
+            m_cn.exec(sql, params, &m_error);
+    }
+    // Inserts with the columns named and their values, in that order.
+    void insert(const QString& table, const QStringList& columns, const db::Params& values)
+    {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), values);
+    }
+    void update(const QString& table, const QStringList& columns, db::Params values, const QString& keyColumn,
+                qint64 key)
+    {
+        QStringList sets;
+        for (const QString& c : columns)
+            sets << c + QStringLiteral(" = ?");
+        values << key;
+        exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), keyColumn), values);
+    }
+    // A key that could not be read aborts (0 is never written).
+    qint64 key(const QString& table, const QString& keyColumn)
+    {
+        if (!ok())
+            return 0;
+        const qint64 k = m_keys.next(table, keyColumn, &m_error);
+        if (k <= 0 && !m_error.isSet())
+            m_error = {-1, QStringLiteral("No key could be taken for %1.").arg(table)};
+        return k;
+    }
+    QVariant scalar(const QString& sql, const db::Params& params)
+    {
+        if (!ok())
+            return {};
+        return m_cn.scalar(sql, params, &m_error);
+    }
+    void fail(const db::Error& e)
+    {
+        if (ok())
+            m_error = e;
+    }
+
+private:
+    db::Connection m_cn;
+    Keys m_keys;
+    db::Error m_error;
+};
+
+qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
+
+const QStringList kSpColumns = {
+    QStringLiteral("NewID"), QStringLiteral("OldId"), QStringLiteral("LocId"), QStringLiteral("SManId"),
+    QStringLiteral("GdnId"), QStringLiteral("IdMark1"), QStringLiteral("IdMark2"), QStringLiteral("DocId"),
+    QStringLiteral("DocDate"), QStringLiteral("Grp1Id"), QStringLiteral("Act1Id"), QStringLiteral("Grp2Id"),
+    QStringLiteral("Act2Id"), QStringLiteral("CNTId"), QStringLiteral("CustId"), QStringLiteral("NatRmvId"),
+    QStringLiteral("CatId"), QStringLiteral("DueDays"), QStringLiteral("DCNo"), QStringLiteral("DCDate"),
+    QStringLiteral("PONo"), QStringLiteral("PODate"), QStringLiteral("DispThrough"), QStringLiteral("DispDocNo"),
+    QStringLiteral("DispDocDate"), QStringLiteral("Destination"), QStringLiteral("TermsDelevary"),
+    QStringLiteral("BillNo"), QStringLiteral("BillDate"), QStringLiteral("DiscRate"), QStringLiteral("DiscVal"),
+    QStringLiteral("STaxType"), QStringLiteral("STaxRate"), QStringLiteral("STaxVal"), QStringLiteral("SurRate"),
+    QStringLiteral("SurVal"), QStringLiteral("TOTRate"), QStringLiteral("TOTVal"), QStringLiteral("AddOthRate"),
+    QStringLiteral("AddOthVal"), QStringLiteral("LessOthRate"), QStringLiteral("LessOthVal"),
+    QStringLiteral("RoundUp"), QStringLiteral("AmtRct"), QStringLiteral("IssDate"), QStringLiteral("IssTime"),
+    QStringLiteral("RemvDate"), QStringLiteral("RemvTime"), QStringLiteral("DocRmk"), QStringLiteral("File1Id"),
+    QStringLiteral("VehNo"), QStringLiteral("LRNo"), QStringLiteral("LRDate"), QStringLiteral("FreightType"),
+    QStringLiteral("FreightVal"), QStringLiteral("TPTName"), QStringLiteral("LinkId"), QStringLiteral("SttsId"),
+    QStringLiteral("UpStk"), QStringLiteral("DCGRN"), QStringLiteral("PackChrgRate"), QStringLiteral("PackChrgVal"),
+    QStringLiteral("ExcRate"), QStringLiteral("ExcVal"), QStringLiteral("TransIns"), QStringLiteral("UserId")};
+
+db::Params spValues(const StockDocument& d, const StoreContext& c, qint64 grpId)
+{
+    const QVariant today = text::toIso(c.today);
+    const QString none;
+    return {c.newId, c.oldId, c.locId, 0, 0, none, none, d.docId, isoOrNull(d.docDate), grpId, d.partyId, 6, 2,
+            0, 0, 0, 0, none, d.dcNo, isoOrNull(d.dcDate), d.poNo, isoOrNull(d.poDate), none, none, today, none,
+            none, none, today, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, today, QStringLiteral("00:00"), today,
+            QStringLiteral("00:00"), d.docRmk, 0, d.vehNo, d.lrNo, isoOrNull(d.lrDate), none, 0, d.tptName, 0,
+            d.sttsId, QStringLiteral("1"), 0, 0, 0, 0, 0, 0, c.userId};
+}
+
+} // namespace
+
+bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool strict, CheckFault* fault)
+{
+    CheckFault f;
+    auto refuse = [&](const QString& message, const QString& title, const QString& control, int row = 0,
+                      int col = -1) {
+        ShowMessage(message, MsgOkOnly | MsgInformation, title);
+        f = {control, row, col};
+        if (fault)
+            *fault = f;
+        return false;
+    };
+    const QString vm = QStringLiteral("Validation message");
+    const QString vM = QStringLiteral("Validation Message");
+
+    doc.docDate = ClampToYear(ctx.yearFrom, ctx.yearTo, doc.docDate);
+    if (doc.partyId == 0)
+        return refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
+    if (doc.docNo.isEmpty())
+        return refuse(QStringLiteral("Please enter the document number."), vm, QStringLiteral("TxtDocNo"));
+    if (strict) {
+        const std::pair<const QString*, const char*> boxes[] = {
+            {&doc.poNo, "TxtOrderNo"}, {&doc.dcNo, "txtDCNo"}, {&doc.lrNo, "txtLRNo"},
+            {&doc.vehNo, "txtVehNo"},  {&doc.tptName, "txtTnpt"}, {&doc.docRmk, "txtRmk"}};
+        const char* messages[] = {"Enter Order No.",   "Enter DC No.",          "Enter LR No.",
+                                  "Enter Vehicle No.", "Enter Transport name.", "Enter document remark."};
+        for (int i = 0; i < 6; ++i)
+            if (boxes[i].first->trimmed().isEmpty())
+                return refuse(QString::fromLatin1(messages[i]), vM, QString::fromLatin1(boxes[i].second));
+    }
+    if (doc.lines.isEmpty())
+        return refuse(QStringLiteral("Please select at least one product."), vm, QStringLiteral("Fg"));
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const StockLine& l = doc.lines.at(i);
+        if (strict && l.unitId == 0)
+            return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
+        if (l.qty3 <= 0)
+            return refuse(QStringLiteral("Accepted Quantity can not be zero."), vM, QStringLiteral("Fg"), i + 1);
+    }
+    for (int i = 0; i < doc.extras.size(); ++i) {
+        const ExtraFieldValue& x = doc.extras.at(i);
+        const QString code = x.valid.trimmed();
+        QString message;
+        if (code == u"1" && x.value.trimmed().isEmpty())
+            message = QStringLiteral("Blank Value is not allowded.");
+        else if (code == u"2" && text::val(x.value) < 0)
+            message = QStringLiteral("Value less than zero is not allowded.");
+        else if (code == u"3" && text::val(x.value) <= 0)
+            message = QStringLiteral("Value can not be Less than or equal to zero or blank.");
+        if (!message.isEmpty())
+            return refuse(message, vM, QStringLiteral("fgExtra"), i + 1, 2);
+    }
+    if (fault)
+        *fault = {};
+    return true;
+}
+
+SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
+{
+    if (!InTransaction(ctx.year))
+        return NoTransaction(kSaveError);
+    StockDocument d = doc; // the caller's copy changes only when everything is written
+    Writer w(ctx.year);
+    // A line whose product reads as 0 would be stock of nothing: the save stops.
+    for (const StockLine& l : d.lines)
+        if (l.prdId <= 0)
+            return ReportSaveError(kSaveError, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
+
+    // What the masters file tells: the party's group and the links whose base is the kind.
+    db::Error me;
+    const qint64 grpId = AccountGroupId(ctx.masters, d.partyId, &me);
+    const QList<qint64> definitions = me ? QList<qint64>() : LinkDefinitionsFrom(ctx.masters, ctx.newId, d.docId, &me);
+    if (me)
+        return ReportSaveError(kSaveError, me);
+
+    qint64 number = 0;
+    if (d.isNew) {
+        d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
+        d.sf1Id = d.mdlDefMId = d.lnkTrn1Id = 0;
+        // A number another workstation took since it was proposed: the next of the series.
+        number = wholeNumber(d.docNo);
+        const qint64 taken = idOf(w.scalar(QStringLiteral("SELECT SPId FROM SP WHERE NewId = ? AND OldId = ? AND "
+                                                          "UPPER(TRIM(DocPref)) = ? AND DocNo = ? AND DocId = ?"),
+                                           {ctx.newId, ctx.oldId, text::upTrim(d.docPref), number, d.docId}));
+        if (w.ok() && taken > 0) {
+            db::Error e;
+            number = NextDocNo(ctx.year, ctx.newId, ctx.oldId, d.docId, d.docPref, &e);
+            if (e)
+                w.fail(e);
+            d.docNo = QString::number(number);
+        }
+        if (!w.ok())
+            return ReportSaveError(kSaveError, w.error());
+        if (number <= 0) {
+            ShowMessage(QStringLiteral("Please enter the document number."), MsgInformation,
+                        QStringLiteral("Validation message"));
+            return SaveResult::refused(QStringLiteral("TxtDocNo"));
+        }
+        w.insert(QStringLiteral("SP"), QStringList{QStringLiteral("SPId"), QStringLiteral("DocPref"), QStringLiteral("DocNo")} + kSpColumns,
+                 db::Params{d.spId, d.docPref, number} + spValues(d, ctx, grpId));
+    } else {
+        db::Error e;
+        const auto stored = ctx.year.one(QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?"), {d.spId}, &e);
+        if (e)
+            return ReportSaveError(kSaveError, e);
+        if (d.spId <= 0 || !stored) {
+            ShowMessage(QStringLiteral("Can't save. Somebody else has deleted this record."), MsgExclamation);
+            return SaveResult::refused();
+        }
+        if (!d.asRead.isEmpty()) {
+            const SaveResult same = CheckRowAsRead(ctx.year, d.asRead, kSaveError);
+            if (!same.saved())
+                return same;
+        }
+        number = stored->toInt(QStringLiteral("DocNo"));
+        w.update(QStringLiteral("SP"), kSpColumns, spValues(d, ctx, grpId), QStringLiteral("SPId"), d.spId);
+    }
+
+    // Stock header.
+    const QStringList sf1Columns = {QStringLiteral("NewID"),  QStringLiteral("OldId"),   QStringLiteral("DocId"),
+                                    QStringLiteral("DocDate"), QStringLiteral("PartyId"), QStringLiteral("LocId"),
+                                    QStringLiteral("SManId"),  QStringLiteral("GdnId"),   QStringLiteral("SttsId"),
+                                    QStringLiteral("LinkId"),  QStringLiteral("UserId")};
+    const db::Params sf1Values = {ctx.newId, ctx.oldId, d.docId, isoOrNull(d.docDate), d.partyId, ctx.locId, 0, 0,
+                                  ctx.stockStatus, 0, ctx.userId};
+    if (d.sf1Id > 0 && idOf(w.scalar(QStringLiteral("SELECT SF1Id FROM SF1 WHERE SF1Id = ?"), {d.sf1Id})) > 0) {
+        w.update(QStringLiteral("SF1"), sf1Columns, sf1Values, QStringLiteral("SF1Id"), d.sf1Id);
+    } else {
+        d.sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
+        w.insert(QStringLiteral("SF1"), QStringList{QStringLiteral("SF1Id"), QStringLiteral("DocPrefix"), QStringLiteral("DocNo")} + sf1Columns,
+                 db::Params{d.sf1Id, d.docPref, number} + sf1Values);
+    }
+
+    // Offers: one per link whose base is the kind, rewritten in place, its lines written anew below.
+    // An offer of a link that no longer has this kind as base is left as it was.
+    const QString today = text::toIso(ctx.today);
+    const QStringList offerColumns = {
+        QStringLiteral("NewID"),   QStringLiteral("OldId"),  QStringLiteral("AgQDefId"), QStringLiteral("LocId"),
+        QStringLiteral("DocType"), QStringLiteral("TrnId"),  QStringLiteral("SF1Id"),    QStringLiteral("DocId"),
+        QStringLiteral("DocPref"), QStringLiteral("DocNo"),  QStringLiteral("DocDate"),  QStringLiteral("GrpId"),
+        QStringLiteral("ActId"),   QStringLiteral("DocAmt"), QStringLiteral("LnkNew1Ext"), QStringLiteral("Carried"),
+        QStringLiteral("UserId"),  QStringLiteral("LnkNew1FrDt"), QStringLiteral("LnkNew1ToDt")};
+    QList<qint64> offers;
+    for (qint64 def : definitions) {
+        const db::Params values = {ctx.newId, ctx.oldId, def, ctx.locId, QStringLiteral("1"), d.spId, d.sf1Id,
+                                   d.docId, d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, 0,
+                                   QString(), 0, ctx.userId, today, today};
+        qint64 offer = idOf(w.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = '1' "
+                                                    "AND TrnId = ? AND NewId = ? AND OldId = ?"),
+                                     {def, d.spId, ctx.newId, ctx.oldId}));
+        if (offer > 0) {
+            w.update(QStringLiteral("LnkNew1"), offerColumns, values, QStringLiteral("LnkNew1Id"), offer);
+        } else {
+            offer = w.key(QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id"));
+            w.insert(QStringLiteral("LnkNew1"), QStringList{QStringLiteral("LnkNew1Id")} + offerColumns,
+                     db::Params{offer} + values);
+        }
+        w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
+        offers << offer;
+    }
+
+    // Consumption head of a document drawn from a link.
+    const bool linked = d.sttsId == u"2";
+    if (linked) {
+        const QStringList headColumns = {
+            QStringLiteral("NewID"),   QStringLiteral("OldId"),  QStringLiteral("AgQDefId"), QStringLiteral("LocId"),
+            QStringLiteral("DocType"), QStringLiteral("TrnId"),  QStringLiteral("DocId"),    QStringLiteral("DocPref"),
+            QStringLiteral("DocNo"),   QStringLiteral("DocDate"), QStringLiteral("GrpId"),   QStringLiteral("ActId"),
+            QStringLiteral("DocAmt"),  QStringLiteral("LnkTrn1Ext"), QStringLiteral("Carried"), QStringLiteral("UserId")};
+        const db::Params values = {ctx.newId, ctx.oldId, d.agQDefId, ctx.locId, QStringLiteral("1"), d.spId, d.docId,
+                                   d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, 0, QString(), 0,
+                                   ctx.userId};
+        if (d.lnkTrn1Id > 0
+            && idOf(w.scalar(QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id})) > 0) {
+            w.update(QStringLiteral("LnkTrn1"), headColumns, values, QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id);
+        } else {
+            d.lnkTrn1Id = w.key(QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id"));
+            w.insert(QStringLiteral("LnkTrn1"), QStringList{QStringLiteral("LnkTrn1Id")} + headColumns,
+                     db::Params{d.lnkTrn1Id} + values);
+        }
+    }
+
+    if (!d.isNew) {
+        w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {d.spId});
+        w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {d.sf1Id});
+    }
+
+    // Lines, stock lines, offered lines and consumed lines.
+    QHash<qint64, qint64> sourceRows; // source offer -> its LnkTrn2 row in this save
+    for (int i = 0; i < d.lines.size() && w.ok(); ++i) {
+        const StockLine& l = d.lines.at(i);
+        const int r = i + 1;
+        w.insert(QStringLiteral("SPDet"),
+                 {QStringLiteral("SPDetId"), QStringLiteral("SPId"), QStringLiteral("SrNo"), QStringLiteral("PrdId"),
+                  QStringLiteral("Qty"), QStringLiteral("UnitId"), QStringLiteral("Rate"), QStringLiteral("Disc1Rate"),
+                  QStringLiteral("Disc1Val"), QStringLiteral("Disc2Rate"), QStringLiteral("Disc2Val"),
+                  QStringLiteral("ExRate"), QStringLiteral("ExPUnit"), QStringLiteral("RgEntNo"), QStringLiteral("RgPgNo"),
+                  QStringLiteral("PrdExt3"), QStringLiteral("PrdExt4"), QStringLiteral("PrdExt5"), QStringLiteral("Qty1"),
+                  QStringLiteral("Qty2"), QStringLiteral("Qty3"), QStringLiteral("Qty4"), QStringLiteral("PackId"),
+                  QStringLiteral("ArtNo")},
+                 {w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId")), d.spId, l.srNo, l.prdId, l.qty, l.unitId,
+                  0, 0, 0, 0, 0, 0, 0, QString(), QString(), QString(), QString(), QString(), l.qty1, l.qty2, l.qty3, 0,
+                  0, 0});
+        w.insert(QStringLiteral("SF2"),
+                 {QStringLiteral("SF2Id"), QStringLiteral("SF1Id"), QStringLiteral("SrNo"), QStringLiteral("PrdId"),
+                  QStringLiteral("Qty"), QStringLiteral("UnitId"), QStringLiteral("Rate")},
+                 {w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id")), d.sf1Id, l.srNo, l.prdId, l.qty3, l.unitId, 0});
+        for (qint64 offer : offers)
+            w.insert(QStringLiteral("LnkNew2"),
+                     {QStringLiteral("LnkNew2Id"), QStringLiteral("LnkNew1Id"), QStringLiteral("SrNo"),
+                      QStringLiteral("PrdId"), QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Amt"),
+                      QStringLiteral("LnkNew2Ext")},
+                     {w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id")), offer, r, l.prdId, l.qty3, 0, 0,
+                      QString()});
+        if (!linked)
+            continue;
+        qint64 source = sourceRows.value(l.sourceOfferId);
+        if (source == 0) {
+            db::Error e;
+            const auto src = w.ok() ? ctx.year.one(QStringLiteral("SELECT * FROM LnkNew1 WHERE LnkNew1Id = ?"),
+                                                   {l.sourceOfferId}, &e)
+                                    : std::nullopt;
+            if (e)
+                w.fail(e);
+            if (!w.ok())
+                break;
+            if (!src) {
+                ShowMessage(QStringLiteral("Can't Save. Some problem occured while saving."), MsgInformation,
+                            QStringLiteral("Save Error"));
+                return SaveResult::refused();
+            }
+            source = w.key(QStringLiteral("LnkTrn2"), QStringLiteral("LnkTrn2Id"));
+            QStringList columns = {QStringLiteral("LnkTrn2Id"), QStringLiteral("LnkTrn1Id"), QStringLiteral("NewID"),
+                                   QStringLiteral("OldId")};
+            db::Params values = {source, d.lnkTrn1Id, ctx.newId, ctx.oldId};
+            for (const char* c : {"AgQDefId", "LocId", "DocType", "TrnId", "SF1Id", "DocId", "DocPref", "DocNo",
+                                  "DocDate", "GrpId", "ActId", "DocAmt"}) {
+                columns << QString::fromLatin1(c);
+                values << src->value(QString::fromLatin1(c));
+            }
+            columns << QStringLiteral("LnkTrn2Ext") << QStringLiteral("UserId");
+            values << QString() << src->value(QStringLiteral("UserId"));
+            w.insert(QStringLiteral("LnkTrn2"), columns, values);
+            sourceRows.insert(l.sourceOfferId, source);
+        }
+        w.insert(QStringLiteral("LnkTrn3"),
+                 {QStringLiteral("LnkTrn3Id"), QStringLiteral("LnkTrn2Id"), QStringLiteral("LnkTrn1Id"),
+                  QStringLiteral("SrNo"), QStringLiteral("PrdId"), QStringLiteral("Qty"), QStringLiteral("Rate"),
+                  QStringLiteral("Amt"), QStringLiteral("LnkTrn3Ext")},
+                 {w.key(QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id")), source, d.lnkTrn1Id, r, l.prdId,
+                  l.qty3, 0, 0, QString()});
+    }
+
+    // Extra fields, empty values included.
+    if (!d.isNew)
+        w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SpId = ?"), {d.spId});
+    for (const ExtraFieldValue& x : d.extras)
+        w.insert(QStringLiteral("SpFldDet"),
+                 {QStringLiteral("SpFldDetId"), QStringLiteral("SPId"), QStringLiteral("SpFldDocType"),
+                  QStringLiteral("SPFldId"), QStringLiteral("SpFldVal")},
+                 {w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId")), d.spId, QStringLiteral("1"),
+                  x.fieldId, x.value});
+
+    // Engine tie.
+    const QStringList tieColumns = {
+        QStringLiteral("MdlId"),      QStringLiteral("MdlEntType"), QStringLiteral("MdlFrDate"),
+        QStringLiteral("MdlToDate"),  QStringLiteral("MdlFrTrnId"), QStringLiteral("MdlToTrnId"),
+        QStringLiteral("EngnId"),     QStringLiteral("EngnDat"),    QStringLiteral("EngnEntType"),
+        QStringLiteral("EngnFrTrnId"), QStringLiteral("EngnToTrnId")};
+    const db::Params tieValues = {19, QStringLiteral("1"), isoOrNull(d.docDate), isoOrNull(d.docDate), d.spId, d.spId, 2,
+                                  ctx.engnDat, QStringLiteral("1"), d.sf1Id, d.sf1Id};
+    if (d.mdlDefMId > 0
+        && idOf(w.scalar(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlDefMId = ?"), {d.mdlDefMId})) > 0) {
+        w.update(QStringLiteral("MdlsDefM"), tieColumns, tieValues, QStringLiteral("MdlDefMId"), d.mdlDefMId);
+    } else {
+        d.mdlDefMId = w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"));
+        w.insert(QStringLiteral("MdlsDefM"), QStringList{QStringLiteral("MdlDefMId")} + tieColumns,
+                 db::Params{d.mdlDefMId} + tieValues);
+    }
+
+    if (!w.ok())
+        return ReportSaveError(kSaveError, w.error());
+    d.docNo = QString::number(number);
+    doc = d;
+    return {};
+}
+
+bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx, db::Error* error)
+{
+    db::Error e;
+    auto done = [&](bool ok) {
+        if (error)
+            *error = e;
+        return ok;
+    };
+    db::Transaction read(ctx.year, db::Transaction::Deferred); // one snapshot of the year file
+    const auto sp = ctx.year.one(QStringLiteral("SELECT * FROM SP WHERE SPId = ?"), {spId}, &e);
+    if (e || !sp)
+        return done(false);
+    StockDocument d;
+    d.docId = int(sp->toInt(QStringLiteral("DocId")));
+    d.isNew = false;
+    d.spId = spId;
+    d.agQDefId = doc.agQDefId; // the last Load From Link's choice stays
+    d.mdlDefMId = idOf(ctx.year.scalar(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 2 "
+                                                      "AND MdlFrTrnId = ? ORDER BY MdlDefMId LIMIT 1"),
+                                       {spId}, &e));
+    if (!e && d.mdlDefMId)
+        d.sf1Id = idOf(ctx.year.scalar(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?"),
+                                       {d.mdlDefMId}, &e));
+    if (!e)
+        d.lnkTrn1Id = idOf(ctx.year.scalar(QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE DocType = '1' AND TrnId = ? "
+                                                          "ORDER BY LnkTrn1Id LIMIT 1"),
+                                           {spId}, &e));
+    if (e)
+        return done(false);
+    d.docPref = sp->text(QStringLiteral("DocPref"));
+    d.docNo = sp->isNull(QStringLiteral("DocNo")) ? QString() : QString::number(sp->toInt(QStringLiteral("DocNo")));
+    d.docDate = text::fromIso(sp->text(QStringLiteral("DocDate")));
+    d.partyId = sp->toInt(QStringLiteral("Act1Id"));
+    d.dcNo = sp->text(QStringLiteral("DCNo"));
+    d.dcDate = text::fromIso(sp->text(QStringLiteral("DCDate")));
+    d.poNo = sp->text(QStringLiteral("PONo"));
+    d.poDate = text::fromIso(sp->text(QStringLiteral("PODate")));
+    d.lrNo = sp->text(QStringLiteral("LRNo"));
+    d.lrDate = text::fromIso(sp->text(QStringLiteral("LRDate")));
+    d.vehNo = sp->text(QStringLiteral("VehNo"));
+    d.tptName = sp->text(QStringLiteral("TPTName"));
+    d.docRmk = sp->text(QStringLiteral("DocRmk"));
+    d.sttsId = sp->text(QStringLiteral("SttsId"));
+    for (int i = 0; i < sp->count(); ++i)
+        d.asRead.values << sp->value(i);
+    d.asRead.table = QStringLiteral("SP");
+    d.asRead.keyColumn = QStringLiteral("SPId");
+    d.asRead.key = spId;
+
+    const auto lines = ctx.year.all(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Qty1, Qty2, Qty3 FROM SPDet "
+                                                   "WHERE SPId = ? ORDER BY SrNo, SPDetId"),
+                                    {spId}, &e);
+    if (e)
+        return done(false);
+    // The products and units of the lines, read at once from the masters file.
+    QList<qint64> prdIds, unitIds;
+    for (const db::Row& r : lines) {
+        prdIds << r.toInt(QStringLiteral("PrdId"));
+        unitIds << r.toInt(QStringLiteral("UnitId"));
+    }
+    QHash<qint64, db::Row> products;
+    QHash<qint64, QString> units;
+    if (!lines.isEmpty()) {
+        for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT PrdId, PrdCode, PrdName, substr(PrdExt1, 3, 1) AS Dec "
+                                                               "FROM PrdMst WHERE PrdId IN (")
+                                                    + db::idList(prdIds) + u')',
+                                                {}, &e))
+            products.insert(r.toInt(QStringLiteral("PrdId")), r);
+        if (!e)
+            for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT UnitId, UnitsName FROM UnitMst WHERE UnitId IN (")
+                                                        + db::idList(unitIds) + u')',
+                                                    {}, &e))
+                units.insert(r.toInt(QStringLiteral("UnitId")), r.text(QStringLiteral("UnitsName")));
+        if (e)
+            return done(false);
+    }
+    for (const db::Row& r : lines) {
+        StockLine l;
+        l.srNo = int(r.toInt(QStringLiteral("SrNo")));
+        l.prdId = r.toInt(QStringLiteral("PrdId"));
+        l.qty = r.toDouble(QStringLiteral("Qty"));
+        l.unitId = r.toInt(QStringLiteral("UnitId"));
+        l.qty1 = r.toDouble(QStringLiteral("Qty1"));
+        l.qty2 = r.toDouble(QStringLiteral("Qty2"));
+        l.qty3 = r.toDouble(QStringLiteral("Qty3"));
+        const auto p = products.constFind(l.prdId);
+        if (p != products.constEnd()) {
+            l.prdCode = p->text(QStringLiteral("PrdCode"));
+            l.prdName = p->text(QStringLiteral("PrdName"));
+            l.decimals = int(text::val(p->text(QStringLiteral("Dec"))));
+        }
+        l.unitName = units.value(l.unitId);
+        d.lines << l;
+    }
+
+    d.extras = ExtraFieldsOfKind(ctx.masters, ctx.newId, d.docId, &e);
+    if (e)
+        return done(false);
+    QHash<qint64, QString> values;
+    for (const db::Row& r : ctx.year.all(QStringLiteral("SELECT SPFldId, SpFldVal FROM SpFldDet WHERE SPId = ? "
+                                                        "AND SpFldDocType = '1' ORDER BY SpFldDetId DESC"),
+                                         {spId}, &e))
+        values.insert(r.toInt(QStringLiteral("SPFldId")), r.text(QStringLiteral("SpFldVal")));
+    if (e)
+        return done(false);
+    for (ExtraFieldValue& x : d.extras)
+        x.value = values.value(x.fieldId);
+    doc = d;
+    return done(true);
+}
+
+SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx)
+{
+    if (!InTransaction(ctx.year))
+        return NoTransaction(kDeleteError);
+    db::Error e;
+    const bool exists = ctx.year.scalar(QStringLiteral("SELECT SPId FROM SP WHERE SPId = ?"), {doc.spId}, &e).isValid();
+    if (e)
+        return ReportSaveError(kDeleteError, e);
+    if (!exists) {
+        ShowMessage(QStringLiteral("Can't delete. Somebody else has deleted this record."), MsgExclamation);
+        return SaveResult::refused();
+    }
+    if (!doc.asRead.isEmpty()) {
+        const SaveResult same = CheckRowAsRead(ctx.year, doc.asRead, kDeleteError);
+        if (!same.saved())
+            return same;
+    }
+    Writer w(ctx.year);
+    w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {doc.spId});
+    w.exec(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {doc.spId});
+    w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SPId = ?"), {doc.spId});
+    if (doc.sf1Id > 0) {
+        w.exec(QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {doc.sf1Id});
+        w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {doc.sf1Id});
+    }
+    w.exec(QStringLiteral("DELETE FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 2 AND MdlFrTrnId = ?"), {doc.spId});
+    // Every offer of the document goes, also one of a link that no longer has the kind as base.
+    const QString offers = QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '1' AND TrnId = ? "
+                                          "AND NewId = ? AND OldId = ?");
+    w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id IN (") + offers + u')', {doc.spId, ctx.newId, ctx.oldId});
+    w.exec(QStringLiteral("DELETE FROM LnkNew1 WHERE LnkNew1Id IN (") + offers + u')', {doc.spId, ctx.newId, ctx.oldId});
+    if (doc.sttsId == u"2") {
+        const QString heads = QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE DocType = '1' AND TrnId = ?");
+        w.exec(QStringLiteral("DELETE FROM LnkTrn3 WHERE LnkTrn1Id IN (") + heads + u')', {doc.spId});
+        w.exec(QStringLiteral("DELETE FROM LnkTrn2 WHERE LnkTrn1Id IN (") + heads + u')', {doc.spId});
+        w.exec(QStringLiteral("DELETE FROM LnkTrn1 WHERE DocType = '1' AND TrnId = ?"), {doc.spId});
+    }
+    if (!w.ok())
+        return ReportSaveError(kDeleteError, w.error());
+    return {};
+}

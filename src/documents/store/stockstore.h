@@ -1,0 +1,56 @@
+#pragma once
+// The rules over a stock document: the checks before a save, the save, reading a stored document
+// back and deleting it. Widget-free; messages go through the message sink.
+
+#include "documents/store/stockdocument.h"
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+
+// Who saves, where and when: the company, year, user and files the rules work on.
+struct StoreContext {
+    db::Connection year;    // cnYear: every row of the store
+    db::Connection masters; // cnMaster: link and extra-field definitions, accounts, products
+    int newId = 0;
+    int oldId = 0;
+    int userId = 0;
+    int locId = 0;
+    QString stockStatus = QStringLiteral("1"); // gSttsId, written on every stock header
+    QString engnDat;                           // strEngnDat, written on the engine tie
+    QDate yearFrom, yearTo;
+    QDate today;
+    // The open company's: the globals as the company selection and login set them.
+    static StoreContext fromGlobals();
+};
+
+// Where a check that refused points: the control's name, and for a grid the row (and column).
+struct CheckFault {
+    QString control; // "TxtParty", "TxtDocNo", "TxtOrderNo" ..., "Fg", "fgExtra"
+    int row = 0;     // grid row, counted as the grid counts (1 the first line)
+    int col = -1;    // grid column to make current; -1 leaves it
+};
+
+// The checks before a save, in their fixed order: the date brought into the year (it may move,
+// with ClampToYear's message), the party, the number, the header boxes when `strict`, lines
+// present, each line, the extra fields. The first that fails shows its message and fills `fault`.
+// Reads no file.
+bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool strict, CheckFault* fault = nullptr);
+
+// Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
+// stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
+// new document takes its keys and, when its number was taken meanwhile, the next number of its
+// series. An edit of a document changed or deleted elsewhere since it was read is refused. On
+// Saved, `doc` holds the stored ids and number; on anything else the caller rolls back and keeps
+// its own copy of what was typed.
+SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx);
+
+// Reads a stored document (header, ids, lines with their product and unit, extra fields of the
+// kind with this document's values) and its SP row as read. False when it is not there or could
+// not be read (`error` tells which).
+bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx, db::Error* error = nullptr);
+
+// Deletes every row of the document inside the caller's transaction: lines, header, extra fields,
+// stock header and lines, engine tie, its offers with their lines and, for a document drawn from
+// a link, its consumption rows. Refused when it changed or went since it was read.
+SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx);

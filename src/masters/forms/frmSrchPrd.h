@@ -1,0 +1,10 @@
+#pragma once
+// The product search by name or code; hands back one product in gSelPrdId.
+
+#include "masters/forms/productsearchdialog.h"
+
+class frmSrchPrd : public ProductSearchDialog {
+    Q_OBJECT
+public:
+    explicit frmSrchPrd(QWidget* parent = nullptr) : ProductSearchDialog(Variant::NameCode, parent) { setObjectName(QStringLiteral("frmSrchPrd")); }
+};

@@ -1,0 +1,390 @@
+// A goods receipt note typed as a storekeeper types it: prefix, number, date, party, lines, Save;
+// with the checks' messages, the party questions, Cancel and Close.
+
+#include "documents/form/StockDocumentForm.h"
+#include "documents/form/documentforms.h"
+#include "shell/formregistry.h"
+#include "shell/menutable.h"
+#include "documents/grn/grnkinds.h"
+#include "documents/store/storefixture.h"
+#include "masters/forms/frmActMst.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gridmodel.h"
+#include "platform/ui/ui_test_util.h"
+#include "support/modal.h"
+
+using namespace storetest;
+using uitest::key;
+using uitest::settle;
+using uitest::type;
+
+namespace {
+
+class GrnForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        addMasters(s);
+        ctx = StoreContext::fromGlobals();
+        open("frmGRNVendor");
+    }
+    void TearDown() override { delete form; }
+    void open(const char* name)
+    {
+        delete form;
+        form = new StockDocumentForm(*plainGrnKind(QString::fromLatin1(name)));
+        ASSERT_TRUE(uitest::showActive(form));
+        settle();
+    }
+    // Focus a box by clicking it, type, and leave it with Tab.
+    void enter(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        settle();
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        type(text);
+        key(Qt::Key_Tab);
+    }
+    ui::EntryGrid* grid() const { return form->findChild<ui::EntryGrid*>(QStringLiteral("Fg")); }
+    // One line typed into the grid's entry row: code, challan, received, rejected, accepted.
+    void typeLine(const QString& code, const QStringList& qty)
+    {
+        grid()->setFocus();
+        grid()->setRow(grid()->rows() - 1);
+        grid()->setCol(1);
+        settle();
+        type(code);
+        key(Qt::Key_Return);
+        for (const QString& q : qty) {
+            type(q);
+            key(Qt::Key_Return);
+        }
+    }
+    // Prefix and number typed, the new-document question answered Yes.
+    void startNew(const QString& prefix)
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        enter(form->TxtDocPrefix, prefix);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
+        EXPECT_EQ(boxes.seen()[0].title, "Question");
+        form->DTPDate->setValue(QDate(2024, 6, 1)); // today may lie outside the fixture's year
+    }
+
+    testsupport::Session s; // messages go to real boxes, answered by ModalAnswerer
+    StoreContext ctx;
+    StockDocumentForm* form = nullptr;
+};
+
+TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
+{
+    EXPECT_EQ(form->windowTitle(), "Vendor Return GRN");
+    EXPECT_EQ(form->state(), "empty");
+    EXPECT_FALSE(form->DTPDate->isEnabled());
+    EXPECT_FALSE(form->CmdSave->isEnabled());
+    EXPECT_TRUE(form->TxtDocPrefix->isEnabled());
+
+    // Letters in the number box are swallowed; the prefix proposes the next number.
+    form->TxtDocNo->setFocus();
+    type(QStringLiteral("a1b/"));
+    EXPECT_EQ(form->TxtDocNo->text(), "1/");
+    form->TxtDocNo->clear();
+
+    startNew(QStringLiteral("vr"));
+    EXPECT_EQ(form->TxtDocNo->text(), "1");
+    EXPECT_EQ(form->state(), "new");
+    EXPECT_TRUE(form->blnNew());
+    EXPECT_FALSE(form->TxtDocPrefix->isEnabled());
+    EXPECT_EQ(uitest::focused(), form->DTPDate);
+    form->DTPDate->setValue(QDate(2024, 6, 10));
+
+    // Save before anything else is typed: the party first.
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList{"Please select the party."});
+        EXPECT_EQ(boxes.seen()[0].title, "Validation message");
+        EXPECT_EQ(uitest::focused(), form->TxtParty);
+    }
+    // A code not in the masters, then an account outside the party groups: the focus stays.
+    for (const QString& code : {QStringLiteral("ZZ9"), QStringLiteral("sd1")}) {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        enter(form->TxtParty, code);
+        EXPECT_EQ(boxes.texts(), QStringList{"There is no party with this code."});
+        EXPECT_EQ(uitest::focused(), form->TxtParty);
+        EXPECT_EQ(ui::tag(form->TxtParty), "");
+    }
+    {
+        ModalAnswerer boxes;
+        enter(form->TxtParty, QStringLiteral("at1"));
+        EXPECT_TRUE(boxes.seen().isEmpty());
+        EXPECT_EQ(form->CboParty->currentText(), "ARJUN TRADERS");
+        EXPECT_EQ(ui::tag(form->TxtParty), QString::number(kParty));
+    }
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    settle();
+
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList{"Please select at least one product."});
+    }
+    typeLine(QStringLiteral("b1"), {"10", "10", "2", "8"});
+    typeLine(QStringLiteral("O1"), {"5.5", "5.5", "0", "5.5"});
+    ASSERT_EQ(form->lineGrid()->lines().size(), 2);
+    form->TxtOrderNo->setText(QStringLiteral("PO-3"));
+    form->txtRmk->setPlainText(QStringLiteral("Returned d'ent"));
+
+    ModalAnswerer none;
+    uitest::click(form->CmdSave);
+    EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    EXPECT_TRUE(form->blnSaved());
+
+    const auto sp = s.year.one("SELECT * FROM SP");
+    ASSERT_TRUE(sp);
+    EXPECT_EQ(sp->text("DocPref"), "vr");
+    EXPECT_EQ(sp->toInt("DocNo"), 1);
+    EXPECT_EQ(sp->toInt("DocId"), 166);
+    EXPECT_EQ(sp->toInt("Act1Id"), kParty);
+    EXPECT_EQ(sp->text("DocDate"), "2024-06-10");
+    EXPECT_EQ(sp->text("PONo"), "PO-3");
+    EXPECT_EQ(sp->text("DocRmk"), "Returned d'ent");
+    const auto lines = s.year.all("SELECT PrdId, Qty, Qty1, Qty2, Qty3 FROM SPDet ORDER BY SrNo");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toInt("PrdId"), kBolt);
+    EXPECT_EQ(lines[0].toDouble("Qty2"), 2);
+    EXPECT_EQ(lines[0].toDouble("Qty3"), 8);
+    EXPECT_EQ(lines[1].toDouble("Qty3"), 5.5);
+    EXPECT_EQ(gSpId, sp->toInt("SPId"));
+
+    // The form is empty again, the prefix of the newest document proposed, the focus on it.
+    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->TxtDocPrefix->text(), "vr");
+    EXPECT_EQ(form->TxtDocNo->text(), "");
+    EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
+    EXPECT_TRUE(form->lineGrid()->lines().isEmpty());
+
+    // Typing the number again shows the document.
+    enter(form->TxtDocPrefix, QStringLiteral("VR "));
+    form->TxtDocNo->setText(QStringLiteral("1"));
+    form->TxtDocNo->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->lngTrnId(), sp->toInt("SPId"));
+    EXPECT_EQ(form->TxtParty->text(), "AT1");
+    EXPECT_EQ(form->CboParty->currentText(), "ARJUN TRADERS");
+    EXPECT_TRUE(form->CmdEdit->isEnabled());
+    ASSERT_EQ(form->lineGrid()->lines().size(), 2);
+    EXPECT_EQ(grid()->textMatrix(2, 3), "5.500");
+    EXPECT_EQ(grid()->textMatrix(1, 3), "10.00");
+    EXPECT_EQ(grid()->rows(), 4);
+    EXPECT_EQ(grid()->textMatrix(3, 0), "3");
+}
+
+TEST_F(GrnForm, TheChecksPointAtTheLineAndFieldAtFault)
+{
+    addExtraField(s, 166, QStringLiteral("Seal"), QStringLiteral("3"));
+    open("frmGRNVendor");
+    startNew(QString());
+    enter(form->TxtParty, QStringLiteral("AT1"));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    typeLine(QStringLiteral("B1"), {"4", "4", "4", "0"});
+    form->DTPDate->setValue(QDate(2024, 3, 31));
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), (QStringList{"Date is ealier than the selected financial year. 01-04-2024 will be assigned.",
+                                          "Accepted Quantity can not be zero."}));
+    EXPECT_EQ(form->DTPDate->value(), QDate(2024, 4, 1));
+    EXPECT_EQ(ui::controlOf(uitest::focused()), grid());
+    EXPECT_EQ(grid()->row(), 1);
+
+    grid()->setTextMatrix(1, 7, QStringLiteral("4"));
+    ModalAnswerer more;
+    more.answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(more.texts(), QStringList{"Value can not be Less than or equal to zero or blank."});
+    EXPECT_EQ(ui::controlOf(uitest::focused()), form->extraGrid()->widget());
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
+    EXPECT_EQ(form->state(), "new");
+}
+
+TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
+{
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::No);
+    enter(form->TxtDocPrefix, QStringLiteral("X"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
+    EXPECT_EQ(form->TxtDocNo->text(), "");
+    EXPECT_EQ(form->TxtDocPrefix->text(), "");
+    EXPECT_EQ(uitest::focused(), form->TxtDocNo);
+    EXPECT_EQ(form->state(), "empty");
+}
+
+TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)
+{
+    startNew(QString());
+    form->TxtParty->setText(QStringLiteral("AT1"));
+    ui::setTag(form->TxtParty, QString::number(kParty));
+    form->CboParty->setFocus();
+    settle();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    form->CboParty->setEditText(QStringLiteral("NEW SUPPLIER"));
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::No);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(boxes.texts(), QStringList{"There is no party with this name.\n Do you want to add new one?"});
+    EXPECT_EQ(boxes.seen()[0].icon, ui::Question);
+    EXPECT_EQ(uitest::focused(), form->CboParty);
+    EXPECT_EQ(form->TxtParty->text(), "AT1"); // a name not in the masters leaves the code
+
+    // Yes: the account master opens in add mode with the name, locked, in the creditors' group.
+    form->CboParty->setEditText(QStringLiteral("new supplier"));
+    ModalAnswerer yes;
+    yes.answer(ui::Answer::Yes);
+    form->CboParty->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    auto* master = qobject_cast<frmActMst*>(ui::loadedInstance(QStringLiteral("frmActMst")));
+    ASSERT_TRUE(master);
+    EXPECT_EQ(master->txtActName->text(), "NEW SUPPLIER");
+    EXPECT_TRUE(ui::isLocked(master->txtActName));
+    EXPECT_EQ(master->cmbGrp->currentText(), "Sundry Creditors");
+    master->close();
+    settle();
+
+    // Once the account is saved, leaving the name box again takes it and lists it.
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) VALUES (103, 1, 'NEW SUPPLIER', 5, 'NS1')");
+    form->activateWindow();
+    form->CboParty->setFocus();
+    settle();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    form->CboParty->setEditText(QStringLiteral("new supplier"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->TxtParty->text(), "NS1");
+    EXPECT_EQ(ui::tag(form->TxtParty), "103");
+    EXPECT_GE(form->CboParty->findText(QStringLiteral("NEW SUPPLIER")), 0);
+}
+
+TEST_F(GrnForm, CancelDropsTheEntryAndCloseAsksFirst)
+{
+    startNew(QStringLiteral("C"));
+    form->TxtOrderNo->setText(QStringLiteral("ORD"));
+    uitest::click(form->CmdCancel);
+    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->TxtOrderNo->text(), "");
+    EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
+
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::No);
+    uitest::click(form->CmdClose);
+    EXPECT_EQ(boxes.texts(), QStringList{"Are you sure to Quit?"});
+    EXPECT_EQ(boxes.seen()[0].defaultButton, "No");
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Shows a stored document by typing its number.
+void showNumber(StockDocumentForm* form, const QString& prefix, const QString& number)
+{
+    form->TxtDocPrefix->setFocus();
+    form->TxtDocPrefix->setText(prefix);
+    form->TxtDocNo->setFocus(); // leaving the prefix proposes a number
+    settle();
+    form->TxtDocNo->setText(number);
+    key(Qt::Key_Tab);
+}
+
+TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndParty)
+{
+    StockDocument d = receipt(169, QStringLiteral("N"), QStringLiteral("4"), QDate(2024, 6, 1));
+    {
+        MessageCollector quiet;
+        ASSERT_TRUE(save(d, ctx).saved());
+    }
+    open("frmGRNNonMst"); // the non-master kind asks no password
+    showNumber(form, QStringLiteral("n"), QStringLiteral("4"));
+    ASSERT_EQ(form->state(), "showing");
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(form->state(), "editing");
+    EXPECT_FALSE(form->TxtDocNo->isEnabled());
+    EXPECT_FALSE(form->CmdLink->isEnabled());
+    EXPECT_TRUE(form->DTPDate->isEnabled());
+    form->txtVehNo->setText(QStringLiteral("GJ05 77"));
+    {
+        ModalAnswerer none;
+        uitest::click(form->CmdSave);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 1);
+    EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "GJ05 77");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet"), 2);
+
+    // Drawn on by a later document: the date and party stay; a link that forbids it refuses.
+    s.year.exec("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, DocType, TrnId) VALUES (1, 1, '1', ?)", {d.spId});
+    showNumber(form, QStringLiteral("N"), QStringLiteral("4"));
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(form->state(), "editing");
+    EXPECT_FALSE(form->DTPDate->isEnabled());
+    EXPECT_FALSE(form->TxtParty->isEnabled());
+    uitest::click(form->CmdCancel);
+    addLink(s, 169); // BaseEdit "4"
+    showNumber(form, QStringLiteral("N"), QStringLiteral("4"));
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(boxes.texts(), QStringList{"In Link defination it is defined that it can not be Edited."});
+    EXPECT_EQ(form->state(), "showing");
+}
+
+TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
+{
+    registerDocumentForms(registerForm);
+    const QMap<QString, std::pair<int, QString>> kinds = {
+        {"frmGRNVendor", {166, "Vendor Return GRN"}}, {"frmGRNReSale", {127, "ReSale GRN"}},
+        {"frmGRNSalRet", {168, "Sales Return GRN"}},  {"frmGRNNonMst", {169, "Non Master GRN"}},
+        {"frmGRNOnLoan", {167, "On Loan GRN"}}};
+    int items = 0;
+    for (const MenuItem& item : menuTable()) {
+        if (!kinds.contains(item.form))
+            continue;
+        ++items;
+        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        auto* f = qobject_cast<StockDocumentForm*>(w.get());
+        ASSERT_TRUE(f) << item.form.toStdString();
+        EXPECT_EQ(f->objectName(), item.form);
+        EXPECT_EQ(f->kind().docId, kinds[item.form].first);
+        EXPECT_EQ(f->windowTitle(), kinds[item.form].second);
+    }
+    EXPECT_EQ(items, 5);
+}
+
+TEST_F(GrnForm, TheFiveKindsAreFiveSeries)
+{
+    EXPECT_EQ(plainGrnKinds().size(), 5);
+    StockDocument d = receipt(166, QStringLiteral("Q"), QStringLiteral("1"), QDate(2024, 6, 1));
+    {
+        MessageCollector quiet;
+        ASSERT_TRUE(save(d, ctx).saved());
+    }
+    open("frmGRNReSale");
+    EXPECT_EQ(form->windowTitle(), "ReSale GRN");
+    EXPECT_EQ(form->TxtDocPrefix->text(), "");
+    enter(form->TxtDocPrefix, QStringLiteral("Q"));
+    EXPECT_EQ(form->TxtDocNo->text(), "1");
+    EXPECT_FALSE(plainGrnKind(QStringLiteral("frmGRNNonMst"))->editAsksPassword);
+    EXPECT_EQ(plainGrnKind(QStringLiteral("frmGRNOnLoan"))->linkedCaption, "On Loan GRN   (Linked)");
+}
+
+} // namespace

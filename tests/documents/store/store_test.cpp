@@ -1,0 +1,401 @@
+// The rows a stock-document save writes, edits, reads back and deletes, and what it refuses.
+
+#include "documents/store/lookups.h"
+#include "storefixture.h"
+
+using namespace storetest;
+
+namespace {
+
+const QDate kDay(2024, 6, 10);
+
+TEST_F(StoreTest, NewReceiptWritesItsHeaderLinesStockAndTie)
+{
+    StockDocument d = receipt(166, QStringLiteral("vr"), QStringLiteral("7"), kDay);
+    ASSERT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    const auto sp = s.year.one("SELECT * FROM SP WHERE SPId = ?", {d.spId});
+    ASSERT_TRUE(sp);
+    const QList<std::pair<const char*, QVariant>> expected = {
+        {"DocPref", "vr"}, {"DocNo", 7}, {"NewID", 1}, {"OldId", 1}, {"LocId", 0}, {"DocId", 166},
+        {"DocDate", "2024-06-10"}, {"Grp1Id", 5}, {"Act1Id", kParty}, {"Grp2Id", 6}, {"Act2Id", 2},
+        {"DCNo", "DC-7"}, {"DCDate", "2024-06-10"}, {"PONo", "PO-3"}, {"LRNo", "LR 9"}, {"VehNo", "KA01 2345"},
+        {"TPTName", "Swift Lines"}, {"DocRmk", "Returned d'ent"}, {"DispDocDate", "2024-09-15"},
+        {"BillDate", "2024-09-15"}, {"IssDate", "2024-09-15"}, {"RemvDate", "2024-09-15"}, {"IssTime", "00:00"},
+        {"RemvTime", "00:00"}, {"SttsId", "1"}, {"UpStk", "1"}, {"UserId", -1}, {"BillNo", ""}};
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(sp->value(QLatin1String(column)).toString(), value.toString()) << column;
+
+    const auto lines = s.year.all("SELECT SrNo, PrdId, Qty, UnitId, Qty1, Qty2, Qty3, Qty4 FROM SPDet WHERE SPId = ? "
+                                  "ORDER BY SrNo", {d.spId});
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toDouble("Qty"), 10);
+    EXPECT_EQ(lines[0].toDouble("Qty1"), 10);
+    EXPECT_EQ(lines[0].toDouble("Qty2"), 2);
+    EXPECT_EQ(lines[0].toDouble("Qty3"), 8);
+    EXPECT_EQ(lines[1].toDouble("Qty3"), 5.5);
+
+    const auto sf1 = s.year.one("SELECT * FROM SF1 WHERE SF1Id = ?", {d.sf1Id});
+    ASSERT_TRUE(sf1);
+    EXPECT_EQ(sf1->text("DocPrefix"), "vr");
+    EXPECT_EQ(sf1->toInt("DocNo"), 7);
+    EXPECT_EQ(sf1->toInt("PartyId"), kParty);
+    EXPECT_EQ(sf1->text("SttsId"), "1");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SF2 WHERE SF1Id = ?", {d.sf1Id}), 2);
+    EXPECT_EQ(s.year.scalar("SELECT Qty FROM SF2 WHERE SF1Id = ? AND SrNo = 1", {d.sf1Id}).toDouble(), 8);
+
+    const auto tie = s.year.one("SELECT * FROM MdlsDefM WHERE MdlDefMId = ?", {d.mdlDefMId});
+    ASSERT_TRUE(tie);
+    EXPECT_EQ(tie->toInt("MdlId"), 19);
+    EXPECT_EQ(tie->toInt("EngnId"), 2);
+    EXPECT_EQ(tie->toInt("MdlFrTrnId"), d.spId);
+    EXPECT_EQ(tie->toInt("MdlToTrnId"), d.spId);
+    EXPECT_EQ(tie->toInt("EngnFrTrnId"), d.sf1Id);
+    EXPECT_EQ(tie->text("EngnDat"), "FY042003.MDB");
+    EXPECT_EQ(tie->text("MdlFrDate"), "2024-06-10");
+    // No link has this kind as base; nothing drawn from a link.
+    for (const char* t : {"LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
+        EXPECT_EQ(count(s.year, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+}
+
+TEST_F(StoreTest, EachLinkWhoseBaseIsTheKindGetsAnOfferOfEveryLine)
+{
+    // 166 is the base of no link, 168 of one, 169 of two.
+    addLink(s, 168);
+    addLink(s, 169);
+    addLink(s, 169, 128);
+    for (const auto& [docId, links] : {std::pair{166, 0}, {168, 1}, {169, 2}}) {
+        StockDocument d = receipt(docId, QString(), QStringLiteral("1"), kDay);
+        ASSERT_TRUE(save(d, ctx).saved());
+        EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkNew1 WHERE TrnId = ?", {d.spId}), links) << docId;
+        EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) WHERE TrnId = ?", {d.spId}),
+                  2 * links) << docId;
+        if (links == 0)
+            continue;
+        const auto offer = s.year.one("SELECT * FROM LnkNew1 WHERE TrnId = ? ORDER BY LnkNew1Id", {d.spId});
+        EXPECT_EQ(offer->toInt("SF1Id"), d.sf1Id);
+        EXPECT_EQ(offer->toInt("DocId"), docId);
+        EXPECT_EQ(offer->toInt("GrpId"), 5);
+        EXPECT_EQ(offer->text("LnkNew1FrDt"), "2024-09-15");
+        EXPECT_EQ(s.year.scalar("SELECT Qty FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 1", {offer->toInt("LnkNew1Id")})
+                      .toDouble(),
+                  8);
+    }
+}
+
+TEST_F(StoreTest, AnEditRewritesTheHeadersInPlaceAndReplacesTheLines)
+{
+    addLink(s, 166);
+    StockDocument d = receipt(166, QStringLiteral("A"), QStringLiteral("3"), kDay);
+    const qint64 field = addExtraField(s, 166, QStringLiteral("Gate pass"), QStringLiteral("0"));
+    d.extras = {{field, QStringLiteral("Gate pass"), QStringLiteral("G-1"), QStringLiteral("0")}};
+    ASSERT_TRUE(save(d, ctx).saved());
+    const qint64 offer = s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?", {d.spId}).toLongLong();
+
+    StockDocument e;
+    ASSERT_TRUE(LoadStockDocument(d.spId, e, ctx));
+    EXPECT_FALSE(e.isNew);
+    EXPECT_EQ(e.sf1Id, d.sf1Id);
+    EXPECT_EQ(e.mdlDefMId, d.mdlDefMId);
+    e.lines.removeFirst();
+    e.lines[0].srNo = 1;
+    e.docNo = QStringLiteral("99"); // the number of a stored document is not written again
+    e.vehNo = QStringLiteral("MH12");
+    e.extras[0].value = QStringLiteral("G-2");
+    ctx.today = QDate(2024, 10, 1);
+    ASSERT_TRUE(save(e, ctx).saved()) << messages.texts().join('\n').toStdString();
+
+    EXPECT_EQ(e.spId, d.spId);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 1);
+    EXPECT_EQ(s.year.scalar("SELECT DocNo FROM SP").toInt(), 3);
+    EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "MH12");
+    EXPECT_EQ(s.year.scalar("SELECT BillDate FROM SP").toString(), "2024-10-01");
+    EXPECT_EQ(s.year.scalar("SELECT DocDate FROM SP").toString(), "2024-06-10");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet"), 1);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SF2"), 1);
+    EXPECT_EQ(s.year.scalar("SELECT PrdId FROM SF2").toLongLong(), kOil);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SF1"), 1);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM MdlsDefM"), 1);
+    EXPECT_EQ(s.year.scalar("SELECT LnkNew1Id FROM LnkNew1").toLongLong(), offer);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkNew2"), 1);
+    EXPECT_EQ(s.year.scalar("SELECT LnkNew1FrDt FROM LnkNew1").toString(), "2024-10-01");
+    EXPECT_EQ(s.year.scalar("SELECT SpFldVal FROM SpFldDet").toString(), "G-2");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SpFldDet"), 1);
+}
+
+TEST_F(StoreTest, EveryExtraFieldGetsARowEmptyValuesIncluded)
+{
+    const qint64 a = addExtraField(s, 167, QStringLiteral("Gate pass"), QStringLiteral("1"));
+    const qint64 b = addExtraField(s, 167, QStringLiteral("Seal"), QStringLiteral("0"));
+    StockDocument d = receipt(167, QString(), QStringLiteral("1"), kDay);
+    d.extras = ExtraFieldsOfKind(s.masters, 1, 167);
+    ASSERT_EQ(d.extras.size(), 2);
+    d.extras[0].value = QStringLiteral("GP/4");
+    ASSERT_TRUE(save(d, ctx).saved());
+    const auto rows = s.year.all("SELECT SPId, SpFldDocType, SPFldId, SpFldVal FROM SpFldDet ORDER BY SPFldId");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toInt("SPFldId"), a);
+    EXPECT_EQ(rows[0].text("SpFldVal"), "GP/4");
+    EXPECT_EQ(rows[1].toInt("SPFldId"), b);
+    EXPECT_EQ(rows[1].text("SpFldVal"), "");
+    EXPECT_EQ(rows[1].text("SpFldDocType"), "1");
+    EXPECT_EQ(rows[1].toInt("SPId"), d.spId);
+}
+
+TEST_F(StoreTest, ANumberTakenMeanwhileGivesTheNextOfTheSeriesWithoutAMessage)
+{
+    StockDocument first = receipt(166, QStringLiteral("AB"), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(first, ctx).saved());
+    // Proposed 1 before the first was saved; the prefix compares trimmed and in upper case.
+    StockDocument second = receipt(166, QStringLiteral(" ab"), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(second, ctx).saved());
+    EXPECT_EQ(second.docNo, "2");
+    EXPECT_EQ(s.year.scalar("SELECT DocNo FROM SP WHERE SPId = ?", {second.spId}).toInt(), 2);
+    EXPECT_EQ(s.year.scalar("SELECT DocNo FROM SF1 WHERE SF1Id = ?", {second.sf1Id}).toInt(), 2);
+    EXPECT_EQ(s.year.scalar("SELECT DocPref FROM SP WHERE SPId = ?", {second.spId}).toString(), " ab");
+    EXPECT_TRUE(messages.messages().isEmpty());
+    // A free number is kept; another kind is another series.
+    StockDocument free = receipt(166, QStringLiteral("AB"), QStringLiteral("40"), kDay);
+    StockDocument otherKind = receipt(127, QStringLiteral("AB"), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(free, ctx).saved());
+    ASSERT_TRUE(save(otherKind, ctx).saved());
+    EXPECT_EQ(free.docNo, "40");
+    EXPECT_EQ(otherKind.docNo, "1");
+    EXPECT_EQ(NextDocNo(s.year, 1, 1, 166, QStringLiteral("ab ")), 41);
+
+    // A number or product that reads as 0 writes nothing.
+    const QStringList before = storeRows(s.year);
+    StockDocument zero = receipt(166, QStringLiteral("Z"), QStringLiteral("./"), kDay);
+    EXPECT_EQ(save(zero, ctx).outcome, SaveResult::Refused);
+    StockDocument noProduct = receipt(166, QStringLiteral("Z"), QStringLiteral("1"), kDay);
+    noProduct.lines[1].prdId = 0;
+    EXPECT_EQ(save(noProduct, ctx).outcome, SaveResult::Failed);
+    EXPECT_EQ(storeRows(s.year), before);
+    EXPECT_EQ(NextDocNo(s.year, 1, 1, 168, QStringLiteral("ab")), 1);
+}
+
+TEST_F(StoreTest, ADocumentDrawnFromTwoSourcesHangsEachLineUnderItsOwnSource)
+{
+    addLink(s, 127, 166);
+    StockDocument a = receipt(127, QStringLiteral("S"), QStringLiteral("1"), kDay);
+    StockDocument b = receipt(127, QStringLiteral("S"), QStringLiteral("2"), kDay);
+    ASSERT_TRUE(save(a, ctx).saved());
+    ASSERT_TRUE(save(b, ctx).saved());
+    const qint64 link = s.masters.scalar("SELECT MAX(AgQDefId) FROM AgQDef").toLongLong();
+    const qint64 offerA = s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = ?", {a.spId, link}).toLongLong();
+    const qint64 offerB = s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = ?", {b.spId, link}).toLongLong();
+
+    StockDocument d = receipt(166, QString(), QStringLiteral("1"), kDay.addDays(2));
+    d.sttsId = QStringLiteral("2");
+    d.agQDefId = link;
+    d.lines = {line(1, kBolt, 3, 3, 0, 3), line(2, kOil, 1, 1, 0, 1), line(3, kOil, 2, 2, 0, 2)};
+    d.lines[0].sourceOfferId = offerA;
+    d.lines[1].sourceOfferId = offerB;
+    d.lines[2].sourceOfferId = offerA;
+    ASSERT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
+
+    const auto head = s.year.one("SELECT * FROM LnkTrn1");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->toInt("LnkTrn1Id"), d.lnkTrn1Id);
+    EXPECT_EQ(head->toInt("AgQDefId"), link);
+    EXPECT_EQ(head->toInt("TrnId"), d.spId);
+    EXPECT_EQ(head->text("DocDate"), "2024-06-12");
+    const auto sources = s.year.all("SELECT * FROM LnkTrn2 ORDER BY LnkTrn2Id");
+    ASSERT_EQ(sources.size(), 2);
+    EXPECT_EQ(sources[0].toInt("TrnId"), a.spId);
+    EXPECT_EQ(sources[1].toInt("TrnId"), b.spId);
+    EXPECT_EQ(sources[0].toInt("DocNo"), 1);
+    EXPECT_EQ(sources[0].toInt("SF1Id"), a.sf1Id);
+    const auto consumed = s.year.all("SELECT LnkTrn2Id, SrNo, Qty FROM LnkTrn3 ORDER BY SrNo");
+    ASSERT_EQ(consumed.size(), 3);
+    EXPECT_EQ(consumed[0].toInt("LnkTrn2Id"), sources[0].toInt("LnkTrn2Id"));
+    EXPECT_EQ(consumed[1].toInt("LnkTrn2Id"), sources[1].toInt("LnkTrn2Id"));
+    EXPECT_EQ(consumed[2].toInt("LnkTrn2Id"), sources[0].toInt("LnkTrn2Id"));
+    EXPECT_EQ(consumed[2].toDouble("Qty"), 2);
+    EXPECT_EQ(s.year.scalar("SELECT SttsId FROM SP WHERE SPId = ?", {d.spId}).toString(), "2");
+
+    // The source of a line deleted by another user: nothing of the document is saved.
+    const QStringList before = storeRows(s.year);
+    StockDocument lost = d;
+    lost.isNew = true;
+    lost.spId = lost.sf1Id = lost.mdlDefMId = lost.lnkTrn1Id = 0;
+    lost.lines[1].sourceOfferId = 9999;
+    messages.clear();
+    EXPECT_FALSE(save(lost, ctx).saved());
+    EXPECT_EQ(messages.texts(), QStringList{"Can't Save. Some problem occured while saving."});
+    EXPECT_EQ(messages.messages()[0].title, "Save Error");
+    EXPECT_EQ(storeRows(s.year), before);
+}
+
+TEST_F(StoreTest, AnEditOfADocumentDeletedOrChangedElsewhereIsRefused)
+{
+    StockDocument d = receipt(166, QString(), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(d, ctx).saved());
+    StockDocument shown;
+    ASSERT_TRUE(LoadStockDocument(d.spId, shown, ctx));
+
+    s.year.exec("UPDATE SP SET DocRmk = 'changed at the other desk'");
+    StockDocument edit = shown;
+    edit.docRmk = QStringLiteral("mine");
+    EXPECT_EQ(save(edit, ctx).outcome, SaveResult::RowChanged);
+    EXPECT_EQ(s.year.scalar("SELECT DocRmk FROM SP").toString(), "changed at the other desk");
+
+    s.year.exec("DELETE FROM SP");
+    messages.clear();
+    edit = shown;
+    EXPECT_FALSE(save(edit, ctx).saved());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, "Can't save. Somebody else has deleted this record.");
+    EXPECT_EQ(messages.messages()[0].icon(), MsgExclamation);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet"), 2); // nothing rewritten
+}
+
+TEST_F(StoreTest, AnOfferOfALinkThatNoLongerHasTheKindAsBaseGainsNoLines)
+{
+    const qint64 link = addLink(s, 166);
+    StockDocument d = receipt(166, QString(), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(d, ctx).saved());
+    s.masters.exec("UPDATE AgQDef SET DocId1 = 168 WHERE AgQDefId = ?", {link});
+    for (int edit = 0; edit < 2; ++edit) {
+        StockDocument e;
+        ASSERT_TRUE(LoadStockDocument(d.spId, e, ctx));
+        ASSERT_TRUE(save(e, ctx).saved());
+    }
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkNew1"), 1);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkNew2"), 2);
+}
+
+TEST_F(StoreTest, AFaultAtAnyWriteLeavesTheYearFileAsItWas)
+{
+    addLink(s, 166);
+    addLink(s, 166, 128);
+    addLink(s, 127, 166);
+    const qint64 field = addExtraField(s, 166, QStringLiteral("Seal"), QStringLiteral("0"));
+    StockDocument source = receipt(127, QString(), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(source, ctx).saved());
+    const qint64 offer = s.year.scalar("SELECT MAX(LnkNew1Id) FROM LnkNew1").toLongLong();
+    StockDocument stored = receipt(166, QString(), QStringLiteral("1"), kDay);
+    stored.extras = {{field, QStringLiteral("Seal"), QStringLiteral("S1"), QStringLiteral("0")}};
+    ASSERT_TRUE(save(stored, ctx).saved());
+    StockDocument edit;
+    db::Error le;
+    ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx, &le)) << le.number << le.description.toStdString();
+    edit.lines.append(line(3, kBolt, 1, 1, 0, 1));
+
+    StockDocument linked = receipt(166, QString(), QStringLiteral("2"), kDay);
+    linked.sttsId = QStringLiteral("2");
+    for (StockLine& l : linked.lines)
+        l.sourceOfferId = offer;
+    linked.extras = stored.extras;
+
+    s.year.exec("CREATE TEMP TABLE fault (n INTEGER)");
+    s.year.exec("INSERT INTO fault VALUES (-1)");
+    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "LnkNew1", "LnkNew2", "LnkTrn1",
+                          "LnkTrn2", "LnkTrn3"})
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+            ASSERT_GE(s.year.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
+                                                 "UPDATE fault SET n = n - 1; "
+                                                 "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
+                                      .arg(QLatin1String(t), QLatin1String(op))),
+                      0);
+
+    for (const StockDocument* doc : {&edit, &linked}) {
+        const QStringList before = storeRows(s.year);
+        int faults = 0;
+        for (int n = 1;; ++n) {
+            s.year.exec("UPDATE fault SET n = ?", {n});
+            StockDocument attempt = *doc;
+            messages.clear();
+            if (save(attempt, ctx).saved())
+                break;
+            ++faults;
+            ASSERT_EQ(messages.messages().size(), 1) << n;
+            EXPECT_TRUE(messages.texts()[0].contains("injected fault")) << messages.texts()[0].toStdString();
+            ASSERT_EQ(storeRows(s.year), before) << "fault at write " << n;
+            ASSERT_EQ(s.year.scalar("PRAGMA integrity_check").toString(), "ok");
+            ASSERT_LT(n, 200);
+        }
+        EXPECT_GT(faults, 10);
+        s.year.exec("UPDATE fault SET n = -1");
+    }
+}
+
+TEST_F(StoreTest, ReadingBackShowsTheLinesWithTheirProductsAndTheKindsFields)
+{
+    const qint64 seal = addExtraField(s, 166, QStringLiteral("Seal"), QStringLiteral("1"));
+    StockDocument d = receipt(166, QStringLiteral("P"), QStringLiteral("5"), kDay);
+    d.extras = {{seal, QStringLiteral("Seal"), QStringLiteral("S-9"), QStringLiteral("1")}};
+    ASSERT_TRUE(save(d, ctx).saved());
+    const qint64 later = addExtraField(s, 166, QStringLiteral("Gate"), QStringLiteral("0"));
+
+    StockDocument r;
+    ASSERT_TRUE(LoadStockDocument(d.spId, r, ctx));
+    EXPECT_EQ(r.docPref, "P");
+    EXPECT_EQ(r.docNo, "5");
+    EXPECT_EQ(r.docDate, kDay);
+    EXPECT_EQ(r.partyId, kParty);
+    EXPECT_EQ(r.docRmk, "Returned d'ent");
+    EXPECT_EQ(r.sttsId, "1");
+    ASSERT_EQ(r.lines.size(), 2);
+    EXPECT_EQ(r.lines[0].prdCode, "B1");
+    EXPECT_EQ(r.lines[0].prdName, "BOLT M8");
+    EXPECT_EQ(r.lines[0].unitName, "Nos");
+    EXPECT_EQ(r.lines[0].decimals, 0);
+    EXPECT_EQ(r.lines[1].decimals, 3);
+    EXPECT_EQ(r.lines[1].qty3, 5.5);
+    ASSERT_EQ(r.extras.size(), 2);
+    EXPECT_EQ(r.extras[0].value, "S-9");
+    EXPECT_EQ(r.extras[1].fieldId, later);
+    EXPECT_EQ(r.extras[1].value, "");
+    EXPECT_FALSE(r.asRead.isEmpty());
+    EXPECT_EQ(FindDocumentByNumber(s.year, 1, 1, 166, QStringLiteral(" p"), 5), d.spId);
+    EXPECT_EQ(FindDocumentByNumber(s.year, 1, 1, 166, QStringLiteral("P"), 6), 0);
+    EXPECT_EQ(LatestDocPrefix(s.year, 1, 1, 166), "P");
+}
+
+TEST_F(StoreTest, DeletingRemovesEveryRowOfTheDocumentAndNoOther)
+{
+    const qint64 link = addLink(s, 127, 166);
+    addLink(s, 166);
+    addExtraField(s, 166, QStringLiteral("Seal"), QStringLiteral("0"));
+    StockDocument source = receipt(127, QString(), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(source, ctx).saved());
+    const QStringList sourceOnly = storeRows(s.year);
+    StockDocument d = receipt(166, QString(), QStringLiteral("1"), kDay);
+    d.sttsId = QStringLiteral("2");
+    d.agQDefId = link;
+    d.extras = ExtraFieldsOfKind(s.masters, 1, 166);
+    for (StockLine& l : d.lines)
+        l.sourceOfferId = s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?", {source.spId}).toLongLong();
+    ASSERT_TRUE(save(d, ctx).saved());
+    StockDocument shown;
+    ASSERT_TRUE(LoadStockDocument(d.spId, shown, ctx));
+    ASSERT_TRUE(SaveInTransaction(s.year, [&] { return DeleteStockDocument(shown, ctx); }, QStringLiteral("(Deleting) ")).saved());
+    EXPECT_EQ(storeRows(s.year), sourceOnly);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DemoReceipts, AFewMonthsOfEachPlainKindWithTheirStockAndTies)
+{
+    testsupport::Session demo({.demo = true});
+    ASSERT_TRUE(demo.ok()) << demo.error().toStdString();
+    const db::Connection& y = demo.year;
+    EXPECT_EQ(count(y, "SELECT COUNT(DISTINCT DocId) FROM SP WHERE DocId IN (127, 166, 167, 168, 169)"), 5);
+    EXPECT_GE(count(y, "SELECT COUNT(DISTINCT substr(DocDate, 1, 7)) FROM SP"), 3);
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SP WHERE (SELECT COUNT(*) FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 2 "
+                       "AND MdlFrTrnId = SP.SPId) <> 1"),
+              0);
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SPDet"), count(y, "SELECT COUNT(*) FROM SF2"));
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SF2 JOIN SPDet ON SPDet.SrNo = SF2.SrNo AND SPDet.PrdId = SF2.PrdId "
+                       "JOIN MdlsDefM ON MdlsDefM.EngnFrTrnId = SF2.SF1Id AND MdlsDefM.MdlFrTrnId = SPDet.SPId "
+                       "WHERE SF2.Qty <> SPDet.Qty3"),
+              0);
+    // The resale receipts are offered to the resale dispatch.
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM LnkNew1"), count(y, "SELECT COUNT(*) FROM SP WHERE DocId = 127"));
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#pragma once
+// A session with what a receipt needs in the masters: a party in a party group, an account outside
+// the party groups, products with 0 and 3 quantity decimals, and a way to add link and
+// extra-field definitions for a kind.
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "documents/store/stockstore.h"
+#include "support/session.h"
+
+#include <gtest/gtest.h>
+
+namespace storetest {
+
+constexpr qint64 kParty = 101;    // "ARJUN TRADERS", code "AT1", group 5 (Sundry Creditors)
+constexpr qint64 kNotParty = 102; // "SALES DEPOT", code "SD1", group 6 (Sales Accounts)
+constexpr qint64 kBolt = 501;     // code "B1", 0 decimals, unit 1
+constexpr qint64 kOil = 502;      // code "O1", 3 decimals, unit 1
+
+inline void addMasters(testsupport::Installation& s)
+{
+    const db::Connection& m = s.masters;
+    m.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) VALUES (101, 1, 'ARJUN TRADERS', 5, 'AT1')");
+    m.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) VALUES (102, 1, 'SALES DEPOT', 6, 'SD1')");
+    m.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (501, 1, 'BOLT M8', 'B1', 1, '010')");
+    m.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (502, 1, 'CUTTING OIL', 'O1', 1, '013')");
+}
+
+// A link definition whose base is `docId`; its id.
+inline qint64 addLink(testsupport::Installation& s, int docId, int targetDocId = 131)
+{
+    const qint64 id = s.masters.scalar("SELECT COALESCE(MAX(AgQDefId), 0) + 1 FROM AgQDef").toLongLong();
+    s.masters.exec("INSERT INTO AgQDef (AgQDefId, NewID, LinkName, DocType1, DocId1, DocType2, DocId2, BaseEdit) "
+                   "VALUES (?, 1, ?, '1', ?, '1', ?, '4')",
+                   {id, QStringLiteral("Link %1").arg(id), docId, targetDocId});
+    return id;
+}
+
+inline qint64 addExtraField(testsupport::Installation& s, int docId, const QString& name, const QString& valid)
+{
+    const qint64 id = s.masters.scalar("SELECT COALESCE(MAX(SPFldId), 0) + 1 FROM SpFldMst").toLongLong();
+    s.masters.exec("INSERT INTO SpFldMst (SPFldId, SpFldNewId, SpFldDocType, SpFldDocId, SpFldName, SpFldValid) "
+                   "VALUES (?, 1, '1', ?, ?, ?)",
+                   {id, docId, name, valid});
+    return id;
+}
+
+inline StockLine line(int srNo, qint64 prdId, double challan, double received, double rejected, double accepted)
+{
+    StockLine l;
+    l.srNo = srNo;
+    l.prdId = prdId;
+    l.unitId = 1;
+    l.qty = challan;
+    l.qty1 = received;
+    l.qty2 = rejected;
+    l.qty3 = accepted;
+    return l;
+}
+
+inline StockDocument receipt(int docId, const QString& prefix, const QString& number, const QDate& date)
+{
+    StockDocument d;
+    d.docId = docId;
+    d.docPref = prefix;
+    d.docNo = number;
+    d.docDate = date;
+    d.partyId = kParty;
+    d.dcNo = QStringLiteral("DC-7");
+    d.dcDate = date;
+    d.poNo = QStringLiteral("PO-3");
+    d.poDate = date;
+    d.lrNo = QStringLiteral("LR 9");
+    d.lrDate = date;
+    d.vehNo = QStringLiteral("KA01 2345");
+    d.tptName = QStringLiteral("Swift Lines");
+    d.docRmk = QStringLiteral("Returned d'ent");
+    d.lines = {line(1, kBolt, 10, 10, 2, 8), line(2, kOil, 5.5, 5.5, 0, 5.5)};
+    return d;
+}
+
+inline SaveResult save(StockDocument& d, const StoreContext& ctx)
+{
+    return SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving document) "));
+}
+
+inline qint64 count(const db::Connection& cn, const QString& sql, const db::Params& p = {})
+{
+    return cn.scalar(sql, p).toLongLong();
+}
+
+// Every row of the store's tables, to tell whether a year file changed.
+inline QStringList storeRows(const db::Connection& year)
+{
+    QStringList out;
+    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "LnkNew1", "LnkNew2", "LnkTrn1",
+                          "LnkTrn2", "LnkTrn3"})
+        for (const db::Row& r : year.all(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)))) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            out << QLatin1String(t) + u':' + v.join(u'|');
+        }
+    return out;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        addMasters(s);
+        ctx = StoreContext::fromGlobals();
+        ctx.today = QDate(2024, 9, 15);
+        ctx.engnDat = QStringLiteral("FY042003.MDB");
+    }
+    testsupport::Session s;
+    StoreContext ctx;
+    MessageCollector messages;
+};
+
+} // namespace storetest

@@ -1,0 +1,34 @@
+// Two workstations saving receipts of one kind at the same moment: every save commits, each
+// under a number of its own, and the year file stays whole.
+
+#include "support/fixture.h"
+#include "support/workstations.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TwoWorkstations, ReceiptsOfOneKindSavedAtOnceGetNumbersOfTheirOwn)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    constexpr int kEach = 25;
+    const QStringList args = {inst.folder(), inst.yearFile(), QString::number(kEach)};
+    const auto runs = testsupport::raceProbes(inst, QStringLiteral("palmor_docsave_probe"), {args, args});
+    QSet<int> numbers;
+    for (const testsupport::ProbeRun& r : runs) {
+        EXPECT_EQ(r.status, 0) << r.output.toStdString();
+        for (const QString& n : r.output.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts))
+            numbers.insert(n.toInt());
+    }
+    EXPECT_EQ(numbers.size(), 2 * kEach);
+    const db::Connection& y = inst.year;
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(DISTINCT DocNo) FROM SP WHERE DocId = 166")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(*) FROM MdlsDefM")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+} // namespace
