@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -368,23 +369,6 @@ namespace {
 
 using db::Statement;
 
-class KindSet {
-public:
-    explicit KindSet(const QList<int>& kinds)
-    {
-        for (int k : kinds)
-            if (k >= 0) {
-                if (size_t(k) >= m_bits.size())
-                    m_bits.resize(size_t(k) + 1, false);
-                m_bits[size_t(k)] = true;
-            }
-    }
-    bool has(qint64 k) const { return k >= 0 && size_t(k) < m_bits.size() && m_bits[size_t(k)]; }
-
-private:
-    std::vector<bool> m_bits;
-};
-
 struct OrderRate {
     QByteArray date;
     double rate;
@@ -497,30 +481,42 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     if (error)
         *error = {};
 
-    // Direction of every kind, as the document definitions give it.
-    std::vector<int> directions; // 0 none, 1 in, 2 out
+    // What the rebuild needs of each kind, in one table read once per line: its ledger direction
+    // as the document definitions give it (the first row of a kind decides), and the stock
+    // movements it counts in.
+    enum KindFlags : quint8 { DayIn = 1, StoreIn = 2, StoreOut = 4, Posts = 8, PostsIn = 16 };
+    std::vector<quint8> kindFlags;
+    auto mark = [&](qint64 kind, quint8 flags) {
+        if (kind < 0)
+            return;
+        if (size_t(kind) >= kindFlags.size())
+            kindFlags.resize(size_t(kind) + 1, 0);
+        kindFlags[size_t(kind)] |= flags;
+    };
     {
-        QHash<int, int> seen;
+        QSet<int> seen;
         db::Cursor cur = cnDocDef.query(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"));
         while (cur.next()) {
             const db::Row row = cur.row();
             const int kind = int(row.toInt(QStringLiteral("DocId")));
             if (kind < 0 || seen.contains(kind))
-                continue; // the first row of a kind decides
+                continue;
+            seen.insert(kind);
             const QString stk = text::upTrim(row.text(QStringLiteral("DocStkType")));
-            seen.insert(kind, stk == u"IN" ? 1 : stk == u"OUT" ? 2 : 0);
+            mark(kind, stk == u"IN" ? Posts | PostsIn : stk == u"OUT" ? Posts : 0);
         }
         if (!cur.ok())
             return fail(cur.error());
-        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-            if (size_t(it.key()) >= directions.size())
-                directions.resize(size_t(it.key()) + 1, 0);
-            directions[size_t(it.key())] = it.value();
-        }
     }
-    auto direction = [&](qint64 kind) { return kind >= 0 && size_t(kind) < directions.size() ? directions[size_t(kind)] : 0; };
-    const KindSet storeIn(stockkinds::receipts()), storeOut(stockkinds::issues());
-    const KindSet dayIn(stockkinds::movementKinds(QStringLiteral("REC")));
+    for (int kind : stockkinds::movementKinds(QStringLiteral("REC")))
+        mark(kind, DayIn);
+    for (int kind : stockkinds::receipts())
+        mark(kind, StoreIn);
+    for (int kind : stockkinds::issues())
+        mark(kind, StoreOut); // a kind that is also a receipt counts as one
+    auto flagsOf = [&](qint64 kind) -> quint8 {
+        return kind >= 0 && size_t(kind) < kindFlags.size() ? kindFlags[size_t(kind)] : 0;
+    };
 
     const db::Connection& h = cnYear;
     if (!h.handle())
@@ -557,13 +553,12 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return fail(tr.error());
 
     // The year's lines in posting order, read before anything is written: their number is the
-    // progress's measure. What the rebuild needs of a line's kind is worked out here, once.
-    enum LineFlags : quint8 { DayIn = 1, StoreIn = 2, StoreOut = 4, Posts = 8, PostsIn = 16 };
+    // progress's measure.
     struct Line {
         ProductState* p;
         double qty;
         qint32 day; // index into days
-        quint8 flags;
+        quint8 flags; // of its kind
     };
     std::vector<QByteArray> days;
     std::vector<Line> lines;
@@ -581,17 +576,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         while (stream.step()) {
             if (days.empty() || !stream.textEquals(0, days.back()))
                 days.push_back(stream.text(0));
-            const qint64 kind = stream.int64(1);
-            quint8 flags = 0;
-            if (dayIn.has(kind))
-                flags |= DayIn;
-            if (storeIn.has(kind))
-                flags |= StoreIn;
-            else if (storeOut.has(kind))
-                flags |= StoreOut;
-            if (const int d = direction(kind))
-                flags |= d == WTReceipt ? Posts | PostsIn : Posts;
-            lines.push_back({&state(stream.int64(2)), stream.real(3), qint32(days.size() - 1), flags});
+            lines.push_back({&state(stream.int64(2)), stream.real(3), qint32(days.size() - 1), flagsOf(stream.int64(1))});
         }
         if (!stream.ok())
             return fail(stream.error());
