@@ -541,6 +541,14 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return p;
     };
 
+    // The rebuild's reads cover the company's year, and one product only when prdId is given (?3).
+    auto bindScope = [&](Statement& st) {
+        st.bind(1, qint64(gNewId));
+        st.bind(2, qint64(gOldId));
+        if (prdId)
+            st.bind(3, prdId);
+    };
+
     // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
     const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
     cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
@@ -569,10 +577,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
                                   : "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
                                     "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
                                     "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id");
-        stream.bind(1, qint64(gNewId));
-        stream.bind(2, qint64(gOldId));
-        if (prdId)
-            stream.bind(3, prdId);
+        bindScope(stream);
         while (stream.step()) {
             if (days.empty() || !stream.textEquals(0, days.back()))
                 days.push_back(stream.text(0));
@@ -593,10 +598,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     {
         Statement st(h, prdId ? "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 GROUP BY PrdId"
                               : "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 GROUP BY PrdId");
-        st.bind(1, qint64(gNewId));
-        st.bind(2, qint64(gOldId));
-        if (prdId)
-            st.bind(3, prdId);
+        bindScope(st);
         while (st.step())
             state(st.int64(0)).opening = st.real(1);
         if (!st.ok())
@@ -605,10 +607,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     {
         Statement st(h, prdId ? "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY PrdId, OpStkId"
                               : "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 ORDER BY PrdId, OpStkId");
-        st.bind(1, qint64(gNewId));
-        st.bind(2, qint64(gOldId));
-        if (prdId)
-            st.bind(3, prdId);
+        bindScope(st);
         qint64 last = 0;
         bool any = false;
         while (st.step()) {
@@ -632,10 +631,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
                                 "o.LessOthRate, o.STaxRate FROM SpOrd o JOIN SpOrdDet d ON d.SpOrdId = o.SpOrdId "
                                 "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
                                 "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId");
-        st.bind(1, qint64(gNewId));
-        st.bind(2, qint64(gOldId));
-        if (prdId)
-            st.bind(3, prdId);
+        bindScope(st);
         qint64 lastPrd = 0, lastOrder = 0;
         bool any = false;
         while (st.step()) {
