@@ -189,6 +189,37 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
     EXPECT_EQ(grid()->textMatrix(3, 0), "3");
 }
 
+TEST_F(GrnForm, EnterCarriesTheClerkFromBoxToBox)
+{
+    form->TxtDocPrefix->setFocus();
+    settle();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Yes);
+    type(QStringLiteral("vr"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->TxtDocNo);
+    EXPECT_EQ(form->TxtDocNo->text(), "1");
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
+    ASSERT_EQ(uitest::focused(), form->DTPDate);
+    form->DTPDate->setValue(QDate(2024, 7, 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->TxtParty);
+    type(QStringLiteral("at1"));
+    key(Qt::Key_Return);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    settle();
+    EXPECT_EQ(uitest::focused(), form->CboParty);
+    EXPECT_EQ(form->CboParty->currentText(), "ARJUN TRADERS");
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
+    type(QStringLiteral("PO'9")); // the apostrophe goes in as typed where no SQL text is built from it
+    key(Qt::Key_Return);
+    EXPECT_EQ(uitest::focused(), form->DTPOrderDate);
+    EXPECT_EQ(form->TxtOrderNo->text(), "PO'9");
+}
+
 TEST_F(GrnForm, TheChecksPointAtTheLineAndFieldAtFault)
 {
     addExtraField(s, 166, QStringLiteral("Seal"), QStringLiteral("3"));
