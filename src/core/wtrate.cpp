@@ -749,10 +749,11 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return fail(insert.error());
     std::vector<Line>().swap(lines);
     if (!indexes.empty()) {
-        // SQLite's sorter makes the index. Within a smaller page cache it sorts in runs, and with a
-        // helper thread two runs at a time: a third less time for the largest single step.
+        // SQLite's sorter makes the index. Within a 4 MB page cache it sorts in small runs, which
+        // stay in the processor's caches, and with a helper thread two runs at a time: the largest
+        // single step of the rebuild takes a third less.
         const QVariant threads = cnYear.scalar(QStringLiteral("PRAGMA threads"));
-        cnYear.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+        cnYear.exec(QStringLiteral("PRAGMA cache_size = -4096"));
         cnYear.scalar(QStringLiteral("PRAGMA threads = 2"));
         const auto restoreThreads = qScopeGuard([&] {
             cnYear.scalar(QStringLiteral("PRAGMA threads = %1").arg(threads.toLongLong()));
