@@ -174,6 +174,7 @@ void frmPrdOrdSel::pickOffer()
 
 void frmPrdOrdSel::ShowPendingLines(qint64 lnkNew1Id)
 {
+    synchronise(); // the ticks of the products being replaced, however the list was left
     LvwLnkNew2->setSorted(false);
     LvwLnkNew2->clearRows();
     bool hasLines = false;

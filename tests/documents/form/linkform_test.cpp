@@ -14,6 +14,7 @@
 #include "support/modal.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 
 using namespace storetest;
@@ -214,6 +215,92 @@ TEST_F(LinkForm, CloseLeavesTheDocumentAsItWas)
     EXPECT_EQ(form->state(), "new");
     EXPECT_TRUE(form->lineGrid()->lines().isEmpty());
     EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
+}
+
+// The product-selection dialog on its own, handing back to a recorder.
+struct Recorder : LinkReceiver {
+    void ShowGrid(const LinkPick& pick) override { picks << pick; }
+    QList<LinkPick> picks;
+};
+
+TEST_F(LinkForm, TicksAreKeptAcrossOffersUntilReset)
+{
+    StockDocument second = receipt(166, QStringLiteral("VR/"), QStringLiteral("2"), QDate(2024, 6, 2));
+    second.lines = {line(1, kOil, 4, 4, 0, 4)};
+    StoreContext ctx = StoreContext::fromGlobals();
+    ASSERT_TRUE(save(second, ctx).saved());
+    StockDocument later = receipt(166, QStringLiteral("VR/"), QStringLiteral("3"), QDate(2024, 6, 3));
+    ASSERT_TRUE(save(later, ctx).saved());
+
+    Recorder caller;
+    frmPrdOrdSel d;
+    ui::setTag(d.lblCustName, QString::number(kParty));
+    d.PopListView(link, 1, 1, QDate(2024, 6, 2), &caller); // the document of 3 June is later
+    ASSERT_EQ(d.LvwLnkNew1->rowCount(), 2);
+    EXPECT_EQ(d.LvwLnkNew1->text(0, 1), "01/06/2024");
+    EXPECT_EQ(d.LvwLnkNew1->text(1, 2), "VR/2");
+    auto pickOffer = [&](int row) {
+        d.LvwLnkNew1->setCurrentRow(row);
+        emit d.LvwLnkNew1->itemClicked(d.LvwLnkNew1->topLevelItem(row), 0);
+    };
+    pickOffer(0);
+    ASSERT_EQ(d.LvwLnkNew2->rowCount(), 2);
+    d.LvwLnkNew2->setChecked(1, true); // the oil of VR/1
+    pickOffer(1); // another offer: the ticks of the one shown are recorded first
+    ASSERT_EQ(d.LvwLnkNew2->rowCount(), 1);
+    EXPECT_FALSE(d.LvwLnkNew2->isChecked(0));
+    d.LvwLnkNew2->setChecked(0, true);
+    pickOffer(0); // shown again: its oil ticked as recorded
+    EXPECT_FALSE(d.LvwLnkNew2->isChecked(0));
+    EXPECT_TRUE(d.LvwLnkNew2->isChecked(1));
+    ASSERT_EQ(d.ArrSelPrd().rows().size(), 2);
+
+    // Select All ticks what is shown; Reset forgets every offer's ticks.
+    d.ChSelAll->click();
+    EXPECT_TRUE(d.LvwLnkNew2->isChecked(0));
+    EXPECT_EQ(d.ArrSelPrd().ticked().size(), 3);
+    d.CmdReset_Click();
+    EXPECT_TRUE(d.ArrSelPrd().rows().isEmpty());
+    EXPECT_FALSE(d.LvwLnkNew2->isChecked(1));
+    EXPECT_TRUE(d.ChSelAll->isChecked());
+
+    // With Select All on, an offer shown comes ticked and Done hands its products over.
+    pickOffer(1);
+    EXPECT_TRUE(d.LvwLnkNew2->isChecked(0));
+    d.CmdDone_Click();
+    ASSERT_EQ(caller.picks.size(), 1);
+    ASSERT_EQ(caller.picks[0].rows.size(), 1);
+    EXPECT_EQ(caller.picks[0].rows[0].prdId, kOil);
+    EXPECT_EQ(caller.picks[0].rows[0].pending, 4);
+    EXPECT_EQ(caller.picks[0].trnId, second.spId);
+}
+
+TEST_F(LinkForm, NoOfferAndNoLink)
+{
+    {
+        Recorder caller;
+        frmPrdOrdSel d;
+        ui::setTag(d.lblCustName, QString::number(kParty));
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        d.PopListView(link, 1, 1, QDate(2024, 5, 31), &caller);
+        EXPECT_EQ(boxes.texts(), QStringList{"No record found."});
+        EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
+        EXPECT_FALSE(d.CmdDone->isEnabled());
+        EXPECT_FALSE(d.LvwLnkNew1->isEnabled());
+        EXPECT_TRUE(d.CmdClose->isEnabled());
+    }
+    frmSearchLink links;
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    links.PopLinks(1, 173);
+    EXPECT_EQ(boxes.texts(), QStringList{"There is no Link defined for this document."});
+    EXPECT_EQ(boxes.seen()[0].title, "Search for Document");
+    EXPECT_FALSE(links.cmdDoc(0)->isEnabled());
+    EXPECT_FALSE(links.lvwDoc->isEnabled());
+    gSelId = 99;
+    links.cmdDoc(1)->click();
+    EXPECT_EQ(gSelId, 0);
 }
 
 } // namespace
