@@ -114,6 +114,17 @@ protected:
         key(Qt::Key_Return);
         settle();
     }
+    // A challan quantity above the line's balance: refused with its message, the edit abandoned.
+    void expectRefused(int row, const QString& qty)
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeChallan(row, qty);
+        EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be more than balance quantity."});
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid())
+            key(Qt::Key_Escape);
+        settle();
+    }
     QMap<qint64, double> pending()
     {
         QMap<qint64, double> out;
@@ -157,15 +168,7 @@ TEST_F(LinkForm, DrawSaveAndDrawAgainWithinTheBalance)
     EXPECT_EQ(lines[0].sourceOfferId, offer);
 
     // More than the balance is refused; less is taken.
-    {
-        ModalAnswerer boxes;
-        boxes.answer(ui::Answer::Ok);
-        typeChallan(1, QStringLiteral("9"));
-        EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be more than balance quantity."});
-        if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid())
-            key(Qt::Key_Escape);
-        settle();
-    }
+    expectRefused(1, QStringLiteral("9"));
     typeChallan(1, QStringLiteral("5"));
     lines = form->lineGrid()->lines();
     ASSERT_EQ(lines.size(), 1);
@@ -190,15 +193,7 @@ TEST_F(LinkForm, DrawSaveAndDrawAgainWithinTheBalance)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].qty, 3);
     EXPECT_EQ(lines[1].qty, 5.5);
-    {
-        ModalAnswerer boxes;
-        boxes.answer(ui::Answer::Ok);
-        typeChallan(1, QStringLiteral("4"));
-        EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be more than balance quantity."});
-        if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid())
-            key(Qt::Key_Escape);
-        settle();
-    }
+    expectRefused(1, QStringLiteral("4"));
     EXPECT_EQ(form->lineGrid()->lines().at(0).qty, 3);
 }
 
