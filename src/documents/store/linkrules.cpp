@@ -106,7 +106,7 @@ QList<PendingProduct> PendingProducts(const db::Connection& year, const db::Conn
                                       o.toInt(QStringLiteral("ActId")), p.prdId, cnSys, &e);
         if (failed(e, error))
             return {};
-        // Counted in the product's decimals: a remainder below them is nothing left.
+        // A remainder of sums below any quantity's decimals is nothing left.
         if (QtyValue(p.pending, 9) <= 0)
             continue;
         const auto names = products.value(p.prdId);

@@ -210,6 +210,29 @@ TEST_F(LinkTest, ReceiptLinesAndHeaderFromThePick)
     EXPECT_FALSE(none.poNo || none.dcNo || none.lrNo || none.poDate);
 }
 
+// A product on two lines of the offer is listed once with both lines' balance and the first
+// line's keys; the products stand in the text order of those keys.
+TEST_F(LinkTest, AProductOnTwoLinesIsListedOnce)
+{
+    StockDocument twice = receipt(kSource, QStringLiteral("VR/"), QStringLiteral("2"), QDate(2024, 6, 2));
+    twice.lines = {line(1, kOil, 1, 1, 0, 1), line(2, kBolt, 4, 4, 0, 4), line(3, kOil, 2.5, 2.5, 0, 2.5)};
+    ASSERT_TRUE(save(twice, ctx).saved());
+    const qint64 offer = offerOf(twice, link, s.year);
+    // A key of more digits sorts first: "100000" before "99999".
+    s.year.exec("UPDATE LnkNew2 SET LnkNew2Id = 99999 WHERE LnkNew1Id = ? AND PrdId = ?", {offer, kBolt});
+    s.year.exec("UPDATE LnkNew2 SET LnkNew2Id = 100000 WHERE LnkNew1Id = ? AND SrNo = 1", {offer});
+    bool hasLines = false;
+    const QList<PendingProduct> products = PendingProducts(s.year, s.masters, s.system, 1, offer, &hasLines);
+    ASSERT_EQ(products.size(), 2);
+    EXPECT_EQ(products[0].prdId, kOil);
+    EXPECT_EQ(products[1].prdId, kBolt);
+    EXPECT_EQ(products[0].pending, 3.5);
+    EXPECT_EQ(products[0].lnkNew2Id, 100000);
+    EXPECT_EQ(products[0].srNo, 1);
+    EXPECT_EQ(products[0].code, "O1");
+    EXPECT_EQ(products[0].rate, "0.00");
+}
+
 TEST(LinkNames, BaseDocumentNames)
 {
     EXPECT_EQ(BaseDocumentName(155), "GRN");
