@@ -156,6 +156,7 @@ TEST_F(LinkForm, DrawSaveAndDrawAgainWithinTheBalance)
     EXPECT_EQ(form->strSttsId(), "2");
     EXPECT_TRUE(form->blnLinked());
     EXPECT_EQ(form->state(), "linked");
+    EXPECT_TRUE(form->TxtParty->isReadOnly());
     EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
     EXPECT_EQ(form->txtDCNo->text(), "DC-7"); // from the source's header
     EXPECT_EQ(form->TxtOrderNo->text(), "PO-3");
@@ -210,6 +211,14 @@ TEST_F(LinkForm, CloseLeavesTheDocumentAsItWas)
     EXPECT_EQ(form->state(), "new");
     EXPECT_TRUE(form->lineGrid()->lines().isEmpty());
     EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
+
+    // Done with nothing ticked: the lines typed before are gone, the document stays its own.
+    form->lineGrid()->setLines({line(1, kBolt, 1, 1, 0, 1)});
+    EXPECT_EQ(loadFromLink({}), (QStringList{"B1 8", "O1 5.5"}));
+    EXPECT_TRUE(form->lineGrid()->lines().isEmpty());
+    EXPECT_EQ(form->windowTitle(), "Sales Return GRN");
+    EXPECT_EQ(form->strSttsId(), "1");
+    EXPECT_FALSE(form->blnLinked());
 }
 
 // The product-selection dialog on its own, handing back to a recorder.
