@@ -279,6 +279,45 @@ TEST_F(LinkForm, TicksAreKeptAcrossOffersUntilReset)
     EXPECT_EQ(caller.picks[0].trnId, second.spId);
 }
 
+// The same with the mouse: the lower list's ticks are recorded when the focus leaves it.
+TEST_F(LinkForm, TicksByMouseOnTwoOffers)
+{
+    StockDocument second = receipt(166, QStringLiteral("VR/"), QStringLiteral("2"), QDate(2024, 6, 1));
+    second.lines = {line(1, kOil, 4, 4, 0, 4)};
+    StoreContext ctx = StoreContext::fromGlobals();
+    ASSERT_TRUE(save(second, ctx).saved());
+
+    Recorder caller;
+    frmPrdOrdSel d;
+    ui::setTag(d.lblCustName, QString::number(kParty));
+    d.PopListView(link, 1, 1, QDate(2024, 6, 1), &caller);
+    ASSERT_TRUE(uitest::showActive(&d));
+    auto clickRow = [](ui::ListView* list, int row) {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        uitest::click(list->viewport(), QPoint(r.left() + 60, r.center().y()));
+    };
+    auto tick = [](ui::ListView* list, int row) {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        uitest::click(list->viewport(), QPoint(r.left() + 40, r.center().y()));
+        if (!list->isChecked(row)) // the box's place differs between styles: Space ticks it too
+            uitest::key(Qt::Key_Space);
+    };
+    clickRow(d.LvwLnkNew1, 0);
+    ASSERT_EQ(d.LvwLnkNew2->rowCount(), 2);
+    tick(d.LvwLnkNew2, 0);
+    ASSERT_TRUE(d.LvwLnkNew2->isChecked(0));
+    clickRow(d.LvwLnkNew1, 1);
+    ASSERT_EQ(d.LvwLnkNew2->rowCount(), 1);
+    tick(d.LvwLnkNew2, 0);
+    uitest::click(d.CmdDone);
+    ASSERT_EQ(caller.picks.size(), 1);
+    ASSERT_EQ(caller.picks[0].rows.size(), 2);
+    EXPECT_EQ(caller.picks[0].rows[0].prdId, kBolt);
+    EXPECT_EQ(caller.picks[0].rows[1].prdId, kOil);
+    EXPECT_EQ(caller.picks[0].rows[1].pending, 4);
+    EXPECT_EQ(caller.picks[0].trnId, second.spId);
+}
+
 TEST_F(LinkForm, NoOfferAndNoLink)
 {
     {
