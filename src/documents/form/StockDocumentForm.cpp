@@ -105,6 +105,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     connect(CmdsavePrint, &QPushButton::clicked, this, &StockDocumentForm::CmdsavePrint_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &StockDocumentForm::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &StockDocumentForm::CmdClose_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &StockDocumentForm::CmdLink_Click);
 
     // Form Load.
     m_lines->clearLines();
