@@ -94,7 +94,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
 
     ui::onValidate(TxtDocPrefix, [this](bool&) { proposeNumber(); });
     ui::onValidate(TxtDocNo, [this](bool& cancel) { TxtDocNo_Validate(cancel); });
-    ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(gFrDt, gToDt, DTPDate->value())); });
+    ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(m_ctx.yearFrom, m_ctx.yearTo, DTPDate->value())); });
     ui::onValidate(TxtParty, [this](bool& cancel) { TxtParty_Validate(cancel); });
     ui::onValidate(CboParty, [this](bool& cancel) { CboParty_Validate(cancel); });
 
@@ -114,8 +114,9 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     m_lines->clearLines();
     ResetForm();
     SetTextLimits();
+    // A switch that could not be read demands the header boxes.
     bool failed = false;
-    m_strict = m_kind.strictChecks && IsDocValidOn(m_ctx.newId, QStringLiteral("1"), m_kind.docId, &failed);
+    m_strict = m_kind.strictChecks && (IsDocValidOn(m_ctx.newId, QStringLiteral("1"), m_kind.docId, &failed) || failed);
 }
 
 StockDocumentForm::~StockDocumentForm() = default;

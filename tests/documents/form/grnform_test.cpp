@@ -249,6 +249,25 @@ TEST_F(GrnForm, TheChecksPointAtTheLineAndFieldAtFault)
     EXPECT_EQ(form->state(), "new");
 }
 
+TEST_F(GrnForm, TheKindsStrictSwitchIsReadWhenTheFormOpens)
+{
+    EXPECT_FALSE(form->blnStrict());
+    s.masters.exec("INSERT INTO DocValid (NewId, DocType, DocId, DocValid) VALUES (1, '1', 166, '1')");
+    EXPECT_FALSE(form->blnStrict()); // read once, when the form loads
+    open("frmGRNVendor");
+    EXPECT_TRUE(form->blnStrict());
+    startNew(QString());
+    enter(form->TxtParty, QStringLiteral("AT1"));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList{"Enter Order No."});
+    EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
+    EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
+}
+
 TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
 {
     ModalAnswerer boxes;
