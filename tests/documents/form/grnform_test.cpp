@@ -398,6 +398,42 @@ TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndPart
     EXPECT_EQ(form->state(), "showing");
 }
 
+TEST_F(GrnForm, AnEditOfADocumentChangedOrDeletedElsewhereOverwritesNothing)
+{
+    StockDocument d = receipt(169, QStringLiteral("N"), QStringLiteral("8"), QDate(2024, 6, 1));
+    {
+        MessageCollector quiet;
+        ASSERT_TRUE(save(d, ctx).saved());
+    }
+    open("frmGRNNonMst");
+    showNumber(form, QStringLiteral("N"), QStringLiteral("8"));
+    uitest::click(form->CmdEdit);
+    form->txtVehNo->setText(QStringLiteral("MINE"));
+    s.year.exec("UPDATE SP SET VehNo = 'THEIRS'");
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("This record has been changed by another user"));
+    }
+    EXPECT_EQ(form->state(), "showing"); // shown again as it now is
+    EXPECT_EQ(form->txtVehNo->text(), "THEIRS");
+    EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "THEIRS");
+
+    uitest::click(form->CmdEdit);
+    form->txtVehNo->setText(QStringLiteral("MINE"));
+    s.year.exec("DELETE FROM SP");
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList{"Can't save. Somebody else has deleted this record."});
+    EXPECT_EQ(boxes.seen()[0].icon, ui::Exclamation);
+    EXPECT_EQ(form->state(), "editing"); // what was typed stays
+    EXPECT_EQ(form->txtVehNo->text(), "MINE");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
+}
+
 TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
 {
     registerDocumentForms(registerForm);
