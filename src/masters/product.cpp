@@ -1,6 +1,7 @@
 #include "masters/product.h"
 
 #include "core/messages.h"
+#include "core/stockcommon.h"
 #include "platform/text/values.h"
 
 #include <QCryptographicHash>
@@ -405,7 +406,7 @@ std::optional<ProductRefusal> ValidateProductEntry(const db::Connection& cn, con
     db::Error e;
     auto failed = [&]() -> std::optional<ProductRefusal> {
         setError(error, e);
-        return ProductRefusal{QStringLiteral("The product could not be checked: %1").arg(e.description),
+        return ProductRefusal{stockdetail::errorText(QStringLiteral("(Checking product) "), e),
                               QStringLiteral("Informative message"), QStringLiteral("PrdName"), 0};
     };
     if (r.name.trimmed().isEmpty())

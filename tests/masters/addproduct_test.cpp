@@ -131,7 +131,7 @@ TEST_F(QuickProduct, AddProductCutsTheNameIntoParts)
 
 TEST_F(QuickProduct, AddProductReusesAPartOfAnyCompanyAndTakesTheCompanysNumberControl)
 {
-    m_session->system.exec("UPDATE NewMst SET NewRes1 = '11' WHERE NewId = 1");
+    s().system.exec("UPDATE NewMst SET NewRes1 = '11' WHERE NewId = 1");
     m_group = 0;
     const qint64 id = AddProduct(QStringLiteral(" spring"), 1, 1, masters());
     ASSERT_GT(id, 0);

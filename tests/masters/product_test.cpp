@@ -274,6 +274,30 @@ TEST_F(ProductSave, EntryChecksStopAtTheFirstFailure)
     }
 }
 
+TEST_F(ProductSave, AChecksQueryThatFailsRefusesTheSave)
+{
+    ProductRecord r = record();
+    run("ALTER TABLE PrdMst RENAME TO PrdMstGone");
+    db::Error e;
+    const auto refusal = ValidateProductEntry(masters(), r, &e);
+    EXPECT_TRUE(e);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->text.startsWith(QStringLiteral("(Checking product) "))) << refusal->text.toStdString();
+    MessageCollector messages;
+    EXPECT_EQ(save(r).outcome, SaveResult::Failed);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("(Saving product) ")));
+    // The year file unreadable: number control is not given up.
+    r.prdId = 5;
+    r.fields[0].value = "D1";
+    r.fields[2].value = "2";
+    s().year.exec("DROP TABLE PrdEntDet");
+    const auto kept = ValidateProductDetails(s().year, r, true, "Item", &e);
+    EXPECT_TRUE(e);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->field, QStringLiteral("PrdNoCtrl"));
+}
+
 TEST_F(ProductSave, DetailChecksNameTheRowAndTheCaption)
 {
     struct Case {
@@ -301,7 +325,7 @@ TEST_F(ProductSave, DetailChecksNameTheRowAndTheCaption)
     for (const Case& c : cases) {
         ProductRecord r = record();
         c.change(r);
-        const auto refusal = ValidateProductDetails(m_session->year, r, false, QStringLiteral("Item"));
+        const auto refusal = ValidateProductDetails(s().year, r, false, QStringLiteral("Item"));
         ASSERT_TRUE(refusal) << c.text;
         EXPECT_EQ(refusal->text, QString::fromLatin1(c.text));
         EXPECT_EQ(refusal->title, QString::fromLatin1(c.title));
@@ -317,16 +341,16 @@ TEST_F(ProductSave, NumberControlStaysWhileTheYearHasEntries)
     r.fields[0].value = "D1";
     r.fields[2].value = "2";
     r.numberControl = false;
-    EXPECT_FALSE(ValidateProductDetails(m_session->year, r, true, "Item"));
-    m_session->year.exec("INSERT INTO PrdEnt (PrdEntId, PrdId) VALUES (1, 5)");
-    m_session->year.exec("INSERT INTO PrdEntDet (PrdEntDetId, PrdEntId) VALUES (3, 1)");
-    const auto refusal = ValidateProductDetails(m_session->year, r, true, "Item");
+    EXPECT_FALSE(ValidateProductDetails(s().year, r, true, "Item"));
+    s().year.exec("INSERT INTO PrdEnt (PrdEntId, PrdId) VALUES (1, 5)");
+    s().year.exec("INSERT INTO PrdEntDet (PrdEntDetId, PrdEntId) VALUES (3, 1)");
+    const auto refusal = ValidateProductDetails(s().year, r, true, "Item");
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, QStringLiteral("Transactions found for product. Can not remove Product Control."));
     EXPECT_EQ(refusal->title, QStringLiteral("Validation Message"));
     // Keeping the control, or a product that never had it, passes.
     r.numberControl = true;
-    EXPECT_FALSE(ValidateProductDetails(m_session->year, r, true, "Item"));
+    EXPECT_FALSE(ValidateProductDetails(s().year, r, true, "Item"));
 }
 
 TEST_F(ProductSave, AFailedWriteLeavesNothing)

@@ -13,8 +13,8 @@ protected:
     {
         QList<QStringList> arguments;
         for (const QString& v : values)
-            arguments.append({m_session->folder(), kind, v});
-        return testsupport::raceProbes(*m_session, QStringLiteral("palmor_product_probe"), arguments);
+            arguments.append({s().folder(), kind, v});
+        return testsupport::raceProbes(s(), QStringLiteral("palmor_product_probe"), arguments);
     }
 };
 

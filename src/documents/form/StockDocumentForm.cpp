@@ -7,6 +7,7 @@
 #include "core/forms/editdelete.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "documents/form/extragrid.h"
 #include "documents/form/plaingrids.h"
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
@@ -40,7 +41,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
       m_kind(kind),
       m_ctx(StoreContext::fromGlobals()),
       m_lines((lineGrid ? lineGrid : GridMaker(plainLineGrid))(this)),
-      m_extras(std::make_unique<PlainExtraGrid>(this)),
+      m_extras(std::make_unique<ExtraGrid>(this)),
       m_states(this, {
           {QStringLiteral("empty"),
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose"}}},

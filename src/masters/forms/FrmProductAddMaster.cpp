@@ -46,6 +46,23 @@ void noApostrophe(QWidget* box)
     });
 }
 
+// Adds an entry to a list of the masters at once, in a transaction of its own: it stays whether or
+// not the product is saved. The new id, or 0 with `e` set.
+qint64 addAtOnce(const std::function<qint64(db::Error*)>& add, db::Error* e)
+{
+    db::Transaction t(cnMaster);
+    if (!t.active()) {
+        *e = t.error();
+        return 0;
+    }
+    const qint64 id = add(e);
+    if (id != 0 && !t.commit()) {
+        *e = t.error();
+        return 0;
+    }
+    return id;
+}
+
 void dropOnFocus(ui::ComboBox* combo)
 {
     ui::onGotFocus(combo, [] { ui::sendKey(Qt::Key_F4); });
@@ -101,20 +118,14 @@ void FrmProductAddMaster::buildControls()
     setCancelButton(CmdCancel);
     connect(CmdSave, &QPushButton::clicked, this, &FrmProductAddMaster::CmdSave_Click);
     connect(CmdCancel, &QPushButton::clicked, this, [this] { unload(); });
-    m_groups = new ui::StateTable(this, {
-                                            {QStringLiteral("add"), {.enabled = {"cboMGroup", "CboGroup"}}},
-                                            {QStringLiteral("edit"),
-                                             {.enabled = {"cboMGroup", "CboGroup"}, .locked = {"cboMGroup", "CboGroup"}}},
-                                        });
 
     // The grids' editors float over the cells and are hidden until used.
     cmbVal = new ui::GridComboEditor(Fg, this);
     cmbVal->setObjectName(QStringLiteral("cmbVal"));
     cmbAct = new ui::GridComboEditor(fgSource, this);
     cmbAct->setObjectName(QStringLiteral("cmbAct"));
-    txtGrid = ui::make<QLineEdit>(this, QStringLiteral("txtGrid")); // its height is the extra-field grid's row height
-    ui::setTag(txtGrid, QString::fromLatin1(ui::NoEnter));
-    txtGrid->hide();
+    // The extra-field grid has no text column: its text editor is never shown, its height sets the rows'.
+    txtGrid = Fg->textEditor();
 }
 
 void FrmProductAddMaster::wireHeader()
@@ -240,17 +251,7 @@ bool FrmProductAddMaster::validatePart(int part)
         } else if (ShowMessage(caption + QStringLiteral(" not found in the master.\nDo you want to add new one?"),
                                MsgYesNo | MsgQuestion) == MsgYes) {
             const QString stored = c->currentText().left(40);
-            qint64 id = 0;
-            {
-                db::Transaction t(cnMaster);
-                id = t.active() ? AddNamePart(cnMaster, part, gNewId, stored, &e) : 0;
-                if (!t.active())
-                    e = t.error();
-                if (id != 0 && !t.commit()) {
-                    e = t.error();
-                    id = 0;
-                }
-            }
+            const qint64 id = addAtOnce([&](db::Error* err) { return AddNamePart(cnMaster, part, gNewId, stored, err); }, &e);
             if (id == 0) {
                 showError(QStringLiteral("(Name part) "), e);
                 return false;
@@ -330,10 +331,8 @@ bool FrmProductAddMaster::commitExtraValue(ui::GridCommit& c)
         }
         if (!known && ShowMessage(QStringLiteral("Value for field not found.\nDo you want add new one?"),
                                   MsgYesNo | MsgQuestion) == MsgYes) {
-            // Kept whether or not the product is saved.
-            db::Transaction t(cnMaster);
-            if (!t.active() || AddExtraFieldValue(cnMaster, fieldId, c.text, &e) == 0 || !t.commit()) {
-                showError(QStringLiteral("(Extra field values) "), e ? e : t.error());
+            if (addAtOnce([&](db::Error* err) { return AddExtraFieldValue(cnMaster, fieldId, c.text, err); }, &e) == 0) {
+                showError(QStringLiteral("(Extra field values) "), e);
                 return false;
             }
         }
@@ -470,11 +469,11 @@ void FrmProductAddMaster::load()
     ApplyCompanyOptions();
     blnAddOk = false;
     if (!blnAdd) {
-        m_groups->apply(QStringLiteral("edit"));
+        m_groups.apply(QStringLiteral("edit"));
         return;
     }
     ClearProductFields();
-    m_groups->apply(QStringLiteral("add"));
+    m_groups.apply(QStringLiteral("add"));
     CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
     CboType->setText(QStringLiteral("Finished"));
     allocateCode();
@@ -748,6 +747,8 @@ void FrmProductAddMaster::CmdSave_Click()
     // The tree rebuilds itself once anything may have changed, refused details included.
     blnAddOk = true;
     if (const auto refusal = ValidateProductDetails(cnYear, r, m_loadedWithControl, lbl(1)->text(), &e)) {
+        if (e)
+            showError(QStringLiteral("(Product entries) "), e); // the year could not be read: the control stays
         ShowMessage(refusal->text, MsgInformation, refusal->title);
         return focusField(refusal->field, refusal->row);
     }
@@ -766,7 +767,7 @@ void FrmProductAddMaster::PrepareNextProduct()
     m_prdId = 0;
     m_shown = {};
     m_loadedWithControl = false;
-    m_groups->apply(QStringLiteral("add"));
+    m_groups.apply(QStringLiteral("add"));
     ClearProductFields();
     ApplyCompanyOptions();
     allocateCode();

@@ -70,7 +70,7 @@ public:
     ui::GridComboEditor* cmbAct = nullptr;
     ui::DatePicker* DTPDate = nullptr;
     ui::GridTextEditor* txtSGrid = nullptr;
-    QLineEdit* txtGrid = nullptr;
+    ui::GridTextEditor* txtGrid = nullptr;
     // The captions of the name parts (the company's own, else the design's).
     QLabel* lbl1 = ui::make<QLabel>(this, QStringLiteral("lbl1"), QStringLiteral("Unit"));
     QLabel* lbl2 = ui::make<QLabel>(this, QStringLiteral("lbl2"), QStringLiteral("Type"));
@@ -86,7 +86,6 @@ protected:
 
 private:
     void buildControls();
-    ui::StateTable* m_groups = nullptr; // the group lists: open while adding, locked while editing
     void wireHeader();
     void wireExtraGrid();
     void wireSourceGrid();
@@ -111,6 +110,14 @@ private:
     bool commitSourceCode(ui::GridCommit& c);
     bool commitSourceAccount(ui::GridCommit& c);
     bool commitExtraValue(ui::GridCommit& c);
+
+    // The group lists: open while adding, locked while editing.
+    ui::StateTable m_groups{this,
+                            {
+                                {QStringLiteral("add"), {.enabled = {"cboMGroup", "CboGroup"}}},
+                                {QStringLiteral("edit"),
+                                 {.enabled = {"cboMGroup", "CboGroup"}, .locked = {"cboMGroup", "CboGroup"}}},
+                            }};
 
     bool m_loaded = false;
     qint64 m_prdId = 0;

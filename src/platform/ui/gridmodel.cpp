@@ -87,11 +87,12 @@ void EntryGrid::keyPressed(int& ascii)
         moveNext();
         return;
     }
-    if (ascii == 39 || ascii == 27) {
+    if (ascii == 27) {
         ascii = 0;
         return;
     }
-    const int typed = ascii;
+    // The apostrophe never goes into a cell: typed on one, it opens the editor empty.
+    const int typed = ascii == 39 ? 0 : ascii;
     ascii = 0; // nothing is typed into the grid itself
     openAt(typed);
 }

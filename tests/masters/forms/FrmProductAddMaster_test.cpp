@@ -36,7 +36,7 @@ protected:
         // Serials 001, 002 and 004 are taken in SHEETS; code box locked, no number control.
         run("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdGrpId, PrdUnit1Id) VALUES (1, 1, 'PLATE 1', '0101001', 1, 1), "
             "(2, 1, 'PLATE 2', '0101002', 1, 1), (3, 1, 'PLATE 4', '0101004', 1, 1)");
-        m_session->system.exec("UPDATE NewMst SET NewRes1 = '10' WHERE NewId = 1");
+        s().system.exec("UPDATE NewMst SET NewRes1 = '10' WHERE NewId = 1");
     }
     void TearDown() override
     {
@@ -156,6 +156,7 @@ TEST_F(ProductForm, AClerkEntersAProductWithItsFieldsAndASource)
     EXPECT_EQ(form->Fg->textMatrix(2, 2), QStringLiteral("100"));
     EXPECT_EQ(form->Fg->textMatrix(5, 2), QStringLiteral("3.925")); // weight of a raw material
     EXPECT_EQ(count("SELECT COUNT(*) FROM PrdFldValMst"), 1);        // No keeps the list as it was
+    EXPECT_EQ(form->Fg->rows(), 7);                                   // one row per field, no more
     messages.clear();
 
     // A source: its date, the supplier's account code, the supplier's own code.
@@ -553,7 +554,7 @@ TEST_F(ProductForm, TheProductTreeOpensTheFormByName)
 
 TEST_F(ProductFormRefusals, HeaderBoxesCheckWhenLeft)
 {
-    m_session->system.exec("UPDATE NewMst SET NewRes1 = '01' WHERE NewId = 1");
+    s().system.exec("UPDATE NewMst SET NewRes1 = '01' WHERE NewId = 1");
     MessageCollector messages;
     startProduct(messages);
     EXPECT_FALSE(ui::isLocked(form->txtCode)); // the company lets codes be typed
@@ -574,6 +575,80 @@ TEST_F(ProductFormRefusals, HeaderBoxesCheckWhenLeft)
     EXPECT_EQ(messages.texts(), QStringList{"Product Tpye \"\" not found."});
     EXPECT_TRUE(messages.messages()[0].title.isEmpty());
     EXPECT_EQ(form->activeControl(), form->CmbPrdType);
+}
+
+TEST_F(ProductForm, EnterWalksTheHeaderInScreenOrder)
+{
+    run("DELETE FROM PrdFld"); // no extra fields to fill
+    MessageCollector messages;
+    openAdd();
+    messages.answer(MsgYes);
+    enter(QStringLiteral("BAR"));
+    messages.clear();
+    QStringList walked;
+    auto step = [&](const QString& text) {
+        walked << form->activeControl()->objectName();
+        if (QApplication::activePopupWidget() && text.isEmpty()) {
+            key(Qt::Key_Return); // the list dropped on focus: Enter keeps its item and moves on
+            return;
+        }
+        enter(text);
+    };
+    for (int i = 0; i < 5; ++i) // parts 2 to 5, the name
+        step({});
+    step({});                   // type
+    step({});                   // unit
+    step({});                   // second unit
+    step(QStringLiteral("2"));  // conversion
+    key(Qt::Key_Down);          // the product type list: an item chosen with the arrow
+    step({});
+    const qint64 typeId = form->CmbPrdType->itemData(form->CmbPrdType->listIndex());
+    ASSERT_GT(typeId, 0);
+    for (const char* t : {"3", "1", "1", "9", "4", "8411", "8411.10", "plain bar"})
+        step(QString::fromLatin1(t));
+    EXPECT_EQ(walked, (QStringList{"cmbPrd2", "cmbPrd3", "cmbPrd4", "cmbPrd5", "TxtName", "CboType", "CboUnit", "cmbUnit2",
+                                   "txtConv", "CmbPrdType", "txtDecimalQty", "txtDecimalRate", "TxtMinLvl", "txtMaxLvl",
+                                   "TxtRecord", "TxtTrfCls", "TxtChptHd", "txtSpec"}));
+    EXPECT_EQ(form->activeControl(), form->ChEnbCtrl);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    uitest::click(form->CmdSave);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    const auto row = masters().one(QStringLiteral("SELECT * FROM PrdMst WHERE PrdName = 'BAR'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text("PrdExt1"), QStringLiteral("0%1").arg(typeId) + QStringLiteral("31"));
+    EXPECT_EQ(row->toDouble("UnitConv"), 2);
+    EXPECT_EQ(row->toDouble("PrdMaxLevel"), 9);
+    EXPECT_EQ(row->toDouble("PrdReord"), 4);
+    EXPECT_EQ(row->text("PrdTerifCls"), QStringLiteral("8411"));
+    EXPECT_EQ(row->text("PrdChaptHead"), QStringLiteral("8411.10"));
+    EXPECT_EQ(row->text("PrdSpec"), QStringLiteral("plain bar"));
+    EXPECT_EQ(row->toInt("Unit2Id"), 1);
+}
+
+TEST(ProductFormDemo, EveryDemoProductOpensAndSavesUnchanged)
+{
+    testsupport::Session demo({.demo = true});
+    ASSERT_TRUE(demo.ok()) << demo.error().toStdString();
+    MessageCollector messages;
+    const QList<db::Row> products = demo.masters.all(QStringLiteral("SELECT PrdId FROM PrdMst ORDER BY PrdId"));
+    ASSERT_GT(products.size(), 10);
+    for (const db::Row& p : products) {
+        const qint64 id = p.toInt("PrdId");
+        const QString before = demo.masters.scalar("SELECT PrdName || '|' || PrdCode || '|' || PrdExt1 || '|' || PrdGrpId "
+                                                   "FROM PrdMst WHERE PrdId = ?", {id}).toString();
+        const qint64 sources = demo.masters.scalar("SELECT COUNT(*) FROM PrdSource WHERE PrdId = ?", {id}).toLongLong();
+        FrmProductAddMaster form;
+        form.blnAdd = false;
+        form.intId = id;
+        form.TxtDisplay();
+        form.CmdSave->click();
+        EXPECT_TRUE(messages.texts().isEmpty()) << id << ": " << messages.texts().join('|').toStdString();
+        messages.clear();
+        EXPECT_EQ(demo.masters.scalar("SELECT PrdName || '|' || PrdCode || '|' || PrdExt1 || '|' || PrdGrpId "
+                                      "FROM PrdMst WHERE PrdId = ?", {id}).toString(), before);
+        EXPECT_EQ(demo.masters.scalar("SELECT COUNT(*) FROM PrdSource WHERE PrdId = ?", {id}).toLongLong(), sources);
+        EXPECT_TRUE(form.blnAddOk);
+    }
 }
 
 // The tree hands over through properties and finds the sub group from its selected node.

@@ -4,6 +4,7 @@
 #include "app/wiring.h"
 #include "core/forms/frmEdtDelPass.h"
 #include "core/globals.h"
+#include "formsfixture.h"
 #include "masters/forms/FrmMGroupAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
 #include "masters/forms/frmAddPrdGrp.h"
@@ -114,17 +115,6 @@ protected:
     qint64 addProduct(qint64 subId, const QString& name, int newId = 1)
     {
         return productrows::addProduct(s().masters, subId, name, newId);
-    }
-
-    static void clickNode(FrmProductMaster* f, const QString& key)
-    {
-        QTreeWidgetItem* n = f->TView1->node(key);
-        ASSERT_TRUE(n) << key.toStdString();
-        for (QTreeWidgetItem* p = n->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        f->TView1->scrollToItem(n);
-        QTest::mouseClick(f->TView1->viewport(), Qt::LeftButton, {}, f->TView1->visualItemRect(n).center());
-        uitest::settle();
     }
 
     // The enabled state of the eleven buttons the selection sets, as 0/1 text.

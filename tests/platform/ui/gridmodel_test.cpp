@@ -816,3 +816,29 @@ TEST(EntryGridRule, ARuleThatMovesTheCellItselfStillHasItsValueWritten)
     EXPECT_FALSE(Fg->textEditor()->isVisible());
     EXPECT_EQ(focused(), Fg->table());
 }
+
+TEST(EntryGridFields, AGridOfFieldsKeepsItsRowsAndTakesEachRowsKeys)
+{
+    ui::Form form;
+    form.setGeometry(0, 0, 400, 200);
+    auto* Fg = new ui::EntryGrid(&form);
+    Fg->setGeometry(5, 5, 390, 190);
+    Fg->setColumns("Sr.", {{.caption = "Field", .locked = true},
+                           {.caption = "Value", .editor = ui::ColumnEditor::Text,
+                            .rowKeys = [](int row) { return row == 1 ? ui::EditorKeys::Number : ui::EditorKeys::Text; }}});
+    Fg->setEntryRow(false);
+    Fg->setRows(3);
+    Fg->setTextMatrix(1, 1, "LENGTH");
+    Fg->setTextMatrix(2, 1, "COLOUR");
+    ASSERT_TRUE(uitest::showActive(&form));
+    Fg->setFocus();
+    Fg->setCurrentCell(1, 2);
+    settle();
+    type("1a2\r"); // a number field: the letter does not go in
+    EXPECT_EQ(Fg->textMatrix(1, 2), "12");
+    Fg->setCurrentCell(2, 2);
+    settle();
+    type("red\r"); // the last row: no entry row follows it
+    EXPECT_EQ(Fg->textMatrix(2, 2), "red");
+    EXPECT_EQ(Fg->rows(), 3);
+}

@@ -1,0 +1,324 @@
+#include "documents/form/receiptgrid.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "documents/store/gridrules.h"
+#include "platform/text/values.h"
+#include "platform/ui/events.h"
+#include "platform/ui/items.h"
+
+#include <QListView>
+
+namespace {
+
+const QString LineTitle = QStringLiteral("Validation message");
+
+} // namespace
+
+ReceiptGrid::ReceiptGrid(QWidget* parent)
+    : ui::EntryGrid(parent)
+    , CboPrd(new ui::GridComboEditor(this))
+    , CboUnit(new ui::GridComboEditor(this))
+{
+    setObjectName(QStringLiteral("Fg"));
+    CboPrd->setObjectName(QStringLiteral("CboPrd"));
+    CboUnit->setObjectName(QStringLiteral("CboUnit"));
+    // A company's thousands of products: the dropped list lays out without measuring each.
+    if (auto* list = qobject_cast<QListView*>(CboPrd->view()))
+        list->setUniformItemSizes(true);
+    CboPrd->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setEditableHook([this](int row, int col) { return mayOpen(row, col); });
+    setRowCheck([this](int row) { return ValidateGridRow(row); });
+    ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) { askDelete(key); });
+    SetupGrid();
+}
+
+void ReceiptGrid::setMasters(const db::Connection& masters, int companyId)
+{
+    m_masters = masters;
+    m_companyId = companyId;
+}
+
+db::Error ReceiptGrid::LoadLists()
+{
+    CboPrd->clear();
+    CboUnit->clear();
+    db::Error e = ui::fillItems(CboPrd, m_masters,
+                                QStringLiteral("SELECT PrdName, PrdId FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
+                                {m_companyId});
+    if (db::Error u = ui::fillItems(CboUnit, m_masters,
+                                    QStringLiteral("SELECT UnitSName, UnitId FROM UnitMst ORDER BY UnitSName"));
+        u && !e)
+        e = u;
+    return e;
+}
+
+void ReceiptGrid::SetupGrid()
+{
+    using ui::ColumnEditor;
+    using ui::EditorKeys;
+    auto quantity = [this](const QString& caption) {
+        return ui::GridColumn{.caption = caption, .alignment = Qt::AlignRight, .editor = ColumnEditor::Text,
+                              .keys = EditorKeys::Number, .decimalsCol = ColDecimals,
+                              .commit = [this](ui::GridCommit& c) { return CommitGridCell(c); }};
+    };
+    const ui::GridColumn hidden{.caption = QString(), .hidden = true};
+    QFont f = font();
+    f.setFamily(QStringLiteral("Verdana"));
+    setFont(f);
+    // The captions' blanks give the columns their widths.
+    setColumns(QStringLiteral("Sr."), {
+        {.caption = QStringLiteral("Prod.Code              "), .editor = ColumnEditor::Text,
+         .commit = [this](ui::GridCommit& c) { return CommitGridCell(c); }},
+        {.caption = QStringLiteral("Product Name") + QString(56, u' '), .editor = ColumnEditor::Combo,
+         .combo = CboPrd, .dataCol = ColPrdId, .commitWhenLeft = true,
+         .commit = [this](ui::GridCommit& c) { return CommitProductName(c); }},
+        // Numbers stand to the right, as in any column of general alignment.
+        quantity(QStringLiteral("Chl_Qty     ")),
+        {.caption = QStringLiteral("Unit        "), .editor = ColumnEditor::Combo, .combo = CboUnit,
+         .dataCol = ColUnitId, .commitWhenLeft = true,
+         .commit = [this](ui::GridCommit& c) { return CommitUnit(c); }},
+        quantity(QStringLiteral("Qty Received")),
+        quantity(QStringLiteral("Qty Rejected")),
+        quantity(QStringLiteral("Qty Accepted")),
+        hidden, hidden, hidden, hidden, hidden,
+    });
+    setCurrentCellColor(ui::CurrentCellColor);
+}
+
+QList<StockLine> ReceiptGrid::lines() const
+{
+    QList<StockLine> out;
+    for (int r = 1; r < rows(); ++r) {
+        if (rowIsEmpty(r))
+            continue;
+        StockLine l;
+        l.srNo = int(text::val(textMatrix(r, 0)));
+        l.prdCode = textMatrix(r, ColCode);
+        l.prdName = textMatrix(r, ColName);
+        l.qty = number(r, ColChallan);
+        l.unitName = textMatrix(r, ColUnit);
+        l.qty1 = number(r, ColReceived);
+        l.qty2 = number(r, ColRejected);
+        l.qty3 = number(r, ColAccepted);
+        l.unitId = qint64(text::val(textMatrix(r, ColUnitId)));
+        l.prdId = qint64(text::val(textMatrix(r, ColPrdId)));
+        l.sourceOfferId = qint64(text::val(textMatrix(r, ColSourceOffer)));
+        l.linkBalance = text::val(textMatrix(r, ColLinkBalance));
+        l.decimals = int(text::val(textMatrix(r, ColDecimals)));
+        out << l;
+    }
+    return out;
+}
+
+void ReceiptGrid::setLines(const QList<StockLine>& lines)
+{
+    clear();
+    setRows(lines.size() + 2);
+    auto id = [](qint64 v) { return v ? QString::number(v) : QString(); };
+    for (int i = 0; i < lines.size(); ++i) {
+        const StockLine& l = lines[i];
+        const int r = i + 1;
+        setTextMatrix(r, 0, QString::number(r));
+        setTextMatrix(r, ColDecimals, QString::number(l.decimals)); // first: the quantities' format
+        setTextMatrix(r, ColCode, l.prdCode);
+        setTextMatrix(r, ColName, l.prdName);
+        setNumber(r, ColChallan, l.qty);
+        setTextMatrix(r, ColUnit, l.unitName);
+        setNumber(r, ColReceived, l.qty1);
+        setNumber(r, ColRejected, l.qty2);
+        setNumber(r, ColAccepted, l.qty3);
+        setTextMatrix(r, ColUnitId, id(l.unitId));
+        setTextMatrix(r, ColPrdId, id(l.prdId));
+        // Only a line drawn from a link has its source and balance.
+        setTextMatrix(r, ColSourceOffer, id(l.sourceOfferId));
+        setTextMatrix(r, ColLinkBalance, l.sourceOfferId ? QString::number(l.linkBalance) : QString());
+    }
+    setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
+    RecalcTotal();
+}
+
+bool ReceiptGrid::hasProduct(int row) const
+{
+    return !textMatrix(row, ColPrdId).trimmed().isEmpty();
+}
+
+ReceiptQuantities ReceiptGrid::quantities(int row) const
+{
+    ReceiptQuantities q;
+    q.challan = number(row, ColChallan);
+    q.received = number(row, ColReceived);
+    q.rejected = number(row, ColRejected);
+    q.accepted = number(row, ColAccepted);
+    q.decimals = int(text::val(textMatrix(row, ColDecimals)));
+    return q;
+}
+
+void ReceiptGrid::writeQuantities(int row, int col, const ReceiptQuantities& before, const ReceiptQuantities& q)
+{
+    // The typed cell and rejected always; the others only where the rule changed them (a
+    // quantity not typed yet stays empty), and accepted whenever rejected was typed.
+    const std::pair<int, double> cells[] = {{ColChallan, q.challan}, {ColReceived, q.received},
+                                            {ColRejected, q.rejected}, {ColAccepted, q.accepted}};
+    const double old[] = {before.challan, before.received, before.rejected, before.accepted};
+    for (int i = 0; i < 4; ++i) {
+        const auto [c, value] = cells[i];
+        if (c == col || c == ColRejected || value != old[i] || (col == ColRejected && c == ColAccepted))
+            setNumber(row, c, value);
+    }
+}
+
+bool ReceiptGrid::mayOpen(int row, int col)
+{
+    if (m_linked && (col == ColCode || col == ColName))
+        return false;
+    if (col >= ColChallan && !hasProduct(row)) {
+        ShowMessage(QStringLiteral("Please select the product first."), MsgInformation, LineTitle);
+        return false;
+    }
+    // The unit and the other quantities wait for the challan quantity.
+    if (col > ColChallan && number(row, ColChallan) <= 0) {
+        ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, LineTitle);
+        return false;
+    }
+    return true;
+}
+
+bool ReceiptGrid::CommitGridCell(ui::GridCommit& c)
+{
+    if (c.col == ColCode)
+        return CommitProductCode(c);
+    if (c.col != ColChallan && c.col != ColReceived && c.col != ColRejected && c.col != ColAccepted)
+        return true;
+    const ReceiptQuantities before = quantities(c.row);
+    ReceiptQuantities q = before;
+    const double typed = text::val(c.text);
+    bool ok = false;
+    switch (c.col) {
+    case ColChallan:
+        ok = ::CommitChallanQty(q, typed, m_linked, text::val(textMatrix(c.row, ColLinkBalance)));
+        break;
+    case ColReceived:
+        ok = ::CommitReceivedQty(q, typed);
+        break;
+    case ColRejected:
+        ok = ::CommitRejectedQty(q, typed);
+        break;
+    default:
+        ok = ::CommitAcceptedQty(q, typed);
+        break;
+    }
+    if (!ok)
+        return false;
+    writeQuantities(c.row, c.col, before, q);
+    c.cellText = textMatrix(c.row, c.col);
+    RecalcTotal();
+    return true;
+}
+
+void ReceiptGrid::fillProduct(int row, const ProductForLine& p)
+{
+    setTextMatrix(row, ColPrdId, QString::number(p.productId));
+    setTextMatrix(row, ColDecimals, QString::number(p.decimals));
+    setTextMatrix(row, ColUnitId, QString::number(p.unitId));
+    setTextMatrix(row, ColUnit, p.unitName);
+}
+
+bool ReceiptGrid::CommitProductCode(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        // An emptied code takes its line away; the entry row only loses what was typed.
+        setTextMatrix(c.row, ColCode, QString());
+        setTextMatrix(c.row, ColName, QString());
+        if (c.row < rows() - 1)
+            DeleteGridRow(c.row);
+        return true;
+    }
+    const std::optional<ProductForLine> p = ProductByCode(m_masters, m_companyId, c.text);
+    if (!p)
+        return false;
+    fillProduct(c.row, *p);
+    setTextMatrix(c.row, ColName, p->name);
+    return true; // the code cell keeps the text as typed
+}
+
+bool ReceiptGrid::CommitProductName(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        setTextMatrix(c.row, ColPrdId, QString());
+        setTextMatrix(c.row, ColName, QString());
+        if (c.reason == ui::CommitReason::Enter) {
+            // Enter keeps the line with its quantities; leaving the emptied name takes it away.
+            setTextMatrix(c.row, ColCode, QString());
+        } else if (c.row < rows() - 1) {
+            DeleteGridRow(c.row);
+        }
+        return true;
+    }
+    const std::optional<ProductForLine> p = ProductByName(m_masters, m_companyId, c.text);
+    if (!p)
+        return false;
+    fillProduct(c.row, *p);
+    setTextMatrix(c.row, ColCode, p->code);
+    // The product found by its name is the line's, whichever list item the text matched.
+    c.listIndex = qMax(c.listIndex, 0);
+    c.itemData = p->productId;
+    return true; // the name cell keeps the text as typed
+}
+
+bool ReceiptGrid::CommitUnit(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        setTextMatrix(c.row, ColUnitId, QString());
+        setTextMatrix(c.row, ColUnit, QString());
+        return true;
+    }
+    const qint64 unitId = UnitByShortName(m_masters, c.text);
+    if (unitId < 1)
+        return false;
+    c.listIndex = qMax(c.listIndex, 0);
+    c.itemData = unitId;
+    return true; // the unit cell keeps the text as typed
+}
+
+bool ReceiptGrid::ValidateGridRow(int row)
+{
+    return ::ValidateGridRow(hasProduct(row), quantities(row));
+}
+
+void ReceiptGrid::DeleteGridRow(int row)
+{
+    if (editorBusy()) {
+        // From a commit rule: the editor closes as its commit ends; closing it here would pull the
+        // focus back from the control the user is leaving for.
+        removeItem(row);
+        for (int r = row; r < rows(); ++r)
+            setTextMatrix(r, 0, QString::number(r));
+        ensureEntryRow();
+    } else {
+        removeRow(row);
+    }
+    RecalcTotal();
+}
+
+void ReceiptGrid::askDelete(int& key)
+{
+    if (key != Qt::Key_Delete || viewMode() || (col() != ColCode && col() != ColName)
+        || text::val(textMatrix(row(), ColPrdId)) <= 0)
+        return;
+    key = 0;
+    if (ShowMessage(QStringLiteral("Are you sure to delete the product?"), MsgYesNo | MsgQuestion | MsgDefaultButton2)
+        == MsgYes)
+        DeleteGridRow(row());
+    setFocus();
+}
+
+std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form)
+{
+    auto grid = std::make_unique<ReceiptGrid>(form);
+    grid->setMasters(cnMaster, gNewId);
+    if (const db::Error e = grid->LoadLists())
+        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
+                    QStringLiteral("Informative message"));
+    return grid;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The receipt grid `Fg` of the stock-document forms: one product per line with its challan,
+// received, rejected and accepted quantities, entered through the floating editors `txtGrid`
+// (code, quantities), `CboPrd` (product name) and `CboUnit` (unit). Each column's commit rule keeps
+// the line's quantities in agreement, and a line with a product may be left only when they add up.
+//
+// The form embeds it through DocumentLineGrid: the document's lines in and out as StockLine, view
+// mode (a saved document shown, Edit not chosen) and linked (lines drawn from a link: the products
+// locked, the challan quantity limited by the line's link balance).
+
+#include "documents/form/linegrid.h"
+#include "platform/db/connection.h"
+#include "platform/ui/gridmodel.h"
+
+#include <memory>
+
+struct ReceiptQuantities;
+
+class ReceiptGrid : public ui::EntryGrid, public DocumentLineGrid {
+    Q_OBJECT
+public:
+    // Columns 8 to 12 are hidden.
+    enum Column {
+        ColCode = 1, ColName, ColChallan, ColUnit, ColReceived, ColRejected, ColAccepted,
+        ColUnitId, ColPrdId, ColSourceOffer, ColLinkBalance, ColDecimals,
+    };
+
+    // The parent is the form: the editors float over the grid on it.
+    explicit ReceiptGrid(QWidget* parent);
+
+    ui::GridComboEditor* CboPrd;
+    ui::GridComboEditor* CboUnit;
+
+    // The masters file the look-ups read and the company (gNewId) whose products they find.
+    void setMasters(const db::Connection& masters, int companyId);
+    // The product and unit lists (the company's products by name, every unit by short name). A
+    // failed query leaves its list empty and is returned for the form to report.
+    db::Error LoadLists();
+
+    // The columns, the font, the row height and the current cell's colour; clears the grid.
+    void SetupGrid();
+
+    // DocumentLineGrid.
+    QWidget* widget() override { return this; }
+    QList<StockLine> lines() const override;
+    void setLines(const QList<StockLine>& lines) override;
+    void clearLines() override { clear(); }
+    void setViewMode(bool on) override { ui::EntryGrid::setViewMode(on); }
+    // blnLinked, and with it strSttsId "2" (a linked document is never edited otherwise): a linked
+    // line's product cannot change (code and name take no keys), and its challan quantity may not
+    // pass its link balance.
+    void setLinked(bool linked) override { m_linked = linked; }
+    bool linked() const { return m_linked; }
+    bool commitPending() override { return ui::EntryGrid::commitPending(); }
+    void setCurrentRow(int row) override { setRow(row); }
+    void hideEditors() override { abandonEdit(); }
+
+    // The row's quantities as its cells show them.
+    ReceiptQuantities quantities(int row) const;
+    bool hasProduct(int row) const;
+
+    // The commit rule of a column, on the text typed (GridCommit::text); true accepts.
+    bool CommitGridCell(ui::GridCommit& commit);
+    bool CommitProductCode(ui::GridCommit& commit);
+    bool CommitProductName(ui::GridCommit& commit);
+    bool CommitUnit(ui::GridCommit& commit);
+    // True when the row may be left; else says why.
+    bool ValidateGridRow(int row);
+    // Removes a line; the lines below move up and keep their numbers in order.
+    void DeleteGridRow(int row);
+    // The document's total; the receipt kinds have none. Called after each quantity commit, a
+    // removed line and lines loaded.
+    virtual void RecalcTotal() {}
+
+private:
+    bool mayOpen(int row, int col);
+    void askDelete(int& key);
+    void fillProduct(int row, const struct ProductForLine& p);
+    void writeQuantities(int row, int col, const ReceiptQuantities& before, const ReceiptQuantities& q);
+
+    db::Connection m_masters;
+    int m_companyId = 0;
+    bool m_linked = false;
+};
+
+// The receipt grid of a stock-document form on the open company's masters (cnMaster, gNewId),
+// its product and unit lists filled; a list that could not be read is reported.
+std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form);
