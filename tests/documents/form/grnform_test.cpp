@@ -279,6 +279,15 @@ TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
     EXPECT_EQ(form->TxtDocPrefix->text(), "");
     EXPECT_EQ(uitest::focused(), form->TxtDocNo);
     EXPECT_EQ(form->state(), "empty");
+
+    // A number typed with a fraction and answered Yes: the new document takes the whole number.
+    ModalAnswerer yes;
+    yes.answer(ui::Answer::Yes);
+    form->TxtDocNo->setText(QStringLiteral("2.5"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(form->TxtDocNo->text(), "2");
+    EXPECT_EQ(form->TxtDocPrefix->text(), "");
 }
 
 TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)
