@@ -11,6 +11,7 @@
 #include "documents/form/plaingrids.h"
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
+#include "masters/product.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -259,23 +260,18 @@ void StockDocumentForm::TxtParty_Validate(bool& cancel)
     const QString code = TxtParty->text();
     if (code.isEmpty())
         return;
-    db::Error e;
-    const qint64 actId = AccountByCode(m_ctx.masters, m_ctx.newId, code, &e);
-    reportError(e);
-    if (actId == 0) {
-        ShowMessage(QStringLiteral("There is no party with this code."));
-        cancel = true;
+    // The accounts a party may be are those a product source may name.
+    const SourceAccount a = FindSourceAccountByCode(m_ctx.masters, m_ctx.newId, code);
+    if (a.result == SourceAccountLookup::Found) {
+        ui::setTag(TxtParty, QString::number(a.actId));
+        CboParty->setEditText(a.name);
         return;
     }
-    if (IsPartyAccount(m_ctx.masters, actId, &e)) {
-        ui::setTag(TxtParty, QString::number(actId));
-        CboParty->setEditText(AccountName(m_ctx.masters, actId));
-        return;
-    }
-    reportError(e);
     ShowMessage(QStringLiteral("There is no party with this code."));
-    ui::setTag(TxtParty, QString());
-    CboParty->setEditText(QString());
+    if (a.result != SourceAccountLookup::NoCode) {
+        ui::setTag(TxtParty, QString());
+        CboParty->setEditText(QString());
+    }
     cancel = true;
 }
 
@@ -288,18 +284,19 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
         m_newParty = false;
         return;
     }
-    db::Error e;
-    const qint64 actId = AccountByName(m_ctx.masters, m_ctx.newId, name, &e);
-    const bool party = actId > 0 && IsPartyAccount(m_ctx.masters, actId, &e);
-    reportError(e);
-    if (party) {
+    const SourceAccount a = FindSourceAccountByName(m_ctx.masters, m_ctx.newId, name);
+    if (a.result == SourceAccountLookup::Found) {
         if (m_newParty && CboParty->findText(name.toUpper()) < 0)
             CboParty->addItem(name.toUpper());
         m_newParty = false;
-        TxtParty->setText(AccountCode(m_ctx.masters, actId));
-        ui::setTag(TxtParty, QString::number(actId));
+        TxtParty->setText(a.code);
+        ui::setTag(TxtParty, QString::number(a.actId));
         return;
     }
+    // An account outside the party groups loses the code on No; a name not in the masters keeps it.
+    db::Error e;
+    const bool inMasters = AccountByName(m_ctx.masters, m_ctx.newId, name, &e) > 0;
+    reportError(e);
     const int answer = ShowMessage(QStringLiteral("There is no party with this name.\n Do you want to add new one?"),
                                    MsgYesNo | MsgQuestion);
     if (answer == MsgYes) {
@@ -307,7 +304,7 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
         AddNewParty(name);
     } else {
         m_newParty = false;
-        if (actId > 0) {
+        if (inMasters) {
             TxtParty->clear();
             ui::setTag(TxtParty, QString());
         }

@@ -308,6 +308,17 @@ TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)
     EXPECT_EQ(uitest::focused(), form->CboParty);
     EXPECT_EQ(form->TxtParty->text(), "AT1"); // a name not in the masters leaves the code
 
+    // The name of an account outside the party groups: No empties the code and its tag.
+    form->CboParty->setEditText(QStringLiteral("sales depot "));
+    ModalAnswerer no;
+    no.answer(ui::Answer::No);
+    form->CboParty->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(no.texts(), QStringList{"There is no party with this name.\n Do you want to add new one?"});
+    EXPECT_EQ(form->TxtParty->text(), "");
+    EXPECT_EQ(ui::tag(form->TxtParty), "");
+
     // Yes: the account master opens in add mode with the name, locked, in the creditors' group.
     form->CboParty->setEditText(QStringLiteral("new supplier"));
     ModalAnswerer yes;
