@@ -3,6 +3,7 @@
 
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/documentforms.h"
+#include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "shell/menutable.h"
 #include "documents/grn/grnkinds.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
+
+#include <QDialog>
 
 using namespace storetest;
 using uitest::key;
@@ -452,6 +455,39 @@ TEST_F(GrnForm, AnEditOfADocumentChangedOrDeletedElsewhereOverwritesNothing)
     EXPECT_EQ(form->state(), "editing"); // what was typed stays
     EXPECT_EQ(form->txtVehNo->text(), "MINE");
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
+}
+
+TEST_F(GrnForm, SaveAndPrintPrintsOnlyACommittedDocument)
+{
+    MDIInv main; // the print dialog is opened through the main window's registry
+    QList<std::pair<qint64, int>> printed; // gSpId and gRptDocId as the dialog found them
+    registerForm(QStringLiteral("RptWIPBill"), [&](int) {
+        printed.append({gSpId, gRptDocId});
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("RptWIPBill"));
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        return d;
+    });
+    ASSERT_TRUE(uitest::showActive(form));
+    startNew(QStringLiteral("P"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdsavePrint); // no party: refused, nothing printed
+        EXPECT_EQ(boxes.texts(), QStringList{"Please select the party."});
+    }
+    EXPECT_TRUE(printed.isEmpty());
+    enter(form->TxtParty, QStringLiteral("AT1"));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    typeLine(QStringLiteral("B1"), {"3", "3", "0", "3"});
+    ModalAnswerer dialog;
+    dialog.answer([](QWidget* w) { w->close(); });
+    uitest::click(form->CmdsavePrint);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].first, s.year.scalar("SELECT SPId FROM SP").toLongLong());
+    EXPECT_EQ(printed[0].second, 166);
+    registerForm(QStringLiteral("RptWIPBill"), [](int) { return static_cast<QWidget*>(nullptr); });
 }
 
 TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
