@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
@@ -235,10 +238,11 @@ int measure(const QString& what, const QString& dataFile, const QString& out)
         for (int k = 0; k < 3; ++k)
             cr.setDataFile(k, dataFile);
         qint64 firstPage = -1;
+        QPointer<report::ReportPreview> preview;
         if (what == u"ours-preview") {
             report::setPreviewPresenter([&](report::ReportPreview* p, const report::WindowOptions&) {
                 firstPage = t.elapsed(); // the preview has drawn its first page when it is made
-                p->deleteLater();
+                preview = p;
                 return true;
             });
             cr.setDestination(report::Destination::Window);
@@ -251,7 +255,28 @@ int measure(const QString& what, const QString& dataFile, const QString& out)
             std::fprintf(stderr, "%s\n", qPrintable(cr.lastError()));
             return 1;
         }
-        std::printf("%lld %ld\n", what == u"ours-preview" ? firstPage : t.elapsed(), peakKb());
+        if (what == u"ours-preview") {
+            // The rest is laid out from the event loop; the page count comes at its end.
+            if (!preview)
+                return 1;
+            // A timer every 10 ms measures the longest time the window could not answer meanwhile.
+            QEventLoop loop;
+            QObject::connect(preview, &report::ReportPreview::completed, &loop, &QEventLoop::quit);
+            QElapsedTimer gap;
+            qint64 longest = 0;
+            QTimer beat;
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                longest = std::max(longest, gap.restart());
+            });
+            gap.start();
+            beat.start(10);
+            if (!preview->isComplete())
+                loop.exec();
+            std::printf("%lld %ld %lld %d %lld\n", firstPage, peakKb(), t.elapsed(), preview->pageCount(), longest);
+            delete preview;
+            return 0;
+        }
+        std::printf("%lld %ld\n", t.elapsed(), peakKb());
         return 0;
     }
     Baseline b;
@@ -347,6 +372,9 @@ int main(int argc, char** argv)
     struct Result {
         qint64 ms = -1;
         long kb = 0;
+        qint64 allMs = -1; // the preview: until its page count is known
+        int pages = 0;
+        qint64 pauseMs = -1; // the preview: the longest time its window did not answer meanwhile
     };
     auto run = [&](const QString& what, const QString& ext) {
         QProcess p;
@@ -357,9 +385,14 @@ int main(int argc, char** argv)
         p.waitForFinished(-1);
         Result r;
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (p.exitCode() == 0 && f.size() == 2) {
+        if (p.exitCode() == 0 && f.size() >= 2) {
             r.ms = f[0].toLongLong();
             r.kb = f[1].toLong();
+            if (f.size() == 5) {
+                r.allMs = f[2].toLongLong();
+                r.pages = f[3].toInt();
+                r.pauseMs = f[4].toLongLong();
+            }
         } else {
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(what), p.readAllStandardError().constData());
         }
@@ -380,5 +413,7 @@ int main(int argc, char** argv)
     line("PDF", ourPdf, basePdf, "<= 1.2x, <= 100 MB");
     line("text", ourText, baseText, "<= 2x, <= 100 MB");
     std::printf("%-28s %9.2f s %7.1f MB   (target <= 1 s)\n", "preview: first page shown", preview.ms / 1000.0, preview.kb / 1024.0);
+    std::printf("%-28s %9.2f s            (%d pages; the window's longest pause meanwhile %lld ms)\n",
+                "preview: page count known", preview.allMs / 1000.0, preview.pages, preview.pauseMs);
     return 0;
 }

@@ -200,7 +200,7 @@ bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& c
     if (!used && !e) {
         ForEachYearFile(
             cnSystem, gNewId,
-            [&](const db::Connection& year) {
+            [&](const db::Connection& year, int) {
                 used = uses(year, QStringLiteral("SELECT 1 FROM SP WHERE Act1Id = ? LIMIT 1"), actId, e)
                     || uses(year, QStringLiteral("SELECT 1 FROM SpOrd WHERE ActId = ? LIMIT 1"), actId, e)
                     || uses(year, QStringLiteral("SELECT 1 FROM OpStkPrty WHERE ActId = ? LIMIT 1"), actId, e);
@@ -210,7 +210,7 @@ bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& c
     }
     if (e) {
         if (e.number == -1)
-            ShowMessage(e.description, MsgInformation, QStringLiteral("Informative message")); // a year file missing
+            ReportYearFileNotFound(e);
         else
             ReportSaveError(QStringLiteral("(Checking the account) "), e);
         return false;

@@ -1,5 +1,7 @@
 #include "masters/product.h"
 
+#include "masters/productgroups.h"
+
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "platform/text/values.h"
@@ -64,20 +66,11 @@ QString AllocateProductCode(const db::Connection& cn, int newId, const QString& 
         return {};
     }
     clearError(error);
-    QList<double> serials;
+    QList<int> serials;
     for (const db::Row& r : rows)
-        serials << text::val(r.text(QStringLiteral("PrdCode")).right(3));
-    if (serials.isEmpty())
-        return subGroupCode + QStringLiteral("001");
-    std::stable_sort(serials.begin(), serials.end());
-    // One past the unbroken run from the lowest serial: each step moves on a row and counts one.
-    qint64 i = qint64(serials.first());
-    for (int k = 1;; ++k) {
-        ++i;
-        if (k >= serials.size() || serials[k] != double(i))
-            break;
-    }
-    return subGroupCode + (QStringLiteral("00") + QString::number(i)).right(3);
+        serials << int(text::val(r.text(QStringLiteral("PrdCode")).right(3)));
+    // One past the unbroken run from the lowest serial, as for the group codes.
+    return subGroupCode + (QStringLiteral("00") + QString::number(NextGroupNumber(serials))).right(3);
 }
 
 QString PackPrdExt1(int productTypeId, int qtyDecimals, int rateDecimals, const QString& storedExt1)

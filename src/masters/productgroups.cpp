@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stockcommon.h"
+#include "core/saves.h"
 #include "platform/text/values.h"
 
 #include <algorithm>
@@ -11,12 +12,10 @@ namespace {
 
 const QString kValidation = QStringLiteral("Validation message");
 
-bool refuse(const QString& text, GroupField field, GroupField* focus)
+SaveResult refuse(const QString& text, const QString& column)
 {
     ShowMessage(text, MsgInformation, kValidation);
-    if (focus)
-        *focus = field;
-    return false;
+    return SaveResult::refused(column);
 }
 
 QString key(const QString& s)
@@ -115,7 +114,8 @@ std::optional<MainGroup> LoadMainGroup(const db::Connection& cn, qint64 id)
     if (!r)
         return std::nullopt;
     return MainGroup{id, r->text(QStringLiteral("PrdGrpMnName")), r->text(QStringLiteral("PrdGrpMnCode")),
-                     r->text(QStringLiteral("PrdGrpMnRmk"))};
+                     r->text(QStringLiteral("PrdGrpMnRmk")),
+                     ReadRowAsRead(cn, QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"), id)};
 }
 
 std::optional<SubGroup> LoadSubGroup(const db::Connection& cn, qint64 id)
@@ -124,7 +124,8 @@ std::optional<SubGroup> LoadSubGroup(const db::Connection& cn, qint64 id)
     if (!r)
         return std::nullopt;
     return SubGroup{id, r->toInt(QStringLiteral("PrdGrpMnId")), r->text(QStringLiteral("PrdGrpName")),
-                    r->text(QStringLiteral("PrdGrpCode")), r->text(QStringLiteral("PrdGrpRmk"))};
+                    r->text(QStringLiteral("PrdGrpCode")), r->text(QStringLiteral("PrdGrpRmk")),
+                    ReadRowAsRead(cn, QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"), id)};
 }
 
 namespace {
@@ -134,114 +135,115 @@ struct Level {
     QString table, idColumn, nameColumn, codeColumn, emptyName, codeTaken;
 };
 
-bool validateGroup(const db::Connection& cn, int newId, const Level& l, qint64 id, const QString& name,
-                   const QString& code, bool add, GroupField* focus)
+SaveResult validateGroup(const db::Connection& cn, int newId, const Level& l, qint64 id, const QString& name,
+                         const QString& code, bool add)
 {
     const qint64 other = add ? 0 : id;
     if (key(name).isEmpty())
-        return refuse(l.emptyName, GroupField::Name, focus);
+        return refuse(l.emptyName, l.nameColumn);
     if (takenBy(cn, l.table, l.idColumn, l.nameColumn, newId, name, other))
-        return refuse(QStringLiteral("This name already exists."), GroupField::Name, focus);
+        return refuse(QStringLiteral("This name already exists."), l.nameColumn);
     if (!key(code).isEmpty() && takenBy(cn, l.table, l.idColumn, l.codeColumn, newId, code, other))
-        return refuse(l.codeTaken, GroupField::Code, focus);
-    return true;
+        return refuse(l.codeTaken, l.codeColumn);
+    return {};
 }
 
-} // namespace
-
-bool ValidateMainGroup(const db::Connection& cn, int newId, const MainGroup& g, bool add, GroupField* focus)
-{
-    static const Level main{QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"), QStringLiteral("PrdGrpMnName"),
-                            QStringLiteral("PrdGrpMnCode"), QStringLiteral("Please enter Main Group name"),
-                            QStringLiteral("This Code already exists.")};
-    return validateGroup(cn, newId, main, g.id, g.name, g.code, add, focus);
-}
-
-bool ValidateSubGroup(const db::Connection& cn, int newId, const SubGroup& g, bool add, GroupField* focus)
-{
-    static const Level sub{QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"), QStringLiteral("PrdGrpName"),
-                           QStringLiteral("PrdGrpCode"), QStringLiteral("Please enter Product Group name"),
-                           QStringLiteral("This code already exists.")};
-    if (!validateGroup(cn, newId, sub, g.id, g.name, g.code, add, focus))
-        return false;
-    if (g.mainId <= 0)
-        return refuse(QStringLiteral("Please select group."), GroupField::MainGroup, focus);
-    return true;
-}
-
-namespace {
+const Level kMain{QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"), QStringLiteral("PrdGrpMnName"),
+                  QStringLiteral("PrdGrpMnCode"), QStringLiteral("Please enter Main Group name"),
+                  QStringLiteral("This Code already exists.")};
+const Level kSub{QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"), QStringLiteral("PrdGrpName"),
+                 QStringLiteral("PrdGrpCode"), QStringLiteral("Please enter Product Group name"),
+                 QStringLiteral("This code already exists.")};
 
 // A full level leaves the code empty; a group without a code is never written.
-bool refuseNoCode(const QString& code, GroupField* focus)
+SaveResult refuseNoCode(const QString& code, const QString& column)
 {
     if (!code.trimmed().isEmpty())
-        return false;
-    refuse(QStringLiteral("No free code is left for this group."), GroupField::Code, focus);
-    return true;
+        return {};
+    return refuse(QStringLiteral("No free code is left for this group."), column);
 }
+
+const QString kMainError = QStringLiteral("(Saving main group) ");
+const QString kSubError = QStringLiteral("(Saving sub group) ");
 
 } // namespace
 
-bool SaveMainGroup(const db::Connection& cn, int newId, MainGroup& g, bool add, GroupField* focus)
+SaveResult ValidateMainGroup(const db::Connection& cn, int newId, const MainGroup& g, bool add)
 {
-    if (!ValidateMainGroup(cn, newId, g, add, focus) || refuseNoCode(g.code, focus))
-        return false;
+    return validateGroup(cn, newId, kMain, g.id, g.name, g.code, add);
+}
+
+SaveResult ValidateSubGroup(const db::Connection& cn, int newId, const SubGroup& g, bool add)
+{
+    if (SaveResult r = validateGroup(cn, newId, kSub, g.id, g.name, g.code, add); !r.saved())
+        return r;
+    if (g.mainId <= 0)
+        return refuse(QStringLiteral("Please select group."), QStringLiteral("PrdGrpMnId"));
+    return {};
+}
+
+SaveResult SaveMainGroup(const db::Connection& cn, int newId, MainGroup& g, bool add)
+{
+    if (!InTransaction(cn))
+        return NoTransaction(kMainError);
+    if (SaveResult r = ValidateMainGroup(cn, newId, g, add); !r.saved())
+        return r;
+    if (SaveResult r = refuseNoCode(g.code, kMain.codeColumn); !r.saved())
+        return r;
     db::Error e;
     if (add) {
         const qint64 id = NextId(cn, QStringLiteral("select max(PrdGrpMnId) from PrdGrpMn"),
                                  QStringLiteral("Add/Edit Main Group Master"));
         if (id <= 0)
-            return false;
-        g.id = id;
+            return SaveResult::failed({-1, QStringLiteral("No next main group id.")}); // NextId has said why
         cn.exec(QStringLiteral("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName, PrdGrpMnCode, PrdGrpMnRmk) "
                                "VALUES (?, ?, ?, ?, ?)"),
-                {g.id, newId, g.name.left(100), g.code, g.remarks}, &e);
-    } else if (cn.exec(QStringLiteral("UPDATE PrdGrpMn SET NewID = ?, PrdGrpMnName = ?, PrdGrpMnCode = ?, "
-                                      "PrdGrpMnRmk = ? WHERE PrdGrpMnId = ?"),
-                       {newId, g.name.left(100), g.code, g.remarks, g.id}, &e)
-               == 0) {
-        e = {-1, QStringLiteral("The main group is no longer there.")};
+                {id, newId, g.name.left(100), g.code, g.remarks}, &e);
+        if (!e)
+            g.id = id;
+    } else {
+        if (SaveResult same = CheckRowAsRead(cn, g.asRead, kMainError); !same.saved())
+            return same;
+        cn.exec(QStringLiteral("UPDATE PrdGrpMn SET NewID = ?, PrdGrpMnName = ?, PrdGrpMnCode = ?, PrdGrpMnRmk = ? "
+                               "WHERE PrdGrpMnId = ?"),
+                {newId, g.name.left(100), g.code, g.remarks, g.id}, &e);
     }
-    if (e) {
-        reportError(QStringLiteral("(Saving main group) "), e);
-        return false;
-    }
-    return true;
+    return e ? ReportSaveError(kMainError, e) : SaveResult{};
 }
 
-bool SaveSubGroup(const db::Connection& cn, int newId, SubGroup& g, bool add, GroupField* focus)
+SaveResult SaveSubGroup(const db::Connection& cn, int newId, SubGroup& g, bool add)
 {
-    if (!ValidateSubGroup(cn, newId, g, add, focus) || refuseNoCode(g.code, focus))
-        return false;
-    db::Error e;
+    if (!InTransaction(cn))
+        return NoTransaction(kSubError);
+    if (SaveResult r = ValidateSubGroup(cn, newId, g, add); !r.saved())
+        return r;
+    if (SaveResult r = refuseNoCode(g.code, kSub.codeColumn); !r.saved())
+        return r;
     bool failed = false;
     // The chosen main group may have gone since the list was filled.
-    if (!RecordExists(cn, QStringLiteral("SELECT 1 FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {g.mainId}, &failed)) {
-        if (!failed)
-            refuse(QStringLiteral("Please select group."), GroupField::MainGroup, focus);
-        return false;
-    }
+    if (!RecordExists(cn, QStringLiteral("SELECT 1 FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {g.mainId}, &failed))
+        return failed ? SaveResult::failed({-1, QStringLiteral("The main groups could not be read.")})
+                      : refuse(QStringLiteral("Please select group."), QStringLiteral("PrdGrpMnId"));
     const QString name = g.name.left(200), code = g.code.left(20), rmk = g.remarks.left(50);
+    db::Error e;
     if (add) {
         const qint64 id = NextId(cn, QStringLiteral("select max(PrdGrpId) from PrdGrpMst"),
                                  QStringLiteral("Add/Edit Product Group Master"));
         if (id <= 0)
-            return false;
-        g.id = id;
+            return SaveResult::failed({-1, QStringLiteral("No next sub group id.")}); // NextId has said why
         cn.exec(QStringLiteral("INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName, PrdGrpCode, PrdGrpRmk) "
                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                {g.id, newId, g.mainId, name, code, rmk}, &e);
-    } else if (cn.exec(QStringLiteral("UPDATE PrdGrpMst SET NewID = ?, PrdGrpMnId = ?, PrdGrpName = ?, PrdGrpCode = ?, "
-                                      "PrdGrpRmk = ? WHERE PrdGrpId = ?"),
-                       {newId, g.mainId, name, code, rmk, g.id}, &e)
-               == 0) {
-        e = {-1, QStringLiteral("The sub group is no longer there.")};
+                {id, newId, g.mainId, name, code, rmk}, &e);
+        if (!e)
+            g.id = id;
+    } else {
+        if (SaveResult same = CheckRowAsRead(cn, g.asRead, kSubError); !same.saved())
+            return same;
+        cn.exec(QStringLiteral("UPDATE PrdGrpMst SET NewID = ?, PrdGrpMnId = ?, PrdGrpName = ?, PrdGrpCode = ?, "
+                               "PrdGrpRmk = ? WHERE PrdGrpId = ?"),
+                {newId, g.mainId, name, code, rmk, g.id}, &e);
     }
-    if (e) {
-        reportError(QStringLiteral("(Saving sub group) "), e);
-        return false;
-    }
-    return true;
+    return e ? ReportSaveError(kSubError, e) : SaveResult{};
 }
 
 namespace {
@@ -261,16 +263,19 @@ const QString kMainChild = QStringLiteral("SELECT 1 FROM PrdGrpMst WHERE PrdGrpM
 const QString kSubSelf = QStringLiteral("SELECT 1 FROM PrdGrpMst WHERE PrdGrpId = ?");
 const QString kSubChild = QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdGrpId = ?");
 
-bool deleteChecked(const db::Connection& cn, DeleteCheck check, const QString& sql, qint64 id, db::Error* error)
+SaveResult deleteChecked(const db::Connection& cn, DeleteCheck check, const QString& sql, qint64 id)
 {
+    const QString prefix = QStringLiteral("(Deleting group) ");
+    if (!InTransaction(cn))
+        return NoTransaction(prefix);
+    if (check == DeleteCheck::Failed)
+        return SaveResult::failed({-1, QStringLiteral("The group could not be read.")}); // said by the query
+    if (check != DeleteCheck::Allowed)
+        return {SaveResult::RowChanged, {}, {}};
     db::Error e;
-    if (check == DeleteCheck::Allowed && cn.exec(sql, {id}, &e) == 1)
-        return true;
-    if (!e)
-        e = {-1, QStringLiteral("The group was changed by another user.")};
-    if (error)
-        *error = e;
-    return false;
+    if (cn.exec(sql, {id}, &e) < 0)
+        return ReportSaveError(prefix, e);
+    return {};
 }
 
 } // namespace
@@ -285,14 +290,12 @@ DeleteCheck CheckSubGroupDelete(const db::Connection& cn, qint64 id)
     return checkDelete(cn, kSubSelf, kSubChild, id);
 }
 
-bool DeleteMainGroup(const db::Connection& cn, qint64 id, db::Error* error)
+SaveResult DeleteMainGroup(const db::Connection& cn, qint64 id)
 {
-    return deleteChecked(cn, CheckMainGroupDelete(cn, id), QStringLiteral("DELETE FROM PrdGrpMn WHERE PrdGrpMnId = ?"),
-                         id, error);
+    return deleteChecked(cn, CheckMainGroupDelete(cn, id), QStringLiteral("DELETE FROM PrdGrpMn WHERE PrdGrpMnId = ?"), id);
 }
 
-bool DeleteSubGroup(const db::Connection& cn, qint64 id, db::Error* error)
+SaveResult DeleteSubGroup(const db::Connection& cn, qint64 id)
 {
-    return deleteChecked(cn, CheckSubGroupDelete(cn, id), QStringLiteral("DELETE FROM PrdGrpMst WHERE PrdGrpId = ?"),
-                         id, error);
+    return deleteChecked(cn, CheckSubGroupDelete(cn, id), QStringLiteral("DELETE FROM PrdGrpMst WHERE PrdGrpId = ?"), id);
 }

@@ -1,11 +1,9 @@
 #include "masters/productsearch.h"
 
-#include "core/queries.h"
 
 namespace {
 
 const QString kList = QStringLiteral("SELECT PrdCode, PrdName, PrdId FROM PrdMst ");
-const QString kSourceTypes = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')");
 
 QList<ProductHit> run(const db::Connection& cn, const QString& sql, const db::Params& params, db::Error* error)
 {
@@ -126,54 +124,6 @@ QList<ProductHit> SearchBySource(const db::Connection& cn, int newId, qint64 act
                {newId, actId}, error);
 }
 
-qint64 FindPartId(const db::Connection& cn, int newId, int part, const QString& name)
-{
-    if (part < 1 || part > 5)
-        return 0;
-    return qint64(NumValue(GetValue(
-        cn, QStringLiteral("SELECT PrdId%1 FROM PrdMst%1 WHERE NewID = ? AND UPPER(TRIM(PrdName%1)) = UPPER(TRIM(?))")
-                .arg(part),
-        {newId, name})));
-}
-
-qint64 FindSourceByCode(const db::Connection& cn, int newId, const QString& code)
-{
-    return qint64(NumValue(GetValue(
-        cn, QStringLiteral("SELECT ActId FROM ActMst WHERE UPPER(TRIM(ActUsrCode1)) = UPPER(TRIM(?)) AND NewID = ?"),
-        {code, newId})));
-}
-
-qint64 FindSourceByName(const db::Connection& cn, int newId, const QString& name)
-{
-    return qint64(NumValue(GetValue(
-        cn, QStringLiteral("SELECT ActId FROM ActMst WHERE UPPER(TRIM(ActName)) = UPPER(TRIM(?)) AND NewID = ?"),
-        {name, newId})));
-}
-
-SourceAccount ReadSourceAccount(const db::Connection& cn, qint64 actId)
-{
-    SourceAccount account;
-    account.result = SourceAccountLookup::Found;
-    account.actId = actId;
-    account.name = GetValue(cn, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {actId}).toString();
-    account.code = GetValue(cn, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {actId}).toString();
-    return account;
-}
-
-bool IsSourceAccount(const db::Connection& cn, qint64 actId)
-{
-    return RecordExists(cn,
-                        QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
-                                       "ActGrpMst.ActGrpId AND ActId = ? AND ActGrpType IN ")
-                            + kSourceTypes,
-                        {actId});
-}
-
-bool GridCodeEditable(const QString& code)
-{
-    return code == u"0" || code == u"1" || code == u"2" || code == u"3" || code == u"4";
-}
-
 bool GridKeyAccepted(const QString& code, QChar c)
 {
     if (c == u'\'')
@@ -190,27 +140,16 @@ bool GridKeyAccepted(const QString& code, QChar c)
 SearchLists LoadSearchLists(const db::Connection& cn, int newId)
 {
     SearchLists l;
-    for (const db::Row& r : cn.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
-                                                  "ActGrpMst.ActGrpId AND ActGrpType IN ")
-                                       + kSourceTypes + QStringLiteral(" AND ActMst.NewID = ? ORDER BY ActName"),
-                                   {newId}))
-        l.sources.append({r.toInt(QStringLiteral("ActId")), r.text(QStringLiteral("ActName"))});
+    l.sources = SourceAccountNames(cn, newId);
     if (const auto cap = cn.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY PrdCaptionId LIMIT 1"),
                                 {newId})) {
         l.captions = QStringList();
         for (int k = 1; k <= 5; ++k)
             *l.captions << cap->text(QStringLiteral("Cap%1").arg(k));
     }
-    for (int k = 1; k <= 5; ++k) {
-        QStringList names;
-        for (const db::Row& r :
-             cn.all(QStringLiteral("SELECT PrdName%1 FROM PrdMst%1 WHERE NewID = ? ORDER BY PrdName%1").arg(k), {newId}))
-            names << r.value(0).toString();
-        l.parts << names;
-    }
-    for (const db::Row& r : cn.all(QStringLiteral("SELECT * FROM PrdFld WHERE NewID = ? ORDER BY PrdFldId"), {newId}))
-        l.fields << ExtraField{r.toInt(QStringLiteral("PrdFldId")), r.text(QStringLiteral("PrdFldName")),
-                               r.text(QStringLiteral("PrdFldValId")).trimmed().toUpper()};
+    for (int k = 1; k <= 5; ++k)
+        l.parts << NamePartTexts(cn, k, newId);
+    l.fields = LoadProductFields(cn, newId, 0);
     return l;
 }
 

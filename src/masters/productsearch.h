@@ -56,34 +56,16 @@ QList<ProductHit> SearchByExtraFields(const db::Connection& cn, int newId, const
 
 QList<ProductHit> SearchBySource(const db::Connection& cn, int newId, qint64 actId, db::Error* error = nullptr);
 
-// The id of the part named `name` (trimmed, any case) in list `part` (1 to 5); 0 when none.
-qint64 FindPartId(const db::Connection& cn, int newId, int part, const QString& name);
-
-// A source account of the company by its user code or its name (trimmed, any case): its id, 0
-// when no account of the company has it.
-qint64 FindSourceByCode(const db::Connection& cn, int newId, const QString& code);
-qint64 FindSourceByName(const db::Connection& cn, int newId, const QString& name);
-// The account's name and user code (the product record's SourceAccount, found).
-SourceAccount ReadSourceAccount(const db::Connection& cn, qint64 actId);
-// Whether the account's group is one of the party types a source may have.
-bool IsSourceAccount(const db::Connection& cn, qint64 actId);
-
-// The characters a cell of the extra-field grid takes for its field's validation code; a code
-// other than "0" to "4" takes none.
-bool GridCodeEditable(const QString& code);
+// The characters a cell of the extra-field grid takes for its field's validation code (a cell
+// opens only where ExtraFieldEditable says so).
 bool GridKeyAccepted(const QString& code, QChar c);
 
 // What the search dialog's lists and labels show, read when it opens.
-struct ExtraField {
-    qint64 id = 0;
-    QString name;
-    QString code; // the validation code, trimmed, in upper case
-};
 struct SearchLists {
-    QList<std::pair<qint64, QString>> sources; // source accounts by name
-    std::optional<QStringList> captions;       // the company's five part captions, when it has them
-    QList<QStringList> parts;                  // the names of each of the five part lists
-    QList<ExtraField> fields;
+    QStringList sources;                  // names of the accounts a source may name
+    std::optional<QStringList> captions;  // the company's five part captions, when it has them
+    QList<QStringList> parts;             // the names of each of the five part lists
+    QList<ProductFieldValue> fields;      // the company's extra fields (values empty)
 };
 SearchLists LoadSearchLists(const db::Connection& cn, int newId);
 

@@ -3,7 +3,9 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
-#include "core/session.h"
+#include "masters/yearfiles.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 
@@ -74,11 +76,6 @@ bool missingTable(const db::Error& e)
 
 bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
 {
-    db::Error e;
-    const QList<db::Row> years =
-        cnSys.all(QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldId"), {newId}, &e);
-    if (e)
-        return false;
     const QStringList checks = {
         QStringLiteral("SELECT 1 FROM SPDet INNER JOIN SP ON SP.SPId = SPDet.SPId "
                        "WHERE SPDet.PrdId = :prd AND SP.NewId = :new AND SP.OldId = :old LIMIT 1"),
@@ -89,40 +86,40 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
         QStringLiteral("SELECT 1 FROM Book2 INNER JOIN Book1 ON Book1.Book1Id = Book2.Book1Id "
                        "WHERE Book2.PrdId = :prd AND Book1.NewId = :new AND Book1.OldId = :old LIMIT 1"),
     };
-    for (const db::Row& year : years) {
-        const QString dbName = year.text(QStringLiteral("dbName"));
-        db::Connection cn;
-        db::Error openError;
-        if (IsPlainFileName(dbName))
-            cn = db::Connection::openExisting(appFile(dbName.trimmed()), &openError);
-        if (!cn.isOpen()) {
-            ShowMessage(QStringLiteral("File ") + dbName + QStringLiteral(" not found"), MsgCritical,
-                        QStringLiteral("validation Message"));
-            return false;
-        }
-        const db::NamedParams p(
-            {{QStringLiteral(":prd"), prdId}, {QStringLiteral(":new"), newId}, {QStringLiteral(":old"), year.value(QStringLiteral("OldId"))}});
-        for (const QString& sql : checks) {
-            db::Error qe;
-            const QVariant found = cn.scalar(sql, p, &qe);
-            if (qe) {
-                if (missingTable(qe))
+    bool used = false;
+    bool queryFailed = false;
+    db::Error e;
+    const bool walked = ForEachYearFile(
+        cnSys, newId,
+        [&](const db::Connection& cn, int oldId) {
+            const db::NamedParams p(
+                {{QStringLiteral(":prd"), prdId}, {QStringLiteral(":new"), newId}, {QStringLiteral(":old"), oldId}});
+            for (const QString& sql : checks) {
+                db::Error qe;
+                const QVariant found = cn.scalar(sql, p, &qe);
+                if (qe && missingTable(qe))
                     continue;
-                // A damaged file reads as one that cannot be opened.
-                if (qe.number == 26 || qe.number == 11 || qe.number == 14) {
-                    ShowMessage(QStringLiteral("File ") + dbName + QStringLiteral(" not found"), MsgCritical,
-                                QStringLiteral("validation Message"));
+                if (qe) {
+                    // A damaged file reads as one that cannot be opened; other failures refuse quietly.
+                    if (qe.number == 26 || qe.number == 11 || qe.number == 14)
+                        ReportYearFileNotFound({-1, QStringLiteral("File ") + QFileInfo(cn.path()).fileName() + QStringLiteral(" not found")});
+                    queryFailed = true;
+                    return false;
                 }
-                return false;
+                if (found.isValid()) {
+                    used = true;
+                    return false;
+                }
             }
-            if (found.isValid()) {
-                ShowMessage(QStringLiteral("There are some transactions for this product, therefore it can not be deleted."),
-                            MsgCritical, QStringLiteral("Message"));
-                return false;
-            }
-        }
-    }
-    return true;
+            return true;
+        },
+        &e);
+    if (used)
+        ShowMessage(QStringLiteral("There are some transactions for this product, therefore it can not be deleted."),
+                    MsgCritical, QStringLiteral("Message"));
+    else if (!walked && !queryFailed && e.number == -1)
+        ReportYearFileNotFound(e); // the year's file is missing or cannot be opened
+    return walked && !used;
 }
 
 ProductPlace FindProductPlace(const db::Connection& cnMaster, qint64 prdId)
@@ -139,15 +136,23 @@ bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed)
     return RecordExists(cnMaster, QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdId = ?"), {prdId}, failed);
 }
 
-bool DeleteProduct(const db::Connection& cnMaster, qint64 prdId, db::Error* error)
+SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys)
 {
+    const QString prefix = QStringLiteral("(Deleting product) ");
+    if (!InTransaction(cnMaster))
+        return NoTransaction(prefix);
+    if (!CheckProductUnused(prdId, newId, cnSys))
+        return SaveResult::refused();
     db::Error e;
     cnMaster.exec(QStringLiteral("DELETE FROM PrdDetFld WHERE PrdId = ?"), {prdId}, &e);
     if (!e)
         cnMaster.exec(QStringLiteral("DELETE FROM PrdSource WHERE PrdId = ?"), {prdId}, &e);
-    if (!e && cnMaster.exec(QStringLiteral("DELETE FROM PrdMst WHERE PrdId = ?"), {prdId}, &e) == 0)
-        e = {-1, QStringLiteral("The product was deleted by another user.")};
-    if (error)
-        *error = e;
-    return !e;
+    qint64 n = 0;
+    if (!e)
+        n = cnMaster.exec(QStringLiteral("DELETE FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
+    if (e)
+        return ReportSaveError(prefix, e);
+    if (n == 0)
+        return {SaveResult::RowChanged, {}, {}}; // deleted by another user meanwhile
+    return {};
 }

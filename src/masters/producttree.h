@@ -1,6 +1,7 @@
 #pragma once
 // The company's product hierarchy as the product tree shows it, and the deletion of a product.
 
+#include "core/saves.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -38,6 +39,7 @@ ProductPlace FindProductPlace(const db::Connection& cnMaster, qint64 prdId);
 bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys);
 
 // Deletes the product with its extra-field values and sources inside the caller's open
-// transaction on the masters file; false when the row is gone or on a database error.
-bool DeleteProduct(const db::Connection& cnMaster, qint64 prdId, db::Error* error = nullptr);
+// transaction on the masters file, checking again there that no year uses it (refused with the
+// check's message) and that it is still there (RowChanged).
+SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys);
 bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed = nullptr);

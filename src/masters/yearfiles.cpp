@@ -1,6 +1,7 @@
 #include "masters/yearfiles.h"
 
 #include "core/globals.h"
+#include "core/messages.h"
 #include "core/session.h"
 
 #include <QFileInfo>
@@ -16,11 +17,11 @@ bool samePath(const QString& a, const QString& b)
 } // namespace
 
 bool ForEachYearFile(const db::Connection& cnSystem, int newId,
-                     const std::function<bool(const db::Connection& year)>& visit, db::Error* error)
+                     const std::function<bool(const db::Connection& year, int oldId)>& visit, db::Error* error)
 {
     db::Error e;
     const QList<db::Row> years = cnSystem.all(
-        QStringLiteral("SELECT dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
+        QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
     if (error)
         *error = e;
     if (e)
@@ -38,8 +39,13 @@ bool ForEachYearFile(const db::Connection& cnSystem, int newId,
                 *error = {-1, QStringLiteral("File ") + name + QStringLiteral(" not found")};
             return false;
         }
-        if (!visit(cn))
+        if (!visit(cn, int(year.toInt(QStringLiteral("OldId")))))
             return false;
     }
     return true;
+}
+
+void ReportYearFileNotFound(const db::Error& e)
+{
+    ShowMessage(e.description, MsgCritical, QStringLiteral("validation Message"));
 }

@@ -105,6 +105,9 @@ MDIInv::MDIInv(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     // Report previews are child windows of the main window.
     report::setPreviewPresenter([this](report::ReportPreview* preview, const report::WindowOptions& options) {
+        // A modal print dialog would block the child window: its preview is a window of its own.
+        if (QApplication::activeModalWidget())
+            return false;
         showChild(preview);
         if (options.windowState == 2)
             if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget()))

@@ -127,18 +127,13 @@ TEST_F(SearchTest, ExtraFieldsListOneRowPerMatchingValue)
     EXPECT_EQ(ids({}).size(), 4);
 }
 
-TEST_F(SearchTest, SourcesAreFoundByCodeOrNameAmongPartyAccounts)
+TEST_F(SearchTest, SourceSearchListsTheAccountsProducts)
 {
     s.masters.exec("INSERT INTO ActGrpMst (ActGrpId, NewId, ActGrpType) VALUES (901, 1, 'PRTY'), (902, 1, 'SALE')");
     s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) VALUES "
                    "(501, 1, 'D''Souza Traders', 901, 'DS1'), (502, 1, 'Sales', 902, 'S1'), "
                    "(503, 2, 'Far Firm', 901, 'FF')");
     s.masters.exec("INSERT INTO PrdSource (PrdId, ActId) VALUES (5, 501), (2, 501)");
-    EXPECT_EQ(FindSourceByCode(s.masters, 1, " ds1 "), 501);
-    EXPECT_EQ(FindSourceByName(s.masters, 1, "d'souza traders"), 501);
-    EXPECT_EQ(FindSourceByCode(s.masters, 1, "FF"), 0);
-    EXPECT_TRUE(IsSourceAccount(s.masters, 501));
-    EXPECT_FALSE(IsSourceAccount(s.masters, 502));
     QStringList names;
     for (const ProductHit& h : SearchBySource(s.masters, 1, 501))
         names << h.name;
@@ -162,7 +157,6 @@ TEST_F(SearchTest, GridCellsTakeTheCharactersOfTheirCode)
             if (GridKeyAccepted(c.code, ch))
                 taken += ch;
         EXPECT_EQ(taken, c.taken) << c.code.toStdString();
-        EXPECT_EQ(GridCodeEditable(c.code), c.code != "5");
     }
     EXPECT_EQ(JoinIds({12, 7, 40}), "12,7,40");
     EXPECT_EQ(JoinIds({}), "");

@@ -71,20 +71,20 @@ TEST_F(GroupsTest, MainGroupChecksNameAndCodeTrimmedInAnyCase)
         MainGroup g;
         bool add;
         QString message;
-        GroupField field;
+        QString field;
     };
     const QList<Case> cases = {
-        {{0, "   ", "03", ""}, true, "Please enter Main Group name", GroupField::Name},
-        {{0, "  tOOLS ", "03", ""}, true, "This name already exists.", GroupField::Name},
-        {{0, "Hammers", " 01", ""}, true, "This Code already exists.", GroupField::Code},
-        {{tools, "TOOLS", "01", ""}, false, "", GroupField::None},
-        {{0, "Paints", "02", ""}, true, "", GroupField::None}, // another company's
+        {{0, "   ", "03", ""}, true, "Please enter Main Group name", "PrdGrpMnName"},
+        {{0, "  tOOLS ", "03", ""}, true, "This name already exists.", "PrdGrpMnName"},
+        {{0, "Hammers", " 01", ""}, true, "This Code already exists.", "PrdGrpMnCode"},
+        {{tools, "TOOLS", "01", ""}, false, "", ""},
+        {{0, "Paints", "02", ""}, true, "", ""}, // another company's
     };
     for (const Case& c : cases) {
         messages.clear();
-        GroupField focus = GroupField::None;
-        EXPECT_EQ(ValidateMainGroup(s.masters, 1, c.g, c.add, &focus), c.message.isEmpty()) << c.message.toStdString();
-        EXPECT_EQ(focus, c.field);
+        const SaveResult r = ValidateMainGroup(s.masters, 1, c.g, c.add);
+        EXPECT_EQ(r.saved(), c.message.isEmpty()) << c.message.toStdString();
+        EXPECT_EQ(r.field, c.field);
         if (!c.message.isEmpty()) {
             ASSERT_EQ(messages.messages().size(), 1);
             EXPECT_EQ(messages.messages()[0], (Message{c.message, MsgInformation, "Validation message"}));
@@ -96,51 +96,51 @@ TEST_F(GroupsTest, SubGroupChecksAndSaveCutsItsTexts)
 {
     const qint64 tools = addMain("Tools", "01");
     addSub(tools, "Spanners", "0101");
-    GroupField focus = GroupField::None;
     SubGroup dup{0, tools, "spanners ", "0102", ""};
-    EXPECT_FALSE(ValidateSubGroup(s.masters, 1, dup, true, &focus));
+    EXPECT_EQ(ValidateSubGroup(s.masters, 1, dup, true).field, "PrdGrpName");
     SubGroup code{0, tools, "Drills", "0101", ""};
-    EXPECT_FALSE(ValidateSubGroup(s.masters, 1, code, true, &focus));
+    EXPECT_EQ(ValidateSubGroup(s.masters, 1, code, true).field, "PrdGrpCode");
     SubGroup none{0, 0, "Drills", "0102", ""};
-    EXPECT_FALSE(ValidateSubGroup(s.masters, 1, none, true, &focus));
-    EXPECT_EQ(focus, GroupField::MainGroup);
+    EXPECT_EQ(ValidateSubGroup(s.masters, 1, none, true).field, "PrdGrpMnId");
     EXPECT_EQ(messages.texts(),
               (QStringList{"This name already exists.", "This code already exists.", "Please select group."}));
 
     SubGroup g{0, tools, QString(250, u'd') + "'s", "0102", QString(60, u'r')};
-    {
-        db::Transaction t(s.masters);
-        ASSERT_TRUE(SaveSubGroup(s.masters, 1, g, true));
-        ASSERT_TRUE(t.commit());
-    }
+    ASSERT_TRUE(SaveInTransaction(s.masters, [&] { return SaveSubGroup(s.masters, 1, g, true); }, "").saved());
     EXPECT_EQ(g.id, 2);
     const auto saved = LoadSubGroup(s.masters, g.id);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name.size(), 200);
     EXPECT_EQ(saved->remarks.size(), 50);
     EXPECT_EQ(saved->mainId, tools);
+    // Without a transaction nothing is written.
+    SubGroup loose{0, tools, "Loose", "0103", ""};
+    EXPECT_FALSE(SaveSubGroup(s.masters, 1, loose, true).saved());
+    EXPECT_EQ(s.masters.scalar("SELECT COUNT(*) FROM PrdGrpMst").toInt(), 2);
 }
 
-TEST_F(GroupsTest, MainGroupSaveAddsAndEdits)
+TEST_F(GroupsTest, MainGroupSaveAddsAndEditsAndRefusesARowChangedMeanwhile)
 {
     MainGroup g{0, "Owner's tools", "01", "first"};
-    {
-        db::Transaction t(s.masters);
-        ASSERT_TRUE(SaveMainGroup(s.masters, 1, g, true));
-        ASSERT_TRUE(t.commit());
-    }
-    g.name = "Tools";
-    {
-        db::Transaction t(s.masters);
-        ASSERT_TRUE(SaveMainGroup(s.masters, 1, g, false));
-        ASSERT_TRUE(t.commit());
-    }
+    ASSERT_TRUE(SaveInTransaction(s.masters, [&] { return SaveMainGroup(s.masters, 1, g, true); }, "").saved());
+    auto read = LoadMainGroup(s.masters, g.id);
+    ASSERT_TRUE(read);
+    read->name = "Tools";
+    ASSERT_TRUE(SaveInTransaction(s.masters, [&] { return SaveMainGroup(s.masters, 1, *read, false); }, "").saved());
     const auto saved = LoadMainGroup(s.masters, g.id);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, "Tools");
     EXPECT_EQ(saved->code, "01");
     EXPECT_EQ(saved->remarks, "first");
     EXPECT_TRUE(messages.messages().isEmpty());
+
+    // Another workstation renames it after it was read here: this edit is refused.
+    MainGroup mine = *saved;
+    s.masters.exec("UPDATE PrdGrpMn SET PrdGrpMnRmk = 'theirs' WHERE PrdGrpMnId = ?", {g.id});
+    mine.name = "Hand tools";
+    EXPECT_EQ(SaveInTransaction(s.masters, [&] { return SaveMainGroup(s.masters, 1, mine, false); }, "").outcome,
+              SaveResult::RowChanged);
+    EXPECT_EQ(LoadMainGroup(s.masters, g.id)->name, "Tools");
 }
 
 TEST_F(GroupsTest, GroupDeletesAreRefusedWhileSomethingStandsUnder)
@@ -151,19 +151,22 @@ TEST_F(GroupsTest, GroupDeletesAreRefusedWhileSomethingStandsUnder)
     EXPECT_EQ(CheckMainGroupDelete(s.masters, tools), DeleteCheck::InUse);
     EXPECT_EQ(CheckSubGroupDelete(s.masters, spanners), DeleteCheck::InUse);
     EXPECT_EQ(CheckSubGroupDelete(s.masters, 99), DeleteCheck::Missing);
-    {
-        db::Transaction t(s.masters);
-        EXPECT_FALSE(DeleteSubGroup(s.masters, spanners));
-    }
+    EXPECT_EQ(SaveInTransaction(s.masters, [&] { return DeleteSubGroup(s.masters, spanners); }, "").outcome,
+              SaveResult::RowChanged);
     s.masters.exec("INSERT INTO PrdDetFld (PrdId, PrdFldId, PrdFldVal) VALUES (?, 1, 'x')", {p});
     s.masters.exec("INSERT INTO PrdSource (PrdId, ActId) VALUES (?, 40)", {p});
-    {
-        db::Transaction t(s.masters);
-        ASSERT_TRUE(DeleteProduct(s.masters, p));
-        ASSERT_TRUE(DeleteSubGroup(s.masters, spanners));
-        ASSERT_TRUE(DeleteMainGroup(s.masters, tools));
-        ASSERT_TRUE(t.commit());
-    }
+    // One transaction for the three: a product, its sub group, its main group.
+    const SaveResult r = SaveInTransaction(
+        s.masters,
+        [&] {
+            for (const SaveResult& step : {DeleteProduct(s.masters, p, 1, cnSys), DeleteSubGroup(s.masters, spanners),
+                                           DeleteMainGroup(s.masters, tools)})
+                if (!step.saved())
+                    return step;
+            return SaveResult{};
+        },
+        "");
+    ASSERT_TRUE(r.saved());
     for (const char* table : {"PrdMst", "PrdDetFld", "PrdSource", "PrdGrpMst", "PrdGrpMn"})
         EXPECT_EQ(s.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
 }
@@ -233,11 +236,12 @@ TEST_F(UnusedTest, AUseInAnyYearRefusesTheDelete)
             ASSERT_GE(y.exec(sql, db::NamedParams({{":prd", prd}, {":old", oldId2}})), 1) << sql.toStdString();
         messages.clear();
         EXPECT_EQ(CheckProductUnused(prd, 1, cnSys), !c.refused) << c.what;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(messages.messages().value(0),
                       (Message{"There are some transactions for this product, therefore it can not be deleted.",
                                MsgCritical, "Message"}))
                 << c.what;
+        }
         for (const char* t : {"SP", "SPDet", "SF1", "SF2", "OpStk", "PrdEnt", "Book1", "Book2"})
             y.exec(QStringLiteral("DELETE FROM %1").arg(t));
     }

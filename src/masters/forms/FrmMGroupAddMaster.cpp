@@ -7,9 +7,10 @@
 
 
 FrmMGroupAddMaster::FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent)
-    : ui::FormDialog(parent), m_add(add), m_id(id)
+    : ui::FormDialog(parent), m_add(add)
 {
     setObjectName(QStringLiteral("FrmMGroupAddMaster"));
+    m_group.id = add ? 0 : id;
     setWindowTitle(QStringLiteral("Add/Edit Main Group Master"));
     groupdialogs::setUp(this, txtName, txtCode, cmdCancel);
     txtName->setMaxLength(100);
@@ -23,12 +24,13 @@ FrmMGroupAddMaster::FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent)
     }.attachTo(this);
 
     if (m_add)
-        txtCode->setText(AllocateMainGroupCode(cnMaster, gNewId));
+        txtCode->setText(AllocateMainGroupCode(cnMaster, m_newId));
 }
 
 void FrmMGroupAddMaster::TxtNameChange()
 {
-    if (const auto g = LoadMainGroup(cnMaster, m_id)) {
+    if (const auto g = LoadMainGroup(cnMaster, m_group.id)) {
+        m_group = *g;
         txtName->setText(g->name);
         txtCode->setText(g->code);
         txtRemarks->setText(g->remarks);
@@ -37,12 +39,15 @@ void FrmMGroupAddMaster::TxtNameChange()
 
 void FrmMGroupAddMaster::cmdSave_Click()
 {
-    MainGroup g{m_id, txtName->text(), txtCode->text(), txtRemarks->text()};
-    GroupField focus = GroupField::None;
-    const bool saved = groupdialogs::saveInTransaction([&] { return SaveMainGroup(cnMaster, gNewId, g, m_add, &focus); });
-    if (!saved) {
-        groupdialogs::focusField(focus, txtName, txtCode, nullptr);
-        return;
-    }
-    groupdialogs::close(this, true);
+    m_group.name = txtName->text();
+    m_group.code = txtCode->text();
+    m_group.remarks = txtRemarks->text();
+    const SaveResult r = groupdialogs::save(
+        [&] { return SaveMainGroup(cnMaster, m_newId, m_group, m_add); },
+        QStringLiteral("(Saving main group) "),
+        {{QStringLiteral("PrdGrpMnName"), txtName}, {QStringLiteral("PrdGrpMnCode"), txtCode}});
+    if (r.saved())
+        groupdialogs::close(this, true);
+    else if (r.outcome == SaveResult::RowChanged)
+        TxtNameChange(); // shown as another user left it
 }

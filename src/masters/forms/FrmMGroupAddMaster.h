@@ -2,6 +2,8 @@
 // "Add/Edit Main Group Master": name, code and remarks of a main group of products. Save writes
 // the property blnAddOk = true, Cancel false; the close box writes nothing.
 
+#include "masters/productgroups.h"
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -24,6 +26,7 @@ public:
 
 private:
     void cmdSave_Click();
+    const int m_newId = gNewId;
     bool m_add;
-    qint64 m_id;
+    MainGroup m_group; // as read for an edit
 };

@@ -138,7 +138,7 @@ void FrmProductMaster::PopTView()
     };
     showCounts();
     db::Error e;
-    const QList<ProductTreeMain> tree = LoadProductTree(cnMaster, gNewId, &e);
+    const QList<ProductTreeMain> tree = LoadProductTree(cnMaster, m_newId, &e);
     if (e)
         reportError(QStringLiteral("(Product tree) "), e);
     if (tree.isEmpty()) {
@@ -316,19 +316,10 @@ bool FrmProductMaster::groupMayGo(DeleteCheck check, const QString& inUse)
     return false;
 }
 
-void FrmProductMaster::runDelete(const std::function<bool(db::Error*)>& remove, const QString& tag,
+void FrmProductMaster::runDelete(const std::function<SaveResult()>& remove, const QString& tag,
                                  const QString& parentKey, Kind parentKind)
 {
-    db::Error e;
-    {
-        db::Transaction t(cnMaster);
-        if (!t.active())
-            e = t.error();
-        else if (remove(&e) && !t.commit())
-            e = t.error();
-    }
-    if (e)
-        reportError(tag, e);
+    SaveInTransaction(cnMaster, remove, tag);
     rebuild();
     if (QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : TView1->node(parentKey)) {
         parent->setExpanded(true);
@@ -386,7 +377,7 @@ void FrmProductMaster::CmdMDelete_Click()
         return;
     if (!confirmDelete())
         return focusTree();
-    runDelete([id](db::Error* e) { return DeleteMainGroup(cnMaster, id, e); }, QStringLiteral("(Deleting main group) "));
+    runDelete([id] { return DeleteMainGroup(cnMaster, id); }, QStringLiteral("(Deleting main group) "));
 }
 
 void FrmProductMaster::CmdAdd_Click()
@@ -454,7 +445,7 @@ void FrmProductMaster::CmdDelete_Click()
     const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
     if (!confirmDelete())
         return focusTree();
-    runDelete([id](db::Error* e) { return DeleteSubGroup(cnMaster, id, e); }, QStringLiteral("(Deleting sub group) "),
+    runDelete([id] { return DeleteSubGroup(cnMaster, id); }, QStringLiteral("(Deleting sub group) "),
               parentKey, Kind::Main);
 }
 
@@ -481,7 +472,7 @@ void FrmProductMaster::CmdPAdd_Click()
 
 void FrmProductMaster::CmdpEdit_Click()
 {
-    if (!CheckEditDeletePassword(gUserId))
+    if (!CheckEditDeletePassword(m_userId))
         return;
     if (m_mark.isEmpty() || !selected())
         return info(QStringLiteral("Select Product For Edit"), kLower), focusTree();
@@ -508,7 +499,7 @@ void FrmProductMaster::CmdpDelete_Click()
     const qint64 id = nodeId(selected());
     m_mark = QString::number(id);
     intId = id;
-    if (!CheckProductUnused(id, gNewId, cnSys))
+    if (!CheckProductUnused(id, m_newId, cnSys))
         return focusTree();
     bool failed = false;
     if (!ProductExists(cnMaster, id, &failed)) {
@@ -520,13 +511,13 @@ void FrmProductMaster::CmdpDelete_Click()
     if (!confirmDelete())
         return focusTree();
     // The uses are looked for again now that the masters file is held for the delete.
-    runDelete([id](db::Error* e) { return CheckProductUnused(id, gNewId, cnSys) && DeleteProduct(cnMaster, id, e); },
-              QStringLiteral("(Deleting product) "), parentKey, Kind::Sub);
+    runDelete([this, id] { return DeleteProduct(cnMaster, id, m_newId, cnSys); }, QStringLiteral("(Deleting product) "),
+              parentKey, Kind::Sub);
 }
 
 void FrmProductMaster::CmdRateTax_Click(const QString& form)
 {
-    if (!CheckEditDeletePassword(gUserId))
+    if (!CheckEditDeletePassword(m_userId))
         return;
     if (m_mark == u"G" || m_mark == u"S" || m_mark.isEmpty() || !selected())
         return info(QStringLiteral("Select Product First"), kLower), focusTree();

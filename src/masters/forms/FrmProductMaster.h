@@ -8,6 +8,7 @@
 // parent. A window closed without writing blnAddOk leaves the previous value.
 
 #include "masters/productgroups.h"
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/states.h"
@@ -82,7 +83,7 @@ private:
     bool groupMayGo(DeleteCheck check, const QString& inUse);
     // Runs a delete in one transaction on the masters file, reports a failure, rebuilds the tree
     // and selects the deleted node's parent (when given) with the buttons of its kind.
-    void runDelete(const std::function<bool(db::Error*)>& remove, const QString& tag, const QString& parentKey = {},
+    void runDelete(const std::function<SaveResult()>& remove, const QString& tag, const QString& parentKey = {},
                    Kind parentKind = Kind::Root);
 
     void CmdMAdd_Click();
@@ -114,6 +115,8 @@ private:
                                                QStringLiteral("CmdpEdit"), QStringLiteral("CmdpDelete"),
                                                QStringLiteral("CmdRate"), QStringLiteral("CmdTax")}}},
                              }};
+    const int m_newId = gNewId;   // the company the window shows
+    const int m_userId = gUserId;
     QString m_mark;      // the selection mark: a kind letter, or the id of the node acted on
     bool m_quiet = false; // selecting by code raises no node click
 };

@@ -11,9 +11,10 @@
 
 
 frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
-    : ui::FormDialog(parent), m_add(add), m_id(id)
+    : ui::FormDialog(parent), m_add(add)
 {
     setObjectName(QStringLiteral("frmAddPrdGrp"));
+    m_group.id = add ? 0 : id;
     setWindowTitle(QStringLiteral("Add/Edit Product Group Master"));
     groupdialogs::setUp(this, txtName, txtCode, cmdCancel);
     connect(cmdSave, &QPushButton::clicked, this, &frmAddPrdGrp::cmdSave_Click);
@@ -27,7 +28,7 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
     // The list shows the group's main group and cannot be changed; it drops down when entered.
     CboGroup->setStyle(ui::ComboBox::DropDownList);
     QList<ui::ListItem> mains;
-    for (const auto& [id, name] : MainGroupsByName(cnMaster, gNewId))
+    for (const auto& [id, name] : MainGroupsByName(cnMaster, m_newId))
         mains.append({name, id});
     ui::fillItems(CboGroup, mains);
     ui::setLocked(CboGroup, true);
@@ -36,7 +37,7 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
     if (m_add) {
         showMainGroup(mainId);
         if (const auto main = LoadMainGroup(cnMaster, mainId))
-            txtCode->setText(AllocateSubGroupCode(cnMaster, gNewId, main->code));
+            txtCode->setText(AllocateSubGroupCode(cnMaster, m_newId, main->code));
     }
 }
 
@@ -47,7 +48,8 @@ void frmAddPrdGrp::showMainGroup(qint64 mainId)
 
 void frmAddPrdGrp::TxtDisplay()
 {
-    if (const auto g = LoadSubGroup(cnMaster, m_id)) {
+    if (const auto g = LoadSubGroup(cnMaster, m_group.id)) {
+        m_group = *g;
         showMainGroup(g->mainId);
         txtName->setText(g->name);
         txtCode->setText(g->code);
@@ -57,13 +59,17 @@ void frmAddPrdGrp::TxtDisplay()
 
 void frmAddPrdGrp::cmdSave_Click()
 {
-    SubGroup g{m_id, CboGroup->listIndex() >= 0 ? CboGroup->itemData(CboGroup->listIndex()) : 0, txtName->text(), txtCode->text(),
-               txtRemarks->text()};
-    GroupField focus = GroupField::None;
-    const bool saved = groupdialogs::saveInTransaction([&] { return SaveSubGroup(cnMaster, gNewId, g, m_add, &focus); });
-    if (!saved) {
-        groupdialogs::focusField(focus, txtName, txtCode, CboGroup);
-        return;
-    }
-    groupdialogs::close(this, true);
+    m_group.mainId = CboGroup->listIndex() >= 0 ? CboGroup->itemData(CboGroup->listIndex()) : 0;
+    m_group.name = txtName->text();
+    m_group.code = txtCode->text();
+    m_group.remarks = txtRemarks->text();
+    const SaveResult r = groupdialogs::save(
+        [&] { return SaveSubGroup(cnMaster, m_newId, m_group, m_add); },
+        QStringLiteral("(Saving sub group) "),
+        {{QStringLiteral("PrdGrpName"), txtName}, {QStringLiteral("PrdGrpCode"), txtCode},
+         {QStringLiteral("PrdGrpMnId"), CboGroup}});
+    if (r.saved())
+        groupdialogs::close(this, true);
+    else if (r.outcome == SaveResult::RowChanged)
+        TxtDisplay(); // shown as another user left it
 }

@@ -2,7 +2,9 @@
 // "Add/Edit Product Group Master": name, code, main group and remarks of a sub group. Save writes
 // the property blnAddOk = true, Cancel false; the close box writes nothing.
 
+#include "masters/productgroups.h"
 #include "platform/ui/combobox.h"
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -28,6 +30,7 @@ public:
 private:
     void cmdSave_Click();
     void showMainGroup(qint64 mainId);
+    const int m_newId = gNewId;
     bool m_add;
-    qint64 m_id;
+    SubGroup m_group; // as read for an edit
 };

@@ -2,8 +2,7 @@
 
 #include "core/forms/controlhelpers.h"
 #include "core/globals.h"
-#include "core/messages.h"
-#include "core/stockcommon.h"
+#include "core/saves.h"
 #include "platform/ui/events.h"
 #include "platform/ui/form.h"
 
@@ -25,29 +24,14 @@ void setUp(ui::FormDialog* dlg, QLineEdit* name, QLineEdit* code, QPushButton* c
     QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { close(dlg, false); });
 }
 
-bool saveInTransaction(const std::function<bool()>& save)
+SaveResult save(const std::function<SaveResult()>& save, const QString& errorPrefix,
+          const QList<std::pair<QString, QWidget*>>& boxes)
 {
-    db::Transaction t(cnMaster);
-    db::Error e;
-    if (!t.active())
-        e = t.error();
-    else if (!save())
-        return false; // reported by the save; rolled back here
-    else if (!t.commit())
-        e = t.error();
-    if (e) {
-        ShowMessage(stockdetail::errorText(QStringLiteral("(Saving group) "), e), MsgInformation,
-                    QStringLiteral("Informative message"));
-        return false;
-    }
-    return true;
-}
-
-void focusField(GroupField field, QWidget* name, QWidget* code, QWidget* mainGroup)
-{
-    QWidget* w = field == GroupField::Code ? code : field == GroupField::MainGroup ? mainGroup : name;
-    if (w && field != GroupField::None)
-        w->setFocus();
+    const SaveResult r = SaveInTransaction(cnMaster, save, errorPrefix);
+    for (const auto& [column, box] : boxes)
+        if (r.outcome == SaveResult::Refused && column == r.field)
+            box->setFocus();
+    return r;
 }
 
 void close(QDialog* dlg, bool saved)

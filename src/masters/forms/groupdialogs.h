@@ -19,9 +19,10 @@ namespace groupdialogs {
 // The name box drops the apostrophe and the code box (generated) is read-only; both select their
 // text on entry. Cancel writes blnAddOk = false and closes without validating the box being left.
 void setUp(ui::FormDialog* dlg, QLineEdit* name, QLineEdit* code, QPushButton* cancel);
-// Runs a save inside one transaction on the masters file; committed only when it returns true.
-bool saveInTransaction(const std::function<bool()>& save);
-void focusField(GroupField field, QWidget* name, QWidget* code, QWidget* mainGroup);
+// Runs the save in one transaction on the masters file; on a refusal the box of the column at
+// fault takes the focus (boxes by column name).
+SaveResult save(const std::function<SaveResult()>& save, const QString& errorPrefix,
+          const QList<std::pair<QString, QWidget*>>& boxes);
 // Writes blnAddOk and closes the dialog.
 void close(QDialog* dlg, bool saved);
 

@@ -201,7 +201,7 @@ void ProductSearchDialog::SetupGrid()
                        {.caption = QStringLiteral("FldValid"), .hidden = true},
                    });
     // Only the value of a field with a known validation code can be typed.
-    Fg->setEditableHook([this](int row, int col) { return col == 2 && GridCodeEditable(Fg->textMatrix(row, 4)); });
+    Fg->setEditableHook([this](int row, int col) { return col == 2 && ExtraFieldEditable(Fg->textMatrix(row, 4)); });
     txtGrid = Fg->textEditor();
     txtGrid->setObjectName(QStringLiteral("txtGrid"));
     txtGrid->installEventFilter(this);
@@ -238,10 +238,10 @@ bool ProductSearchDialog::eventFilter(QObject* watched, QEvent* event)
 
 void ProductSearchDialog::LoadLists()
 {
-    const SearchLists lists = LoadSearchLists(m_cn, gNewId);
+    const SearchLists lists = LoadSearchLists(m_cn, m_newId);
     cmbPrdSrc->clear();
-    for (const auto& [id, name] : lists.sources)
-        cmbPrdSrc->addItem(name, id);
+    for (const QString& name : lists.sources)
+        cmbPrdSrc->addItem(name);
     cmbPrdSrc->setListIndex(-1);
     for (int k = 1; k <= 5; ++k) {
         if (lists.captions)
@@ -253,11 +253,11 @@ void ProductSearchDialog::LoadLists()
     }
     Fg->setRows(1 + int(lists.fields.size()));
     for (int i = 0; i < lists.fields.size(); ++i) {
-        const ExtraField& f = lists.fields[i];
+        const ProductFieldValue& f = lists.fields[i];
         Fg->setTextMatrix(i + 1, 0, QString::number(i + 1));
         Fg->setTextMatrix(i + 1, 1, f.name);
         Fg->setTextMatrix(i + 1, 2, QString());
-        Fg->setTextMatrix(i + 1, 3, QString::number(f.id));
+        Fg->setTextMatrix(i + 1, 3, QString::number(f.fieldId));
         Fg->setTextMatrix(i + 1, 4, f.code);
     }
 }
@@ -288,7 +288,7 @@ void ProductSearchDialog::searchBox(SearchField field, bool& cancel)
         cancel = true;
         return;
     }
-    fill(SearchProducts(m_cn, gNewId, field, text), false);
+    fill(SearchProducts(m_cn, m_newId, field, text), false);
 }
 
 void ProductSearchDialog::partLeft(int part, bool& cancel)
@@ -298,7 +298,8 @@ void ProductSearchDialog::partLeft(int part, bool& cancel)
     if (x.isEmpty()) {
         ui::setTag(c, QString());
     } else {
-        const qint64 id = FindPartId(m_cn, gNewId, part, x);
+        const auto found = FindNamePart(m_cn, part, m_newId, x);
+        const qint64 id = found ? found->id : 0;
         ui::setTag(c, QString::number(id));
         if (id == 0) {
             validationMessage(lbl(part)->text() + QStringLiteral(" not found."));
@@ -317,7 +318,7 @@ void ProductSearchDialog::cmdShow1_Click()
     QList<qint64> parts;
     for (int k = 1; k <= 5; ++k)
         parts << ui::tag(cmbPrd(k)).toLongLong();
-    fill(SearchByParts(m_cn, gNewId, parts), true);
+    fill(SearchByParts(m_cn, m_newId, parts), true);
 }
 
 void ProductSearchDialog::cmdShow2_Click()
@@ -326,7 +327,7 @@ void ProductSearchDialog::cmdShow2_Click()
     for (int r = 1; r < Fg->rows(); ++r)
         if (!Fg->textMatrix(r, 2).isEmpty())
             values << FieldValue{Fg->textMatrix(r, 3).toLongLong(), Fg->textMatrix(r, 2)};
-    fill(SearchByExtraFields(m_cn, gNewId, values), true);
+    fill(SearchByExtraFields(m_cn, m_newId, values), true);
 }
 
 void ProductSearchDialog::sourceLeft(bool byCode, bool& cancel)
@@ -340,24 +341,22 @@ void ProductSearchDialog::sourceLeft(bool byCode, bool& cancel)
         return;
     }
     const QString notFound = byCode ? QStringLiteral("Source Code not found.") : QStringLiteral("Source Name not found.");
-    const qint64 a = byCode ? FindSourceByCode(m_cn, gNewId, s) : FindSourceByName(m_cn, gNewId, s);
-    if (a == 0)
-        return validationMessage(notFound); // the focus may leave
-    if (!IsSourceAccount(m_cn, a)) {
+    const SourceAccount acc = byCode ? FindSourceAccountByCode(m_cn, m_newId, s) : FindSourceAccountByName(m_cn, m_newId, s);
+    if (acc.result != SourceAccountLookup::Found) {
         validationMessage(notFound);
-        cancel = true;
+        // A code no account has lets the focus go; an account outside the party groups keeps it.
+        cancel = acc.result == SourceAccountLookup::WrongGroup;
         return;
     }
-    const SourceAccount acc = ReadSourceAccount(m_cn, a);
     cmbPrdSrc->setText(acc.name);
     txtPrdSrc->setText(acc.code);
-    ui::setTag(txtPrdSrc, QString::number(a));
+    ui::setTag(txtPrdSrc, QString::number(acc.actId));
     ShowSourceProducts();
 }
 
 void ProductSearchDialog::ShowSourceProducts()
 {
-    fill(SearchBySource(m_cn, gNewId, ui::tag(txtPrdSrc).toLongLong()), true);
+    fill(SearchBySource(m_cn, m_newId, ui::tag(txtPrdSrc).toLongLong()), true);
 }
 
 void ProductSearchDialog::ChSelAll_Click()

@@ -6,6 +6,7 @@
 
 #include "masters/productsearch.h"
 #include "platform/db/connection.h"
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -78,6 +79,7 @@ private:
     void cmdCancel_Click();
     void pickSelected();
 
+    const int m_newId = gNewId; // the company searched
     Variant m_variant;
     db::Connection m_cn; // the dialog's own connection, or the shared one
     QList<ui::ComboBox*> m_cmbPrd;

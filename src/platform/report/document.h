@@ -45,6 +45,8 @@ public:
     virtual ~PageSource() = default;
     virtual int pageCount() const = 0;
     virtual OutPage page(int index) = 0; // 0-based
+    // False while the report is still being laid out: the pages so far stand without their count.
+    virtual bool complete() const { return true; }
 };
 
 struct Document {
@@ -55,6 +57,7 @@ struct Document {
     std::vector<OutPage> pages;          // a document held whole (no source)
     std::shared_ptr<PageSource> source;  // or its pages made when asked for
     int pageCount() const { return source ? source->pageCount() : int(pages.size()); }
+    bool complete() const { return !source || source->complete(); }
     OutPage pageAt(int index) const { return source ? source->page(index) : pages[size_t(index)]; }
 };
 

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace report {
@@ -394,37 +395,129 @@ struct Prepared {
     QHash<QString, int> slotOf;        // "t.COLUMN" -> slot
     QStringList select;
     std::vector<bool> used;            // per table: a field of it is read or tested
+    QString sql;                       // the query and its values
+    db::Params params;
+    int width = 1; // columns of a row
 };
 
 class Runner {
 public:
-    Runner(const RunRequest& r, const ProgressFn& p) : m_request(r), m_progress(p) {}
+    Runner(RunRequest r) : m_request(std::move(r)) {}
+    ~Runner() { closeRead(); }
 
-    RunResult run()
+    RunResult run(const ProgressFn& progress)
     {
         RunResult result;
-        auto doc = std::make_shared<Document>();
-        if (!prepare() || !attachFiles() || !query() || !layout(*doc)) {
+        if (prepare(progress)) {
+            while (step(progress, INT_MAX) == ReportBuild::Working) {
+            }
+        }
+        if (!m_document) {
             result.error = m_error;
             result.cancelled = m_cancelled;
             return result;
         }
-        result.document = doc;
+        result.document = m_document;
         return result;
     }
 
+    // The template, the settings, the files and the subreports' rows.
+    bool prepare(const ProgressFn& progress)
+    {
+        m_progress = progress;
+        const bool ok = prepareTemplate() && attachFiles() && query();
+        m_progress = {};
+        if (!ok)
+            m_failed = true;
+        return ok;
+    }
+
+    std::optional<OutPage> firstPage(int rows, const ProgressFn& progress, bool* more)
+    {
+        *more = false;
+        if (m_failed || m_store || m_layout)
+            return std::nullopt;
+        m_progress = progress;
+        const Prepared& p = m_defs[0];
+        std::vector<ReportData> data = m_data;
+        db::Params params = p.params;
+        params << rows;
+        const bool read = readRows(p.sql + QStringLiteral(" LIMIT ?"), params, p.width, data[0]);
+        m_progress = {};
+        if (!read) {
+            if (m_cancelled)
+                m_failed = true;
+            else // a failure shows again, with its message, when the whole report is read
+                m_error.clear();
+            return std::nullopt;
+        }
+        *more = int(data[0].rows.size()) >= rows;
+        if (!*more)
+            return std::nullopt;
+        LayoutPass pass(m_tp, std::move(data), {});
+        QString error;
+        bool cancelled = false;
+        if (!pass.begin(&error, &cancelled))
+            return std::nullopt;
+        while (!pass.done())
+            pass.advance(INT_MAX);
+        return pass.settledFirstPage();
+    }
+
+    ReportBuild::Status step(const ProgressFn& progress, int rows)
+    {
+        if (m_failed)
+            return ReportBuild::Failed;
+        if (m_document)
+            return ReportBuild::Done;
+        m_progress = progress;
+        const bool ok = m_layout ? arrange(rows) : readMain(rows);
+        m_progress = {};
+        if (!ok) {
+            m_failed = true;
+            closeRead();
+            m_layout.reset();
+            m_store.reset();
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("The report was cancelled.");
+            return ReportBuild::Failed;
+        }
+        return m_document ? ReportBuild::Done : ReportBuild::Working;
+    }
+
+    void describe(Document& doc) const
+    {
+        doc.title = m_t.title;
+        doc.page = m_t.page;
+        doc.fileType = m_t.fileType;
+        doc.gridWidth = m_t.gridWidth();
+    }
+
+    std::shared_ptr<Document> document() const { return m_document; }
+    QString error() const { return m_error; }
+    bool cancelled() const { return m_cancelled; }
+
 private:
-    const RunRequest& m_request;
-    const ProgressFn& m_progress;
+    const RunRequest m_request;
+    ProgressFn m_progress;
     std::shared_ptr<Template> m_tp = std::make_shared<Template>();
     Template& m_t = *m_tp;
     QString m_error;
     QString m_readError;
     int m_read = 0; // rows read so far
     bool m_cancelled = false;
+    bool m_failed = false;
     std::vector<Prepared> m_defs; // main first, then the subreports in template order
     db::Connection m_db;
     std::vector<ReportData> m_data;
+    // The main report's read, a block at a time, then its layout.
+    sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    bool m_reading = false;
+    std::shared_ptr<RowStore> m_store;
+    std::unique_ptr<LayoutPass> m_layout;
+    QString m_layoutError;
+    std::shared_ptr<Document> m_document;
 
     bool fail(const QString& m)
     {
@@ -442,7 +535,7 @@ private:
         return true;
     }
 
-    bool prepare()
+    bool prepareTemplate()
     {
         const QString path = resolveFileName(m_request.templatePath);
         if (path.isEmpty())
@@ -718,51 +811,27 @@ private:
                 data.linkSlot = d.linkField->slot;
                 data.masterSlot = d.linkMaster->slot;
             }
-            if (!readRows(sql, pred.params, std::max(1, int(p.select.size())), i == 0, data))
+            p.sql = sql;
+            p.params = pred.params;
+            p.width = std::max(1, int(p.select.size()));
+            // A subreport's rows are read now; the main report's a block at a time (step()).
+            if (i > 0 && !readRows(sql, pred.params, p.width, data))
                 return m_error.isEmpty() ? fail(QStringLiteral("The data of %1 could not be read: %2").arg(p.what, m_readError)) : false;
         }
         return true;
     }
 
-    // Reads the rows of a query: the main report's into a temporary table (a year's lines are not
-    // held in memory), a subreport's into the data. The rows are counted as they come.
-    bool readRows(const QString& sql, const db::Params& params, int columns, bool toTable, ReportData& data)
+    // A query with its values bound; null (with the reason kept) when it cannot be made.
+    sqlite3_stmt* prepareSelect(const QString& sql, const db::Params& params)
     {
         sqlite3* h = m_db.handle();
-        auto failWith = [&](sqlite3_stmt* a, sqlite3_stmt* b) {
-            if (m_error.isEmpty() && !m_cancelled)
-                m_readError = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(a);
-            sqlite3_finalize(b);
-            sqlite3_progress_handler(h, 0, nullptr, nullptr);
-            if (toTable)
-                sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        };
-        sqlite3_stmt* insert = nullptr;
-        if (toTable) {
-            QStringList cols;
-            QStringList marks;
-            for (int k = 0; k < columns; ++k) {
-                cols << QStringLiteral("c%1").arg(k);
-                marks << QStringLiteral("?");
-            }
-            db::Error e;
-            m_db.exec(QStringLiteral("PRAGMA temp_store = FILE"), {}, &e);
-            m_db.exec(QStringLiteral("PRAGMA temp.cache_size = -8000"), {}, &e);
-            if (!m_db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.report_rows; CREATE TEMP TABLE report_rows (%1)")
-                                     .arg(cols.join(QStringLiteral(", "))), &e)) {
-                m_readError = e.description;
-                return false;
-            }
-            const QByteArray ins = QStringLiteral("INSERT INTO temp.report_rows VALUES (%1)").arg(marks.join(u',')).toUtf8();
-            if (sqlite3_prepare_v2(h, ins.constData(), int(ins.size()), &insert, nullptr) != SQLITE_OK)
-                return failWith(insert, nullptr);
-        }
         sqlite3_stmt* select = nullptr;
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &select, nullptr) != SQLITE_OK)
-            return failWith(insert, select);
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &select, nullptr) != SQLITE_OK) {
+            m_readError = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(select);
+            return nullptr;
+        }
         for (int k = 0; k < int(params.size()); ++k) {
             const QVariant& v = params[k];
             int rc = SQLITE_OK;
@@ -776,56 +845,147 @@ private:
                 const QByteArray b = v.toString().toUtf8();
                 rc = sqlite3_bind_text(select, k + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             }
-            if (rc != SQLITE_OK)
-                return failWith(insert, select);
+            if (rc != SQLITE_OK) {
+                m_readError = QString::fromUtf8(sqlite3_errmsg(h));
+                sqlite3_finalize(select);
+                return nullptr;
+            }
         }
-        // Sorting a year's lines takes a while before the first row comes: the run can be cancelled then too.
-        m_read = 0;
+        return select;
+    }
+
+    // Sorting a year's lines takes a while before the first row comes: the run can be cancelled then too.
+    void watchStatements(bool on)
+    {
+        if (!on) {
+            sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr);
+            return;
+        }
         sqlite3_progress_handler(
-            h, 500000,
+            m_db.handle(), 500000,
             [](void* self) -> int {
                 auto* r = static_cast<Runner*>(self);
                 return r->tick(QStringLiteral("Reading the data"), r->m_read, 0) ? 0 : 1;
             },
             this);
-        if (toTable)
-            m_db.exec(QStringLiteral("BEGIN"));
+    }
+
+    // Reads the rows of a query into memory (a subreport's, or the main report's first rows).
+    bool readRows(const QString& sql, const db::Params& params, int columns, ReportData& data)
+    {
+        sqlite3_stmt* select = prepareSelect(sql, params);
+        if (!select)
+            return false;
+        m_read = 0;
+        watchStatements(true);
         int rc;
         while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-            if (toTable) {
-                for (int k = 0; k < columns; ++k)
-                    sqlite3_bind_value(insert, k + 1, sqlite3_column_value(select, k));
-                if (sqlite3_step(insert) != SQLITE_DONE)
-                    return failWith(insert, select);
-                sqlite3_reset(insert);
-            } else {
-                std::vector<Value> row(static_cast<size_t>(columns));
-                for (int k = 0; k < columns; ++k)
-                    row[size_t(k)] = columnValue(select, k);
-                data.rows.push_back(std::move(row));
-            }
+            std::vector<Value> row(static_cast<size_t>(columns));
+            for (int k = 0; k < columns; ++k)
+                row[size_t(k)] = columnValue(select, k);
+            data.rows.push_back(std::move(row));
             ++m_read;
             if (m_read % 256 == 0 && !tick(QStringLiteral("Reading the data"), m_read, 0))
-                return failWith(insert, select);
+                break;
         }
-        if (rc != SQLITE_DONE)
-            return failWith(insert, select);
+        watchStatements(false);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE && m_error.isEmpty() && !m_cancelled)
+            m_readError = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
         sqlite3_finalize(select);
-        sqlite3_finalize(insert);
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        if (toTable) {
-            m_db.exec(QStringLiteral("COMMIT"));
-            data.store = std::make_shared<RowStore>(m_db, QStringLiteral("temp.report_rows"), columns, m_read);
+        return rc == SQLITE_DONE;
+    }
+
+    // The main report's rows go into a temporary table (a year's lines are not held in memory),
+    // up to `rows` of them a call; the layout starts once all are there.
+    bool readMain(int rows)
+    {
+        const Prepared& p = m_defs[0];
+        sqlite3* h = m_db.handle();
+        auto failed = [&] {
+            if (m_error.isEmpty() && !m_cancelled)
+                fail(QStringLiteral("The data of %1 could not be read: %2").arg(p.what, m_readError.isEmpty()
+                                                                                     ? QString::fromUtf8(sqlite3_errmsg(h))
+                                                                                     : m_readError));
+            return false;
+        };
+        if (!m_reading) {
+            QStringList cols;
+            QStringList marks;
+            for (int k = 0; k < p.width; ++k) {
+                cols << QStringLiteral("c%1").arg(k);
+                marks << QStringLiteral("?");
+            }
+            db::Error e;
+            m_db.exec(QStringLiteral("PRAGMA temp_store = FILE"), {}, &e);
+            m_db.exec(QStringLiteral("PRAGMA temp.cache_size = -8000"), {}, &e);
+            if (!m_db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.report_rows; CREATE TEMP TABLE report_rows (%1)")
+                                     .arg(cols.join(QStringLiteral(", "))), &e)) {
+                m_readError = e.description;
+                return failed();
+            }
+            const QByteArray ins = QStringLiteral("INSERT INTO temp.report_rows VALUES (%1)").arg(marks.join(u',')).toUtf8();
+            if (sqlite3_prepare_v2(h, ins.constData(), int(ins.size()), &m_insert, nullptr) != SQLITE_OK)
+                return failed();
+            m_select = prepareSelect(p.sql, p.params);
+            if (!m_select)
+                return failed();
+            m_db.exec(QStringLiteral("BEGIN"));
+            m_reading = true;
+            m_read = 0;
         }
+        watchStatements(true);
+        int rc = SQLITE_ROW;
+        for (int got = 0; got < rows && (rc = sqlite3_step(m_select)) == SQLITE_ROW; ++got) {
+            for (int k = 0; k < p.width; ++k)
+                sqlite3_bind_value(m_insert, k + 1, sqlite3_column_value(m_select, k));
+            if (sqlite3_step(m_insert) != SQLITE_DONE) {
+                rc = SQLITE_ERROR;
+                break;
+            }
+            sqlite3_reset(m_insert);
+            ++m_read;
+            if (m_read % 256 == 0 && !tick(QStringLiteral("Reading the data"), m_read, 0))
+                break;
+        }
+        watchStatements(false);
+        if (m_cancelled || (rc != SQLITE_ROW && rc != SQLITE_DONE))
+            return failed();
+        if (rc == SQLITE_ROW)
+            return true; // more to come
+        m_db.exec(QStringLiteral("COMMIT"));
+        closeRead();
+        m_store = std::make_shared<RowStore>(m_db, QStringLiteral("temp.report_rows"), p.width, m_read);
+        m_data[0].store = m_store;
+        m_layout = std::make_unique<LayoutPass>(m_tp, std::move(m_data), m_progress);
+        if (!m_layout->begin(&m_layoutError, &m_cancelled))
+            return fail(m_layoutError);
         return true;
     }
 
-    bool layout(Document& doc)
+    // Statements of an unfinished read go; its rows with them.
+    void closeRead()
     {
-        QString error;
-        const bool ok = layoutReport(m_tp, std::move(m_data), m_progress, doc, &error, &m_cancelled);
-        if (!ok)
-            return fail(error.isEmpty() ? QStringLiteral("The report was cancelled.") : error);
+        if (!m_reading)
+            return;
+        sqlite3_finalize(m_select);
+        sqlite3_finalize(m_insert);
+        m_select = m_insert = nullptr;
+        m_reading = false;
+        if (m_db.isOpen() && !sqlite3_get_autocommit(m_db.handle()))
+            sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    bool arrange(int rows)
+    {
+        // Progress comes from the layout itself, told at its start.
+        if (!m_layout->advance(rows))
+            return fail(m_layoutError.isEmpty() ? QStringLiteral("The report was cancelled.") : m_layoutError);
+        if (!m_layout->done())
+            return true;
+        auto doc = std::make_shared<Document>();
+        m_layout->finish(*doc);
+        m_layout.reset();
+        m_document = doc;
         return true;
     }
 };
@@ -834,8 +994,51 @@ private:
 
 RunResult buildReport(const RunRequest& request, const ProgressFn& progress)
 {
-    Runner r(request, progress);
-    return r.run();
+    Runner r(request);
+    return r.run(progress);
+}
+
+struct ReportBuild::Impl {
+    explicit Impl(const RunRequest& r) : runner(r) {}
+    Runner runner;
+};
+
+ReportBuild::ReportBuild(const RunRequest& request) : m_impl(std::make_unique<Impl>(request)) {}
+ReportBuild::~ReportBuild() = default;
+
+bool ReportBuild::prepare(const ProgressFn& progress)
+{
+    return m_impl->runner.prepare(progress);
+}
+
+std::optional<OutPage> ReportBuild::firstPage(int rows, const ProgressFn& progress, bool* more)
+{
+    return m_impl->runner.firstPage(rows, progress, more);
+}
+
+ReportBuild::Status ReportBuild::step(const ProgressFn& progress, int rows)
+{
+    return m_impl->runner.step(progress, rows);
+}
+
+void ReportBuild::describe(Document& doc) const
+{
+    m_impl->runner.describe(doc);
+}
+
+std::shared_ptr<Document> ReportBuild::document() const
+{
+    return m_impl->runner.document();
+}
+
+QString ReportBuild::error() const
+{
+    return m_impl->runner.error();
+}
+
+bool ReportBuild::cancelled() const
+{
+    return m_impl->runner.cancelled();
 }
 
 } // namespace report

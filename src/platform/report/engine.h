@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -36,6 +37,35 @@ struct RunResult {
 };
 
 RunResult buildReport(const RunRequest& request, const ProgressFn& progress = {});
+
+// The same run taken a step at a time, so that the program's one thread can show the first page of a
+// long report and stay responsive while the rest is read and laid out.
+class ReportBuild {
+public:
+    explicit ReportBuild(const RunRequest& request);
+    ~ReportBuild(); // an unfinished run leaves nothing behind
+    ReportBuild(const ReportBuild&) = delete;
+    ReportBuild& operator=(const ReportBuild&) = delete;
+
+    // The template, the settings, the data files and the subreports' rows; false on an error.
+    bool prepare(const ProgressFn& progress);
+    // The first page as the whole run will make it, but for an empty page count, from the main
+    // report's first `rows` rows, when those settle it. `more`: the report has at least that many.
+    std::optional<OutPage> firstPage(int rows, const ProgressFn& progress, bool* more);
+
+    enum Status { Working, Done, Failed };
+    // Reads, then lays out, up to `rows` more rows of the main report.
+    Status step(const ProgressFn& progress, int rows);
+
+    void describe(Document& doc) const;              // title, paper and grid, known after prepare()
+    std::shared_ptr<Document> document() const;      // once Done
+    QString error() const;
+    bool cancelled() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // "CompName= 'Shah's Traders'" -> CompName, text "Shah's Traders"; "Stock = 1" -> Stock, number 1.
 // The value is data: it is never read as formula text, whatever quotes it holds.

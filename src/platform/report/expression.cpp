@@ -951,8 +951,8 @@ Value evaluate(const Expr& e, EvalContext& cx, int depth)
             return cx.aggregate(e, depth + 1);
         if (f == u"pagenumber")
             return Value::ofNumber(cx.pageNumber());
-        if (f == u"pagecount")
-            return Value::ofNumber(cx.pageCount());
+        if (f == u"pagecount") // none while the pages are still being counted
+            return cx.pageCount() > 0 ? Value::ofNumber(cx.pageCount()) : Value();
         if (f == u"printdate")
             return Value::ofDate(QDate::currentDate());
         if (f == u"iif")

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace report {
@@ -171,10 +172,19 @@ struct Accumulator {
     }
 };
 
+// Notes a total that reaches the last of the rows read so far (the first page of a first rows' layout).
+struct Watch {
+    const RowList* rows = nullptr;
+    int last = 0;
+    bool hit = false;
+};
+
 class Context : public EvalContext {
 public:
-    Context(ReportData& data, const RowList* rows, int pos, int begin, int end, TotalCache* cache, int page = 1, int pages = 1)
-        : m_data(data), m_rows(rows), m_pos(pos), m_begin(begin), m_end(end), m_cache(cache), m_page(page), m_pages(pages)
+    Context(ReportData& data, const RowList* rows, int pos, int begin, int end, TotalCache* cache, int page = 1, int pages = 1,
+            Watch* watch = nullptr)
+        : m_data(data), m_rows(rows), m_pos(pos), m_begin(begin), m_end(end), m_cache(cache), m_page(page), m_pages(pages),
+          m_watch(watch)
     {
     }
 
@@ -202,6 +212,8 @@ public:
     Value aggregate(const Expr& call, int depth) override
     {
         const TotalKey key{&call, m_rows, m_begin, m_end};
+        if (m_watch && m_rows == m_watch->rows && m_end >= m_watch->last)
+            m_watch->hit = true;
         if (m_cache) {
             const auto it = m_cache->constFind(key);
             if (it != m_cache->constEnd())
@@ -215,7 +227,7 @@ public:
                     a.addRow();
                     continue;
                 }
-                Context row(m_data, m_rows, i, m_begin, m_end, m_cache, m_page, m_pages);
+                Context row(m_data, m_rows, i, m_begin, m_end, m_cache, m_page, m_pages, m_watch);
                 a.add(evaluate(*call.args[0], row, depth), call.name);
             }
         }
@@ -234,6 +246,7 @@ private:
     int m_pos, m_begin, m_end;
     TotalCache* m_cache;
     int m_page, m_pages;
+    Watch* m_watch;
 };
 
 // One column of a row; nothing when the row could not be read.
@@ -275,7 +288,8 @@ public:
         m_grid = m_t.gridWidth();
     }
 
-    bool run(Document& doc, QString* error, bool* cancelled)
+    // Makes ready for the pass: the subreports' indexes, the report header and the pass's start.
+    bool begin(QString* error, bool* cancelled)
     {
         m_error = error;
         m_cancelled = cancelled;
@@ -304,14 +318,41 @@ public:
         const ReportDef& d = *m_main.def;
         const int n = m_main.count();
         emitBand(d.reportHeader, m_main, m_allRows, n ? 0 : -1, 0, n - 1, n ? 0 : -1, m_firstTop);
-        if (!firstPass())
-            return false;
+        return startPass();
+    }
 
+    bool advance(int rows)
+    {
+        rows = std::max(1, rows);
+        return passRows(rows > INT_MAX - m_pass.next ? INT_MAX : m_pass.next + rows);
+    }
+    bool done() const { return m_pass.ended; }
+    int rowsDone() const { return std::min(m_pass.next, m_main.count()); }
+    int rowCount() const { return m_main.count(); }
+
+    void describeDocument(Document& doc) const
+    {
         doc.title = m_t.title;
         doc.page = m_t.page;
         doc.fileType = m_t.fileType;
         doc.gridWidth = m_grid;
-        return true;
+    }
+
+    // The first page of a layout of the report's first rows only, when those rows settle it: a later
+    // page has begun far enough from the last row, and no total on it reaches that row (a group
+    // still open there, or the whole report). The page count is left empty.
+    std::optional<OutPage> settledFirstPage()
+    {
+        const int n = m_main.count();
+        if (m_pages.size() < 2 || m_pages[1].start.row + 2 >= n)
+            return std::nullopt;
+        m_watch = Watch{m_allRows.get(), n - 1, false};
+        OutPage p = page(0);
+        const bool unsettled = m_watch->hit;
+        m_watch.reset();
+        if (unsettled)
+            return std::nullopt;
+        return p;
     }
 
     int pageCount() const override { return int(m_pages.size()); }
@@ -322,8 +363,9 @@ public:
         if (index < 0 || index >= pageCount())
             return page;
         const PageInfo& info = m_pages[size_t(index)];
-        const int pages = pageCount();
-        const LineId stop = index + 1 < pages ? m_pages[size_t(index) + 1].start : LineId{INT_MAX, 0};
+        // A page count not known yet (the first page of a first rows' layout) prints as nothing.
+        const int pages = m_watch ? 0 : pageCount();
+        const LineId stop = index + 1 < pageCount() ? m_pages[size_t(index) + 1].start : LineId{INT_MAX, 0};
         const ReportDef& d = *m_main.def;
         const int n = m_main.count();
         if (index == 0)
@@ -380,6 +422,7 @@ private:
     std::vector<Pending> m_firstTop; // the report header, above the page header of page 1
     std::vector<PageInfo> m_pages;
     TotalCache m_cache;
+    std::optional<Watch> m_watch;
 
     bool cancelled()
     {
@@ -599,16 +642,36 @@ private:
             add(*b, levels);
     }
 
-    bool firstPass()
+    // The pass's state between blocks of rows.
+    struct Pass {
+        double first = 0, other = 0; // room for body lines on page 1 and on the others
+        std::vector<std::vector<Accumulator>> acc;
+        std::vector<int> argOf;           // per total: its argument among args (-1: count())
+        std::vector<const Expr*> args;    // the distinct arguments of the totals
+        std::vector<Value> values;
+        double used = 0;
+        bool any = false;  // a body line stands on the page
+        int mainPos = -1;  // the main report's row in effect at the end of the last page
+        std::vector<Held> held;
+        // The groups around the row before and the row being read: where a page starts.
+        GroupState st, before, previousBefore, previousAfter;
+        int next = 0; // the next row to read; the row count stands for the report footer
+        bool ended = false;
+    };
+    Pass m_pass;
+
+    bool startPass()
     {
         const PageSetup& pg = m_t.page;
         const double mm = 72.0 / 25.4;
         const double usable = pg.pageHeightPt() - (pg.marginTop + pg.marginBottom) * mm;
         const ReportDef& d = *m_main.def;
         const double header = bandHeight(d.pageHeader), footer = bandHeight(d.pageFooter);
-        const double first = usable - header - footer - height(m_firstTop);
-        const double other = usable - header - footer;
-        if (first < rowHeight(m_base) || other < rowHeight(m_base)) {
+        Pass& ps = m_pass;
+        ps = Pass();
+        ps.first = usable - header - footer - height(m_firstTop);
+        ps.other = usable - header - footer;
+        if (ps.first < rowHeight(m_base) || ps.other < rowHeight(m_base)) {
             if (m_error)
                 *m_error = QStringLiteral("The headers and footers of the report leave no room on the page for its lines.");
             return false;
@@ -616,129 +679,138 @@ private:
 
         findTotals();
         const size_t levels = d.groups.size();
-        std::vector<std::vector<Accumulator>> acc(levels + 1);
+        ps.acc.resize(levels + 1);
         for (size_t s = 0; s <= levels; ++s)
-            acc[s].assign(m_scopeTotals[s].size(), {});
+            ps.acc[s].assign(m_scopeTotals[s].size(), {});
         // Totals of the same argument (a sum of a quantity in every footer) read it once per row.
-        std::vector<int> argOf(m_totals.size());
-        std::vector<const Expr*> args;
+        ps.argOf.resize(m_totals.size());
         {
             QHash<QString, int> seen;
             for (size_t k = 0; k < m_totals.size(); ++k) {
                 if (m_totals[k]->args.empty()) {
-                    argOf[k] = -1;
+                    ps.argOf[k] = -1;
                     continue;
                 }
                 const QString key = describe(m_totals[k]->args[0]);
                 auto it = seen.constFind(key);
                 if (it == seen.constEnd()) {
-                    it = seen.insert(key, int(args.size()));
-                    args.push_back(m_totals[k]->args[0].get());
+                    it = seen.insert(key, int(ps.args.size()));
+                    ps.args.push_back(m_totals[k]->args[0].get());
                 }
-                argOf[k] = it.value();
+                ps.argOf[k] = it.value();
             }
         }
-        std::vector<Value> values(args.size());
-
+        ps.values.resize(ps.args.size());
         m_pages.clear();
         m_pages.push_back({});
-        double used = 0;
-        bool any = false; // a body line stands on the page
-        int mainPos = -1; // the main report's row in effect at the end of the last page
-        std::vector<Held> held;
-        // The groups around the row before and the row being read: where a page starts.
-        GroupState st, before, previousBefore, previousAfter;
+        return true;
+    }
 
-        auto closePage = [&] {
+    void closePage()
+    {
+        PageInfo& p = m_pages.back();
+        if (p.firstMain < 0)
+            p.firstMain = p.lastMain = m_pass.mainPos;
+        else
+            m_pass.mainPos = p.lastMain;
+    }
+
+    void place(const Held& h, double need)
+    {
+        Pass& ps = m_pass;
+        const double avail = m_pages.size() == 1 ? ps.first : ps.other;
+        need = std::min(need, avail);
+        if (ps.any && ps.used + need > avail + 0.01) {
+            closePage();
+            PageInfo p;
+            p.start = h.id;
+            const bool thisRow = h.id.row == int(m_allRows->size()) || h.line.mainPos == h.id.row;
+            p.state = h.id.row == int(m_allRows->size()) ? ps.st : (thisRow ? ps.before : ps.previousBefore);
+            p.repeats = repeatedHeadings(h.line, thisRow ? ps.st : ps.previousAfter);
+            ps.used = height(p.repeats);
+            m_pages.push_back(std::move(p));
+            ps.any = false;
+        }
+        ps.used += h.line.height;
+        ps.any = true;
+        if (h.line.mainPos >= 0) {
             PageInfo& p = m_pages.back();
             if (p.firstMain < 0)
-                p.firstMain = p.lastMain = mainPos;
-            else
-                mainPos = p.lastMain;
-        };
-        auto place = [&](const Held& h, double need) {
-            const double avail = m_pages.size() == 1 ? first : other;
-            need = std::min(need, avail);
-            if (any && used + need > avail + 0.01) {
-                closePage();
-                PageInfo p;
-                p.start = h.id;
-                const bool thisRow = h.id.row == int(m_allRows->size()) || h.line.mainPos == h.id.row;
-                p.state = h.id.row == int(m_allRows->size()) ? st : (thisRow ? before : previousBefore);
-                p.repeats = repeatedHeadings(h.line, thisRow ? st : previousAfter);
-                used = height(p.repeats);
-                m_pages.push_back(std::move(p));
-                any = false;
-            }
-            used += h.line.height;
-            any = true;
-            if (h.line.mainPos >= 0) {
-                PageInfo& p = m_pages.back();
-                if (p.firstMain < 0)
-                    p.firstMain = h.line.mainPos;
-                p.lastMain = h.line.mainPos;
-            }
-        };
-        // A chain of lines that keep together is placed once its last line is known.
-        auto flush = [&] {
-            double need = height([&] {
-                std::vector<Pending> ls;
-                for (const Held& h : held)
-                    ls.push_back(h.line);
-                return ls;
-            }());
-            for (const Held& h : held) {
-                place(h, need);
-                need -= h.line.height;
-            }
-            held.clear();
-        };
+                p.firstMain = h.line.mainPos;
+            p.lastMain = h.line.mainPos;
+        }
+    }
 
+    // A chain of lines that keep together is placed once its last line is known.
+    void flush()
+    {
+        double need = 0;
+        for (const Held& h : m_pass.held)
+            need += h.line.height;
+        for (const Held& h : m_pass.held) {
+            place(h, need);
+            need -= h.line.height;
+        }
+        m_pass.held.clear();
+    }
+
+    // Reads rows up to (not including) `stop` and the report footer when `stop` passes the last row;
+    // false when cancelled.
+    bool passRows(int stop)
+    {
+        Pass& ps = m_pass;
+        const ReportDef& d = *m_main.def;
+        const size_t levels = d.groups.size();
         const int n = m_main.count();
         std::vector<Pending> lines;
-        for (int i = 0; i <= n; ++i) {
+        for (int& i = ps.next; i <= n && i < stop;) {
             if (i < n) {
-                previousBefore = before;
-                previousAfter = st;
-                before = st;
+                ps.previousBefore = ps.before;
+                ps.previousAfter = ps.st;
+                ps.before = ps.st;
             }
             lines.clear();
-            rowLines(i, st, lines);
+            rowLines(i, ps.st, lines);
             if (i < n) {
                 // Every total of the row, added to the groups it belongs to and to the whole report.
                 Context row(m_main, m_allRows.get(), i, i, i, nullptr);
-                for (size_t k = 0; k < args.size(); ++k)
-                    values[k] = evaluate(*args[k], row);
+                for (size_t k = 0; k < ps.args.size(); ++k)
+                    ps.values[k] = evaluate(*ps.args[k], row);
                 for (size_t s = 0; s <= levels; ++s) {
-                    if (s < levels && st.begin[s] == i)
-                        acc[s].assign(m_scopeTotals[s].size(), {});
+                    std::vector<Accumulator>& acc = ps.acc[s];
+                    if (s < levels && ps.st.begin[s] == i)
+                        acc.assign(m_scopeTotals[s].size(), {});
                     for (size_t k = 0; k < m_scopeTotals[s].size(); ++k) {
                         const Expr* call = m_totals[size_t(m_scopeTotals[s][k])];
                         if (call->args.empty())
-                            acc[s][k].addRow();
+                            acc[k].addRow();
                         else
-                            acc[s][k].add(values[size_t(argOf[size_t(m_scopeTotals[s][k])])], call->name);
+                            acc[k].add(ps.values[size_t(ps.argOf[size_t(m_scopeTotals[s][k])])], call->name);
                     }
-                    const bool closes = s < levels ? st.end[s] == i : i == n - 1;
+                    const bool closes = s < levels ? ps.st.end[s] == i : i == n - 1;
                     if (closes) {
-                        const int b = s < levels ? st.begin[s] : 0;
+                        const int b = s < levels ? ps.st.begin[s] : 0;
                         for (size_t k = 0; k < m_scopeTotals[s].size(); ++k) {
                             const Expr* call = m_totals[size_t(m_scopeTotals[s][k])];
-                            m_cache.insert(TotalKey{call, m_allRows.get(), b, i}, acc[s][k].result(call->name));
+                            m_cache.insert(TotalKey{call, m_allRows.get(), b, i}, acc[k].result(call->name));
                         }
                     }
                 }
             }
             for (size_t k = 0; k < lines.size(); ++k) {
-                held.push_back({lines[k], LineId{i, int(k)}});
+                ps.held.push_back({lines[k], LineId{i, int(k)}});
                 if (!lines[k].keepWithNext)
                     flush();
             }
-            if (m_progress && i % 256 == 255 && !m_progress(QStringLiteral("Arranging the report"), i + 1, n))
+            ++i;
+            if (m_progress && i % 256 == 0 && !m_progress(QStringLiteral("Arranging the report"), i, n))
                 return cancelled();
         }
-        flush();
-        closePage();
+        if (ps.next > n && !ps.ended) {
+            ps.ended = true;
+            flush();
+            closePage();
+        }
         return true;
     }
 
@@ -782,7 +854,7 @@ private:
             break;
         }
         out.kind = OutLine::Cells;
-        Context cx(*p.data, p.rows.get(), p.pos, p.begin, p.end, &m_cache, page, pages);
+        Context cx(*p.data, p.rows.get(), p.pos, p.begin, p.end, &m_cache, page, pages, m_watch ? &*m_watch : nullptr);
         for (const Cell& c : p.line->cells) {
             OutCell oc;
             const Value v = evaluate(*c.expr, cx);
@@ -804,13 +876,62 @@ private:
 
 } // namespace
 
+struct LayoutPass::Impl {
+    std::shared_ptr<Layout> layout;
+};
+
+LayoutPass::LayoutPass(std::shared_ptr<const Template> t, std::vector<ReportData> data, const ProgressFn& progress)
+    : m_impl(std::make_shared<Impl>())
+{
+    m_impl->layout = std::make_shared<Layout>(std::move(t), std::move(data), progress);
+}
+
+bool LayoutPass::begin(QString* error, bool* cancelled)
+{
+    return m_impl->layout->begin(error, cancelled);
+}
+
+bool LayoutPass::advance(int rows)
+{
+    return m_impl->layout->advance(rows);
+}
+
+bool LayoutPass::done() const
+{
+    return m_impl->layout->done();
+}
+
+int LayoutPass::rowsDone() const
+{
+    return m_impl->layout->rowsDone();
+}
+
+int LayoutPass::rowCount() const
+{
+    return m_impl->layout->rowCount();
+}
+
+void LayoutPass::finish(Document& out) const
+{
+    m_impl->layout->describeDocument(out);
+    out.source = m_impl->layout;
+}
+
+std::optional<OutPage> LayoutPass::settledFirstPage()
+{
+    return m_impl->layout->settledFirstPage();
+}
+
 bool layoutReport(std::shared_ptr<const Template> t, std::vector<ReportData> data, const ProgressFn& progress,
                   Document& out, QString* error, bool* cancelled)
 {
-    auto l = std::make_shared<Layout>(std::move(t), std::move(data), progress);
-    if (!l->run(out, error, cancelled))
+    LayoutPass pass(std::move(t), std::move(data), progress);
+    if (!pass.begin(error, cancelled))
         return false;
-    out.source = l;
+    while (!pass.done())
+        if (!pass.advance(INT_MAX - 1))
+            return false;
+    pass.finish(out);
     return true;
 }
 

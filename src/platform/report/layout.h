@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -54,6 +55,27 @@ struct ReportData {
 
 // The key under which a linked value is matched (a number stored as text matches the number).
 QString linkKey(const Value& v);
+
+// The layout of a report made a block of rows at a time. data[0] is the main report, the rest the
+// subreports in template order.
+class LayoutPass {
+public:
+    LayoutPass(std::shared_ptr<const Template> t, std::vector<ReportData> data, const ProgressFn& progress);
+    bool begin(QString* error, bool* cancelled); // false: no room on the page for the report's lines
+    bool advance(int rows);                      // lays out up to `rows` more rows; false when cancelled
+    bool done() const;
+    int rowsDone() const;
+    int rowCount() const;
+    // The document's pages come from this layout from now on (once done).
+    void finish(Document& out) const;
+    // Of a layout of the report's first rows only: its first page when those rows settle it, with an
+    // empty page count.
+    std::optional<OutPage> settledFirstPage();
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+};
 
 // data[0] is the main report, the rest the subreports in template order. On success the document's
 // pages come from the layout, which keeps the template and the data for as long as the document lives.

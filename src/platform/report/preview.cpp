@@ -44,8 +44,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const WindowOp
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("pageNumber"));
     m_pageBox->setRange(1, std::max(1, pageCount()));
-    m_pageBox->setMinimumWidth(m_pageBox->fontMetrics().horizontalAdvance(QString::number(pageCount())) + 40);
-    m_pageCount = new QLabel(tr("of %1").arg(pageCount()), this);
+    m_pageCount = new QLabel(this);
     m_pageCount->setObjectName(QStringLiteral("pageCount"));
     m_next = button(this, QStringLiteral("nextPage"), QStringLiteral(">"), tr("Next page"));
     m_last = button(this, QStringLiteral("lastPage"), QStringLiteral(">|"), tr("Last page"));
@@ -55,8 +54,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const WindowOp
     m_zoomBox->addItem(tr("Whole Page"), -1.0);
     for (int z : {50, 75, 100, 125, 150, 200, 300})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    auto* printButton = button(this, QStringLiteral("print"), tr("&Print..."), tr("Print the report"));
-    auto* exportButton = button(this, QStringLiteral("export"), tr("&Export..."), tr("Save the report in a file"));
+    auto* printButton = m_print = button(this, QStringLiteral("print"), tr("&Print..."), tr("Print the report"));
+    auto* exportButton = m_export = button(this, QStringLiteral("export"), tr("&Export..."), tr("Save the report in a file"));
     auto* closeButton = button(this, QStringLiteral("close"), tr("&Close"), tr("Close the preview"));
 
     for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_prev), static_cast<QWidget*>(m_pageBox),
@@ -139,6 +138,11 @@ ReportPreview* ReportPreview::showWindow(std::shared_ptr<const Document> doc, co
 
 void ReportPreview::setCurrentPage(int page)
 {
+    if (!isComplete() && page > pageCount()) {
+        m_wanted = page; // shown once it is laid out
+        return;
+    }
+    m_wanted = 0;
     page = std::clamp(page, 1, std::max(1, pageCount()));
     if (page == m_page)
         return;
@@ -203,12 +207,27 @@ void ReportPreview::render()
 
 void ReportPreview::updateControls()
 {
+    const bool complete = isComplete();
     const QSignalBlocker block(m_pageBox);
+    m_pageBox->setRange(1, std::max(1, pageCount()));
+    m_pageBox->setMinimumWidth(m_pageBox->fontMetrics().horizontalAdvance(QString::number(pageCount())) + 40);
     m_pageBox->setValue(m_page);
+    m_pageCount->setText(complete ? tr("of %1").arg(pageCount()) : tr("of ..."));
     m_first->setEnabled(m_page > 1);
     m_prev->setEnabled(m_page > 1);
-    m_next->setEnabled(m_page < pageCount());
-    m_last->setEnabled(m_page < pageCount());
+    m_next->setEnabled(!complete || m_page < pageCount());
+    m_last->setEnabled(!complete || m_page < pageCount());
+    m_print->setEnabled(complete);
+    m_export->setEnabled(complete);
+}
+
+void ReportPreview::documentCompleted()
+{
+    updateControls();
+    render();
+    if (m_wanted > 0)
+        setCurrentPage(m_wanted);
+    emit completed();
 }
 
 void ReportPreview::resizeEvent(QResizeEvent* e)
@@ -220,6 +239,8 @@ void ReportPreview::resizeEvent(QResizeEvent* e)
 
 bool ReportPreview::print()
 {
+    if (!isComplete())
+        return false;
     QString error;
     if (!printWithDialog(*m_doc, this, &error)) {
         QMessageBox::warning(this, windowTitle(), error);
@@ -230,11 +251,18 @@ bool ReportPreview::print()
 
 bool ReportPreview::exportToFile(const QString& fileName, FileType type, QString* error)
 {
+    if (!isComplete()) {
+        if (error)
+            *error = tr("The report is still being arranged.");
+        return false;
+    }
     return exportDocument(*m_doc, fileName, type, error);
 }
 
 void ReportPreview::exportWithDialog()
 {
+    if (!isComplete())
+        return;
     const QString pdf = tr("PDF file (*.pdf)"), txt = tr("Text file (*.txt)"), rtf = tr("Word processor file (*.rtf *.doc)");
     QString filter = pdf;
     const QString name = QFileDialog::getSaveFileName(this, tr("Export Report"), QString(), QStringList{pdf, txt, rtf}.join(QStringLiteral(";;")), &filter);

@@ -6,6 +6,7 @@
 #include "platform/report/painter.h"
 
 #include <QWidget>
+#include <climits>
 #include <memory>
 
 class QComboBox;
@@ -35,6 +36,9 @@ public:
 
     const Document& document() const { return *m_doc; }
     int pageCount() const { return m_doc->pageCount(); }
+    // False while the report is still being laid out: the first page is shown without its count,
+    // a later page asked for comes when it is there, and printing and export wait.
+    bool isComplete() const { return m_doc->complete(); }
     int currentPage() const { return m_page; } // 1-based
     double zoom() const { return m_zoom; }
 
@@ -46,16 +50,19 @@ public slots:
     void firstPage() { setCurrentPage(1); }
     void previousPage() { setCurrentPage(m_page - 1); }
     void nextPage() { setCurrentPage(m_page + 1); }
-    void lastPage() { setCurrentPage(pageCount()); }
+    void lastPage() { setCurrentPage(isComplete() ? pageCount() : INT_MAX); }
     void setZoom(double factor);   // 1.0 = the page at its real size
     void fitWidth();
     void fitPage();
     bool print();                  // through the print dialog
     void exportWithDialog();
     bool exportToFile(const QString& fileName, FileType type, QString* error = nullptr);
+    // The document was laid out to its end: its count, and the page on screen drawn again.
+    void documentCompleted();
 
 signals:
     void pageChanged(int page);
+    void completed();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -64,6 +71,7 @@ private:
     enum Fit { None, Width, Page };
     std::shared_ptr<const Document> m_doc;
     int m_page = 1;
+    int m_wanted = 0; // a page asked for before it was laid out
     double m_zoom = 1.0;
     Fit m_fit = Width;
     QScrollArea* m_scroll = nullptr;
@@ -72,6 +80,7 @@ private:
     QLabel* m_pageCount = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QToolButton *m_first = nullptr, *m_prev = nullptr, *m_next = nullptr, *m_last = nullptr;
+    QToolButton *m_print = nullptr, *m_export = nullptr;
 
     void render();
     void updateControls();

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace report {
 
@@ -69,6 +70,76 @@ private:
     QWidget* m_parent;
     QElapsedTimer m_clock;
     QProgressDialog* m_dialog = nullptr;
+};
+
+// The first page of a report still being laid out, shown without its page count.
+class FirstPageOnly : public PageSource {
+public:
+    explicit FirstPageOnly(OutPage page) : m_page(std::move(page)) {}
+    int pageCount() const override { return 1; }
+    OutPage page(int index) override { return index == 0 ? m_page : OutPage(); }
+    bool complete() const override { return false; }
+
+private:
+    OutPage m_page;
+};
+
+// Lays out the rest of a previewed report from the event loop, a block of rows at a time, so the
+// window answers while it goes. Closing the preview stops it and drops what was read.
+class PreviewPass : public QObject {
+public:
+    PreviewPass(std::unique_ptr<ReportBuild> build, std::shared_ptr<Document> doc, ReportPreview* preview)
+        : QObject(qApp), m_build(std::move(build)), m_doc(std::move(doc)), m_preview(preview)
+    {
+        m_clock.start();
+        preview->installEventFilter(this);
+        QTimer::singleShot(0, this, &PreviewPass::next);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && watched == m_preview)
+            m_closed = true; // the window goes: the run stops at once, not when it is deleted
+        return false;
+    }
+
+private:
+    static constexpr int kRows = 4096; // rows a step
+    std::unique_ptr<ReportBuild> m_build;
+    std::shared_ptr<Document> m_doc;
+    QPointer<ReportPreview> m_preview;
+    bool m_closed = false;
+    QElapsedTimer m_clock;
+
+    bool open() const { return m_preview && !m_closed; }
+
+    void next()
+    {
+        // The sort before the first row is one long statement: events are let through inside it.
+        const ProgressFn progress = [this](const QString&, int, int) {
+            if (m_clock.elapsed() >= 40) {
+                QCoreApplication::processEvents();
+                m_clock.restart();
+            }
+            return open();
+        };
+        const ReportBuild::Status status = open() ? m_build->step(progress, kRows) : ReportBuild::Failed;
+        if (status == ReportBuild::Working) {
+            QTimer::singleShot(0, this, &PreviewPass::next);
+            return;
+        }
+        if (status == ReportBuild::Done && open()) {
+            *m_doc = *m_build->document();
+            m_preview->documentCompleted();
+        } else if (open()) {
+            showReportMessage(m_preview, m_build->error());
+            if (m_preview) // the message box lets events through
+                m_preview->close();
+        }
+        m_build.reset(); // the run's connection and its rows go now
+        deleteLater();
+    }
 };
 
 // The type of a file when the program sets none: the template's own, else the one the file's
@@ -215,36 +286,18 @@ bool ReportControl::run()
 
     ProgressUi ui(m_parent);
     const ProgressFn progress = m_progress ? m_progress : ProgressFn([&ui](const QString& s, int d, int t) { return ui(s, d, t); });
+    if (m_destination == Destination::Window)
+        return runToPreview(request, progress, [&ui] { ui.finish(); });
     RunResult result = buildReport(request, progress);
     if (!result.document) {
         m_cancelled = result.cancelled;
         return fail(result.error);
     }
     m_document = result.document;
-    if (m_destination == Destination::Window)
-        ui.finish();
 
     switch (m_destination) {
-    case Destination::Window: {
-        WindowOptions options = m_window;
-        if (options.title.isEmpty())
-            options.title = m_document->title;
-        if (presenter()) {
-            auto* p = new ReportPreview(m_document, options);
-            p->setAttribute(Qt::WA_DeleteOnClose, true);
-            if (presenter()(p, options)) {
-                m_preview = p;
-                return true;
-            }
-            delete p;
-        }
-        // A preview opened from a modal dialog belongs to that dialog, or the dialog would block it.
-        QWidget* owner = QApplication::activeModalWidget();
-        if (!owner)
-            owner = m_parent ? m_parent->window() : nullptr;
-        m_preview = ReportPreview::showWindow(m_document, options, owner);
-        return true;
-    }
+    case Destination::Window:
+        break;
     case Destination::Printer: {
         QString error;
         if (!printWithDialog(*m_document, m_parent, &error, progress))
@@ -264,6 +317,62 @@ bool ReportControl::run()
     }
     }
     return false;
+}
+
+bool ReportControl::runToPreview(const RunRequest& request, const ProgressFn& progress, const std::function<void()>& closeProgress)
+{
+    auto build = std::make_unique<ReportBuild>(request);
+    if (!build->prepare(progress)) {
+        m_cancelled = build->cancelled();
+        return fail(build->error());
+    }
+    // A long report shows its first page at once, laid out from its first rows, and the rest
+    // follows from the event loop; a short one (or one whose first page needs more rows, such as
+    // a summary) is laid out whole first.
+    bool more = false;
+    std::optional<OutPage> first = build->firstPage(kFirstPageRows, progress, &more);
+    if (!first && more)
+        first = build->firstPage(kFirstPageRows * 16, progress, &more);
+    auto doc = std::make_shared<Document>();
+    if (first) {
+        build->describe(*doc);
+        doc->source = std::make_shared<FirstPageOnly>(std::move(*first));
+    } else {
+        ReportBuild::Status status;
+        while ((status = build->step(progress, INT_MAX)) == ReportBuild::Working) {
+        }
+        if (status != ReportBuild::Done) {
+            m_cancelled = build->cancelled();
+            return fail(build->error());
+        }
+        doc = build->document();
+    }
+    m_document = doc;
+    closeProgress();
+
+    WindowOptions options = m_window;
+    if (options.title.isEmpty())
+        options.title = doc->title;
+    ReportPreview* shown = nullptr;
+    if (presenter()) {
+        auto* p = new ReportPreview(doc, options);
+        p->setAttribute(Qt::WA_DeleteOnClose, true);
+        if (presenter()(p, options))
+            shown = p;
+        else
+            delete p;
+    }
+    if (!shown) {
+        // A preview opened from a modal dialog belongs to that dialog, or the dialog would block it.
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = m_parent ? m_parent->window() : nullptr;
+        shown = ReportPreview::showWindow(doc, options, owner);
+    }
+    m_preview = shown;
+    if (first)
+        new PreviewPass(std::move(build), doc, shown);
+    return true;
 }
 
 } // namespace report

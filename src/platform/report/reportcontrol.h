@@ -63,13 +63,15 @@ public:
     // Replaces the progress dialog of long runs (tests, or a form with a progress bar of its own).
     void setProgressHandler(ProgressFn handler) { m_progress = std::move(handler); }
 
-    // Runs the report to its destination (the original's action 1). On failure nothing is shown,
-    // printed or written but the one message, and lastError() tells what went wrong.
+    // Runs the report to its destination (action 1). On failure nothing is shown, printed or
+    // written but the one message, and lastError() tells what went wrong.
     bool run();
     QString lastError() const { return m_error; }
     bool lastRunCancelled() const { return m_cancelled; }
 
     ReportPreview* preview() const { return m_preview.data(); } // the last preview, while it is open
+    // A long report's preview shows its first page before the rest is laid out: its document is
+    // complete once the preview says so (ReportPreview::completed()).
     std::shared_ptr<const Document> lastDocument() const { return m_document; }
 
 private:
@@ -89,6 +91,10 @@ private:
     QPointer<ReportPreview> m_preview;
     std::shared_ptr<const Document> m_document;
 
+    // Rows of the main report read first for a quick first page of a long report.
+    static constexpr int kFirstPageRows = 1000;
+
+    bool runToPreview(const RunRequest& request, const ProgressFn& progress, const std::function<void()>& closeProgress);
     ReportSettings& current();
     const ReportSettings& current() const;
     bool fail(const QString& message);

@@ -9,7 +9,10 @@
 #include "platform/ui/listview.h"
 #include "core/forms/usersfixture.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -272,32 +275,32 @@ TEST_F(UserMasterTest, DeleteAsksTheEditDeletePasswordAndTakesTheRightsAlong)
     expectNoSecretIn(boxes);
 }
 
-TEST_F(UserMasterTest, PrintOpensTheMasterReportOnceItExists)
+TEST_F(UserMasterTest, PrintShowsTheUserListReport)
 {
     addUser(QStringLiteral("Ravi"), QStringLiteral("Kite#41"));
     frmUserMaster* f = openMaster();
     ASSERT_TRUE(f);
     gRptDocId = 0;
-    ASSERT_FALSE(hasForm(QStringLiteral("RptTermMst")));
+    ASSERT_TRUE(hasForm(QStringLiteral("RptTermMst")));
+
+    // The clerk prints the list to a file and closes the dialog.
+    ModalAnswerer boxes;
+    boxes.answer([](QWidget* w) {
+        w->findChild<QAbstractButton*>(QStringLiteral("optFile"))->setChecked(true);
+        w->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(QStringLiteral("users.txt"));
+        w->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        w->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
     uitest::click(f->Command1(3));
     EXPECT_EQ(gRptDocId, 3);
-
-    int kindAtLoad = -1;
-    registerForm(QStringLiteral("RptTermMst"), [&kindAtLoad](int kind) {
-        kindAtLoad = kind;
-        auto* d = new QDialog;
-        d->setObjectName(QStringLiteral("RptTermMst"));
-        return d;
-    });
-    gRptDocId = 0;
-    ModalAnswerer boxes;
-    boxes.answer([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-    uitest::click(f->Command1(3));
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].objectName, QStringLiteral("RptTermMst"));
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("User Master Report"));
-    EXPECT_EQ(kindAtLoad, 3);
-    registerForm(QStringLiteral("RptTermMst"), [](int) { return static_cast<QWidget*>(nullptr); });
+    QFile list(QDir(gAppPath).filePath(QStringLiteral("users.txt")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(list.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Ravi"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Kite#41")));
 }
 
 using EditDeletePasswordTest = UserMasterTest;

@@ -7,6 +7,11 @@
 #include "platform/ui/datepicker.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
+#include "core/forms/frmEdtDelPass.h"
+#include "masters/forms/FrmProductMaster.h"
+#include "masters/productrows.h"
+#include "platform/ui/treeview.h"
+#include "setup/installation.h"
 #include "shell/formregistry.h"
 
 #include <QLabel>
@@ -334,6 +339,44 @@ TEST_F(DatedFormsTest, TheProductTreeOpensThemByNameWithTheProduct)
         w->close();
         flush();
     }
+}
+
+TEST_F(DatedFormsTest, TheProductTreesRateButtonOpensTheProductsRates)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, "Del 9", nullptr));
+    const qint64 prd = productrows::addProduct(
+        s().masters, productrows::addSub(s().masters, productrows::addMain(s().masters, "Tools", "01"), "Spanners", "0101"),
+        "Ring spanner");
+    addRate(1, prd, "1", "2024-04-01", 0, 30, 40);
+    main->trigger(QStringLiteral("mnuPrdMst1"));
+    flush();
+    auto* tree = qobject_cast<FrmProductMaster*>(main->loadedForm(QStringLiteral("FrmProductMaster")));
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem* node = tree->TView1->node(QStringLiteral("'P%1'").arg(prd));
+    ASSERT_TRUE(node);
+    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tree->TView1->scrollToItem(node);
+    QTest::mouseClick(tree->TView1->viewport(), Qt::LeftButton, {}, tree->TView1->visualItemRect(node).center());
+    flush();
+
+    ModalAnswerer boxes;
+    boxes.answer([](QWidget* w) {
+        auto* d = qobject_cast<frmEdtDelPass*>(w);
+        ASSERT_TRUE(d);
+        d->txtPassword->setText("Del 9");
+        uitest::click(d->cmdOK);
+    });
+    QString shown;
+    boxes.answer([&](QWidget* w) {
+        auto* f = qobject_cast<frmPrdRate*>(w);
+        ASSERT_TRUE(f);
+        shown = f->lblPrdName->text() + u'|' + f->txtSalRate->text();
+        f->cmdCancel->click();
+    });
+    tree->CmdRate->click();
+    flush();
+    EXPECT_EQ(shown, QStringLiteral("Ring spanner|40.00"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "formsfixture.h"
 #include "masters/forms/FrmMGroupAddMaster.h"
+#include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
 #include "masters/forms/frmAddPrdGrp.h"
 #include "masters/forms/frmSrchPrdAll.h"
@@ -602,6 +603,66 @@ TEST_F(ProductTreeTest, RowsChangedByAnotherUserMeanwhile)
     flush();
     EXPECT_EQ(boxes.seen().last().text, "This Code already exists.");
     EXPECT_EQ(s().masters.scalar("SELECT COUNT(*) FROM PrdGrpMn WHERE PrdGrpMnName = 'Fixings'").toInt(), 0);
+}
+
+TEST_F(ProductTreeTest, TheProductEntryFormTakesTheHandOver)
+{
+    wireApplication(); // the program's own product entry form in place of the stand-in
+    ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, "Del 9", nullptr));
+    const qint64 spanners = addSub(addMain("Tools", "01"), "Spanners", "0101");
+    const qint64 ring = addProduct(spanners, "RING SPANNER");
+    FrmProductMaster* f = open();
+    ASSERT_TRUE(f);
+    clickNode(f, QStringLiteral("'S%1'").arg(spanners));
+    ModalAnswerer boxes;
+    boxes.answer([](QWidget* w) {
+        auto* d = qobject_cast<FrmProductAddMaster*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->CboGroup->text(), "Spanners");
+        uitest::click(d->CmdCancel);
+    });
+    f->CmdPAdd->click();
+    flush();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].objectName, "FrmProductAddMaster");
+    EXPECT_FALSE(f->blnAddOk);
+    EXPECT_EQ(f->lblPrd->text(), "Total Products = 1");
+
+    clickNode(f, QStringLiteral("'P%1'").arg(ring));
+    answerPassword(boxes);
+    boxes.answer([](QWidget* w) {
+        auto* d = qobject_cast<FrmProductAddMaster*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->TxtName->text(), "RING SPANNER");
+        uitest::click(d->CmdCancel);
+    });
+    f->CmdpEdit->click();
+    flush();
+    EXPECT_FALSE(f->blnAddOk);
+}
+
+TEST_F(ProductTreeTest, TheRateAndTaxFormsTakeTheProduct)
+{
+    wireApplication(); // the program's own rate and tax forms
+    ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, "Del 9", nullptr));
+    const qint64 ring = addProduct(addSub(addMain("Tools", "01"), "Spanners", "0101"), "RING SPANNER");
+    FrmProductMaster* f = open();
+    ASSERT_TRUE(f);
+    clickNode(f, QStringLiteral("'P%1'").arg(ring));
+    ModalAnswerer boxes;
+    boxes.allowUnused(); // a form may say there is nothing yet, or not
+    for (QPushButton* b : {f->CmdRate, f->CmdTax}) {
+        const int before = int(boxes.seen().size());
+        answerPassword(boxes);
+        boxes.answer([ring](QWidget* w) {
+            EXPECT_EQ(w->property("intId").toLongLong(), ring);
+            w->close();
+        });
+        b->click();
+        flush();
+        ASSERT_GE(boxes.seen().size(), before + 2);
+        EXPECT_EQ(boxes.seen()[before + 1].objectName, b == f->CmdRate ? "frmPrdRate" : "frmPrdTax");
+    }
 }
 
 TEST_F(ProductTreeTest, AMainGroupNamedGroupIsTakenForTheRoot)

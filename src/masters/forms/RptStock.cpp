@@ -1,0 +1,24 @@
+#include "masters/forms/RptStock.h"
+
+#include "core/forms/controlhelpers.h"
+
+RptStock::RptStock(int docId, qint64 sf1Id)
+    : ReportDialogOf(QStringLiteral("RptStock"), QStringLiteral("Report View"), QStringLiteral("Out Put")),
+      m_docId(docId), m_sf1Id(sf1Id)
+{
+    const QString caption = StockReportCaption(docId);
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+}
+
+void RptStock::cmdOk_Click()
+{
+    ReportRequest request;
+    if (!StockReport(m_docId, m_sf1Id, request))
+        return;
+    Cr.reset();
+    SetupReportWindow(Cr);
+    if (!output.applyDestination(Cr))
+        return;
+    RunReportRequest(Cr, request);
+}

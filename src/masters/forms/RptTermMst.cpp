@@ -1,0 +1,15 @@
+#include "masters/forms/RptTermMst.h"
+
+#include "core/globals.h"
+
+RptTermMst::RptTermMst()
+    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put")),
+      m_newId(gNewId)
+{
+}
+
+void RptTermMst::cmdOk_Click()
+{
+    if (output.applyDestination(Cr))
+        RunReportRequest(Cr, UserListReport(m_newId));
+}

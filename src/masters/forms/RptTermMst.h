@@ -1,0 +1,13 @@
+#pragma once
+// "Term Master Report": the user list, shown by the user master's Print.
+
+#include "masters/forms/reportdialog.h"
+
+class RptTermMst : public ReportDialogOf<ui::FormDialog> {
+public:
+    RptTermMst();
+    void cmdOk_Click() override;
+
+private:
+    int m_newId;
+};

@@ -1,0 +1,25 @@
+#include "masters/forms/RptWIPBill.h"
+
+#include "core/messages.h"
+#include "masters/printformats.h"
+
+RptWIPBill::RptWIPBill(int docId, qint64 spId)
+    : ReportDialogOf(QStringLiteral("RptWIPBill"), QStringLiteral("Report View"), QStringLiteral("Destination"),
+                     QStringLiteral("File Name")),
+      m_docId(docId), m_spId(spId)
+{
+    output.frame->setObjectName(QStringLiteral("fraDestination"));
+    output.enableFileBoxWithFile();
+}
+
+void RptWIPBill::cmdOk_Click()
+{
+    if (!output.applyDestination(Cr))
+        return;
+    const QStringList format = GetDocPrintFormat(m_docId, 1);
+    if (format.value(0).isEmpty()) {
+        ShowMessage(QStringLiteral("Please set Report File"), MsgOkOnly, QStringLiteral("Validation Message"));
+        return;
+    }
+    RunReportRequest(Cr, StockDocumentReport(m_docId, m_spId, format.value(0), format.value(1)));
+}

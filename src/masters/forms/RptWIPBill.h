@@ -1,0 +1,16 @@
+#pragma once
+// "Report View": prints one stock document through the graphics format the company chose for its
+// kind.
+
+#include "masters/forms/reportdialog.h"
+
+class RptWIPBill : public ReportDialogOf<ui::FormDialog> {
+public:
+    // docId: the document's kind; spId: its SPId.
+    RptWIPBill(int docId, qint64 spId);
+    void cmdOk_Click() override;
+
+private:
+    int m_docId;
+    qint64 m_spId;
+};

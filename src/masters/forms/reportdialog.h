@@ -1,0 +1,39 @@
+#pragma once
+// The print dialogs' common body: the output frame, the file name box, Ok and Close (the cancel
+// button, which validates nothing) and the report control `Cr`. Base is ui::FormDialog for the
+// modal dialogs and ui::Form for an MDI child; the dialog adds what its Ok does.
+
+#include "masters/forms/reportoutput.h"
+#include "platform/ui/events.h"
+#include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+
+#include <QPushButton>
+
+template <class Base>
+class ReportDialogOf : public Base {
+public:
+    // fileLabel: the caption beside the file name box, where the dialog has one.
+    ReportDialogOf(const QString& name, const QString& caption, const QString& frameCaption,
+                   const QString& fileLabel = {})
+        : output(this, QStringLiteral("fraOutPut"), frameCaption)
+    {
+        this->setObjectName(name);
+        this->setWindowTitle(caption);
+        using namespace ui::layout;
+        Item file = fileLabel.isEmpty() ? Item(output.txtFileName)
+                                         : Item(Field(fileLabel, output.txtFileName, QStringLiteral("lblFileName")));
+        Column{output.frame, file, Row{Stretch{}, cmdOk, cmdClose}}.attachTo(this);
+        this->setCancelButton(cmdClose);
+        ui::setCausesValidation(cmdClose, false);
+        QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+        QObject::connect(cmdClose, &QPushButton::clicked, this, [this] { this->unload(); });
+    }
+
+    ReportOutput output;
+    QPushButton* cmdOk = ui::make<QPushButton>(this, QStringLiteral("cmdOk"), QStringLiteral("&Ok"));
+    QPushButton* cmdClose = ui::make<QPushButton>(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"));
+    report::ReportControl Cr{this};
+
+    virtual void cmdOk_Click() = 0;
+};

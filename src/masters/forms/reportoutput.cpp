@@ -1,0 +1,90 @@
+#include "masters/forms/reportoutput.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "platform/ui/layout.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A report written over a database file (or its journal) of the installation would destroy it.
+bool isDatabaseFile(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+} // namespace
+
+ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption)
+    : frame(ui::make<QGroupBox>(form, frameName)),
+      optScreen(ui::make<QRadioButton>(frame, QStringLiteral("optScreen"), QStringLiteral("&Screen"))),
+      optPrinter(ui::make<QRadioButton>(frame, QStringLiteral("optPrinter"), QStringLiteral("&Printer"))),
+      optFile(ui::make<QRadioButton>(frame, QStringLiteral("optFile"), QStringLiteral("&File"))),
+      txtFileName(ui::make<QLineEdit>(form, QStringLiteral("txtFileName"))),
+      m_form(form)
+{
+    frame->setTitle(frameCaption);
+    optScreen->setChecked(true);
+    ui::layout::Row{optScreen, optPrinter, optFile}.attachTo(frame);
+}
+
+void ReportOutput::enableFileBoxWithFile()
+{
+    auto follow = [this] { txtFileName->setEnabled(optFile->isChecked()); };
+    for (QRadioButton* o : {optScreen, optPrinter, optFile})
+        QObject::connect(o, &QRadioButton::toggled, m_form, follow);
+    follow();
+}
+
+bool ReportOutput::applyDestination(report::ReportControl& cr) const
+{
+    if (optPrinter->isChecked()) {
+        cr.setDestination(report::Destination::Printer);
+        return true;
+    }
+    if (!optFile->isChecked()) {
+        cr.setDestination(report::Destination::Window);
+        return true;
+    }
+    const QString typed = txtFileName->text().trimmed();
+    if (typed.isEmpty()) {
+        ShowMessage(QStringLiteral("Please enter correct file name."), MsgOkOnly, QStringLiteral("Validation message"));
+        txtFileName->setFocus();
+        return false;
+    }
+    // A name without a folder lands in the program folder.
+    const QString path = QDir(gAppPath).absoluteFilePath(QDir::fromNativeSeparators(typed));
+    if (isDatabaseFile(path)) {
+        ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" is a database file and can not be replaced."),
+                    MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));
+        txtFileName->setFocus();
+        return false;
+    }
+    if (QFileInfo::exists(path) &&
+        ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" already exists. Do you want to replace it?"),
+                    MsgYesNo | MsgQuestion | MsgDefaultButton2, QStringLiteral("Report View")) != MsgYes) {
+        txtFileName->setFocus();
+        return false;
+    }
+    cr.setDestination(report::Destination::File);
+    cr.setPrintFileName(path);
+    return true;
+}
+
+bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request)
+{
+    cr.setWindowState(2);
+    cr.setReportFileName(request.reportFile);
+    cr.setSelectionFormula(request.selectionFormula);
+    for (auto it = request.formulas.begin(); it != request.formulas.end(); ++it)
+        cr.setFormula(it.key(), it.value());
+    for (auto it = request.dataFiles.begin(); it != request.dataFiles.end(); ++it)
+        cr.setDataFile(it.key(), it.value());
+    return cr.run();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the print dialogs share: the output frame (Screen, Printer or File, and the file name box)
+// and handing a ReportRequest to the report control.
+
+#include "masters/printrequests.h"
+#include "platform/report/reportcontrol.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+class ReportOutput {
+public:
+    // Makes the frame (with optScreen, optPrinter and optFile) and the box txtFileName on `form`.
+    ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption);
+
+    QGroupBox* frame;
+    QRadioButton* optScreen;
+    QRadioButton* optPrinter;
+    QRadioButton* optFile;
+    QLineEdit* txtFileName;
+
+    // The file box is enabled only while File is chosen.
+    void enableFileBoxWithFile();
+
+    // Sets the destination. File needs a name: without one "Please enter correct file name." and
+    // the focus to the box; a file that is there already is replaced only when the user says so,
+    // and a database file never.
+    // False: nothing is to be printed.
+    bool applyDestination(report::ReportControl& cr) const;
+
+private:
+    QWidget* m_form;
+};
+
+// Sets the request on the control (preview maximised) and runs it; the control reports failures.
+bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request);
