@@ -67,8 +67,12 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     setObjectName(m_kind.formName);
     m_doc.docId = m_kind.docId;
     placeTwips(10, 0, 11910, 7035);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed); // a child window without a maximise button
     buildLayout();
+    // The boxes keep room for what is typed in them; the window grows to its layout where needed.
+    for (QWidget* box : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, TxtOrderNo, txtLRNo})
+        box->setMinimumWidth(ui::twips(1300));
+    resize(size().expandedTo(sizeHint()));
     setCancelButton(CmdClose);
 
     ui::setCausesValidation(CmdCancel, false);
