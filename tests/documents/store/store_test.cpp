@@ -244,6 +244,21 @@ TEST_F(StoreTest, AnEditOfADocumentDeletedOrChangedElsewhereIsRefused)
     EXPECT_EQ(save(edit, ctx).outcome, SaveResult::RowChanged);
     EXPECT_EQ(s.year.scalar("SELECT DocRmk FROM SP").toString(), "changed at the other desk");
 
+    // Saved again at another desk the same day by the same user: the header reads as before,
+    // the lines do not.
+    StockDocument again;
+    ASSERT_TRUE(LoadStockDocument(d.spId, again, ctx));
+    StockDocument other = again;
+    other.lines[0].qty3 = 7;
+    ASSERT_TRUE(save(other, ctx).saved());
+    ASSERT_EQ(ReadRowAsRead(s.year, "SP", "SPId", d.spId).values, again.asRead.values);
+    messages.clear();
+    again.lines[0].qty3 = 6;
+    EXPECT_EQ(save(again, ctx).outcome, SaveResult::RowChanged);
+    EXPECT_EQ(s.year.scalar("SELECT Qty3 FROM SPDet WHERE SrNo = 1").toDouble(), 7);
+    EXPECT_EQ(SaveInTransaction(s.year, [&] { return DeleteStockDocument(again, ctx); }, QStringLiteral("(Deleting) ")).outcome,
+              SaveResult::RowChanged);
+
     s.year.exec("DELETE FROM SP");
     messages.clear();
     edit = shown;
@@ -282,9 +297,6 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
     stored.extras = {{field, QStringLiteral("Seal"), QStringLiteral("S1"), QStringLiteral("0")}};
     ASSERT_TRUE(save(stored, ctx).saved());
     StockDocument edit;
-    db::Error le;
-    ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx, &le)) << le.number << le.description.toStdString();
-    edit.lines.append(line(3, kBolt, 1, 1, 0, 1));
 
     StockDocument linked = receipt(166, QString(), QStringLiteral("2"), kDay);
     linked.sttsId = QStringLiteral("2");
@@ -320,7 +332,10 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
         [&](int n) { refusal = {n, 0}; },
     };
     sqlite3_set_authorizer(s.year.handle(), +authorize, &refusal);
-    for (const auto& arm : arms)
+    for (const auto& arm : arms) {
+        // The edit as the form holds it after showing the document as it now is.
+        ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx));
+        edit.lines.append(line(int(edit.lines.size()) + 1, kBolt, 1, 1, 0, 1));
         for (const StockDocument* doc : {&edit, &linked}) {
             const QStringList before = storeRows(s.year);
             int faults = 0;
@@ -340,6 +355,7 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             }
             EXPECT_GT(faults, 10);
         }
+    }
     sqlite3_set_authorizer(s.year.handle(), nullptr, nullptr);
 }
 
