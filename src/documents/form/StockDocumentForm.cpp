@@ -2,7 +2,6 @@
 
 #include "core/dates.h"
 #include "core/dockinds.h"
-#include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
 #include "core/globals.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/events.h"
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <cmath>
 
 namespace {
@@ -110,6 +108,11 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     connect(CmdsavePrint, &QPushButton::clicked, this, &StockDocumentForm::CmdsavePrint_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &StockDocumentForm::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &StockDocumentForm::CmdClose_Click);
+    connect(cmdUp, &QPushButton::clicked, this, &StockDocumentForm::cmdUp_Click);
+    connect(cmdDown, &QPushButton::clicked, this, &StockDocumentForm::cmdDown_Click);
+    connect(CmdSearch, &QPushButton::clicked, this, &StockDocumentForm::CmdSearch_Click);
+    connect(CmdDelete, &QPushButton::clicked, this, &StockDocumentForm::CmdDelete_Click);
+    connect(CmdPrint, &QPushButton::clicked, this, &StockDocumentForm::CmdPrint_Click);
     connect(CmdLink, &QPushButton::clicked, this, &StockDocumentForm::CmdLink_Click);
 
     // Form Load.
@@ -211,7 +214,7 @@ void StockDocumentForm::proposeNumber()
     const qint64 next = NextDocNo(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, TxtDocPrefix->text(), &e);
     reportError(e);
     TxtDocNo->setText(QString::number(next));
-    m_browseOpen = false;
+    m_series.close();
 }
 
 void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
@@ -237,7 +240,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         return;
     }
     if (ShowMessage(m_kind.newQuestion, MsgYesNo | MsgQuestion, QStringLiteral("Question")) == MsgYes) {
-        m_browseOpen = false;
+        m_series.close();
         const QString prefix = TxtDocPrefix->text();
         const QString number = QString::number(qint64(std::nearbyint(text::val(TxtDocNo->text()))));
         applyState(QStringLiteral("new"));
@@ -251,11 +254,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         m_doc.isNew = true;
         return;
     }
-    QString prefix;
-    qint64 number = 0;
-    const bool shown = m_doc.spId > 0 && DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number);
-    TxtDocNo->setText(shown ? QString::number(number) : QString());
-    TxtDocPrefix->setText(shown ? prefix : QString());
+    restoreNumber();
     cancel = true;
     m_newMode = false;
 }
@@ -334,28 +333,10 @@ void StockDocumentForm::CmdNew_Click()
 
 void StockDocumentForm::CmdEdit_Click()
 {
-    if (m_doc.sttsId == u"2") {
-        ShowMessage(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                                   "Instead Delete & Add New document."),
-                    MsgInformation, QStringLiteral("Validation Message"));
+    bool consumed = false;
+    if (!editAllowed(&consumed))
         return;
-    }
-    if (m_kind.editAsksPassword && !CheckEditDeletePassword(gUserId))
-        return;
-    // A check that could not read refuses.
-    db::Error e;
-    const bool consumed = IsConsumed(m_ctx.year, m_doc.spId, &e);
-    const bool forbidden = !e && consumed && LinkForbidsEdit(m_ctx.masters, m_ctx.newId, m_kind.docId, &e);
-    if (e) {
-        reportError(e);
-        return;
-    }
-    if (forbidden) {
-        ShowMessage(QStringLiteral("In Link defination it is defined that it can not be Edited."), MsgInformation,
-                    QStringLiteral("Validation Message"));
-        return;
-    }
-    m_browseOpen = false;
+    m_series.close();
     applyState(QStringLiteral("editing"));
     m_lines->hideEditors();
     // The date and party of a document a later one drew on stay as they are.
@@ -364,12 +345,7 @@ void StockDocumentForm::CmdEdit_Click()
     (consumed ? static_cast<QWidget*>(TxtOrderNo) : DTPDate)->setFocus();
     m_newMode = false;
     m_doc.isNew = false;
-    QString prefix;
-    qint64 number = 0;
-    if (DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number)) {
-        TxtDocNo->setText(QString::number(number));
-        TxtDocPrefix->setText(prefix);
-    }
+    restoreNumber();
 }
 
 StockDocument StockDocumentForm::fromScreen() const
@@ -425,14 +401,14 @@ void StockDocumentForm::selectParty(qint64 actId)
         CboParty->setEditText(actId ? AccountName(m_ctx.masters, actId) : QString());
 }
 
-void StockDocumentForm::ShowDocument(qint64 spId)
+bool StockDocumentForm::ShowDocument(qint64 spId)
 {
     StockDocument d;
     d.agQDefId = m_doc.agQDefId;
     db::Error e;
     if (!LoadStockDocument(spId, d, m_ctx, &e)) {
         reportError(e);
-        return;
+        return false;
     }
     m_doc = d;
     m_newMode = false;
@@ -441,6 +417,7 @@ void StockDocumentForm::ShowDocument(qint64 spId)
     applyState(QStringLiteral("showing"));
     toScreen(d);
     setWindowTitle(m_linked ? m_kind.linkedCaption : m_kind.caption);
+    return true;
 }
 
 void StockDocumentForm::focusFault(const CheckFault& fault)
@@ -498,14 +475,7 @@ void StockDocumentForm::CmdsavePrint_Click()
 {
     if (!SaveDocument() || !m_saved)
         return;
-    gRptDocId = m_kind.docId;
-    AppFrame* frame = AppFrame::instance();
-    if (QWidget* print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr) {
-        if (auto* dialog = qobject_cast<QDialog*>(print))
-            dialog->exec();
-        else
-            ui::showForm(print);
-    }
+    printDocument();
 }
 
 void StockDocumentForm::CmdCancel_Click()
@@ -514,7 +484,7 @@ void StockDocumentForm::CmdCancel_Click()
     m_lines->clearLines();
     applyState(QStringLiteral("empty"));
     ResetForm();
-    m_browseOpen = false;
+    m_series.close();
     TxtDocPrefix->setFocus();
 }
 
@@ -526,6 +496,6 @@ void StockDocumentForm::CmdClose_Click()
 
 void StockDocumentForm::closeEvent(QCloseEvent* event)
 {
-    m_browseOpen = false;
+    m_series.close();
     ui::Form::closeEvent(event);
 }

@@ -15,4 +15,11 @@ struct DocumentKindSettings {
     bool editAsksPassword = true; // Edit asks the company's edit/delete password first
     int newPartyGroupId = 5;   // the account group a party added from the form gets
     bool strictChecks = true;  // the kind's DocValid switch is read (the header boxes may be demanded)
+    // Browsing, editing and deleting; the receipt kinds' by default.
+    QString seriesFirst = QStringLiteral("First GRN of the series");
+    QString seriesLast = QStringLiteral("Last GRN of the series");
+    QString searchTitle = QStringLiteral("Search GRN"); // the title of "No records"
+    QString deleteQuestion = QStringLiteral("Are you sure to delete the GRN?");
+    bool deleteAsksPassword = false;
+    bool editPasswordLast = false; // Edit asks the password after the links' check, not before
 };

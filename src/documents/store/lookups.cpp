@@ -116,11 +116,3 @@ bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error)
                             {spId}, error))
         > 0;
 }
-
-bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error)
-{
-    return masters.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '1' AND DocId1 = ? "
-                                         "AND BaseEdit IN ('2', '4') LIMIT 1"),
-                          {newId, docId}, error)
-        .isValid();
-}

@@ -43,5 +43,3 @@ qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* er
 
 // Whether a later document has drawn on this one (a LnkTrn2 row names it).
 bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error = nullptr);
-// Whether a link whose base is the kind forbids editing a consumed document (BaseEdit "2" or "4").
-bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);
