@@ -12,6 +12,12 @@
 // The next number of a kind's series for a prefix (compared trimmed and upper case); 1 for none.
 qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,
                  db::Error* error = nullptr);
+// The same over several kinds (a shared number series); over `docId` alone when `kinds` is empty.
+qint64 NextDocNo(const db::Connection& year, int newId, int oldId, const QList<int>& kinds, int docId,
+                 const QString& prefix, db::Error* error = nullptr);
+// The SPId of a header of one of `kinds` with this prefix and number, lines or not; 0 for none.
+qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QList<int>& kinds, const QString& prefix,
+                    double number, db::Error* error = nullptr);
 // The prefix of the kind's latest document by date; "" for none.
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error = nullptr);
 // The SPId of the kind's document with this prefix and number that has lines; 0 for none.
@@ -33,6 +39,8 @@ struct PartyEntry {
     QString name;
 };
 QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error = nullptr);
+// Only the accounts last saved in year `oldId` (ActMst.OldId).
+QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);
 // The company's account with this code (ActUsrCode1) or name (ActName), compared trimmed and upper
 // case; 0 for none.
 qint64 AccountByCode(const db::Connection& masters, int newId, const QString& code, db::Error* error = nullptr);
