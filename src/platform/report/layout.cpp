@@ -810,6 +810,7 @@ private:
             ps.ended = true;
             flush();
             closePage();
+            m_progress = {}; // it belongs to the run, which may end before the document does
         }
         return true;
     }

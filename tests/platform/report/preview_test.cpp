@@ -194,6 +194,22 @@ TEST_F(LongPreview, ClosingThePreviewStopsTheRunAndLeavesNothingOpen)
     EXPECT_GE(stopped, 2);
 }
 
+TEST_F(LongPreview, CancelWhileReadingTheFirstRowsShowsNothing)
+{
+    int calls = 0;
+    cr.setProgressHandler([&](const QString& stage, int, int) {
+        ++calls;
+        return stage != QLatin1String("Reading the data");
+    });
+    cr.setDestination(Destination::Window);
+    EXPECT_FALSE(cr.run());
+    EXPECT_GT(calls, 0);
+    EXPECT_TRUE(cr.lastRunCancelled());
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(cr.preview(), nullptr);
+    EXPECT_EQ(openHandles(inst.year), 0);
+}
+
 TEST_F(LongPreview, FirstPageWaitsForTheTotalsItShows)
 {
     // Page 1 is shown early only when its first rows settle it: a total of a group still open after
