@@ -71,7 +71,6 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     placeTwips(10, 0, 11910, 7035);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     buildLayout();
-    applyHeaderVariant();
     setCancelButton(CmdClose);
 
     ui::setCausesValidation(CmdCancel, false);
@@ -160,6 +159,7 @@ void StockDocumentForm::buildLayout()
                            "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo",
                            "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdNew", "CmdEdit", "CmdDelete", "CmdSearch",
                            "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"});
+    applyHeaderVariant();
 }
 
 // The kind's captions, and the optional boxes it shows.

@@ -45,6 +45,12 @@ struct HeaderVariant {
 struct DocumentKindSettings {
     QString formName;          // the window's name: "frmGRNVendor"
     int docId = 0;             // the kind written to SP, SF1, LnkNew1, LnkTrn1 and read everywhere
+    bool gdnSeries = false;    // numbered over the company's shared dispatch series when GDNSr lists it
+    bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
+    bool presetsDates = false;     // an emptied form presets its dates from the last document date
+    bool setsLastDocDate = true;   // a save sets the last document date
+    HeaderVariant header;
+    KindRules rules;
     QString caption;           // "Vendor Return GRN"
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"
@@ -52,10 +58,4 @@ struct DocumentKindSettings {
     bool editAsksPassword = true; // Edit asks the company's edit/delete password first
     int newPartyGroupId = 5;   // the account group a party added from the form gets
     bool strictChecks = true;  // the kind's DocValid switch is read (the header boxes may be demanded)
-    bool gdnSeries = false;    // numbered over the company's shared dispatch series when GDNSr lists it
-    bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
-    bool presetsDates = false;     // an emptied form presets its dates from the last document date
-    bool setsLastDocDate = true;   // a save sets the last document date
-    HeaderVariant header;
-    KindRules rules;
 };

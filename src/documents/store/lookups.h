@@ -39,8 +39,6 @@ struct PartyEntry {
     QString name;
 };
 QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error = nullptr);
-// Only the accounts last saved in year `oldId` (ActMst.OldId).
-QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);
 // The company's account with this code (ActUsrCode1) or name (ActName), compared trimmed and upper
 // case; 0 for none.
 qint64 AccountByCode(const db::Connection& masters, int newId, const QString& code, db::Error* error = nullptr);
@@ -56,3 +54,6 @@ qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* er
 bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error = nullptr);
 // Whether a link whose base is the kind forbids editing a consumed document (BaseEdit "2" or "4").
 bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);
+
+// The party list of the accounts last saved in year `oldId` (ActMst.OldId) only.
+QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);

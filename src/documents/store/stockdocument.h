@@ -46,6 +46,10 @@ struct ExtraFieldValue {
 struct StockDocument {
     int docId = 0;           // the kind
     bool isNew = true;       // blnNew: the save adds rather than rewrites
+    // How the kind is checked and written, and the kinds its number is unique over (the shared
+    // dispatch series the kind belongs to; empty: the kind alone).
+    KindRules rules;
+    QList<int> series;
 
     // Ids of the stored rows; 0 for none (lngTrnId, lngSF1Id, lngMdlDefMId, lngLnkTrn1Id).
     qint64 spId = 0;
@@ -75,11 +79,6 @@ struct StockDocument {
 
     QList<StockLine> lines;  // the filled rows of the grid, the empty entry row left out
     QList<ExtraFieldValue> extras;
-
-    // How the kind is checked and written, and the kinds its number is unique over (the shared
-    // dispatch series the kind belongs to; empty: the kind alone).
-    KindRules rules;
-    QList<int> series;
 
     // The SP row as it was shown: an edit is refused when another workstation changed it since.
     RowAsRead asRead;
