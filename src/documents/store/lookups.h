@@ -18,6 +18,9 @@ qint64 NextDocNo(const db::Connection& year, int newId, int oldId, const QList<i
 // The SPId of a header of one of `kinds` with this prefix and number, lines or not; 0 for none.
 qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QList<int>& kinds, const QString& prefix,
                     double number, db::Error* error = nullptr);
+// The company's party accounts (below) last saved in year `oldId` (ActMst.OldId) only.
+struct PartyEntry;
+QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);
 // The prefix of the kind's latest document by date; "" for none.
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error = nullptr);
 // The SPId of the kind's document with this prefix and number that has lines; 0 for none.
@@ -54,6 +57,3 @@ qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* er
 bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error = nullptr);
 // Whether a link whose base is the kind forbids editing a consumed document (BaseEdit "2" or "4").
 bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);
-
-// The party list of the accounts last saved in year `oldId` (ActMst.OldId) only.
-QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);
