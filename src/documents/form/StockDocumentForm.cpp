@@ -230,6 +230,7 @@ void StockDocumentForm::SetTextLimits()
 {
     for (QLineEdit* box : {TxtDocPrefix, TxtOrderNo, txtLRNo, txtVehNo, txtTnpt, txtDCNo})
         box->setMaxLength(20);
+    txtTnpt->setMaxLength(m_kind.transportMaxLength);
 }
 
 void StockDocumentForm::applyState(const QString& state)

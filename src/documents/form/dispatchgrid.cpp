@@ -68,7 +68,7 @@ bool PlainDispatchGrid::findProduct(ui::GridCommit& c)
 
 void PlainDispatchGrid::showAmount(int row)
 {
-    m_grid->setTextMatrix(row, Amount, FormatDecimal(m_grid->number(row, Qty) * m_grid->number(row, Rate), 0));
+    m_grid->setTextMatrix(row, Amount, FormatDecimal(text::val(m_grid->textMatrix(row, Qty)) * text::val(m_grid->textMatrix(row, Rate)), 0));
 }
 
 QList<StockLine> PlainDispatchGrid::lines() const

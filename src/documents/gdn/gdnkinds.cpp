@@ -63,6 +63,7 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.newPartyGroupId = 4;
     s.gdnSeries = true;
     s.setsLastDocDate = false;
+    s.transportMaxLength = 50;
     s.header = header(screen);
     s.rules.acceptedMovesStock = false;
     s.rules.keepsBill = true;

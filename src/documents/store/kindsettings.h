@@ -49,6 +49,7 @@ struct DocumentKindSettings {
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
     bool presetsDates = false;     // an emptied form presets its dates from the last document date
     bool setsLastDocDate = true;   // a save sets the last document date
+    int transportMaxLength = 20;   // the longest transport name the box takes
     HeaderVariant header;
     KindRules rules;
     QString caption;           // "Vendor Return GRN"

@@ -136,6 +136,7 @@ TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
         form->txtDCNo->setText(QStringLiteral("DC 1"));
         typeLine({"b1", "12-20", "4", "12.5", "top shelf"});
         ASSERT_EQ(form->lineGrid()->lines().size(), 1);
+        EXPECT_EQ(grid()->textMatrix(1, 8), "50.00");
         saveQuietly();
 
         const auto sp = s.year.one("SELECT * FROM SP WHERE DocId = ?", {k.docId});

@@ -145,6 +145,35 @@ TEST_F(DispatchStore, ANumberOfBlanksIsRefusedAndNothingIsWritten)
     EXPECT_EQ(d.sf1Id, 0);
 }
 
+TEST_F(DispatchStore, ARolledBackSaveKeepsNoIdsThatCouldReopenAnotherWorkstationsRows)
+{
+    addLink(s, 159, 156);
+    StockDocument drawn = note("frmGDNRej", QStringLiteral("A"), QStringLiteral("1"));
+    drawn.sttsId = QStringLiteral("2");
+    drawn.lines.removeLast();
+    drawn.lines[0].sourceOfferId = 999; // gone meanwhile
+    EXPECT_FALSE(save(drawn, ctx).saved());
+    EXPECT_EQ(messages.texts(), QStringList{"Can't Save. Some problem occured while saving."});
+    EXPECT_EQ(drawn.spId, 0);
+    EXPECT_EQ(drawn.sf1Id, 0);
+    EXPECT_EQ(drawn.lnkTrn1Id, 0);
+    EXPECT_EQ(drawn.mdlDefMId, 0);
+
+    // Another workstation stores a note under the keys the attempt had taken.
+    StockDocument other = note("frmGDNOnLoan", QStringLiteral("B"), QStringLiteral("1"));
+    ASSERT_TRUE(save(other, ctx).saved());
+
+    drawn.lines[0].sourceOfferId = count(s.year, "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?", {other.spId});
+    ASSERT_GT(drawn.lines[0].sourceOfferId, 0);
+    ASSERT_TRUE(save(drawn, ctx).saved());
+    EXPECT_NE(drawn.sf1Id, other.sf1Id);
+    EXPECT_NE(drawn.mdlDefMId, other.mdlDefMId);
+    EXPECT_EQ(count(s.year, "SELECT PartyId FROM SF1 WHERE SF1Id = ?", {other.sf1Id}), kParty);
+    EXPECT_EQ(count(s.year, "SELECT DocId FROM SF1 WHERE SF1Id = ?", {other.sf1Id}), 159);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SF2 WHERE SF1Id = ?", {other.sf1Id}), 2);
+    EXPECT_EQ(count(s.year, "SELECT MdlFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?", {other.mdlDefMId}), other.spId);
+}
+
 struct Case {
     const char* form;
     bool strict;
