@@ -20,6 +20,7 @@
 #include "setup/installation.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -209,7 +210,8 @@ BENCHMARK(BM_PositionSetBased)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionRawAggregate)->Arg(1)->Arg(0)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionRatio)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcOneProduct)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecalcAll)->Iterations(5)->Unit(benchmark::kMillisecond);
+// The rebuild lets SQLite sort on a helper thread: CPU time counts every thread of the process.
+BENCHMARK(BM_RecalcAll)->Iterations(5)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The figures a report takes must not depend on the form used to compute them.
 bool checkAgreement()
@@ -225,6 +227,61 @@ bool checkAgreement()
     std::fprintf(stderr, "position of %d products: set-based, per product and raw aggregate %s\n", g_products,
                 differ ? "DIFFER" : "agree");
     return differ == 0;
+}
+
+// Every row of the ledger, keys, dates and the exact bits of balances and rates, in key order.
+QByteArray ledgerFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(cnYear.handle(), "SELECT WTRId, NewID, WTDate, PrdId, BalQty, WTRate FROM WTRate ORDER BY WTRId", -1,
+                       &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < 6; ++c) {
+            const char type = char(sqlite3_column_type(s, c));
+            hash.addData(QByteArrayView(&type, 1));
+            if (type == SQLITE_INTEGER) {
+                const qint64 v = sqlite3_column_int64(s, c);
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+            } else if (type == SQLITE_FLOAT) {
+                const double v = sqlite3_column_double(s, c);
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+            } else if (type != SQLITE_NULL) {
+                const int n = sqlite3_column_bytes(s, c);
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+                hash.addData(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(s, c)), n));
+            }
+        }
+    const bool ok = sqlite3_finalize(s) == SQLITE_OK;
+    return ok ? hash.result().toHex() : QByteArray();
+}
+
+// The full rebuild must give the ledger row for row as it was recorded: the first check records the
+// ledger found in the data, made by the code that ran before, so a changed rebuild is compared
+// with the one it replaces on a year of 1,000,000 lines.
+bool checkLedger(const QString& file)
+{
+    QFile record(file);
+    QByteArray expected;
+    if (record.open(QIODevice::ReadOnly))
+        expected = record.readAll().trimmed();
+    if (expected.isEmpty() && cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong() > 0) {
+        expected = ledgerFingerprint();
+        if (expected.isEmpty() || !record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(expected + '\n') < 0)
+            return false;
+        record.close();
+    }
+    if (RecalcWTRates() != RecalcResult::Done)
+        return false;
+    const QByteArray rebuilt = ledgerFingerprint();
+    if (expected.isEmpty()) {
+        if (rebuilt.isEmpty() || !record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(rebuilt + '\n') < 0)
+            return false;
+        expected = rebuilt;
+    }
+    std::fprintf(stderr, "ledger of the full rebuild: %s the one recorded in %s\n", rebuilt == expected ? "same as" : "DIFFERS from",
+                 qPrintable(file));
+    return rebuilt == expected;
 }
 
 // The samples as a document form meets them: the product and date of a random stock line, so a
@@ -306,6 +363,8 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
                 return 1;
             }
         }
+        if (!checkLedger(QDir(dir).filePath(QStringLiteral("ledger.sha256"))))
+            return 1;
     } else {
         if (!benchdata::open(dir, &error) || !readSamples(samples)) {
             std::fprintf(stderr, "%s: run with --benchmark_list_tests first (scripts/bench does)\n",

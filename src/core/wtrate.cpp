@@ -12,8 +12,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -367,23 +369,6 @@ namespace {
 
 using db::Statement;
 
-class KindSet {
-public:
-    explicit KindSet(const QList<int>& kinds)
-    {
-        for (int k : kinds)
-            if (k >= 0) {
-                if (size_t(k) >= m_bits.size())
-                    m_bits.resize(size_t(k) + 1, false);
-                m_bits[size_t(k)] = true;
-            }
-    }
-    bool has(qint64 k) const { return k >= 0 && size_t(k) < m_bits.size() && m_bits[size_t(k)]; }
-
-private:
-    std::vector<bool> m_bits;
-};
-
 struct OrderRate {
     QByteArray date;
     double rate;
@@ -407,6 +392,79 @@ struct ProductState {
     qint64 wtrId = 0;
 };
 
+// Writes ledger rows of one company a block at a time: one multi-row INSERT runs per block instead
+// of one statement per row (each run of a statement opens its cursors and seeks the table afresh).
+class LedgerWriter {
+public:
+    static constexpr int kBlock = 128;
+
+    LedgerWriter(const db::Connection& cn, qint64 newId) : m_cn(cn), m_newId(newId) { m_rows.reserve(kBlock); }
+
+    bool add(qint64 id, const QByteArray& day, qint64 prdId, double balance, double rate)
+    {
+        m_rows.push_back({id, day, prdId, balance, rate});
+        return int(m_rows.size()) < kBlock || flush();
+    }
+
+    // Writes the rows held; false at the first failure (then error()).
+    bool flush()
+    {
+        if (m_rows.empty())
+            return true;
+        const int n = int(m_rows.size());
+        // Blocks are full but for the last; a shorter block gets a statement of its own.
+        std::unique_ptr<Statement>& st = n == kBlock ? m_full : m_part;
+        if (!st || (n != kBlock && n != m_partRows)) {
+            st = std::make_unique<Statement>(m_cn, sql(n).constData());
+            if (n != kBlock)
+                m_partRows = n;
+        }
+        st->reset();
+        st->bind(1, m_newId);
+        int i = 2;
+        for (const Row& r : m_rows) {
+            st->bind(i++, r.id);
+            st->bind(i++, r.day);
+            st->bind(i++, r.prdId);
+            st->bind(i++, r.balance);
+            st->bind(i++, r.rate);
+        }
+        st->step();
+        m_rows.clear();
+        if (!st->ok()) {
+            m_error = st->error();
+            return false;
+        }
+        return true;
+    }
+
+    db::Error error() const { return m_error; }
+
+private:
+    struct Row {
+        qint64 id;
+        QByteArray day;
+        qint64 prdId;
+        double balance, rate;
+    };
+
+    static QByteArray sql(int rows)
+    {
+        QByteArray s = "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES ";
+        for (int r = 0, p = 2; r < rows; ++r, p += 5)
+            s += (r ? ", (?" : "(?") + QByteArray::number(p) + ", ?1, ?" + QByteArray::number(p + 1) + ", ?"
+                 + QByteArray::number(p + 2) + ", ?" + QByteArray::number(p + 3) + ", ?" + QByteArray::number(p + 4) + ")";
+        return s;
+    }
+
+    const db::Connection& m_cn;
+    qint64 m_newId;
+    std::vector<Row> m_rows;
+    std::unique_ptr<Statement> m_full, m_part;
+    int m_partRows = 0;
+    db::Error m_error;
+};
+
 } // namespace
 
 RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Error* error)
@@ -423,47 +481,42 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     if (error)
         *error = {};
 
-    const QString productFilter = prdId ? QStringLiteral(" AND SF2.PrdId = ?") : QString();
-    db::Params scope{gNewId, gOldId};
-    if (prdId)
-        scope << prdId;
-    const QVariant count = cnYear.scalar(QStringLiteral("SELECT COUNT(SF1.SF1Id) FROM SF1 JOIN SF2 ON SF1.SF1Id = SF2.SF1Id "
-                                                        "WHERE SF1.NewID = ? AND SF1.OldId = ?")
-                                             + productFilter,
-                                         scope, &e);
-    if (e)
-        return fail(e);
-    const qint64 lines = count.toLongLong();
-    if (lines == 0)
-        return RecalcResult::NoLines;
-    const qint64 maximum = lines + 1;
-    if (progress)
-        progress(0, maximum);
-
-    // Direction of every kind, as the document definitions give it.
-    std::vector<int> directions; // 0 none, 1 in, 2 out
+    // What the rebuild needs of each kind, in one table read once per line: its ledger direction
+    // as the document definitions give it (the first row of a kind decides), and the stock
+    // movements it counts in.
+    enum KindFlags : quint8 { DayIn = 1, StoreIn = 2, StoreOut = 4, Posts = 8, PostsIn = 16 };
+    std::vector<quint8> kindFlags;
+    auto mark = [&](qint64 kind, quint8 flags) {
+        if (kind < 0)
+            return;
+        if (size_t(kind) >= kindFlags.size())
+            kindFlags.resize(size_t(kind) + 1, 0);
+        kindFlags[size_t(kind)] |= flags;
+    };
     {
-        QHash<int, int> seen;
+        QSet<int> seen;
         db::Cursor cur = cnDocDef.query(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"));
         while (cur.next()) {
             const db::Row row = cur.row();
             const int kind = int(row.toInt(QStringLiteral("DocId")));
             if (kind < 0 || seen.contains(kind))
-                continue; // the first row of a kind decides
+                continue;
+            seen.insert(kind);
             const QString stk = text::upTrim(row.text(QStringLiteral("DocStkType")));
-            seen.insert(kind, stk == u"IN" ? 1 : stk == u"OUT" ? 2 : 0);
+            mark(kind, stk == u"IN" ? Posts | PostsIn : stk == u"OUT" ? Posts : 0);
         }
         if (!cur.ok())
             return fail(cur.error());
-        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-            if (size_t(it.key()) >= directions.size())
-                directions.resize(size_t(it.key()) + 1, 0);
-            directions[size_t(it.key())] = it.value();
-        }
     }
-    auto direction = [&](qint64 kind) { return kind >= 0 && size_t(kind) < directions.size() ? directions[size_t(kind)] : 0; };
-    const KindSet storeIn(stockkinds::receipts()), storeOut(stockkinds::issues());
-    const KindSet dayIn(stockkinds::movementKinds(QStringLiteral("REC")));
+    for (int kind : stockkinds::movementKinds(QStringLiteral("REC")))
+        mark(kind, DayIn);
+    for (int kind : stockkinds::receipts())
+        mark(kind, StoreIn);
+    for (int kind : stockkinds::issues())
+        mark(kind, StoreOut); // a kind that is also a receipt counts as one
+    auto flagsOf = [&](qint64 kind) -> quint8 {
+        return kind >= 0 && size_t(kind) < kindFlags.size() ? kindFlags[size_t(kind)] : 0;
+    };
 
     const db::Connection& h = cnYear;
     if (!h.handle())
@@ -488,14 +541,64 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return p;
     };
 
-    // Opening stock, its rate and the order rates, read once.
-    {
-        Statement st(h, prdId ? "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 GROUP BY PrdId"
-                              : "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 GROUP BY PrdId");
+    // The rebuild's reads cover the company's year, and one product only when prdId is given (?3).
+    auto bindScope = [&](Statement& st) {
         st.bind(1, qint64(gNewId));
         st.bind(2, qint64(gOldId));
         if (prdId)
             st.bind(3, prdId);
+    };
+
+    // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
+    const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
+    cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    const auto restoreCache = qScopeGuard([&] {
+        cnYear.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+    });
+
+    db::Transaction tr(cnYear);
+    if (!tr.active())
+        return fail(tr.error());
+
+    // The year's lines in posting order, read before anything is written: their number is the
+    // progress's measure.
+    struct Line {
+        ProductState* p;
+        double qty;
+        qint32 day; // index into days
+        quint8 flags; // of its kind
+    };
+    std::vector<QByteArray> days;
+    std::vector<Line> lines;
+    {
+        Statement stream(h, prdId ? "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                    "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId = ?3 "
+                                    "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id"
+                                  : "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                    "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
+                                    "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id");
+        bindScope(stream);
+        while (stream.step()) {
+            if (days.empty() || !stream.textEquals(0, days.back()))
+                days.push_back(stream.text(0));
+            lines.push_back({&state(stream.int64(2)), stream.real(3), qint32(days.size() - 1), flagsOf(stream.int64(1))});
+        }
+        if (!stream.ok())
+            return fail(stream.error());
+    }
+    if (lines.empty()) {
+        tr.rollback();
+        return RecalcResult::NoLines;
+    }
+    const qint64 maximum = qint64(lines.size()) + 1;
+    if (progress)
+        progress(0, maximum);
+
+    // Opening stock, its rate and the order rates, read once.
+    {
+        Statement st(h, prdId ? "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 GROUP BY PrdId"
+                              : "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 GROUP BY PrdId");
+        bindScope(st);
         while (st.step())
             state(st.int64(0)).opening = st.real(1);
         if (!st.ok())
@@ -504,10 +607,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     {
         Statement st(h, prdId ? "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY PrdId, OpStkId"
                               : "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 ORDER BY PrdId, OpStkId");
-        st.bind(1, qint64(gNewId));
-        st.bind(2, qint64(gOldId));
-        if (prdId)
-            st.bind(3, prdId);
+        bindScope(st);
         qint64 last = 0;
         bool any = false;
         while (st.step()) {
@@ -531,10 +631,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
                                 "o.LessOthRate, o.STaxRate FROM SpOrd o JOIN SpOrdDet d ON d.SpOrdId = o.SpOrdId "
                                 "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
                                 "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId");
-        st.bind(1, qint64(gNewId));
-        st.bind(2, qint64(gOldId));
-        if (prdId)
-            st.bind(3, prdId);
+        bindScope(st);
         qint64 lastPrd = 0, lastOrder = 0;
         bool any = false;
         while (st.step()) {
@@ -551,16 +648,6 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
             return fail(st.error());
     }
 
-    // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
-    const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
-    cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    const auto restoreCache = qScopeGuard([&] {
-        cnYear.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
-    });
-
-    db::Transaction tr(cnYear);
-    if (!tr.active())
-        return fail(tr.error());
     std::vector<std::pair<QString, QString>> indexes; // dropped for the fill: name, definition
     if (prdId) {
         cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {gNewId, prdId}, &e);
@@ -594,9 +681,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return fail({-1, QStringLiteral("The next ledger key could not be read.")});
     }
 
-    Statement insert(h, "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    if (!insert.ok())
-        return fail(insert.error());
+    LedgerWriter insert(h, gNewId);
     const QByteArray firstDay = iso(gFrDt).toUtf8();
     QByteArray day;
     qint64 dayNo = -1;
@@ -615,15 +700,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
             }
             p->lastRate = rate;
             p->hasRate = true;
-            insert.reset();
-            insert.bind(1, p->wtrId);
-            insert.bind(2, qint64(gNewId));
-            insert.bind(3, day);
-            insert.bind(4, p->prdId);
-            insert.bind(5, p->balance);
-            insert.bind(6, rate);
-            insert.step();
-            if (!insert.ok())
+            if (!insert.add(p->wtrId, day, p->prdId, p->balance, rate))
                 return false;
         }
         if (day >= firstDay) // the store balance counts from the year's first day
@@ -634,27 +711,15 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return true;
     };
 
-    Statement stream(h, prdId ? "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
-                                "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId = ?3 "
-                                "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id"
-                              : "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
-                                "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
-                                "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id");
-    stream.bind(1, qint64(gNewId));
-    stream.bind(2, qint64(gOldId));
-    if (prdId)
-        stream.bind(3, prdId);
     qint64 done = 0;
-    while (stream.step()) {
-        if (dayNo < 0 || !stream.textEquals(0, day)) {
+    for (const Line& line : lines) {
+        if (line.day != dayNo) {
             if (dayNo >= 0 && !finishDay())
                 return fail(insert.error());
-            day = stream.text(0);
-            ++dayNo;
+            dayNo = line.day;
+            day = days[size_t(dayNo)];
         }
-        const qint64 kind = stream.int64(1);
-        const double qty = stream.real(3);
-        ProductState& p = state(stream.int64(2));
+        ProductState& p = *line.p;
         if (p.day != dayNo) {
             p.day = dayNo;
             p.receipts = p.net = p.balance = 0;
@@ -662,33 +727,44 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
             p.wtrId = 0;
             touched.push_back(&p);
         }
-        if (dayIn.has(kind))
-            p.receipts += qty;
-        if (storeIn.has(kind))
-            p.net += qty;
-        else if (storeOut.has(kind))
-            p.net -= qty;
-        if (const int d = direction(kind)) {
+        if (line.flags & DayIn)
+            p.receipts += line.qty;
+        if (line.flags & StoreIn)
+            p.net += line.qty;
+        else if (line.flags & StoreOut)
+            p.net -= line.qty;
+        if (line.flags & Posts) {
             if (!p.wtrId) {
                 p.wtrId = nextId++;
                 posted.push_back(&p);
             }
-            p.balance += d == WTReceipt ? qty : -qty;
-            p.lastKind = d;
+            const bool in = line.flags & PostsIn;
+            p.balance += in ? line.qty : -line.qty;
+            p.lastKind = in ? WTReceipt : WTIssue;
         }
         if (progress && (++done & 8191) == 0)
             progress(done, maximum);
     }
-    if (!stream.ok())
-        return fail(stream.error());
-    if (dayNo >= 0 && !finishDay())
+    if ((dayNo >= 0 && !finishDay()) || !insert.flush())
         return fail(insert.error());
-    for (const auto& [name, sql] : indexes)
-        if (cnYear.exec(sql, db::Params{}, &e) < 0)
-            return fail(e);
+    std::vector<Line>().swap(lines);
+    if (!indexes.empty()) {
+        // SQLite's sorter makes the index. Within a 4 MB page cache it sorts in small runs, which
+        // stay in the processor's caches, and with a helper thread two runs at a time: the largest
+        // single step of the rebuild takes a third less.
+        const QVariant threads = cnYear.scalar(QStringLiteral("PRAGMA threads"));
+        cnYear.exec(QStringLiteral("PRAGMA cache_size = -4096"));
+        cnYear.scalar(QStringLiteral("PRAGMA threads = 2"));
+        const auto restoreThreads = qScopeGuard([&] {
+            cnYear.scalar(QStringLiteral("PRAGMA threads = %1").arg(threads.toLongLong()));
+        });
+        for (const auto& [name, sql] : indexes)
+            if (cnYear.exec(sql, db::Params{}, &e) < 0)
+                return fail(e);
+    }
     if (!tr.commit())
         return fail(tr.error());
     if (progress)
-        progress(lines, maximum);
+        progress(maximum - 1, maximum);
     return RecalcResult::Done;
 }

@@ -66,7 +66,7 @@ protected:
     }
     // A year of mixed documents: receipts, issues, production, adjustments, kinds that move the store
     // without a ledger direction, documents on the year's edges and outside it, and orders.
-    void makeMixedYear()
+    void makeMixedYear(int documents = 90)
     {
         QRandomGenerator rnd(20240401);
         const int kinds[] = {125, 128, 199, 209, 223, 180, 179, 83, 82, 85, 170, 161, 11, 52, 130, 126};
@@ -76,7 +76,7 @@ protected:
         for (int i = 0; i < 14; ++i)
             addOrder(i % 3 == 0 ? 5 : i % 5 == 0 ? 1 : 2, kFirst.addDays(rnd.bounded(360) - 3),
                      {{1 + rnd.bounded(6), 10.0 + rnd.bounded(40)}, {1 + rnd.bounded(6), 10.0 + rnd.bounded(40)}});
-        for (int d = 0; d < 90; ++d) {
+        for (int d = 0; d < documents; ++d) {
             const QDate date = d == 0 ? kFirst : d == 1 ? kLast : d == 2 ? day(2024, 3, 30) : d == 3 ? day(2025, 4, 2)
                                                                                        : kFirst.addDays(rnd.bounded(40) * 9);
             QList<Line> lines;
@@ -177,14 +177,14 @@ TEST_F(WTRateTest, APostingThatFailsLeavesNoTrace)
 
 TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
 {
-    makeMixedYear();
+    makeMixedYear(300); // more ledger rows than the rebuild writes in one block
     // Another company's rows in the same file stay, and new keys follow theirs.
     exec(cnYear, QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) "
                                 "VALUES (40, ?, '2024-05-05', 1, 1, 1)"),
          {gNewId + 1});
     postOneByOne();
     const QList<LedgerRow> posted = ledger();
-    ASSERT_GT(posted.size(), 50);
+    ASSERT_GT(posted.size(), 200);
     EXPECT_EQ(posted[0].id, 40);
     EXPECT_EQ(posted[1].id, 41);
 
@@ -212,6 +212,15 @@ TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
         return rows;
     };
     expectSame(byProduct(ledger()), byProduct(posted), false);
+
+    // With the file holding this company's ledger alone, the rebuild empties the table and makes its
+    // index afresh: the same rows in the same order, numbered from 1.
+    exec(cnYear, QStringLiteral("DELETE FROM WTRate WHERE NewID <> ?"), {gNewId});
+    EXPECT_EQ(RecalcWTRates(), RecalcResult::Done);
+    const QList<LedgerRow> alone = ledger();
+    expectSame(alone, posted.mid(1), false);
+    EXPECT_EQ(alone.value(0).id, 1);
+    EXPECT_EQ(cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'WTRate_Prd'")).toInt(), 1);
 }
 
 TEST_F(WTRateTest, RecalculationRollsBackAtTheFirstError)

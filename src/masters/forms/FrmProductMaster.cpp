@@ -556,13 +556,13 @@ void FrmProductMaster::cmdSearch_Click()
 void FrmProductMaster::CmdPrint_Click()
 {
     gRptDocId = 2;
-    // The product list report; until it is built Print opens nothing.
+    // The product list report, shown without waiting for it.
     QWidget* report = openForm(QStringLiteral("RptPrdMst"));
     if (!report)
         return focusTree();
     report->setWindowTitle(QStringLiteral("Product Master"));
     report->setAttribute(Qt::WA_DeleteOnClose);
-    report->setParent(this, Qt::Window);
+    report->setParent(this, report->windowFlags() | Qt::Window);
     report->show();
     focusTree();
 }

@@ -182,9 +182,13 @@ TEST_F(ProductTreeTest, ACompanyWithoutGroupsOffersOnlyAddMain)
     EXPECT_EQ(buttons(f), "10000000000");
     EXPECT_TRUE(f->cmdSearch->isEnabled() && f->CmdPrint->isEnabled() && f->CmdClose->isEnabled());
 
-    // Print names the product list report, which is not built yet: nothing opens.
+    // Print acts without groups too.
     f->CmdPrint->click();
+    flush();
     EXPECT_EQ(gRptDocId, 2);
+    if (auto* report = f->findChild<QWidget*>("RptPrdMst"))
+        report->close();
+    flush();
 
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::No).answer(ui::Answer::Yes);
@@ -522,7 +526,6 @@ TEST_F(ProductTreeTest, RatesTaxesAndPrintOpenTheirFormsByName)
             return d;
         });
     }
-    registerForm("RptPrdMst", [](int) -> QWidget* { return new QWidget; });
     FrmProductMaster* f = open();
     ASSERT_TRUE(f);
     ModalAnswerer boxes;
@@ -544,14 +547,15 @@ TEST_F(ProductTreeTest, RatesTaxesAndPrintOpenTheirFormsByName)
     EXPECT_EQ(handed, ring);
     EXPECT_EQ(f->intId, ring);
 
+    // Print: the product list report with the kind 2 and the caption "Product Master", not waited for.
     f->CmdPrint->click();
     flush();
     EXPECT_EQ(gRptDocId, 2);
-    QWidget* report = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == "Product Master" && w != f->window() && !qobject_cast<FrmProductMaster*>(w))
-            report = w;
+    auto* report = f->findChild<QWidget*>("RptPrdMst");
     ASSERT_TRUE(report);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->windowTitle(), "Product Master");
+    EXPECT_FALSE(report->isModal());
     report->close();
 }
 
