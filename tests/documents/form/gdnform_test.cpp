@@ -159,6 +159,11 @@ TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
                   4);
         EXPECT_EQ(form->state(), "empty");
         EXPECT_EQ(form->TxtDocPrefix->text(), "d");
+        // Only the process-return note presets its emptied form with the date it saved.
+        const bool presets = QLatin1String(k.form) == QLatin1String("frmGDNPrRet");
+        EXPECT_EQ(gLastDocDate == QDate(2024, 6, 12), presets);
+        EXPECT_EQ(form->DTPDate->value() == QDate(2024, 6, 12), presets);
+        gLastDocDate = QDate();
 
         // The number typed again opens the note, the type read back from IssTime.
         if (k.type)
