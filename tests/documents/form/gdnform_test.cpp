@@ -6,6 +6,8 @@
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/storefixture.h"
 #include "platform/ui/controls.h"
+#include "shell/formregistry.h"
+#include "shell/menutable.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
@@ -181,6 +183,28 @@ TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
         EXPECT_EQ(grid()->textMatrix(1, 9), "top shelf");
         EXPECT_EQ(grid()->rows(), 3);
     }
+}
+
+TEST_F(GdnForm, EachDispatchMenuItemOpensItsKindOfTheOneForm)
+{
+    registerDocumentForms(registerForm);
+    QSet<int> opened;
+    for (const MenuItem& item : menuTable()) {
+        const DocumentKindSettings* k = dispatchKind(item.form);
+        if (!k)
+            continue;
+        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        auto* f = qobject_cast<StockDocumentForm*>(w.get());
+        ASSERT_TRUE(f) << item.form.toStdString();
+        EXPECT_EQ(f->objectName(), item.form);
+        EXPECT_EQ(f->windowTitle(), k->caption);
+        EXPECT_EQ(f->kind().newQuestion, "Do you want to add new delivery challan?");
+        EXPECT_EQ(f->txtTnpt->maxLength(), 50);
+        opened.insert(f->kind().docId);
+    }
+    EXPECT_EQ(opened, (QSet<int>{152, 156, 157, 158, 159, 173}));
+    EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNPrRet"))->linkedCaption, "GDN - Process & Return (Linked)");
+    EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->linkedCaption, "ON LOAN GOODS DISPATCH NOTE   (Linked)");
 }
 
 TEST_F(GdnForm, TwoKindsOfOneSeriesAreNumberedInTurn)
