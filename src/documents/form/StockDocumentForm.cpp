@@ -180,6 +180,8 @@ void StockDocumentForm::applyHeaderVariant()
     label("lblDCDt", h.dcDateLabel, h.dc);
     label("lblType", QStringLiteral("Type"), h.type);
     CboType->setStyle(ui::ComboBox::DropDownList);
+    if (h.dcAfterVehicle)
+        ui::setTabOrder(this, {"txtVehNo", "txtDCNo", "dtpDCDate", "txtTnpt"});
 }
 
 void StockDocumentForm::LoadLists()

@@ -39,6 +39,7 @@ HeaderVariant header(Screen screen)
         h.invoiceDateLabel = QStringLiteral("Date");
         h.dcLabel = QStringLiteral("DC No.");
         h.dcDateLabel = QStringLiteral("Date");
+        h.dcAfterVehicle = true;
         break;
     case Screen::Plain:
         h.invoiceLabel = QStringLiteral("Invoice No");

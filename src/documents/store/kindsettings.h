@@ -38,6 +38,7 @@ struct HeaderVariant {
     bool invoice = false; // txtInvNo, DtpInvDate
     QString invoiceLabel, invoiceDateLabel;
     bool dc = true;       // txtDCNo, dtpDCDate
+    bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
     QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");
     bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
 };

@@ -129,6 +129,8 @@ TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
         EXPECT_EQ(form->txtDCNo->isVisibleTo(form), k.dc);
         EXPECT_EQ(form->CboType->isVisibleTo(form), k.type);
         EXPECT_EQ(form->CboType->count(), k.type ? 2 : 0);
+        const bool prRet = QLatin1String(k.form) == QLatin1String("frmGDNPrRet");
+        EXPECT_EQ(form->txtVehNo->nextInFocusChain() == form->txtDCNo, prRet);
 
         startNew(QStringLiteral("d"), QStringLiteral("1"));
         if (k.type)
