@@ -5,7 +5,9 @@
 #include "documents/form/documentforms.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/storefixture.h"
+#include "core/forms/frmEdtDelPass.h"
 #include "platform/ui/controls.h"
+#include "setup/installation.h"
 #include "shell/formregistry.h"
 #include "shell/menutable.h"
 #include "platform/ui/gridmodel.h"
@@ -207,6 +209,50 @@ TEST_F(GdnForm, EachDispatchMenuItemOpensItsKindOfTheOneForm)
     EXPECT_EQ(opened, (QSet<int>{152, 156, 157, 158, 159, 173}));
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNPrRet"))->linkedCaption, "GDN - Process & Return (Linked)");
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->linkedCaption, "ON LOAN GOODS DISPATCH NOTE   (Linked)");
+}
+
+TEST_F(GdnForm, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    open(QStringLiteral("frmGDNCharge"));
+    startNew(QStringLiteral("E"), QStringLiteral("1"));
+    party();
+    typeLine({"b1", "2", "3", "10"});
+    saveQuietly();
+    const auto before = s.year.one("SELECT SP.SPId, SF1Id FROM SP, SF1 WHERE SF1.DocId = SP.DocId");
+    ASSERT_TRUE(before);
+
+    form->TxtDocNo->setFocus();
+    settle();
+    form->TxtDocNo->setText(QStringLiteral("1"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(form->state(), "showing");
+    {
+        ModalAnswerer boxes;
+        boxes.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmEdtDelPass*>(w);
+            ASSERT_TRUE(d);
+            d->txtPassword->setText("Del 9");
+            uitest::click(d->cmdOK);
+        });
+        uitest::click(form->CmdEdit);
+    }
+    ASSERT_EQ(form->state(), "editing");
+    grid()->setFocus();
+    grid()->setRow(1);
+    grid()->setCol(7);
+    settle();
+    type(QStringLiteral("12.5"));
+    key(Qt::Key_Return);
+    form->txtVehNo->setText(QStringLiteral("GJ05 77"));
+    saveQuietly();
+
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SP").toInt(), 1);
+    EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "GJ05 77");
+    EXPECT_EQ(s.year.scalar("SELECT SF1Id FROM SF1").toLongLong(), before->toInt("SF1Id"));
+    EXPECT_EQ(s.year.scalar("SELECT Rate FROM SPDet").toDouble(), 12.5);
+    EXPECT_EQ(s.year.scalar("SELECT Rate FROM SF2").toDouble(), 12.5);
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SF2").toInt(), 1);
 }
 
 TEST_F(GdnForm, TwoKindsOfOneSeriesAreNumberedInTurn)
