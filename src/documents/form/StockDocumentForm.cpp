@@ -255,7 +255,9 @@ void StockDocumentForm::proposeNumber()
     db::Error e;
     bool failed = false;
     const QList<int> series = numberSeries(&failed);
-    const qint64 next = NextDocNo(m_ctx.year, m_ctx.newId, m_ctx.oldId, series, m_kind.docId, TxtDocPrefix->text(), &e);
+    if (failed)
+        e = {-1, QStringLiteral("The number series could not be read.")};
+    const qint64 next = failed ? 0 : NextDocNo(m_ctx.year, m_ctx.newId, m_ctx.oldId, series, m_kind.docId, TxtDocPrefix->text(), &e);
     reportError(e);
     TxtDocNo->setText(QString::number(next));
     m_browseOpen = false;
