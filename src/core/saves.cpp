@@ -68,6 +68,11 @@ SaveResult CheckRowAsRead(const db::Connection& cn, const RowAsRead& row, const 
         return ReportSaveError(errorPrefix, e);
     if (now.values == row.values)
         return {};
+    return ReportRowChanged();
+}
+
+SaveResult ReportRowChanged()
+{
     ShowMessage(QStringLiteral("This record has been changed by another user since it was shown, so your changes "
                                "were not saved. It is shown again as it is now."),
                 MsgExclamation, QStringLiteral("Record changed"));

@@ -70,3 +70,7 @@ RowAsRead ReadRowAsRead(const db::Connection& cn, const QString& table, const QS
 // Inside the save's transaction: Saved when the row is as read, RowChanged (with the message) when
 // another user changed or deleted it since, Failed when it could not be read.
 SaveResult CheckRowAsRead(const db::Connection& cn, const RowAsRead& row, const QString& errorPrefix);
+
+// Reports that the record changed since it was read and returns RowChanged: for a save that tells
+// so by other means than one row (the keys of a document's lines).
+SaveResult ReportRowChanged();

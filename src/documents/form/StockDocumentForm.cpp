@@ -11,6 +11,7 @@
 #include "documents/form/plaingrids.h"
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
+#include "masters/product.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -69,8 +70,12 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     setObjectName(m_kind.formName);
     m_doc.docId = m_kind.docId;
     placeTwips(10, 0, 11910, 7035);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed); // a child window without a maximise button
     buildLayout();
+    // The boxes keep room for what is typed in them; the window grows to its layout where needed.
+    for (QWidget* box : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, TxtOrderNo, txtLRNo})
+        box->setMinimumWidth(ui::twips(1300));
+    resize(size().expandedTo(sizeHint()));
     setCancelButton(CmdClose);
 
     ui::setCausesValidation(CmdCancel, false);
@@ -98,7 +103,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
 
     ui::onValidate(TxtDocPrefix, [this](bool&) { proposeNumber(); });
     ui::onValidate(TxtDocNo, [this](bool& cancel) { TxtDocNo_Validate(cancel); });
-    ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(gFrDt, gToDt, DTPDate->value())); });
+    ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(m_ctx.yearFrom, m_ctx.yearTo, DTPDate->value())); });
     ui::onValidate(TxtParty, [this](bool& cancel) { TxtParty_Validate(cancel); });
     ui::onValidate(CboParty, [this](bool& cancel) { CboParty_Validate(cancel); });
 
@@ -108,6 +113,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     connect(CmdsavePrint, &QPushButton::clicked, this, &StockDocumentForm::CmdsavePrint_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &StockDocumentForm::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &StockDocumentForm::CmdClose_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &StockDocumentForm::CmdLink_Click);
 
     // Form Load.
     m_lines->clearLines();
@@ -118,8 +124,9 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     m_lines->clearLines();
     ResetForm();
     SetTextLimits();
+    // A switch that could not be read demands the header boxes.
     bool failed = false;
-    m_strict = m_kind.strictChecks && IsDocValidOn(m_ctx.newId, QStringLiteral("1"), m_kind.docId, &failed);
+    m_strict = m_kind.strictChecks && (IsDocValidOn(m_ctx.newId, QStringLiteral("1"), m_kind.docId, &failed) || failed);
 }
 
 StockDocumentForm::~StockDocumentForm() = default;
@@ -326,23 +333,18 @@ void StockDocumentForm::TxtParty_Validate(bool& cancel)
     const QString code = TxtParty->text();
     if (code.isEmpty())
         return;
-    db::Error e;
-    const qint64 actId = AccountByCode(m_ctx.masters, m_ctx.newId, code, &e);
-    reportError(e);
-    if (actId == 0) {
-        ShowMessage(QStringLiteral("There is no party with this code."));
-        cancel = true;
+    // The accounts a party may be are those a product source may name.
+    const SourceAccount a = FindSourceAccountByCode(m_ctx.masters, m_ctx.newId, code);
+    if (a.result == SourceAccountLookup::Found) {
+        ui::setTag(TxtParty, QString::number(a.actId));
+        CboParty->setEditText(a.name);
         return;
     }
-    if (IsPartyAccount(m_ctx.masters, actId, &e)) {
-        ui::setTag(TxtParty, QString::number(actId));
-        CboParty->setEditText(AccountName(m_ctx.masters, actId));
-        return;
-    }
-    reportError(e);
     ShowMessage(QStringLiteral("There is no party with this code."));
-    ui::setTag(TxtParty, QString());
-    CboParty->setEditText(QString());
+    if (a.result != SourceAccountLookup::NoCode) {
+        ui::setTag(TxtParty, QString());
+        CboParty->setEditText(QString());
+    }
     cancel = true;
 }
 
@@ -355,18 +357,19 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
         m_newParty = false;
         return;
     }
-    db::Error e;
-    const qint64 actId = AccountByName(m_ctx.masters, m_ctx.newId, name, &e);
-    const bool party = actId > 0 && IsPartyAccount(m_ctx.masters, actId, &e);
-    reportError(e);
-    if (party) {
+    const SourceAccount a = FindSourceAccountByName(m_ctx.masters, m_ctx.newId, name);
+    if (a.result == SourceAccountLookup::Found) {
         if (m_newParty && CboParty->findText(name.toUpper()) < 0)
             CboParty->addItem(name.toUpper());
         m_newParty = false;
-        TxtParty->setText(AccountCode(m_ctx.masters, actId));
-        ui::setTag(TxtParty, QString::number(actId));
+        TxtParty->setText(a.code);
+        ui::setTag(TxtParty, QString::number(a.actId));
         return;
     }
+    // An account outside the party groups loses the code on No; a name not in the masters keeps it.
+    db::Error e;
+    const bool inMasters = AccountByName(m_ctx.masters, m_ctx.newId, name, &e) > 0;
+    reportError(e);
     const int answer = ShowMessage(QStringLiteral("There is no party with this name.\n Do you want to add new one?"),
                                    MsgYesNo | MsgQuestion);
     if (answer == MsgYes) {
@@ -374,7 +377,7 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
         AddNewParty(name);
     } else {
         m_newParty = false;
-        if (actId > 0) {
+        if (inMasters) {
             TxtParty->clear();
             ui::setTag(TxtParty, QString());
         }

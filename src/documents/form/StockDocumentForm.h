@@ -4,6 +4,7 @@
 // document's life. The rules (checks, save, reading a document) are in documents/store.
 
 #include "documents/form/linegrid.h"
+#include "documents/form/linkdialogs.h"
 #include "documents/store/kindsettings.h"
 #include "documents/store/stockstore.h"
 #include "platform/ui/combobox.h"
@@ -19,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-class StockDocumentForm : public ui::Form {
+class StockDocumentForm : public ui::Form, public LinkReceiver {
     Q_OBJECT
 public:
     // Makes the grids the form embeds (the kind's line grid and extra-field grid).
@@ -78,8 +79,14 @@ public slots:
     void CmdsavePrint_Click();
     void CmdCancel_Click();
     void CmdClose_Click();
+    // Load From Link: a link, a source document of the party and its pending lines, then linked.
+    void CmdLink_Click();
     // Shows the stored document (Search, browsing and the number box come here).
     void ShowDocument(qint64 spId);
+
+public:
+    // The ticked products of a Load From Link become the lines; the header takes the source's details.
+    void ShowGrid(const LinkPick& pick) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,4 +122,5 @@ private:
     bool m_strict = false;    // blnStrict
     bool m_newParty = false;  // blnNewParty
     bool m_browseOpen = false; // blnBrowseOpen
+    bool m_linkLoaded = false; // blnLinkLoaded: the current Load From Link copied a line
 };

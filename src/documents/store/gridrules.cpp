@@ -27,8 +27,9 @@ qint64 idOf(const QVariant& v)
     return qint64(text::val(v.toString()));
 }
 
-// The rest of the line's product data, read as the masters hold it now.
-ProductForLine productLine(const db::Connection& cn, qint64 id)
+} // namespace
+
+ProductForLine ProductById(const db::Connection& cn, qint64 id)
 {
     ProductForLine p;
     p.productId = id;
@@ -40,8 +41,6 @@ ProductForLine productLine(const db::Connection& cn, qint64 id)
     p.unitName = GetValue(cn, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {p.unitId}).toString();
     return p;
 }
-
-} // namespace
 
 int QtyDecimals(int decimals)
 {
@@ -140,7 +139,7 @@ std::optional<ProductForLine> ProductByCode(const db::Connection& cn, int compan
         refuse(QStringLiteral("There is no product with this code!"), LineTitle);
         return std::nullopt;
     }
-    return productLine(cn, id);
+    return ProductById(cn, id);
 }
 
 std::optional<ProductForLine> ProductByName(const db::Connection& cn, int companyId, const QString& name)
@@ -152,7 +151,7 @@ std::optional<ProductForLine> ProductByName(const db::Connection& cn, int compan
         refuse(QStringLiteral("The following product not found in master.\n") + name, NotFoundTitle);
         return std::nullopt;
     }
-    return productLine(cn, id);
+    return ProductById(cn, id);
 }
 
 qint64 UnitByShortName(const db::Connection& cn, const QString& name)

@@ -127,27 +127,11 @@ QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int 
     return parties(masters, QStringLiteral("AND ActMst.OldId = ? "), {newId, oldId}, error);
 }
 
-qint64 AccountByCode(const db::Connection& masters, int newId, const QString& code, db::Error* error)
-{
-    return idOf(masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? "
-                                              "ORDER BY ActId LIMIT 1"),
-                               {newId, text::upTrim(code)}, error));
-}
-
 qint64 AccountByName(const db::Connection& masters, int newId, const QString& name, db::Error* error)
 {
     return idOf(masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActName)) = ? "
                                               "ORDER BY ActId LIMIT 1"),
                                {newId, text::upTrim(name)}, error));
-}
-
-bool IsPartyAccount(const db::Connection& masters, qint64 actId, db::Error* error)
-{
-    return masters.scalar(QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst, ActGrpMst "
-                                         "WHERE ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActId = ? AND ActGrpType IN ")
-                              + kPartyTypes,
-                          {actId}, error)
-        .isValid();
 }
 
 QString AccountCode(const db::Connection& masters, qint64 actId, db::Error* error)

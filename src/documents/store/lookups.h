@@ -42,12 +42,9 @@ struct PartyEntry {
     QString name;
 };
 QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error = nullptr);
-// The company's account with this code (ActUsrCode1) or name (ActName), compared trimmed and upper
-// case; 0 for none.
-qint64 AccountByCode(const db::Connection& masters, int newId, const QString& code, db::Error* error = nullptr);
+// The company's account with this name (ActName), compared trimmed and upper case, whatever its
+// group; 0 for none. (Parties by code or name: FindSourceAccountByCode/ByName, masters/product.h.)
 qint64 AccountByName(const db::Connection& masters, int newId, const QString& name, db::Error* error = nullptr);
-// Whether the account's group is one of the party group types.
-bool IsPartyAccount(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
 QString AccountCode(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
 QString AccountName(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
 // The account's group id (ActMst.ActGrpId joined to ActGrpMst); 0 for none.

@@ -80,6 +80,8 @@ struct StockDocument {
     QList<StockLine> lines;  // the filled rows of the grid, the empty entry row left out
     QList<ExtraFieldValue> extras;
 
-    // The SP row as it was shown: an edit is refused when another workstation changed it since.
+    // The SP row as it was shown, and its lines and extra-field rows: an edit is refused when
+    // another workstation changed the document since.
     RowAsRead asRead;
+    QVariantList linesAsRead;
 };

@@ -120,6 +120,21 @@ private:
 
 qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 
+// Every value of a document's lines and extra-field rows, to tell whether they changed since read.
+QVariantList linesOf(const db::Connection& year, qint64 spId, db::Error* error)
+{
+    QVariantList values;
+    for (const char* sql : {"SELECT * FROM SPDet WHERE SPId = ? ORDER BY SPDetId",
+                            "SELECT * FROM SpFldDet WHERE SPId = ? AND SpFldDocType = '1' ORDER BY SpFldDetId"}) {
+        for (const db::Row& r : year.all(QString::fromLatin1(sql), {spId}, error))
+            for (int i = 0; i < r.count(); ++i)
+                values << r.value(i);
+        if (error && error->isSet())
+            break;
+    }
+    return values;
+}
+
 const QStringList kSpColumns = {
     QStringLiteral("NewID"), QStringLiteral("OldId"), QStringLiteral("LocId"), QStringLiteral("SManId"),
     QStringLiteral("GdnId"), QStringLiteral("IdMark1"), QStringLiteral("IdMark2"), QStringLiteral("DocId"),
@@ -294,6 +309,12 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
             const SaveResult same = CheckRowAsRead(ctx.year, d.asRead, kSaveError);
             if (!same.saved())
                 return same;
+            // The header may read the same after another save of the same day; the lines tell.
+            const QVariantList lines = linesOf(ctx.year, d.spId, &e);
+            if (e)
+                return ReportSaveError(kSaveError, e);
+            if (lines != d.linesAsRead)
+                return ReportRowChanged();
         }
         number = stored->toInt(QStringLiteral("DocNo"));
         w.update(QStringLiteral("SP"), kSpColumns, spValues(d, ctx, grpId), QStringLiteral("SPId"), d.spId);
@@ -527,6 +548,8 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
     const auto lines = ctx.year.all(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Qty1, Qty2, Qty3, Rate, PackId, ArtNo, PrdExt3 FROM SPDet "
                                                    "WHERE SPId = ? ORDER BY SrNo, SPDetId"),
                                     {spId}, &e);
+    if (!e)
+        d.linesAsRead = linesOf(ctx.year, spId, &e);
     if (e)
         return done(false);
     // The products and units of the lines, read at once from the masters file.
@@ -611,6 +634,11 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx
         const SaveResult same = CheckRowAsRead(ctx.year, doc.asRead, kDeleteError);
         if (!same.saved())
             return same;
+        const QVariantList lines = linesOf(ctx.year, doc.spId, &e);
+        if (e)
+            return ReportSaveError(kDeleteError, e);
+        if (lines != doc.linesAsRead)
+            return ReportRowChanged();
     }
     Writer w(ctx.year);
     w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {doc.spId});

@@ -3,6 +3,7 @@
 
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/documentforms.h"
+#include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "shell/menutable.h"
 #include "documents/grn/grnkinds.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
+
+#include <QDialog>
 
 using namespace storetest;
 using uitest::key;
@@ -249,6 +252,25 @@ TEST_F(GrnForm, TheChecksPointAtTheLineAndFieldAtFault)
     EXPECT_EQ(form->state(), "new");
 }
 
+TEST_F(GrnForm, TheKindsStrictSwitchIsReadWhenTheFormOpens)
+{
+    EXPECT_FALSE(form->blnStrict());
+    s.masters.exec("INSERT INTO DocValid (NewId, DocType, DocId, DocValid) VALUES (1, '1', 166, '1')");
+    EXPECT_FALSE(form->blnStrict()); // read once, when the form loads
+    open("frmGRNVendor");
+    EXPECT_TRUE(form->blnStrict());
+    startNew(QString());
+    enter(form->TxtParty, QStringLiteral("AT1"));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList{"Enter Order No."});
+    EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
+    EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
+}
+
 TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
 {
     ModalAnswerer boxes;
@@ -260,6 +282,15 @@ TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
     EXPECT_EQ(form->TxtDocPrefix->text(), "");
     EXPECT_EQ(uitest::focused(), form->TxtDocNo);
     EXPECT_EQ(form->state(), "empty");
+
+    // A number typed with a fraction and answered Yes: the new document takes the whole number.
+    ModalAnswerer yes;
+    yes.answer(ui::Answer::Yes);
+    form->TxtDocNo->setText(QStringLiteral("2.5"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(form->TxtDocNo->text(), "2");
+    EXPECT_EQ(form->TxtDocPrefix->text(), "");
 }
 
 TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)
@@ -279,6 +310,17 @@ TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)
     EXPECT_EQ(boxes.seen()[0].icon, ui::Question);
     EXPECT_EQ(uitest::focused(), form->CboParty);
     EXPECT_EQ(form->TxtParty->text(), "AT1"); // a name not in the masters leaves the code
+
+    // The name of an account outside the party groups: No empties the code and its tag.
+    form->CboParty->setEditText(QStringLiteral("sales depot "));
+    ModalAnswerer no;
+    no.answer(ui::Answer::No);
+    form->CboParty->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(no.texts(), QStringList{"There is no party with this name.\n Do you want to add new one?"});
+    EXPECT_EQ(form->TxtParty->text(), "");
+    EXPECT_EQ(ui::tag(form->TxtParty), "");
 
     // Yes: the account master opens in add mode with the name, locked, in the creditors' group.
     form->CboParty->setEditText(QStringLiteral("new supplier"));
@@ -377,6 +419,75 @@ TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndPart
     uitest::click(form->CmdEdit);
     EXPECT_EQ(boxes.texts(), QStringList{"In Link defination it is defined that it can not be Edited."});
     EXPECT_EQ(form->state(), "showing");
+}
+
+TEST_F(GrnForm, AnEditOfADocumentChangedOrDeletedElsewhereOverwritesNothing)
+{
+    StockDocument d = receipt(169, QStringLiteral("N"), QStringLiteral("8"), QDate(2024, 6, 1));
+    {
+        MessageCollector quiet;
+        ASSERT_TRUE(save(d, ctx).saved());
+    }
+    open("frmGRNNonMst");
+    showNumber(form, QStringLiteral("N"), QStringLiteral("8"));
+    uitest::click(form->CmdEdit);
+    form->txtVehNo->setText(QStringLiteral("MINE"));
+    s.year.exec("UPDATE SP SET VehNo = 'THEIRS'");
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("This record has been changed by another user"));
+    }
+    EXPECT_EQ(form->state(), "showing"); // shown again as it now is
+    EXPECT_EQ(form->txtVehNo->text(), "THEIRS");
+    EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "THEIRS");
+
+    uitest::click(form->CmdEdit);
+    form->txtVehNo->setText(QStringLiteral("MINE"));
+    s.year.exec("DELETE FROM SP");
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList{"Can't save. Somebody else has deleted this record."});
+    EXPECT_EQ(boxes.seen()[0].icon, ui::Exclamation);
+    EXPECT_EQ(form->state(), "editing"); // what was typed stays
+    EXPECT_EQ(form->txtVehNo->text(), "MINE");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
+}
+
+TEST_F(GrnForm, SaveAndPrintPrintsOnlyACommittedDocument)
+{
+    MDIInv main; // the print dialog is opened through the main window's registry
+    QList<std::pair<qint64, int>> printed; // gSpId and gRptDocId as the dialog found them
+    registerForm(QStringLiteral("RptWIPBill"), [&](int) {
+        printed.append({gSpId, gRptDocId});
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("RptWIPBill"));
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        return d;
+    });
+    ASSERT_TRUE(uitest::showActive(form));
+    startNew(QStringLiteral("P"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdsavePrint); // no party: refused, nothing printed
+        EXPECT_EQ(boxes.texts(), QStringList{"Please select the party."});
+    }
+    EXPECT_TRUE(printed.isEmpty());
+    enter(form->TxtParty, QStringLiteral("AT1"));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    typeLine(QStringLiteral("B1"), {"3", "3", "0", "3"});
+    ModalAnswerer dialog;
+    dialog.answer([](QWidget* w) { w->close(); });
+    uitest::click(form->CmdsavePrint);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].first, s.year.scalar("SELECT SPId FROM SP").toLongLong());
+    EXPECT_EQ(printed[0].second, 166);
+    registerForm(QStringLiteral("RptWIPBill"), [](int) { return static_cast<QWidget*>(nullptr); });
 }
 
 TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)

@@ -3,6 +3,9 @@
 #include "documents/store/lookups.h"
 #include "storefixture.h"
 
+#include <functional>
+#include <sqlite3.h>
+
 using namespace storetest;
 
 namespace {
@@ -241,6 +244,21 @@ TEST_F(StoreTest, AnEditOfADocumentDeletedOrChangedElsewhereIsRefused)
     EXPECT_EQ(save(edit, ctx).outcome, SaveResult::RowChanged);
     EXPECT_EQ(s.year.scalar("SELECT DocRmk FROM SP").toString(), "changed at the other desk");
 
+    // Saved again at another desk the same day by the same user: the header reads as before,
+    // the lines do not.
+    StockDocument again;
+    ASSERT_TRUE(LoadStockDocument(d.spId, again, ctx));
+    StockDocument other = again;
+    other.lines[0].qty3 = 7;
+    ASSERT_TRUE(save(other, ctx).saved());
+    ASSERT_EQ(ReadRowAsRead(s.year, "SP", "SPId", d.spId).values, again.asRead.values);
+    messages.clear();
+    again.lines[0].qty3 = 6;
+    EXPECT_EQ(save(again, ctx).outcome, SaveResult::RowChanged);
+    EXPECT_EQ(s.year.scalar("SELECT Qty3 FROM SPDet WHERE SrNo = 1").toDouble(), 7);
+    EXPECT_EQ(SaveInTransaction(s.year, [&] { return DeleteStockDocument(again, ctx); }, QStringLiteral("(Deleting) ")).outcome,
+              SaveResult::RowChanged);
+
     s.year.exec("DELETE FROM SP");
     messages.clear();
     edit = shown;
@@ -266,7 +284,7 @@ TEST_F(StoreTest, AnOfferOfALinkThatNoLongerHasTheKindAsBaseGainsNoLines)
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkNew2"), 2);
 }
 
-TEST_F(StoreTest, AFaultAtAnyWriteLeavesTheYearFileAsItWas)
+TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
 {
     addLink(s, 166);
     addLink(s, 166, 128);
@@ -279,9 +297,6 @@ TEST_F(StoreTest, AFaultAtAnyWriteLeavesTheYearFileAsItWas)
     stored.extras = {{field, QStringLiteral("Seal"), QStringLiteral("S1"), QStringLiteral("0")}};
     ASSERT_TRUE(save(stored, ctx).saved());
     StockDocument edit;
-    db::Error le;
-    ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx, &le)) << le.number << le.description.toStdString();
-    edit.lines.append(line(3, kBolt, 1, 1, 0, 1));
 
     StockDocument linked = receipt(166, QString(), QStringLiteral("2"), kDay);
     linked.sttsId = QStringLiteral("2");
@@ -300,25 +315,48 @@ TEST_F(StoreTest, AFaultAtAnyWriteLeavesTheYearFileAsItWas)
                                       .arg(QLatin1String(t), QLatin1String(op))),
                       0);
 
-    for (const StockDocument* doc : {&edit, &linked}) {
-        const QStringList before = storeRows(s.year);
-        int faults = 0;
-        for (int n = 1;; ++n) {
-            s.year.exec("UPDATE fault SET n = ?", {n});
-            StockDocument attempt = *doc;
-            messages.clear();
-            if (save(attempt, ctx).saved())
-                break;
-            ++faults;
-            ASSERT_EQ(messages.messages().size(), 1) << n;
-            EXPECT_TRUE(messages.texts()[0].contains("injected fault")) << messages.texts()[0].toStdString();
-            ASSERT_EQ(storeRows(s.year), before) << "fault at write " << n;
-            ASSERT_EQ(s.year.scalar("PRAGMA integrity_check").toString(), "ok");
-            ASSERT_LT(n, 200);
+    // Two kinds of fault at the n-th chance: a write that fails while it runs (the triggers above),
+    // and any statement of the save, reads included, refused before it runs.
+    struct Refusal {
+        int n = -1;
+        int seen = 0;
+    } refusal;
+    const auto authorize = [](void* p, int action, const char*, const char*, const char*, const char*) {
+        auto* r = static_cast<Refusal*>(p);
+        const bool statement = action == SQLITE_SELECT || action == SQLITE_INSERT || action == SQLITE_UPDATE
+            || action == SQLITE_DELETE;
+        return statement && r->n > 0 && ++r->seen == r->n ? SQLITE_DENY : SQLITE_OK;
+    };
+    const std::function<void(int)> arms[] = {
+        [&](int n) { s.year.exec("UPDATE fault SET n = ?", {n}); },
+        [&](int n) { refusal = {n, 0}; },
+    };
+    sqlite3_set_authorizer(s.year.handle(), +authorize, &refusal);
+    for (const auto& arm : arms) {
+        // The edit as the form holds it after showing the document as it now is.
+        ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx));
+        edit.lines.append(line(int(edit.lines.size()) + 1, kBolt, 1, 1, 0, 1));
+        for (const StockDocument* doc : {&edit, &linked}) {
+            const QStringList before = storeRows(s.year);
+            int faults = 0;
+            for (int n = 1;; ++n) {
+                arm(n);
+                StockDocument attempt = *doc;
+                messages.clear();
+                const bool saved = save(attempt, ctx).saved();
+                arm(-1);
+                if (saved)
+                    break;
+                ++faults;
+                ASSERT_EQ(messages.messages().size(), 1) << n;
+                ASSERT_EQ(storeRows(s.year), before) << "fault at " << n;
+                ASSERT_EQ(s.year.scalar("PRAGMA integrity_check").toString(), "ok");
+                ASSERT_LT(n, 300);
+            }
+            EXPECT_GT(faults, 10);
         }
-        EXPECT_GT(faults, 10);
-        s.year.exec("UPDATE fault SET n = -1");
     }
+    sqlite3_set_authorizer(s.year.handle(), nullptr, nullptr);
 }
 
 TEST_F(StoreTest, ReadingBackShowsTheLinesWithTheirProductsAndTheKindsFields)

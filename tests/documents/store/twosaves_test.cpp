@@ -4,7 +4,11 @@
 #include "support/fixture.h"
 #include "support/workstations.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +32,34 @@ TEST(TwoWorkstations, ReceiptsOfOneKindSavedAtOnceGetNumbersOfTheirOwn)
     EXPECT_EQ(y.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP")).toInt(), 2 * kEach);
     EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet")).toInt(), 2 * kEach);
     EXPECT_EQ(y.scalar(QStringLiteral("SELECT COUNT(*) FROM MdlsDefM")).toInt(), 2 * kEach);
+    EXPECT_EQ(y.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+} // namespace
+
+namespace {
+
+// A workstation killed while it saves receipt after receipt leaves whole receipts only.
+TEST(TwoWorkstations, AWorkstationKilledWhileSavingLeavesWholeReceipts)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const QString go = inst.path(QStringLiteral("go"));
+    QFile(go).open(QIODevice::WriteOnly);
+    QProcess probe;
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/palmor_docsave_probe"),
+                {inst.folder(), inst.yearFile(), QStringLiteral("100000"), go});
+    ASSERT_TRUE(probe.waitForStarted());
+    const db::Connection& y = inst.year;
+    for (int i = 0; i < 200 && y.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toInt() < 20; ++i)
+        QThread::msleep(10);
+    probe.kill();
+    probe.waitForFinished();
+    const int saved = y.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toInt();
+    EXPECT_GE(saved, 20);
+    for (const char* sql : {"SELECT COUNT(*) FROM SF1", "SELECT COUNT(*) FROM MdlsDefM", "SELECT COUNT(*) FROM SPDet",
+                            "SELECT COUNT(*) FROM SF2", "SELECT COUNT(DISTINCT DocNo) FROM SP"})
+        EXPECT_EQ(y.scalar(QString::fromLatin1(sql)).toInt(), saved) << sql;
     EXPECT_EQ(y.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 

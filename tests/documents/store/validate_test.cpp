@@ -65,13 +65,15 @@ TEST_F(StoreTest, TheChecksRunInTheirOrderAndStopAtTheFirstFault)
         const bool ok = ValidateStockDocument(d, ctx, c.strict, &fault);
         EXPECT_EQ(ok, c.fault.control.isEmpty()) << c.name;
         EXPECT_EQ(messages.texts(), c.messages) << c.name;
-        if (!c.title.isEmpty() && !messages.messages().isEmpty())
+        if (!c.title.isEmpty() && !messages.messages().isEmpty()) {
             EXPECT_EQ(messages.messages().last().title, c.title) << c.name;
+        }
         EXPECT_EQ(fault.control, c.fault.control) << c.name;
         EXPECT_EQ(fault.row, c.fault.row) << c.name;
         EXPECT_EQ(fault.col, c.fault.col) << c.name;
-        if (QString::fromLatin1(c.name).contains("early"))
+        if (QString::fromLatin1(c.name).contains("early")) {
             EXPECT_EQ(d.docDate, QDate(2024, 4, 1)) << c.name;
+        }
     }
 }
 

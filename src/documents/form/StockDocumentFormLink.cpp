@@ -1,0 +1,75 @@
+// Load From Link on the stock-document form: the button and the lines it brings.
+
+#include "documents/form/StockDocumentForm.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/stockcommon.h"
+#include "platform/text/values.h"
+#include "platform/ui/controls.h"
+
+void StockDocumentForm::CmdLink_Click()
+{
+    const qint64 partyId = qint64(text::val(ui::tag(TxtParty)));
+    if (partyId <= 0) {
+        ShowMessage(QStringLiteral("Select name of Party."), MsgInformation, QStringLiteral("Validation Message"));
+        TxtParty->setFocus();
+        return;
+    }
+    m_linkLoaded = false;
+    {
+        frmSearchLink links(this);
+        links.PopLinks(1, m_kind.docId);
+        links.exec();
+    }
+    if (gSelId != 0) {
+        m_doc.agQDefId = gSelId;
+        frmPrdOrdSel selection(this);
+        ui::setTag(selection.lblCustName, QString::number(partyId));
+        selection.PopListView(m_doc.agQDefId, m_ctx.newId, m_ctx.oldId, DTPDate->value(), this);
+        selection.exec();
+        if (m_linkLoaded) {
+            setWindowTitle(m_kind.linkLoadedCaption);
+            m_doc.sttsId = QStringLiteral("2");
+            m_linked = true;
+            applyState(QStringLiteral("linked")); // date and party stay as drawn
+            m_lines->setLinked(true);
+            m_lines->widget()->setFocus();
+        }
+    }
+    TxtOrderNo->setFocus();
+}
+
+void StockDocumentForm::ShowGrid(const LinkPick& pick)
+{
+    m_lines->hideEditors();
+    const QList<StockLine> lines = LinkedReceiptLines(m_ctx.masters, pick.rows);
+    m_lines->setLines(lines);
+    if (lines.isEmpty())
+        return;
+    m_linkLoaded = true;
+    m_linked = true;
+    m_lines->setLinked(true);
+
+    db::Error e;
+    const LinkedHeader h = LinkSourceHeader(m_ctx.year, cnDocDef, lines.first().sourceOfferId, &e);
+    if (e)
+        ShowMessage(stockdetail::errorText(QStringLiteral("(Load From Link) "), e), MsgInformation,
+                    QStringLiteral("Informative message"));
+    auto text = [](QLineEdit* box, const std::optional<QString>& v) {
+        if (v)
+            box->setText(*v);
+    };
+    auto date = [](ui::DatePicker* picker, const std::optional<QDate>& v) {
+        if (v)
+            picker->setValue(*v);
+    };
+    text(txtDCNo, h.dcNo);
+    date(dtpDCDate, h.dcDate);
+    text(TxtOrderNo, h.poNo);
+    date(DTPOrderDate, h.poDate);
+    date(DTPLRDate, h.lrDate);
+    text(txtLRNo, h.lrNo);
+    text(txtVehNo, h.vehNo);
+    text(txtTnpt, h.tptName);
+}
