@@ -40,6 +40,9 @@ public:
     ui::ComboBox* CboParty = ui::make<ui::ComboBox>(this, "CboParty");
     QLineEdit* TxtOrderNo = ui::make<QLineEdit>(this, "TxtOrderNo");
     ui::DatePicker* DTPOrderDate = ui::make<ui::DatePicker>(this, "DTPOrderDate");
+    QLineEdit* txtInvNo = ui::make<QLineEdit>(this, "txtInvNo");
+    ui::DatePicker* DtpInvDate = ui::make<ui::DatePicker>(this, "DtpInvDate");
+    ui::ComboBox* CboType = ui::make<ui::ComboBox>(this, "CboType");
     QLineEdit* txtDCNo = ui::make<QLineEdit>(this, "txtDCNo");
     ui::DatePicker* dtpDCDate = ui::make<ui::DatePicker>(this, "dtpDCDate");
     QLineEdit* txtLRNo = ui::make<QLineEdit>(this, "txtLRNo");
@@ -98,6 +101,8 @@ protected:
 
 private:
     void buildLayout();
+    void applyHeaderVariant();
+    QList<int> numberSeries(bool* failed) const;
     void LoadLists();
     void ResetForm();
     void SetTextLimits();
