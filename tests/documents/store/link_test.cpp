@@ -148,6 +148,18 @@ TEST_F(LinkTest, ADrawWhosePendingQuantityCannotBeReadIsRefused)
     EXPECT_EQ(messages.messages().size(), 1);
 }
 
+// A source numbered without a prefix offers its lines like any other.
+TEST_F(LinkTest, ASourceWithoutAPrefixOffersItsLines)
+{
+    StockDocument bare = receipt(kSource, QString(), QStringLiteral("7"), QDate(2024, 6, 2));
+    ASSERT_TRUE(save(bare, ctx).saved());
+    const qint64 offer = offerOf(bare, link, s.year);
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kBolt, 8}, {kOil, 5.5}}));
+    StockDocument d = drawn(link, offer, QDate(2024, 6, 10), {{kBolt, 8}});
+    ASSERT_TRUE(save(d, ctx).saved());
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kOil, 5.5}}));
+}
+
 TEST_F(LinkTest, OffersOfThePartyUpToTheDate)
 {
     StockDocument later = receipt(kSource, QStringLiteral("VR/"), QStringLiteral("2"), QDate(2024, 6, 5));
