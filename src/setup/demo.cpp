@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "documents/store/lookups.h"
+#include "documents/gdn/gdnkinds.h"
 #include "documents/store/stockstore.h"
 
 #include "platform/db/connection.h"
@@ -364,9 +365,15 @@ bool inTransaction(const QString& path, QString* error, Fill fill)
     return true;
 }
 
-// A few months of goods receipts of the five plain kinds, saved as the receipt form saves them.
-bool writeReceipts(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
-                   const QDate& firstDay, QString* error)
+struct DemoKind {
+    int docId;
+    const char* prefix;
+    KindRules rules;
+};
+
+// A few months of stock documents of the kinds given, saved as their form saves them.
+bool writeDocuments(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
+                    const QDate& firstDay, const QList<DemoKind>& kinds, QString* error)
 {
     StoreContext ctx;
     ctx.year = year;
@@ -385,15 +392,17 @@ bool writeReceipts(const db::Connection& year, const db::Connection& masters, in
             *error = e ? e.description : QStringLiteral("The demo firm has no products.");
         return false;
     }
-    const std::pair<int, const char*> kinds[] = {{166, "VR/"}, {127, "RS/"}, {168, "SR/"}, {169, "NM/"}, {167, "OL/"}};
     const int parties = int(std::size(kParties));
     MessageCollector messages; // a refused receipt ends the run with its message
     int n = 0;
     for (int month = 0; month < 4; ++month)
         for (int i = 0; i < 6; ++i, ++n) {
-            const auto& [docId, prefix] = kinds[n % 5];
+            const DemoKind& kind = kinds.at(n % kinds.size());
+            const int docId = kind.docId;
+            const char* prefix = kind.prefix;
             StockDocument d;
             d.docId = docId;
+            d.rules = kind.rules;
             d.docPref = QString::fromLatin1(prefix);
             d.docNo = QString::number(NextDocNo(year, newId, oldId, docId, d.docPref, &e));
             d.docDate = firstDay.addMonths(month).addDays(2 + i * 4);
@@ -410,9 +419,15 @@ bool writeReceipts(const db::Connection& year, const db::Connection& masters, in
                 line.srNo = l + 1;
                 line.prdId = p.toInt(QStringLiteral("PrdId"));
                 line.unitId = p.toInt(QStringLiteral("PrdUnit1Id"));
-                line.qty = line.qty1 = 10 + (n + l) % 15;
-                line.qty2 = (n + l) % 4 == 0 ? 2 : 0;
-                line.qty3 = line.qty1 - line.qty2;
+                line.qty = 10 + (n + l) % 15;
+                if (kind.rules.acceptedMovesStock) {
+                    line.qty1 = line.qty;
+                    line.qty2 = (n + l) % 4 == 0 ? 2 : 0;
+                    line.qty3 = line.qty1 - line.qty2;
+                } else {
+                    line.rate = kind.rules.keepsRates ? 40 + l * 15 : 0;
+                    line.artNo = 1 + l;
+                }
                 d.lines << line;
             }
             d.extras = ExtraFieldsOfKind(masters, newId, docId, &e);
@@ -473,7 +488,15 @@ bool addDemoData(const QString& dir, int newId, int oldId, QString* error)
         return false;
     const db::Connection masters = db::Connection::openExisting(d.filePath(mastersFile(newId)), &e);
     return inTransaction(d.filePath(yearFile(newId, firstDay)), error, [&](const db::Connection& c) {
-        return writeReceipts(c, masters, newId, oldId, firstDay, error);
+        QList<DemoKind> receipts, dispatches;
+        for (const auto& [docId, prefix] : {std::pair{166, "VR/"}, {127, "RS/"}, {168, "SR/"}, {169, "NM/"}, {167, "OL/"}})
+            receipts.append({docId, prefix, KindRules{}});
+        for (const auto& [form, prefix] : {std::pair{"frmGDNRej", "RJ/"}, {"frmGDNLineRej", "LR/"}, {"frmGDNPrRet", "PR/"},
+                                           {"frmGDNCharge", "CG/"}, {"frmGDNReturn", "RT/"}, {"frmGDNOnLoan", "LN/"}})
+            if (const DocumentKindSettings* k = dispatchKind(QString::fromLatin1(form)))
+                dispatches.append({k->docId, prefix, k->rules});
+        return writeDocuments(c, masters, newId, oldId, firstDay, receipts, error)
+            && writeDocuments(c, masters, newId, oldId, firstDay.addDays(1), dispatches, error);
     });
 }
 

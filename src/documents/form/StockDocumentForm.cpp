@@ -2,7 +2,6 @@
 
 #include "core/dates.h"
 #include "core/dockinds.h"
-#include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
 #include "core/globals.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/events.h"
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <cmath>
 
 namespace {
@@ -45,15 +43,18 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose",
                         "CmdEdit", "CmdDelete", "CmdPrint", "Fg", "fgExtra"}}},
           {QStringLiteral("new"),
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+                        "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"}}},
           {QStringLiteral("editing"),
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+                        "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose"}}},
           {QStringLiteral("linked"),
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+                        "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"},
             .locked = {"DTPDate", "TxtParty", "CboParty"}}},
@@ -73,7 +74,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     ui::setCausesValidation(CmdCancel, false);
     ui::setCausesValidation(CmdClose, false);
 
-    for (QLineEdit* box : {TxtDocPrefix, TxtDocNo, TxtParty, TxtOrderNo, txtTnpt, txtDCNo, txtLRNo, txtVehNo})
+    for (QLineEdit* box : {TxtDocPrefix, TxtDocNo, TxtParty, TxtOrderNo, txtInvNo, txtTnpt, txtDCNo, txtLRNo, txtVehNo})
         SelectAllText(box);
     ui::onGotFocus(txtRmk, [this] { txtRmk->selectAll(); });
     for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
@@ -105,6 +106,11 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     connect(CmdsavePrint, &QPushButton::clicked, this, &StockDocumentForm::CmdsavePrint_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &StockDocumentForm::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &StockDocumentForm::CmdClose_Click);
+    connect(cmdUp, &QPushButton::clicked, this, &StockDocumentForm::cmdUp_Click);
+    connect(cmdDown, &QPushButton::clicked, this, &StockDocumentForm::cmdDown_Click);
+    connect(CmdSearch, &QPushButton::clicked, this, &StockDocumentForm::CmdSearch_Click);
+    connect(CmdDelete, &QPushButton::clicked, this, &StockDocumentForm::CmdDelete_Click);
+    connect(CmdPrint, &QPushButton::clicked, this, &StockDocumentForm::CmdPrint_Click);
     connect(CmdLink, &QPushButton::clicked, this, &StockDocumentForm::CmdLink_Click);
 
     // Form Load.
@@ -135,10 +141,13 @@ void StockDocumentForm::buildLayout()
     Column{
         Grid{Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")), cmdUp, cmdDown,
              Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
-             Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")), br,
+             Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")),
+             Field(QStringLiteral("Type"), CboType, QStringLiteral("lblType")), br,
              Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")), Span{CboParty, 4}, br,
              Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")), Space{0}, Space{0},
              Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")),
+             Field(QStringLiteral("Invoice No"), txtInvNo, QStringLiteral("lblInvNo")),
+             Field(QStringLiteral("Invoice Date"), DtpInvDate, QStringLiteral("lblInvDt")),
              Field(QStringLiteral("DC No."), txtDCNo, QStringLiteral("lblDCNo")),
              Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt")), br,
              Field(QStringLiteral("LR No."), txtLRNo, QStringLiteral("lblLrNo")), Space{0}, Space{0},
@@ -150,20 +159,56 @@ void StockDocumentForm::buildLayout()
         Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{},
             CmdLink},
     }.attachTo(this);
-    ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "TxtParty", "CboParty",
-                           "TxtOrderNo", "DTPOrderDate", "txtDCNo", "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo",
+    ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "CboType", "TxtParty",
+                           "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "txtDCNo",
+                           "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo",
                            "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdNew", "CmdEdit", "CmdDelete", "CmdSearch",
                            "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"});
+    applyHeaderVariant();
+}
+
+// The kind's captions, and the optional boxes it shows.
+void StockDocumentForm::applyHeaderVariant()
+{
+    const HeaderVariant& h = m_kind.header;
+    const auto label = [this](const char* name, const QString& text, bool shown) {
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
+            l->setText(text);
+            l->setVisible(shown);
+        }
+    };
+    label("lblOrdNo", h.orderLabel, true);
+    label("lblOrdDt", h.orderDateLabel, true);
+    label("lblInvNo", h.invoiceLabel, h.invoice);
+    label("lblInvDt", h.invoiceDateLabel, h.invoice);
+    label("lblDCNo", h.dcLabel, h.dc);
+    label("lblDCDt", h.dcDateLabel, h.dc);
+    label("lblType", QStringLiteral("Type"), h.type);
+    CboType->setStyle(ui::ComboBox::DropDownList);
+    if (h.dcAfterVehicle)
+        ui::setTabOrder(this, {"txtVehNo", "txtDCNo", "dtpDCDate", "txtTnpt"});
 }
 
 void StockDocumentForm::LoadLists()
 {
     db::Error e;
-    const QList<PartyEntry> parties = PartyList(m_ctx.masters, m_ctx.newId, &e);
+    const QList<PartyEntry> parties = m_kind.partiesOfYear ? PartyListOfYear(m_ctx.masters, m_ctx.newId, m_ctx.oldId, &e)
+                                                           : PartyList(m_ctx.masters, m_ctx.newId, &e);
     reportError(e);
     CboParty->clear();
     for (const PartyEntry& p : parties)
         CboParty->addItem(p.name, p.actId);
+    CboType->clear();
+    if (m_kind.header.type)
+        CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
+}
+
+// The kinds a number of this kind is counted over: the company's dispatch series when it lists
+// the kind, else none (the kind alone).
+QList<int> StockDocumentForm::numberSeries(bool* failed) const
+{
+    *failed = false;
+    return m_kind.gdnSeries ? GetGDNSeriesFilter(m_kind.docId, cnSettings, failed) : QList<int>{};
 }
 
 void StockDocumentForm::ResetForm()
@@ -184,17 +229,27 @@ void StockDocumentForm::ResetForm()
     if (!e)
         TxtDocPrefix->setText(LatestDocPrefix(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, &e));
     reportError(e);
+    if (m_kind.presetsDates)
+        SetDefaultDates(this);
 }
 
 void StockDocumentForm::SetTextLimits()
 {
     for (QLineEdit* box : {TxtDocPrefix, TxtOrderNo, txtLRNo, txtVehNo, txtTnpt, txtDCNo})
         box->setMaxLength(20);
+    txtTnpt->setMaxLength(m_kind.transportMaxLength);
 }
 
 void StockDocumentForm::applyState(const QString& state)
 {
     m_states.apply(state);
+    // The boxes the kind has not stay hidden whatever the state shows.
+    const HeaderVariant& h = m_kind.header;
+    txtInvNo->setVisible(h.invoice);
+    DtpInvDate->setVisible(h.invoice);
+    txtDCNo->setVisible(h.dc);
+    dtpDCDate->setVisible(h.dc);
+    CboType->setVisible(h.type);
     const bool entering = state == u"new" || state == u"editing" || state == u"linked";
     m_lines->setViewMode(!entering);
     m_extras->setViewMode(!entering);
@@ -203,10 +258,14 @@ void StockDocumentForm::applyState(const QString& state)
 void StockDocumentForm::proposeNumber()
 {
     db::Error e;
-    const qint64 next = NextDocNo(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, TxtDocPrefix->text(), &e);
+    bool failed = false;
+    const QList<int> series = numberSeries(&failed);
+    if (failed)
+        e = {-1, QStringLiteral("The number series could not be read.")};
+    const qint64 next = failed ? 0 : NextDocNo(m_ctx.year, m_ctx.newId, m_ctx.oldId, series, m_kind.docId, TxtDocPrefix->text(), &e);
     reportError(e);
     TxtDocNo->setText(QString::number(next));
-    m_browseOpen = false;
+    m_series.close();
 }
 
 void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
@@ -231,8 +290,20 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         ShowDocument(found);
         return;
     }
+    if (m_kind.gdnSeries) {
+        bool failed = false;
+        const QList<int> others = GetOtherGDNDocFilter(m_kind.docId, cnSettings, &failed);
+        const qint64 held = NumberHeldBy(m_ctx.year, m_ctx.newId, m_ctx.oldId, others, TxtDocPrefix->text(),
+                                         text::val(TxtDocNo->text()), &e);
+        reportError(e);
+        if (held > 0) {
+            ShowMessage(QStringLiteral("This number is found in other document with common series."), MsgInformation,
+                        QStringLiteral("Informative message"));
+            return;
+        }
+    }
     if (ShowMessage(m_kind.newQuestion, MsgYesNo | MsgQuestion, QStringLiteral("Question")) == MsgYes) {
-        m_browseOpen = false;
+        m_series.close();
         const QString prefix = TxtDocPrefix->text();
         const QString number = QString::number(qint64(std::nearbyint(text::val(TxtDocNo->text()))));
         applyState(QStringLiteral("new"));
@@ -246,11 +317,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         m_doc.isNew = true;
         return;
     }
-    QString prefix;
-    qint64 number = 0;
-    const bool shown = m_doc.spId > 0 && DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number);
-    TxtDocNo->setText(shown ? QString::number(number) : QString());
-    TxtDocPrefix->setText(shown ? prefix : QString());
+    restoreNumber();
     cancel = true;
     m_newMode = false;
 }
@@ -329,28 +396,10 @@ void StockDocumentForm::CmdNew_Click()
 
 void StockDocumentForm::CmdEdit_Click()
 {
-    if (m_doc.sttsId == u"2") {
-        ShowMessage(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                                   "Instead Delete & Add New document."),
-                    MsgInformation, QStringLiteral("Validation Message"));
+    bool consumed = false;
+    if (!editAllowed(&consumed))
         return;
-    }
-    if (m_kind.editAsksPassword && !CheckEditDeletePassword(gUserId))
-        return;
-    // A check that could not read refuses.
-    db::Error e;
-    const bool consumed = IsConsumed(m_ctx.year, m_doc.spId, &e);
-    const bool forbidden = !e && consumed && LinkForbidsEdit(m_ctx.masters, m_ctx.newId, m_kind.docId, &e);
-    if (e) {
-        reportError(e);
-        return;
-    }
-    if (forbidden) {
-        ShowMessage(QStringLiteral("In Link defination it is defined that it can not be Edited."), MsgInformation,
-                    QStringLiteral("Validation Message"));
-        return;
-    }
-    m_browseOpen = false;
+    m_series.close();
     applyState(QStringLiteral("editing"));
     m_lines->hideEditors();
     // The date and party of a document a later one drew on stay as they are.
@@ -359,12 +408,7 @@ void StockDocumentForm::CmdEdit_Click()
     (consumed ? static_cast<QWidget*>(TxtOrderNo) : DTPDate)->setFocus();
     m_newMode = false;
     m_doc.isNew = false;
-    QString prefix;
-    qint64 number = 0;
-    if (DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number)) {
-        TxtDocNo->setText(QString::number(number));
-        TxtDocPrefix->setText(prefix);
-    }
+    restoreNumber();
 }
 
 StockDocument StockDocumentForm::fromScreen() const
@@ -378,8 +422,15 @@ StockDocument StockDocumentForm::fromScreen() const
     d.partyId = qint64(text::val(ui::tag(TxtParty)));
     d.poNo = TxtOrderNo->text();
     d.poDate = DTPOrderDate->value();
-    d.dcNo = txtDCNo->text();
-    d.dcDate = dtpDCDate->value();
+    d.billNo = txtInvNo->text();
+    d.billDate = DtpInvDate->value();
+    if (m_kind.header.type) {
+        const int type = CboType->currentIndex();
+        d.issTime = type == 0 ? QStringLiteral("1") : type == 1 ? QStringLiteral("2") : QStringLiteral("00:00");
+    }
+    d.rules = m_kind.rules;
+    d.dcNo = m_kind.header.dc ? txtDCNo->text() : QString();
+    d.dcDate = m_kind.header.dc ? dtpDCDate->value() : QDate::currentDate();
     d.lrNo = txtLRNo->text();
     d.lrDate = DTPLRDate->value();
     d.vehNo = txtVehNo->text();
@@ -398,6 +449,10 @@ void StockDocumentForm::toScreen(const StockDocument& d)
     selectParty(d.partyId);
     TxtOrderNo->setText(d.poNo);
     DTPOrderDate->setValue(d.poDate);
+    txtInvNo->setText(d.billNo);
+    DtpInvDate->setValue(d.billDate);
+    if (m_kind.header.type && (d.issTime == u"1" || d.issTime == u"2"))
+        CboType->setCurrentIndex(d.issTime == u"1" ? 0 : 1);
     txtDCNo->setText(d.dcNo);
     dtpDCDate->setValue(d.dcDate);
     txtLRNo->setText(d.lrNo);
@@ -420,14 +475,14 @@ void StockDocumentForm::selectParty(qint64 actId)
         CboParty->setEditText(actId ? AccountName(m_ctx.masters, actId) : QString());
 }
 
-void StockDocumentForm::ShowDocument(qint64 spId)
+bool StockDocumentForm::ShowDocument(qint64 spId)
 {
     StockDocument d;
     d.agQDefId = m_doc.agQDefId;
     db::Error e;
     if (!LoadStockDocument(spId, d, m_ctx, &e)) {
         reportError(e);
-        return;
+        return false;
     }
     m_doc = d;
     m_newMode = false;
@@ -436,6 +491,7 @@ void StockDocumentForm::ShowDocument(qint64 spId)
     applyState(QStringLiteral("showing"));
     toScreen(d);
     setWindowTitle(m_linked ? m_kind.linkedCaption : m_kind.caption);
+    return true;
 }
 
 void StockDocumentForm::focusFault(const CheckFault& fault)
@@ -467,6 +523,13 @@ bool StockDocumentForm::SaveDocument()
         return false;
     }
     m_ctx.today = QDate::currentDate();
+    bool failed = false;
+    doc.series = numberSeries(&failed);
+    if (failed) {
+        ShowMessage(kError + QStringLiteral("The number series could not be read."), MsgInformation,
+                    QStringLiteral("Informative message"));
+        return false;
+    }
     const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return SaveStockDocument(doc, m_ctx); }, kError);
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {
@@ -478,7 +541,8 @@ bool StockDocumentForm::SaveDocument()
     }
     m_saved = true;
     gSpId = doc.spId;
-    gLastDocDate = doc.docDate;
+    if (m_kind.setsLastDocDate)
+        gLastDocDate = doc.docDate;
     applyState(QStringLiteral("empty"));
     ClearAllControls(this);
     m_lines->clearLines();
@@ -493,14 +557,7 @@ void StockDocumentForm::CmdsavePrint_Click()
 {
     if (!SaveDocument() || !m_saved)
         return;
-    gRptDocId = m_kind.docId;
-    AppFrame* frame = AppFrame::instance();
-    if (QWidget* print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr) {
-        if (auto* dialog = qobject_cast<QDialog*>(print))
-            dialog->exec();
-        else
-            ui::showForm(print);
-    }
+    printDocument();
 }
 
 void StockDocumentForm::CmdCancel_Click()
@@ -509,7 +566,7 @@ void StockDocumentForm::CmdCancel_Click()
     m_lines->clearLines();
     applyState(QStringLiteral("empty"));
     ResetForm();
-    m_browseOpen = false;
+    m_series.close();
     TxtDocPrefix->setFocus();
 }
 
@@ -521,6 +578,6 @@ void StockDocumentForm::CmdClose_Click()
 
 void StockDocumentForm::closeEvent(QCloseEvent* event)
 {
-    m_browseOpen = false;
+    m_series.close();
     ui::Form::closeEvent(event);
 }

@@ -5,6 +5,7 @@
 
 #include "documents/form/linegrid.h"
 #include "documents/form/linkdialogs.h"
+#include "documents/store/browse.h"
 #include "documents/store/kindsettings.h"
 #include "documents/store/stockstore.h"
 #include "platform/ui/combobox.h"
@@ -39,6 +40,9 @@ public:
     ui::ComboBox* CboParty = ui::make<ui::ComboBox>(this, "CboParty");
     QLineEdit* TxtOrderNo = ui::make<QLineEdit>(this, "TxtOrderNo");
     ui::DatePicker* DTPOrderDate = ui::make<ui::DatePicker>(this, "DTPOrderDate");
+    QLineEdit* txtInvNo = ui::make<QLineEdit>(this, "txtInvNo");
+    ui::DatePicker* DtpInvDate = ui::make<ui::DatePicker>(this, "DtpInvDate");
+    ui::ComboBox* CboType = ui::make<ui::ComboBox>(this, "CboType");
     QLineEdit* txtDCNo = ui::make<QLineEdit>(this, "txtDCNo");
     ui::DatePicker* dtpDCDate = ui::make<ui::DatePicker>(this, "dtpDCDate");
     QLineEdit* txtLRNo = ui::make<QLineEdit>(this, "txtLRNo");
@@ -68,6 +72,7 @@ public:
     bool blnStrict() const { return m_strict; }
     QString strSttsId() const { return m_doc.sttsId; }
     QString state() const { return m_states.current(); }
+    bool blnBrowseOpen() const { return m_series.isOpen(); }
 
 public slots:
     void CmdNew_Click();
@@ -76,10 +81,16 @@ public slots:
     void CmdsavePrint_Click();
     void CmdCancel_Click();
     void CmdClose_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void CmdSearch_Click();
+    void CmdDelete_Click();
+    void CmdPrint_Click();
     // Load From Link: a link, a source document of the party and its pending lines, then linked.
     void CmdLink_Click();
-    // Shows the stored document (Search, browsing and the number box come here).
-    void ShowDocument(qint64 spId);
+    // Shows the stored document (Search, browsing and the number box come here); false when it
+    // could not be read.
+    bool ShowDocument(qint64 spId);
 
 public:
     // The ticked products of a Load From Link become the lines; the header takes the source's details.
@@ -90,6 +101,8 @@ protected:
 
 private:
     void buildLayout();
+    void applyHeaderVariant();
+    QList<int> numberSeries(bool* failed) const;
     void LoadLists();
     void ResetForm();
     void SetTextLimits();
@@ -104,6 +117,13 @@ private:
     void toScreen(const StockDocument& doc);
     void focusFault(const CheckFault& fault);
     void selectParty(qint64 actId);
+    // Browsing, searching, deleting and printing (documentbrowse.cpp).
+    void browse(DocumentSeries::Direction direction);
+    bool editAllowed(bool* consumed);
+    bool CanDeleteDocument();
+    bool DeleteDocument();
+    void restoreNumber();
+    void printDocument();
 
     DocumentKindSettings m_kind;
     StoreContext m_ctx;
@@ -116,6 +136,6 @@ private:
     bool m_linked = false;    // blnLinked
     bool m_strict = false;    // blnStrict
     bool m_newParty = false;  // blnNewParty
-    bool m_browseOpen = false; // blnBrowseOpen
+    DocumentSeries m_series;  // blnBrowseOpen: the series is open
     bool m_linkLoaded = false; // blnLinkLoaded: the current Load From Link copied a line
 };

@@ -3,11 +3,56 @@
 // questions, number series, party group and checks. One record per kind; the form reads nothing
 // else of its kind.
 
+#include <QList>
 #include <QString>
+
+// A header box the strict switch demands, with the message that names it.
+struct StrictBox {
+    QString control; // "TxtOrderNo", "txtInvNo", "txtDCNo", "txtLRNo", "txtVehNo", "txtTnpt", "txtRmk"
+    QString message;
+};
+
+// How the store checks and writes the kind's lines and header: the receipts' way by default.
+struct KindRules {
+    // The line quantity that moves stock and is offered and consumed: the accepted quantity of a
+    // receipt, the quantity of a dispatch line.
+    bool acceptedMovesStock = true;
+    bool keepsBill = false;      // BillNo and BillDate from the invoice box; else empty and today's date
+    bool keepsRates = false;     // line rates stored; offered and consumed amounts rate x qty, DocAmt the net
+    bool stockLineUnit = true;   // SF2.UnitId the line's unit; false writes 0
+    bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
+    bool amountRule = false;     // a line's amount (not its quantity) must be above 0
+    QString quantityMessage = QStringLiteral("Accepted Quantity can not be zero.");
+    QList<StrictBox> strictBoxes = {
+        {QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
+        {QStringLiteral("txtDCNo"), QStringLiteral("Enter DC No.")},
+        {QStringLiteral("txtLRNo"), QStringLiteral("Enter LR No.")},
+        {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
+        {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
+        {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
+};
+
+// Caption and visibility of the header's optional boxes.
+struct HeaderVariant {
+    QString orderLabel = QStringLiteral("Order No"), orderDateLabel = QStringLiteral("Order Date");
+    bool invoice = false; // txtInvNo, DtpInvDate
+    QString invoiceLabel, invoiceDateLabel;
+    bool dc = true;       // txtDCNo, dtpDCDate
+    bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
+    QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");
+    bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
+};
 
 struct DocumentKindSettings {
     QString formName;          // the window's name: "frmGRNVendor"
     int docId = 0;             // the kind written to SP, SF1, LnkNew1, LnkTrn1 and read everywhere
+    bool gdnSeries = false;    // numbered over the company's shared dispatch series when GDNSr lists it
+    bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
+    bool presetsDates = false;     // an emptied form presets its dates from the last document date
+    bool setsLastDocDate = true;   // a save sets the last document date
+    int transportMaxLength = 20;   // the longest transport name the box takes
+    HeaderVariant header;
+    KindRules rules;
     QString caption;           // "Vendor Return GRN"
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"
@@ -15,4 +60,11 @@ struct DocumentKindSettings {
     bool editAsksPassword = true; // Edit asks the company's edit/delete password first
     int newPartyGroupId = 5;   // the account group a party added from the form gets
     bool strictChecks = true;  // the kind's DocValid switch is read (the header boxes may be demanded)
+    // Browsing, editing and deleting; the receipt kinds' by default.
+    QString seriesFirst = QStringLiteral("First GRN of the series");
+    QString seriesLast = QStringLiteral("Last GRN of the series");
+    QString searchTitle = QStringLiteral("Search GRN"); // the title of "No records"
+    QString deleteQuestion = QStringLiteral("Are you sure to delete the GRN?");
+    bool deleteAsksPassword = false;
+    bool editPasswordLast = false; // Edit asks the password after the links' check, not before
 };

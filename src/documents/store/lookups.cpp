@@ -8,6 +8,7 @@ const QString kPartyTypes = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CA
 
 qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
+QString kindList(const QList<int>& kinds) { return db::idList(QList<qint64>(kinds.begin(), kinds.end())); }
 
 } // namespace
 
@@ -22,6 +23,32 @@ qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, co
     if (e)
         return 0;
     return idOf(v) + 1;
+}
+
+qint64 NextDocNo(const db::Connection& year, int newId, int oldId, const QList<int>& kinds, int docId,
+                 const QString& prefix, db::Error* error)
+{
+    if (kinds.isEmpty())
+        return NextDocNo(year, newId, oldId, docId, prefix, error);
+    db::Error e;
+    const QVariant v = year.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP WHERE NewId = ? AND OldId = ? "
+                                                  "AND UPPER(TRIM(DocPref)) = ? AND DocId IN (")
+                                       + kindList(kinds) + u')',
+                                   {newId, oldId, text::upTrim(prefix)}, &e);
+    if (error)
+        *error = e;
+    return e ? 0 : idOf(v) + 1;
+}
+
+qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QList<int>& kinds, const QString& prefix,
+                    double number, db::Error* error)
+{
+    if (kinds.isEmpty())
+        return 0;
+    return idOf(year.scalar(QStringLiteral("SELECT SPId FROM SP WHERE NewId = ? AND OldId = ? AND DocId IN (")
+                                + kindList(kinds)
+                                + QStringLiteral(") AND UPPER(TRIM(DocPref)) = ? AND DocNo = ? ORDER BY SPId LIMIT 1"),
+                            {newId, oldId, text::upTrim(prefix), number}, error));
 }
 
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error)
@@ -74,16 +101,30 @@ QList<qint64> LinkDefinitionsFrom(const db::Connection& masters, int newId, int 
     return ids;
 }
 
+namespace {
+QList<PartyEntry> parties(const db::Connection& masters, const QString& year, const db::Params& params,
+                          db::Error* error)
+{
+    QList<PartyEntry> out;
+    for (const db::Row& r : masters.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst "
+                                                       "WHERE ActMst.NewId = ? ")
+                                            + year
+                                            + QStringLiteral("AND ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ")
+                                            + kPartyTypes + QStringLiteral(" ORDER BY ActName"),
+                                        params, error))
+        out.append({r.toInt(QStringLiteral("ActId")), r.text(QStringLiteral("ActName"))});
+    return out;
+}
+} // namespace
+
 QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error)
 {
-    QList<PartyEntry> parties;
-    for (const db::Row& r : masters.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst "
-                                                       "WHERE ActMst.NewId = ? AND ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                                                       "AND ActGrpType IN ")
-                                            + kPartyTypes + QStringLiteral(" ORDER BY ActName"),
-                                        {newId}, error))
-        parties.append({r.toInt(QStringLiteral("ActId")), r.text(QStringLiteral("ActName"))});
-    return parties;
+    return parties(masters, QString(), {newId}, error);
+}
+
+QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error)
+{
+    return parties(masters, QStringLiteral("AND ActMst.OldId = ? "), {newId, oldId}, error);
 }
 
 qint64 AccountByName(const db::Connection& masters, int newId, const QString& name, db::Error* error)
@@ -115,12 +156,4 @@ bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error)
     return idOf(year.scalar(QStringLiteral("SELECT LnkTrn2Id FROM LnkTrn2 WHERE DocType = '1' AND TrnId = ? LIMIT 1"),
                             {spId}, error))
         > 0;
-}
-
-bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error)
-{
-    return masters.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '1' AND DocId1 = ? "
-                                         "AND BaseEdit IN ('2', '4') LIMIT 1"),
-                          {newId, docId}, error)
-        .isValid();
 }

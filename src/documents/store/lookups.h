@@ -12,6 +12,15 @@
 // The next number of a kind's series for a prefix (compared trimmed and upper case); 1 for none.
 qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,
                  db::Error* error = nullptr);
+// The same over several kinds (a shared number series); over `docId` alone when `kinds` is empty.
+qint64 NextDocNo(const db::Connection& year, int newId, int oldId, const QList<int>& kinds, int docId,
+                 const QString& prefix, db::Error* error = nullptr);
+// The SPId of a header of one of `kinds` with this prefix and number, lines or not; 0 for none.
+qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QList<int>& kinds, const QString& prefix,
+                    double number, db::Error* error = nullptr);
+// The company's party accounts (below) last saved in year `oldId` (ActMst.OldId) only.
+struct PartyEntry;
+QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);
 // The prefix of the kind's latest document by date; "" for none.
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error = nullptr);
 // The SPId of the kind's document with this prefix and number that has lines; 0 for none.
@@ -43,5 +52,3 @@ qint64 AccountGroupId(const db::Connection& masters, qint64 actId, db::Error* er
 
 // Whether a later document has drawn on this one (a LnkTrn2 row names it).
 bool IsConsumed(const db::Connection& year, qint64 spId, db::Error* error = nullptr);
-// Whether a link whose base is the kind forbids editing a consumed document (BaseEdit "2" or "4").
-bool LinkForbidsEdit(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);

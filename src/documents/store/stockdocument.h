@@ -4,6 +4,7 @@
 // reads and writes the same tables (SP, SPDet, SF1, SF2, MdlsDefM, SpFldDet, LnkNew1/2, LnkTrn1/2/3).
 
 #include "core/saves.h"
+#include "documents/store/kindsettings.h"
 
 #include <QDate>
 #include <QList>
@@ -24,6 +25,12 @@ struct StockLine {
     qint64 sourceOfferId = 0;  // (10) LnkNew1Id a line drawn from a link came from; 0 otherwise
     double linkBalance = 0;    // (11) pending quantity of that offer when it was drawn
     int decimals = 0;          // (12) the product's quantity decimals (third character of PrdExt1)
+    // Dispatch lines: the quantity is `qty`; rate, packing and remark as typed.
+    double rate = 0;
+    double artNo = 0;          // Pack Nos, its leading number
+    qint64 packId = 0;         // PackMst.TypeId
+    QString packName;          // shown only
+    QString remark;            // PrdExt3
     bool operator==(const StockLine&) const = default;
 };
 
@@ -39,6 +46,10 @@ struct ExtraFieldValue {
 struct StockDocument {
     int docId = 0;           // the kind
     bool isNew = true;       // blnNew: the save adds rather than rewrites
+    // How the kind is checked and written, and the kinds its number is unique over (the shared
+    // dispatch series the kind belongs to; empty: the kind alone).
+    KindRules rules;
+    QList<int> series;
 
     // Ids of the stored rows; 0 for none (lngTrnId, lngSF1Id, lngMdlDefMId, lngLnkTrn1Id).
     qint64 spId = 0;
@@ -61,6 +72,9 @@ struct StockDocument {
     QString vehNo;
     QString tptName;
     QString docRmk;
+    QString billNo;          // the invoice box; receipts have none
+    QDate billDate;
+    QString issTime = QStringLiteral("00:00"); // a rejection note's type: "1" BO, "2" SC
     QString sttsId = QStringLiteral("1"); // "1" own, "2" drawn from a link
 
     QList<StockLine> lines;  // the filled rows of the grid, the empty entry row left out

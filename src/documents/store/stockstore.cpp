@@ -164,9 +164,37 @@ db::Params spValues(const StockDocument& d, const StoreContext& c, qint64 grpId)
     const QString none;
     return {c.newId, c.oldId, c.locId, 0, 0, none, none, d.docId, isoOrNull(d.docDate), grpId, d.partyId, 6, 2,
             0, 0, 0, 0, none, d.dcNo, isoOrNull(d.dcDate), d.poNo, isoOrNull(d.poDate), none, none, today, none,
-            none, none, today, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, today, QStringLiteral("00:00"), today,
+            none, d.rules.keepsBill ? d.billNo : none, d.rules.keepsBill ? isoOrNull(d.billDate) : today, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            0, 0, today, d.issTime, today,
             QStringLiteral("00:00"), d.docRmk, 0, d.vehNo, d.lrNo, isoOrNull(d.lrDate), none, 0, d.tptName, 0,
             d.sttsId, QStringLiteral("1"), 0, 0, 0, 0, 0, 0, c.userId};
+}
+
+// The quantity that moves stock and is offered and consumed.
+double movingQty(const StockLine& l, const KindRules& rules) { return rules.acceptedMovesStock ? l.qty3 : l.qty; }
+double rateOf(const StockLine& l, const KindRules& rules) { return rules.keepsRates ? l.rate : 0; }
+// The amount as the grid shows it: two decimals.
+double amountOf(const StockLine& l, const KindRules& rules)
+{
+    return std::round(movingQty(l, rules) * rateOf(l, rules) * 100) / 100;
+}
+double netOf(const StockDocument& d)
+{
+    double net = 0;
+    for (const StockLine& l : d.lines)
+        net += amountOf(l, d.rules);
+    return net;
+}
+
+const QString* headerBox(const StockDocument& d, const QString& control)
+{
+    const std::pair<const char*, const QString*> boxes[] = {
+        {"TxtOrderNo", &d.poNo}, {"txtInvNo", &d.billNo}, {"txtDCNo", &d.dcNo},    {"txtLRNo", &d.lrNo},
+        {"txtVehNo", &d.vehNo},  {"txtTnpt", &d.tptName}, {"txtRmk", &d.docRmk}};
+    for (const auto& [name, box] : boxes)
+        if (control == QLatin1String(name))
+            return box;
+    return nullptr;
 }
 
 // Each linked line against its source's pending quantity, read again inside the save: two
@@ -186,9 +214,9 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx
         auto it = std::find_if(drawn.begin(), drawn.end(),
                                [&](const Drawn& x) { return x.offer == l.sourceOfferId && x.prdId == l.prdId; });
         if (it == drawn.end())
-            drawn.append({l.sourceOfferId, l.prdId, l.qty3, &l});
+            drawn.append({l.sourceOfferId, l.prdId, movingQty(l, d.rules), &l});
         else
-            it->qty += l.qty3;
+            it->qty += movingQty(l, d.rules);
     }
     QHash<qint64, QHash<qint64, double>> pending; // offer -> product -> pending
     for (const Drawn& x : drawn) {
@@ -240,24 +268,24 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
         return refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
     if (doc.docNo.isEmpty())
         return refuse(QStringLiteral("Please enter the document number."), vm, QStringLiteral("TxtDocNo"));
-    if (strict) {
-        const std::pair<const QString*, const char*> boxes[] = {
-            {&doc.poNo, "TxtOrderNo"}, {&doc.dcNo, "txtDCNo"}, {&doc.lrNo, "txtLRNo"},
-            {&doc.vehNo, "txtVehNo"},  {&doc.tptName, "txtTnpt"}, {&doc.docRmk, "txtRmk"}};
-        const char* messages[] = {"Enter Order No.",   "Enter DC No.",          "Enter LR No.",
-                                  "Enter Vehicle No.", "Enter Transport name.", "Enter document remark."};
-        for (int i = 0; i < 6; ++i)
-            if (boxes[i].first->trimmed().isEmpty())
-                return refuse(QString::fromLatin1(messages[i]), vM, QString::fromLatin1(boxes[i].second));
-    }
+    if (strict)
+        for (const StrictBox& b : doc.rules.strictBoxes)
+            if (const QString* box = headerBox(doc, b.control); box && box->trimmed().isEmpty())
+                return refuse(b.message, vM, b.control);
     if (doc.lines.isEmpty())
         return refuse(QStringLiteral("Please select at least one product."), vm, QStringLiteral("Fg"));
     for (int i = 0; i < doc.lines.size(); ++i) {
         const StockLine& l = doc.lines.at(i);
+        const KindRules& k = doc.rules;
+        if (strict && k.strictPacking && l.artNo == 0)
+            return refuse(QStringLiteral("Enter Packing Nos."), vM, QStringLiteral("Fg"), i + 1);
+        if (strict && k.strictPacking && l.packId == 0)
+            return refuse(QStringLiteral("Enter Packing Method."), vM, QStringLiteral("Fg"), i + 1);
         if (strict && l.unitId == 0)
             return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
-        if (l.qty3 <= 0)
-            return refuse(QStringLiteral("Accepted Quantity can not be zero."), vM, QStringLiteral("Fg"), i + 1);
+        if (k.amountRule ? amountOf(l, k) <= 0 : movingQty(l, k) <= 0)
+            return refuse(k.amountRule ? QStringLiteral("Amount can not be zero.") : k.quantityMessage, vM,
+                          QStringLiteral("Fg"), i + 1);
     }
     for (int i = 0; i < doc.extras.size(); ++i) {
         const ExtraFieldValue& x = doc.extras.at(i);
@@ -301,12 +329,14 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
         d.sf1Id = d.mdlDefMId = d.lnkTrn1Id = 0;
         // A number another workstation took since it was proposed: the next of the series.
         number = wholeNumber(d.docNo);
-        const qint64 taken = idOf(w.scalar(QStringLiteral("SELECT SPId FROM SP WHERE NewId = ? AND OldId = ? AND "
-                                                          "UPPER(TRIM(DocPref)) = ? AND DocNo = ? AND DocId = ?"),
-                                           {ctx.newId, ctx.oldId, text::upTrim(d.docPref), number, d.docId}));
+        // Over the whole shared series when the kind has one: two kinds never store one number.
+        db::Error e;
+        const qint64 taken = NumberHeldBy(ctx.year, ctx.newId, ctx.oldId, d.series.isEmpty() ? QList<int>{d.docId} : d.series,
+                                          d.docPref, double(number), &e);
+        if (e)
+            w.fail(e);
         if (w.ok() && taken > 0) {
-            db::Error e;
-            number = NextDocNo(ctx.year, ctx.newId, ctx.oldId, d.docId, d.docPref, &e);
+            number = NextDocNo(ctx.year, ctx.newId, ctx.oldId, d.series, d.docId, d.docPref, &e);
             if (e)
                 w.fail(e);
             d.docNo = QString::number(number);
@@ -371,7 +401,7 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
     QList<qint64> offers;
     for (qint64 def : definitions) {
         const db::Params values = {ctx.newId, ctx.oldId, def, ctx.locId, QStringLiteral("1"), d.spId, d.sf1Id,
-                                   d.docId, d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, 0,
+                                   d.docId, d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, netOf(d),
                                    QString(), 0, ctx.userId, today, today};
         qint64 offer = idOf(w.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = '1' "
                                                     "AND TrnId = ? AND NewId = ? AND OldId = ?"),
@@ -396,7 +426,7 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
             QStringLiteral("DocNo"),   QStringLiteral("DocDate"), QStringLiteral("GrpId"),   QStringLiteral("ActId"),
             QStringLiteral("DocAmt"),  QStringLiteral("LnkTrn1Ext"), QStringLiteral("Carried"), QStringLiteral("UserId")};
         const db::Params values = {ctx.newId, ctx.oldId, d.agQDefId, ctx.locId, QStringLiteral("1"), d.spId, d.docId,
-                                   d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, 0, QString(), 0,
+                                   d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, netOf(d), QString(), 0,
                                    ctx.userId};
         if (d.lnkTrn1Id > 0
             && idOf(w.scalar(QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id})) > 0) {
@@ -428,6 +458,9 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
     for (int i = 0; i < d.lines.size() && w.ok(); ++i) {
         const StockLine& l = d.lines.at(i);
         const int r = i + 1;
+        const double moved = movingQty(l, d.rules);
+        const double rate = rateOf(l, d.rules);
+        const double amount = amountOf(l, d.rules);
         w.insert(QStringLiteral("SPDet"),
                  {QStringLiteral("SPDetId"), QStringLiteral("SPId"), QStringLiteral("SrNo"), QStringLiteral("PrdId"),
                   QStringLiteral("Qty"), QStringLiteral("UnitId"), QStringLiteral("Rate"), QStringLiteral("Disc1Rate"),
@@ -437,19 +470,20 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
                   QStringLiteral("Qty2"), QStringLiteral("Qty3"), QStringLiteral("Qty4"), QStringLiteral("PackId"),
                   QStringLiteral("ArtNo")},
                  {w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId")), d.spId, l.srNo, l.prdId, l.qty, l.unitId,
-                  0, 0, 0, 0, 0, 0, 0, QString(), QString(), QString(), QString(), QString(), l.qty1, l.qty2, l.qty3, 0,
-                  0, 0});
+                  rate, 0, 0, 0, 0, 0, 0, QString(), QString(), l.remark, QString(), QString(), l.qty1, l.qty2, l.qty3,
+                  0, l.packId, l.artNo});
         w.insert(QStringLiteral("SF2"),
                  {QStringLiteral("SF2Id"), QStringLiteral("SF1Id"), QStringLiteral("SrNo"), QStringLiteral("PrdId"),
                   QStringLiteral("Qty"), QStringLiteral("UnitId"), QStringLiteral("Rate")},
-                 {w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id")), d.sf1Id, l.srNo, l.prdId, l.qty3, l.unitId, 0});
+                 {w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id")), d.sf1Id, l.srNo, l.prdId, moved,
+                  d.rules.stockLineUnit ? l.unitId : 0, rate});
         for (qint64 offer : offers)
             w.insert(QStringLiteral("LnkNew2"),
                      {QStringLiteral("LnkNew2Id"), QStringLiteral("LnkNew1Id"), QStringLiteral("SrNo"),
                       QStringLiteral("PrdId"), QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Amt"),
                       QStringLiteral("LnkNew2Ext")},
-                     {w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id")), offer, r, l.prdId, l.qty3, 0, 0,
-                      QString()});
+                     {w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id")), offer, r, l.prdId, moved, rate, amount,
+                      l.remark});
         if (!linked)
             continue;
         qint64 source = sourceRows.value(l.sourceOfferId);
@@ -486,7 +520,7 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
                   QStringLiteral("SrNo"), QStringLiteral("PrdId"), QStringLiteral("Qty"), QStringLiteral("Rate"),
                   QStringLiteral("Amt"), QStringLiteral("LnkTrn3Ext")},
                  {w.key(QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id")), source, d.lnkTrn1Id, r, l.prdId,
-                  l.qty3, 0, 0, QString()});
+                  moved, rate, amount, l.remark});
     }
 
     // Extra fields, empty values included.
@@ -565,6 +599,9 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
     d.vehNo = sp->text(QStringLiteral("VehNo"));
     d.tptName = sp->text(QStringLiteral("TPTName"));
     d.docRmk = sp->text(QStringLiteral("DocRmk"));
+    d.billNo = sp->text(QStringLiteral("BillNo"));
+    d.billDate = text::fromIso(sp->text(QStringLiteral("BillDate")));
+    d.issTime = sp->text(QStringLiteral("IssTime"));
     d.sttsId = sp->text(QStringLiteral("SttsId"));
     for (int i = 0; i < sp->count(); ++i)
         d.asRead.values << sp->value(i);
@@ -572,7 +609,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
     d.asRead.keyColumn = QStringLiteral("SPId");
     d.asRead.key = spId;
 
-    const auto lines = ctx.year.all(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Qty1, Qty2, Qty3 FROM SPDet "
+    const auto lines = ctx.year.all(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Qty1, Qty2, Qty3, Rate, PackId, ArtNo, PrdExt3 FROM SPDet "
                                                    "WHERE SPId = ? ORDER BY SrNo, SPDetId"),
                                     {spId}, &e);
     if (!e)
@@ -587,6 +624,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
     }
     QHash<qint64, db::Row> products;
     QHash<qint64, QString> units;
+    QHash<qint64, QString> packs;
     if (!lines.isEmpty()) {
         for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT PrdId, PrdCode, PrdName, substr(PrdExt1, 3, 1) AS Dec "
                                                                "FROM PrdMst WHERE PrdId IN (")
@@ -598,6 +636,9 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
                                                         + db::idList(unitIds) + u')',
                                                     {}, &e))
                 units.insert(r.toInt(QStringLiteral("UnitId")), r.text(QStringLiteral("UnitsName")));
+        if (!e)
+            for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT TypeId, PackType FROM PackMst"), {}, &e))
+                packs.insert(r.toInt(QStringLiteral("TypeId")), r.text(QStringLiteral("PackType")));
         if (e)
             return done(false);
     }
@@ -610,6 +651,11 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
         l.qty1 = r.toDouble(QStringLiteral("Qty1"));
         l.qty2 = r.toDouble(QStringLiteral("Qty2"));
         l.qty3 = r.toDouble(QStringLiteral("Qty3"));
+        l.rate = r.toDouble(QStringLiteral("Rate"));
+        l.packId = r.toInt(QStringLiteral("PackId"));
+        l.packName = packs.value(l.packId);
+        l.artNo = r.toDouble(QStringLiteral("ArtNo"));
+        l.remark = r.text(QStringLiteral("PrdExt3"));
         const auto p = products.constFind(l.prdId);
         if (p != products.constEnd()) {
             l.prdCode = p->text(QStringLiteral("PrdCode"));

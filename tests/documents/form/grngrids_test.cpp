@@ -44,10 +44,16 @@ TEST(GrnFormGrids, ALineAndAnExtraFieldTypedOnTheForm)
     EXPECT_EQ(fgExtra->textMatrix(1, ExtraGrid::ColName), "Gate Pass");
     ASSERT_TRUE(uitest::showActive(&form));
 
-    // In the empty state the grid takes no keys.
-    Fg->setFocus();
-    type("bb-01\r");
-    EXPECT_EQ(Fg->openEditor(), nullptr);
+    // In the empty state the grid takes no keys (they go to the browse button, which finds no
+    // documents).
+    {
+        ModalAnswerer noRecords;
+        noRecords.allowUnused();
+        noRecords.answer(ui::Answer::Ok);
+        Fg->setFocus();
+        type("bb-01\r");
+        EXPECT_EQ(Fg->openEditor(), nullptr);
+    }
 
     ModalAnswerer boxes;
     boxes.allowUnused();

@@ -432,10 +432,10 @@ TEST(DemoReceipts, AFewMonthsOfEachPlainKindWithTheirStockAndTies)
     EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SPDet"), count(y, "SELECT COUNT(*) FROM SF2"));
     EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SF2 JOIN SPDet ON SPDet.SrNo = SF2.SrNo AND SPDet.PrdId = SF2.PrdId "
                        "JOIN MdlsDefM ON MdlsDefM.EngnFrTrnId = SF2.SF1Id AND MdlsDefM.MdlFrTrnId = SPDet.SPId "
-                       "WHERE SF2.Qty <> SPDet.Qty3"),
+                       "WHERE SF2.Qty <> SPDet.Qty3 AND SPDet.SPId IN (SELECT SPId FROM SP WHERE DocId IN (127, 166, 167, 168, 169))"),
               0);
     // The resale receipts are offered to the resale dispatch.
-    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM LnkNew1"), count(y, "SELECT COUNT(*) FROM SP WHERE DocId = 127"));
+    EXPECT_EQ(count(y, "SELECT COUNT(*) FROM LnkNew1 WHERE DocId = 127"), count(y, "SELECT COUNT(*) FROM SP WHERE DocId = 127"));
 }
 
 } // namespace

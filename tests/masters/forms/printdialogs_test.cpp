@@ -185,7 +185,8 @@ TEST_F(PrintDialogsTest, EveryKindOfTheDemoFirmsSavedReceiptsPrints)
     // The demo firm's receipts were saved through the document store.
     const QList<db::Row> docs = s.year.all(QStringLiteral(
         "SELECT SP.SPId, SP.DocId, SP.DocPref, SP.DocNo, SP.Act1Id, COUNT(*) AS n, SUM(SPDet.Qty3) AS accepted "
-        "FROM SP JOIN SPDet ON SPDet.SPId = SP.SPId GROUP BY SP.SPId ORDER BY SP.SPId"));
+        "FROM SP JOIN SPDet ON SPDet.SPId = SP.SPId WHERE SP.DocId IN (127, 166, 167, 168, 169) "
+        "GROUP BY SP.SPId ORDER BY SP.SPId"));
     QSet<qint64> kinds;
     for (const db::Row& d : docs) {
         if (kinds.contains(d.toInt("DocId")))

@@ -1,0 +1,155 @@
+// The stock-document form's browse buttons, Search, Edit's checks, Delete and Print.
+
+#include "documents/form/StockDocumentForm.h"
+
+#include "core/forms/appframe.h"
+#include "core/forms/controlhelpers.h"
+#include "core/forms/editdelete.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "documents/form/frmSearchDoc.h"
+#include "documents/store/lookups.h"
+
+#include <QDialog>
+#include <QPointer>
+
+void StockDocumentForm::cmdUp_Click() { browse(DocumentSeries::Up); }
+
+void StockDocumentForm::cmdDown_Click() { browse(DocumentSeries::Down); }
+
+void StockDocumentForm::browse(DocumentSeries::Direction direction)
+{
+    if (m_series.isOpen()) {
+        if (!m_series.step(direction))
+            ShowMessage(direction == DocumentSeries::Up ? m_kind.seriesLast : m_kind.seriesFirst, MsgInformation);
+    } else {
+        db::Error e;
+        const QString prefix = TxtDocPrefix->text();
+        const QList<SeriesRow> rows =
+            ReadDocumentSeries(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, prefix, &e);
+        if (e) {
+            ReportSaveError(QStringLiteral("(Stock document) "), e);
+            return;
+        }
+        if (rows.isEmpty()) {
+            ShowMessage(QStringLiteral("No records"), MsgInformation, m_kind.searchTitle);
+            ClearAllControls(this);
+            m_lines->clearLines();
+            applyState(QStringLiteral("empty"));
+            ResetForm();
+            return;
+        }
+        m_series.open(rows, direction, TxtDocNo->text(), prefix);
+    }
+    ShowDocument(m_series.current());
+}
+
+void StockDocumentForm::CmdSearch_Click()
+{
+    restoreNumber();
+    m_newMode = false;
+    gRptDocId = m_kind.docId;
+    {
+        frmSearchDoc search(m_kind.docId, this);
+        search.exec();
+    }
+    const qint64 spId = gSelId > 0 ? gSelId : m_doc.spId;
+    if (spId > 0 && ShowDocument(spId))
+        m_series.close();
+}
+
+void StockDocumentForm::restoreNumber()
+{
+    QString prefix;
+    qint64 number = 0;
+    const bool stored = m_doc.spId > 0 && DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number);
+    TxtDocNo->setText(stored ? QString::number(number) : QString());
+    TxtDocPrefix->setText(stored ? prefix : QString());
+}
+
+bool StockDocumentForm::editAllowed(bool* consumed)
+{
+    if (m_doc.sttsId == u"2") {
+        ShowMessage(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                                   "Instead Delete & Add New document."),
+                    MsgInformation, QStringLiteral("Validation Message"));
+        return false;
+    }
+    const bool password = m_kind.editAsksPassword;
+    if (password && !m_kind.editPasswordLast && !CheckEditDeletePassword(gUserId))
+        return false;
+    if (!LinksAllow(LinkGuard::Edit, m_ctx, m_kind.docId, m_doc.spId, consumed))
+        return false;
+    return !(password && m_kind.editPasswordLast && !CheckEditDeletePassword(gUserId));
+}
+
+void StockDocumentForm::CmdDelete_Click()
+{
+    if (m_kind.deleteAsksPassword && !CheckEditDeletePassword(gUserId))
+        return;
+    restoreNumber();
+    if (!CanDeleteDocument())
+        return;
+    if (ShowMessage(m_kind.deleteQuestion, MsgYesNo | MsgQuestion) != MsgYes)
+        return;
+    if (!DeleteDocument())
+        return;
+    ClearAllControls(this);
+    m_lines->clearLines();
+    applyState(QStringLiteral("empty"));
+    ResetForm();
+    TxtDocPrefix->setFocus();
+    if (m_series.isOpen()) {
+        db::Error e;
+        const QList<SeriesRow> rows =
+            ReadDocumentSeries(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, m_series.prefix(), &e);
+        if (e)
+            ReportSaveError(QStringLiteral("(Stock document) "), e);
+        m_series.reread(rows); // a series that could not be read is closed: the next press reads it anew
+    }
+}
+
+bool StockDocumentForm::CanDeleteDocument() { return LinksAllow(LinkGuard::Delete, m_ctx, m_kind.docId, m_doc.spId); }
+
+bool StockDocumentForm::DeleteDocument()
+{
+    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return DeleteDocumentChecked(m_doc, m_ctx); },
+                                           QStringLiteral("(Deleting document) "));
+    if (r.saved())
+        return true;
+    if (r.outcome == SaveResult::Failed)
+        return false;
+    // Deleted on another workstation meanwhile (the store said so): the form empties as after a
+    // delete. Changed there: shown as it now is.
+    QString prefix;
+    qint64 number = 0;
+    db::Error e;
+    if (!DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number, &e) && !e)
+        return true;
+    if (r.outcome == SaveResult::RowChanged)
+        ShowDocument(m_doc.spId);
+    return false;
+}
+
+void StockDocumentForm::CmdPrint_Click()
+{
+    restoreNumber();
+    gSpId = m_doc.spId;
+    printDocument();
+}
+
+void StockDocumentForm::printDocument()
+{
+    // By name through the main window: the print dialog reads gRptDocId and gSpId.
+    gRptDocId = m_kind.docId;
+    AppFrame* frame = AppFrame::instance();
+    QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr;
+    if (!print)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
+        dialog->exec();
+        delete print.data(); // gone already when it deletes itself on close
+    } else {
+        ui::showForm(print);
+    }
+}

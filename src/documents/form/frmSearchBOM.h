@@ -1,0 +1,14 @@
+#pragma once
+// "Search for BOM Entry": the company's bills of materials; Ok hands the chosen BOM1Id back in
+// gSelId, Cancel 0.
+
+#include "documents/form/picklistdialog.h"
+
+class frmSearchBOM : public PickListDialog {
+    Q_OBJECT
+public:
+    explicit frmSearchBOM(QWidget* parent = nullptr);
+
+private:
+    StoreContext m_ctx = StoreContext::fromGlobals();
+};

@@ -1,0 +1,28 @@
+#pragma once
+// "Search for Stock": the shortage (82) or excess (83) stock documents of the company and year,
+// read on a connection of the dialog's own. Ok writes the chosen SF1Id into the property
+// `lngSF1Id` of the stock-adjustment form of the kind (FrmShortStk, FrmExcsStk); Cancel writes
+// nothing.
+
+#include "documents/form/picklistdialog.h"
+
+#include <QPointer>
+
+class frmSearchStk : public PickListDialog {
+    Q_OBJECT
+public:
+    // target: the form that gets the choice; by default the loaded form of the kind.
+    explicit frmSearchStk(int kind, QObject* target = nullptr, QWidget* parent = nullptr);
+    ~frmSearchStk() override;
+
+    void OpenStockConnection();
+
+private:
+    QList<PickRow> rows(db::Error* error);
+
+    int m_kind;
+    StoreContext m_ctx = StoreContext::fromGlobals();
+    db::Connection m_cn;
+    db::Error m_openError;
+    QPointer<QObject> m_target;
+};

@@ -1,0 +1,110 @@
+#include "documents/gdn/gdnkinds.h"
+
+namespace {
+
+enum class Screen { Rejection, ProcessReturn, Plain };
+
+QList<StrictBox> strictBoxes(Screen screen)
+{
+    QList<StrictBox> boxes;
+    if (screen == Screen::Rejection)
+        boxes = {{QStringLiteral("TxtOrderNo"), QStringLiteral("Enter RCIA No.")},
+                 {QStringLiteral("txtInvNo"), QStringLiteral("Enter Invoice No.")},
+                 {QStringLiteral("txtDCNo"), QStringLiteral("Enter DC No.")}};
+    else
+        boxes = {{QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
+                 {QStringLiteral("txtInvNo"), QStringLiteral("Enter invoice No.")}};
+    return boxes + QList<StrictBox>{{QStringLiteral("txtLRNo"), QStringLiteral("Enter LR No.")},
+                                    {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
+                                    {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
+                                    {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
+}
+
+HeaderVariant header(Screen screen)
+{
+    HeaderVariant h;
+    h.invoice = true;
+    switch (screen) {
+    case Screen::Rejection:
+        h.orderLabel = QStringLiteral("RCIA No");
+        h.orderDateLabel = QStringLiteral("RCIA Date");
+        h.invoiceLabel = QStringLiteral("INV/57F4 No");
+        h.invoiceDateLabel = QStringLiteral("Invoice Date");
+        h.dcLabel = QStringLiteral("DC No");
+        h.dcDateLabel = QStringLiteral("DC Date");
+        h.type = true;
+        break;
+    case Screen::ProcessReturn:
+        h.invoiceLabel = QStringLiteral("Linked Doc No.");
+        h.invoiceDateLabel = QStringLiteral("Date");
+        h.dcLabel = QStringLiteral("DC No.");
+        h.dcDateLabel = QStringLiteral("Date");
+        h.dcAfterVehicle = true;
+        break;
+    case Screen::Plain:
+        h.invoiceLabel = QStringLiteral("Invoice No");
+        h.invoiceDateLabel = QStringLiteral("Invoice Date");
+        h.dc = false;
+        break;
+    }
+    return h;
+}
+
+// `linkGap`: the blanks before "(Linked)" in the stored linked caption.
+DocumentKindSettings gdn(const char* form, int docId, const char* caption, Screen screen, int linkGap)
+{
+    const QString c = QString::fromLatin1(caption);
+    DocumentKindSettings s;
+    s.formName = QString::fromLatin1(form);
+    s.docId = docId;
+    s.caption = c;
+    s.linkedCaption = c + QString(linkGap, u' ') + QStringLiteral("(Linked)");
+    s.linkLoadedCaption = s.linkedCaption;
+    s.newQuestion = QStringLiteral("Do you want to add new delivery challan?");
+    s.newPartyGroupId = 4;
+    s.gdnSeries = true;
+    s.setsLastDocDate = false;
+    s.transportMaxLength = 50;
+    s.header = header(screen);
+    s.rules.acceptedMovesStock = false;
+    s.rules.keepsBill = true;
+    s.rules.strictPacking = true;
+    s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
+    s.rules.strictBoxes = strictBoxes(screen);
+    return s;
+}
+
+QList<DocumentKindSettings> makeKinds()
+{
+    DocumentKindSettings prRet = gdn("frmGDNPrRet", 173, "GDN - Process & Return", Screen::ProcessReturn, 1);
+    prRet.setsLastDocDate = true;
+    prRet.presetsDates = true;
+    DocumentKindSettings charge = gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3);
+    charge.rules.keepsRates = true;
+    charge.rules.stockLineUnit = false;
+    charge.rules.amountRule = true;
+    DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
+    ret.partiesOfYear = true;
+    return {gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
+            gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
+            prRet,
+            charge,
+            ret,
+            gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3)};
+}
+
+} // namespace
+
+const QList<DocumentKindSettings>& dispatchKinds()
+{
+    static const QList<DocumentKindSettings> kinds = makeKinds();
+    return kinds;
+}
+
+const DocumentKindSettings* dispatchKind(const QString& formName)
+{
+    for (const DocumentKindSettings& k : dispatchKinds())
+        if (k.formName == formName)
+            return &k;
+    return nullptr;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Finding stored documents again: the series the browse buttons step through, the lists of the
+// pick dialogs, and whether the links of a kind let a consumed document be edited or deleted.
+// Widget-free; messages go through the message sink.
+
+#include "documents/store/stockstore.h"
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// One document of a browse series.
+struct SeriesRow {
+    qint64 spId = 0;
+    qint64 docNo = 0;
+};
+
+// The kind's documents of the company and year in the order they were entered; with a prefix,
+// only those whose prefix, trimmed and upper case, is the same.
+QList<SeriesRow> ReadDocumentSeries(const db::Connection& year, int newId, int oldId, int docId,
+                                    const QString& prefix, db::Error* error = nullptr);
+
+// The browse position, kept between presses of the two buttons. Up is the next document, Down
+// the previous one.
+class DocumentSeries {
+public:
+    enum Direction { Up, Down };
+
+    bool isOpen() const { return !m_rows.isEmpty(); }
+    void close();
+    // First press: stands one row on from the document numbered `numberText` (the first row when
+    // the text is empty or names none, the last or first row when it names the last or first).
+    // An empty series stays closed.
+    void open(const QList<SeriesRow>& rows, Direction direction, const QString& numberText,
+              const QString& prefix = {});
+    // The prefix the series was read with.
+    QString prefix() const { return m_prefix; }
+    // A press while open: false when it would pass the end; the position then stays at that end.
+    bool step(Direction direction);
+    // The series read again (after a delete): on its first row; closed when empty.
+    void reread(const QList<SeriesRow>& rows);
+    qint64 current() const { return isOpen() ? m_rows.at(m_pos).spId : 0; }
+
+private:
+    QList<SeriesRow> m_rows;
+    int m_pos = 0;
+    QString m_prefix;
+};
+
+// One entry of a pick list: number as shown ("prefix  number"), date, the name column (party or
+// output product) and the id handed back.
+struct PickRow {
+    QString docNo;
+    QDate date;
+    QString name;
+    qint64 id = 0;
+    bool operator==(const PickRow&) const = default;
+};
+
+// The kind's documents of the company and year by prefix and number, with the party's name ("" for
+// a party gone).
+QList<PickRow> DocumentsForPick(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
+                                int docId, db::Error* error = nullptr);
+// The company's bills of materials in order of entry, with the output product's name.
+QList<PickRow> BillsForPick(const db::Connection& masters, int newId, db::Error* error = nullptr);
+// The stock headers of a kind (shortage 82, excess 83) in order of entry; no name.
+QList<PickRow> StockHeadersForPick(const db::Connection& year, int newId, int oldId, int docId,
+                                   db::Error* error = nullptr);
+
+// What a link whose base is the kind may forbid on a document a later one drew on: BaseEdit "2"
+// or "4" forbid an edit, "1" or "4" a delete.
+enum class LinkGuard { Edit, Delete };
+
+// Whether the links let the document be edited or deleted: true when no later document drew on
+// it, or none of the kind's links forbids it. A refusal is shown; a check that could not read is
+// reported and refuses. `consumed` tells whether a later document drew on it.
+bool LinksAllow(LinkGuard action, const StoreContext& ctx, int docId, qint64 spId, bool* consumed = nullptr);
+
+// Deletes the document inside the caller's transaction, the links' check run again there: a later
+// document may have drawn on it since the question was asked.
+SaveResult DeleteDocumentChecked(const StockDocument& doc, const StoreContext& ctx);

@@ -1,0 +1,326 @@
+// Goods dispatch notes typed as a storekeeper types them, one window per kind: prefix, number,
+// date, party, lines, Save; the shared number series, the checks' messages, opening a saved note.
+
+#include "documents/form/StockDocumentForm.h"
+#include "documents/form/documentforms.h"
+#include "documents/gdn/gdnkinds.h"
+#include "documents/store/storefixture.h"
+#include "core/forms/frmEdtDelPass.h"
+#include "platform/ui/controls.h"
+#include "setup/installation.h"
+#include "shell/formregistry.h"
+#include "shell/menutable.h"
+#include "platform/ui/gridmodel.h"
+#include "platform/ui/ui_test_util.h"
+#include "support/modal.h"
+
+#include <QLabel>
+
+using namespace storetest;
+using uitest::key;
+using uitest::settle;
+using uitest::type;
+
+namespace {
+
+class GdnForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        addMasters(s);
+    }
+    void TearDown() override { delete form; }
+    void open(const QString& name)
+    {
+        delete form;
+        form = new StockDocumentForm(*dispatchKind(name), MakeDispatchGrid);
+        ASSERT_TRUE(uitest::showActive(form));
+        settle();
+    }
+    void enter(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        settle();
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        type(text);
+        key(Qt::Key_Tab);
+    }
+    void closePopup()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        settle();
+    }
+    ui::EntryGrid* grid() const { return form->findChild<ui::EntryGrid*>(QStringLiteral("Fg")); }
+    QString label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    // Code, Pack Nos, quantity, rate, remark into the entry row, each closed with Enter.
+    void typeLine(const QStringList& cells)
+    {
+        grid()->setFocus();
+        grid()->setRow(grid()->rows() - 1);
+        grid()->setCol(1);
+        settle();
+        for (const QString& c : cells) {
+            type(c);
+            key(Qt::Key_Return);
+        }
+    }
+    // Prefix left with Tab (the next number proposed), number left with Tab, Yes to the question.
+    void startNew(const QString& prefix, const QString& expectedNumber)
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        enter(form->TxtDocPrefix, prefix);
+        EXPECT_EQ(form->TxtDocNo->text(), expectedNumber);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new delivery challan?"});
+        EXPECT_EQ(form->state(), "new");
+        form->DTPDate->setValue(QDate(2024, 6, 12));
+    }
+    void party()
+    {
+        enter(form->TxtParty, QStringLiteral("at1"));
+        closePopup();
+    }
+    void series(const QList<int>& kinds)
+    {
+        for (int k : kinds)
+            s.settings.exec(QStringLiteral("INSERT INTO GDNSr (NewId, GDNDocId) VALUES (?, ?)"), {s.newId(), k});
+    }
+    void saveQuietly()
+    {
+        ModalAnswerer none;
+        uitest::click(form->CmdSave);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+        EXPECT_TRUE(form->blnSaved());
+    }
+
+    testsupport::Session s;
+    StockDocumentForm* form = nullptr;
+};
+
+TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
+{
+    struct Kind {
+        const char* form;
+        int docId;
+        const char* caption;
+        const char* orderLabel;
+        const char* invoiceLabel;
+        bool dc, type;
+        double rate; // what SPDet keeps of the rate 12.5 typed
+    };
+    const Kind kinds[] = {
+        {"frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", "RCIA No", "INV/57F4 No", true, true, 0},
+        {"frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", "RCIA No", "INV/57F4 No", true, true, 0},
+        {"frmGDNPrRet", 173, "GDN - Process & Return", "Order No", "Linked Doc No.", true, false, 0},
+        {"frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", "Order No", "Invoice No", false, false, 12.5},
+        {"frmGDNReturn", 158, "GDN - Returnable", "Order No", "Invoice No", false, false, 0},
+        {"frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", "Order No", "Invoice No", false, false, 0},
+    };
+    s.masters.exec("UPDATE ActMst SET OldId = ? WHERE ActId = ?", {gOldId, kParty});
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.form);
+        open(QString::fromLatin1(k.form));
+        EXPECT_EQ(form->objectName(), k.form);
+        EXPECT_EQ(form->windowTitle(), k.caption);
+        EXPECT_EQ(label("lblOrdNo"), k.orderLabel);
+        EXPECT_EQ(label("lblInvNo"), k.invoiceLabel);
+        EXPECT_EQ(form->txtDCNo->isVisibleTo(form), k.dc);
+        EXPECT_EQ(form->CboType->isVisibleTo(form), k.type);
+        EXPECT_EQ(form->CboType->count(), k.type ? 2 : 0);
+        const bool prRet = QLatin1String(k.form) == QLatin1String("frmGDNPrRet");
+        EXPECT_EQ(form->txtVehNo->nextInFocusChain() == form->txtDCNo, prRet);
+
+        startNew(QStringLiteral("d"), QStringLiteral("1"));
+        if (k.type)
+            form->CboType->setCurrentIndex(1); // "SC"
+        party();
+        form->txtInvNo->setText(QStringLiteral("INV'7"));
+        form->txtDCNo->setText(QStringLiteral("DC 1"));
+        typeLine({"b1", "12-20", "4", "12.5", "top shelf"});
+        ASSERT_EQ(form->lineGrid()->lines().size(), 1);
+        EXPECT_EQ(grid()->textMatrix(1, 8), "50.00");
+        saveQuietly();
+
+        const auto sp = s.year.one("SELECT * FROM SP WHERE DocId = ?", {k.docId});
+        ASSERT_TRUE(sp);
+        EXPECT_EQ(sp->text("DocPref"), "d");
+        EXPECT_EQ(sp->toInt("DocNo"), 1);
+        EXPECT_EQ(sp->toInt("Act1Id"), kParty);
+        EXPECT_EQ(sp->text("BillNo"), "INV'7");
+        EXPECT_EQ(sp->text("DCNo"), k.dc ? "DC 1" : "");
+        EXPECT_EQ(sp->text("IssTime"), k.type ? "2" : "00:00");
+        const auto l = s.year.one("SELECT * FROM SPDet WHERE SPId = ?", {sp->toInt("SPId")});
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->toDouble("Qty"), 4);
+        EXPECT_EQ(l->toDouble("ArtNo"), 12);
+        EXPECT_EQ(l->toDouble("Rate"), k.rate);
+        EXPECT_EQ(l->text("PrdExt3"), "top shelf");
+        EXPECT_EQ(s.year.scalar("SELECT Qty FROM SF2 WHERE SF1Id = (SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlFrTrnId = ?)",
+                                {sp->toInt("SPId")})
+                      .toDouble(),
+                  4);
+        EXPECT_EQ(form->state(), "empty");
+        EXPECT_EQ(form->TxtDocPrefix->text(), "d");
+        // Only the process-return note presets its emptied form with the date it saved.
+        const bool presets = QLatin1String(k.form) == QLatin1String("frmGDNPrRet");
+        EXPECT_EQ(gLastDocDate == QDate(2024, 6, 12), presets);
+        EXPECT_EQ(form->DTPDate->value() == QDate(2024, 6, 12), presets);
+        gLastDocDate = QDate();
+
+        // The number typed again opens the note, the type read back from IssTime.
+        if (k.type)
+            form->CboType->setCurrentIndex(0);
+        form->TxtDocNo->setFocus(); // leaving the prefix proposes the next number
+        settle();
+        form->TxtDocNo->setText(QStringLiteral("1"));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(form->state(), "showing");
+        EXPECT_EQ(form->txtInvNo->text(), "INV'7");
+        if (k.type) {
+            EXPECT_EQ(form->CboType->currentText(), "SC");
+        }
+        EXPECT_EQ(grid()->textMatrix(1, 5), "4");
+        EXPECT_EQ(grid()->textMatrix(1, 9), "top shelf");
+        EXPECT_EQ(grid()->rows(), 3);
+    }
+}
+
+TEST_F(GdnForm, EachDispatchMenuItemOpensItsKindOfTheOneForm)
+{
+    registerDocumentForms(registerForm);
+    QSet<int> opened;
+    for (const MenuItem& item : menuTable()) {
+        const DocumentKindSettings* k = dispatchKind(item.form);
+        if (!k)
+            continue;
+        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        auto* f = qobject_cast<StockDocumentForm*>(w.get());
+        ASSERT_TRUE(f) << item.form.toStdString();
+        EXPECT_EQ(f->objectName(), item.form);
+        EXPECT_EQ(f->windowTitle(), k->caption);
+        EXPECT_EQ(f->kind().newQuestion, "Do you want to add new delivery challan?");
+        EXPECT_EQ(f->txtTnpt->maxLength(), 50);
+        opened.insert(f->kind().docId);
+    }
+    EXPECT_EQ(opened, (QSet<int>{152, 156, 157, 158, 159, 173}));
+    EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNPrRet"))->linkedCaption, "GDN - Process & Return (Linked)");
+    EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->linkedCaption, "ON LOAN GOODS DISPATCH NOTE   (Linked)");
+}
+
+TEST_F(GdnForm, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    open(QStringLiteral("frmGDNCharge"));
+    startNew(QStringLiteral("E"), QStringLiteral("1"));
+    party();
+    typeLine({"b1", "2", "3", "10"});
+    saveQuietly();
+    const auto before = s.year.one("SELECT SP.SPId, SF1Id FROM SP, SF1 WHERE SF1.DocId = SP.DocId");
+    ASSERT_TRUE(before);
+
+    form->TxtDocNo->setFocus();
+    settle();
+    form->TxtDocNo->setText(QStringLiteral("1"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(form->state(), "showing");
+    {
+        ModalAnswerer boxes;
+        boxes.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmEdtDelPass*>(w);
+            ASSERT_TRUE(d);
+            d->txtPassword->setText("Del 9");
+            uitest::click(d->cmdOK);
+        });
+        uitest::click(form->CmdEdit);
+    }
+    ASSERT_EQ(form->state(), "editing");
+    grid()->setFocus();
+    grid()->setRow(1);
+    grid()->setCol(7);
+    settle();
+    type(QStringLiteral("12.5"));
+    key(Qt::Key_Return);
+    form->txtVehNo->setText(QStringLiteral("GJ05 77"));
+    saveQuietly();
+
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SP").toInt(), 1);
+    EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "GJ05 77");
+    EXPECT_EQ(s.year.scalar("SELECT SF1Id FROM SF1").toLongLong(), before->toInt("SF1Id"));
+    EXPECT_EQ(s.year.scalar("SELECT Rate FROM SPDet").toDouble(), 12.5);
+    EXPECT_EQ(s.year.scalar("SELECT Rate FROM SF2").toDouble(), 12.5);
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SF2").toInt(), 1);
+}
+
+TEST_F(GdnForm, TwoKindsOfOneSeriesAreNumberedInTurn)
+{
+    series({156, 157});
+    open(QStringLiteral("frmGDNRej"));
+    startNew(QStringLiteral("S"), QStringLiteral("1"));
+    party();
+    typeLine({"b1", "1", "2"});
+    saveQuietly();
+
+    open(QStringLiteral("frmGDNCharge"));
+    startNew(QStringLiteral("s"), QStringLiteral("2"));
+    party();
+    typeLine({"b1", "1", "2", "3"});
+    saveQuietly();
+    EXPECT_EQ(s.year.scalar("SELECT DocNo FROM SP WHERE DocId = 157").toInt(), 2);
+
+    // Number 1 of the series belongs to the rejection note: refused on the chargeable form.
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    enter(form->TxtDocPrefix, QStringLiteral("S"));
+    form->TxtDocNo->setText(QStringLiteral("1"));
+    form->TxtDocNo->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(boxes.texts(), QStringList{"This number is found in other document with common series."});
+    EXPECT_EQ(boxes.seen()[0].title, "Informative message");
+    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->TxtDocNo->text(), "1");
+
+    // The returnable note is outside the series: it counts alone.
+    open(QStringLiteral("frmGDNReturn"));
+    enter(form->TxtDocPrefix, QStringLiteral("S"));
+    EXPECT_EQ(form->TxtDocNo->text(), "1");
+}
+
+TEST_F(GdnForm, TheChecksMessagesOnTheChargeableNote)
+{
+    open(QStringLiteral("frmGDNCharge"));
+    startNew(QString(), QStringLiteral("1"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList{"Please select the party."});
+        EXPECT_EQ(boxes.seen()[0].title, "Validation message");
+    }
+    party();
+    typeLine({"b1", "", "5"}); // no rate
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList{"Amount can not be zero."});
+    EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
+    EXPECT_EQ(ui::controlOf(uitest::focused()), grid());
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SP").toInt(), 0);
+}
+
+TEST_F(GdnForm, ANewPartyIsOfferedWithTheGroupOfTheDispatchNotes)
+{
+    EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->newPartyGroupId, 4);
+    open(QStringLiteral("frmGDNReturn"));
+    // The returnable note lists only the parties saved in this year; its code check takes any.
+    EXPECT_EQ(form->CboParty->count(), 0);
+    startNew(QString(), QStringLiteral("1"));
+    party();
+    EXPECT_EQ(ui::tag(form->TxtParty), QString::number(kParty));
+}
+
+} // namespace
