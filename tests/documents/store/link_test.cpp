@@ -55,6 +55,15 @@ protected:
         EXPECT_TRUE(hasLines);
         return out;
     }
+    // The save is refused with this one message and the year file stays as it was.
+    void expectRefused(StockDocument& d, const QString& message)
+    {
+        const QStringList before = storeRows(s.year);
+        messages.clear();
+        EXPECT_EQ(save(d, ctx).outcome, SaveResult::Refused);
+        EXPECT_EQ(storeRows(s.year), before);
+        EXPECT_EQ(messages.texts(), QStringList{message});
+    }
     qint64 link = 0, otherLink = 0;
     int number = 0;
     StockDocument source;
@@ -94,21 +103,13 @@ TEST_F(LinkTest, ADrawOverWhatTheSourceStillOffersIsRefusedAtTheSave)
     StockDocument second = drawn(link, offer, QDate(2024, 6, 10), {{kOil, 1}, {kBolt, 5}});
     ASSERT_TRUE(save(first, ctx).saved());
 
-    const QStringList before = storeRows(s.year);
-    messages.clear();
-    EXPECT_EQ(save(second, ctx).outcome, SaveResult::Refused);
-    EXPECT_EQ(storeRows(s.year), before);
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Quantity of BOLT M8 is more than the pending quantity 3 of the linked document."});
+    expectRefused(second, "Quantity of BOLT M8 is more than the pending quantity 3 of the linked document.");
 
     second.lines = drawn(link, offer, QDate(2024, 6, 10), {{kBolt, 2}, {kBolt, 1.004}}).lines;
     ASSERT_TRUE(save(second, ctx).saved());
     EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kOil, 5.5}}));
     StockDocument third = drawn(link, offer, QDate(2024, 6, 12), {{kOil, 5.5}, {kBolt, 0.01}});
-    messages.clear();
-    EXPECT_EQ(save(third, ctx).outcome, SaveResult::Refused);
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Quantity of BOLT M8 is more than the pending quantity 0 of the linked document."});
+    expectRefused(third, "Quantity of BOLT M8 is more than the pending quantity 0 of the linked document.");
 }
 
 // An edit of a drawn document may keep what it drew: its own earlier draw counts as offered, and is
@@ -127,12 +128,7 @@ TEST_F(LinkTest, AnEditOfADrawnDocumentMayKeepWhatItDrew)
     ASSERT_TRUE(save(d, ctx).saved());
     EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kBolt, 2}}));
     d.lines[0].qty3 = 9;
-    const QStringList before = storeRows(s.year);
-    messages.clear();
-    EXPECT_EQ(save(d, ctx).outcome, SaveResult::Refused);
-    EXPECT_EQ(storeRows(s.year), before);
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Quantity of BOLT M8 is more than the pending quantity 8 of the linked document."});
+    expectRefused(d, "Quantity of BOLT M8 is more than the pending quantity 8 of the linked document.");
 }
 
 // The pending quantity that cannot be read refuses the save.
