@@ -31,8 +31,9 @@ public:
 
     const DocumentKindSettings& kind() const { return m_kind; }
 
-    QPushButton* cmdUp = ui::make<QPushButton>(this, "cmdUp", "p");
-    QPushButton* cmdDown = ui::make<QPushButton>(this, "cmdDown", "q");
+    // Up and down triangles: the arrows the browse buttons have always shown.
+    QPushButton* cmdUp = ui::make<QPushButton>(this, "cmdUp", QString(QChar(0x25B2)));
+    QPushButton* cmdDown = ui::make<QPushButton>(this, "cmdDown", QString(QChar(0x25BC)));
     QLineEdit* TxtDocPrefix = ui::make<QLineEdit>(this, "TxtDocPrefix");
     QLineEdit* TxtDocNo = ui::make<QLineEdit>(this, "TxtDocNo");
     ui::DatePicker* DTPDate = ui::make<ui::DatePicker>(this, "DTPDate");
