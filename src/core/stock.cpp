@@ -401,7 +401,7 @@ double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& r
         const QList<db::Row> offers = cn.all(
             QStringLiteral("SELECT LnkNew1Id, AgQDefId, TrnId, DocType, DocDate FROM LnkNew1 WHERE NewID = ? "
                            "AND OldId = ? AND AgQDefId = ? AND ActId = ? AND DocId = ? AND DocDate <= ? "
-                           "AND UPPER(TRIM(DocPref)) = ? AND DocNo = ? ORDER BY LnkNew1Id"),
+                           "AND COALESCE(UPPER(TRIM(DocPref)), '') = COALESCE(?, '') AND DocNo = ? ORDER BY LnkNew1Id"),
             {newId, srcOldId, agQDefId, partyId, docId, text::toIso(docDate), text::upTrim(docPref), docNo}, &e);
         if (e)
             return fail(e);

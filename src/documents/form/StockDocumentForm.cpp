@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "documents/form/extragrid.h"
-#include "documents/form/plaingrids.h"
+#include "documents/form/receiptgrid.h"
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/product.h"
@@ -28,18 +28,13 @@ void reportError(const db::Error& e)
         ShowMessage(kError + e.description, MsgInformation, QStringLiteral("Informative message"));
 }
 
-std::unique_ptr<DocumentLineGrid> plainLineGrid(QWidget* form)
-{
-    return std::make_unique<PlainLineGrid>(form, cnMaster, gNewId);
-}
-
 } // namespace
 
 StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, QWidget* parent)
     : ui::Form(parent),
       m_kind(kind),
       m_ctx(StoreContext::fromGlobals()),
-      m_lines((lineGrid ? lineGrid : GridMaker(plainLineGrid))(this)),
+      m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this)),
       m_extras(std::make_unique<ExtraGrid>(this)),
       m_states(this, {
           {QStringLiteral("empty"),

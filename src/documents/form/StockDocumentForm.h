@@ -24,7 +24,7 @@
 class StockDocumentForm : public ui::Form, public LinkReceiver {
     Q_OBJECT
 public:
-    // Makes the grids the form embeds (the kind's line grid and extra-field grid).
+    // Makes the kind's line grid; without one the form embeds the receipt grid.
     using GridMaker = std::function<std::unique_ptr<DocumentLineGrid>(QWidget* form)>;
     explicit StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid = {}, QWidget* parent = nullptr);
     ~StockDocumentForm() override;

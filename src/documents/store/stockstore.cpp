@@ -7,6 +7,7 @@ StoreContext StoreContext::fromGlobals()
     StoreContext c;
     c.year = cnYear;
     c.masters = cnMaster;
+    c.system = cnSys;
     c.newId = gNewId;
     c.oldId = gOldId;
     c.userId = gUserId;
@@ -21,11 +22,14 @@ StoreContext StoreContext::fromGlobals()
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "documents/store/gridrules.h"
+#include "documents/store/linkrules.h"
 #include "documents/store/lookups.h"
 #include "platform/text/values.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -191,6 +195,56 @@ const QString* headerBox(const StockDocument& d, const QString& control)
         if (control == QLatin1String(name))
             return box;
     return nullptr;
+}
+
+// Each linked line against its source's pending quantity, read again inside the save: two
+// workstations drawing on one source at once cannot both take what is left. Lines of one product
+// from one source count together; a read that fails refuses.
+SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx)
+{
+    struct Drawn {
+        qint64 offer, prdId;
+        double qty;
+        const StockLine* first;
+    };
+    QList<Drawn> drawn;
+    for (const StockLine& l : d.lines) {
+        if (l.sourceOfferId <= 0)
+            continue; // no source: the save refuses it when it looks the source up
+        auto it = std::find_if(drawn.begin(), drawn.end(),
+                               [&](const Drawn& x) { return x.offer == l.sourceOfferId && x.prdId == l.prdId; });
+        if (it == drawn.end())
+            drawn.append({l.sourceOfferId, l.prdId, movingQty(l, d.rules), &l});
+        else
+            it->qty += movingQty(l, d.rules);
+    }
+    QHash<qint64, QHash<qint64, double>> pending; // offer -> product -> pending
+    for (const Drawn& x : drawn) {
+        if (!pending.contains(x.offer)) {
+            db::Error e;
+            bool hasLines = false;
+            QHash<qint64, double>& products = pending[x.offer];
+            for (const PendingProduct& p :
+                 PendingProducts(ctx.year, ctx.masters, ctx.system, ctx.newId, x.offer, &hasLines, &e))
+                products.insert(p.prdId, p.pending);
+            const bool found = e || hasLines
+                || ctx.year.one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE LnkNew1Id = ?"), {x.offer}, &e);
+            if (e)
+                return ReportSaveError(kSaveError, e);
+            if (!found)
+                return {}; // a source gone: the save refuses it when it looks the source up
+        }
+        const int decimals = x.first->decimals;
+        const double left = QtyValue(pending.value(x.offer).value(x.prdId), decimals);
+        if (QtyValue(x.qty, decimals) > left) {
+            const QString name = x.first->prdName.isEmpty() ? ProductById(ctx.masters, x.prdId).name : x.first->prdName;
+            ShowMessage(QStringLiteral("Quantity of %1 is more than the pending quantity %2 of the linked document.")
+                            .arg(name.trimmed(), QString::number(left)),
+                        MsgInformation, QStringLiteral("Validation Message"));
+            return SaveResult::refused(QStringLiteral("Fg"));
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -387,6 +441,16 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
     if (!d.isNew) {
         w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {d.spId});
         w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {d.sf1Id});
+        // The earlier draw is written anew below; until then it is offered again.
+        if (d.lnkTrn1Id > 0) {
+            w.exec(QStringLiteral("DELETE FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id});
+            w.exec(QStringLiteral("DELETE FROM LnkTrn2 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id});
+        }
+    }
+    if (linked && w.ok()) {
+        const SaveResult checked = checkLinkedQuantities(d, ctx);
+        if (!checked.saved())
+            return checked;
     }
 
     // Lines, stock lines, offered lines and consumed lines.

@@ -12,6 +12,7 @@
 struct StoreContext {
     db::Connection year;    // cnYear: every row of the store
     db::Connection masters; // cnMaster: link and extra-field definitions, accounts, products
+    db::Connection system;  // cnSys: the company's year files, for what a linked source still offers
     int newId = 0;
     int oldId = 0;
     int userId = 0;
@@ -40,7 +41,9 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
 // new document takes its keys and, when its number was taken meanwhile, the next number of its
-// series. An edit of a document changed or deleted elsewhere since it was read is refused. On
+// series. An edit of a document changed or deleted elsewhere since it was read is refused. A
+// linked line taking more than its source still offers (read again here; the document's own
+// earlier draw counts as offered) refuses the save. On
 // Saved, `doc` holds the stored ids and number; on anything else the caller rolls back and keeps
 // its own copy of what was typed.
 SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx);

@@ -51,7 +51,8 @@ protected:
         key(Qt::Key_Tab);
     }
     ui::EntryGrid* grid() const { return form->findChild<ui::EntryGrid*>(QStringLiteral("Fg")); }
-    // One line typed into the grid's entry row: code, challan, received, rejected, accepted.
+    // One line typed into the grid's entry row: code, Enter through the name, challan, Enter
+    // through the product's unit, received, rejected, accepted.
     void typeLine(const QString& code, const QStringList& qty)
     {
         grid()->setFocus();
@@ -60,9 +61,12 @@ protected:
         settle();
         type(code);
         key(Qt::Key_Return);
-        for (const QString& q : qty) {
-            type(q);
+        key(Qt::Key_Return);
+        for (int i = 0; i < qty.size(); ++i) {
+            type(qty[i]);
             key(Qt::Key_Return);
+            if (i == 0)
+                key(Qt::Key_Return);
         }
     }
     // Prefix and number typed, the new-document question answered Yes.
@@ -231,22 +235,31 @@ TEST_F(GrnForm, TheChecksPointAtTheLineAndFieldAtFault)
     enter(form->TxtParty, QStringLiteral("AT1"));
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    typeLine(QStringLiteral("B1"), {"4", "4", "4", "0"});
+    typeLine(QStringLiteral("B1"), {"4"});
+    // A line handed to the grid with nothing accepted: the grid's own row check stops the save
+    // on it before the document's checks run.
+    QList<StockLine> lines = form->lineGrid()->lines();
+    ASSERT_EQ(lines.size(), 1);
+    lines[0].qty = lines[0].qty1 = lines[0].qty2 = 4;
+    lines[0].qty3 = 0;
+    form->lineGrid()->setLines(lines);
     form->DTPDate->setValue(QDate(2024, 3, 31));
     ModalAnswerer boxes;
-    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+    boxes.answer(ui::Answer::Ok);
     uitest::click(form->CmdSave);
-    EXPECT_EQ(boxes.texts(), (QStringList{"Date is ealier than the selected financial year. 01-04-2024 will be assigned.",
-                                          "Accepted Quantity can not be zero."}));
-    EXPECT_EQ(form->DTPDate->value(), QDate(2024, 4, 1));
+    EXPECT_EQ(boxes.texts(), QStringList{"Accepted Quantity should not be zero."});
     EXPECT_EQ(ui::controlOf(uitest::focused()), grid());
     EXPECT_EQ(grid()->row(), 1);
 
-    grid()->setTextMatrix(1, 7, QStringLiteral("4"));
+    lines[0].qty2 = 0;
+    lines[0].qty3 = 4;
+    form->lineGrid()->setLines(lines);
     ModalAnswerer more;
-    more.answer(ui::Answer::Ok);
+    more.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
     uitest::click(form->CmdSave);
-    EXPECT_EQ(more.texts(), QStringList{"Value can not be Less than or equal to zero or blank."});
+    EXPECT_EQ(more.texts(), (QStringList{"Date is ealier than the selected financial year. 01-04-2024 will be assigned.",
+                                         "Value can not be Less than or equal to zero or blank."}));
+    EXPECT_EQ(form->DTPDate->value(), QDate(2024, 4, 1));
     EXPECT_EQ(ui::controlOf(uitest::focused()), form->extraGrid()->widget());
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
     EXPECT_EQ(form->state(), "new");

@@ -1,10 +1,12 @@
 // A second workstation for the two-workstation test: opens an installation's year and masters
 // files, waits until the test says go (a file appears) and saves COUNT receipts of kind 166, each
 // proposed under number 1 of the prefix "T". Prints the number each one got; exit status 0 when
-// every save committed, 1 otherwise, 9 on bad use.
+// every save committed, 1 otherwise, 9 on bad use. Given an offer and a quantity, each receipt is
+// of kind 168 and draws that quantity of the offer's first product from it.
 //
-//   palmor_docsave_probe FOLDER YEARFILE COUNT GOFILE
+//   palmor_docsave_probe FOLDER YEARFILE COUNT [OFFER QTY] GOFILE
 
+#include "core/globals.h"
 #include "core/messages.h"
 #include "documents/store/stockstore.h"
 
@@ -18,8 +20,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5)
+    if (args.size() != 5 && args.size() != 7)
         return 9;
+    const bool draw = args.size() == 7;
+    const QString go = args.last();
     const QDir folder(args[1]);
     MessageCollector messages;
     int status = 0;
@@ -28,15 +32,26 @@ int main(int argc, char** argv)
         StoreContext ctx;
         ctx.year = db::Connection::openExisting(folder.filePath(args[2]));
         ctx.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
-        if (!ctx.year.isOpen() || !ctx.masters.isOpen())
+        ctx.system = db::Connection::openExisting(folder.filePath(QStringLiteral("VTSYSDB.MDB")));
+        if (!ctx.year.isOpen() || !ctx.masters.isOpen() || !ctx.system.isOpen())
             return 9;
+        // What a source still offers is read over the year files of the program folder.
+        gAppPath = folder.path();
+        cnYear = ctx.year;
         ctx.newId = 1;
         ctx.oldId = 1;
         ctx.userId = -1;
         ctx.yearFrom = QDate(2024, 4, 1);
         ctx.yearTo = QDate(2025, 3, 31);
         ctx.today = QDate::currentDate();
-        while (!QFile::exists(args[4]))
+        const qint64 offer = draw ? args[4].toLongLong() : 0;
+        const auto source = ctx.year.one(QStringLiteral("SELECT AgQDefId, ActId, (SELECT PrdId FROM LnkNew2 WHERE "
+                                                        "LnkNew2.LnkNew1Id = LnkNew1.LnkNew1Id LIMIT 1) AS PrdId "
+                                                        "FROM LnkNew1 WHERE LnkNew1Id = ?"),
+                                         {offer});
+        if (draw && !source)
+            return 9;
+        while (!QFile::exists(go))
             QThread::usleep(200);
         for (int i = 0; i < args[3].toInt(); ++i) {
             StockDocument d;
@@ -50,6 +65,15 @@ int main(int argc, char** argv)
             l.prdId = 1;
             l.unitId = 1;
             l.qty = l.qty1 = l.qty3 = 1;
+            if (draw) {
+                d.docId = 168;
+                d.sttsId = QStringLiteral("2");
+                d.agQDefId = source->toInt(QStringLiteral("AgQDefId"));
+                d.partyId = source->toInt(QStringLiteral("ActId"));
+                l.prdId = source->toInt(QStringLiteral("PrdId"));
+                l.qty = l.qty1 = l.qty3 = l.linkBalance = args[5].toDouble();
+                l.sourceOfferId = offer;
+            }
             d.lines = {l};
             const SaveResult r =
                 SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving) "));

@@ -55,6 +55,15 @@ protected:
         EXPECT_TRUE(hasLines);
         return out;
     }
+    // The save is refused with this one message and the year file stays as it was.
+    void expectRefused(StockDocument& d, const QString& message)
+    {
+        const QStringList before = storeRows(s.year);
+        messages.clear();
+        EXPECT_EQ(save(d, ctx).outcome, SaveResult::Refused);
+        EXPECT_EQ(storeRows(s.year), before);
+        EXPECT_EQ(messages.texts(), QStringList{message});
+    }
     qint64 link = 0, otherLink = 0;
     int number = 0;
     StockDocument source;
@@ -82,6 +91,69 @@ TEST_F(LinkTest, PendingIsOfferedLessConsumedUnderTheSameLink)
     // Deleting a drawn document gives its quantities back.
     ASSERT_TRUE(SaveInTransaction(s.year, [&] { return DeleteStockDocument(first, ctx); }, QString()).saved());
     EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kBolt, 5}, {kOil, 5.5}}));
+}
+
+// Two workstations drew on the offer while both saw 8 bolts pending: the one saving second finds
+// only 3 left and is refused, the file as it was. What is left may still be drawn, two lines of
+// one product counting together.
+TEST_F(LinkTest, ADrawOverWhatTheSourceStillOffersIsRefusedAtTheSave)
+{
+    const qint64 offer = offerOf(source, link, s.year);
+    StockDocument first = drawn(link, offer, QDate(2024, 6, 10), {{kBolt, 5}});
+    StockDocument second = drawn(link, offer, QDate(2024, 6, 10), {{kOil, 1}, {kBolt, 5}});
+    ASSERT_TRUE(save(first, ctx).saved());
+
+    expectRefused(second, "Quantity of BOLT M8 is more than the pending quantity 3 of the linked document.");
+
+    second.lines = drawn(link, offer, QDate(2024, 6, 10), {{kBolt, 2}, {kBolt, 1.004}}).lines;
+    ASSERT_TRUE(save(second, ctx).saved());
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kOil, 5.5}}));
+    StockDocument third = drawn(link, offer, QDate(2024, 6, 12), {{kOil, 5.5}, {kBolt, 0.01}});
+    expectRefused(third, "Quantity of BOLT M8 is more than the pending quantity 0 of the linked document.");
+}
+
+// An edit of a drawn document may keep what it drew: its own earlier draw counts as offered, and is
+// written once, not again beside the old one.
+TEST_F(LinkTest, AnEditOfADrawnDocumentMayKeepWhatItDrew)
+{
+    const qint64 offer = offerOf(source, link, s.year);
+    StockDocument d = drawn(link, offer, QDate(2024, 6, 10), {{kBolt, 8}, {kOil, 5.5}});
+    ASSERT_TRUE(save(d, ctx).saved());
+    d.isNew = false;
+    ASSERT_TRUE(save(d, ctx).saved());
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{}));
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn3"), 2);
+
+    d.lines[0].qty3 = 6;
+    ASSERT_TRUE(save(d, ctx).saved());
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kBolt, 2}}));
+    d.lines[0].qty3 = 9;
+    expectRefused(d, "Quantity of BOLT M8 is more than the pending quantity 8 of the linked document.");
+}
+
+// The pending quantity that cannot be read refuses the save.
+TEST_F(LinkTest, ADrawWhosePendingQuantityCannotBeReadIsRefused)
+{
+    StockDocument d = drawn(link, offerOf(source, link, s.year), QDate(2024, 6, 10), {{kBolt, 1}});
+    StoreContext noYears = ctx;
+    noYears.system = db::Connection();
+    const QStringList before = storeRows(s.year);
+    messages.clear();
+    EXPECT_EQ(save(d, noYears).outcome, SaveResult::Failed);
+    EXPECT_EQ(storeRows(s.year), before);
+    EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// A source numbered without a prefix offers its lines like any other.
+TEST_F(LinkTest, ASourceWithoutAPrefixOffersItsLines)
+{
+    StockDocument bare = receipt(kSource, QString(), QStringLiteral("7"), QDate(2024, 6, 2));
+    ASSERT_TRUE(save(bare, ctx).saved());
+    const qint64 offer = offerOf(bare, link, s.year);
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kBolt, 8}, {kOil, 5.5}}));
+    StockDocument d = drawn(link, offer, QDate(2024, 6, 10), {{kBolt, 8}});
+    ASSERT_TRUE(save(d, ctx).saved());
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kOil, 5.5}}));
 }
 
 TEST_F(LinkTest, OffersOfThePartyUpToTheDate)

@@ -300,8 +300,10 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
 
     StockDocument linked = receipt(166, QString(), QStringLiteral("2"), kDay);
     linked.sttsId = QStringLiteral("2");
-    for (StockLine& l : linked.lines)
+    for (StockLine& l : linked.lines) {
         l.sourceOfferId = offer;
+        l.qty3 /= 2; // saved once per kind of fault: the source offers enough for both
+    }
     linked.extras = stored.extras;
 
     s.year.exec("CREATE TEMP TABLE fault (n INTEGER)");
