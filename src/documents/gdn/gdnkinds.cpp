@@ -62,6 +62,12 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.linkLoadedCaption = s.linkedCaption;
     s.newQuestion = QStringLiteral("Do you want to add new delivery challan?");
     s.newPartyGroupId = 4;
+    s.seriesFirst = QStringLiteral("First DC of the series");
+    s.seriesLast = QStringLiteral("Last DC of the series");
+    s.searchTitle = QStringLiteral("Search DC");
+    s.deleteQuestion = QStringLiteral("Are you sure to delete this DC?");
+    s.deleteAsksPassword = true;
+    s.editPasswordLast = true;
     s.gdnSeries = true;
     s.setsLastDocDate = false;
     s.transportMaxLength = 50;

@@ -7,6 +7,7 @@
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/frmSearchDoc.h"
 #include "documents/form/frmSearchStk.h"
+#include "documents/gdn/gdnkinds.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/lookups.h"
 #include "documents/store/linkfixture.h"
@@ -548,4 +549,34 @@ TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
     EXPECT_EQ(printedId, other);
     EXPECT_EQ(gRptDocId, 169);
     EXPECT_EQ(s.year.scalar("SELECT PONo FROM SP WHERE SPId = ?", {other}).toString(), "PO-99");
+}
+
+TEST_F(GrnBrowse, ADispatchNoteBrowsesWithItsOwnWordsAndAsksThePasswordBeforeADelete)
+{
+    delete form;
+    form = new StockDocumentForm(*dispatchKind(QStringLiteral("frmGDNRej")));
+    ASSERT_TRUE(uitest::showActive(form));
+    settle();
+    form->TxtDocPrefix->setText(QStringLiteral("ZZ"));
+    EXPECT_EQ(press(form->cmdUp, 1), QStringList{"No records"});
+
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    const qint64 doc = saved(156, QStringLiteral("DC"), QStringLiteral("1"));
+    form->TxtDocPrefix->setText(QStringLiteral("DC"));
+    press(form->cmdUp);
+    ASSERT_EQ(form->lngTrnId(), doc);
+    EXPECT_EQ(press(form->cmdUp, 1), QStringList{"Last DC of the series"});
+
+    ModalAnswerer boxes;
+    boxes.answer([](QWidget* w) {
+        auto* d = qobject_cast<frmEdtDelPass*>(w);
+        ASSERT_TRUE(d);
+        d->txtPassword->setText("Del 9");
+        uitest::click(d->cmdOK);
+    });
+    boxes.answer(ui::Answer::No);
+    uitest::click(form->CmdDelete);
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts()[1], "Are you sure to delete this DC?");
+    EXPECT_EQ(form->lngTrnId(), doc);
 }
