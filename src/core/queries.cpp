@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-const QChar CR = u'\n'; // the boxes break lines where the original put a carriage return
+const QChar CR = u'\n'; // a line break inside a box's message
 }
 
 QString SupportClosingText()

@@ -68,7 +68,7 @@ double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId,
     const double v3 = v2 + v2 * num(r, "AddOthRate") / 100;
     const double v4 = v3 - v3 * num(r, "LessOthRate") / 100;
     if (qty == 0) {
-        // 0/0 overflows where a value over 0 divides by zero, as the original reported them
+        // 0/0 is an overflow, a value over 0 a division by zero: the two are reported apart
         report(v4 == 0 ? db::Error{6, QStringLiteral("Overflow")} : db::Error{11, QStringLiteral("Division by zero")},
                stockdetail::kOwnSource);
         return 0;

@@ -175,7 +175,7 @@ TEST_F(SchemaTest, EveryTableAndColumnExists)
     }
 }
 
-// Keys are unique, text ignores case as the original database did, and every file carries the
+// Keys are unique, text ignores case, and every file carries the
 // version of its schema.
 TEST_F(SchemaTest, KeysAreUniqueTextIgnoresCaseAndFilesAreVersioned)
 {

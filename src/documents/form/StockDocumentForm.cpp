@@ -134,8 +134,6 @@ void StockDocumentForm::buildLayout()
     using namespace ui::layout;
     QWidget* fg = m_lines->widget();
     QWidget* fgExtra = m_extras->widget();
-    cmdUp->setFont(QFont(QStringLiteral("Wingdings 3")));
-    cmdDown->setFont(QFont(QStringLiteral("Wingdings 3")));
     fg->setFont(QFont(QStringLiteral("Verdana")));
     CboParty->setStyle(ui::ComboBox::DropDown);
     Column{

@@ -1,5 +1,5 @@
 #pragma once
-// Connections to the SQLite files that stand in for the original database files, with bound
+// Connections to the installation's SQLite database files, with bound
 // queries, explicit transactions and errors carried as number + description.
 
 #include <QSqlQuery>
