@@ -19,6 +19,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "support/editpassword.h"
 
 #include <QDir>
 #include <QFile>
@@ -355,12 +356,7 @@ TEST_F(GrnBrowse, EditAsksThePasswordBeforeTheLinksAndRefusesWhenTheirCheckCanno
     }
     s.masters.exec("DROP TABLE AgQDef");
     ModalAnswerer boxes;
-    boxes.answer([](QWidget* w) {
-        auto* d = qobject_cast<frmEdtDelPass*>(w);
-        ASSERT_TRUE(d);
-        d->txtPassword->setText("Del 9");
-        uitest::click(d->cmdOK);
-    });
+    answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
     boxes.answer(ui::Answer::Ok);
     uitest::click(form->CmdEdit);
     ASSERT_EQ(boxes.seen().size(), 2);
@@ -568,12 +564,7 @@ TEST_F(GrnBrowse, ADispatchNoteBrowsesWithItsOwnWordsAndAsksThePasswordBeforeADe
     EXPECT_EQ(press(form->cmdUp, 1), QStringList{"Last DC of the series"});
 
     ModalAnswerer boxes;
-    boxes.answer([](QWidget* w) {
-        auto* d = qobject_cast<frmEdtDelPass*>(w);
-        ASSERT_TRUE(d);
-        d->txtPassword->setText("Del 9");
-        uitest::click(d->cmdOK);
-    });
+    answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
     boxes.answer(ui::Answer::No);
     uitest::click(form->CmdDelete);
     ASSERT_EQ(boxes.texts().size(), 2);

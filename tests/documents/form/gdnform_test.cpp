@@ -13,6 +13,7 @@
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
+#include "support/editpassword.h"
 
 #include <QLabel>
 
@@ -229,12 +230,7 @@ TEST_F(GdnForm, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
     ASSERT_EQ(form->state(), "showing");
     {
         ModalAnswerer boxes;
-        boxes.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmEdtDelPass*>(w);
-            ASSERT_TRUE(d);
-            d->txtPassword->setText("Del 9");
-            uitest::click(d->cmdOK);
-        });
+        answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
         uitest::click(form->CmdEdit);
     }
     ASSERT_EQ(form->state(), "editing");

@@ -1,6 +1,7 @@
 // The product's rates and taxes by date, entered, viewed, replaced and deleted as a user does.
 
 #include "formsfixture.h"
+#include "support/editpassword.h"
 #include "masters/forms/datesearchdialog.h"
 #include "masters/forms/frmPrdRate.h"
 #include "masters/forms/frmPrdTax.h"
@@ -361,12 +362,7 @@ TEST_F(DatedFormsTest, TheProductTreesRateButtonOpensTheProductsRates)
     flush();
 
     ModalAnswerer boxes;
-    boxes.answer([](QWidget* w) {
-        auto* d = qobject_cast<frmEdtDelPass*>(w);
-        ASSERT_TRUE(d);
-        d->txtPassword->setText("Del 9");
-        uitest::click(d->cmdOK);
-    });
+    answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
     QString shown;
     boxes.answer([&](QWidget* w) {
         auto* f = qobject_cast<frmPrdRate*>(w);

@@ -2,6 +2,7 @@
 // selected sub group and one edited, through the real windows.
 
 #include "core/forms/frmEdtDelPass.h"
+#include "support/editpassword.h"
 #include "formsfixture.h"
 #include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
@@ -69,12 +70,7 @@ TEST_F(ProductEntryFromTree, AddProductOpensTheFormOnTheSubGroupAndEditProductOn
     // Edit: the password, then the form showing the product.
     messages.clear();
     clickNode(tree, QStringLiteral("'P1'"));
-    windows.answer([](QWidget* w) {
-        auto* d = qobject_cast<frmEdtDelPass*>(w);
-        ASSERT_TRUE(d);
-        d->txtPassword->setText("Del 9");
-        uitest::click(d->cmdOK);
-    });
+    answerEditDeletePassword(windows, QStringLiteral("Del 9"));
     QString nameShown;
     windows.answer([&](QWidget* w) {
         auto* form = qobject_cast<FrmProductAddMaster*>(w);

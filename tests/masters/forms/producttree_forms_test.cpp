@@ -20,6 +20,7 @@
 #include "support/modal.h"
 #include "masters/productrows.h"
 #include "support/session.h"
+#include "support/editpassword.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -158,12 +159,7 @@ protected:
     // The company's edit/delete password is "Del 9" where a test sets it.
     static void answerPassword(ModalAnswerer& boxes)
     {
-        boxes.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmEdtDelPass*>(w);
-            ASSERT_TRUE(d);
-            d->txtPassword->setText("Del 9");
-            uitest::click(d->cmdOK);
-        });
+        answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
     }
 
     std::unique_ptr<testsupport::Session> session;
