@@ -343,7 +343,7 @@ std::optional<ProductRecord> LoadProduct(const db::Connection& cn, qint64 prdId,
     r.prdId = prdId;
     r.newId = int(row->toInt(QStringLiteral("NewID")));
     r.name = row->text(QStringLiteral("PrdName"));
-    r.spec = row->text(QStringLiteral("PrdSpec"));
+    r.description = row->text(QStringLiteral("PrdSpec"));
     r.code = row->text(QStringLiteral("PrdCode"));
     r.tariff = row->text(QStringLiteral("PrdTerifCls"));
     r.chapter = row->text(QStringLiteral("PrdChaptHead"));
@@ -511,7 +511,7 @@ SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRe
     };
     db::Params values = {r.newId,
                          r.name,
-                         r.spec,
+                         r.description,
                          r.kind,
                          r.code,
                          r.groupId,

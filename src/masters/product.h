@@ -106,7 +106,7 @@ struct ProductRecord {
     qint64 prdId = 0;        // 0 while adding
     int newId = 0;
     QString name;
-    QString spec;
+    QString description; // PrdSpec, the free text shown under the name
     QString code;
     QString tariff;          // PrdTerifCls
     QString chapter;         // PrdChaptHead

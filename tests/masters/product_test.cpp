@@ -210,7 +210,7 @@ TEST_F(ProductSave, AProductChangedOrDeletedElsewhereSinceShownIsNotOverwritten)
     ProductRecord theirs = *LoadProduct(masters(), 1);
     theirs.sources[0].supplCode = QStringLiteral("K-78");
     ASSERT_TRUE(save(theirs, shown).saved());
-    r.spec = QStringLiteral("mine");
+    r.description = QStringLiteral("mine");
     EXPECT_EQ(save(r, shown).outcome, SaveResult::RowChanged);
     EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(masters().scalar("SELECT PrdSpec FROM PrdMst WHERE PrdId = 1").toString(), QString());

@@ -4,7 +4,7 @@
 // 9 bad use).
 //
 //   palmor_product_probe FOLDER new NAME GOFILE    a new product of that name in sub group 1
-//   palmor_product_probe FOLDER edit SPEC GOFILE   product 1 with that specification
+//   palmor_product_probe FOLDER edit TEXT GOFILE   product 1 with that free text
 
 #include "core/messages.h"
 #include "masters/product.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
             if (!loaded)
                 return 9;
             r = *loaded;
-            r.spec = value;
+            r.description = value;
             shown = ReadProductAsShown(cn, 1);
         }
         while (!QFile::exists(go))

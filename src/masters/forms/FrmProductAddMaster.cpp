@@ -634,7 +634,7 @@ void FrmProductAddMaster::TxtDisplay()
     cmbUnit2->setListIndex(r->unit2Id > 0 ? cmbUnit2->findItemData(r->unit2Id) : -1);
     txtConv->setText(QString::number(r->unitConv));
     TxtName->setText(r->name);
-    txtSpec->setText(r->spec);
+    txtSpec->setText(r->description);
     txtCode->setText(r->code);
     TxtTrfCls->setText(r->tariff);
     TxtChptHd->setText(r->chapter);
@@ -674,7 +674,7 @@ ProductRecord FrmProductAddMaster::recordFromControls() const
     r.prdId = blnAdd ? 0 : m_prdId;
     r.newId = gNewId;
     r.name = TxtName->text();
-    r.spec = txtSpec->text();
+    r.description = txtSpec->text();
     r.code = txtCode->text();
     r.tariff = TxtTrfCls->text();
     r.chapter = TxtChptHd->text();
