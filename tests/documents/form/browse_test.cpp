@@ -19,6 +19,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "formfixture.h"
 #include "support/editpassword.h"
 
 #include <QDir>
@@ -31,24 +32,16 @@ namespace {
 
 const QDate kDay(2024, 6, 3);
 
-class GrnBrowse : public ::testing::Test {
+class GrnBrowse : public DocumentFormTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        addMasters(s);
+        DocumentFormTest::SetUp();
         ctx = StoreContext::fromGlobals();
         ctx.today = kDay;
         open("frmGRNVendor");
     }
-    void TearDown() override { delete form; }
-    void open(const char* name)
-    {
-        delete form;
-        form = new StockDocumentForm(*plainGrnKind(QString::fromLatin1(name)));
-        ASSERT_TRUE(uitest::showActive(form));
-        settle();
-    }
+    void open(const char* name) { openForm(*plainGrnKind(QString::fromLatin1(name))); }
     qint64 saved(int docId, const QString& prefix, const QString& number, const QString& remark = {})
     {
         StockDocument d = receipt(docId, prefix, number, kDay);
@@ -71,9 +64,7 @@ protected:
     }
     QString shown() const { return form->TxtDocPrefix->text() + u'/' + form->TxtDocNo->text(); }
 
-    testsupport::Session s;
     StoreContext ctx;
-    StockDocumentForm* form = nullptr;
 };
 
 } // namespace

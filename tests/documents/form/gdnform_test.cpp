@@ -13,6 +13,7 @@
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
+#include "formfixture.h"
 #include "support/editpassword.h"
 
 #include <QLabel>
@@ -24,37 +25,15 @@ using uitest::type;
 
 namespace {
 
-class GdnForm : public ::testing::Test {
+class GdnForm : public DocumentFormTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        addMasters(s);
-    }
-    void TearDown() override { delete form; }
-    void open(const QString& name)
-    {
-        delete form;
-        form = new StockDocumentForm(*dispatchKind(name), MakeDispatchGrid);
-        ASSERT_TRUE(uitest::showActive(form));
-        settle();
-    }
-    void enter(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        settle();
-        if (auto* line = qobject_cast<QLineEdit*>(box))
-            line->selectAll();
-        type(text);
-        key(Qt::Key_Tab);
-    }
+    void open(const QString& name) { openForm(*dispatchKind(name), MakeDispatchGrid); }
     void closePopup()
     {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         settle();
     }
-    ui::EntryGrid* grid() const { return form->findChild<ui::EntryGrid*>(QStringLiteral("Fg")); }
     QString label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     // Code, Pack Nos, quantity, rate, remark into the entry row, each closed with Enter.
     void typeLine(const QStringList& cells)
@@ -98,8 +77,6 @@ protected:
         EXPECT_TRUE(form->blnSaved());
     }
 
-    testsupport::Session s;
-    StockDocumentForm* form = nullptr;
 };
 
 TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)

@@ -13,6 +13,7 @@
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
+#include "formfixture.h"
 
 #include <QDialog>
 
@@ -23,34 +24,15 @@ using uitest::type;
 
 namespace {
 
-class GrnForm : public ::testing::Test {
+class GrnForm : public DocumentFormTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        addMasters(s);
+        DocumentFormTest::SetUp();
         ctx = StoreContext::fromGlobals();
         open("frmGRNVendor");
     }
-    void TearDown() override { delete form; }
-    void open(const char* name)
-    {
-        delete form;
-        form = new StockDocumentForm(*plainGrnKind(QString::fromLatin1(name)));
-        ASSERT_TRUE(uitest::showActive(form));
-        settle();
-    }
-    // Focus a box by clicking it, type, and leave it with Tab.
-    void enter(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        settle();
-        if (auto* line = qobject_cast<QLineEdit*>(box))
-            line->selectAll();
-        type(text);
-        key(Qt::Key_Tab);
-    }
-    ui::EntryGrid* grid() const { return form->findChild<ui::EntryGrid*>(QStringLiteral("Fg")); }
+    void open(const char* name) { openForm(*plainGrnKind(QString::fromLatin1(name))); }
     // One line typed into the grid's entry row: code, Enter through the name, challan, Enter
     // through the product's unit, received, rejected, accepted.
     void typeLine(const QString& code, const QStringList& qty)
@@ -81,9 +63,7 @@ protected:
         form->DTPDate->setValue(QDate(2024, 6, 1)); // today may lie outside the fixture's year
     }
 
-    testsupport::Session s; // messages go to real boxes, answered by ModalAnswerer
     StoreContext ctx;
-    StockDocumentForm* form = nullptr;
 };
 
 TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)

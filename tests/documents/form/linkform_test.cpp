@@ -12,6 +12,7 @@
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
+#include "formfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,31 +25,18 @@ using uitest::type;
 
 namespace {
 
-class LinkForm : public ::testing::Test {
+class LinkForm : public DocumentFormTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        addMasters(s);
+        DocumentFormTest::SetUp();
         link = addLink(s, 166, 168);
         StoreContext ctx = StoreContext::fromGlobals();
         ctx.today = QDate(2024, 6, 1);
         source = receipt(166, QStringLiteral("VR/"), QStringLiteral("1"), QDate(2024, 6, 1));
         ASSERT_TRUE(save(source, ctx).saved());
         offer = s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?", {source.spId}).toLongLong();
-        form = new StockDocumentForm(*plainGrnKind(QStringLiteral("frmGRNSalRet")), MakeReceiptGrid);
-        ASSERT_TRUE(uitest::showActive(form));
-        settle();
-    }
-    void TearDown() override { delete form; }
-
-    void enter(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        settle();
-        box->selectAll();
-        type(text);
-        key(Qt::Key_Tab);
+        openForm(*plainGrnKind(QStringLiteral("frmGRNSalRet")), MakeReceiptGrid);
     }
     // A new receipt of the party dated with the source.
     void startNew()
@@ -102,13 +90,13 @@ protected:
         EXPECT_EQ(boxes.pending(), 0);
         return shown;
     }
-    ReceiptGrid* grid() const { return form->findChild<ReceiptGrid*>(QStringLiteral("Fg")); }
+    ReceiptGrid* receiptGrid() const { return form->findChild<ReceiptGrid*>(QStringLiteral("Fg")); }
     // Types a quantity into a line's challan cell and commits it with Enter.
     void typeChallan(int row, const QString& qty)
     {
-        grid()->setFocus();
-        grid()->setRow(row);
-        grid()->setCol(ReceiptGrid::ColChallan);
+        receiptGrid()->setFocus();
+        receiptGrid()->setRow(row);
+        receiptGrid()->setCol(ReceiptGrid::ColChallan);
         settle();
         type(qty);
         key(Qt::Key_Return);
@@ -121,7 +109,7 @@ protected:
         boxes.answer(ui::Answer::Ok);
         typeChallan(row, qty);
         EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be more than balance quantity."});
-        if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid())
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != receiptGrid())
             key(Qt::Key_Escape);
         settle();
     }
@@ -133,10 +121,8 @@ protected:
         return out;
     }
 
-    testsupport::Session s;
     qint64 link = 0, offer = 0;
     StockDocument source;
-    StockDocumentForm* form = nullptr;
 };
 
 TEST_F(LinkForm, DrawSaveAndDrawAgainWithinTheBalance)
