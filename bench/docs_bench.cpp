@@ -188,22 +188,12 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    QString dir = QStringLiteral("bench-data");
-    bool listing = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--data=", 7) == 0)
-            dir = QString::fromLocal8Bit(argv[i] + 7);
-        else
-            rest.push_back(argv[i]);
-        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
-            listing = true;
-    }
-    int restCount = int(rest.size());
+    benchdata::Arguments args = benchdata::parseArguments(argc, argv);
+    int restCount = int(args.rest.size());
     int status = 0;
     {
-        QCoreApplication app(restCount, rest.data());
-        status = run(dir, listing, restCount, rest.data());
+        QCoreApplication app(restCount, args.rest.data());
+        status = run(args.dir, args.listing, restCount, args.rest.data());
     }
     return status;
 }

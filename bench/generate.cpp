@@ -263,4 +263,18 @@ bool open(const QString& dir, QString* error)
     return true;
 }
 
+Arguments parseArguments(int argc, char** argv)
+{
+    Arguments a;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--data=", 7) == 0)
+            a.dir = QString::fromLocal8Bit(argv[i] + 7);
+        else
+            a.rest.push_back(argv[i]);
+        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
+            a.listing = true;
+    }
+    return a;
+}
+
 } // namespace benchdata

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <vector>
 // A large installation for the stock benchmarks: one company, the year 2024-25, products, parties,
 // opening stock, orders and a year of stock documents of a realistic mix of kinds.
 
@@ -23,5 +25,14 @@ bool generate(const QString& dir, const Size& size, QString* error);
 // Opens the installation's files and sets the login state of company 1 and its year, as the
 // program does at company selection.
 bool open(const QString& dir, QString* error);
+
+// A benchmark program's arguments: --data=DIR (default bench-data) is ours, the rest go to the
+// benchmark library; listing is set when it is asked only for the list of benchmarks.
+struct Arguments {
+    QString dir = QStringLiteral("bench-data");
+    bool listing = false;
+    std::vector<char*> rest;
+};
+Arguments parseArguments(int argc, char** argv);
 
 } // namespace benchdata
