@@ -27,6 +27,8 @@ struct StockLine {
     int decimals = 0;          // (12) the product's quantity decimals (third character of PrdExt1)
     // Dispatch lines: the quantity is `qty`; rate, packing and remark as typed.
     double rate = 0;
+    double amount = 0;         // the amount the grid shows: qty x rate, or as typed (rate the quotient)
+    double linkRate = 0;       // the rate the line was drawn or stored with; a changed rate asks a remark
     double artNo = 0;          // Pack Nos, its leading number
     qint64 packId = 0;         // PackMst.TypeId
     QString packName;          // shown only

@@ -652,6 +652,8 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
         l.qty2 = r.toDouble(QStringLiteral("Qty2"));
         l.qty3 = r.toDouble(QStringLiteral("Qty3"));
         l.rate = r.toDouble(QStringLiteral("Rate"));
+        l.linkRate = l.rate;
+        l.amount = std::round(l.qty * l.rate * 100) / 100;
         l.packId = r.toInt(QStringLiteral("PackId"));
         l.packName = packs.value(l.packId);
         l.artNo = r.toDouble(QStringLiteral("ArtNo"));
