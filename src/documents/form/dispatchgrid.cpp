@@ -363,6 +363,7 @@ bool DispatchGrid::CommitAmount(ui::GridCommit& c)
         return false;
     c.cellText = twoDecimals(a.amount);
     setTextMatrix(c.row, ColRate, twoDecimals(a.rate));
+    setTextMatrix(c.row, ColAmount, c.cellText); // for the total
     RecalcTotal();
     return true;
 }
