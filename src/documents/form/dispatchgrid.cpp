@@ -4,14 +4,13 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "documents/form/productlines.h"
 #include "documents/store/gridrules.h"
 #include "masters/prdrate.h"
 #include "platform/text/values.h"
-#include "platform/ui/events.h"
 #include "platform/ui/items.h"
 
 #include <QLabel>
-#include <QListView>
 
 namespace {
 
@@ -37,17 +36,10 @@ DispatchGrid::DispatchGrid(QWidget* parent, const DocumentKindSettings& kind)
     , CboUnit(new ui::GridComboEditor(this))
     , m_kind(kind)
 {
-    setObjectName(QStringLiteral("Fg"));
-    CboPrd->setObjectName(QStringLiteral("CboPrd"));
     CboPack->setObjectName(QStringLiteral("CboPack"));
-    CboUnit->setObjectName(QStringLiteral("CboUnit"));
-    // A company's thousands of products: the dropped list lays out without measuring each.
-    if (auto* list = qobject_cast<QListView*>(CboPrd->view()))
-        list->setUniformItemSizes(true);
-    CboPrd->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setEditableHook([this](int row, int col) { return mayOpen(row, col); });
-    setRowCheck([this](int row) { return ValidateGridRow(row); });
-    ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) { askDelete(key); });
+    productlines::wireGrid(
+        *this, CboPrd, CboUnit, ColPrdId, [this](int row, int col) { return mayOpen(row, col); },
+        [this](int row) { return ValidateGridRow(row); }, [this](int row) { DeleteGridRow(row); });
     SetupGrid();
 }
 
@@ -97,18 +89,12 @@ void DispatchGrid::SetupGrid()
 
 db::Error DispatchGrid::LoadLists()
 {
-    CboPrd->clear();
-    CboUnit->clear();
+    db::Error e = productlines::loadLists(CboPrd, CboUnit, m_files.masters, m_files.newId);
     CboPack->clear();
-    db::Error e = ui::fillItems(CboPrd, m_files.masters,
-                                QStringLiteral("SELECT PrdName, PrdId FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                {m_files.newId});
-    const std::pair<ui::ComboBox*, const char*> others[] = {
-        {CboUnit, "SELECT UnitSName, UnitId FROM UnitMst ORDER BY UnitSName"},
-        {CboPack, "SELECT COALESCE(PackType, ''), TypeId FROM PackMst ORDER BY PackType"}};
-    for (const auto& [list, sql] : others)
-        if (db::Error f = ui::fillItems(list, m_files.masters, QString::fromLatin1(sql)); f && !e)
-            e = f;
+    if (db::Error p = ui::fillItems(CboPack, m_files.masters,
+                                    QStringLiteral("SELECT COALESCE(PackType, ''), TypeId FROM PackMst ORDER BY PackType"));
+        p && !e)
+        e = p;
     return e;
 }
 
@@ -216,47 +202,39 @@ bool DispatchGrid::mayOpen(int row, int col)
     return true;
 }
 
+void DispatchGrid::fillProduct(int row, const ProductForLine& p)
+{
+    setTextMatrix(row, ColPrdId, QString::number(p.productId));
+    setTextMatrix(row, ColUnitId, QString::number(p.unitId));
+    setTextMatrix(row, ColUnit, p.unitName);
+}
+
 bool DispatchGrid::CommitProductCode(ui::GridCommit& c)
 {
     if (c.text.isEmpty()) {
-        // An emptied code takes its line away; the entry row only loses what was typed.
-        setTextMatrix(c.row, ColCode, QString());
-        setTextMatrix(c.row, ColName, QString());
-        if (c.row < rows() - 1)
-            DeleteGridRow(c.row);
+        productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
         return true;
     }
     const std::optional<ProductForLine> p = ProductByCode(m_files.masters, m_files.newId, c.text);
     if (!p)
         return false;
     // The product and its unit only: quantity, rate and amount stay as they were.
-    setTextMatrix(c.row, ColPrdId, QString::number(p->productId));
+    fillProduct(c.row, *p);
     setTextMatrix(c.row, ColName, p->name);
-    setTextMatrix(c.row, ColUnitId, QString::number(p->unitId));
-    setTextMatrix(c.row, ColUnit, p->unitName);
     return true; // the code cell keeps the text as typed
 }
 
 bool DispatchGrid::CommitProductName(ui::GridCommit& c)
 {
     if (c.text.isEmpty()) {
-        setTextMatrix(c.row, ColPrdId, QString());
-        setTextMatrix(c.row, ColName, QString());
-        if (c.reason == ui::CommitReason::Enter) {
-            // Enter keeps the line with its other cells; leaving the emptied name takes it away.
-            setTextMatrix(c.row, ColCode, QString());
-        } else if (c.row < rows() - 1) {
-            DeleteGridRow(c.row);
-        }
+        productlines::emptyName(*this, c, ColPrdId, [this](int row) { DeleteGridRow(row); });
         return true;
     }
     const std::optional<ProductForLine> p = ProductByName(m_files.masters, m_files.newId, c.text);
     if (!p)
         return false;
-    setTextMatrix(c.row, ColPrdId, QString::number(p->productId));
+    fillProduct(c.row, *p);
     setTextMatrix(c.row, ColCode, p->code);
-    setTextMatrix(c.row, ColUnitId, QString::number(p->unitId));
-    setTextMatrix(c.row, ColUnit, p->unitName);
     setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_kind.dispatchGrid.nameEnterQuantity
                                                                      : QStringLiteral("1"));
     // The party's sale rate on the note's date, else the general one.
@@ -324,46 +302,38 @@ bool DispatchGrid::CommitIssueQty(ui::GridCommit& c)
 
 bool DispatchGrid::CommitUnit(ui::GridCommit& c)
 {
-    if (c.text.isEmpty()) {
-        setTextMatrix(c.row, ColUnitId, QString());
-        setTextMatrix(c.row, ColUnit, QString());
-        return true;
-    }
-    const qint64 unitId = UnitByShortName(m_files.masters, c.text);
-    if (unitId < 1)
+    if (!productlines::commitUnit(*this, c, ColUnit, ColUnitId, m_files.masters))
         return false;
-    c.listIndex = qMax(c.listIndex, 0);
-    c.itemData = unitId;
     const int to = m_kind.dispatchGrid.unitEnterColumn;
-    if (c.reason == ui::CommitReason::Enter && to > 0) {
+    if (!c.text.isEmpty() && c.reason == ui::CommitReason::Enter && to > 0) {
         // Enter goes on to the kind's own column, not the next one.
         setTextMatrix(c.row, ColUnit, c.cellText);
-        setTextMatrix(c.row, ColUnitId, QString::number(unitId));
+        setTextMatrix(c.row, ColUnitId, QString::number(c.itemData));
         abandonEdit();
         setCol(to);
     }
-    return true; // the unit cell keeps the text as typed
+    return true;
 }
 
 bool DispatchGrid::CommitRate(ui::GridCommit& c)
 {
-    DispatchAmounts a = amounts(c.row);
-    if (!::CommitRate(a, text::val(c.text)))
-        return false;
-    c.cellText = twoDecimals(a.rate);
-    setTextMatrix(c.row, ColAmount, twoDecimals(a.amount));
-    RecalcTotal();
-    return true;
+    return commitValue(c, ::CommitRate);
 }
 
 bool DispatchGrid::CommitAmount(ui::GridCommit& c)
 {
+    return commitValue(c, ::CommitAmount);
+}
+
+bool DispatchGrid::commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double))
+{
     DispatchAmounts a = amounts(c.row);
-    if (!::CommitAmount(a, text::val(c.text)))
+    if (!rule(a, text::val(c.text)))
         return false;
-    c.cellText = twoDecimals(a.amount);
+    // Both cells as the rule left them, the typed one included (the total reads it).
     setTextMatrix(c.row, ColRate, twoDecimals(a.rate));
-    setTextMatrix(c.row, ColAmount, c.cellText); // for the total
+    setTextMatrix(c.row, ColAmount, twoDecimals(a.amount));
+    c.cellText = textMatrix(c.row, c.col);
     RecalcTotal();
     return true;
 }
@@ -385,16 +355,7 @@ bool DispatchGrid::ValidateGridRow(int row)
 
 void DispatchGrid::DeleteGridRow(int row)
 {
-    if (editorBusy()) {
-        // From a commit rule: the editor closes as its commit ends; closing it here would pull the
-        // focus back from the control the user is leaving for.
-        removeItem(row);
-        for (int r = row; r < rows(); ++r)
-            setTextMatrix(r, 0, QString::number(r));
-        ensureEntryRow();
-    } else {
-        removeRow(row);
-    }
+    productlines::removeLine(*this, row);
     RecalcTotal();
 }
 
@@ -406,18 +367,6 @@ void DispatchGrid::RecalcTotal()
     m_netTotal = NetTotal(cells);
     if (m_net)
         m_net->setText(twoDecimals(m_netTotal));
-}
-
-void DispatchGrid::askDelete(int& key)
-{
-    if (key != Qt::Key_Delete || viewMode() || (col() != ColCode && col() != ColName)
-        || text::val(textMatrix(row(), ColPrdId)) <= 0)
-        return;
-    key = 0;
-    if (ShowMessage(QStringLiteral("Are you sure to delete the product?"), MsgYesNo | MsgQuestion | MsgDefaultButton2)
-        == MsgYes)
-        DeleteGridRow(row());
-    setFocus();
 }
 
 std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)

@@ -85,7 +85,8 @@ public:
 private:
     void SetupGrid();
     bool mayOpen(int row, int col);
-    void askDelete(int& key);
+    void fillProduct(int row, const struct ProductForLine& p);
+    bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
     LineContext context() const;
     DispatchAmounts amounts(int row) const;
     void writeAmounts(int row, const DispatchAmounts& a);
