@@ -65,19 +65,7 @@ protected:
                  [](QWidget* f) { return std::make_unique<LinesKept>(f); });
     }
     LinesKept* lines() const { return static_cast<LinesKept*>(form->lineGrid()); }
-    // A stored document of the kind offered to `target`: its own number S/4 of 1 June, DC-7 of
-    // 29 May, bill BILL-5 of 28 May, order PO-3; 8 bolts and 5.5 oil. Its offer's key.
-    qint64 source(int kind, int target)
-    {
-        const qint64 def = addLink(s, kind, target);
-        StockDocument d = receipt(kind, QStringLiteral("S/"), QStringLiteral("4"), QDate(2024, 6, 1));
-        d.dcDate = QDate(2024, 5, 29);
-        d.rules.keepsBill = true;
-        d.billNo = QStringLiteral("BILL-5");
-        d.billDate = QDate(2024, 5, 28);
-        EXPECT_TRUE(save(d, ctx).saved());
-        return s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = ?", {d.spId, def}).toLongLong();
-    }
+    qint64 source(int kind, int target) { return offeredSource(s, ctx, kind, target); }
     // Every pending product of the offer, ticked.
     LinkPick pickAll(qint64 offer)
     {
@@ -207,6 +195,30 @@ TEST_F(GdnLink, ANoteDrawnFromAReceiptIsSavedShownAndDeleted)
     EXPECT_EQ(pending(offer), (QMap<qint64, double>{{kBolt, 8}, {kOil, 5.5}}));
     EXPECT_EQ(form->state(), "empty");
     EXPECT_EQ(form->windowTitle(), "REJECTION GOODS DISPATCH NOTE");
+}
+
+// Each kind's caption once Load From Link has drawn lines.
+TEST_F(GdnLink, EachKindSaysItIsLinkedInItsOwnWords)
+{
+    s.masters.exec("UPDATE ActMst SET OldId = ? WHERE ActId = ?", {gOldId, kParty}); // the returnable note's list
+    const std::pair<const char*, const char*> kinds[] = {
+        {"frmGDNRej", "REJECTION GOODS DISPATCH NOTE  (Linked)"},
+        {"frmGDNLineRej", "LINE REJECTION GOODS DISPATCH NOTE  (Linked)"},
+        {"frmGDNPrRet", "GDN - Process & Return  (Linked)"},
+        {"frmGDNCharge", "CHARGEABLE GOODS DISPATCH NOTE  (Linked)"},
+        {"frmGDNReturn", "GDN - Returnable (Linked)"},
+        {"frmGDNOnLoan", "ON LOAN GOODS DISPATCH NOTE  (Linked)"},
+    };
+    for (const auto& [name, caption] : kinds) {
+        SCOPED_TRACE(name);
+        s.year.exec("DELETE FROM LnkNew1");
+        const qint64 offer = source(166, dispatchKind(QString::fromLatin1(name))->docId);
+        open(name);
+        startNew();
+        loadFromLink(s.year.scalar("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?", {offer}).toLongLong());
+        EXPECT_EQ(form->windowTitle(), caption);
+        EXPECT_EQ(lines()->lines().size(), 2);
+    }
 }
 
 // The header boxes each kind fills from the source of the first line drawn, the rest untouched.

@@ -8,8 +8,6 @@
 #include "documents/store/lookups.h"
 #include "linkfixture.h"
 
-#include <sqlite3.h>
-
 using namespace storetest;
 
 namespace {
@@ -344,28 +342,17 @@ TEST_F(DispatchLink, ADeleteThatCannotRunAStatementLeavesEveryRow)
     ASSERT_TRUE(save(d, ctx).saved());
     consume(s, d.spId); // drawn on, under a link that lets it go
 
-    struct Refusal {
-        int n = -1;
-        int seen = 0;
-    } refusal;
-    const auto authorize = [](void* p, int action, const char*, const char*, const char*, const char*) {
-        auto* r = static_cast<Refusal*>(p);
-        const bool statement = action == SQLITE_SELECT || action == SQLITE_INSERT || action == SQLITE_UPDATE
-            || action == SQLITE_DELETE;
-        return statement && r->n > 0 && ++r->seen == r->n ? SQLITE_DENY : SQLITE_OK;
-    };
     StockDocument shown;
     ASSERT_TRUE(LoadStockDocument(d.spId, shown, ctx));
     const QStringList before = storeRows(s.year);
-    sqlite3_set_authorizer(s.year.handle(), +authorize, &refusal);
-    sqlite3_set_authorizer(s.masters.handle(), +authorize, &refusal);
+    StatementRefusal refusal({s.year, s.masters});
     int faults = 0;
     for (int n = 1;; ++n) {
-        refusal = {n, 0};
+        refusal.arm(n);
         messages.clear();
         const SaveResult r =
             SaveInTransaction(s.year, [&] { return DeleteDocumentChecked(shown, ctx); }, QStringLiteral("(Deleting document) "));
-        refusal = {-1, 0};
+        refusal.arm(-1);
         if (r.saved())
             break;
         ++faults;
@@ -373,8 +360,6 @@ TEST_F(DispatchLink, ADeleteThatCannotRunAStatementLeavesEveryRow)
         ASSERT_EQ(storeRows(s.year), before) << "refused at " << n;
         ASSERT_LT(n, 100);
     }
-    sqlite3_set_authorizer(s.year.handle(), nullptr, nullptr);
-    sqlite3_set_authorizer(s.masters.handle(), nullptr, nullptr);
     EXPECT_GT(faults, 10);
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP WHERE SPId = ?", {d.spId}), 0);
     EXPECT_EQ(pending(grnOffer), (QMap<qint64, double>{{kBolt, 8}, {kOil, 5.5}}));
@@ -397,17 +382,7 @@ TEST_F(DispatchLink, TheHeaderASourceFillsByItsTypeCodeAndTheKindsWay)
             parts << "lr " + *h.lrNo + " " + day(h.lrDate) + " " + h.vehNo.value_or("-") + " " + h.tptName.value_or("-");
         return parts.join(QStringLiteral(", "));
     };
-    // The source: its own number S/4 of the 1st, DC-7 of the 29th, bill BILL-5 of the 28th.
-    const auto source = [&](int kind) {
-        const qint64 def = addLink(s, kind, 157);
-        StockDocument d = receipt(kind, QStringLiteral("S/"), QStringLiteral("4"), QDate(2024, 6, 1));
-        d.dcDate = QDate(2024, 5, 29);
-        d.rules.keepsBill = true;
-        d.billNo = QStringLiteral("BILL-5");
-        d.billDate = QDate(2024, 5, 28);
-        EXPECT_TRUE(save(d, ctx).saved());
-        return offerOf(d.spId, def);
-    };
+    const auto source = [&](int kind) { return offeredSource(s, ctx, kind, 157); };
     const QString O = "order PO-3 01", L = "lr LR 9 01 KA01 2345 Swift Lines";
     const QString I = "inv S/4 01", B = "inv BILL-5 28", M = "inv S/4 28", D = "dc DC-7 29", C = "dc S/4 01";
     const auto j = [](const QStringList& l) { return l.join(QStringLiteral(", ")); };
