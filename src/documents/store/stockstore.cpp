@@ -186,7 +186,7 @@ double netOf(const StockDocument& d)
     double net = 0;
     if (d.rules.keepsRates)
         for (const StockLine& l : d.lines)
-            net += l.amount;
+            net += text::roundHalfAway(l.amount, 2);
     return text::roundHalfAway(net, 2);
 }
 
