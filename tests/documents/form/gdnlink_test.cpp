@@ -276,6 +276,11 @@ TEST_F(GdnLink, EachKindFillsItsHeaderBoxesFromTheSource)
         EXPECT_EQ(form->txtDCNo->text(), c.dc);
         EXPECT_EQ(day(form->dtpDCDate), c.dcDate);
         EXPECT_EQ(form->blnLinked(), true);
+        // A later load with every line unticked again: no line, the header as it was.
+        form->ShowGrid({});
+        EXPECT_TRUE(lines()->lines().isEmpty());
+        EXPECT_EQ(form->TxtOrderNo->text(), c.order);
+        EXPECT_EQ(form->txtInvNo->text(), c.invoice);
     }
 }
 
