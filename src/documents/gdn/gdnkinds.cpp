@@ -59,7 +59,10 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.docId = docId;
     s.caption = c;
     s.linkedCaption = c + QString(linkGap, u' ') + QStringLiteral("(Linked)");
-    s.linkLoadedCaption = s.linkedCaption;
+    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
+    s.linkCopy = screen == Screen::Rejection       ? LinkCopy::DispatchRejection
+                 : screen == Screen::ProcessReturn ? LinkCopy::DispatchProcessReturn
+                                                   : LinkCopy::DispatchPlain;
     s.newQuestion = QStringLiteral("Do you want to add new delivery challan?");
     s.newPartyGroupId = 4;
     s.seriesFirst = QStringLiteral("First DC of the series");
@@ -91,6 +94,7 @@ QList<DocumentKindSettings> makeKinds()
     charge.rules.amountRule = true;
     DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
     ret.partiesOfYear = true;
+    ret.linkLoadedCaption = QStringLiteral("GDN - Returnable (Linked)");
     return {gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
             gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
             prRet,
