@@ -43,7 +43,9 @@ void StockDocumentForm::CmdLink_Click()
 void StockDocumentForm::ShowGrid(const LinkPick& pick)
 {
     m_lines->hideEditors();
-    const QList<StockLine> lines = LinkedReceiptLines(m_ctx.masters, pick.rows);
+    const bool receipt = m_kind.linkCopy == LinkCopy::Receipt;
+    const QList<StockLine> lines =
+        receipt ? LinkedReceiptLines(m_ctx.masters, pick.rows) : LinkedDispatchLines(m_ctx.masters, pick.rows);
     m_lines->setLines(lines);
     if (lines.isEmpty())
         return;
@@ -51,11 +53,12 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
     m_linked = true;
     m_lines->setLinked(true);
 
+    // What could be read is filled; a failure is told and the rest goes on.
     db::Error e;
-    const LinkedHeader h = LinkSourceHeader(m_ctx.year, cnDocDef, lines.first().sourceOfferId, &e);
+    const LinkedHeader h = LinkSourceHeader(m_ctx.year, cnDocDef, lines.first().sourceOfferId, m_kind.linkCopy, &e);
     if (e)
-        ShowMessage(stockdetail::errorText(QStringLiteral("(Load From Link) "), e), MsgInformation,
-                    QStringLiteral("Informative message"));
+        ShowMessage(stockdetail::errorText(receipt ? QStringLiteral("(Load From Link) ") : QStringLiteral("(Show in grid) "), e),
+                    MsgInformation, QStringLiteral("Informative message"));
     auto text = [](QLineEdit* box, const std::optional<QString>& v) {
         if (v)
             box->setText(*v);
@@ -66,6 +69,8 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
     };
     text(txtDCNo, h.dcNo);
     date(dtpDCDate, h.dcDate);
+    text(txtInvNo, h.billNo);
+    date(DtpInvDate, h.billDate);
     text(TxtOrderNo, h.poNo);
     date(DTPOrderDate, h.poDate);
     date(DTPLRDate, h.lrDate);

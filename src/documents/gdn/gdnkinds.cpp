@@ -59,7 +59,10 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.docId = docId;
     s.caption = c;
     s.linkedCaption = c + QString(linkGap, u' ') + QStringLiteral("(Linked)");
-    s.linkLoadedCaption = s.linkedCaption;
+    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
+    s.linkCopy = screen == Screen::Rejection       ? LinkCopy::DispatchRejection
+                 : screen == Screen::ProcessReturn ? LinkCopy::DispatchProcessReturn
+                                                   : LinkCopy::DispatchPlain;
     s.newQuestion = QStringLiteral("Do you want to add new delivery challan?");
     s.newPartyGroupId = 4;
     s.seriesFirst = QStringLiteral("First DC of the series");
@@ -103,6 +106,7 @@ QList<DocumentKindSettings> makeKinds()
     charge.dispatchGrid.showsNet = true;
     DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
     ret.partiesOfYear = true;
+    ret.linkLoadedCaption = QStringLiteral("GDN - Returnable (Linked)");
     ret.dispatchGrid.unitEnterColumn = 1;
     DocumentKindSettings onLoan = gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3);
     onLoan.dispatchGrid.hiddenColumns = {7, 8, 9};

@@ -55,6 +55,10 @@ struct DispatchGridSettings {
     bool showsNet = false;             // the Net label is shown (the total is kept always)
 };
 
+// Which header boxes Load From Link fills from the source of the first line drawn, and how the
+// lines are drawn: the receipts' way, or one of the dispatch notes' three.
+enum class LinkCopy { Receipt, DispatchRejection, DispatchPlain, DispatchProcessReturn };
+
 struct DocumentKindSettings {
     QString formName;          // the window's name: "frmGRNVendor"
     int docId = 0;             // the kind written to SP, SF1, LnkNew1, LnkTrn1 and read everywhere
@@ -69,6 +73,7 @@ struct DocumentKindSettings {
     QString caption;           // "Vendor Return GRN"
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"
+    LinkCopy linkCopy = LinkCopy::Receipt;
     QString newQuestion;       // asked for a number not in use: "Do you want to add new GRN?"
     bool editAsksPassword = true; // Edit asks the company's edit/delete password first
     int newPartyGroupId = 5;   // the account group a party added from the form gets

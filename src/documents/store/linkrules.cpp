@@ -161,30 +161,82 @@ QList<LinkSelection::Row> LinkSelection::ticked() const
     return out;
 }
 
+namespace {
+
+// A drawn line's product: code, name, first unit and decimals as the masters hold them now.
+StockLine productLine(const db::Connection& masters, const LinkSelection::Row& r, int srNo)
+{
+    const ProductForLine p = ProductById(masters, r.prdId);
+    StockLine l;
+    l.srNo = srNo;
+    l.prdId = r.prdId;
+    l.prdCode = p.code;
+    l.prdName = p.name;
+    l.decimals = p.decimals;
+    l.unitId = p.unitId;
+    l.unitName = p.unitName;
+    l.sourceOfferId = r.lnkNew1Id;
+    return l;
+}
+
+// The boxes a source fills: S order and transport, B its bill, D its DC (all three from its stock
+// header), I and C its own number and date as invoice or as DC, M the header's own number and bill
+// date as invoice.
+enum CopySet { S = 1, B = 2, D = 4, I = 8, C = 16, M = 32 };
+
+int copySets(LinkCopy copy, const QString& code)
+{
+    const bool sale = code == u"SALE", challan = code == u"DLCH";
+    const bool receipt = code == u"MRNS" || code == u"PURC" || code == u"SLRT" || code == u"PRRT";
+    if (!sale && !challan && !receipt)
+        return 0;
+    switch (copy) {
+    case LinkCopy::Receipt:
+        return sale ? S : challan ? C | S : D | S;
+    case LinkCopy::DispatchRejection:
+        return sale ? I | D | S : challan ? C | B | S : D | B | S;
+    case LinkCopy::DispatchPlain:
+        return sale ? I | S : B | S;
+    case LinkCopy::DispatchProcessReturn:
+        return sale ? I | S : code == u"MRNS" ? M | D | S : B | S;
+    }
+    return 0;
+}
+
+} // namespace
+
 QList<StockLine> LinkedReceiptLines(const db::Connection& masters, const QList<LinkSelection::Row>& rows)
 {
     QList<StockLine> out;
     for (const LinkSelection::Row& r : rows) {
-        const ProductForLine p = ProductById(masters, r.prdId);
-        StockLine l;
-        l.srNo = int(out.size()) + 1;
-        l.prdId = r.prdId;
-        l.prdCode = p.code;
-        l.prdName = p.name;
-        l.decimals = p.decimals;
-        l.unitId = p.unitId;
-        l.unitName = p.unitName;
-        const double q = QtyValue(r.pending, p.decimals);
+        StockLine l = productLine(masters, r, int(out.size()) + 1);
+        const double q = QtyValue(r.pending, l.decimals);
         l.qty = l.qty1 = l.qty3 = l.linkBalance = q;
         l.qty2 = 0;
-        l.sourceOfferId = r.lnkNew1Id;
+        out << l;
+    }
+    return out;
+}
+
+QList<StockLine> LinkedDispatchLines(const db::Connection& masters, const QList<LinkSelection::Row>& rows)
+{
+    QList<StockLine> out;
+    for (const LinkSelection::Row& r : rows) {
+        StockLine l = productLine(masters, r, int(out.size()) + 1);
+        l.qty = l.linkBalance = r.pending;
+        // A source line without a rate is drawn at 1.
+        double rate = text::val(FormatDecimal(r.rate, 0));
+        if (rate == 0)
+            rate = 1;
+        l.rate = l.linkRate = rate;
+        l.amount = text::val(FormatDecimal(l.qty * rate, 0));
         out << l;
     }
     return out;
 }
 
 LinkedHeader LinkSourceHeader(const db::Connection& year, const db::Connection& docDef, qint64 lnkNew1Id,
-                              db::Error* error)
+                              LinkCopy copy, db::Error* error)
 {
     LinkedHeader h;
     db::Error e;
@@ -193,11 +245,12 @@ LinkedHeader LinkSourceHeader(const db::Connection& year, const db::Connection& 
         return h;
     auto date = [](const QVariant& v) { return text::fromIso(v.toString().left(10)); };
     const QString number = offer->text(QStringLiteral("DocPref")) + offer->text(QStringLiteral("DocNo"));
+    const QDate offerDate = date(offer->value(QStringLiteral("DocDate")));
     const QString type = offer->text(QStringLiteral("DocType")).trimmed();
     const qint64 docId = offer->toInt(QStringLiteral("DocId"));
     if (docId == 1 && type == u"2") { // a sales order
         h.poNo = number;
-        h.poDate = date(offer->value(QStringLiteral("DocDate")));
+        h.poDate = offerDate;
         return h;
     }
     if (type != u"1")
@@ -209,26 +262,37 @@ LinkedHeader LinkSourceHeader(const db::Connection& year, const db::Connection& 
                              .toUpper();
     if (failed(e, error))
         return h;
-    const bool dispatch = code == u"SALE" || code == u"DLCH";
-    const bool receipt = code == u"MRNS" || code == u"PURC" || code == u"SLRT" || code == u"PRRT";
-    if (!dispatch && !receipt)
-        return h;
-    if (code == u"DLCH") {
-        h.dcNo = number;
-        h.dcDate = date(offer->value(QStringLiteral("DocDate")));
+    const int sets = copySets(copy, code);
+    if (sets & I) {
+        h.billNo = number;
+        h.billDate = offerDate;
     }
+    if (sets & C) {
+        h.dcNo = number;
+        h.dcDate = offerDate;
+    }
+    if (!(sets & (S | B | D | M)))
+        return h;
     const auto sp = year.one(QStringLiteral("SELECT * FROM SP WHERE SPId = ?"), {offer->value(QStringLiteral("TrnId"))}, &e);
     if (failed(e, error) || !sp)
         return h;
-    if (receipt) {
+    if (sets & S) {
+        h.poNo = sp->text(QStringLiteral("PONo"));
+        h.poDate = date(sp->value(QStringLiteral("PODate")));
+        h.lrDate = date(sp->value(QStringLiteral("LRDate")));
+        h.lrNo = sp->text(QStringLiteral("LRNo"));
+        h.vehNo = sp->text(QStringLiteral("VehNo"));
+        h.tptName = sp->text(QStringLiteral("TPTName"));
+    }
+    if (sets & B)
+        h.billNo = sp->text(QStringLiteral("BillNo"));
+    if (sets & M)
+        h.billNo = sp->text(QStringLiteral("DocPref")) + sp->text(QStringLiteral("DocNo"));
+    if (sets & (B | M))
+        h.billDate = date(sp->value(QStringLiteral("BillDate")));
+    if (sets & D) {
         h.dcNo = sp->text(QStringLiteral("DCNo"));
         h.dcDate = date(sp->value(QStringLiteral("DCDate")));
     }
-    h.poNo = sp->text(QStringLiteral("PONo"));
-    h.poDate = date(sp->value(QStringLiteral("PODate")));
-    h.lrDate = date(sp->value(QStringLiteral("LRDate")));
-    h.lrNo = sp->text(QStringLiteral("LRNo"));
-    h.vehNo = sp->text(QStringLiteral("VehNo"));
-    h.tptName = sp->text(QStringLiteral("TPTName"));
     return h;
 }

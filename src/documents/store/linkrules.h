@@ -95,15 +95,20 @@ struct LinkPick {
 // pending quantity as challan, received, accepted and link balance in those decimals, nothing
 // rejected, and the source offer.
 QList<StockLine> LinkedReceiptLines(const db::Connection& masters, const QList<LinkSelection::Row>& rows);
+// The dispatch lines of the ticked products: the product's code, name and first unit, the pending
+// quantity as it came as quantity and link balance, the source line's rate in two decimals (1 for
+// a rate of 0) as rate and link rate, the amount in two decimals, and the source offer.
+QList<StockLine> LinkedDispatchLines(const db::Connection& masters, const QList<LinkSelection::Row>& rows);
 
-// The header details a receipt copies from the source of its first line; a field left empty
+// The header details a document copies from the source of its first line; a field left empty
 // (nothing) keeps the form's value.
 struct LinkedHeader {
-    std::optional<QString> poNo, dcNo, lrNo, vehNo, tptName;
-    std::optional<QDate> poDate, dcDate, lrDate;
+    std::optional<QString> poNo, dcNo, billNo, lrNo, vehNo, tptName;
+    std::optional<QDate> poDate, dcDate, billDate, lrDate;
 };
-// By the source's type code (DocIdDef.DocType on `docDef`): a sales order gives its number and
-// date; "SALE", "DLCH", "MRNS", "PURC", "SLRT", "PRRT" give their stock header's details (and
-// "DLCH" the offer's number and date as DC); any other source gives nothing.
+// A sales order gives its number and date as the order. A stock document gives, by its type code
+// (DocIdDef.DocType on `docDef`: "SALE", "DLCH", "MRNS", "PURC", "SLRT", "PRRT") and the kind's
+// way of copying, its own number and date as invoice or DC, and its stock header's order,
+// transport, DC and bill details; any other source gives nothing.
 LinkedHeader LinkSourceHeader(const db::Connection& year, const db::Connection& docDef, qint64 lnkNew1Id,
-                              db::Error* error = nullptr);
+                              LinkCopy copy, db::Error* error = nullptr);

@@ -172,18 +172,22 @@ db::Params spValues(const StockDocument& d, const StoreContext& c, qint64 grpId)
 
 // The quantity that moves stock and is offered and consumed.
 double movingQty(const StockLine& l, const KindRules& rules) { return rules.acceptedMovesStock ? l.qty3 : l.qty; }
-double rateOf(const StockLine& l, const KindRules& rules) { return rules.keepsRates ? l.rate : 0; }
-// The amount as the grid shows it: two decimals.
+// The rate as the grid shows it: two decimals.
+double rateOf(const StockLine& l, const KindRules& rules) { return rules.keepsRates ? text::roundHalfAway(l.rate, 2) : 0; }
+// The offered and consumed amount: that rate times the quantity, two decimals.
 double amountOf(const StockLine& l, const KindRules& rules)
 {
-    return std::round(movingQty(l, rules) * rateOf(l, rules) * 100) / 100;
+    return text::roundHalfAway(movingQty(l, rules) * rateOf(l, rules), 2);
 }
+// The net shown under the grid: the lines' amounts as shown (an amount typed need not be rate x
+// quantity).
 double netOf(const StockDocument& d)
 {
     double net = 0;
-    for (const StockLine& l : d.lines)
-        net += amountOf(l, d.rules);
-    return net;
+    if (d.rules.keepsRates)
+        for (const StockLine& l : d.lines)
+            net += text::roundHalfAway(l.amount, 2);
+    return text::roundHalfAway(net, 2);
 }
 
 const QString* headerBox(const StockDocument& d, const QString& control)

@@ -22,12 +22,14 @@ StockDocument note(const char* form, const QString& prefix, const QString& numbe
     StockLine a = line(1, kBolt, 0, 0, 0, 0);
     a.qty = 4;
     a.rate = 12.5;
+    a.amount = 50;
     a.artNo = 12; // "12-20" as typed
     a.packId = kBox;
     a.remark = QStringLiteral("top shelf");
     StockLine b = line(2, kOil, 0, 0, 0, 0);
     b.qty = 1.25;
     b.rate = 2;
+    b.amount = 2.5;
     d.lines = {a, b};
     return d;
 }

@@ -251,7 +251,7 @@ TEST_F(LinkTest, ReceiptLinesAndHeaderFromThePick)
     EXPECT_EQ(lines[0].qty2, 0);
 
     // "MRNS": the DC, order, LR, vehicle and transport of the source's header.
-    const LinkedHeader h = LinkSourceHeader(s.year, s.docDef, offer);
+    const LinkedHeader h = LinkSourceHeader(s.year, s.docDef, offer, LinkCopy::Receipt);
     EXPECT_EQ(h.dcNo, QStringLiteral("DC-7"));
     EXPECT_EQ(h.poNo, QStringLiteral("PO-3"));
     EXPECT_EQ(h.lrNo, QStringLiteral("LR 9"));
@@ -261,24 +261,24 @@ TEST_F(LinkTest, ReceiptLinesAndHeaderFromThePick)
     // "DLCH": the DC is the offer's own number and date, the rest from the header.
     s.year.exec("UPDATE LnkNew1 SET DocId = 128, DocPref = 'GD/', DocNo = 12, DocDate = '2024-05-30' "
                 "WHERE LnkNew1Id = ?", {offer});
-    const LinkedHeader dispatch = LinkSourceHeader(s.year, s.docDef, offer);
+    const LinkedHeader dispatch = LinkSourceHeader(s.year, s.docDef, offer, LinkCopy::Receipt);
     EXPECT_EQ(dispatch.dcNo, QStringLiteral("GD/12"));
     EXPECT_EQ(dispatch.dcDate, QDate(2024, 5, 30));
     EXPECT_EQ(dispatch.poNo, QStringLiteral("PO-3"));
     EXPECT_EQ(dispatch.vehNo, QStringLiteral("KA01 2345"));
     // A source header gone: only what the offer itself gives.
     s.year.exec("UPDATE LnkNew1 SET TrnId = 0 WHERE LnkNew1Id = ?", {offer});
-    const LinkedHeader gone = LinkSourceHeader(s.year, s.docDef, offer);
+    const LinkedHeader gone = LinkSourceHeader(s.year, s.docDef, offer, LinkCopy::Receipt);
     EXPECT_EQ(gone.dcNo, QStringLiteral("GD/12"));
     EXPECT_FALSE(gone.poNo);
     // A sales order: only its number and date. A kind without a listed code: nothing.
     s.year.exec("UPDATE LnkNew1 SET DocType = '2', DocId = 1 WHERE LnkNew1Id = ?", {offer});
-    const LinkedHeader order = LinkSourceHeader(s.year, s.docDef, offer);
+    const LinkedHeader order = LinkSourceHeader(s.year, s.docDef, offer, LinkCopy::Receipt);
     EXPECT_EQ(order.poNo, QStringLiteral("GD/12"));
     EXPECT_EQ(order.poDate, QDate(2024, 5, 30));
     EXPECT_FALSE(order.dcNo);
     s.year.exec("UPDATE LnkNew1 SET DocType = '1', DocId = 999 WHERE LnkNew1Id = ?", {offer});
-    const LinkedHeader none = LinkSourceHeader(s.year, s.docDef, offer);
+    const LinkedHeader none = LinkSourceHeader(s.year, s.docDef, offer, LinkCopy::Receipt);
     EXPECT_FALSE(none.poNo || none.dcNo || none.lrNo || none.poDate);
 }
 

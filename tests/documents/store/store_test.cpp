@@ -4,7 +4,6 @@
 #include "storefixture.h"
 
 #include <functional>
-#include <sqlite3.h>
 
 using namespace storetest;
 
@@ -319,21 +318,11 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
 
     // Two kinds of fault at the n-th chance: a write that fails while it runs (the triggers above),
     // and any statement of the save, reads included, refused before it runs.
-    struct Refusal {
-        int n = -1;
-        int seen = 0;
-    } refusal;
-    const auto authorize = [](void* p, int action, const char*, const char*, const char*, const char*) {
-        auto* r = static_cast<Refusal*>(p);
-        const bool statement = action == SQLITE_SELECT || action == SQLITE_INSERT || action == SQLITE_UPDATE
-            || action == SQLITE_DELETE;
-        return statement && r->n > 0 && ++r->seen == r->n ? SQLITE_DENY : SQLITE_OK;
-    };
+    StatementRefusal refusal({s.year});
     const std::function<void(int)> arms[] = {
         [&](int n) { s.year.exec("UPDATE fault SET n = ?", {n}); },
-        [&](int n) { refusal = {n, 0}; },
+        [&](int n) { refusal.arm(n); },
     };
-    sqlite3_set_authorizer(s.year.handle(), +authorize, &refusal);
     for (const auto& arm : arms) {
         // The edit as the form holds it after showing the document as it now is.
         ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx));
@@ -358,7 +347,6 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             EXPECT_GT(faults, 10);
         }
     }
-    sqlite3_set_authorizer(s.year.handle(), nullptr, nullptr);
 }
 
 TEST_F(StoreTest, ReadingBackShowsTheLinesWithTheirProductsAndTheKindsFields)

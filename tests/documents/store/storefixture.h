@@ -9,6 +9,7 @@
 #include "support/session.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace storetest {
 
@@ -103,6 +104,41 @@ inline QStringList storeRows(const db::Connection& year)
         }
     return out;
 }
+
+// Refuses the n-th statement (a read or a write) run on the connections watched, counted from
+// arm(n); arm(-1) refuses none. Stops watching when it goes.
+class StatementRefusal {
+public:
+    explicit StatementRefusal(const QList<db::Connection>& watched) : m_watched(watched)
+    {
+        for (const db::Connection& cn : m_watched)
+            sqlite3_set_authorizer(cn.handle(), &StatementRefusal::authorize, this);
+    }
+    ~StatementRefusal()
+    {
+        for (const db::Connection& cn : m_watched)
+            sqlite3_set_authorizer(cn.handle(), nullptr, nullptr);
+    }
+    StatementRefusal(const StatementRefusal&) = delete;
+    StatementRefusal& operator=(const StatementRefusal&) = delete;
+    void arm(int n)
+    {
+        m_n = n;
+        m_seen = 0;
+    }
+
+private:
+    static int authorize(void* p, int action, const char*, const char*, const char*, const char*)
+    {
+        auto* r = static_cast<StatementRefusal*>(p);
+        const bool statement = action == SQLITE_SELECT || action == SQLITE_INSERT || action == SQLITE_UPDATE
+            || action == SQLITE_DELETE;
+        return statement && r->m_n > 0 && ++r->m_seen == r->m_n ? SQLITE_DENY : SQLITE_OK;
+    }
+    QList<db::Connection> m_watched;
+    int m_n = -1;
+    int m_seen = 0;
+};
 
 class StoreTest : public ::testing::Test {
 protected:
