@@ -73,6 +73,9 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
 
     ui::setCausesValidation(CmdCancel, false);
     ui::setCausesValidation(CmdClose, false);
+    m_lines->setContext([this] {
+        return LineContext{DTPDate->value(), qint64(text::val(ui::tag(TxtParty))), m_doc.spId, m_doc.sttsId};
+    });
 
     for (QLineEdit* box : {TxtDocPrefix, TxtDocNo, TxtParty, TxtOrderNo, txtInvNo, txtTnpt, txtDCNo, txtLRNo, txtVehNo})
         SelectAllText(box);
@@ -134,7 +137,6 @@ void StockDocumentForm::buildLayout()
     using namespace ui::layout;
     QWidget* fg = m_lines->widget();
     QWidget* fgExtra = m_extras->widget();
-    fg->setFont(QFont(QStringLiteral("Verdana")));
     CboParty->setStyle(ui::ComboBox::DropDown);
     Column{
         Grid{Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")), cmdUp, cmdDown,
@@ -153,6 +155,7 @@ void StockDocumentForm::buildLayout()
              Field(QStringLiteral("Vehicle No."), txtVehNo, QStringLiteral("lblVehNo")),
              Field(QStringLiteral("Transport Name"), txtTnpt, QStringLiteral("lblTnpt")), br},
         fg,
+        Row{Stretch{}, Field(QStringLiteral("Net"), LblNet, QStringLiteral("lblNet"))},
         Row{fgExtra, Column{Field(QStringLiteral("Narration"), txtRmk, QStringLiteral("lblRmk"))}},
         Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{},
             CmdLink},
@@ -163,6 +166,11 @@ void StockDocumentForm::buildLayout()
                            "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdNew", "CmdEdit", "CmdDelete", "CmdSearch",
                            "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"});
     applyHeaderVariant();
+    ui::setTag(LblNet, QLatin1String(ui::Val));
+    LblNet->setMinimumWidth(ui::twips(1300));
+    LblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : {LblNet, findChild<QLabel*>(QStringLiteral("lblNet"))})
+        l->setVisible(m_kind.dispatchGrid.showsNet);
 }
 
 // The kind's captions, and the optional boxes it shows.

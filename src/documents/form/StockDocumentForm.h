@@ -51,6 +51,7 @@ public:
     QLineEdit* txtVehNo = ui::make<QLineEdit>(this, "txtVehNo");
     QLineEdit* txtTnpt = ui::make<QLineEdit>(this, "txtTnpt");
     QPlainTextEdit* txtRmk = ui::make<QPlainTextEdit>(this, "txtRmk");
+    QLabel* LblNet = ui::make<QLabel>(this, "LblNet"); // the line grid's Net total, where the kind shows it
     QPushButton* CmdNew = ui::make<QPushButton>(this, "CmdNew", "&New");
     QPushButton* CmdEdit = ui::make<QPushButton>(this, "CmdEdit", "&Edit");
     QPushButton* CmdDelete = ui::make<QPushButton>(this, "CmdDelete", "&Delete");

@@ -1,130 +1,382 @@
 #include "documents/form/dispatchgrid.h"
 
+#include "core/forms/editdelete.h"
+#include "core/globals.h"
+#include "core/messages.h"
 #include "core/queries.h"
+#include "documents/form/productlines.h"
 #include "documents/store/gridrules.h"
+#include "masters/prdrate.h"
 #include "platform/text/values.h"
-#include "platform/ui/controls.h"
+#include "platform/ui/items.h"
 
-#include <cmath>
+#include <QLabel>
 
 namespace {
-enum Col { SrNo, Code, Name, PackNos, PackMethod, Qty, Unit, Rate, Amount, Remark, PrdId, UnitId, PackId, Source,
-           Balance, LinkRate };
+
+const QString LineTitle = QStringLiteral("Validation message");
+
+// A Pack Nos or a quantity as the cell keeps it: the shortest text of the value (10, 10.5).
+QString plain(double v)
+{
+    return QString::number(text::decimalValue(v), 'g', 15);
 }
 
-PlainDispatchGrid::PlainDispatchGrid(QWidget* parent, const db::Connection& masters, int newId)
-    : m_grid(new ui::EntryGrid(parent)), m_masters(masters), m_newId(newId)
+QString twoDecimals(double v)
 {
-    m_grid->setObjectName(QStringLiteral("Fg"));
-    ui::setTag(m_grid, QStringLiteral("NOENTER"));
-    const auto number = [this](const char* caption) {
-        return ui::GridColumn{.caption = QString::fromLatin1(caption), .width = ui::twips(1100),
-                              .alignment = Qt::AlignRight, .editor = ui::ColumnEditor::Text,
-                              .keys = ui::EditorKeys::Number,
-                              .commit = [this](ui::GridCommit& c) {
-                                  m_grid->setTextMatrix(c.row, c.col, c.cellText);
-                                  showAmount(c.row);
-                                  return true;
-                              }};
+    return FormatDecimal(v, 0);
+}
+
+} // namespace
+
+DispatchGrid::DispatchGrid(QWidget* parent, const DocumentKindSettings& kind)
+    : ui::EntryGrid(parent)
+    , CboPrd(new ui::GridComboEditor(this))
+    , CboPack(new ui::GridComboEditor(this))
+    , CboUnit(new ui::GridComboEditor(this))
+    , m_kind(kind)
+{
+    CboPack->setObjectName(QStringLiteral("CboPack"));
+    productlines::wireGrid(
+        *this, CboPrd, CboUnit, ColPrdId, [this](int row, int col) { return mayOpen(row, col); },
+        [this](int row) { return ValidateGridRow(row); }, [this](int row) { DeleteGridRow(row); });
+    SetupGrid();
+}
+
+void DispatchGrid::SetupGrid()
+{
+    using ui::ColumnEditor;
+    using ui::EditorKeys;
+    const DispatchGridSettings& g = m_kind.dispatchGrid;
+    if (g.verdana) {
+        QFont f = font();
+        f.setFamily(QStringLiteral("Verdana"));
+        setFont(f);
+    }
+    using Rule = bool (DispatchGrid::*)(ui::GridCommit&);
+    const auto rule = [this](Rule r) { return [this, r](ui::GridCommit& c) { return (this->*r)(c); }; };
+    // The captions' blanks give the columns their widths; numbers stand to the right.
+    const auto caption = [](const char* text, int width, bool right = false) {
+        const QString t = QString::fromLatin1(text);
+        return right ? t.rightJustified(width) : t.leftJustified(width);
     };
-    m_grid->setColumns(QStringLiteral("Sr."),
-                       {{.caption = QStringLiteral("Prod.Code"), .width = ui::twips(1200), .editor = ui::ColumnEditor::Text,
-                         .commit = [this](ui::GridCommit& c) { return findProduct(c); }},
-                        {.caption = QStringLiteral("Product Name"), .width = ui::twips(2600), .locked = true},
-                        {.caption = QStringLiteral("Pack Nos"), .width = ui::twips(900), .editor = ui::ColumnEditor::Text},
-                        {.caption = QStringLiteral("Pack Method"), .width = ui::twips(1100), .locked = true},
-                        number("Qty"),
-                        {.caption = QStringLiteral("Unit"), .width = ui::twips(700), .locked = true},
-                        number("Rate"),
-                        {.caption = QStringLiteral("Amount"), .width = ui::twips(1100), .alignment = Qt::AlignRight,
-                         .locked = true},
-                        {.caption = QStringLiteral("Remark"), .width = ui::twips(1500), .editor = ui::ColumnEditor::Text},
-                        {.caption = QStringLiteral("PrdId"), .hidden = true},
-                        {.caption = QStringLiteral("UnitId"), .hidden = true},
-                        {.caption = QStringLiteral("PackId"), .hidden = true},
-                        {.caption = QStringLiteral("Source"), .hidden = true},
-                        {.caption = QStringLiteral("Balance"), .hidden = true},
-                        {.caption = QStringLiteral("LinkRate"), .hidden = true}});
-    m_grid->setEditableHook([this](int row, int col) {
-        if (m_linked && col == Code)
-            return false;
-        return col == Code || !m_grid->textMatrix(row, PrdId).isEmpty();
-    });
+    const auto number = [&](const QString& text, Rule r) {
+        return ui::GridColumn{.caption = text, .alignment = Qt::AlignRight, .editor = ColumnEditor::Text,
+                              .keys = EditorKeys::Number, .commit = rule(r)};
+    };
+    const ui::GridColumn id{.caption = QStringLiteral("   "), .hidden = true};
+    QList<ui::GridColumn> columns = {
+        {.caption = caption("Prod.Code", g.codeWidth), .editor = ColumnEditor::Text,
+         .commit = rule(&DispatchGrid::CommitProductCode)},
+        {.caption = caption("Product Name", 98), .editor = ColumnEditor::Combo, .combo = CboPrd, .dataCol = ColPrdId,
+         .commitWhenLeft = true, .commit = rule(&DispatchGrid::CommitProductName)},
+        number(caption("Pack Nos", 8), &DispatchGrid::CommitPackNos),
+        {.caption = caption("Pack Method", 20), .editor = ColumnEditor::Combo, .combo = CboPack,
+         .commit = rule(&DispatchGrid::CommitPack)},
+        number(caption("Qty", 16, true), &DispatchGrid::CommitIssueQty),
+        {.caption = caption("Units", 18), .editor = ColumnEditor::Combo, .combo = CboUnit, .dataCol = ColUnitId,
+         .commitWhenLeft = true, .commit = rule(&DispatchGrid::CommitUnit)},
+        number(caption("Rate", 24, true), &DispatchGrid::CommitRate),
+        number(caption("Amount", 25, true), &DispatchGrid::CommitAmount),
+        {.caption = caption("Remark", 23), .editor = ColumnEditor::Text, .commit = rule(&DispatchGrid::CommitRemark)},
+        id, id, id, id, id, id,
+    };
+    for (int c : g.hiddenColumns)
+        columns[c - 1].hidden = true;
+    setColumns(QStringLiteral("Sr."), columns);
+    setCurrentCellColor(ui::CurrentCellColor);
 }
 
-bool PlainDispatchGrid::findProduct(ui::GridCommit& c)
+db::Error DispatchGrid::LoadLists()
 {
-    const std::optional<ProductForLine> p = ProductByCode(m_masters, m_newId, c.text);
-    if (!p)
-        return false;
-    c.cellText = p->code;
-    m_grid->setTextMatrix(c.row, PrdId, QString::number(p->productId));
-    m_grid->setTextMatrix(c.row, Name, p->name);
-    m_grid->setTextMatrix(c.row, UnitId, p->unitId ? QString::number(p->unitId) : QString());
-    m_grid->setTextMatrix(c.row, Unit, p->unitName);
-    m_grid->ensureEntryRow();
-    return true;
+    db::Error e = productlines::loadLists(CboPrd, CboUnit, m_files.masters, m_files.newId);
+    CboPack->clear();
+    if (db::Error p = ui::fillItems(CboPack, m_files.masters,
+                                    QStringLiteral("SELECT COALESCE(PackType, ''), TypeId FROM PackMst ORDER BY PackType"));
+        p && !e)
+        e = p;
+    return e;
 }
 
-void PlainDispatchGrid::showAmount(int row)
+void DispatchGrid::LoadStockSettings(const db::Connection& sys)
 {
-    m_grid->setTextMatrix(row, Amount, FormatDecimal(text::val(m_grid->textMatrix(row, Qty)) * text::val(m_grid->textMatrix(row, Rate)), 0));
+    if (m_kind.dispatchGrid.stockSetting)
+        m_stkCtrl = ::LoadStockSettings(sys, m_files.newId);
 }
 
-QList<StockLine> PlainDispatchGrid::lines() const
+LineContext DispatchGrid::context() const
+{
+    return m_context ? m_context() : LineContext{};
+}
+
+bool DispatchGrid::hasProduct(int row) const
+{
+    return !textMatrix(row, ColPrdId).isEmpty();
+}
+
+DispatchAmounts DispatchGrid::amounts(int row) const
+{
+    return {text::val(textMatrix(row, ColQty)), text::val(textMatrix(row, ColRate)),
+            text::val(textMatrix(row, ColAmount))};
+}
+
+QList<StockLine> DispatchGrid::lines() const
 {
     QList<StockLine> out;
-    for (int r = 1; r < m_grid->rows(); ++r) {
-        if (m_grid->rowIsEmpty(r) || m_grid->textMatrix(r, PrdId).isEmpty())
+    for (int r = 1; r < rows(); ++r) {
+        if (!hasProduct(r))
             continue;
         StockLine l;
-        l.srNo = int(text::val(m_grid->textMatrix(r, SrNo)));
-        l.prdCode = m_grid->textMatrix(r, Code);
-        l.prdName = m_grid->textMatrix(r, Name);
-        l.artNo = text::val(m_grid->textMatrix(r, PackNos));
-        l.packName = m_grid->textMatrix(r, PackMethod);
-        l.qty = text::val(m_grid->textMatrix(r, Qty));
-        l.unitName = m_grid->textMatrix(r, Unit);
-        l.rate = text::val(m_grid->textMatrix(r, Rate));
-        l.remark = m_grid->textMatrix(r, Remark);
-        l.prdId = qint64(text::val(m_grid->textMatrix(r, PrdId)));
-        l.unitId = qint64(text::val(m_grid->textMatrix(r, UnitId)));
-        l.packId = qint64(text::val(m_grid->textMatrix(r, PackId)));
-        l.sourceOfferId = qint64(text::val(m_grid->textMatrix(r, Source)));
-        l.linkBalance = text::val(m_grid->textMatrix(r, Balance));
+        l.srNo = int(text::val(textMatrix(r, 0)));
+        l.prdCode = textMatrix(r, ColCode);
+        l.prdName = textMatrix(r, ColName);
+        l.artNo = text::val(textMatrix(r, ColPackNos));
+        l.packName = textMatrix(r, ColPack);
+        l.qty = text::val(textMatrix(r, ColQty));
+        l.unitName = textMatrix(r, ColUnit);
+        l.rate = text::val(textMatrix(r, ColRate));
+        l.amount = text::val(textMatrix(r, ColAmount));
+        l.remark = textMatrix(r, ColRemark);
+        l.prdId = qint64(text::val(textMatrix(r, ColPrdId)));
+        l.unitId = qint64(text::val(textMatrix(r, ColUnitId)));
+        l.packId = qint64(text::val(textMatrix(r, ColPackId)));
+        l.sourceOfferId = qint64(text::val(textMatrix(r, ColSource)));
+        l.linkBalance = text::val(textMatrix(r, ColBalance));
+        l.linkRate = text::val(textMatrix(r, ColLinkRate));
         out << l;
     }
     return out;
 }
 
-void PlainDispatchGrid::setLines(const QList<StockLine>& lines)
+void DispatchGrid::setLines(const QList<StockLine>& lines)
 {
-    m_grid->setRows(1);
-    m_grid->setRows(int(lines.size()) + 1);
+    clear();
+    setRows(lines.size() + 2);
     for (int i = 0; i < lines.size(); ++i) {
-        const StockLine& l = lines.at(i);
+        const StockLine& l = lines[i];
         const int r = i + 1;
-        const QString rate = FormatDecimal(l.rate, 0);
-        m_grid->setTextMatrix(r, SrNo, QString::number(l.srNo));
-        m_grid->setTextMatrix(r, Code, l.prdCode);
-        m_grid->setTextMatrix(r, Name, l.prdName);
-        m_grid->setTextMatrix(r, PackNos, QString::number(l.artNo, 'g', 15));
-        m_grid->setTextMatrix(r, PackMethod, l.packName);
-        m_grid->setTextMatrix(r, Qty, QString::number(l.qty, 'g', 15));
-        m_grid->setTextMatrix(r, Unit, l.unitName);
-        m_grid->setTextMatrix(r, Rate, rate);
-        m_grid->setTextMatrix(r, Amount, FormatDecimal(l.qty * l.rate, 0));
-        m_grid->setTextMatrix(r, Remark, l.remark);
-        m_grid->setTextMatrix(r, PrdId, QString::number(l.prdId));
-        m_grid->setTextMatrix(r, UnitId, QString::number(l.unitId));
-        m_grid->setTextMatrix(r, PackId, QString::number(l.packId));
-        m_grid->setTextMatrix(r, LinkRate, rate);
+        setTextMatrix(r, 0, QString::number(r));
+        setTextMatrix(r, ColCode, l.prdCode);
+        setTextMatrix(r, ColName, l.prdName);
+        setTextMatrix(r, ColPackNos, l.artNo ? plain(l.artNo) : QString());
+        setTextMatrix(r, ColPack, l.packName);
+        setTextMatrix(r, ColQty, plain(l.qty));
+        setTextMatrix(r, ColUnit, l.unitName);
+        setTextMatrix(r, ColRate, twoDecimals(l.rate));
+        // A line that brings no amount of its own shows quantity x rate.
+        setTextMatrix(r, ColAmount, twoDecimals(l.amount ? l.amount : l.qty * l.rate));
+        setTextMatrix(r, ColRemark, l.remark);
+        setTextMatrix(r, ColPrdId, QString::number(l.prdId));
+        setTextMatrix(r, ColUnitId, QString::number(l.unitId));
+        setTextMatrix(r, ColPackId, l.packId ? QString::number(l.packId) : QString());
+        // Only a line drawn from a link has its source and balance.
+        setTextMatrix(r, ColSource, l.sourceOfferId ? QString::number(l.sourceOfferId) : QString());
+        setTextMatrix(r, ColBalance, l.sourceOfferId ? plain(l.linkBalance) : QString());
+        setTextMatrix(r, ColLinkRate, twoDecimals(l.linkRate ? l.linkRate : l.rate));
     }
-    m_grid->ensureEntryRow();
+    setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
+    RecalcTotal();
 }
 
-void PlainDispatchGrid::setCurrentRow(int row)
+void DispatchGrid::clearLines()
 {
-    if (row > 0 && row < m_grid->rows())
-        m_grid->setRow(row);
+    clear();
+    m_netTotal = 0; // the form's clearing empties the label
+}
+
+bool DispatchGrid::mayOpen(int row, int col)
+{
+    if (m_linked && (col == ColCode || col == ColName || col == ColAmount))
+        return false;
+    // A linked line's rate is changed only with the password, asked for each key.
+    if (m_linked && col == ColRate && !CheckEditDeletePassword(m_files.userId))
+        return false;
+    if (col >= ColPackNos && !hasProduct(row)) {
+        ShowMessage(QStringLiteral("Please select the product first."), MsgInformation, LineTitle);
+        return false;
+    }
+    if (col >= ColUnit && text::val(textMatrix(row, ColQty)) <= 0) {
+        ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, LineTitle);
+        return false;
+    }
+    return true;
+}
+
+void DispatchGrid::fillProduct(int row, const ProductForLine& p)
+{
+    setTextMatrix(row, ColPrdId, QString::number(p.productId));
+    setTextMatrix(row, ColUnitId, QString::number(p.unitId));
+    setTextMatrix(row, ColUnit, p.unitName);
+}
+
+bool DispatchGrid::CommitProductCode(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
+        return true;
+    }
+    const std::optional<ProductForLine> p = ProductByCode(m_files.masters, m_files.newId, c.text);
+    if (!p)
+        return false;
+    // The product and its unit only: quantity, rate and amount stay as they were.
+    fillProduct(c.row, *p);
+    setTextMatrix(c.row, ColName, p->name);
+    return true; // the code cell keeps the text as typed
+}
+
+bool DispatchGrid::CommitProductName(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        productlines::emptyName(*this, c, ColPrdId, [this](int row) { DeleteGridRow(row); });
+        return true;
+    }
+    const std::optional<ProductForLine> p = ProductByName(m_files.masters, m_files.newId, c.text);
+    if (!p)
+        return false;
+    fillProduct(c.row, *p);
+    setTextMatrix(c.row, ColCode, p->code);
+    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_kind.dispatchGrid.nameEnterQuantity
+                                                                     : QStringLiteral("1"));
+    // The party's sale rate on the note's date, else the general one.
+    const LineContext ctx = context();
+    db::Error e;
+    const double rate = GetProductRate(ctx.date, p->productId, ctx.partyId, 2, &e);
+    if (e)
+        ShowMessage(QStringLiteral("(Product rate) ") + e.description, MsgInformation,
+                    QStringLiteral("Informative message"));
+    setTextMatrix(c.row, ColRate, twoDecimals(rate));
+    setTextMatrix(c.row, ColAmount, twoDecimals(text::val(textMatrix(c.row, ColRate))));
+    RecalcTotal();
+    // The product found by its name is the line's, whichever list item the text matched.
+    c.listIndex = qMax(c.listIndex, 0);
+    c.itemData = p->productId;
+    return true; // the name cell keeps the text as typed
+}
+
+bool DispatchGrid::CommitPackNos(ui::GridCommit& c)
+{
+    if (c.text.isEmpty())
+        setTextMatrix(c.row, ColPackNos, QString());
+    else
+        c.cellText = plain(text::val(c.text));
+    return true;
+}
+
+bool DispatchGrid::CommitPack(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        // The line has no packing method.
+        setTextMatrix(c.row, ColPack, QString());
+        setTextMatrix(c.row, ColPackId, QString());
+        return true;
+    }
+    // A name not in the master leaves the line's method as it was, shown and kept alike.
+    const qint64 id = PackTypeId(m_files.masters, c.text);
+    if (id < 1)
+        return false;
+    setTextMatrix(c.row, ColPackId, QString::number(id));
+    return true; // the cell keeps the text as typed
+}
+
+bool DispatchGrid::CommitIssueQty(ui::GridCommit& c)
+{
+    const LineContext ctx = context();
+    IssueCheck check;
+    check.year = m_files.year;
+    check.newId = m_files.newId;
+    check.oldId = m_files.oldId;
+    check.date = ctx.date;
+    check.prdId = qint64(text::val(textMatrix(c.row, ColPrdId)));
+    check.storedId = ctx.storedId;
+    check.control = m_kind.dispatchGrid.stockSetting ? StockControlOf(m_stkCtrl) : StockControl::Refuse;
+    check.fromLink = ctx.sttsId == u"2";
+    check.linkBalance = text::val(textMatrix(c.row, ColBalance));
+    DispatchAmounts a = amounts(c.row);
+    if (!::CommitIssueQty(a, text::val(c.text), check))
+        return false;
+    c.cellText = plain(a.qty);
+    setTextMatrix(c.row, ColAmount, twoDecimals(a.amount));
+    RecalcTotal();
+    return true;
+}
+
+bool DispatchGrid::CommitUnit(ui::GridCommit& c)
+{
+    if (!productlines::commitUnit(*this, c, ColUnit, ColUnitId, m_files.masters))
+        return false;
+    const int to = m_kind.dispatchGrid.unitEnterColumn;
+    if (!c.text.isEmpty() && c.reason == ui::CommitReason::Enter && to > 0) {
+        // Enter goes on to the kind's own column, not the next one.
+        setTextMatrix(c.row, ColUnit, c.cellText);
+        setTextMatrix(c.row, ColUnitId, QString::number(c.itemData));
+        abandonEdit();
+        setCol(to);
+    }
+    return true;
+}
+
+bool DispatchGrid::CommitRate(ui::GridCommit& c)
+{
+    return commitValue(c, ::CommitRate);
+}
+
+bool DispatchGrid::CommitAmount(ui::GridCommit& c)
+{
+    return commitValue(c, ::CommitAmount);
+}
+
+bool DispatchGrid::commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double))
+{
+    DispatchAmounts a = amounts(c.row);
+    if (!rule(a, text::val(c.text)))
+        return false;
+    // Both cells as the rule left them, the typed one included (the total reads it).
+    setTextMatrix(c.row, ColRate, twoDecimals(a.rate));
+    setTextMatrix(c.row, ColAmount, twoDecimals(a.amount));
+    c.cellText = textMatrix(c.row, c.col);
+    RecalcTotal();
+    return true;
+}
+
+bool DispatchGrid::CommitRemark(ui::GridCommit& c)
+{
+    if (c.text.isEmpty())
+        setTextMatrix(c.row, ColRemark, QString());
+    return true;
+}
+
+bool DispatchGrid::ValidateGridRow(int row)
+{
+    const DispatchAmounts a = amounts(row);
+    const DispatchRow line{hasProduct(row), a.qty, a.amount, a.rate, text::val(textMatrix(row, ColLinkRate)),
+                           textMatrix(row, ColRemark)};
+    return ValidateDispatchRow(line, m_kind.rules.amountRule, context().sttsId == u"2");
+}
+
+void DispatchGrid::DeleteGridRow(int row)
+{
+    productlines::removeLine(*this, row);
+    RecalcTotal();
+}
+
+void DispatchGrid::RecalcTotal()
+{
+    QStringList cells;
+    for (int r = 1; r < rows(); ++r)
+        cells << textMatrix(r, ColAmount);
+    m_netTotal = NetTotal(cells);
+    if (m_net)
+        m_net->setText(twoDecimals(m_netTotal));
+}
+
+std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)
+{
+    auto grid = std::make_unique<DispatchGrid>(form, kind);
+    grid->setFiles({cnMaster, cnYear, gNewId, gOldId, gUserId});
+    grid->setNetLabel(form->findChild<QLabel*>(QStringLiteral("LblNet")));
+    if (const db::Error e = grid->LoadLists())
+        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
+                    QStringLiteral("Informative message"));
+    grid->LoadStockSettings(cnSys);
+    return grid;
 }

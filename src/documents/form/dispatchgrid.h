@@ -1,31 +1,105 @@
 #pragma once
-// A plain stand-in for the dispatch line grid behind the form's line-grid interface: product by
-// code, Pack Nos, quantity, rate and remark as typed, the amount worked out. The packing method,
-// the stock control and the grid keys of the dispatch notes come with the full grid.
+// The dispatch line grid `Fg` of the goods dispatch notes: one product per line with its packing,
+// quantity, rate, amount and remark, entered through the floating editors `txtGrid` (code, Pack
+// Nos, quantity, rate, amount, remark), `CboPrd` (product name), `CboPack` (packing method) and
+// `CboUnit` (unit). A typed quantity is held against the stock on hand and, on a note drawn from a
+// link, against the line's balance; the amounts make the Net total. One class serves the six
+// kinds, told apart by their DispatchGridSettings.
 
 #include "documents/form/linegrid.h"
+#include "documents/store/dispatchrules.h"
+#include "documents/store/kindsettings.h"
 #include "platform/db/connection.h"
 #include "platform/ui/gridmodel.h"
 
-class PlainDispatchGrid : public DocumentLineGrid {
+#include <memory>
+
+class QLabel;
+
+class DispatchGrid : public ui::EntryGrid, public DocumentLineGrid {
+    Q_OBJECT
 public:
-    PlainDispatchGrid(QWidget* parent, const db::Connection& masters, int newId);
-    QWidget* widget() override { return m_grid; }
+    // Columns 10 to 15 are hidden; the kind hides some of 7 to 9 as well.
+    enum Column {
+        ColCode = 1, ColName, ColPackNos, ColPack, ColQty, ColUnit, ColRate, ColAmount, ColRemark,
+        ColPrdId, ColUnitId, ColPackId, ColSource, ColBalance, ColLinkRate,
+    };
+
+    // The parent is the form: the editors float over the grid on it.
+    DispatchGrid(QWidget* parent, const DocumentKindSettings& kind);
+
+    ui::GridComboEditor* CboPrd;
+    ui::GridComboEditor* CboPack;
+    ui::GridComboEditor* CboUnit;
+
+    // Where the look-ups and the stock test read: the masters file and the company whose products
+    // they find, the year file and year, and the user asked for the password.
+    struct Files {
+        db::Connection masters;
+        db::Connection year;
+        int newId = 0;
+        int oldId = 0;
+        int userId = 0;
+    };
+    void setFiles(const Files& files) { m_files = files; }
+    // The product, unit and packing lists. A failed query leaves its list empty and is returned.
+    db::Error LoadLists();
+    // The stock-control setting (intStkCtrl) of a kind that follows it, read once.
+    void LoadStockSettings(const db::Connection& sys);
+    // The label the Net total is written into (LblNet).
+    void setNetLabel(QLabel* label) { m_net = label; }
+    double netTotal() const { return m_netTotal; }
+
+    // DocumentLineGrid.
+    QWidget* widget() override { return this; }
     QList<StockLine> lines() const override;
     void setLines(const QList<StockLine>& lines) override;
-    void clearLines() override { m_grid->clear(); }
-    void setViewMode(bool on) override { m_grid->setViewMode(on); }
-    void setLinked(bool on) override { m_linked = on; }
-    bool commitPending() override { return m_grid->commitPending(); }
-    void setCurrentRow(int row) override;
-    void hideEditors() override { m_grid->abandonEdit(); }
-    ui::EntryGrid* grid() const { return m_grid; }
+    void clearLines() override;
+    void setViewMode(bool on) override { ui::EntryGrid::setViewMode(on); }
+    // blnLinked: the product and amount cells take no keys; the rate asks the password first.
+    void setLinked(bool linked) override { m_linked = linked; }
+    bool commitPending() override { return ui::EntryGrid::commitPending(); }
+    void setCurrentRow(int row) override { setRow(row); }
+    void hideEditors() override { abandonEdit(); }
+    void setContext(std::function<LineContext()> context) override { m_context = std::move(context); }
+
+    bool hasProduct(int row) const;
+
+    // The commit rule of each column, on the text typed (GridCommit::text); true accepts.
+    bool CommitProductCode(ui::GridCommit& c);
+    bool CommitProductName(ui::GridCommit& c);
+    bool CommitPackNos(ui::GridCommit& c);
+    bool CommitPack(ui::GridCommit& c);
+    bool CommitIssueQty(ui::GridCommit& c);
+    bool CommitUnit(ui::GridCommit& c);
+    bool CommitRate(ui::GridCommit& c);
+    bool CommitAmount(ui::GridCommit& c);
+    bool CommitRemark(ui::GridCommit& c);
+    // True when the row may be left; else says why.
+    bool ValidateGridRow(int row);
+    // Removes a line; the lines below move up, the numbers stay in order, the total follows.
+    void DeleteGridRow(int row);
+    // The Net total of the amounts, written into the Net label with two decimals.
+    void RecalcTotal();
 
 private:
-    bool findProduct(ui::GridCommit& c);
-    void showAmount(int row);
-    ui::EntryGrid* m_grid;
-    db::Connection m_masters;
-    int m_newId;
+    void SetupGrid();
+    bool mayOpen(int row, int col);
+    void fillProduct(int row, const struct ProductForLine& p);
+    bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
+    LineContext context() const;
+    DispatchAmounts amounts(int row) const;
+    void writeAmounts(int row, const DispatchAmounts& a);
+
+    DocumentKindSettings m_kind;
+    Files m_files;
+    std::function<LineContext()> m_context;
+    QLabel* m_net = nullptr;
+    double m_netTotal = 0;
+    int m_stkCtrl = 1;
     bool m_linked = false;
 };
+
+// The dispatch grid of a kind on the open company's files (cnMaster, cnYear, gNewId ...), its lists
+// filled (a list that could not be read is reported) and the form's LblNet its Net label.
+std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind);

@@ -1,21 +1,17 @@
 #include "documents/form/documentforms.h"
 
-#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/dispatchgrid.h"
 #include "documents/form/receiptgrid.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/grn/grnkinds.h"
 
-std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form)
-{
-    return std::make_unique<PlainDispatchGrid>(form, cnMaster, gNewId);
-}
-
 void registerDocumentForms(const AddForm& add)
 {
     for (const DocumentKindSettings& kind : plainGrnKinds())
         add(kind.formName, [kind](int) { return new StockDocumentForm(kind, MakeReceiptGrid); });
     for (const DocumentKindSettings& kind : dispatchKinds())
-        add(kind.formName, [kind](int) { return new StockDocumentForm(kind, MakeDispatchGrid); });
+        add(kind.formName, [kind](int) {
+            return new StockDocumentForm(kind, [kind](QWidget* form) { return MakeDispatchGrid(form, kind); });
+        });
 }

@@ -5,9 +5,19 @@
 
 #include "documents/store/stockdocument.h"
 
+#include <QDate>
 #include <QList>
+#include <functional>
 
 class QWidget;
+
+// What a line grid's rules read of the form around it, asked when they need it.
+struct LineContext {
+    QDate date;            // DTPDate
+    qint64 partyId = 0;    // TxtParty's tag (ActId); 0 no party
+    qint64 storedId = 0;   // lngTrnId: the stored document on the form; 0 for a new one
+    QString sttsId = QStringLiteral("1"); // strSttsId: "2" drawn from a link
+};
 
 class DocumentLineGrid {
 public:
@@ -30,6 +40,8 @@ public:
     virtual void setCurrentRow(int row) = 0;
     // Hides an open floating editor without committing it.
     virtual void hideEditors() = 0;
+    // Where the grid reads the form's date, party, document and link status.
+    virtual void setContext(std::function<LineContext()> context) { (void)context; }
 };
 
 class DocumentExtraGrid {

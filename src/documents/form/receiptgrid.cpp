@@ -2,12 +2,9 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "documents/form/productlines.h"
 #include "documents/store/gridrules.h"
 #include "platform/text/values.h"
-#include "platform/ui/events.h"
-#include "platform/ui/items.h"
-
-#include <QListView>
 
 namespace {
 
@@ -20,16 +17,9 @@ ReceiptGrid::ReceiptGrid(QWidget* parent)
     , CboPrd(new ui::GridComboEditor(this))
     , CboUnit(new ui::GridComboEditor(this))
 {
-    setObjectName(QStringLiteral("Fg"));
-    CboPrd->setObjectName(QStringLiteral("CboPrd"));
-    CboUnit->setObjectName(QStringLiteral("CboUnit"));
-    // A company's thousands of products: the dropped list lays out without measuring each.
-    if (auto* list = qobject_cast<QListView*>(CboPrd->view()))
-        list->setUniformItemSizes(true);
-    CboPrd->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setEditableHook([this](int row, int col) { return mayOpen(row, col); });
-    setRowCheck([this](int row) { return ValidateGridRow(row); });
-    ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) { askDelete(key); });
+    productlines::wireGrid(
+        *this, CboPrd, CboUnit, ColPrdId, [this](int row, int col) { return mayOpen(row, col); },
+        [this](int row) { return ValidateGridRow(row); }, [this](int row) { DeleteGridRow(row); });
     SetupGrid();
 }
 
@@ -41,16 +31,7 @@ void ReceiptGrid::setMasters(const db::Connection& masters, int companyId)
 
 db::Error ReceiptGrid::LoadLists()
 {
-    CboPrd->clear();
-    CboUnit->clear();
-    db::Error e = ui::fillItems(CboPrd, m_masters,
-                                QStringLiteral("SELECT PrdName, PrdId FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                {m_companyId});
-    if (db::Error u = ui::fillItems(CboUnit, m_masters,
-                                    QStringLiteral("SELECT UnitSName, UnitId FROM UnitMst ORDER BY UnitSName"));
-        u && !e)
-        e = u;
-    return e;
+    return productlines::loadLists(CboPrd, CboUnit, m_masters, m_companyId);
 }
 
 void ReceiptGrid::SetupGrid()
@@ -227,11 +208,7 @@ void ReceiptGrid::fillProduct(int row, const ProductForLine& p)
 bool ReceiptGrid::CommitProductCode(ui::GridCommit& c)
 {
     if (c.text.isEmpty()) {
-        // An emptied code takes its line away; the entry row only loses what was typed.
-        setTextMatrix(c.row, ColCode, QString());
-        setTextMatrix(c.row, ColName, QString());
-        if (c.row < rows() - 1)
-            DeleteGridRow(c.row);
+        productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
         return true;
     }
     const std::optional<ProductForLine> p = ProductByCode(m_masters, m_companyId, c.text);
@@ -245,14 +222,7 @@ bool ReceiptGrid::CommitProductCode(ui::GridCommit& c)
 bool ReceiptGrid::CommitProductName(ui::GridCommit& c)
 {
     if (c.text.isEmpty()) {
-        setTextMatrix(c.row, ColPrdId, QString());
-        setTextMatrix(c.row, ColName, QString());
-        if (c.reason == ui::CommitReason::Enter) {
-            // Enter keeps the line with its quantities; leaving the emptied name takes it away.
-            setTextMatrix(c.row, ColCode, QString());
-        } else if (c.row < rows() - 1) {
-            DeleteGridRow(c.row);
-        }
+        productlines::emptyName(*this, c, ColPrdId, [this](int row) { DeleteGridRow(row); });
         return true;
     }
     const std::optional<ProductForLine> p = ProductByName(m_masters, m_companyId, c.text);
@@ -268,17 +238,7 @@ bool ReceiptGrid::CommitProductName(ui::GridCommit& c)
 
 bool ReceiptGrid::CommitUnit(ui::GridCommit& c)
 {
-    if (c.text.isEmpty()) {
-        setTextMatrix(c.row, ColUnitId, QString());
-        setTextMatrix(c.row, ColUnit, QString());
-        return true;
-    }
-    const qint64 unitId = UnitByShortName(m_masters, c.text);
-    if (unitId < 1)
-        return false;
-    c.listIndex = qMax(c.listIndex, 0);
-    c.itemData = unitId;
-    return true; // the unit cell keeps the text as typed
+    return productlines::commitUnit(*this, c, ColUnit, ColUnitId, m_masters);
 }
 
 bool ReceiptGrid::ValidateGridRow(int row)
@@ -288,29 +248,8 @@ bool ReceiptGrid::ValidateGridRow(int row)
 
 void ReceiptGrid::DeleteGridRow(int row)
 {
-    if (editorBusy()) {
-        // From a commit rule: the editor closes as its commit ends; closing it here would pull the
-        // focus back from the control the user is leaving for.
-        removeItem(row);
-        for (int r = row; r < rows(); ++r)
-            setTextMatrix(r, 0, QString::number(r));
-        ensureEntryRow();
-    } else {
-        removeRow(row);
-    }
+    productlines::removeLine(*this, row);
     RecalcTotal();
-}
-
-void ReceiptGrid::askDelete(int& key)
-{
-    if (key != Qt::Key_Delete || viewMode() || (col() != ColCode && col() != ColName)
-        || text::val(textMatrix(row(), ColPrdId)) <= 0)
-        return;
-    key = 0;
-    if (ShowMessage(QStringLiteral("Are you sure to delete the product?"), MsgYesNo | MsgQuestion | MsgDefaultButton2)
-        == MsgYes)
-        DeleteGridRow(row());
-    setFocus();
 }
 
 std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form)

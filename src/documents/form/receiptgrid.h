@@ -74,7 +74,6 @@ public:
 
 private:
     bool mayOpen(int row, int col);
-    void askDelete(int& key);
     void fillProduct(int row, const struct ProductForLine& p);
     void writeQuantities(int row, int col, const ReceiptQuantities& before, const ReceiptQuantities& q);
 

@@ -85,22 +85,34 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
 
 QList<DocumentKindSettings> makeKinds()
 {
+    // The rejection notes go from the unit to the remark; the others back to the code.
+    DocumentKindSettings rej = gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3);
+    rej.dispatchGrid.unitEnterColumn = 9;
+    DocumentKindSettings lineRej = gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3);
+    lineRej.dispatchGrid.unitEnterColumn = 9;
     DocumentKindSettings prRet = gdn("frmGDNPrRet", 173, "GDN - Process & Return", Screen::ProcessReturn, 1);
     prRet.setsLastDocDate = true;
     prRet.presetsDates = true;
+    prRet.dispatchGrid.hiddenColumns = {7, 8, 9};
+    prRet.dispatchGrid.unitEnterColumn = 1;
+    prRet.dispatchGrid.stockSetting = true;
     DocumentKindSettings charge = gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3);
     charge.rules.keepsRates = true;
     charge.rules.stockLineUnit = false;
     charge.rules.amountRule = true;
+    charge.dispatchGrid.hiddenColumns = {};
+    charge.dispatchGrid.codeWidth = 23;
+    charge.dispatchGrid.verdana = true;
+    charge.dispatchGrid.showsNet = true;
     DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
     ret.partiesOfYear = true;
     ret.linkLoadedCaption = QStringLiteral("GDN - Returnable (Linked)");
-    return {gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
-            gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
-            prRet,
-            charge,
-            ret,
-            gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3)};
+    ret.dispatchGrid.unitEnterColumn = 1;
+    DocumentKindSettings onLoan = gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3);
+    onLoan.dispatchGrid.hiddenColumns = {7, 8, 9};
+    onLoan.dispatchGrid.unitEnterColumn = 1;
+    onLoan.dispatchGrid.nameEnterQuantity = QStringLiteral("1.00");
+    return {rej, lineRej, prRet, charge, ret, onLoan};
 }
 
 } // namespace

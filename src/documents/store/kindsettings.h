@@ -43,6 +43,18 @@ struct HeaderVariant {
     bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
 };
 
+// The dispatch line grid of a kind: what its six kinds do differently.
+struct DispatchGridSettings {
+    QList<int> hiddenColumns = {7, 8}; // besides the ids (10 to 15): rate and amount, remark
+    int codeWidth = 25;                // characters of the code column's caption, blanks included
+    bool verdana = false;              // the grid's font (and its text editor's)
+    int unitEnterColumn = 0;           // where Enter in the unit list moves; 0 the next column
+    QString nameEnterQuantity = QStringLiteral("1"); // the quantity Enter in the product list writes
+    // A quantity above the stock follows the company's stock-control setting; else it is refused.
+    bool stockSetting = false;
+    bool showsNet = false;             // the Net label is shown (the total is kept always)
+};
+
 // Which header boxes Load From Link fills from the source of the first line drawn, and how the
 // lines are drawn: the receipts' way, or one of the dispatch notes' three.
 enum class LinkCopy { Receipt, DispatchRejection, DispatchPlain, DispatchProcessReturn };
@@ -57,6 +69,7 @@ struct DocumentKindSettings {
     int transportMaxLength = 20;   // the longest transport name the box takes
     HeaderVariant header;
     KindRules rules;
+    DispatchGridSettings dispatchGrid;
     QString caption;           // "Vendor Return GRN"
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"

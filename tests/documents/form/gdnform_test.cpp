@@ -13,7 +13,7 @@
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
-#include "formfixture.h"
+#include "gdnfixture.h"
 #include "support/editpassword.h"
 
 #include <QLabel>
@@ -22,64 +22,26 @@ using namespace storetest;
 using uitest::key;
 using uitest::settle;
 using uitest::type;
+using G = DispatchGrid;
 
 namespace {
 
-class GdnForm : public DocumentFormTest {
+class GdnNotes : public GdnForm {
 protected:
-    void open(const QString& name) { openForm(*dispatchKind(name), MakeDispatchGrid); }
-    void closePopup()
+    void SetUp() override
     {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        settle();
+        GdnForm::SetUp();
+        stock(kBolt, 100);
     }
     QString label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    // Code, Pack Nos, quantity, rate, remark into the entry row, each closed with Enter.
-    void typeLine(const QStringList& cells)
-    {
-        grid()->setFocus();
-        grid()->setRow(grid()->rows() - 1);
-        grid()->setCol(1);
-        settle();
-        for (const QString& c : cells) {
-            type(c);
-            key(Qt::Key_Return);
-        }
-    }
-    // Prefix left with Tab (the next number proposed), number left with Tab, Yes to the question.
-    void startNew(const QString& prefix, const QString& expectedNumber)
-    {
-        ModalAnswerer boxes;
-        boxes.answer(ui::Answer::Yes);
-        enter(form->TxtDocPrefix, prefix);
-        EXPECT_EQ(form->TxtDocNo->text(), expectedNumber);
-        key(Qt::Key_Tab);
-        ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new delivery challan?"});
-        EXPECT_EQ(form->state(), "new");
-        form->DTPDate->setValue(QDate(2024, 6, 12));
-    }
-    void party()
-    {
-        enter(form->TxtParty, QStringLiteral("at1"));
-        closePopup();
-    }
     void series(const QList<int>& kinds)
     {
         for (int k : kinds)
             s.settings.exec(QStringLiteral("INSERT INTO GDNSr (NewId, GDNDocId) VALUES (?, ?)"), {s.newId(), k});
     }
-    void saveQuietly()
-    {
-        ModalAnswerer none;
-        uitest::click(form->CmdSave);
-        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
-        EXPECT_TRUE(form->blnSaved());
-    }
-
 };
 
-TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
+TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
 {
     struct Kind {
         const char* form;
@@ -118,9 +80,16 @@ TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
         party();
         form->txtInvNo->setText(QStringLiteral("INV'7"));
         form->txtDCNo->setText(QStringLiteral("DC 1"));
-        typeLine({"b1", "12-20", "4", "12.5", "top shelf"});
+        // The rate and remark where the kind shows them.
+        const QList<int> hidden = form->kind().dispatchGrid.hiddenColumns;
+        typeLine({{G::ColCode, "b1"}, {G::ColPackNos, "12/20"}, {G::ColQty, "4"}});
+        if (!hidden.contains(G::ColRate))
+            typeCell(1, G::ColRate, "12.5");
+        if (!hidden.contains(G::ColRemark))
+            typeCell(1, G::ColRemark, "top shelf");
         ASSERT_EQ(form->lineGrid()->lines().size(), 1);
-        EXPECT_EQ(grid()->textMatrix(1, 8), "50.00");
+        EXPECT_EQ(grid()->textMatrix(1, G::ColPackNos), "12");
+        EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), k.rate ? "50.00" : "0.00");
         saveQuietly();
 
         const auto sp = s.year.one("SELECT * FROM SP WHERE DocId = ?", {k.docId});
@@ -136,7 +105,7 @@ TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
         EXPECT_EQ(l->toDouble("Qty"), 4);
         EXPECT_EQ(l->toDouble("ArtNo"), 12);
         EXPECT_EQ(l->toDouble("Rate"), k.rate);
-        EXPECT_EQ(l->text("PrdExt3"), "top shelf");
+        EXPECT_EQ(l->text("PrdExt3"), hidden.contains(G::ColRemark) ? "" : "top shelf");
         EXPECT_EQ(s.year.scalar("SELECT Qty FROM SF2 WHERE SF1Id = (SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlFrTrnId = ?)",
                                 {sp->toInt("SPId")})
                       .toDouble(),
@@ -162,12 +131,12 @@ TEST_F(GdnForm, EachKindIsEnteredSavedAndOpenedAgain)
             EXPECT_EQ(form->CboType->currentText(), "SC");
         }
         EXPECT_EQ(grid()->textMatrix(1, 5), "4");
-        EXPECT_EQ(grid()->textMatrix(1, 9), "top shelf");
+        EXPECT_EQ(grid()->textMatrix(1, G::ColRemark), hidden.contains(G::ColRemark) ? "" : "top shelf");
         EXPECT_EQ(grid()->rows(), 3);
     }
 }
 
-TEST_F(GdnForm, EachDispatchMenuItemOpensItsKindOfTheOneForm)
+TEST_F(GdnNotes, EachDispatchMenuItemOpensItsKindOfTheOneForm)
 {
     registerDocumentForms(registerForm);
     QSet<int> opened;
@@ -189,13 +158,13 @@ TEST_F(GdnForm, EachDispatchMenuItemOpensItsKindOfTheOneForm)
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->linkedCaption, "ON LOAN GOODS DISPATCH NOTE   (Linked)");
 }
 
-TEST_F(GdnForm, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
+TEST_F(GdnNotes, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
 {
     ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
     open(QStringLiteral("frmGDNCharge"));
     startNew(QStringLiteral("E"), QStringLiteral("1"));
     party();
-    typeLine({"b1", "2", "3", "10"});
+    typeLine({{G::ColCode, "b1"}, {G::ColPackNos, "2"}, {G::ColQty, "3"}, {G::ColRate, "10"}});
     saveQuietly();
     const auto before = s.year.one("SELECT SP.SPId, SF1Id FROM SP, SF1 WHERE SF1.DocId = SP.DocId");
     ASSERT_TRUE(before);
@@ -228,19 +197,19 @@ TEST_F(GdnForm, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
     EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SF2").toInt(), 1);
 }
 
-TEST_F(GdnForm, TwoKindsOfOneSeriesAreNumberedInTurn)
+TEST_F(GdnNotes, TwoKindsOfOneSeriesAreNumberedInTurn)
 {
     series({156, 157});
     open(QStringLiteral("frmGDNRej"));
     startNew(QStringLiteral("S"), QStringLiteral("1"));
     party();
-    typeLine({"b1", "1", "2"});
+    typeLine({{G::ColCode, "b1"}, {G::ColPackNos, "1"}, {G::ColQty, "2"}});
     saveQuietly();
 
     open(QStringLiteral("frmGDNCharge"));
     startNew(QStringLiteral("s"), QStringLiteral("2"));
     party();
-    typeLine({"b1", "1", "2", "3"});
+    typeLine({{G::ColCode, "b1"}, {G::ColPackNos, "1"}, {G::ColQty, "2"}, {G::ColRate, "3"}});
     saveQuietly();
     EXPECT_EQ(s.year.scalar("SELECT DocNo FROM SP WHERE DocId = 157").toInt(), 2);
 
@@ -263,7 +232,7 @@ TEST_F(GdnForm, TwoKindsOfOneSeriesAreNumberedInTurn)
     EXPECT_EQ(form->TxtDocNo->text(), "1");
 }
 
-TEST_F(GdnForm, TheChecksMessagesOnTheChargeableNote)
+TEST_F(GdnNotes, TheChecksMessagesOnTheChargeableNote)
 {
     open(QStringLiteral("frmGDNCharge"));
     startNew(QString(), QStringLiteral("1"));
@@ -275,17 +244,18 @@ TEST_F(GdnForm, TheChecksMessagesOnTheChargeableNote)
         EXPECT_EQ(boxes.seen()[0].title, "Validation message");
     }
     party();
-    typeLine({"b1", "", "5"}); // no rate
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "5"}}); // no rate
+    // The line without an amount cannot be left, for Save neither.
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::Ok);
     uitest::click(form->CmdSave);
-    EXPECT_EQ(boxes.texts(), QStringList{"Amount can not be zero."});
-    EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
+    EXPECT_EQ(boxes.texts(), QStringList{"Amount should not be zero."});
+    EXPECT_EQ(boxes.seen()[0].title, "Validation message");
     EXPECT_EQ(ui::controlOf(uitest::focused()), grid());
     EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SP").toInt(), 0);
 }
 
-TEST_F(GdnForm, ANewPartyIsOfferedWithTheGroupOfTheDispatchNotes)
+TEST_F(GdnNotes, ANewPartyIsOfferedWithTheGroupOfTheDispatchNotes)
 {
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->newPartyGroupId, 4);
     open(QStringLiteral("frmGDNReturn"));

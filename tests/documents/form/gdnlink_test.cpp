@@ -3,6 +3,7 @@
 // password and the links' word; the extra fields of a dispatch kind.
 
 #include "documents/form/StockDocumentForm.h"
+#include "documents/form/dispatchgrid.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/linkfixture.h"
@@ -63,6 +64,12 @@ protected:
     {
         openForm(*dispatchKind(QString::fromLatin1(name)),
                  [](QWidget* f) { return std::make_unique<LinesKept>(f); });
+    }
+    // The kind's own dispatch grid, typed into.
+    void openWithGrid(const char* name)
+    {
+        const DocumentKindSettings kind = *dispatchKind(QString::fromLatin1(name));
+        openForm(kind, [kind](QWidget* f) { return MakeDispatchGrid(f, kind); });
     }
     LinesKept* lines() const { return static_cast<LinesKept*>(form->lineGrid()); }
     qint64 source(int kind, int target) { return offeredSource(s, ctx, kind, target); }
@@ -398,6 +405,55 @@ TEST_F(GdnLink, TheExtraFieldsOfADispatchKindAreCheckedAndStored)
     EXPECT_EQ(s.year.all("SELECT SPFldId, SpFldVal FROM SpFldDet ORDER BY SpFldDetId").size(), 2);
     EXPECT_EQ(s.year.scalar("SELECT SpFldVal FROM SpFldDet WHERE SPFldId = ?", {seal}).toString(), "S9");
     EXPECT_EQ(s.year.scalar("SELECT SpFldVal FROM SpFldDet WHERE SPFldId = ?", {boxes}).toString(), "12");
+}
+
+// On the dispatch grid, a line drawn from a link takes no more than the stock, then no more than
+// its balance; its product stays; the note is saved with what was typed.
+TEST_F(GdnLink, TheGridHoldsALinkedQuantityToTheStockThenToItsBalance)
+{
+    const qint64 offer = source(166, 156);
+    const qint64 def = s.year.scalar("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?", {offer}).toLongLong();
+    openWithGrid("frmGDNRej");
+    startNew();
+    loadFromLink(def);
+    auto* Fg = qobject_cast<DispatchGrid*>(form->lineGrid()->widget());
+    ASSERT_TRUE(Fg);
+    ASSERT_EQ(Fg->rows(), 4);
+    EXPECT_EQ(Fg->textMatrix(1, DispatchGrid::ColBalance), "8");
+    auto typeQty = [&](const QString& q) {
+        Fg->setFocus();
+        Fg->setCurrentCell(1, DispatchGrid::ColQty);
+        settle();
+        uitest::type(q);
+        key(Qt::Key_Return);
+    };
+    {
+        // The receipt brought 8 in; 9 passes neither.
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeQty(QStringLiteral("9"));
+        EXPECT_EQ(boxes.texts(), QStringList{"The quantity you are issueing is more than balance Quantity 8.00"});
+        key(Qt::Key_Escape);
+    }
+    s.year.exec("INSERT INTO OpStk (NewId, OldId, PrdId, Qty) VALUES (?, ?, ?, 100)", {s.newId(), s.oldId(), kBolt});
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeQty(QStringLiteral("9"));
+        EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be more than balance quantity."});
+        key(Qt::Key_Escape);
+    }
+    typeQty(QStringLiteral("6"));
+    Fg->setCurrentCell(1, DispatchGrid::ColCode);
+    uitest::type(QStringLiteral("x"));
+    EXPECT_EQ(Fg->openEditor(), nullptr);
+    {
+        ModalAnswerer none;
+        uitest::click(form->CmdSave);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    }
+    ASSERT_TRUE(form->blnSaved());
+    EXPECT_EQ(pending(offer), (QMap<qint64, double>{{kBolt, 2}}));
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#include "documents/form/productlines.h"
+
+#include "core/messages.h"
+#include "documents/store/gridrules.h"
+#include "platform/text/values.h"
+#include "platform/ui/events.h"
+#include "platform/ui/items.h"
+
+#include <QListView>
+
+namespace productlines {
+
+void wireGrid(ui::EntryGrid& grid, ui::GridComboEditor* CboPrd, ui::GridComboEditor* CboUnit, int prdIdCol,
+              std::function<bool(int row, int col)> editable, std::function<bool(int row)> rowCheck,
+              const DeleteRow& deleteRow)
+{
+    grid.setObjectName(QStringLiteral("Fg"));
+    CboPrd->setObjectName(QStringLiteral("CboPrd"));
+    CboUnit->setObjectName(QStringLiteral("CboUnit"));
+    if (auto* list = qobject_cast<QListView*>(CboPrd->view()))
+        list->setUniformItemSizes(true);
+    CboPrd->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    grid.setEditableHook(std::move(editable));
+    grid.setRowCheck(std::move(rowCheck));
+    ui::EntryGrid* g = &grid;
+    ui::onKeyDown(g, [g, prdIdCol, deleteRow](int& key, Qt::KeyboardModifiers) { deleteKey(*g, key, prdIdCol, deleteRow); });
+}
+
+db::Error loadLists(ui::ComboBox* CboPrd, ui::ComboBox* CboUnit, const db::Connection& masters, int companyId)
+{
+    CboPrd->clear();
+    CboUnit->clear();
+    db::Error e = ui::fillItems(CboPrd, masters,
+                                QStringLiteral("SELECT PrdName, PrdId FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
+                                {companyId});
+    if (db::Error u = ui::fillItems(CboUnit, masters, QStringLiteral("SELECT UnitSName, UnitId FROM UnitMst ORDER BY UnitSName"));
+        u && !e)
+        e = u;
+    return e;
+}
+
+void emptyCode(ui::EntryGrid& grid, const ui::GridCommit& c, const DeleteRow& deleteRow)
+{
+    grid.setTextMatrix(c.row, ColCode, QString());
+    grid.setTextMatrix(c.row, ColName, QString());
+    if (c.row < grid.rows() - 1)
+        deleteRow(c.row);
+}
+
+void emptyName(ui::EntryGrid& grid, const ui::GridCommit& c, int prdIdCol, const DeleteRow& deleteRow)
+{
+    grid.setTextMatrix(c.row, prdIdCol, QString());
+    grid.setTextMatrix(c.row, ColName, QString());
+    if (c.reason == ui::CommitReason::Enter)
+        grid.setTextMatrix(c.row, ColCode, QString());
+    else if (c.row < grid.rows() - 1)
+        deleteRow(c.row);
+}
+
+bool commitUnit(ui::EntryGrid& grid, ui::GridCommit& c, int unitCol, int unitIdCol, const db::Connection& masters)
+{
+    if (c.text.isEmpty()) {
+        grid.setTextMatrix(c.row, unitIdCol, QString());
+        grid.setTextMatrix(c.row, unitCol, QString());
+        return true;
+    }
+    const qint64 unitId = UnitByShortName(masters, c.text);
+    if (unitId < 1)
+        return false;
+    c.listIndex = qMax(c.listIndex, 0);
+    c.itemData = unitId;
+    return true;
+}
+
+void removeLine(ui::EntryGrid& grid, int row)
+{
+    if (grid.editorBusy()) {
+        grid.removeItem(row);
+        for (int r = row; r < grid.rows(); ++r)
+            grid.setTextMatrix(r, 0, QString::number(r));
+        grid.ensureEntryRow();
+    } else {
+        grid.removeRow(row);
+    }
+}
+
+void deleteKey(ui::EntryGrid& grid, int& key, int prdIdCol, const DeleteRow& deleteRow)
+{
+    if (key != Qt::Key_Delete || grid.viewMode() || (grid.col() != ColCode && grid.col() != ColName)
+        || text::val(grid.textMatrix(grid.row(), prdIdCol)) <= 0)
+        return;
+    key = 0;
+    if (ShowMessage(QStringLiteral("Are you sure to delete the product?"), MsgYesNo | MsgQuestion | MsgDefaultButton2)
+        == MsgYes)
+        deleteRow(grid.row());
+    grid.setFocus();
+}
+
+} // namespace productlines

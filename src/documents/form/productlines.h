@@ -1,0 +1,45 @@
+#pragma once
+// What the line grids of the stock documents share about a line's product and unit: the product
+// and unit lists, an emptied code or name, the unit found by its short name, Delete on a line and
+// a line taken away. Columns 1 and 2 are the code and the name in every such grid.
+
+#include "platform/db/connection.h"
+#include "platform/ui/gridmodel.h"
+
+#include <functional>
+
+namespace productlines {
+
+enum { ColCode = 1, ColName = 2 };
+
+// Removes a line, from a commit rule or not: the lines below move up and keep their numbers in
+// order, and one entry row stays last.
+using DeleteRow = std::function<void(int row)>;
+
+// Names the grid ("Fg") and its lists ("CboPrd", "CboUnit"), lays the product list out for a
+// company's thousands of products, and gives the grid its key gate, its row check and Delete on a
+// line (the product id in `prdIdCol`).
+void wireGrid(ui::EntryGrid& grid, ui::GridComboEditor* CboPrd, ui::GridComboEditor* CboUnit, int prdIdCol,
+              std::function<bool(int row, int col)> editable, std::function<bool(int row)> rowCheck,
+              const DeleteRow& deleteRow);
+// The company's products by name and every unit by short name, with their ids. A failed query
+// leaves its list empty and is returned.
+db::Error loadLists(ui::ComboBox* CboPrd, ui::ComboBox* CboUnit, const db::Connection& masters, int companyId);
+
+// An emptied code: the line loses its code and name and goes, unless it is the entry row.
+void emptyCode(ui::EntryGrid& grid, const ui::GridCommit& c, const DeleteRow& deleteRow);
+// An emptied name: the line loses its product; Enter keeps the line (without its code), leaving
+// the list takes it away unless it is the entry row.
+void emptyName(ui::EntryGrid& grid, const ui::GridCommit& c, int prdIdCol, const DeleteRow& deleteRow);
+// The unit typed in the unit list: emptied, the line has none; else its id by the short name
+// (the cell keeps the text as typed), or false after the not-found message.
+bool commitUnit(ui::EntryGrid& grid, ui::GridCommit& c, int unitCol, int unitIdCol, const db::Connection& masters);
+
+// removeRow that also serves a commit rule: there the editor closes as its commit ends, and
+// closing it here would pull the focus back from the control the user is leaving for.
+void removeLine(ui::EntryGrid& grid, int row);
+// Delete on the code or name of a line with a product asks first (No the default); the grid keeps
+// the focus. Other keys, other columns and view mode are left alone.
+void deleteKey(ui::EntryGrid& grid, int& key, int prdIdCol, const DeleteRow& deleteRow);
+
+} // namespace productlines

@@ -1,0 +1,152 @@
+#include "documents/store/dispatchrules.h"
+
+#include "core/messages.h"
+#include "core/queries.h"
+#include "core/stock.h"
+#include "platform/text/values.h"
+
+namespace {
+
+const QString StockTitle = QStringLiteral("Stock control message");
+const QString StockText = QStringLiteral("The quantity you are issueing is more than balance Quantity ");
+
+// Two decimals, as the cells show rates, amounts and the stock figure.
+double twoDecimals(double v)
+{
+    return text::roundHalfAway(text::decimalValue(v), 2);
+}
+
+QString kindList(const QList<int>& kinds)
+{
+    QStringList out;
+    for (int k : kinds)
+        out << QString::number(k);
+    return out.join(u',');
+}
+
+} // namespace
+
+int LoadStockSettings(const db::Connection& sys, int newId)
+{
+    bool failed = false;
+    const QString options =
+        GetValue(sys, QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId}, &failed).toString();
+    if (failed)
+        return 1;
+    const QChar c = options.size() >= 8 ? options.at(7) : QChar();
+    return c.isDigit() ? c.digitValue() : 0;
+}
+
+StockControl StockControlOf(int stkCtrl)
+{
+    return stkCtrl == 1 ? StockControl::Refuse : stkCtrl == 2 ? StockControl::Ask : StockControl::None;
+}
+
+double IssuableStock(const IssueCheck& c, bool* failed)
+{
+    bool bad = false;
+    double s = GetOpenCloseStock(c.date, c.date, c.prdId, c.year, QStringLiteral("Cl"), c.newId, c.oldId, &bad);
+    if (!bad && c.storedId > 0) {
+        // What the stored note issued of the product up to the date is in the stock figure already;
+        // the clerk may issue it again.
+        const QVariant own = GetValue(
+            c.year,
+            QStringLiteral("SELECT SUM(SF2.Qty) FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id "
+                           "WHERE SF2.PrdId = ? AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                           "AND SF1.DocId IN (%1) AND SF1.SF1Id IN (SELECT EngnFrTrnId FROM MdlsDefM "
+                           "WHERE MdlId = 19 AND EngnId = 2 AND MdlFrTrnId = ?)")
+                .arg(kindList(stockkinds::issues())),
+            {c.prdId, text::toIso(c.date), c.newId, c.oldId, c.storedId}, &bad);
+        s += NumValue(own);
+    }
+    if (failed)
+        *failed = bad;
+    return twoDecimals(s);
+}
+
+bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check)
+{
+    const double q = typed;
+    if (q <= 0)
+        return false;
+    if (check.control != StockControl::None) {
+        bool failed = false;
+        const double s = IssuableStock(check, &failed);
+        if (failed)
+            return false;
+        if (s < q) {
+            const QString figure = FormatDecimal(s, 0);
+            if (check.control == StockControl::Refuse) {
+                ShowMessage(StockText + figure, MsgInformation, StockTitle);
+                return false;
+            }
+            if (ShowMessage(StockText + figure + QStringLiteral("\rDo you want to continue?"), MsgYesNo | MsgQuestion,
+                            StockTitle)
+                != MsgYes)
+                return false;
+        }
+    }
+    if (check.fromLink && check.linkBalance < q) {
+        ShowMessage(QStringLiteral("Quantity can not be more than balance quantity."), MsgInformation,
+                    QStringLiteral("Validation Message"));
+        return false;
+    }
+    line.qty = q;
+    line.amount = twoDecimals(q * line.rate);
+    return true;
+}
+
+bool CommitRate(DispatchAmounts& line, double typed)
+{
+    if (typed <= 0)
+        return false;
+    line.amount = twoDecimals(typed * line.qty);
+    line.rate = twoDecimals(typed);
+    return true;
+}
+
+bool CommitAmount(DispatchAmounts& line, double typed)
+{
+    if (typed <= 0 || line.qty <= 0)
+        return false;
+    line.rate = twoDecimals(typed / line.qty);
+    line.amount = twoDecimals(typed);
+    return true;
+}
+
+bool ValidateDispatchRow(const DispatchRow& row, bool amountRule, bool fromLink)
+{
+    if (!row.hasProduct)
+        return true;
+    const QString title = QStringLiteral("Validation message");
+    if (amountRule ? row.amount <= 0 : row.qty <= 0) {
+        ShowMessage(amountRule ? QStringLiteral("Amount should not be zero.") : QStringLiteral("Quantity should not be zero."),
+                    MsgInformation, title);
+        return false;
+    }
+    if (fromLink && row.rate != row.linkRate && row.remark.isEmpty()) {
+        ShowMessage(QStringLiteral("Please enter the remark."), MsgInformation, QStringLiteral("Validation Message"));
+        return false;
+    }
+    return true;
+}
+
+qint64 PackTypeId(const db::Connection& masters, const QString& text)
+{
+    // The name goes in as typed: blanks around it find nothing.
+    const qint64 id = qint64(NumValue(GetValue(
+        masters, QStringLiteral("SELECT TypeId FROM PackMst WHERE TRIM(PackType) = ? COLLATE NOCASE ORDER BY TypeId"),
+        {text})));
+    if (id < 1)
+        ShowMessage(QStringLiteral("Packing Method does not found in Packing Master"), MsgInformation,
+                    QStringLiteral("Validation Message"));
+    return id;
+}
+
+double NetTotal(const QStringList& amounts)
+{
+    double net = 0;
+    for (const QString& a : amounts)
+        net += text::val(a);
+    return twoDecimals(net);
+}
