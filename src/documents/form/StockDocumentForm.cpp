@@ -138,27 +138,38 @@ void StockDocumentForm::buildLayout()
     QWidget* fg = m_lines->widget();
     QWidget* fgExtra = m_extras->widget();
     CboParty->setStyle(ui::ComboBox::DropDown);
+    // The DC boxes stand after the invoice date, or between the vehicle and the transport.
+    const bool dcLate = m_kind.header.dcAfterVehicle;
+    std::vector<ui::layout::Item> dc = {Field(QStringLiteral("DC No."), txtDCNo, QStringLiteral("lblDCNo")),
+                                        Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt"))};
+    std::vector<ui::layout::Item> header = {
+        "Doc", Column{cmdUp, cmdDown}.spacing(0), Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")),
+        Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
+        Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")),
+        Field(QStringLiteral("Type"), CboType, QStringLiteral("lblType")), br,
+        Space{0}, Space{0}, Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")), Span{CboParty, 4},
+        Span{CmdLink, 2}, br,
+        Space{0}, Space{0}, Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")),
+        Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")),
+        Field(QStringLiteral("Invoice No"), txtInvNo, QStringLiteral("lblInvNo")),
+        Field(QStringLiteral("Invoice Date"), DtpInvDate, QStringLiteral("lblInvDt"))};
+    if (!dcLate)
+        header.insert(header.end(), dc.begin(), dc.end());
+    header.insert(header.end(), {br, Space{0}, Space{0}, Field(QStringLiteral("LR No."), txtLRNo, QStringLiteral("lblLrNo")),
+                                 Field(QStringLiteral("LR Date"), DTPLRDate, QStringLiteral("lblLrDt")),
+                                 Field(QStringLiteral("Vehicle No."), txtVehNo, QStringLiteral("lblVehNo"))});
+    if (dcLate)
+        header.insert(header.end(), dc.begin(), dc.end());
+    header.insert(header.end(), {Field(QStringLiteral("Transport Name"), txtTnpt, QStringLiteral("lblTnpt")), br});
+    Grid headerGrid{std::move(header)};
+    for (int box = 3; box <= 13; box += 2) // the boxes share the width; the labels keep theirs
+        headerGrid.columnStretch(box, 1);
     Column{
-        Grid{Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")), cmdUp, cmdDown,
-             Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
-             Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")),
-             Field(QStringLiteral("Type"), CboType, QStringLiteral("lblType")), br,
-             Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")), Span{CboParty, 4}, br,
-             Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")), Space{0}, Space{0},
-             Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")),
-             Field(QStringLiteral("Invoice No"), txtInvNo, QStringLiteral("lblInvNo")),
-             Field(QStringLiteral("Invoice Date"), DtpInvDate, QStringLiteral("lblInvDt")),
-             Field(QStringLiteral("DC No."), txtDCNo, QStringLiteral("lblDCNo")),
-             Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt")), br,
-             Field(QStringLiteral("LR No."), txtLRNo, QStringLiteral("lblLrNo")), Space{0}, Space{0},
-             Field(QStringLiteral("LR Date"), DTPLRDate, QStringLiteral("lblLrDt")),
-             Field(QStringLiteral("Vehicle No."), txtVehNo, QStringLiteral("lblVehNo")),
-             Field(QStringLiteral("Transport Name"), txtTnpt, QStringLiteral("lblTnpt")), br},
+        headerGrid,
         fg,
         Row{Stretch{}, Field(QStringLiteral("Net"), LblNet, QStringLiteral("lblNet"))},
         Row{fgExtra, Column{Field(QStringLiteral("Narration"), txtRmk, QStringLiteral("lblRmk"))}},
-        Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{},
-            CmdLink},
+        Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{}},
     }.attachTo(this);
     ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "CboType", "TxtParty",
                            "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "txtDCNo",
