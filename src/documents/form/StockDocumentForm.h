@@ -121,6 +121,7 @@ private:
     void selectParty(qint64 actId);
     // Browsing, searching, deleting and printing (documentbrowse.cpp).
     void browse(DocumentSeries::Direction direction);
+    void noRecords(); // the series is empty: said, and the form emptied
     bool editAllowed(bool* consumed);
     bool CanDeleteDocument();
     bool DeleteDocument();

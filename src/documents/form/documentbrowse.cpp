@@ -32,16 +32,40 @@ void StockDocumentForm::browse(DocumentSeries::Direction direction)
             return;
         }
         if (rows.isEmpty()) {
-            ShowMessage(QStringLiteral("No records"), MsgInformation, m_kind.searchTitle);
-            ClearAllControls(this);
-            m_lines->clearLines();
-            applyState(QStringLiteral("empty"));
-            ResetForm();
+            noRecords();
             return;
         }
         m_series.open(rows, direction, TxtDocNo->text(), prefix);
     }
-    ShowDocument(m_series.current());
+    // A document deleted on another workstation since the series was read is passed over.
+    while (!ShowDocument(m_series.current())) {
+        QString prefix;
+        qint64 number = 0;
+        db::Error e;
+        if (DocumentNumber(m_ctx.year, m_series.current(), &prefix, &number, &e))
+            return; // there, but it could not be read: said already
+        if (e) {
+            ReportSaveError(QStringLiteral("(Stock document) "), e);
+            return;
+        }
+        if (m_series.dropCurrent(direction))
+            continue;
+        if (!m_series.isOpen()) {
+            noRecords();
+            return;
+        }
+        ShowMessage(direction == DocumentSeries::Up ? m_kind.seriesLast : m_kind.seriesFirst, MsgInformation);
+        direction = direction == DocumentSeries::Up ? DocumentSeries::Down : DocumentSeries::Up;
+    }
+}
+
+void StockDocumentForm::noRecords()
+{
+    ShowMessage(QStringLiteral("No records"), MsgInformation, m_kind.searchTitle);
+    ClearAllControls(this);
+    m_lines->clearLines();
+    applyState(QStringLiteral("empty"));
+    ResetForm();
 }
 
 void StockDocumentForm::CmdSearch_Click()

@@ -76,6 +76,19 @@ bool DocumentSeries::step(Direction direction)
     return true;
 }
 
+bool DocumentSeries::dropCurrent(Direction direction)
+{
+    if (!isOpen())
+        return false;
+    m_rows.removeAt(m_pos);
+    if (direction == Down)
+        --m_pos;
+    if (m_pos >= 0 && m_pos < m_rows.size())
+        return true;
+    m_pos = qBound(0, m_pos, qMax(int(m_rows.size()) - 1, 0));
+    return false;
+}
+
 void DocumentSeries::reread(const QList<SeriesRow>& rows)
 {
     m_rows = rows;

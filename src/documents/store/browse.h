@@ -38,6 +38,10 @@ public:
     QString prefix() const { return m_prefix; }
     // A press while open: false when it would pass the end; the position then stays at that end.
     bool step(Direction direction);
+    // The current document is gone (deleted on another workstation): it leaves the series and the
+    // one after it that way becomes current. False when none is left that way; the position is then
+    // at that end (the series closed when it is empty).
+    bool dropCurrent(Direction direction);
     // The series read again (after a delete): on its first row; closed when empty.
     void reread(const QList<SeriesRow>& rows);
     qint64 current() const { return isOpen() ? m_rows.at(m_pos).spId : 0; }

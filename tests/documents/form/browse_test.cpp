@@ -63,6 +63,17 @@ protected:
         return answers.texts();
     }
     QString shown() const { return form->TxtDocPrefix->text() + u'/' + form->TxtDocNo->text(); }
+    // Another workstation, with connections of its own to the same files, deletes the document.
+    void deleteElsewhere(qint64 spId)
+    {
+        StoreContext there = ctx;
+        there.year = db::Connection::openExisting(s.year.path());
+        there.masters = db::Connection::openExisting(s.masters.path());
+        MessageCollector quiet;
+        StockDocument d;
+        ASSERT_TRUE(LoadStockDocument(spId, d, there));
+        ASSERT_TRUE(SaveInTransaction(there.year, [&] { return DeleteStockDocument(d, there); }, QStringLiteral("x")).saved());
+    }
 
     StoreContext ctx;
 };
@@ -451,16 +462,6 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownIsReportedAndNotBroughtBack
 {
     const qint64 doc = saved(166, QStringLiteral("W"), QStringLiteral("1"));
     ASSERT_TRUE(form->ShowDocument(doc));
-    // Another workstation: connections of its own to the same files.
-    StoreContext there = ctx;
-    there.year = db::Connection::openExisting(s.year.path());
-    there.masters = db::Connection::openExisting(s.masters.path());
-    auto deleteElsewhere = [&](qint64 spId) {
-        MessageCollector quiet;
-        StockDocument d;
-        ASSERT_TRUE(LoadStockDocument(spId, d, there));
-        ASSERT_TRUE(SaveInTransaction(there.year, [&] { return DeleteStockDocument(d, there); }, QStringLiteral("x")).saved());
-    };
     deleteElsewhere(doc);
     const QStringList after = storeRows(s.year);
     ModalAnswerer boxes;
@@ -484,6 +485,36 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownIsReportedAndNotBroughtBack
     uitest::click(form->CmdSave);
     EXPECT_EQ(storeRows(s.year), gone);
     EXPECT_TRUE(boxes.texts().contains("Can't save. Somebody else has deleted this record.")) << boxes.texts().join('|').toStdString();
+}
+
+TEST_F(GrnBrowse, TheButtonsPassOverDocumentsDeletedElsewhereSinceTheSeriesWasRead)
+{
+    QList<qint64> docs;
+    for (const char* n : {"1", "2", "3", "4"})
+        docs << saved(166, QStringLiteral("VR"), QString::fromLatin1(n));
+    form->TxtDocPrefix->setText(QStringLiteral("VR"));
+    form->TxtDocNo->clear();
+    press(form->cmdUp);
+    ASSERT_EQ(shown(), "VR/1");
+
+    deleteElsewhere(docs[1]);
+    deleteElsewhere(docs[2]);
+    EXPECT_TRUE(press(form->cmdUp).isEmpty());
+    EXPECT_EQ(shown(), "VR/4");
+    EXPECT_EQ(press(form->cmdDown), QStringList{});
+    EXPECT_EQ(shown(), "VR/1");
+
+    // The last one gone as well: the end is said and the one on screen stays.
+    deleteElsewhere(docs[3]);
+    EXPECT_EQ(press(form->cmdUp, 1), QStringList{"Last GRN of the series"});
+    EXPECT_EQ(shown(), "VR/1");
+    EXPECT_EQ(form->state(), "showing");
+
+    // Every one gone: as for a series with none.
+    deleteElsewhere(docs[0]);
+    EXPECT_EQ(press(form->cmdUp, 2), (QStringList{"Last GRN of the series", "No records"}));
+    EXPECT_EQ(form->state(), "empty");
+    EXPECT_FALSE(form->blnBrowseOpen());
 }
 
 TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
