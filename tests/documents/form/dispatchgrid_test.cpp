@@ -282,6 +282,38 @@ TEST_F(DispatchGridTest, ThePackingMethodIsFoundByItsNameAsTyped)
     }
 }
 
+TEST_F(DispatchGridTest, UnderTheStrictSwitchALineNeedsItsPackingTypedOnTheGrid)
+{
+    s.masters.exec("INSERT INTO PackMst (TypeId, PackType) VALUES (1, 'BOX')");
+    s.masters.exec("INSERT INTO DocValid (NewId, DocType, DocId, DocValid) VALUES (?, '1', 156, '1')", {s.newId()});
+    stock(kBolt, 10);
+    newNote("frmGDNRej");
+    ASSERT_TRUE(form->blnStrict());
+    for (QLineEdit* box : {form->TxtOrderNo, form->txtInvNo, form->txtDCNo, form->txtLRNo, form->txtVehNo, form->txtTnpt})
+        box->setText(QStringLiteral("x"));
+    form->txtRmk->setPlainText(QStringLiteral("sent back"));
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "4"}});
+    const auto refusedWith = [this](const QString& message) {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList{message});
+        EXPECT_FALSE(form->blnSaved());
+    };
+    refusedWith(QStringLiteral("Enter Packing Nos."));
+    typeCell(1, G::ColPackNos, QStringLiteral("2"));
+    refusedWith(QStringLiteral("Enter Packing Method."));
+    typeCell(1, G::ColPack, QStringLiteral("box"));
+    closePopup();
+    saveQuietly();
+    const auto line = s.year.one("SELECT ArtNo, PackId, Qty, UnitId FROM SPDet");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->toDouble("ArtNo"), 2);
+    EXPECT_EQ(line->toInt("PackId"), 1);
+    EXPECT_EQ(line->toDouble("Qty"), 4);
+    EXPECT_EQ(line->toInt("UnitId"), 1);
+}
+
 TEST_F(DispatchGridTest, RatesAmountsTheNetTotalAndAMiddleLineRemoved)
 {
     stock(kBolt, 50);
