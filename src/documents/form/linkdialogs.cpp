@@ -26,65 +26,33 @@ void reportError(const db::Error& e)
 } // namespace
 
 frmSearchLink::frmSearchLink(QWidget* parent)
-    : ui::FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      cmdDoc(this, QStringLiteral("cmdDoc"), {QStringLiteral("&Ok"), QStringLiteral("&Cancel")})
+    : PickListDialog(
+          {.name = QStringLiteral("frmSearchLink"),
+           .caption = QStringLiteral("Select Link"),
+           .left = 3000, .top = 1500, .width = 6045, .height = 6060,
+           .columns = {{QStringLiteral("Link Name"), 2500}, {QStringLiteral("Base Document"), 2500},
+                       {QStringLiteral("AgQDefId"), 0}},
+           .idColumn = 2,
+           .emptyMessage = QStringLiteral("There is no Link defined for this document."),
+           .emptyTitle = QStringLiteral("Search for Document"),
+           .rows = [this](db::Error* e) {
+               // A link definition as a pick row: its name, its base kind's name and its id.
+               QList<PickRow> rows;
+               for (const LinkDefinitionRow& l : LinksTargeting(cnMaster, gNewId, m_docType, m_docId, e))
+                   rows.append({.docNo = l.linkName, .name = l.baseName, .id = l.agQDefId});
+               return rows;
+           },
+           .cells = [](const PickRow& r) -> QStringList { return {r.docNo, r.name, QString::number(r.id)}; },
+           .handBack = handToSelId},
+          parent)
 {
-    setObjectName(QStringLiteral("frmSearchLink"));
-    setWindowTitle(QStringLiteral("Select Link"));
-    lvwDoc = ui::make<ui::ListView>(this, QStringLiteral("lvwDoc"));
-    lvwDoc->addColumn(QStringLiteral("Link Name"), ui::twips(2500));
-    lvwDoc->addColumn(QStringLiteral("Base Document"), ui::twips(2500));
-    lvwDoc->addColumn(QStringLiteral("AgQDefId"), 0);
-    setDefaultButton(cmdDoc(0));
-    setCancelButton(cmdDoc(1));
-    cmdDoc.on(&QPushButton::clicked, [this](int index) { cmdDoc_Click(index); });
-    // A click, an arrow, page or Home/End key: the row selected is the choice.
-    connect(lvwDoc, &QTreeWidget::currentItemChanged, this, [this] { SelectListRow(lvwDoc->currentRow()); });
-    ui::layout::Column{lvwDoc, ui::layout::Row{ui::layout::Stretch{}, cmdDoc(0), cmdDoc(1)}}.attachTo(this);
-    placeTwips(3000, 1500, 6045, 6060);
 }
 
 void frmSearchLink::PopLinks(int docType, int docId)
 {
-    db::Error e;
-    const QList<LinkDefinitionRow> links = LinksTargeting(cnMaster, gNewId, docType, docId, &e);
-    reportError(e);
-    lvwDoc->clearRows();
-    if (links.isEmpty()) {
-        if (!e)
-            ShowMessage(QStringLiteral("There is no Link defined for this document."), MsgInformation,
-                        QStringLiteral("Search for Document"));
-        lvwDoc->setEnabled(false);
-        cmdDoc(0)->setEnabled(false);
-        return;
-    }
-    lvwDoc->setSorted(false);
-    for (const LinkDefinitionRow& l : links)
-        lvwDoc->addRow({l.linkName, l.baseName, QString::number(l.agQDefId)});
-    lvwDoc->setCurrentRow(0);
-    m_choice = links.first().agQDefId;
-}
-
-void frmSearchLink::SelectListRow(int row)
-{
-    if (row >= 0)
-        m_choice = qint64(text::val(lvwDoc->text(row, 2)));
-}
-
-void frmSearchLink::cmdDoc_Click(int index)
-{
-    if (index == 0) {
-        gSelId = m_choice;
-        accept();
-    } else {
-        reject();
-    }
-}
-
-void frmSearchLink::reject()
-{
-    gSelId = 0;
-    ui::FormDialog::reject();
+    m_docType = docType;
+    m_docId = docId;
+    fill();
 }
 
 frmPrdOrdSel::frmPrdOrdSel(QWidget* parent) : ui::FormDialog(parent)

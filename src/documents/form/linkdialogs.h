@@ -3,6 +3,7 @@
 // form's kind (handed back in gSelId), "Product Selection" lists the party's offers under it and
 // the products still pending on each, and hands the ticked products to the form that asked.
 
+#include "documents/form/picklistdialog.h"
 #include "documents/store/linkrules.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
@@ -24,25 +25,17 @@ public:
     virtual void ShowGrid(const LinkPick& pick) = 0;
 };
 
-class frmSearchLink : public ui::FormDialog {
+class frmSearchLink : public PickListDialog {
     Q_OBJECT
 public:
     explicit frmSearchLink(QWidget* parent = nullptr);
 
-    ui::ListView* lvwDoc = nullptr;
-    ui::ControlArray<QPushButton> cmdDoc;
-
     // Lists the company's link definitions whose target is (docType, docId); the first is chosen.
     void PopLinks(int docType, int docId);
 
-    // The window's close box counts as Cancel.
-    void reject() override;
-
 private:
-    void SelectListRow(int row);
-    void cmdDoc_Click(int index);
-
-    qint64 m_choice = 0;
+    int m_docType = 0;
+    int m_docId = 0;
 };
 
 class frmPrdOrdSel : public ui::FormDialog {

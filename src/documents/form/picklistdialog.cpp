@@ -54,14 +54,13 @@ void PickListDialog::SelectListRow(int index)
 void PickListDialog::showEvent(QShowEvent* event)
 {
     ui::FormDialog::showEvent(event);
-    if (!m_filled) {
-        m_filled = true;
+    if (!m_filled)
         fill();
-    }
 }
 
 void PickListDialog::fill()
 {
+    m_filled = true;
     db::Error e;
     const QList<PickRow> list = m_layout.rows(&e);
     if (e)

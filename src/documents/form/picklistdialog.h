@@ -58,9 +58,10 @@ protected:
     // "dd/MMM/yyyy" and "yyyy/MM/dd".
     static QString shownDate(const QDate& d);
     static QString sortDate(const QDate& d);
+    // Fills the list (once: showing the dialog later does not fill it again).
+    void fill();
 
 private:
-    void fill();
 
     Layout m_layout;
     qint64 m_choice = 0;

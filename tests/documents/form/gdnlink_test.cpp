@@ -111,7 +111,7 @@ protected:
             ASSERT_TRUE(d);
             for (int r = 0; r < d->lvwDoc->rowCount(); ++r)
                 if (d->lvwDoc->text(r, 2) == QString::number(def))
-                    d->lvwDoc->setCurrentRow(r);
+                    d->SelectListRow(r);
             d->cmdDoc(0)->click();
         });
         boxes.answer([](QWidget* w) {
