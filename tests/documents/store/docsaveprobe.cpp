@@ -1,13 +1,15 @@
 // A second workstation for the two-workstation test: opens an installation's year and masters
 // files, waits until the test says go (a file appears) and saves COUNT receipts of kind 166, each
 // proposed under number 1 of the prefix "T". Prints the number each one got; exit status 0 when
-// every save committed, 1 otherwise, 9 on bad use. Given an offer and a quantity, each receipt is
-// of kind 168 and draws that quantity of the offer's first product from it.
+// every save committed, 1 otherwise, 9 on bad use. Given an offer and a quantity, each document is
+// of kind 168 (or the dispatch kind given) and draws that quantity of the offer's first product
+// from it.
 //
-//   palmor_docsave_probe FOLDER YEARFILE COUNT [OFFER QTY] GOFILE
+//   palmor_docsave_probe FOLDER YEARFILE COUNT [OFFER QTY [DISPATCHKIND]] GOFILE
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "documents/gdn/gdnkinds.h"
 #include "documents/store/stockstore.h"
 
 #include <QCoreApplication>
@@ -20,9 +22,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5 && args.size() != 7)
+    if (args.size() != 5 && args.size() != 7 && args.size() != 8)
         return 9;
-    const bool draw = args.size() == 7;
+    const bool draw = args.size() >= 7;
+    const DocumentKindSettings* dispatch = nullptr;
+    if (args.size() == 8) {
+        for (const DocumentKindSettings& k : dispatchKinds())
+            if (k.docId == args[6].toInt())
+                dispatch = &k;
+        if (!dispatch)
+            return 9;
+    }
     const QString go = args.last();
     const QDir folder(args[1]);
     MessageCollector messages;
@@ -73,6 +83,11 @@ int main(int argc, char** argv)
                 l.prdId = source->toInt(QStringLiteral("PrdId"));
                 l.qty = l.qty1 = l.qty3 = l.linkBalance = args[5].toDouble();
                 l.sourceOfferId = offer;
+                if (dispatch) {
+                    d.docId = dispatch->docId;
+                    d.rules = dispatch->rules;
+                    l.qty1 = l.qty3 = 0;
+                }
             }
             d.lines = {l};
             const SaveResult r =

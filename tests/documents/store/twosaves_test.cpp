@@ -70,44 +70,51 @@ TEST(TwoWorkstations, AWorkstationKilledWhileSavingLeavesWholeReceipts)
 namespace {
 
 // Two workstations draw 5 of the 8 bolts a source offers at the same moment, each having seen 8
-// pending: one save commits, the other is refused and leaves nothing behind.
+// pending, into receipts or into dispatch notes: one save commits, the other is refused and leaves
+// nothing behind.
 TEST(TwoWorkstations, TwoDrawsOnOneSourceAtOnceNeverTakeMoreThanItOffers)
 {
-    testsupport::Installation inst;
-    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
-    storetest::addMasters(inst);
-    const qint64 link = storetest::addLink(inst, 166, 168);
-    StoreContext ctx;
-    ctx.year = inst.year;
-    ctx.masters = inst.masters;
-    ctx.system = inst.system;
-    ctx.newId = ctx.oldId = 1;
-    ctx.userId = -1;
-    ctx.yearFrom = inst.yearFrom();
-    ctx.yearTo = inst.yearTo();
-    ctx.today = QDate(2024, 5, 1);
-    StockDocument source = storetest::receipt(166, QStringLiteral("VR/"), QStringLiteral("1"), QDate(2024, 5, 1));
-    source.lines.removeLast(); // 8 bolts accepted
-    ASSERT_TRUE(storetest::save(source, ctx).saved());
-    const qint64 offer =
-        inst.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = ?", {source.spId, link}).toLongLong();
-    ASSERT_GT(offer, 0);
+    for (const int target : {168, 156}) {
+        SCOPED_TRACE(target);
+        testsupport::Installation inst;
+        ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+        storetest::addMasters(inst);
+        const qint64 link = storetest::addLink(inst, 166, target);
+        StoreContext ctx;
+        ctx.year = inst.year;
+        ctx.masters = inst.masters;
+        ctx.system = inst.system;
+        ctx.newId = ctx.oldId = 1;
+        ctx.userId = -1;
+        ctx.yearFrom = inst.yearFrom();
+        ctx.yearTo = inst.yearTo();
+        ctx.today = QDate(2024, 5, 1);
+        StockDocument source = storetest::receipt(166, QStringLiteral("VR/"), QStringLiteral("1"), QDate(2024, 5, 1));
+        source.lines.removeLast(); // 8 bolts accepted
+        ASSERT_TRUE(storetest::save(source, ctx).saved());
+        const qint64 offer =
+            inst.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = ?", {source.spId, link}).toLongLong();
+        ASSERT_GT(offer, 0);
 
-    const QStringList args = {inst.folder(), inst.yearFile(), QStringLiteral("1"), QString::number(offer),
-                              QStringLiteral("5")};
-    const auto runs = testsupport::raceProbes(inst, QStringLiteral("palmor_docsave_probe"), {args, args});
-    ASSERT_EQ(runs.size(), 2);
-    QList<int> statuses = {runs[0].status, runs[1].status};
-    std::sort(statuses.begin(), statuses.end());
-    EXPECT_EQ(statuses, (QList<int>{0, 1})) << runs[0].output.toStdString() << runs[1].output.toStdString();
-    const testsupport::ProbeRun& refused = runs[0].status == 1 ? runs[0] : runs[1];
-    EXPECT_TRUE(refused.output.contains(
-        QStringLiteral("Quantity of BOLT M8 is more than the pending quantity 3 of the linked document.")))
-        << refused.output.toStdString();
-    const db::Connection& y = inst.year;
-    EXPECT_EQ(y.scalar("SELECT COUNT(*) FROM SP WHERE DocId = 168").toInt(), 1);
-    EXPECT_EQ(y.scalar("SELECT SUM(Qty) FROM LnkTrn3").toDouble(), 5);
-    EXPECT_EQ(y.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QStringList args = {inst.folder(), inst.yearFile(), QStringLiteral("1"), QString::number(offer),
+                            QStringLiteral("5")};
+        if (target != 168)
+            args << QString::number(target);
+        const auto runs = testsupport::raceProbes(inst, QStringLiteral("palmor_docsave_probe"), {args, args});
+        ASSERT_EQ(runs.size(), 2);
+        QList<int> statuses = {runs[0].status, runs[1].status};
+        std::sort(statuses.begin(), statuses.end());
+        EXPECT_EQ(statuses, (QList<int>{0, 1})) << runs[0].output.toStdString() << runs[1].output.toStdString();
+        const testsupport::ProbeRun& refused = runs[0].status == 1 ? runs[0] : runs[1];
+        EXPECT_TRUE(refused.output.contains(
+            QStringLiteral("Quantity of BOLT M8 is more than the pending quantity 3 of the linked document.")))
+            << refused.output.toStdString();
+        const db::Connection& y = inst.year;
+        EXPECT_EQ(y.scalar("SELECT COUNT(*) FROM SP WHERE DocId = ?", {target}).toInt(), 1);
+        EXPECT_EQ(y.scalar("SELECT SUM(Qty) FROM LnkTrn3").toDouble(), 5);
+        EXPECT_EQ(y.scalar("SELECT SUM(Qty) FROM SF2 JOIN SF1 ON SF1.SF1Id = SF2.SF1Id WHERE SF1.DocId = ?", {target}).toDouble(), 5);
+        EXPECT_EQ(y.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    }
 }
 
 } // namespace
