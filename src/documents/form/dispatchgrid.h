@@ -58,6 +58,7 @@ public:
     void setViewMode(bool on) override { ui::EntryGrid::setViewMode(on); }
     // blnLinked: the product and amount cells take no keys; the rate asks the password first.
     void setLinked(bool linked) override { m_linked = linked; }
+    bool linked() const { return m_linked; }
     bool commitPending() override { return ui::EntryGrid::commitPending(); }
     void setCurrentRow(int row) override { setRow(row); }
     void hideEditors() override { abandonEdit(); }

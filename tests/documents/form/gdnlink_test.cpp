@@ -27,31 +27,6 @@ namespace {
 
 const QDate kDay(2024, 6, 12);
 
-// The line grid as the form sees it, keeping the lines as handed over: these tests are about the
-// form's road, not a grid's cells.
-class LinesKept : public DocumentLineGrid {
-public:
-    explicit LinesKept(QWidget* form) : m_widget(new QWidget(form))
-    {
-        m_widget->setObjectName(QStringLiteral("Fg"));
-        m_widget->setFocusPolicy(Qt::StrongFocus);
-    }
-    QWidget* widget() override { return m_widget; }
-    QList<StockLine> lines() const override { return m_lines; }
-    void setLines(const QList<StockLine>& lines) override { m_lines = lines; }
-    void clearLines() override { m_lines.clear(); }
-    void setViewMode(bool) override {}
-    void setLinked(bool on) override { linked = on; }
-    bool commitPending() override { return true; }
-    void setCurrentRow(int) override {}
-    void hideEditors() override {}
-    bool linked = false;
-
-private:
-    QWidget* m_widget;
-    QList<StockLine> m_lines;
-};
-
 class GdnLink : public DocumentFormTest {
 protected:
     void SetUp() override
@@ -62,16 +37,10 @@ protected:
     }
     void open(const char* name)
     {
-        openForm(*dispatchKind(QString::fromLatin1(name)),
-                 [](QWidget* f) { return std::make_unique<LinesKept>(f); });
-    }
-    // The kind's own dispatch grid, typed into.
-    void openWithGrid(const char* name)
-    {
         const DocumentKindSettings kind = *dispatchKind(QString::fromLatin1(name));
         openForm(kind, [kind](QWidget* f) { return MakeDispatchGrid(f, kind); });
     }
-    LinesKept* lines() const { return static_cast<LinesKept*>(form->lineGrid()); }
+    DispatchGrid* Fg() const { return qobject_cast<DispatchGrid*>(form->lineGrid()->widget()); }
     qint64 source(int kind, int target) { return offeredSource(s, ctx, kind, target); }
     // Every pending product of the offer, ticked.
     LinkPick pickAll(qint64 offer)
@@ -158,14 +127,14 @@ TEST_F(GdnLink, ANoteDrawnFromAReceiptIsSavedShownAndDeleted)
     EXPECT_EQ(form->windowTitle(), "REJECTION GOODS DISPATCH NOTE  (Linked)");
     EXPECT_EQ(form->strSttsId(), "2");
     EXPECT_TRUE(form->blnLinked());
-    EXPECT_TRUE(lines()->linked);
+    EXPECT_TRUE(Fg()->linked());
     EXPECT_EQ(form->state(), "linked");
     EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
     EXPECT_EQ(form->txtDCNo->text(), "DC-7");
     EXPECT_EQ(form->dtpDCDate->value(), QDate(2024, 5, 29));
     EXPECT_EQ(form->txtInvNo->text(), "BILL-5");
     EXPECT_EQ(form->TxtOrderNo->text(), "PO-3");
-    const QList<StockLine> drawn = lines()->lines();
+    const QList<StockLine> drawn = Fg()->lines();
     ASSERT_EQ(drawn.size(), 2);
     EXPECT_EQ(drawn[1].prdId, kOil);
     EXPECT_EQ(drawn[1].qty, 5.5);
@@ -224,7 +193,7 @@ TEST_F(GdnLink, EachKindSaysItIsLinkedInItsOwnWords)
         startNew();
         loadFromLink(s.year.scalar("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?", {offer}).toLongLong());
         EXPECT_EQ(form->windowTitle(), caption);
-        EXPECT_EQ(lines()->lines().size(), 2);
+        EXPECT_EQ(Fg()->lines().size(), 2);
     }
 }
 
@@ -276,7 +245,7 @@ TEST_F(GdnLink, EachKindFillsItsHeaderBoxesFromTheSource)
             form->ShowGrid(pickAll(offer));
             EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
         }
-        EXPECT_FALSE(lines()->lines().isEmpty());
+        EXPECT_FALSE(Fg()->lines().isEmpty());
         EXPECT_EQ(form->TxtOrderNo->text(), c.order);
         EXPECT_EQ(form->txtInvNo->text(), c.invoice);
         EXPECT_EQ(day(form->DtpInvDate), c.invoiceDate);
@@ -285,7 +254,7 @@ TEST_F(GdnLink, EachKindFillsItsHeaderBoxesFromTheSource)
         EXPECT_EQ(form->blnLinked(), true);
         // A later load with every line unticked again: no line, the header as it was.
         form->ShowGrid({});
-        EXPECT_TRUE(lines()->lines().isEmpty());
+        EXPECT_TRUE(Fg()->lines().isEmpty());
         EXPECT_EQ(form->TxtOrderNo->text(), c.order);
         EXPECT_EQ(form->txtInvNo->text(), c.invoice);
     }
@@ -304,7 +273,7 @@ TEST_F(GdnLink, AFailureWhileDrawingIsToldAndTheLinesStay)
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith("(Show in grid) ")) << boxes.texts()[0].toStdString();
     EXPECT_EQ(boxes.seen()[0].title, "Informative message");
-    EXPECT_EQ(lines()->lines().size(), 2);
+    EXPECT_EQ(Fg()->lines().size(), 2);
 }
 
 // Delete asks the password first, then the links of the kind have their word on a note a later
@@ -413,10 +382,10 @@ TEST_F(GdnLink, TheGridHoldsALinkedQuantityToTheStockThenToItsBalance)
 {
     const qint64 offer = source(166, 156);
     const qint64 def = s.year.scalar("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?", {offer}).toLongLong();
-    openWithGrid("frmGDNRej");
+    open("frmGDNRej");
     startNew();
     loadFromLink(def);
-    auto* Fg = qobject_cast<DispatchGrid*>(form->lineGrid()->widget());
+    DispatchGrid* Fg = this->Fg();
     ASSERT_TRUE(Fg);
     ASSERT_EQ(Fg->rows(), 4);
     EXPECT_EQ(Fg->textMatrix(1, DispatchGrid::ColBalance), "8");
