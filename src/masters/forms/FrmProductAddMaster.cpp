@@ -109,7 +109,7 @@ void FrmProductAddMaster::buildControls()
              Field(QStringLiteral("Min Level"), TxtMinLvl), Field(QStringLiteral("Max Level"), txtMaxLvl),
              Field(QStringLiteral("Reorder Qty"), TxtRecord), br,
              Field(QStringLiteral("Teriff Heading No"), TxtTrfCls), Field(QStringLiteral("Chapter Heading"), TxtChptHd), br,
-             QStringLiteral("Specifications"), Span{txtSpec, 5}},
+             QStringLiteral("Description"), Span{txtSpec, 5}},
         Row{Column{QStringLiteral("Extra Fields"), Fg}, Column{QStringLiteral("Source/Supplier Of Product :"), fgSource}},
         Row{Stretch{}, CmdSave, CmdCancel},
     }.attachTo(this);
