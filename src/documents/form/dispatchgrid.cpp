@@ -30,7 +30,7 @@ QString twoDecimals(double v)
 } // namespace
 
 DispatchGrid::DispatchGrid(QWidget* parent, const DocumentKindSettings& kind)
-    : ui::EntryGrid(parent)
+    : ProductLineGrid(parent)
     , CboPrd(new ui::GridComboEditor(this))
     , CboPack(new ui::GridComboEditor(this))
     , CboUnit(new ui::GridComboEditor(this))
@@ -176,12 +176,6 @@ void DispatchGrid::setLines(const QList<StockLine>& lines)
     }
     setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
     RecalcTotal();
-}
-
-void DispatchGrid::clearLines()
-{
-    clear();
-    m_netTotal = 0; // the form's clearing empties the label
 }
 
 bool DispatchGrid::mayOpen(int row, int col)
@@ -364,9 +358,8 @@ void DispatchGrid::RecalcTotal()
     QStringList cells;
     for (int r = 1; r < rows(); ++r)
         cells << textMatrix(r, ColAmount);
-    m_netTotal = NetTotal(cells);
     if (m_net)
-        m_net->setText(twoDecimals(m_netTotal));
+        m_net->setText(twoDecimals(NetTotal(cells)));
 }
 
 std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)

@@ -6,7 +6,7 @@
 // link, against the line's balance; the amounts make the Net total. One class serves the six
 // kinds, told apart by their DispatchGridSettings.
 
-#include "documents/form/linegrid.h"
+#include "documents/form/productlines.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/kindsettings.h"
 #include "platform/db/connection.h"
@@ -16,7 +16,7 @@
 
 class QLabel;
 
-class DispatchGrid : public ui::EntryGrid, public DocumentLineGrid {
+class DispatchGrid : public ProductLineGrid {
     Q_OBJECT
 public:
     // Columns 10 to 15 are hidden; the kind hides some of 7 to 9 as well.
@@ -48,20 +48,10 @@ public:
     void LoadStockSettings(const db::Connection& sys);
     // The label the Net total is written into (LblNet).
     void setNetLabel(QLabel* label) { m_net = label; }
-    double netTotal() const { return m_netTotal; }
 
     // DocumentLineGrid.
-    QWidget* widget() override { return this; }
     QList<StockLine> lines() const override;
     void setLines(const QList<StockLine>& lines) override;
-    void clearLines() override;
-    void setViewMode(bool on) override { ui::EntryGrid::setViewMode(on); }
-    // blnLinked: the product and amount cells take no keys; the rate asks the password first.
-    void setLinked(bool linked) override { m_linked = linked; }
-    bool linked() const { return m_linked; }
-    bool commitPending() override { return ui::EntryGrid::commitPending(); }
-    void setCurrentRow(int row) override { setRow(row); }
-    void hideEditors() override { abandonEdit(); }
     void setContext(std::function<LineContext()> context) override { m_context = std::move(context); }
 
     bool hasProduct(int row) const;
@@ -90,15 +80,12 @@ private:
     bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
     LineContext context() const;
     DispatchAmounts amounts(int row) const;
-    void writeAmounts(int row, const DispatchAmounts& a);
 
     DocumentKindSettings m_kind;
     Files m_files;
     std::function<LineContext()> m_context;
     QLabel* m_net = nullptr;
-    double m_netTotal = 0;
     int m_stkCtrl = 1;
-    bool m_linked = false;
 };
 
 // The dispatch grid of a kind on the open company's files (cnMaster, cnYear, gNewId ...), its lists

@@ -3,6 +3,7 @@
 // and unit lists, an emptied code or name, the unit found by its short name, Delete on a line and
 // a line taken away. Columns 1 and 2 are the code and the name in every such grid.
 
+#include "documents/form/linegrid.h"
 #include "platform/db/connection.h"
 #include "platform/ui/gridmodel.h"
 
@@ -43,3 +44,21 @@ void removeLine(ui::EntryGrid& grid, int row);
 void deleteKey(ui::EntryGrid& grid, int& key, int prdIdCol, const DeleteRow& deleteRow);
 
 } // namespace productlines
+
+// A line grid of a stock-document form: the entry grid as the form sees it. A linked grid (lines
+// drawn from a link, strSttsId "2") keeps its products: code and name take no keys.
+class ProductLineGrid : public ui::EntryGrid, public DocumentLineGrid {
+public:
+    using ui::EntryGrid::EntryGrid;
+    QWidget* widget() override { return this; }
+    void clearLines() override { clear(); }
+    void setViewMode(bool on) override { ui::EntryGrid::setViewMode(on); }
+    void setLinked(bool linked) override { m_linked = linked; }
+    bool linked() const { return m_linked; }
+    bool commitPending() override { return ui::EntryGrid::commitPending(); }
+    void setCurrentRow(int row) override { setRow(row); }
+    void hideEditors() override { abandonEdit(); }
+
+protected:
+    bool m_linked = false;
+};

@@ -13,7 +13,7 @@ const QString LineTitle = QStringLiteral("Validation message");
 } // namespace
 
 ReceiptGrid::ReceiptGrid(QWidget* parent)
-    : ui::EntryGrid(parent)
+    : ProductLineGrid(parent)
     , CboPrd(new ui::GridComboEditor(this))
     , CboUnit(new ui::GridComboEditor(this))
 {

@@ -8,7 +8,7 @@
 // mode (a saved document shown, Edit not chosen) and linked (lines drawn from a link: the products
 // locked, the challan quantity limited by the line's link balance).
 
-#include "documents/form/linegrid.h"
+#include "documents/form/productlines.h"
 #include "platform/db/connection.h"
 #include "platform/ui/gridmodel.h"
 
@@ -16,7 +16,7 @@
 
 struct ReceiptQuantities;
 
-class ReceiptGrid : public ui::EntryGrid, public DocumentLineGrid {
+class ReceiptGrid : public ProductLineGrid {
     Q_OBJECT
 public:
     // Columns 8 to 12 are hidden.
@@ -41,19 +41,8 @@ public:
     void SetupGrid();
 
     // DocumentLineGrid.
-    QWidget* widget() override { return this; }
     QList<StockLine> lines() const override;
     void setLines(const QList<StockLine>& lines) override;
-    void clearLines() override { clear(); }
-    void setViewMode(bool on) override { ui::EntryGrid::setViewMode(on); }
-    // blnLinked, and with it strSttsId "2" (a linked document is never edited otherwise): a linked
-    // line's product cannot change (code and name take no keys), and its challan quantity may not
-    // pass its link balance.
-    void setLinked(bool linked) override { m_linked = linked; }
-    bool linked() const { return m_linked; }
-    bool commitPending() override { return ui::EntryGrid::commitPending(); }
-    void setCurrentRow(int row) override { setRow(row); }
-    void hideEditors() override { abandonEdit(); }
 
     // The row's quantities as its cells show them.
     ReceiptQuantities quantities(int row) const;
@@ -79,7 +68,6 @@ private:
 
     db::Connection m_masters;
     int m_companyId = 0;
-    bool m_linked = false;
 };
 
 // The receipt grid of a stock-document form on the open company's masters (cnMaster, gNewId),
