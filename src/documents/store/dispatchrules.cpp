@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stock.h"
+#include "core/stockcommon.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -14,14 +15,6 @@ const QString StockText = QStringLiteral("The quantity you are issueing is more 
 double twoDecimals(double v)
 {
     return text::roundHalfAway(text::decimalValue(v), 2);
-}
-
-QString kindList(const QList<int>& kinds)
-{
-    QStringList out;
-    for (int k : kinds)
-        out << QString::number(k);
-    return out.join(u',');
 }
 
 } // namespace
@@ -55,7 +48,7 @@ double IssuableStock(const IssueCheck& c, bool* failed)
                            "WHERE SF2.PrdId = ? AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? "
                            "AND SF1.DocId IN (%1) AND SF1.SF1Id IN (SELECT EngnFrTrnId FROM MdlsDefM "
                            "WHERE MdlId = 19 AND EngnId = 2 AND MdlFrTrnId = ?)")
-                .arg(kindList(stockkinds::issues())),
+                .arg(stockdetail::kindList(stockkinds::issues())),
             {c.prdId, text::toIso(c.date), c.newId, c.oldId, c.storedId}, &bad);
         s += NumValue(own);
     }

@@ -1,5 +1,6 @@
 #include "documents/store/lookups.h"
 
+#include "core/stockcommon.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -8,9 +9,10 @@ const QString kPartyTypes = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CA
 
 qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
-QString kindList(const QList<int>& kinds) { return db::idList(QList<qint64>(kinds.begin(), kinds.end())); }
 
 } // namespace
+
+using stockdetail::kindList;
 
 qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix, db::Error* error)
 {
