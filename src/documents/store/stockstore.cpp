@@ -22,6 +22,7 @@ StoreContext StoreContext::fromGlobals()
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "core/stock.h"
 #include "documents/store/gridrules.h"
 #include "documents/store/linkrules.h"
 #include "documents/store/lookups.h"
@@ -352,8 +353,10 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
                         QStringLiteral("Validation message"));
             return SaveResult::refused(QStringLiteral("TxtDocNo"));
         }
-        w.insert(QStringLiteral("SP"), QStringList{QStringLiteral("SPId"), QStringLiteral("DocPref"), QStringLiteral("DocNo")} + kSpColumns,
-                 db::Params{d.spId, d.docPref, number} + spValues(d, ctx, grpId));
+        w.insert(QStringLiteral("SP"),
+                 QStringList{QStringLiteral("SPId"), QStringLiteral("DocPref"), QStringLiteral("DocPrefKey"), QStringLiteral("DocNo")}
+                     + kSpColumns,
+                 db::Params{d.spId, d.docPref, DocPrefixKey(d.docPref), number} + spValues(d, ctx, grpId));
     } else {
         db::Error e;
         const auto stored = ctx.year.one(QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?"), {d.spId}, &e);
