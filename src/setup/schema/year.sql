@@ -192,7 +192,8 @@ CREATE TABLE SF2 (
     PGdnId     INTEGER DEFAULT 0
 );
 CREATE INDEX SF2_SF1Id ON SF2 (SF1Id, SrNo);
-CREATE INDEX SF2_PrdId ON SF2 (PrdId);
+-- Covering: one product's stock finds its lines' headers and quantities here, without reading the lines.
+CREATE INDEX SF2_PrdId ON SF2 (PrdId, SF1Id, Qty);
 
 -- Ties a document (MdlFrTrnId) to its stock header (EngnFrTrnId).
 CREATE TABLE MdlsDefM (
