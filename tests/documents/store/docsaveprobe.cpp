@@ -11,11 +11,10 @@
 #include "core/messages.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/stockstore.h"
+#include "support/probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QThread>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -61,8 +60,7 @@ int main(int argc, char** argv)
                                          {offer});
         if (draw && !source)
             return 9;
-        while (!QFile::exists(go))
-            QThread::usleep(200);
+        testsupport::waitForGo(go);
         for (int i = 0; i < args[3].toInt(); ++i) {
             StockDocument d;
             d.docId = 166;
