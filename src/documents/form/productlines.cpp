@@ -53,7 +53,9 @@ void emptyName(ui::EntryGrid& grid, const ui::GridCommit& c, int prdIdCol, const
     grid.setTextMatrix(c.row, ColName, QString());
     if (c.reason == ui::CommitReason::Enter)
         grid.setTextMatrix(c.row, ColCode, QString());
-    else if (c.row < grid.rows() - 1)
+    // Enter leaves the list too, and a line without a product left on the screen would look
+    // saved while the save passes it by.
+    if (c.row < grid.rows() - 1)
         deleteRow(c.row);
 }
 

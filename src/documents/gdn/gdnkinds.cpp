@@ -72,7 +72,6 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.deleteAsksPassword = true;
     s.editPasswordLast = true;
     s.gdnSeries = true;
-    s.setsLastDocDate = false;
     s.transportMaxLength = 50;
     s.header = header(screen);
     s.rules.acceptedMovesStock = false;

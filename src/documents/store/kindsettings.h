@@ -65,7 +65,8 @@ struct DocumentKindSettings {
     bool gdnSeries = false;    // numbered over the company's shared dispatch series when GDNSr lists it
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
     bool presetsDates = false;     // an emptied form presets its dates from the last document date
-    bool setsLastDocDate = true;   // a save sets the last document date
+    // A save sets the last document date that forms presetting their dates propose; few kinds do.
+    bool setsLastDocDate = false;
     int transportMaxLength = 20;   // the longest transport name the box takes
     HeaderVariant header;
     KindRules rules;

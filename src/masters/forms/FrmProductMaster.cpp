@@ -13,6 +13,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/treeview.h"
 
+#include <utility>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -68,6 +69,12 @@ FrmProductMaster::FrmProductMaster(QWidget* parent) : ui::Form(parent)
     connect(CmdRate, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdRate")); });
     connect(CmdTax, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdTax")); });
     ui::setCausesValidation(CmdClose, false);
+
+    // The totals keep their room as the counts grow.
+    for (const auto& [label, caption] : {std::pair{lblMnGr, "Total Main Groups = 00000"},
+                                         std::pair{lblSubGr, "Total Sub Groups = 00000"},
+                                         std::pair{lblPrd, "Total Products = 000000"}})
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(caption)));
 
     using namespace ui::layout;
     Row{

@@ -130,9 +130,12 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
     form->txtRmk->setPlainText(QStringLiteral("Returned d'ent"));
 
     ModalAnswerer none;
+    gLastDocDate = QDate();
     uitest::click(form->CmdSave);
     EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
     EXPECT_TRUE(form->blnSaved());
+    // A plain receipt leaves the date that the process-return dispatch note proposes alone.
+    EXPECT_FALSE(gLastDocDate.isValid());
 
     const auto sp = s.year.one("SELECT * FROM SP");
     ASSERT_TRUE(sp);

@@ -239,7 +239,8 @@ TEST_P(TypingByCode, EveryKeyLandsWhereItBelongsWhileEachLookUpTakes100Ms)
     EXPECT_EQ(focused(), Fg->table());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysApart, TypingByCode, ::testing::Values(0, 50));
+INSTANTIATE_TEST_SUITE_P(KeysApart, TypingByCode, ::testing::Values(0, 50),
+                         [](const ::testing::TestParamInfo<int>& i) { return "By" + std::to_string(i.param) + "ms"; });
 
 TEST(EnterAsTab, AHeaderBurstFillsEachBoxWhileAValidateTakes100Ms)
 {
