@@ -33,6 +33,7 @@ HeaderVariant header(Screen screen)
         h.dcLabel = QStringLiteral("DC No");
         h.dcDateLabel = QStringLiteral("DC Date");
         h.type = true;
+        h.invoiceSelectsOnFocus = true;
         break;
     case Screen::ProcessReturn:
         h.invoiceLabel = QStringLiteral("Linked Doc No.");
@@ -40,6 +41,7 @@ HeaderVariant header(Screen screen)
         h.dcLabel = QStringLiteral("DC No.");
         h.dcDateLabel = QStringLiteral("Date");
         h.dcAfterVehicle = true;
+        h.dcSelectsOnFocus = false;
         break;
     case Screen::Plain:
         h.invoiceLabel = QStringLiteral("Invoice No");
@@ -73,6 +75,9 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.editPasswordLast = true;
     s.gdnSeries = true;
     s.transportMaxLength = 50;
+    s.dcMaxLength = 0;
+    s.docNoTakesDotAndSlash = false;
+    s.savePrintCaption = QStringLiteral("S&ave&&Print");
     s.header = header(screen);
     s.rules.acceptedMovesStock = false;
     s.rules.keepsBill = true;
@@ -103,6 +108,7 @@ QList<DocumentKindSettings> makeKinds()
     charge.dispatchGrid.codeWidth = 23;
     charge.dispatchGrid.verdana = true;
     charge.dispatchGrid.showsNet = true;
+    charge.header.invoiceSelectsOnFocus = true;
     DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
     ret.partiesOfYear = true;
     ret.linkLoadedCaption = QStringLiteral("GDN - Returnable (Linked)");

@@ -41,6 +41,9 @@ struct HeaderVariant {
     bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
     QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");
     bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
+    // The invoice and DC boxes select their text on getting the focus.
+    bool invoiceSelectsOnFocus = false;
+    bool dcSelectsOnFocus = true;
 };
 
 // The dispatch line grid of a kind: what its six kinds do differently.
@@ -68,6 +71,10 @@ struct DocumentKindSettings {
     // A save sets the last document date that forms presetting their dates propose; few kinds do.
     bool setsLastDocDate = false;
     int transportMaxLength = 20;   // the longest transport name the box takes
+    int dcMaxLength = 20;          // the longest DC number the box takes; 0 no limit
+    bool docNoTakesDotAndSlash = true; // the number box takes "." and "/" besides the digits
+    bool linkedQuantitiesPlain = false; // lines drawn from a link show their quantities unformatted
+    QString savePrintCaption = QStringLiteral("S&ave && Print");
     HeaderVariant header;
     KindRules rules;
     DispatchGridSettings dispatchGrid;

@@ -705,10 +705,10 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx
     const bool exists = ctx.year.scalar(QStringLiteral("SELECT SPId FROM SP WHERE SPId = ?"), {doc.spId}, &e).isValid();
     if (e)
         return ReportSaveError(kDeleteError, e);
-    if (!exists) {
-        ShowMessage(QStringLiteral("Can't delete. Somebody else has deleted this record."), MsgExclamation);
-        return SaveResult::refused();
-    }
+    // Deleted on another workstation meanwhile: gone as this delete wanted, so it ends as a delete.
+    // Nothing is deleted by the ids held: its stock header's key may belong to a newer document.
+    if (!exists)
+        return {};
     if (!doc.asRead.isEmpty()) {
         const SaveResult same = CheckRowAsRead(ctx.year, doc.asRead, kDeleteError);
         if (!same.saved())
