@@ -36,6 +36,12 @@ StockDocument note(const char* form, const QString& prefix, const QString& numbe
 
 class DispatchStore : public StoreTest {
 protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        openingStock(s, kBolt, 100);
+        openingStock(s, kOil, 100);
+    }
     void series(const QList<int>& kinds)
     {
         for (int k : kinds)
