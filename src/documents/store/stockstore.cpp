@@ -192,6 +192,15 @@ double netOf(const StockDocument& d)
     return text::roundHalfAway(net, 2);
 }
 
+// An infinite or not-a-number figure is no number: the line is refused as one without a quantity.
+bool finiteFigures(const StockLine& l)
+{
+    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.rate, l.amount, l.linkRate, l.artNo})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
 const QString* headerBox(const StockDocument& d, const QString& control)
 {
     const std::pair<const char*, const QString*> boxes[] = {
@@ -364,7 +373,7 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
             return refuse(QStringLiteral("Enter Packing Method."), vM, QStringLiteral("Fg"), i + 1);
         if (strict && l.unitId == 0)
             return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
-        if (k.amountRule ? amountOf(l, k) <= 0 : movingQty(l, k) <= 0)
+        if (!finiteFigures(l) || (k.amountRule ? amountOf(l, k) <= 0 : movingQty(l, k) <= 0))
             return refuse(k.amountRule ? QStringLiteral("Amount can not be zero.") : k.quantityMessage, vM,
                           QStringLiteral("Fg"), i + 1);
     }
@@ -748,7 +757,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
         l.qty3 = r.toDouble(QStringLiteral("Qty3"));
         l.rate = r.toDouble(QStringLiteral("Rate"));
         l.linkRate = l.rate;
-        l.amount = std::round(l.qty * l.rate * 100) / 100;
+        l.amount = text::roundHalfAway(l.qty * l.rate, 2);
         l.packId = r.toInt(QStringLiteral("PackId"));
         l.packName = packs.value(l.packId);
         l.artNo = r.toDouble(QStringLiteral("ArtNo"));
