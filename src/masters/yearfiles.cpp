@@ -66,7 +66,7 @@ void ReportYearFileNotFound(const db::Error& e)
 
 YearFileLocks::~YearFileLocks()
 {
-    // The newest first: the open year's connection may carry other work after them.
+    // Released in the reverse of the order they were taken.
     while (!m_locks.empty())
         m_locks.pop_back();
 }
