@@ -94,7 +94,7 @@ db::Error DispatchGrid::LoadLists()
 
 void DispatchGrid::LoadStockSettings(const db::Connection& sys)
 {
-    if (m_kind.dispatchGrid.stockSetting)
+    if (m_kind.rules.issueStock == IssueStock::BySetting)
         m_stkCtrl = ::LoadStockSettings(sys, m_files.newId);
 }
 
@@ -276,7 +276,7 @@ bool DispatchGrid::CommitIssueQty(ui::GridCommit& c)
     check.date = ctx.date;
     check.prdId = qint64(text::val(textMatrix(c.row, ColPrdId)));
     check.storedId = ctx.storedId;
-    check.control = m_kind.dispatchGrid.stockSetting ? StockControlOf(m_stkCtrl) : StockControl::Refuse;
+    check.control = m_kind.rules.issueStock == IssueStock::BySetting ? StockControlOf(m_stkCtrl) : StockControl::Refuse;
     check.fromLink = ctx.sttsId == u"2";
     check.linkBalance = text::val(textMatrix(c.row, ColBalance));
     DispatchAmounts a = amounts(c.row);

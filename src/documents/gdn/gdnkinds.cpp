@@ -80,6 +80,7 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.savePrintCaption = QStringLiteral("S&ave&&Print");
     s.header = header(screen);
     s.rules.acceptedMovesStock = false;
+    s.rules.issueStock = IssueStock::Refused;
     s.rules.keepsBill = true;
     s.rules.strictPacking = true;
     s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
@@ -99,7 +100,7 @@ QList<DocumentKindSettings> makeKinds()
     prRet.presetsDates = true;
     prRet.dispatchGrid.hiddenColumns = {7, 8, 9};
     prRet.dispatchGrid.unitEnterColumn = 1;
-    prRet.dispatchGrid.stockSetting = true;
+    prRet.rules.issueStock = IssueStock::BySetting;
     DocumentKindSettings charge = gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3);
     charge.rules.keepsRates = true;
     charge.rules.stockLineUnit = false;
