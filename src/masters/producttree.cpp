@@ -139,10 +139,11 @@ bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed)
     return RecordExists(cnMaster, QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdId = ?"), {prdId}, failed);
 }
 
-SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys)
+SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys,
+                         const YearFileLocks& years)
 {
     const QString prefix = QStringLiteral("(Deleting product) ");
-    if (!InTransaction(cnMaster))
+    if (!InTransaction(cnMaster) || !years.held())
         return NoTransaction(prefix);
     if (!CheckProductUnused(prdId, newId, cnSys))
         return SaveResult::refused();

@@ -156,10 +156,10 @@ TEST_F(GroupsTest, GroupDeletesAreRefusedWhileSomethingStandsUnder)
     s.masters.exec("INSERT INTO PrdDetFld (PrdId, PrdFldId, PrdFldVal) VALUES (?, 1, 'x')", {p});
     s.masters.exec("INSERT INTO PrdSource (PrdId, ActId) VALUES (?, 40)", {p});
     // One transaction for the three: a product, its sub group, its main group.
-    const SaveResult r = SaveInTransaction(
-        s.masters,
-        [&] {
-            for (const SaveResult& step : {DeleteProduct(s.masters, p, 1, cnSys), DeleteSubGroup(s.masters, spanners),
+    const SaveResult r = DeleteWithYearFilesLocked(
+        cnSys, 1, s.masters,
+        [&](const YearFileLocks& years) {
+            for (const SaveResult& step : {DeleteProduct(s.masters, p, 1, cnSys, years), DeleteSubGroup(s.masters, spanners),
                                            DeleteMainGroup(s.masters, tools)})
                 if (!step.saved())
                     return step;

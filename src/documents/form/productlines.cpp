@@ -26,6 +26,11 @@ void wireGrid(ui::EntryGrid& grid, ui::GridComboEditor* CboPrd, ui::GridComboEdi
     ui::onKeyDown(g, [g, prdIdCol, deleteRow](int& key, Qt::KeyboardModifiers) { deleteKey(*g, key, prdIdCol, deleteRow); });
 }
 
+QString plainNumber(double v)
+{
+    return QString::number(text::decimalValue(v), 'g', 15);
+}
+
 db::Error loadLists(ui::ComboBox* CboPrd, ui::ComboBox* CboUnit, const db::Connection& masters, int companyId)
 {
     CboPrd->clear();

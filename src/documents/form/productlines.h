@@ -36,6 +36,9 @@ void emptyName(ui::EntryGrid& grid, const ui::GridCommit& c, int prdIdCol, const
 // (the cell keeps the text as typed), or false after the not-found message.
 bool commitUnit(ui::EntryGrid& grid, ui::GridCommit& c, int unitCol, int unitIdCol, const db::Connection& masters);
 
+// A number as a cell keeps it unformatted: the shortest text of the value (10, 10.5).
+QString plainNumber(double v);
+
 // removeRow that also serves a commit rule: there the editor closes as its commit ends, and
 // closing it here would pull the focus back from the control the user is leaving for.
 void removeLine(ui::EntryGrid& grid, int row);

@@ -4,6 +4,7 @@
 #include "core/queries.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
+#include "documents/store/gridrules.h"
 #include "platform/text/values.h"
 
 #include <cmath>
@@ -95,6 +96,41 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
     line.qty = q;
     line.amount = twoDecimals(q * line.rate);
     return true;
+}
+
+SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, const QHash<qint64, int>& decimals)
+{
+    const IssueStock rule = doc.rules.issueStock;
+    if (rule == IssueStock::Untested
+        || (rule == IssueStock::BySetting
+            && StockControlOf(LoadStockSettings(ctx.system, ctx.newId)) != StockControl::Refuse))
+        return {};
+    QList<qint64> products; // in the order of their first line
+    QHash<qint64, double> issued;
+    for (const StockLine& l : doc.lines) {
+        if (!issued.contains(l.prdId))
+            products << l.prdId;
+        issued[l.prdId] += l.qty;
+    }
+    IssueCheck check;
+    check.year = ctx.year;
+    check.newId = ctx.newId;
+    check.oldId = ctx.oldId;
+    check.date = doc.docDate;
+    check.storedId = doc.isNew ? 0 : doc.spId;
+    for (qint64 prdId : products) {
+        check.prdId = prdId;
+        bool failed = false;
+        const double stock = IssuableStock(check, &failed);
+        if (failed)
+            return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
+        const int places = decimals.value(prdId);
+        if (QtyValue(issued.value(prdId), places) > QtyValue(stock, places)) {
+            ShowMessage(StockText + FormatDecimal(stock, 0), MsgInformation, StockTitle);
+            return SaveResult::refused(QStringLiteral("Fg"));
+        }
+    }
+    return {};
 }
 
 bool CommitRate(DispatchAmounts& line, double typed)

@@ -27,6 +27,12 @@ inline void addMasters(testsupport::Installation& s)
     m.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (502, 1, 'CUTTING OIL', 'O1', 1, '013')");
 }
 
+// Opening stock of the product in the installation's year: what a dispatch note may issue.
+inline void openingStock(testsupport::Installation& s, qint64 prdId, double qty)
+{
+    s.year.exec("INSERT INTO OpStk (NewId, OldId, PrdId, Qty) VALUES (?, ?, ?, ?)", {s.newId(), s.oldId(), prdId, qty});
+}
+
 // A link definition whose base is `docId`; its id.
 inline qint64 addLink(testsupport::Installation& s, int docId, int targetDocId = 131)
 {

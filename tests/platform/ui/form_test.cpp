@@ -265,7 +265,7 @@ TEST_F(FormTest, CancelButtonBypassesValidateAndStillWorks)
     EXPECT_EQ(focused(), form.TxtParty);
 }
 
-TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterKeepsWhatWasTyped)
+TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterTakesTheHighlightedItem)
 {
     form.TxtParty->setFocus();
     settle();
@@ -277,8 +277,8 @@ TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterKeepsWhatWasTyped)
     EXPECT_EQ(form.CboParty->view()->currentIndex().row(), 1);
     key(Qt::Key_Return);
     EXPECT_FALSE(form.CboParty->view()->isVisible());
-    EXPECT_EQ(form.CboParty->text(), "ap") << "the list follows the text but does not complete it";
-    EXPECT_EQ(form.CboParty->listIndex(), -1);
+    EXPECT_EQ(form.CboParty->text(), "APPLE STORES") << "the item the list follows";
+    EXPECT_EQ(form.CboParty->listIndex(), 1);
     EXPECT_EQ(focused(), form.CmdSave) << "the Enter that closed the list moves on";
 
     // An item chosen with the arrows is taken.
