@@ -100,9 +100,12 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
                 if (qe && missingTable(qe))
                     continue;
                 if (qe) {
-                    // A damaged file reads as one that cannot be opened; other failures refuse quietly.
+                    // A damaged file reads as one that cannot be opened; any other failure refuses
+                    // the delete and says why, as the account's check does.
                     if (qe.number == 26 || qe.number == 11 || qe.number == 14)
                         ReportYearFileNotFound({-1, QStringLiteral("File ") + QFileInfo(cn.path()).fileName() + QStringLiteral(" not found")});
+                    else
+                        ReportSaveError(QStringLiteral("(Checking the product) "), qe);
                     queryFailed = true;
                     return false;
                 }

@@ -272,6 +272,15 @@ TEST_F(UnusedTest, MissingTablesCountAsNoRowAndAMissingFileRefuses)
     EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
     EXPECT_EQ(messages.texts(), QStringList{"File Junk.sdb not found"});
 
+    // A table that cannot be read refuses and says why.
+    messages.clear();
+    s.system.exec("UPDATE OldMst SET dbName = ? WHERE OldId = ?", {file2, oldId2});
+    ASSERT_TRUE(year2().execScript("DROP TABLE OpStk; CREATE TABLE OpStk (Other INTEGER)"));
+    EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.texts().value(0).startsWith("(Checking the product) no such column: PrdId"))
+        << messages.texts().value(0).toStdString();
+
     // A name from the row that would leave the program folder is never opened.
     messages.clear();
     s.system.exec("UPDATE OldMst SET dbName = '../x.sdb' WHERE OldId = ?", {oldId2});

@@ -555,7 +555,7 @@ bool StockDocumentForm::SaveDocument()
                     QStringLiteral("Informative message"));
         return false;
     }
-    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return SaveStockDocument(doc, m_ctx); }, kError);
+    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return SaveStockDocument(d, m_ctx); }, kError);
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {
             ShowDocument(m_doc.spId);

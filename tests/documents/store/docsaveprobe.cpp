@@ -20,11 +20,10 @@
 #include "masters/actmst.h"
 #include "masters/producttree.h"
 #include "platform/text/values.h"
+#include "support/probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QThread>
 #include <cstdio>
 #include <functional>
 
@@ -173,8 +172,7 @@ int main(int argc, char** argv)
         } else {
             return 9;
         }
-        while (!QFile::exists(go))
-            QThread::usleep(200);
+        testsupport::waitForGo(go);
         if (!act())
             status = 1;
     }

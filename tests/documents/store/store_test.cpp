@@ -380,12 +380,47 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                 ++faults;
                 ASSERT_EQ(messages.messages().size(), 1) << n;
                 ASSERT_EQ(storeRows(s.year), before) << "fault at " << n;
+                ASSERT_EQ(idsOf(attempt), idsOf(*doc)) << "fault at " << n;
                 ASSERT_EQ(s.year.scalar("PRAGMA integrity_check").toString(), "ok");
                 ASSERT_LT(n, 300);
             }
             EXPECT_GT(faults, 10);
         }
     }
+}
+
+// A COMMIT the database refuses rolls everything back, and the document keeps the ids it came with:
+// none for a new one, its own for an edit.
+TEST_F(StoreTest, ARefusedCommitLeavesTheDocumentAsItCame)
+{
+    addLink(s, 166);
+    StockDocument stored = receipt(166, QString(), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(stored, ctx).saved());
+    StockDocument edit;
+    ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx));
+    edit.lines.append(line(int(edit.lines.size()) + 1, kBolt, 1, 1, 0, 1));
+    const StockDocument fresh = receipt(166, QString(), QStringLiteral("2"), kDay);
+
+    StatementRefusal refusal({s.year});
+    for (const StockDocument& doc : {fresh, edit}) {
+        StockDocument attempt = doc;
+        const QStringList before = storeRows(s.year);
+        messages.clear();
+        refusal.refuseCommit(true);
+        EXPECT_EQ(save(attempt, ctx).outcome, SaveResult::Failed);
+        refusal.refuseCommit(false);
+        EXPECT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(storeRows(s.year), before);
+        EXPECT_EQ(idsOf(attempt), idsOf(doc));
+        EXPECT_EQ(attempt.docNo, doc.docNo);
+        EXPECT_EQ(s.year.transactionDepth(), 0);
+    }
+
+    // Tried again, the new one is stored under keys of its own.
+    StockDocument again = fresh;
+    ASSERT_TRUE(save(again, ctx).saved());
+    EXPECT_NE(again.spId, stored.spId);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 2);
 }
 
 TEST_F(StoreTest, ReadingBackShowsTheLinesWithTheirProductsAndTheKindsFields)

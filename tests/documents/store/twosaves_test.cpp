@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,8 +54,9 @@ TEST(TwoWorkstations, AWorkstationKilledWhileSavingLeavesWholeReceipts)
                 {inst.folder(), inst.yearFile(), QStringLiteral("receipts"), QStringLiteral("100000"), go});
     ASSERT_TRUE(probe.waitForStarted());
     const db::Connection& y = inst.year;
-    for (int i = 0; i < 200 && y.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toInt() < 20; ++i)
-        QThread::msleep(10);
+    // Kills it once twenty receipts are in, however slowly the machine lets them come.
+    while (y.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toInt() < 20 && probe.state() == QProcess::Running)
+        probe.waitForFinished(10);
     probe.kill();
     probe.waitForFinished();
     const int saved = y.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toInt();

@@ -174,12 +174,14 @@ TEST_F(FormTest, RefusingValidateKeepsTheFocusAndTheTypedText)
         {"click on Save", [this] { click(form.CmdSave); }},
         {"click on a text box", [this] { click(form.TxtName); }},
         {"code", [this] { form.TxtName->setFocus(); settle(); }},
-        {"mnemonic of Save", [] { key(Qt::Key_S, Qt::AltModifier); QTest::qWait(150); }},
+        {"mnemonic of Save", [] { key(Qt::Key_S, Qt::AltModifier); }},
     };
     for (const auto& [how, move] : moves) {
         SCOPED_TRACE(how);
         const int before = form.validations;
         move();
+        // A shortcut's click comes once the button has been shown pressed.
+        QTest::qWaitFor([&] { return form.validations != before; });
         EXPECT_EQ(form.validations, before + 1);
         EXPECT_EQ(focused(), form.TxtParty);
         EXPECT_EQ(form.TxtParty->text(), "X9");

@@ -503,7 +503,7 @@ TEST_F(EntryGridTest, SaveWithAnEditorOpenCommitsItThroughItsRuleAndChecksTheRow
     Fg->setCol(Qty);
     type("2");
     key(Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300); // a shortcut's click comes after the button is shown pressed
+    QTest::qWaitFor([&] { return form.saved.size() == 2; }); // the click comes after the button is shown pressed
     ASSERT_EQ(form.saved.size(), 2);
     EXPECT_EQ(form.saved[1][0].qty, 2);
 }
