@@ -28,10 +28,30 @@ void onTerminate(int)
 }
 
 // A desktop session that ends, or Ctrl+C in a terminal, closes the program as Exit would, so its
-// files are closed and their journals folded back in.
-void quitOnTerminate(bool& terminated)
+// files are closed and their journals folded back in. The handlers go in before anything slow: a
+// signal that comes while the program starts waits in the pipe until the event loop reads it.
+void catchTerminate()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(sig, &action, nullptr);
+        sigaddset(&handled, sig);
+    }
+    // A parent that started us with them blocked would leave the session's end unheard.
+    ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+}
+
+// Once there is an application: the first signal ends its event loops.
+void quitOnTerminate(bool& terminated)
+{
+    if (signalPipe[1] < 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier, &terminated] {
@@ -41,25 +61,20 @@ void quitOnTerminate(bool& terminated)
         terminated = true;
         QCoreApplication::exit(0);
     });
-    struct sigaction action = {};
-    action.sa_handler = onTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(sig, &action, nullptr);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    catchTerminate();
     QApplication app(argc, argv);
+    bool terminated = false;
+    quitOnTerminate(terminated);
     QApplication::setApplicationName(MainCaption());
     const bool quitAfterStart = app.arguments().contains(QStringLiteral("--quit-after-start"));
     InitGlobals();
     wireApplication();
-    bool terminated = false;
-    quitOnTerminate(terminated);
     int status = 0;
     {
         MDIInv window;

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 struct SaveResult {
     enum Outcome {
@@ -49,6 +50,20 @@ SaveResult SaveInTransaction(const db::Connection& cn, const std::function<SaveR
 // The same, with a report of its own for a failure to begin or commit.
 SaveResult SaveInTransaction(const db::Connection& cn, const std::function<SaveResult()>& save,
                              const std::function<void(const db::Error&)>& reportError);
+
+// For a save that writes the ids of the rows it stores into `record`: the save works on a copy,
+// which `record` takes only once the commit has succeeded. A failure at any point, the COMMIT
+// included, leaves `record` as it was passed, so no id of a rolled-back row can name another
+// workstation's row later.
+template <class Record, class Save>
+SaveResult SaveInTransaction(const db::Connection& cn, Record& record, const Save& save, const QString& errorPrefix)
+{
+    Record attempt = record;
+    const SaveResult r = SaveInTransaction(cn, [&] { return save(attempt); }, errorPrefix);
+    if (r.saved())
+        record = std::move(attempt);
+    return r;
+}
 
 // Reports a database failure of a save ("(Saving user) " + the error) and returns Failed.
 SaveResult ReportSaveError(const QString& errorPrefix, const db::Error& e);

@@ -26,6 +26,11 @@ QList<int> partyBalanceKinds(bool receipt);
 QList<int> partyMovementKinds(bool receipt);
 } // namespace stockkinds
 
+// A stock figure as a decimal of the finest quantity decimals (nine): a sum of decimal quantities
+// that is 0 may come out 8.9e-15, and is 0 here. Stock is compared with 0 or another figure
+// through this, on both sides.
+double StockQty(double qty);
+
 // The product's store balance: "OP" (any case) at the start of `frDt`, "CL" at the end of `toDt`.
 // "OP" on the year's first day is the opening stock alone. A failing step is reported in an
 // information box and counts 0; `failed` tells the caller that the figure is not to be trusted.

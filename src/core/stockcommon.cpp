@@ -1,6 +1,13 @@
 #include "core/stockcommon.h"
+#include "core/stock.h"
+#include "platform/text/values.h"
 
 #include <QStringList>
+
+double StockQty(double qty)
+{
+    return text::roundHalfAway(qty, 9);
+}
 
 namespace stockdetail {
 

@@ -123,10 +123,10 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
         if (!previousRate(prdId, day, &prev, &e))
             return fail(e);
         bool stockFailed = false;
-        const double oq = GetOpenCloseStock(date, date, prdId, cnYear, QStringLiteral("OP"), gNewId, gOldId, &stockFailed);
+        const double oq = StockQty(GetOpenCloseStock(date, date, prdId, cnYear, QStringLiteral("OP"), gNewId, gOldId, &stockFailed));
         if (stockFailed)
             return false; // GetOpenCloseStock has reported it
-        const double rq = GetMovementQty(date, date, prdId, cnYear, QStringLiteral("REC"), gNewId, gOldId, &e);
+        const double rq = StockQty(GetMovementQty(date, date, prdId, cnYear, QStringLiteral("REC"), gNewId, gOldId, &e));
         if (e)
             return fail(e);
         const double orderRate = GetLastOrderNetRateAsOf(prdId, date, &e);
@@ -134,7 +134,8 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
             return fail(e);
         const double ov = oq * prev, rv = rq * orderRate;
         balQty += qty;
-        rate = oq + rq == 0 ? 0.0 : (ov + rv) / (oq + rq);
+        // Receipts without a rate (no order yet) come in at the running rate, not at 0.
+        rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? prev : (ov + rv) / (oq + rq);
         break;
     }
     case WTIssue:
@@ -232,8 +233,8 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
         return failRun(e);
     if (opening) {
         bq = opening->toDouble(QStringLiteral("Qty"));
-        // A zero opening quantity carries no value to average.
-        r = bq == 0 ? 0.0 : opening->toDouble(QStringLiteral("Rate")) * bq / bq;
+        // Its rate, also for a quantity of 0: the rate the ledger starts from.
+        r = opening->toDouble(QStringLiteral("Rate"));
         bv = bq * r;
     }
 
@@ -371,7 +372,10 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
         if (io == u"IN") {
             const double inQty = row.toDouble(QStringLiteral("InQty"));
             const double nq = bq + inQty;
-            r = (bv + row.toDouble(QStringLiteral("Rate")) * inQty) / (nq == 0 ? 1.0 : nq);
+            // A receipt without a rate (a customer's return) comes in at the running rate.
+            const double rate = row.toDouble(QStringLiteral("Rate"));
+            if (rate != 0)
+                r = (bv + rate * inQty) / (StockQty(nq) == 0 ? 1.0 : nq);
             bq = nq;
             bv = nq * r;
         } else if (io == u"OUT") {
@@ -723,9 +727,9 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
                 while (p->orderPos < p->orders.size() && p->orders[p->orderPos].date <= day)
                     ++p->orderPos;
                 const double orderRate = p->orderPos ? p->orders[p->orderPos - 1].rate : 0.0;
-                const double oq = p->opening + p->before, rq = p->receipts;
+                const double oq = StockQty(p->opening + p->before), rq = StockQty(p->receipts);
                 const double ov = oq * rate, rv = rq * orderRate;
-                rate = oq + rq == 0 ? 0.0 : (ov + rv) / (oq + rq);
+                rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? rate : (ov + rv) / (oq + rq);
             }
             p->lastRate = rate;
             p->hasRate = true;

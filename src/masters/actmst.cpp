@@ -220,10 +220,11 @@ bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& c
     return !used;
 }
 
-SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId)
+SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId,
+                         const YearFileLocks& years)
 {
     const QString tag = QStringLiteral("(Deleting the account) ");
-    if (!InTransaction(cnMasters))
+    if (!InTransaction(cnMasters) || !years.held())
         return NoTransaction(tag);
     db::Error e;
     const QVariant present = cnMasters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {actId}, &e);

@@ -3,6 +3,7 @@
 // tax and excise numbers, kind of party). Accounts 1 to 30 are the suite's own and stay as they are.
 
 #include "core/saves.h"
+#include "masters/yearfiles.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -63,5 +64,7 @@ SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode)
 bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId);
 
 // Deletes the account and its details inside the caller's transaction, after checking again that it
-// is unused. Refused (reported) when it is in use or gone meanwhile.
-SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId);
+// is unused. Refused (reported) when it is in use or gone meanwhile. The caller holds every year
+// file (DeleteWithYearFilesLocked), so no document naming it can be saved between check and commit.
+SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId,
+                         const YearFileLocks& years);

@@ -9,12 +9,16 @@
 #include <QCryptographicHash>
 #include <algorithm>
 
+const QString& PartyGroupTypesSql()
+{
+    static const QString types = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')");
+    return types;
+}
+
 namespace {
 
 const QString kValidationMessage = QStringLiteral("Validation message");
 const QString kValidationMessageCap = QStringLiteral("Validation Message");
-// Group types of the accounts a product source or a party may name.
-const QString kPartyGroupTypes = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')");
 
 // Names compare trimmed and without regard to case on both sides.
 QString sameName(const QString& column)
@@ -290,7 +294,7 @@ SourceAccount findSourceAccount(const db::Connection& cn, int newId, const QStri
     const auto account = cn.one(QStringLiteral("SELECT ActMst.ActId, ActName, ActUsrCode1 FROM ActMst, ActGrpMst "
                                                "WHERE ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActMst.ActId = ? "
                                                "AND ActGrpType IN %1")
-                                    .arg(kPartyGroupTypes),
+                                    .arg(PartyGroupTypesSql()),
                                 {id}, &e);
     if (e)
         return out;
@@ -324,7 +328,7 @@ QStringList SourceAccountNames(const db::Connection& cn, int newId, db::Error* e
     for (const db::Row& r : cn.all(QStringLiteral("SELECT ActName FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
                                                   "ActGrpMst.ActGrpId AND ActMst.NewID = ? AND ActGrpType IN %1 "
                                                   "ORDER BY ActName")
-                                       .arg(kPartyGroupTypes),
+                                       .arg(PartyGroupTypesSql()),
                                    {newId}, &e))
         out << r.text(QStringLiteral("ActName"));
     setError(error, e);

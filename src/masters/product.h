@@ -87,6 +87,10 @@ struct ProductSource {
 };
 QList<ProductSource> LoadProductSources(const db::Connection& cn, qint64 prdId, db::Error* error = nullptr);
 
+// The group types of the accounts that may be a party or a product source, as an SQL list:
+// "('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')". Every party list and party check uses this one set.
+const QString& PartyGroupTypesSql();
+
 // The accounts a product source may name: those whose group type is 'ASST', 'LIAB', 'EMPY', 'PRTY'
 // or 'CASH'. By code or by name (trimmed, case aside) within the company.
 enum class SourceAccountLookup { Found, NoCode, WrongGroup, Failed };

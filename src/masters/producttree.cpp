@@ -100,9 +100,12 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
                 if (qe && missingTable(qe))
                     continue;
                 if (qe) {
-                    // A damaged file reads as one that cannot be opened; other failures refuse quietly.
+                    // A damaged file reads as one that cannot be opened; any other failure refuses
+                    // the delete and says why, as the account's check does.
                     if (qe.number == 26 || qe.number == 11 || qe.number == 14)
                         ReportYearFileNotFound({-1, QStringLiteral("File ") + QFileInfo(cn.path()).fileName() + QStringLiteral(" not found")});
+                    else
+                        ReportSaveError(QStringLiteral("(Checking the product) "), qe);
                     queryFailed = true;
                     return false;
                 }
@@ -136,10 +139,11 @@ bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed)
     return RecordExists(cnMaster, QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdId = ?"), {prdId}, failed);
 }
 
-SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys)
+SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys,
+                         const YearFileLocks& years)
 {
     const QString prefix = QStringLiteral("(Deleting product) ");
-    if (!InTransaction(cnMaster))
+    if (!InTransaction(cnMaster) || !years.held())
         return NoTransaction(prefix);
     if (!CheckProductUnused(prdId, newId, cnSys))
         return SaveResult::refused();

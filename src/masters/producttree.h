@@ -2,6 +2,7 @@
 // The company's product hierarchy as the product tree shows it, and the deletion of a product.
 
 #include "core/saves.h"
+#include "masters/yearfiles.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -40,6 +41,8 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys);
 
 // Deletes the product with its extra-field values and sources inside the caller's open
 // transaction on the masters file, checking again there that no year uses it (refused with the
-// check's message) and that it is still there (RowChanged).
-SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys);
+// check's message) and that it is still there (RowChanged). The caller holds every year file
+// (DeleteWithYearFilesLocked), so no document naming it can be saved between check and commit.
+SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys,
+                         const YearFileLocks& years);
 bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed = nullptr);

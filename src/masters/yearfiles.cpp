@@ -5,6 +5,7 @@
 #include "core/session.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -14,29 +15,42 @@ bool samePath(const QString& a, const QString& b)
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
+// The connection a year file is visited on: cnYear for the open year, else one of its own.
+db::Connection yearFileConnection(const QString& name, db::OpenMode mode)
+{
+    const QString path = appFile(name);
+    if (IsPlainFileName(name) && cnYear.isOpen() && samePath(cnYear.path(), path))
+        return cnYear;
+    if (IsPlainFileName(name) && QFileInfo(path).isFile())
+        return db::Connection::openExisting(path, nullptr, mode);
+    return {};
+}
+
+db::Error notFound(const QString& name) { return {-1, QStringLiteral("File ") + name + QStringLiteral(" not found")}; }
+
+QList<db::Row> yearsOf(const db::Connection& cnSystem, int newId, db::Error* error)
+{
+    return cnSystem.all(QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"),
+                        {newId}, error);
+}
+
 } // namespace
 
 bool ForEachYearFile(const db::Connection& cnSystem, int newId,
                      const std::function<bool(const db::Connection& year, int oldId)>& visit, db::Error* error)
 {
     db::Error e;
-    const QList<db::Row> years = cnSystem.all(
-        QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
+    const QList<db::Row> years = yearsOf(cnSystem, newId, &e);
     if (error)
         *error = e;
     if (e)
         return false;
     for (const db::Row& year : years) {
         const QString name = year.text(QStringLiteral("dbName")).trimmed();
-        const QString path = appFile(name);
-        db::Connection cn;
-        if (IsPlainFileName(name) && cnYear.isOpen() && samePath(cnYear.path(), path))
-            cn = cnYear;
-        else if (IsPlainFileName(name) && QFileInfo(path).isFile())
-            cn = db::Connection::openExisting(path, nullptr, db::OpenMode::ReadOnly);
+        const db::Connection cn = yearFileConnection(name, db::OpenMode::ReadOnly);
         if (!cn.isOpen()) {
             if (error)
-                *error = {-1, QStringLiteral("File ") + name + QStringLiteral(" not found")};
+                *error = notFound(name);
             return false;
         }
         if (!visit(cn, int(year.toInt(QStringLiteral("OldId")))))
@@ -48,4 +62,66 @@ bool ForEachYearFile(const db::Connection& cnSystem, int newId,
 void ReportYearFileNotFound(const db::Error& e)
 {
     ShowMessage(e.description, MsgCritical, QStringLiteral("validation Message"));
+}
+
+YearFileLocks::~YearFileLocks()
+{
+    // Released in the reverse of the order they were taken.
+    while (!m_locks.empty())
+        m_locks.pop_back();
+}
+
+bool YearFileLocks::take(const db::Connection& cnSystem, int newId, db::Error* error)
+{
+    m_locks.clear();
+    m_held = false;
+    db::Error e;
+    auto done = [&](bool ok) {
+        if (!ok)
+            m_locks.clear();
+        m_held = ok;
+        if (error)
+            *error = e;
+        return ok;
+    };
+    const QList<db::Row> years = yearsOf(cnSystem, newId, &e);
+    if (e)
+        return done(false);
+    QSet<QString> locked; // a file two years name is locked once
+    for (const db::Row& year : years) {
+        const QString name = year.text(QStringLiteral("dbName")).trimmed();
+        const db::Connection cn = yearFileConnection(name, db::OpenMode::ReadWrite);
+        if (!cn.isOpen()) {
+            e = notFound(name);
+            return done(false);
+        }
+        const QString path = QFileInfo(cn.path()).canonicalFilePath();
+        if (locked.contains(path))
+            continue;
+        locked.insert(path);
+        auto lock = std::make_unique<db::Transaction>(cn, db::Transaction::Immediate);
+        if (!lock->active()) {
+            e = lock->error();
+            return done(false);
+        }
+        m_locks.push_back(std::move(lock));
+    }
+    return done(true);
+}
+
+SaveResult DeleteWithYearFilesLocked(const db::Connection& cnSystem, int newId, const db::Connection& cnMaster,
+                                     const std::function<SaveResult(const YearFileLocks&)>& remove,
+                                     const QString& errorPrefix)
+{
+    // Year files first, then the masters file: a document save holds its year file and only reads
+    // the masters, so the two never wait on each other in a circle.
+    YearFileLocks years;
+    db::Error e;
+    if (!years.take(cnSystem, newId, &e)) {
+        if (e.number != -1)
+            return ReportSaveError(errorPrefix, e);
+        ReportYearFileNotFound(e); // as the use check refuses it
+        return SaveResult::refused();
+    }
+    return SaveInTransaction(cnMaster, [&] { return remove(years); }, errorPrefix);
 }

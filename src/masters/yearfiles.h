@@ -2,9 +2,12 @@
 // The company's year files (OldMst rows of the system file), for checks that must look at every
 // year before a master row may go.
 
+#include "core/saves.h"
 #include "platform/db/connection.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 // Calls `visit` with a connection to each year file of the company and the year's OldId, oldest
 // first, until it returns false (then this returns false too). The open year is visited on cnYear.
@@ -16,3 +19,31 @@ bool ForEachYearFile(const db::Connection& cnSystem, int newId,
 
 // The box of a year file that could not be opened, as the delete checks show it.
 void ReportYearFileNotFound(const db::Error& e);
+
+// The write lock of every year file of the company, held by a master's delete from its use check
+// until the masters file has committed. A document save takes its year file's lock before it reads
+// the masters, so a save either committed before the check looked (and the check sees it) or reads
+// the masters after the delete committed (and refuses the record that is gone).
+class YearFileLocks {
+public:
+    YearFileLocks() = default;
+    YearFileLocks(const YearFileLocks&) = delete;
+    YearFileLocks& operator=(const YearFileLocks&) = delete;
+    ~YearFileLocks(); // nothing is written through them: released by a rollback
+
+    // Takes the lock of each year file (the open year's on cnYear). False with `error` when a file
+    // is missing ("File <name> not found", number -1) or stays locked past the busy timeout; none
+    // is held then.
+    bool take(const db::Connection& cnSystem, int newId, db::Error* error = nullptr);
+    bool held() const { return m_held; }
+
+private:
+    std::vector<std::unique_ptr<db::Transaction>> m_locks;
+    bool m_held = false;
+};
+
+// Runs a master's delete in a transaction on the masters file with every year file of the company
+// locked first and released only after the masters file committed (see YearFileLocks).
+SaveResult DeleteWithYearFilesLocked(const db::Connection& cnSystem, int newId, const db::Connection& cnMaster,
+                                     const std::function<SaveResult(const YearFileLocks&)>& remove,
+                                     const QString& errorPrefix);

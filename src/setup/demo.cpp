@@ -493,8 +493,12 @@ bool addDemoData(const QString& dir, int newId, int oldId, QString* error)
             receipts.append({docId, prefix, KindRules{}});
         for (const auto& [form, prefix] : {std::pair{"frmGDNRej", "RJ/"}, {"frmGDNLineRej", "LR/"}, {"frmGDNPrRet", "PR/"},
                                            {"frmGDNCharge", "CG/"}, {"frmGDNReturn", "RT/"}, {"frmGDNOnLoan", "LN/"}})
-            if (const DocumentKindSettings* k = dispatchKind(QString::fromLatin1(form)))
-                dispatches.append({k->docId, prefix, k->rules});
+            if (const DocumentKindSettings* k = dispatchKind(QString::fromLatin1(form))) {
+                // Made-up quantities: written as they come, without the stock test of a clerk's save.
+                KindRules rules = k->rules;
+                rules.issueStock = IssueStock::Untested;
+                dispatches.append({k->docId, prefix, rules});
+            }
         return writeDocuments(c, masters, newId, oldId, firstDay, receipts, error)
             && writeDocuments(c, masters, newId, oldId, firstDay.addDays(1), dispatches, error);
     });

@@ -260,6 +260,86 @@ bool setSuperUserPassword(const QString& dir, const QString& plain, QString* err
     return true;
 }
 
+bool setLoginPassword(const QString& dir, const QString& name, const QString& plain, QString* error, QString* done)
+{
+    if (name == QLatin1String("su")) {
+        if (!setSuperUserPassword(dir, plain.trimmed(), error))
+            return false;
+        if (done)
+            *done = QStringLiteral("the super user (su)");
+        return true;
+    }
+    // A user's login compares the text as typed, so it is stored as typed.
+    if (plain.trimmed().isEmpty()) {
+        fail(error, QStringLiteral("The password may not be empty."));
+        return false;
+    }
+    db::Connection sys = openExisting(QDir(dir).filePath(systemFile()), error);
+    if (!sys.isOpen())
+        return false;
+    QString user = name;
+    int onlyCompany = 0;
+    static const QRegularExpression qualified(QStringLiteral("^(\\d+):(.+)$"));
+    if (const auto m = qualified.match(name); m.hasMatch()) {
+        onlyCompany = m.captured(1).toInt();
+        user = m.captured(2);
+    }
+    db::Error e;
+    const QList<db::Row> companies =
+        sys.all(QStringLiteral("SELECT NewId FROM NewMst WHERE ? = 0 OR NewId = ? ORDER BY NewId"), {onlyCompany, onlyCompany}, &e);
+    if (e) {
+        fail(error, e.description);
+        return false;
+    }
+    struct Found {
+        int newId;
+        qint64 userId;
+    };
+    QList<Found> found;
+    for (const db::Row& c : companies) {
+        const int newId = int(c.toInt(QStringLiteral("NewId")));
+        const QString path = QDir(dir).filePath(usersFile(newId));
+        if (!QFileInfo::exists(path))
+            continue;
+        db::Connection users = openExisting(path, error);
+        if (!users.isOpen())
+            return false;
+        // the column ignores case, the login does not
+        for (const db::Row& u : users.all(QStringLiteral("SELECT UserId, UserName FROM UserMst WHERE NewId = ? AND UserName = ?"),
+                                          {newId, user}, &e))
+            if (u.text(QStringLiteral("UserName")) == user)
+                found.append({newId, u.toInt(QStringLiteral("UserId"))});
+        if (e) {
+            fail(error, e.description);
+            return false;
+        }
+    }
+    if (found.isEmpty()) {
+        fail(error, onlyCompany ? QStringLiteral("Company %1 has no user %2.").arg(onlyCompany).arg(user)
+                                : QStringLiteral("There is no user %1 (names are case sensitive; the super user is su).").arg(user));
+        return false;
+    }
+    if (found.size() > 1) {
+        QStringList ids;
+        for (const Found& f : found)
+            ids << QString::number(f.newId);
+        fail(error, QStringLiteral("Companies %1 each have a user %2: name one as N:%2.").arg(ids.join(QStringLiteral(", ")), user));
+        return false;
+    }
+    db::Connection users = openExisting(QDir(dir).filePath(usersFile(found[0].newId)), error);
+    if (!users.isOpen())
+        return false;
+    const qint64 n = users.exec(QStringLiteral("UPDATE UserMst SET UserPass = ? WHERE UserId = ? AND NewId = ?"),
+                                {db::password::hash(plain), found[0].userId, found[0].newId}, &e);
+    if (e || n != 1) {
+        fail(error, e ? e.description : QStringLiteral("The user %1 was not found again.").arg(user));
+        return false;
+    }
+    if (done)
+        *done = QStringLiteral("user %1 of company %2").arg(user).arg(found[0].newId);
+    return true;
+}
+
 bool setEditDeletePassword(const QString& dir, int newId, const QString& plain, QString* error)
 {
     const QString trimmed = plain.trimmed();

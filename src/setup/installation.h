@@ -89,6 +89,13 @@ int addYear(const QString& dir, int newId, const QDate& from, const QDate& to, Q
 // Sets the super user's password (one row of VTCompSettings, as a salted hash).
 bool setSuperUserPassword(const QString& dir, const QString& plain, QString* error);
 
+// Sets the login password of "su" (the super user; stored without its outer blanks, as the login
+// reads it) or of a company's user: NAME as the login takes it, looked for in every company, or
+// "N:NAME" for company N's alone. A name that several companies hold is refused. `done` names who
+// got it.
+bool setLoginPassword(const QString& dir, const QString& name, const QString& plain, QString* error,
+                      QString* done = nullptr);
+
 // Sets a company's edit/delete password (NewMst.NewRes2, as a salted hash; at most 15 characters,
 // compared without its outer blanks).
 bool setEditDeletePassword(const QString& dir, int newId, const QString& plain, QString* error);

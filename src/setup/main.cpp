@@ -4,6 +4,9 @@
 // and printed once; only their hashes are stored.
 // palmor-setup DIR --reset-edit-password N
 // Sets company N's edit/delete password of an existing installation from standard input.
+// palmor-setup DIR --reset-password NAME
+// Sets a login password from standard input: NAME "su" is the super user, else a company's user
+// ("N:NAME" when several companies have one of that name).
 
 #include "setup/demo.h"
 #include "setup/installation.h"
@@ -13,6 +16,29 @@
 
 #include <cstdio>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// One line of standard input; typed at a terminal, it is not echoed.
+QString readSecret(QTextStream& in)
+{
+    termios saved{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= ECHONL;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    const QString line = in.readLine();
+    if (tty)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    return line;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,12 +48,14 @@ int main(int argc, char** argv)
 
     auto usage = [&] {
         err << "usage: palmor-setup DIR [--demo] [--company NAME] [--password PASS|-] [--edit-password PASS|-]\n"
-               "       palmor-setup DIR --reset-edit-password COMPANY-ID   (the password is read from standard input)\n";
+               "       palmor-setup DIR --reset-edit-password COMPANY-ID   (the password is read from standard input)\n"
+               "       palmor-setup DIR --reset-password su|NAME|COMPANY-ID:NAME   (the same)\n";
         return 2;
     };
     QString dir;
     setup::Options options;
     int resetCompany = 0;
+    QString resetUser;
     QTextStream in(stdin);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -38,7 +66,7 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--password") && i + 1 < args.size()) {
             options.superUserPassword = args[++i];
             if (options.superUserPassword == QLatin1String("-"))
-                options.superUserPassword = in.readLine();
+                options.superUserPassword = readSecret(in);
             if (options.superUserPassword.isEmpty()) {
                 err << "palmor-setup: the password may not be empty\n";
                 return 2;
@@ -46,7 +74,7 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--edit-password") && i + 1 < args.size()) {
             options.editDeletePassword = args[++i];
             if (options.editDeletePassword == QLatin1String("-"))
-                options.editDeletePassword = in.readLine();
+                options.editDeletePassword = readSecret(in);
             if (options.editDeletePassword.trimmed().isEmpty()) {
                 err << "palmor-setup: the edit/delete password may not be empty\n";
                 return 2;
@@ -54,6 +82,10 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--reset-edit-password") && i + 1 < args.size()) {
             resetCompany = args[++i].toInt();
             if (resetCompany <= 0)
+                return usage();
+        } else if (a == QLatin1String("--reset-password") && i + 1 < args.size()) {
+            resetUser = args[++i];
+            if (resetUser.isEmpty())
                 return usage();
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             usage();
@@ -66,13 +98,24 @@ int main(int argc, char** argv)
     }
     if (dir.isEmpty())
         return usage();
-    if (resetCompany > 0) {
-        QString error;
-        if (!setup::holdsInstallation(dir)) {
-            err << "palmor-setup: " << dir << " holds no installation\n";
+    if (resetCompany > 0 && !resetUser.isEmpty())
+        return usage();
+    if ((resetCompany > 0 || !resetUser.isEmpty()) && !setup::holdsInstallation(dir)) {
+        err << "palmor-setup: " << dir << " holds no installation\n";
+        return 1;
+    }
+    if (!resetUser.isEmpty()) {
+        QString error, who;
+        if (!setup::setLoginPassword(dir, resetUser, readSecret(in), &error, &who)) {
+            err << "palmor-setup: " << error << "\n";
             return 1;
         }
-        if (!setup::setEditDeletePassword(dir, resetCompany, in.readLine(), &error)) {
+        out << "The password of " << who << " is set.\n";
+        return 0;
+    }
+    if (resetCompany > 0) {
+        QString error;
+        if (!setup::setEditDeletePassword(dir, resetCompany, readSecret(in), &error)) {
             err << "palmor-setup: " << error << "\n";
             return 1;
         }

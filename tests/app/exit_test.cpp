@@ -6,10 +6,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <signal.h>
 
 namespace {
 
@@ -50,14 +50,39 @@ TEST(ProgramExit, ATerminationSignalClosesItsFilesToo)
         QProcess p;
         startProgram(p, tmp.path());
         ASSERT_TRUE(p.waitForStarted(10000));
-        // Until the files are open the signal would find nothing to close.
-        for (int i = 0; i < 100 && journalFiles(tmp.path()).isEmpty(); ++i)
-            QThread::msleep(50);
-        QThread::msleep(300);
+        // Once its files are open the signal has something to close.
+        while (journalFiles(tmp.path()).isEmpty() && p.state() == QProcess::Running)
+            p.waitForFinished(20);
+        ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
         ::kill(static_cast<pid_t>(p.processId()), sig);
         ASSERT_TRUE(p.waitForFinished(20000)) << "signal " << sig;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "signal " << sig;
         EXPECT_EQ(p.exitCode(), 0) << "signal " << sig;
+        EXPECT_EQ(journalFiles(tmp.path()), QStringList()) << "signal " << sig;
+    }
+}
+
+// A signal sent the moment the program is started, before it has run a line of its own, ends it
+// as Exit does: held back until the program catches it, it comes at the earliest moment it can.
+TEST(ProgramExit, ASignalWhileItStartsEndsItWithStatusZero)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(makeInstallation(tmp.path()));
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        QProcess p;
+        p.setChildProcessModifier([sig] {
+            sigset_t held;
+            sigemptyset(&held);
+            sigaddset(&held, sig);
+            ::sigprocmask(SIG_BLOCK, &held, nullptr);
+        });
+        startProgram(p, tmp.path());
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(20000)) << "signal " << sig;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "signal " << sig;
+        EXPECT_EQ(p.exitCode(), 0) << "signal " << sig << ": " << p.readAllStandardError().toStdString();
         EXPECT_EQ(journalFiles(tmp.path()), QStringList()) << "signal " << sig;
     }
 }

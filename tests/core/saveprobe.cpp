@@ -9,11 +9,10 @@
 #include "core/messages.h"
 #include "core/users.h"
 #include "platform/db/password.h"
+#include "support/probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QThread>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -42,8 +41,7 @@ int main(int argc, char** argv)
             details = ReadCompanyDetails(cn, 1);
             details.values[QStringLiteral("NewCity")] = value;
         }
-        while (!QFile::exists(go))
-            QThread::usleep(200);
+        testsupport::waitForGo(go);
         const SaveResult r = kind == u"user"
             ? SaveInTransaction(cn, [&] { return SaveUser(cn, user); }, QStringLiteral("(Saving user) "))
             : SaveInTransaction(cn, [&] { return SaveCompanyDetails(cn, details); }, ReportCompanyDetailsError);

@@ -160,6 +160,30 @@ TEST_F(WTRateTest, LedgerAfterReceiptsAndIssues)
     EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 2, gNewId, kLast), 7);
     EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 3, gNewId, kLast), 21);
     EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 4, gNewId, kLast), 0);
+
+    // Receipts with no order rate to value them come in at the running rate: they do not dilute it.
+    addOpening(6, 100, 10);
+    addStock(125, day(2024, 5, 1), {{6, 100}});
+    ASSERT_TRUE(UpdateWTRate(day(2024, 5, 1), 6, WTReceipt, 100));
+    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 6, gNewId, kLast), 10);
+    addOrder(2, day(2024, 5, 2), {{6, 40}});
+    addStock(125, day(2024, 5, 3), {{6, 100}});
+    ASSERT_TRUE(UpdateWTRate(day(2024, 5, 3), 6, WTReceipt, 100));
+    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 6, gNewId, kLast), 20); // (200 x 10 + 100 x 40) / 300
+}
+
+TEST_F(WTRateTest, AStockBackToZeroThroughDecimalSumsCountsAsZero)
+{
+    // Issues of 0.1 and 0.2 add up to 0.30000000000000004 in binary; a receipt of 0.3 brings the
+    // stock back to 0, not to -5.6e-17 (which would divide the day's value into a huge rate).
+    const qint64 p = 7;
+    addOrder(2, day(2024, 4, 1), {{p, 40}});
+    addStock(128, day(2024, 4, 2), {{p, 0.1}, {p, 0.2}});
+    addStock(125, day(2024, 4, 3), {{p, 0.3}});
+    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 3), p, WTReceipt, 0.3));
+    EXPECT_EQ(ReadWTRate(cnYear, p, gNewId, kLast), 0);
+    ASSERT_EQ(RecalcWTRates(), RecalcResult::Done);
+    EXPECT_EQ(ReadWTRate(cnYear, p, gNewId, kLast), 0);
 }
 
 TEST_F(WTRateTest, APostingThatFailsLeavesNoTrace)
@@ -291,6 +315,25 @@ TEST_F(CalcWeightedRateTest, ReplaysTheChosenKinds)
     EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 9)), 3.37); // (4 x 62.5 + 100 x 1) / 104, two decimals
 }
 
+TEST_F(CalcWeightedRateTest, AReceiptWithoutARateComesInAtTheRunningRate)
+{
+    // A customer's return (the Sales Return GRN keeps no rate) among the chosen kinds.
+    ASSERT_EQ(cnSettings.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRateDocSet WHERE DocId = 168")).toInt(), 1);
+    const qint64 p = 1;
+    receipt(125, day(2024, 4, 5), p, 10, 50);
+    receipt(128, day(2024, 4, 6), p, 6, 0);
+    receipt(168, day(2024, 4, 7), p, 6, 0);
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 7)), 50);
+    receipt(125, day(2024, 4, 8), p, 10, 80);
+    EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 8)), 65); // (10 x 50 + 10 x 80) / 20
+
+    // From nothing, a return has no rate to take: 0 until a priced receipt.
+    receipt(168, day(2024, 4, 5), 2, 5, 0);
+    EXPECT_DOUBLE_EQ(calc(2, day(2024, 4, 5)), 0);
+    receipt(125, day(2024, 4, 6), 2, 5, 30);
+    EXPECT_DOUBLE_EQ(calc(2, day(2024, 4, 6)), 15); // the five returned entered at 0
+}
+
 TEST_F(CalcWeightedRateTest, OpeningStockAndTheEdgesOfTheReplay)
 {
     addOpening(1, 10, 20);
@@ -298,8 +341,11 @@ TEST_F(CalcWeightedRateTest, OpeningStockAndTheEdgesOfTheReplay)
     EXPECT_DOUBLE_EQ(calc(1, day(2024, 5, 1)), 30);
     EXPECT_DOUBLE_EQ(calc(1, day(2024, 4, 30)), 20);
 
-    addOpening(2, 0, 9); // no quantity: no rate to carry, and no division by zero
-    EXPECT_DOUBLE_EQ(calc(2, day(2024, 5, 1)), 0);
+    // No quantity: the row's rate all the same, as the ledger takes it, and no division by zero.
+    addOpening(2, 0, 9);
+    EXPECT_DOUBLE_EQ(calc(2, day(2024, 5, 1)), 9);
+    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 20), 2, WTIssue, 1));
+    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 2, gNewId, day(2024, 4, 20)), 9);
     receipt(125, day(2024, 5, 1), 2, 10, 50);
     EXPECT_DOUBLE_EQ(calc(2, day(2024, 5, 1)), 50);
 

@@ -7,11 +7,10 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/actmst.h"
+#include "support/probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QThread>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -32,8 +31,7 @@ int main(int argc, char** argv)
         r.actId = NextAccountId(cn);
         r.actName = args[2];
         r.grpId = 4;
-        while (!QFile::exists(args[3]))
-            QThread::usleep(200);
+        testsupport::waitForGo(args[3]);
         outcome = int(SaveInTransaction(cn, [&] { return SaveAccount(cn, r, true); }, QStringLiteral("(Saving) ")).outcome);
         if (outcome == 0)
             std::printf("%lld\n", r.actId);

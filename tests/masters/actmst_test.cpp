@@ -25,12 +25,11 @@ SaveResult::Outcome save(const db::Connection& cn, AccountRecord& r, bool add)
 
 SaveResult::Outcome remove(qint64 actId)
 {
-    db::Transaction t(cnMaster);
-    const SaveResult r = DeleteAccount(cnMaster, cnSys, actId);
-    if (r.saved()) {
-        EXPECT_TRUE(t.commit());
-    }
-    return r.outcome;
+    return DeleteWithYearFilesLocked(
+               cnSys, gNewId, cnMaster,
+               [&](const YearFileLocks& years) { return DeleteAccount(cnMaster, cnSys, actId, years); },
+               QStringLiteral("(Deleting) "))
+        .outcome;
 }
 
 TEST_F(AccountsTest, NextIdIsNeverBelow31)

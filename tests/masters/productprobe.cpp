@@ -8,11 +8,10 @@
 
 #include "core/messages.h"
 #include "masters/product.h"
+#include "support/probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QThread>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -45,8 +44,7 @@ int main(int argc, char** argv)
             r.description = value;
             shown = ReadProductAsShown(cn, 1);
         }
-        while (!QFile::exists(go))
-            QThread::usleep(200);
+        testsupport::waitForGo(go);
         outcome = int(SaveInTransaction(cn, [&] { return SaveProduct(cn, r, shown); }, QStringLiteral("(Saving product) "))
                           .outcome);
     }

@@ -156,10 +156,10 @@ TEST_F(GroupsTest, GroupDeletesAreRefusedWhileSomethingStandsUnder)
     s.masters.exec("INSERT INTO PrdDetFld (PrdId, PrdFldId, PrdFldVal) VALUES (?, 1, 'x')", {p});
     s.masters.exec("INSERT INTO PrdSource (PrdId, ActId) VALUES (?, 40)", {p});
     // One transaction for the three: a product, its sub group, its main group.
-    const SaveResult r = SaveInTransaction(
-        s.masters,
-        [&] {
-            for (const SaveResult& step : {DeleteProduct(s.masters, p, 1, cnSys), DeleteSubGroup(s.masters, spanners),
+    const SaveResult r = DeleteWithYearFilesLocked(
+        cnSys, 1, s.masters,
+        [&](const YearFileLocks& years) {
+            for (const SaveResult& step : {DeleteProduct(s.masters, p, 1, cnSys, years), DeleteSubGroup(s.masters, spanners),
                                            DeleteMainGroup(s.masters, tools)})
                 if (!step.saved())
                     return step;
@@ -271,6 +271,15 @@ TEST_F(UnusedTest, MissingTablesCountAsNoRowAndAMissingFileRefuses)
     s.system.exec("UPDATE OldMst SET dbName = 'Junk.sdb' WHERE OldId = ?", {oldId2});
     EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
     EXPECT_EQ(messages.texts(), QStringList{"File Junk.sdb not found"});
+
+    // A table that cannot be read refuses and says why.
+    messages.clear();
+    s.system.exec("UPDATE OldMst SET dbName = ? WHERE OldId = ?", {file2, oldId2});
+    ASSERT_TRUE(year2().execScript("DROP TABLE OpStk; CREATE TABLE OpStk (Other INTEGER)"));
+    EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.texts().value(0).startsWith("(Checking the product) no such column: PrdId"))
+        << messages.texts().value(0).toStdString();
 
     // A name from the row that would leave the program folder is never opened.
     messages.clear();

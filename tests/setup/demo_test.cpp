@@ -72,10 +72,12 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runSetup(const QStringList& args)
+ToolRun runSetup(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     p.start(QStringLiteral(PALMOR_SETUP_EXE), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -125,6 +127,52 @@ TEST(SetupTool, PrintsAGeneratedPasswordOnceAndStoresOnlyItsHash)
     const QString stored = sys.scalar(QStringLiteral("SELECT usPass FROM VTCompSettings")).toString();
     EXPECT_FALSE(stored.contains(m.captured(1)));
     EXPECT_TRUE(db::password::verify(m.captured(1), stored));
+}
+
+TEST(SetupTool, ResetsTheSuperUsersOrAUsersPasswordFromStandardInput)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath(QStringLiteral("r"));
+    ASSERT_EQ(runSetup({dir, QStringLiteral("--password"), QStringLiteral("first-one")}).code, 0);
+    const QString sysFile = QDir(dir).filePath(QStringLiteral("VTSYSDB.MDB"));
+    const QString usersFile = QDir(dir).filePath(QStringLiteral("S1.sdb"));
+    {
+        db::Connection users = db::Connection::openExisting(usersFile);
+        ASSERT_GE(users.exec(QStringLiteral("INSERT INTO UserMst (UserId, NewID, UserName, UserPass) VALUES (4, 1, 'Ravi', ?)"),
+                             {db::password::hash(QStringLiteral("old"))}),
+                  0);
+    }
+    const auto stored = [](const QString& file, const char* sql) {
+        return db::Connection::openExisting(file).scalar(QString::fromLatin1(sql)).toString();
+    };
+
+    // The super user's: read as the login reads it, without its outer blanks.
+    ToolRun run = runSetup({dir, QStringLiteral("--reset-password"), QStringLiteral("su")}, "  Second-2  \n");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Second-2"))) << run.out.toStdString();
+    const QString su = stored(sysFile, "SELECT usPass FROM VTCompSettings");
+    EXPECT_TRUE(db::password::verify(QStringLiteral("Second-2"), su));
+    EXPECT_FALSE(su.contains(QStringLiteral("Second-2")));
+
+    // A user's, by the name the login takes (case counts), plain or with the company.
+    for (const QString& name : {QStringLiteral("Ravi"), QStringLiteral("1:Ravi")}) {
+        run = runSetup({dir, QStringLiteral("--reset-password"), name}, "Ravi's new " + name.toUtf8() + "\n");
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(db::password::verify("Ravi's new " + name, stored(usersFile, "SELECT UserPass FROM UserMst WHERE UserId = 4")));
+    }
+    // Nobody of that name, an empty password, a folder without an installation: nothing changes.
+    const auto before = testsupport::fingerprint(dir);
+    for (const auto& [args, input] : std::initializer_list<std::pair<QStringList, QByteArray>>{
+             {{dir, QStringLiteral("--reset-password"), QStringLiteral("ravi")}, "x\n"},
+             {{dir, QStringLiteral("--reset-password"), QStringLiteral("2:Ravi")}, "x\n"},
+             {{dir, QStringLiteral("--reset-password"), QStringLiteral("Ravi")}, "   \n"},
+             {{dir, QStringLiteral("--reset-password"), QStringLiteral("su")}, "\n"},
+             {{tmp.filePath(QStringLiteral("none")), QStringLiteral("--reset-password"), QStringLiteral("su")}, "x\n"}}) {
+        run = runSetup(args, input);
+        EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_EQ(testsupport::fingerprint(dir), before);
 }
 
 TEST(SetupTool, RefusesBadArguments)

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -45,21 +44,37 @@ TEST(SetupInterrupted, AKilledRunLeavesNothingOrAWholeInstallationThatTheProgram
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    const int delays[] = {0, 5, 15, 30, 50, 80, 120, 160, 200, 250, 300, 350, 450, 700};
+    // Where each run is stopped, by what its folders show rather than by the clock: at once, when
+    // its hidden build folder holds so many entries, or never (it runs to its end).
+    constexpr int kAtOnce = -1, kNever = 1000;
+    const int stages[] = {kAtOnce, 0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 16, kNever};
     const int stops[] = {SIGKILL, SIGTERM, SIGINT};
     int whole = 0, none = 0;
     QString firstWhole;
-    for (int i = 0; i < int(std::size(delays)); ++i) {
+    for (int i = 0; i < int(std::size(stages)); ++i) {
         const int sig = stops[i % 3];
-        SCOPED_TRACE("after " + std::to_string(delays[i]) + " ms, signal " + std::to_string(sig));
-        const QString dir = tmp.filePath(QStringLiteral("inst%1").arg(i));
+        SCOPED_TRACE("at stage " + std::to_string(stages[i]) + ", signal " + std::to_string(sig));
+        const QString name = QStringLiteral("inst%1").arg(i);
+        const QString dir = tmp.filePath(name);
         QProcess p;
         p.start(QStringLiteral(PALMOR_SETUP_EXE), {dir, QStringLiteral("--password"), QStringLiteral("pw"),
                                                    QStringLiteral("--edit-password"), QStringLiteral("ed")});
         ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(ulong(delays[i]));
-        ::kill(pid_t(p.processId()), sig);
-        ASSERT_TRUE(p.waitForFinished(30000));
+        const auto reached = [&] {
+            if (stages[i] == kAtOnce)
+                return true;
+            const QStringList build = QDir(tmp.path()).entryList({u'.' + name + QStringLiteral(".palmor-setup-*")},
+                                                                 QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            return !build.isEmpty()
+                && QDir(tmp.filePath(build.first())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size()
+                       >= stages[i];
+        };
+        while (p.state() == QProcess::Running && !reached())
+            p.waitForFinished(1);
+        if (p.state() == QProcess::Running) {
+            ::kill(pid_t(p.processId()), sig);
+            ASSERT_TRUE(p.waitForFinished(30000));
+        }
         if (!QFileInfo::exists(dir)) {
             ++none;
             continue;

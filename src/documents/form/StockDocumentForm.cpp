@@ -77,16 +77,21 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
         return LineContext{DTPDate->value(), qint64(text::val(ui::tag(TxtParty))), m_doc.spId, m_doc.sttsId};
     });
 
-    for (QLineEdit* box : {TxtDocPrefix, TxtDocNo, TxtParty, TxtOrderNo, txtInvNo, txtTnpt, txtDCNo, txtLRNo, txtVehNo})
+    for (QLineEdit* box : {TxtDocPrefix, TxtDocNo, TxtParty, TxtOrderNo, txtTnpt, txtLRNo, txtVehNo})
         SelectAllText(box);
+    if (m_kind.header.invoiceSelectsOnFocus)
+        SelectAllText(txtInvNo);
+    if (m_kind.header.dcSelectsOnFocus)
+        SelectAllText(txtDCNo);
     ui::onGotFocus(txtRmk, [this] { txtRmk->selectAll(); });
     for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
         ui::onKeyPress(w, [](int& a) {
             if (a == 39)
                 a = 0;
         });
-    ui::onKeyPress(TxtDocNo, [](int& a) {
-        if (!((a >= 46 && a <= 57) || a == 8 || a == 13))
+    const int lowestDocNoKey = m_kind.docNoTakesDotAndSlash ? 46 : 48; // "." and "/", or the digits only
+    ui::onKeyPress(TxtDocNo, [lowestDocNoKey](int& a) {
+        if (!((a >= lowestDocNoKey && a <= 57) || a == 8 || a == 13))
             a = 0;
     });
     ui::onKeyDown(TxtDocPrefix, [this](int& k, Qt::KeyboardModifiers) {
@@ -95,7 +100,8 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
         else if (k == Qt::Key_PageDown)
             cmdDown->click();
     });
-    ui::onGotFocus(CboParty, [] { ui::sendKey(Qt::Key_F4); });
+    for (QWidget* list : std::initializer_list<QWidget*>{CboParty, CboType})
+        ui::onGotFocus(list, [] { ui::sendKey(Qt::Key_F4); }); // the list drops down
 
     ui::onValidate(TxtDocPrefix, [this](bool&) { proposeNumber(); });
     ui::onValidate(TxtDocNo, [this](bool& cancel) { TxtDocNo_Validate(cancel); });
@@ -202,6 +208,7 @@ void StockDocumentForm::applyHeaderVariant()
     label("lblDCDt", h.dcDateLabel, h.dc);
     label("lblType", QStringLiteral("Type"), h.type);
     CboType->setStyle(ui::ComboBox::DropDownList);
+    CmdsavePrint->setText(m_kind.savePrintCaption);
     if (h.dcAfterVehicle)
         ui::setTabOrder(this, {"txtVehNo", "txtDCNo", "dtpDCDate", "txtTnpt"});
 }
@@ -252,9 +259,10 @@ void StockDocumentForm::ResetForm()
 
 void StockDocumentForm::SetTextLimits()
 {
-    for (QLineEdit* box : {TxtDocPrefix, TxtOrderNo, txtLRNo, txtVehNo, txtTnpt, txtDCNo})
+    for (QLineEdit* box : {TxtDocPrefix, TxtOrderNo, txtLRNo, txtVehNo, txtTnpt})
         box->setMaxLength(20);
     txtTnpt->setMaxLength(m_kind.transportMaxLength);
+    txtDCNo->setMaxLength(m_kind.dcMaxLength > 0 ? m_kind.dcMaxLength : 32767); // QLineEdit's own bound
 }
 
 void StockDocumentForm::applyState(const QString& state)
@@ -547,7 +555,7 @@ bool StockDocumentForm::SaveDocument()
                     QStringLiteral("Informative message"));
         return false;
     }
-    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return SaveStockDocument(doc, m_ctx); }, kError);
+    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return SaveStockDocument(d, m_ctx); }, kError);
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {
             ShowDocument(m_doc.spId);

@@ -46,7 +46,7 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
     const bool receipt = m_kind.linkCopy == LinkCopy::Receipt;
     const QList<StockLine> lines =
         receipt ? LinkedReceiptLines(m_ctx.masters, pick.rows) : LinkedDispatchLines(m_ctx.masters, pick.rows);
-    m_lines->setLines(lines);
+    m_lines->setLinkedLines(lines, m_kind.linkedQuantitiesPlain);
     if (lines.isEmpty())
         return;
     m_linkLoaded = true;

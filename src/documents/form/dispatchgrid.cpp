@@ -16,12 +16,6 @@ namespace {
 
 const QString LineTitle = QStringLiteral("Validation message");
 
-// A Pack Nos or a quantity as the cell keeps it: the shortest text of the value (10, 10.5).
-QString plain(double v)
-{
-    return QString::number(text::decimalValue(v), 'g', 15);
-}
-
 QString twoDecimals(double v)
 {
     return FormatDecimal(v, 0);
@@ -100,7 +94,7 @@ db::Error DispatchGrid::LoadLists()
 
 void DispatchGrid::LoadStockSettings(const db::Connection& sys)
 {
-    if (m_kind.dispatchGrid.stockSetting)
+    if (m_kind.rules.issueStock == IssueStock::BySetting)
         m_stkCtrl = ::LoadStockSettings(sys, m_files.newId);
 }
 
@@ -158,9 +152,9 @@ void DispatchGrid::setLines(const QList<StockLine>& lines)
         setTextMatrix(r, 0, QString::number(r));
         setTextMatrix(r, ColCode, l.prdCode);
         setTextMatrix(r, ColName, l.prdName);
-        setTextMatrix(r, ColPackNos, l.artNo ? plain(l.artNo) : QString());
+        setTextMatrix(r, ColPackNos, l.artNo ? productlines::plainNumber(l.artNo) : QString());
         setTextMatrix(r, ColPack, l.packName);
-        setTextMatrix(r, ColQty, plain(l.qty));
+        setTextMatrix(r, ColQty, productlines::plainNumber(l.qty));
         setTextMatrix(r, ColUnit, l.unitName);
         setTextMatrix(r, ColRate, twoDecimals(l.rate));
         // A line that brings no amount of its own shows quantity x rate.
@@ -171,7 +165,7 @@ void DispatchGrid::setLines(const QList<StockLine>& lines)
         setTextMatrix(r, ColPackId, l.packId ? QString::number(l.packId) : QString());
         // Only a line drawn from a link has its source and balance.
         setTextMatrix(r, ColSource, l.sourceOfferId ? QString::number(l.sourceOfferId) : QString());
-        setTextMatrix(r, ColBalance, l.sourceOfferId ? plain(l.linkBalance) : QString());
+        setTextMatrix(r, ColBalance, l.sourceOfferId ? productlines::plainNumber(l.linkBalance) : QString());
         setTextMatrix(r, ColLinkRate, twoDecimals(l.linkRate ? l.linkRate : l.rate));
     }
     setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
@@ -252,7 +246,7 @@ bool DispatchGrid::CommitPackNos(ui::GridCommit& c)
     if (c.text.isEmpty())
         setTextMatrix(c.row, ColPackNos, QString());
     else
-        c.cellText = plain(text::val(c.text));
+        c.cellText = productlines::plainNumber(text::val(c.text));
     return true;
 }
 
@@ -282,13 +276,13 @@ bool DispatchGrid::CommitIssueQty(ui::GridCommit& c)
     check.date = ctx.date;
     check.prdId = qint64(text::val(textMatrix(c.row, ColPrdId)));
     check.storedId = ctx.storedId;
-    check.control = m_kind.dispatchGrid.stockSetting ? StockControlOf(m_stkCtrl) : StockControl::Refuse;
+    check.control = m_kind.rules.issueStock == IssueStock::BySetting ? StockControlOf(m_stkCtrl) : StockControl::Refuse;
     check.fromLink = ctx.sttsId == u"2";
     check.linkBalance = text::val(textMatrix(c.row, ColBalance));
     DispatchAmounts a = amounts(c.row);
     if (!::CommitIssueQty(a, text::val(c.text), check))
         return false;
-    c.cellText = plain(a.qty);
+    c.cellText = productlines::plainNumber(a.qty);
     setTextMatrix(c.row, ColAmount, twoDecimals(a.amount));
     RecalcTotal();
     return true;

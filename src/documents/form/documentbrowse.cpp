@@ -70,7 +70,10 @@ void StockDocumentForm::noRecords()
 
 void StockDocumentForm::CmdSearch_Click()
 {
-    restoreNumber();
+    // With no document open the prefix and number stay as they are: a search cancelled must not
+    // leave New a blank prefix.
+    if (m_doc.spId > 0)
+        restoreNumber();
     m_newMode = false;
     gRptDocId = m_kind.docId;
     {
@@ -139,16 +142,9 @@ bool StockDocumentForm::DeleteDocument()
 {
     const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return DeleteDocumentChecked(m_doc, m_ctx); },
                                            QStringLiteral("(Deleting document) "));
+    // A document deleted on another workstation meanwhile is gone all the same: the form empties as
+    // after a delete. One changed there is shown as it now is.
     if (r.saved())
-        return true;
-    if (r.outcome == SaveResult::Failed)
-        return false;
-    // Deleted on another workstation meanwhile (the store said so): the form empties as after a
-    // delete. Changed there: shown as it now is.
-    QString prefix;
-    qint64 number = 0;
-    db::Error e;
-    if (!DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number, &e) && !e)
         return true;
     if (r.outcome == SaveResult::RowChanged)
         ShowDocument(m_doc.spId);

@@ -28,6 +28,13 @@ public:
     virtual QList<StockLine> lines() const = 0;
     // Shows the lines and one numbered empty entry row after them.
     virtual void setLines(const QList<StockLine>& lines) = 0;
+    // Lines drawn from a link; `plainQuantities`: their quantities unformatted, as some kinds
+    // write them, not with the line's decimals.
+    virtual void setLinkedLines(const QList<StockLine>& lines, bool plainQuantities)
+    {
+        (void)plainQuantities;
+        setLines(lines);
+    }
     // Back to one entry row numbered "1".
     virtual void clearLines() = 0;
     // A stored document in view: typed keys change nothing; arrows and clicks still move.

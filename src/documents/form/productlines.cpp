@@ -26,6 +26,11 @@ void wireGrid(ui::EntryGrid& grid, ui::GridComboEditor* CboPrd, ui::GridComboEdi
     ui::onKeyDown(g, [g, prdIdCol, deleteRow](int& key, Qt::KeyboardModifiers) { deleteKey(*g, key, prdIdCol, deleteRow); });
 }
 
+QString plainNumber(double v)
+{
+    return QString::number(text::decimalValue(v), 'g', 15);
+}
+
 db::Error loadLists(ui::ComboBox* CboPrd, ui::ComboBox* CboUnit, const db::Connection& masters, int companyId)
 {
     CboPrd->clear();
@@ -53,7 +58,9 @@ void emptyName(ui::EntryGrid& grid, const ui::GridCommit& c, int prdIdCol, const
     grid.setTextMatrix(c.row, ColName, QString());
     if (c.reason == ui::CommitReason::Enter)
         grid.setTextMatrix(c.row, ColCode, QString());
-    else if (c.row < grid.rows() - 1)
+    // Enter leaves the list too, and a line without a product left on the screen would look
+    // saved while the save passes it by.
+    if (c.row < grid.rows() - 1)
         deleteRow(c.row);
 }
 

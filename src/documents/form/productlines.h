@@ -29,12 +29,15 @@ db::Error loadLists(ui::ComboBox* CboPrd, ui::ComboBox* CboUnit, const db::Conne
 
 // An emptied code: the line loses its code and name and goes, unless it is the entry row.
 void emptyCode(ui::EntryGrid& grid, const ui::GridCommit& c, const DeleteRow& deleteRow);
-// An emptied name: the line loses its product; Enter keeps the line (without its code), leaving
-// the list takes it away unless it is the entry row.
+// An emptied name: the line loses its product and goes, unless it is the entry row (which Enter
+// also empties of its code), whether the list is left with Enter or otherwise.
 void emptyName(ui::EntryGrid& grid, const ui::GridCommit& c, int prdIdCol, const DeleteRow& deleteRow);
 // The unit typed in the unit list: emptied, the line has none; else its id by the short name
 // (the cell keeps the text as typed), or false after the not-found message.
 bool commitUnit(ui::EntryGrid& grid, ui::GridCommit& c, int unitCol, int unitIdCol, const db::Connection& masters);
+
+// A number as a cell keeps it unformatted: the shortest text of the value (10, 10.5).
+QString plainNumber(double v);
 
 // removeRow that also serves a commit rule: there the editor closes as its commit ends, and
 // closing it here would pull the focus back from the control the user is leaving for.

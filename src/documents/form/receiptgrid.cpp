@@ -119,6 +119,18 @@ void ReceiptGrid::setLines(const QList<StockLine>& lines)
     RecalcTotal();
 }
 
+void ReceiptGrid::setLinkedLines(const QList<StockLine>& lines, bool plainQuantities)
+{
+    setLines(lines);
+    if (!plainQuantities)
+        return;
+    for (int i = 0; i < lines.size(); ++i) {
+        setTextMatrix(i + 1, ColChallan, productlines::plainNumber(lines[i].qty));
+        setTextMatrix(i + 1, ColReceived, productlines::plainNumber(lines[i].qty1));
+        setTextMatrix(i + 1, ColAccepted, productlines::plainNumber(lines[i].qty3));
+    }
+}
+
 bool ReceiptGrid::hasProduct(int row) const
 {
     return !textMatrix(row, ColPrdId).trimmed().isEmpty();

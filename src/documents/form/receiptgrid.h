@@ -43,6 +43,7 @@ public:
     // DocumentLineGrid.
     QList<StockLine> lines() const override;
     void setLines(const QList<StockLine>& lines) override;
+    void setLinkedLines(const QList<StockLine>& lines, bool plainQuantities) override;
 
     // The row's quantities as its cells show them.
     ReceiptQuantities quantities(int row) const;

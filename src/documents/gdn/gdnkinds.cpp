@@ -33,6 +33,7 @@ HeaderVariant header(Screen screen)
         h.dcLabel = QStringLiteral("DC No");
         h.dcDateLabel = QStringLiteral("DC Date");
         h.type = true;
+        h.invoiceSelectsOnFocus = true;
         break;
     case Screen::ProcessReturn:
         h.invoiceLabel = QStringLiteral("Linked Doc No.");
@@ -40,6 +41,7 @@ HeaderVariant header(Screen screen)
         h.dcLabel = QStringLiteral("DC No.");
         h.dcDateLabel = QStringLiteral("Date");
         h.dcAfterVehicle = true;
+        h.dcSelectsOnFocus = false;
         break;
     case Screen::Plain:
         h.invoiceLabel = QStringLiteral("Invoice No");
@@ -72,10 +74,13 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.deleteAsksPassword = true;
     s.editPasswordLast = true;
     s.gdnSeries = true;
-    s.setsLastDocDate = false;
     s.transportMaxLength = 50;
+    s.dcMaxLength = 0;
+    s.docNoTakesDotAndSlash = false;
+    s.savePrintCaption = QStringLiteral("S&ave&&Print");
     s.header = header(screen);
     s.rules.acceptedMovesStock = false;
+    s.rules.issueStock = IssueStock::Refused;
     s.rules.keepsBill = true;
     s.rules.strictPacking = true;
     s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
@@ -95,7 +100,7 @@ QList<DocumentKindSettings> makeKinds()
     prRet.presetsDates = true;
     prRet.dispatchGrid.hiddenColumns = {7, 8, 9};
     prRet.dispatchGrid.unitEnterColumn = 1;
-    prRet.dispatchGrid.stockSetting = true;
+    prRet.rules.issueStock = IssueStock::BySetting;
     DocumentKindSettings charge = gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3);
     charge.rules.keepsRates = true;
     charge.rules.stockLineUnit = false;
@@ -104,6 +109,7 @@ QList<DocumentKindSettings> makeKinds()
     charge.dispatchGrid.codeWidth = 23;
     charge.dispatchGrid.verdana = true;
     charge.dispatchGrid.showsNet = true;
+    charge.header.invoiceSelectsOnFocus = true;
     DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
     ret.partiesOfYear = true;
     ret.linkLoadedCaption = QStringLiteral("GDN - Returnable (Linked)");

@@ -17,6 +17,13 @@ DocumentKindSettings grn(const char* form, int docId, const char* caption, bool 
     return s;
 }
 
+DocumentKindSettings onLoan()
+{
+    DocumentKindSettings s = grn("frmGRNOnLoan", 167, "On Loan GRN", true);
+    s.linkedQuantitiesPlain = true;
+    return s;
+}
+
 } // namespace
 
 const QList<DocumentKindSettings>& plainGrnKinds()
@@ -26,7 +33,7 @@ const QList<DocumentKindSettings>& plainGrnKinds()
         grn("frmGRNReSale", 127, "ReSale GRN", true),
         grn("frmGRNSalRet", 168, "Sales Return GRN", true),
         grn("frmGRNNonMst", 169, "Non Master GRN", false),
-        grn("frmGRNOnLoan", 167, "On Loan GRN", true),
+        onLoan(),
     };
     return kinds;
 }

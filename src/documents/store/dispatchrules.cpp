@@ -4,17 +4,26 @@
 #include "core/queries.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
+#include "documents/store/gridrules.h"
 #include "platform/text/values.h"
+
+#include <cmath>
 
 namespace {
 
 const QString StockTitle = QStringLiteral("Stock control message");
 const QString StockText = QStringLiteral("The quantity you are issueing is more than balance Quantity ");
 
+// A typed value that is no number (infinite, not a number) is refused like one of 0.
+bool refused(double typed)
+{
+    return !std::isfinite(typed) || typed <= 0;
+}
+
 // Two decimals, as the cells show rates, amounts and the stock figure.
 double twoDecimals(double v)
 {
-    return text::roundHalfAway(text::decimalValue(v), 2);
+    return text::roundHalfAway(v, 2);
 }
 
 } // namespace
@@ -60,7 +69,7 @@ double IssuableStock(const IssueCheck& c, bool* failed)
 bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check)
 {
     const double q = typed;
-    if (q <= 0)
+    if (refused(q))
         return false;
     if (check.control != StockControl::None) {
         bool failed = false;
@@ -79,7 +88,7 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
                 return false;
         }
     }
-    if (check.fromLink && check.linkBalance < q) {
+    if (check.fromLink && StockQty(check.linkBalance) < StockQty(q)) {
         ShowMessage(QStringLiteral("Quantity can not be more than balance quantity."), MsgInformation,
                     QStringLiteral("Validation Message"));
         return false;
@@ -89,9 +98,44 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
     return true;
 }
 
+SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, const QHash<qint64, int>& decimals)
+{
+    const IssueStock rule = doc.rules.issueStock;
+    if (rule == IssueStock::Untested
+        || (rule == IssueStock::BySetting
+            && StockControlOf(LoadStockSettings(ctx.system, ctx.newId)) != StockControl::Refuse))
+        return {};
+    QList<qint64> products; // in the order of their first line
+    QHash<qint64, double> issued;
+    for (const StockLine& l : doc.lines) {
+        if (!issued.contains(l.prdId))
+            products << l.prdId;
+        issued[l.prdId] += l.qty;
+    }
+    IssueCheck check;
+    check.year = ctx.year;
+    check.newId = ctx.newId;
+    check.oldId = ctx.oldId;
+    check.date = doc.docDate;
+    check.storedId = doc.isNew ? 0 : doc.spId;
+    for (qint64 prdId : products) {
+        check.prdId = prdId;
+        bool failed = false;
+        const double stock = IssuableStock(check, &failed);
+        if (failed)
+            return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
+        const int places = decimals.value(prdId);
+        if (QtyValue(issued.value(prdId), places) > QtyValue(stock, places)) {
+            ShowMessage(StockText + FormatDecimal(stock, 0), MsgInformation, StockTitle);
+            return SaveResult::refused(QStringLiteral("Fg"));
+        }
+    }
+    return {};
+}
+
 bool CommitRate(DispatchAmounts& line, double typed)
 {
-    if (typed <= 0)
+    if (refused(typed))
         return false;
     line.amount = twoDecimals(typed * line.qty);
     line.rate = twoDecimals(typed);
@@ -100,7 +144,7 @@ bool CommitRate(DispatchAmounts& line, double typed)
 
 bool CommitAmount(DispatchAmounts& line, double typed)
 {
-    if (typed <= 0 || line.qty <= 0)
+    if (refused(typed) || refused(line.qty))
         return false;
     line.rate = twoDecimals(typed / line.qty);
     line.amount = twoDecimals(typed);
@@ -112,7 +156,7 @@ bool ValidateDispatchRow(const DispatchRow& row, bool amountRule, bool fromLink)
     if (!row.hasProduct)
         return true;
     const QString title = QStringLiteral("Validation message");
-    if (amountRule ? row.amount <= 0 : row.qty <= 0) {
+    if (refused(amountRule ? row.amount : row.qty)) {
         ShowMessage(amountRule ? QStringLiteral("Amount should not be zero.") : QStringLiteral("Quantity should not be zero."),
                     MsgInformation, title);
         return false;

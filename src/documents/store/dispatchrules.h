@@ -4,9 +4,11 @@
 // left, the packing method by its name and the stock-control setting. The grid copies its cells
 // into these values and back; refusals are reported through the message sink.
 
+#include "documents/store/stockstore.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,15 @@ enum class StockControl { Refuse, Ask, None };
 int LoadStockSettings(const db::Connection& sys, int newId);
 // 1 refuses, 2 asks, any other value tests nothing.
 StockControl StockControlOf(int stkCtrl);
+
+// The stock test of the note's save: the stock read again inside its transaction, so that a
+// quantity another workstation's commit has made short since the grid took it is refused. Runs
+// where a short quantity is refused (the kind always, or by the company's setting 1); where it asks
+// or tests nothing the save keeps what the grid let pass. Per product, the quantities of all the
+// note's lines together against IssuableStock on the note's date (an edit adds back its own stored
+// issue), both rounded to the product's decimals (`decimals`, by product). Refused with the grid's
+// message; a stock that cannot be read refuses.
+SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, const QHash<qint64, int>& decimals);
 
 // A dispatch line's quantity, rate and amount as its cells show them.
 struct DispatchAmounts {

@@ -4,6 +4,8 @@
 #include "core/queries.h"
 #include "platform/text/values.h"
 
+#include <cmath>
+
 namespace {
 
 const QString LineTitle = QStringLiteral("Validation message");
@@ -20,6 +22,12 @@ void refuse(const QString& text, const QString& title)
 void settleRejected(ReceiptQuantities& q)
 {
     q.rejected = QtyValue(q.received - q.accepted, q.decimals);
+}
+
+// A typed value that is no number (infinite, not a number) is refused like one of 0.
+bool refused(double value, bool zeroAllowed = false)
+{
+    return !std::isfinite(value) || (zeroAllowed ? value < 0 : value <= 0);
 }
 
 qint64 idOf(const QVariant& v)
@@ -55,7 +63,7 @@ double QtyValue(double value, int decimals)
 bool CommitChallanQty(ReceiptQuantities& q, double typed, bool fromLink, double linkBalance)
 {
     const double t = QtyValue(typed, q.decimals);
-    if (t <= 0)
+    if (refused(t))
         return false;
     if (fromLink && QtyValue(linkBalance, q.decimals) < t) {
         refuse(QStringLiteral("Quantity can not be more than balance quantity."), QtyTitle);
@@ -73,7 +81,7 @@ bool CommitChallanQty(ReceiptQuantities& q, double typed, bool fromLink, double 
 bool CommitReceivedQty(ReceiptQuantities& q, double typed)
 {
     const double t = QtyValue(typed, q.decimals);
-    if (t <= 0)
+    if (refused(t))
         return false;
     if (QtyValue(q.challan, q.decimals) < t) {
         refuse(QStringLiteral("Received Quantity can not be greater than challan quantity."), QtyTitle);
@@ -89,7 +97,7 @@ bool CommitReceivedQty(ReceiptQuantities& q, double typed)
 bool CommitRejectedQty(ReceiptQuantities& q, double typed)
 {
     const double t = QtyValue(typed, q.decimals);
-    if (t < 0)
+    if (refused(t, true))
         return false;
     if (t > QtyValue(q.received, q.decimals)) {
         refuse(QStringLiteral("Rejected Quantity can not be greater than received quantity."), QtyTitle);
@@ -103,7 +111,7 @@ bool CommitRejectedQty(ReceiptQuantities& q, double typed)
 bool CommitAcceptedQty(ReceiptQuantities& q, double typed)
 {
     const double t = QtyValue(typed, q.decimals);
-    if (t <= 0)
+    if (refused(t))
         return false;
     if (t > QtyValue(q.received, q.decimals)) {
         refuse(QStringLiteral("Accpeted Quantity can not be greater than received quantity."), QtyTitle);
@@ -116,7 +124,7 @@ bool CommitAcceptedQty(ReceiptQuantities& q, double typed)
 
 bool ValidateGridRow(bool hasProduct, const ReceiptQuantities& q)
 {
-    if (hasProduct && q.accepted <= 0) {
+    if (hasProduct && refused(q.accepted)) {
         refuse(QStringLiteral("Accepted Quantity should not be zero."), LineTitle);
         return false;
     }

@@ -12,6 +12,10 @@ struct StrictBox {
     QString message;
 };
 
+// What a dispatch note's quantity above the stock on hand meets: nothing is tested (receipts), it
+// is refused, or it follows the company's stock-control setting (1 refuses, 2 asks, else nothing).
+enum class IssueStock { Untested, Refused, BySetting };
+
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
     // The line quantity that moves stock and is offered and consumed: the accepted quantity of a
@@ -23,6 +27,7 @@ struct KindRules {
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0
     QString quantityMessage = QStringLiteral("Accepted Quantity can not be zero.");
+    IssueStock issueStock = IssueStock::Untested;
     QList<StrictBox> strictBoxes = {
         {QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
         {QStringLiteral("txtDCNo"), QStringLiteral("Enter DC No.")},
@@ -41,6 +46,9 @@ struct HeaderVariant {
     bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
     QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");
     bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
+    // The invoice and DC boxes select their text on getting the focus.
+    bool invoiceSelectsOnFocus = false;
+    bool dcSelectsOnFocus = true;
 };
 
 // The dispatch line grid of a kind: what its six kinds do differently.
@@ -50,8 +58,6 @@ struct DispatchGridSettings {
     bool verdana = false;              // the grid's font (and its text editor's)
     int unitEnterColumn = 0;           // where Enter in the unit list moves; 0 the next column
     QString nameEnterQuantity = QStringLiteral("1"); // the quantity Enter in the product list writes
-    // A quantity above the stock follows the company's stock-control setting; else it is refused.
-    bool stockSetting = false;
     bool showsNet = false;             // the Net label is shown (the total is kept always)
 };
 
@@ -65,8 +71,13 @@ struct DocumentKindSettings {
     bool gdnSeries = false;    // numbered over the company's shared dispatch series when GDNSr lists it
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
     bool presetsDates = false;     // an emptied form presets its dates from the last document date
-    bool setsLastDocDate = true;   // a save sets the last document date
+    // A save sets the last document date that forms presetting their dates propose; few kinds do.
+    bool setsLastDocDate = false;
     int transportMaxLength = 20;   // the longest transport name the box takes
+    int dcMaxLength = 20;          // the longest DC number the box takes; 0 no limit
+    bool docNoTakesDotAndSlash = true; // the number box takes "." and "/" besides the digits
+    bool linkedQuantitiesPlain = false; // lines drawn from a link show their quantities unformatted
+    QString savePrintCaption = QStringLiteral("S&ave && Print");
     HeaderVariant header;
     KindRules rules;
     DispatchGridSettings dispatchGrid;

@@ -2,11 +2,10 @@
 
 #include "core/stock.h"
 #include "core/stockcommon.h"
+#include "masters/product.h"
 #include "platform/text/values.h"
 
 namespace {
-
-const QString kPartyTypes = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')");
 
 qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
@@ -113,7 +112,7 @@ QList<PartyEntry> parties(const db::Connection& masters, const QString& year, co
                                                        "WHERE ActMst.NewId = ? ")
                                             + year
                                             + QStringLiteral("AND ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ")
-                                            + kPartyTypes + QStringLiteral(" ORDER BY ActName"),
+                                            + PartyGroupTypesSql() + QStringLiteral(" ORDER BY ActName"),
                                         params, error))
         out.append({r.toInt(QStringLiteral("ActId")), r.text(QStringLiteral("ActName"))});
     return out;

@@ -23,6 +23,8 @@ StoreContext StoreContext::fromGlobals()
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/stock.h"
+#include "documents/store/browse.h"
+#include "documents/store/dispatchrules.h"
 #include "documents/store/gridrules.h"
 #include "documents/store/linkrules.h"
 #include "documents/store/lookups.h"
@@ -191,6 +193,15 @@ double netOf(const StockDocument& d)
     return text::roundHalfAway(net, 2);
 }
 
+// An infinite or not-a-number figure is no number: the line is refused as one without a quantity.
+bool finiteFigures(const StockLine& l)
+{
+    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.rate, l.amount, l.linkRate, l.artNo})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
 const QString* headerBox(const StockDocument& d, const QString& control)
 {
     const std::pair<const char*, const QString*> boxes[] = {
@@ -204,7 +215,8 @@ const QString* headerBox(const StockDocument& d, const QString& control)
 
 // Each linked line against its source's pending quantity, read again inside the save: two
 // workstations drawing on one source at once cannot both take what is left. Lines of one product
-// from one source count together; a read that fails refuses.
+// from one source count together; a draw dated before its source is refused; a read that fails
+// refuses.
 SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx)
 {
     struct Drawn {
@@ -232,12 +244,19 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx
             for (const PendingProduct& p :
                  PendingProducts(ctx.year, ctx.masters, ctx.system, ctx.newId, x.offer, &hasLines, &e))
                 products.insert(p.prdId, p.pending);
-            const bool found = e || hasLines
-                || ctx.year.one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE LnkNew1Id = ?"), {x.offer}, &e);
+            const auto source = e ? std::nullopt
+                                  : ctx.year.one(QStringLiteral("SELECT DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
+                                                 {x.offer}, &e);
             if (e)
                 return ReportSaveError(kSaveError, e);
-            if (!found)
+            if (!source)
                 return {}; // a source gone: the save refuses it when it looks the source up
+            // What a draw dated before its source takes is never counted against the source.
+            if (text::fromIso(source->text(QStringLiteral("DocDate"))) > d.docDate) {
+                ShowMessage(QStringLiteral("Can't save. The document is dated before the linked document it is drawn from."),
+                            MsgInformation, QStringLiteral("Validation Message"));
+                return SaveResult::refused(QStringLiteral("DTPDate"));
+            }
         }
         const int decimals = x.first->decimals;
         const double left = QtyValue(pending.value(x.offer).value(x.prdId), decimals);
@@ -248,6 +267,73 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx
                         MsgInformation, QStringLiteral("Validation Message"));
             return SaveResult::refused(QStringLiteral("Fg"));
         }
+    }
+    return {};
+}
+
+// The party, products and units the document names, read from the masters file inside the save,
+// with each product's quantity decimals. Safe against a master's delete on another workstation
+// although the two files commit apart: the caller's BEGIN IMMEDIATE on the year file came first,
+// and a delete holds every year file from its use check until its masters commit
+// (DeleteWithYearFilesLocked). So either this save holds the year file first, the delete waits,
+// and its check then sees this document; or the delete committed before the year file was free,
+// and the read below, begun after it, finds the record gone.
+SaveResult checkRecordsNamed(const StockDocument& d, const StoreContext& ctx, QHash<qint64, int>* decimals)
+{
+    db::Error e;
+    auto gone = [](const QString& what, const QString& field) {
+        ShowMessage(QStringLiteral("Can't save. %1 is no longer in the masters.").arg(what), MsgExclamation);
+        return SaveResult::refused(field);
+    };
+    const bool party = ctx.masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {d.partyId}, &e)
+                           .isValid();
+    if (e)
+        return ReportSaveError(kSaveError, e);
+    if (!party)
+        return gone(QStringLiteral("The party of this document"), QStringLiteral("TxtParty"));
+    QList<qint64> prdIds, unitIds;
+    for (const StockLine& l : d.lines) {
+        prdIds << l.prdId;
+        if (l.unitId != 0)
+            unitIds << l.unitId;
+    }
+    for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT PrdId, substr(PrdExt1, 3, 1) FROM PrdMst "
+                                                           "WHERE PrdId IN (")
+                                                + db::idList(prdIds) + u')',
+                                            {}, &e))
+        decimals->insert(r.value(0).toLongLong(), int(text::val(r.value(1).toString())));
+    QSet<qint64> units;
+    if (!e && !unitIds.isEmpty())
+        for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT UnitId FROM UnitMst WHERE UnitId IN (")
+                                                    + db::idList(unitIds) + u')',
+                                                {}, &e))
+            units.insert(r.value(0).toLongLong());
+    if (e)
+        return ReportSaveError(kSaveError, e);
+    for (const StockLine& l : d.lines) {
+        if (!decimals->contains(l.prdId))
+            return gone(QStringLiteral("The product of line %1").arg(l.srNo), QStringLiteral("Fg"));
+        if (l.unitId != 0 && !units.contains(l.unitId))
+            return gone(QStringLiteral("The unit of line %1").arg(l.srNo), QStringLiteral("Fg"));
+    }
+    return {};
+}
+
+// A source document another has drawn on keeps what the links' Edit check demands, read again
+// inside the save: Edit may have been pressed before the draw was saved. Refused as Edit refuses
+// when a link forbids the edit; else its date and party stay (Edit locks them), since the pending
+// quantity counts only draws dated on or after the source.
+SaveResult checkDrawnSource(const StockDocument& d, const StoreContext& ctx, const db::Row& stored)
+{
+    bool consumed = false;
+    if (!LinksAllow(LinkGuard::Edit, ctx, d.docId, d.spId, &consumed))
+        return SaveResult::refused();
+    if (consumed
+        && (text::fromIso(stored.text(QStringLiteral("DocDate"))) != d.docDate
+            || stored.toInt(QStringLiteral("Act1Id")) != d.partyId)) {
+        ShowMessage(QStringLiteral("Another document has been drawn from this one. Its date and party can't be changed."),
+                    MsgInformation, QStringLiteral("Validation Message"));
+        return SaveResult::refused(QStringLiteral("DTPDate"));
     }
     return {};
 }
@@ -288,7 +374,7 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
             return refuse(QStringLiteral("Enter Packing Method."), vM, QStringLiteral("Fg"), i + 1);
         if (strict && l.unitId == 0)
             return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
-        if (k.amountRule ? amountOf(l, k) <= 0 : movingQty(l, k) <= 0)
+        if (!finiteFigures(l) || (k.amountRule ? amountOf(l, k) <= 0 : movingQty(l, k) <= 0))
             return refuse(k.amountRule ? QStringLiteral("Amount can not be zero.") : k.quantityMessage, vM,
                           QStringLiteral("Fg"), i + 1);
     }
@@ -321,7 +407,14 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
         if (l.prdId <= 0)
             return ReportSaveError(kSaveError, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
 
-    // What the masters file tells: the party's group and the links whose base is the kind.
+    // What the masters file tells, read in one snapshot: the records named, the party's group and
+    // the links whose base is the kind.
+    db::Transaction mastersRead(ctx.masters, db::Transaction::Deferred);
+    if (!mastersRead.active())
+        return ReportSaveError(kSaveError, mastersRead.error());
+    QHash<qint64, int> decimals;
+    if (const SaveResult named = checkRecordsNamed(d, ctx, &decimals); !named.saved())
+        return named;
     db::Error me;
     const qint64 grpId = AccountGroupId(ctx.masters, d.partyId, &me);
     const QList<qint64> definitions = me ? QList<qint64>() : LinkDefinitionsFrom(ctx.masters, ctx.newId, d.docId, &me);
@@ -353,13 +446,16 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
                         QStringLiteral("Validation message"));
             return SaveResult::refused(QStringLiteral("TxtDocNo"));
         }
+        if (const SaveResult stock = CheckIssuedStock(d, ctx, decimals); !stock.saved())
+            return stock;
         w.insert(QStringLiteral("SP"),
                  QStringList{QStringLiteral("SPId"), QStringLiteral("DocPref"), QStringLiteral("DocPrefKey"), QStringLiteral("DocNo")}
                      + kSpColumns,
                  db::Params{d.spId, d.docPref, DocPrefixKey(d.docPref), number} + spValues(d, ctx, grpId));
     } else {
         db::Error e;
-        const auto stored = ctx.year.one(QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?"), {d.spId}, &e);
+        const auto stored =
+            ctx.year.one(QStringLiteral("SELECT DocNo, DocDate, Act1Id FROM SP WHERE SPId = ?"), {d.spId}, &e);
         if (e)
             return ReportSaveError(kSaveError, e);
         if (d.spId <= 0 || !stored) {
@@ -377,6 +473,10 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
             if (lines != d.linesAsRead)
                 return ReportRowChanged();
         }
+        if (const SaveResult source = checkDrawnSource(d, ctx, *stored); !source.saved())
+            return source;
+        if (const SaveResult stock = CheckIssuedStock(d, ctx, decimals); !stock.saved())
+            return stock;
         number = stored->toInt(QStringLiteral("DocNo"));
         w.update(QStringLiteral("SP"), kSpColumns, spValues(d, ctx, grpId), QStringLiteral("SPId"), d.spId);
     }
@@ -660,7 +760,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
         l.qty3 = r.toDouble(QStringLiteral("Qty3"));
         l.rate = r.toDouble(QStringLiteral("Rate"));
         l.linkRate = l.rate;
-        l.amount = std::round(l.qty * l.rate * 100) / 100;
+        l.amount = text::roundHalfAway(l.qty * l.rate, 2);
         l.packId = r.toInt(QStringLiteral("PackId"));
         l.packName = packs.value(l.packId);
         l.artNo = r.toDouble(QStringLiteral("ArtNo"));
@@ -699,10 +799,10 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx
     const bool exists = ctx.year.scalar(QStringLiteral("SELECT SPId FROM SP WHERE SPId = ?"), {doc.spId}, &e).isValid();
     if (e)
         return ReportSaveError(kDeleteError, e);
-    if (!exists) {
-        ShowMessage(QStringLiteral("Can't delete. Somebody else has deleted this record."), MsgExclamation);
-        return SaveResult::refused();
-    }
+    // Deleted on another workstation meanwhile: gone as this delete wanted, so it ends as a delete.
+    // Nothing is deleted by the ids held: its stock header's key may belong to a newer document.
+    if (!exists)
+        return {};
     if (!doc.asRead.isEmpty()) {
         const SaveResult same = CheckRowAsRead(ctx.year, doc.asRead, kDeleteError);
         if (!same.saved())

@@ -41,9 +41,12 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
 // new document takes its keys and, when its number was taken meanwhile, the next number of its
-// series. An edit of a document changed or deleted elsewhere since it was read is refused. A
-// linked line taking more than its source still offers (read again here; the document's own
-// earlier draw counts as offered) refuses the save. On
+// series. An edit of a document changed or deleted elsewhere since it was read is refused, and so
+// is one of a document another has drawn on where a link forbids its edit (or that moves its date
+// or party). A party, product or unit that is not in the masters refuses. A linked line taking
+// more than its source still offers (read again here; the document's own earlier draw counts as
+// offered), or a draw dated before its source, refuses the save; so does a dispatch line the
+// stock no longer covers where the kind refuses a short quantity (CheckIssuedStock). On
 // Saved, `doc` holds the stored ids and number; on anything else the caller rolls back and keeps
 // its own copy of what was typed.
 SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx);

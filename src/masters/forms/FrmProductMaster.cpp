@@ -13,6 +13,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/treeview.h"
 
+#include <utility>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -68,6 +69,12 @@ FrmProductMaster::FrmProductMaster(QWidget* parent) : ui::Form(parent)
     connect(CmdRate, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdRate")); });
     connect(CmdTax, &QPushButton::clicked, this, [this] { CmdRateTax_Click(QStringLiteral("frmPrdTax")); });
     ui::setCausesValidation(CmdClose, false);
+
+    // The totals keep their room as the counts grow.
+    for (const auto& [label, caption] : {std::pair{lblMnGr, "Total Main Groups = 00000"},
+                                         std::pair{lblSubGr, "Total Sub Groups = 00000"},
+                                         std::pair{lblPrd, "Total Products = 000000"}})
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(caption)));
 
     using namespace ui::layout;
     Row{
@@ -320,6 +327,11 @@ void FrmProductMaster::runDelete(const std::function<SaveResult()>& remove, cons
                                  const QString& parentKey, Kind parentKind)
 {
     SaveInTransaction(cnMaster, remove, tag);
+    showAfterDelete(parentKey, parentKind);
+}
+
+void FrmProductMaster::showAfterDelete(const QString& parentKey, Kind parentKind)
+{
     rebuild();
     if (QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : TView1->node(parentKey)) {
         parent->setExpanded(true);
@@ -510,9 +522,13 @@ void FrmProductMaster::CmdpDelete_Click()
     const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
     if (!confirmDelete())
         return focusTree();
-    // The uses are looked for again now that the masters file is held for the delete.
-    runDelete([this, id] { return DeleteProduct(cnMaster, id, m_newId, cnSys); }, QStringLiteral("(Deleting product) "),
-              parentKey, Kind::Sub);
+    // The uses are looked for again with the masters and every year file held for the delete: no
+    // document naming the product can be saved between that look and the delete's commit.
+    DeleteWithYearFilesLocked(
+        cnSys, m_newId, cnMaster,
+        [this, id](const YearFileLocks& years) { return DeleteProduct(cnMaster, id, m_newId, cnSys, years); },
+        QStringLiteral("(Deleting product) "));
+    showAfterDelete(parentKey, Kind::Sub);
 }
 
 void FrmProductMaster::CmdRateTax_Click(const QString& form)

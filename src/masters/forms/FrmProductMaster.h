@@ -85,6 +85,8 @@ private:
     // and selects the deleted node's parent (when given) with the buttons of its kind.
     void runDelete(const std::function<SaveResult()>& remove, const QString& tag, const QString& parentKey = {},
                    Kind parentKind = Kind::Root);
+    // The tree after a delete: rebuilt, the parent selected.
+    void showAfterDelete(const QString& parentKey, Kind parentKind);
 
     void CmdMAdd_Click();
     void CmdMEdit_Click();

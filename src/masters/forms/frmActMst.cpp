@@ -352,8 +352,9 @@ void frmActMst::cmdDel_Click()
                     QStringLiteral("Warning"))
         != MsgYes)
         return;
-    const SaveResult result = SaveInTransaction(m_cn, [&] { return DeleteAccount(m_cn, m_cnSys, id); },
-                                                QStringLiteral("(Deleting the account) "));
+    const SaveResult result = DeleteWithYearFilesLocked(
+        m_cnSys, gNewId, m_cn, [&](const YearFileLocks& years) { return DeleteAccount(m_cn, m_cnSys, id, years); },
+        QStringLiteral("(Deleting the account) "));
     // Deleted, or gone meanwhile: back to browse. In use or failed: reported, nothing changes.
     if (result.saved() || result.field == u"ActId")
         ResetForm();

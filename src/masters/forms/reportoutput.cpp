@@ -30,6 +30,8 @@ ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QStrin
       m_form(form)
 {
     frame->setTitle(frameCaption);
+    // room for a file name with its folder, not a few letters of it
+    txtFileName->setMinimumWidth(txtFileName->fontMetrics().averageCharWidth() * 40);
     optScreen->setChecked(true);
     ui::layout::Row{optScreen, optPrinter, optFile}.attachTo(frame);
 }

@@ -118,6 +118,15 @@ Error errorOf(const QSqlError& e)
     return {n, text};
 }
 
+Error namingDamagedFile(const Error& e, const QString& path)
+{
+    const int primary = e.number & 0xff;
+    if (e.number <= 0 || (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) || path.isEmpty())
+        return e;
+    const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(QFileInfo(path).fileName());
+    return e.description.startsWith(named) ? e : Error{e.number, named + e.description};
+}
+
 QVariant Row::value(const QString& column) const
 {
     const int i = m_record.indexOf(column); // QSqlRecord matches names without regard to case
@@ -131,7 +140,7 @@ bool Cursor::next()
     if (m_query->next())
         return true;
     if (m_query->lastError().type() != QSqlError::NoError)
-        m_error = errorOf(m_query->lastError());
+        m_error = namingDamagedFile(errorOf(m_query->lastError()), m_path);
     return false;
 }
 
@@ -291,8 +300,9 @@ const Error& Connection::lastError() const
     return m_impl ? m_impl->lastError : none;
 }
 
-void Connection::setError(const Error& e, Error* out) const
+void Connection::setError(const Error& error, Error* out) const
 {
+    const Error e = namingDamagedFile(error, path());
     if (m_impl)
         m_impl->lastError = e;
     if (out)
@@ -387,6 +397,7 @@ Cursor Connection::queryImpl(const QString& sql, const P& params) const
         return c;
     }
     c.m_owner = m_impl;
+    c.m_path = m_impl->path;
     c.m_query = std::make_unique<QSqlQuery>(database());
     if (!prepare(*c.m_query, sql, &c.m_error))
         return c;

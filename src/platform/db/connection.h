@@ -70,6 +70,7 @@ public:
 private:
     friend class Connection;
     std::shared_ptr<void> m_owner; // keeps the connection alive while the stream is read
+    QString m_path;
     std::unique_ptr<QSqlQuery> m_query;
     Error m_error;
 };
@@ -169,6 +170,11 @@ private:
 };
 
 Error errorOf(const QSqlError& e);
+
+// A file SQLite finds damaged (its pages cannot be read) is named in the error, as the check at
+// open names it: "The database file "X" is damaged: database disk image is malformed". Other
+// errors come back as they are.
+Error namingDamagedFile(const Error& e, const QString& path);
 
 // Text for an IN (...) list built from whole numbers only.
 QString idList(const QList<qint64>& ids);

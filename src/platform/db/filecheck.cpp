@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -17,6 +18,31 @@ FileCheck fault(FileFault f, const QString& text)
 quint32 be32(const QByteArray& h, int at)
 {
     return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(h.constData()) + at);
+}
+
+// Whether a write-ahead log with pages in it lies beside the file (more than its 32-byte header).
+// Until SQLite replays it, the file may be shorter than its header says: a checkpoint cut off by a
+// kill, or files closed on a full disk, leave it so.
+bool walHoldsPages(const QString& path)
+{
+    return QFileInfo(path + QStringLiteral("-wal")).size() > 32;
+}
+
+// Opens the file as SQLite would, so that it replays the log, and reads the schema. The log is
+// never folded back in here: a file refused is left with its log as it was.
+Error readAfterReplay(const QString& path, int busyTimeoutMs)
+{
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(h, busyTimeoutMs);
+        rc = sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    const Error e = rc == SQLITE_OK ? Error{} : Error{h ? sqlite3_extended_errcode(h) : rc,
+                                                       QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))};
+    sqlite3_close(h);
+    return e;
 }
 
 bool writable(const QFileInfo& info)
@@ -53,7 +79,9 @@ FileCheck checkDatabaseFile(const QString& path)
     const quint32 changeCounter = be32(h, 24), pages = be32(h, 28), validFor = be32(h, 92);
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return fault(FileFault::Damaged, QStringLiteral("The database file \"%1\" is damaged (its header is not valid).").arg(name));
-    if (info.size() % pageSize != 0 || (validFor == changeCounter && qint64(pages) * pageSize > info.size()))
+    // With a log holding pages beside it, only SQLite can tell: openChecked() asks it.
+    if (!walHoldsPages(path)
+        && (info.size() % pageSize != 0 || (validFor == changeCounter && qint64(pages) * pageSize > info.size())))
         return fault(FileFault::Damaged, QStringLiteral("The database file \"%1\" is damaged (it has been cut short).").arg(name));
 
     const qint32 appId = qint32(be32(h, 68));
@@ -88,14 +116,17 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
     Connection cn;
     if (c.ok()) {
         Error e;
-        cn = Connection::open(path, &e, OpenMode::ReadWrite, busyTimeoutMs);
+        if (walHoldsPages(path))
+            e = readAfterReplay(path, busyTimeoutMs);
+        if (!e)
+            cn = Connection::open(path, &e, OpenMode::ReadWrite, busyTimeoutMs);
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
         if (e) {
             const QString name = QFileInfo(path).fileName();
+            const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
             c = e.isBusy() ? fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name))
-                           : fault(FileFault::Damaged,
-                                   QStringLiteral("The database file \"%1\" is damaged: %2").arg(name, e.description));
+                           : fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
             cn.close();
             cn = Connection();
         }

@@ -35,7 +35,8 @@ Error Statement::error() const
         return {};
     if (!m_db)
         return {-1, QStringLiteral("The database connection is not open.")};
-    return {sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+    return namingDamagedFile({sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))},
+                             m_connection.path());
 }
 
 void Statement::check(int rc)

@@ -1,6 +1,9 @@
 #include "platform/report/preview.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +14,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -116,6 +120,12 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const WindowOp
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), &ReportPreview::lastPage);
     if (options.showPrintButton)
         shortcut(QKeySequence::Print, &ReportPreview::print);
+    shortcut(QKeySequence(Qt::Key_Escape), &QWidget::close);
+    // The page fits the area it is shown in, whenever that area gets its size (a window manager
+    // may give it later than the window's own resize).
+    m_scroll->viewport()->installEventFilter(this);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_scroll);
 
     resize(900, 700);
     updateControls();
@@ -127,12 +137,30 @@ ReportPreview* ReportPreview::showWindow(std::shared_ptr<const Document> doc, co
     auto* p = new ReportPreview(std::move(doc), options, parent);
     p->setWindowFlag(Qt::Window, true);
     p->setAttribute(Qt::WA_DeleteOnClose, true);
+    // Placed and sized here, not left to a window manager, which there may not be: a page at its
+    // real width where the screen allows, as tall as the screen, over the window that asked.
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        QRect r = avail;
+        if (options.windowState != 2) {
+            const int pageWidth = int(std::lround(p->m_doc->page.pageWidthPt() / 72.0 * kScreenDpi));
+            r.setSize(QSize(std::min(avail.width(), pageWidth + 80), avail.height() * 9 / 10));
+            r.moveCenter(parent ? parent->window()->geometry().center() : avail.center());
+            r.moveTop(std::clamp(r.top(), avail.top(), avail.bottom() - r.height()));
+            r.moveLeft(std::clamp(r.left(), avail.left(), avail.right() - r.width()));
+        }
+        p->setGeometry(r);
+    }
     if (options.windowState == 2)
         p->showMaximized();
     else if (options.windowState == 1)
         p->showMinimized();
     else
         p->show();
+    p->raise();
+    p->activateWindow();
+    p->setFocus();
     return p;
 }
 
@@ -235,6 +263,13 @@ void ReportPreview::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (m_fit != None)
         render();
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_fit != None)
+        render();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool ReportPreview::print()

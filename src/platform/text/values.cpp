@@ -17,9 +17,10 @@ bool isSkipped(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// Held in a double: a long run of digits grows large, never past what the type holds.
 double radixValue(const QString& s, int base)
 {
-    qint64 v = 0;
+    double v = 0;
     for (QChar c : s) {
         if (isSkipped(c))
             continue;
@@ -32,12 +33,17 @@ double radixValue(const QString& s, int base)
             break;
         v = v * base + d;
     }
-    return double(v);
+    return std::isfinite(v) ? v : 0.0;
 }
 
-// Decimal digits of |value| with the point at position `point` (digits "123", point 1 -> 1.23).
+// The decimal value of a number, as the digits of |value| with the point after `point` of them
+// ("123", point 1 -> 1.23). It has 15 significant digits, the most that every double holds: a
+// product such as 615.884 * 108.75 is a hair below its decimal value (66977.38499999999...), and
+// read at 15 digits it is 66977.385 again, the value every rounding of this program decides on.
+constexpr int Significant = 15;
+
 struct Decimal {
-    QString digits;
+    std::string digits;
     int point = 0;
     bool negative = false;
 };
@@ -46,59 +52,58 @@ Decimal toDecimal(double value)
 {
     Decimal d;
     d.negative = std::signbit(value) && value != 0.0;
-    // 16 significant digits, as printf's "%.15e" gives them (to_chars rounds the same way, faster).
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 15);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, Significant - 1);
     const char* e = std::find(buf, r.ptr, 'e');
-    char digits[32];
-    int n = 0;
+    d.digits.reserve(40);
     for (const char* c = buf; c < e; ++c)
         if (*c != '.')
-            digits[n++] = *c;
-    d.digits = QString::fromLatin1(digits, n);
+            d.digits += *c;
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exponent);
     d.point = exponent + 1;
     return d;
 }
 
-// Rounds the decimal half away from zero to `decimals` places; returns integer and fraction digits.
-void roundDecimal(const Decimal& d, int decimals, QString& intPart, QString& fracPart)
+// Rounds the decimal half away from zero to `decimals` places: afterwards `digits` holds exactly
+// the integer digits (`point` of them, at least one) and the decimals.
+void roundDecimal(Decimal& d, int decimals)
 {
-    QString digits = d.digits;
-    int point = d.point;
-    // Make sure the digit string covers the point and the wanted decimals.
-    if (point < 0) {
-        digits.prepend(QString(-point, u'0'));
-        point = 0;
+    std::string& digits = d.digits;
+    if (d.point < 1) {
+        digits.insert(0, size_t(1 - d.point), '0');
+        d.point = 1;
     }
-    const int keep = point + decimals;
+    const size_t keep = size_t(d.point + decimals);
     if (digits.size() < keep + 1)
-        digits.append(QString(keep + 1 - digits.size(), u'0'));
-    const bool up = digits.at(keep) >= u'5';
-    digits.truncate(keep);
+        digits.append(keep + 1 - digits.size(), '0');
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
     if (up) {
-        int i = keep - 1;
-        while (i >= 0) {
-            if (digits[i] == u'9') {
-                digits[i] = u'0';
-                --i;
+        int i = int(keep) - 1;
+        for (; i >= 0; --i) {
+            if (digits[size_t(i)] == '9') {
+                digits[size_t(i)] = '0';
             } else {
-                digits[i] = QChar(digits[i].unicode() + 1);
+                ++digits[size_t(i)];
                 break;
             }
         }
         if (i < 0) {
-            digits.prepend(u'1');
-            ++point;
+            digits.insert(digits.begin(), '1');
+            ++d.point;
         }
     }
-    intPart = digits.left(point);
-    fracPart = digits.mid(point, decimals);
-    while (intPart.size() > 1 && intPart.startsWith(u'0'))
-        intPart.remove(0, 1);
-    if (intPart.isEmpty())
-        intPart = QStringLiteral("0");
+    size_t lead = 0; // leading zeros of the integer part, all but the last
+    while (lead + 1 < size_t(d.point) && digits[lead] == '0')
+        ++lead;
+    digits.erase(0, lead);
+    d.point -= int(lead);
+}
+
+bool nonZero(const std::string& digits)
+{
+    return digits.find_first_not_of('0') != std::string::npos;
 }
 
 } // namespace
@@ -157,18 +162,24 @@ double val(const QString& s)
     }
     bool ok = false;
     const double v = num.toDouble(&ok);
-    return ok ? v : 0.0;
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 double roundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    QString i, f;
-    const Decimal d = toDecimal(value);
-    roundDecimal(d, std::max(decimals, 0), i, f);
-    const QString s = (d.negative ? QStringLiteral("-") : QString()) + i + (f.isEmpty() ? QString() : u'.' + f);
-    return s.toDouble();
+    Decimal d = toDecimal(value);
+    roundDecimal(d, std::clamp(decimals, 0, 20));
+    if (!nonZero(d.digits))
+        return 0.0;
+    std::string s = d.negative ? "-" : "";
+    s += d.digits;
+    if (decimals > 0)
+        s.insert(s.size() - (d.digits.size() - size_t(d.point)), 1, '.');
+    double out = 0.0;
+    std::from_chars(s.data(), s.data() + s.size(), out);
+    return out;
 }
 
 double decimalValue(double value)
@@ -176,7 +187,7 @@ double decimalValue(double value)
     if (!std::isfinite(value) || value == 0.0)
         return value;
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, Significant - 1);
     double out = value;
     std::from_chars(buf, r.ptr, out);
     return out;
@@ -227,48 +238,10 @@ QString formatNumber(double value, const QString& mask)
     const NumberMask& m = numberMask(mask);
     if (!std::isfinite(value))
         value = 0.0;
-    const bool negative = std::signbit(value) && value != 0.0;
-    // 16 significant digits of the number, rounded half away from zero on them to the decimals.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 15);
-    const char* e = std::find(buf, r.ptr, 'e');
-    std::string digits;
-    digits.reserve(40);
-    for (const char* c = buf; c < e; ++c)
-        if (*c != '.')
-            digits += *c;
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exponent);
-    int point = exponent + 1;
-    if (point < 0) {
-        digits = std::string(size_t(-point), '0') + digits;
-        point = 0;
-    }
-    const size_t keep = size_t(point + m.decimals);
-    if (digits.size() < keep + 1)
-        digits.append(keep + 1 - digits.size(), '0');
-    const bool up = digits[keep] >= '5';
-    digits.resize(keep);
-    if (up) {
-        int i = int(keep) - 1;
-        for (; i >= 0; --i) {
-            if (digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
-            } else {
-                ++digits[size_t(i)];
-                break;
-            }
-        }
-        if (i < 0) {
-            digits = '1' + digits;
-            ++point;
-        }
-    }
-    size_t lead = 0; // leading zeros of the integer part, all but the last
-    while (lead + 1 < size_t(point) && digits[lead] == '0')
-        ++lead;
-    std::string ip = point > 0 ? digits.substr(lead, size_t(point) - lead) : std::string("0");
-    std::string fp = digits.substr(size_t(point), size_t(m.decimals));
+    Decimal d = toDecimal(value);
+    roundDecimal(d, m.decimals);
+    std::string ip = d.digits.substr(0, size_t(d.point));
+    std::string fp = d.digits.substr(size_t(d.point));
     if (ip == "0" && m.minInt == 0)
         ip.clear();
     if (int(ip.size()) < m.minInt)
@@ -284,9 +257,8 @@ QString formatNumber(double value, const QString& mask)
     }
     for (int k = m.optional; k > 0 && !fp.empty() && fp.back() == '0'; --k)
         fp.pop_back();
-    auto nonZero = [](const std::string& t) { return t.find_first_of("123456789") != std::string::npos; };
     std::string out;
-    if (negative && (nonZero(ip) || nonZero(fp)))
+    if (d.negative && nonZero(d.digits))
         out += '-';
     out += ip;
     if (m.point && (!fp.empty() || m.fracEmpty)) {

@@ -9,15 +9,16 @@ namespace text {
 
 // The value of the leading number of a text: "7.5kg" -> 7.5, "12/5" -> 12, "" -> 0.
 // Blanks, tabs and line feeds are skipped wherever they stand; "&H1F" and "&O17" are read as
-// hexadecimal and octal.
+// hexadecimal and octal. Always a finite number: one too large for a double ("1e999") reads 0.
 double val(const QString& s);
 
 // A number through a mask such as "#########0.00" or "#,##0.000": digits after the point are the
 // decimals, zeros before it the least integer digits, a comma asks for thousands separators.
-// Rounds half away from zero on the number's shortest decimal form, so 2.675 -> "2.68".
+// Rounds as roundHalfAway does, so 2.675 -> "2.68" and 615.884 * 108.75 -> "66977.39".
 QString formatNumber(double value, const QString& mask);
 
-// value rounded half away from zero to the given decimals, on its decimal form.
+// The one rounding of the program: value rounded half away from zero to the given decimals, on
+// its decimal value (below).
 double roundHalfAway(double value, int decimals);
 
 // The decimal value a calculation meant: the result to 15 significant digits, so that

@@ -126,7 +126,6 @@ void ComboBox::highlightMatch()
             row = findText(t, Qt::MatchStartsWith);
     }
     QAbstractItemView* v = view();
-    m_autoHighlight = true;
     if (row >= 0) {
         v->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
     } else {
@@ -140,7 +139,7 @@ void ComboBox::takeHighlighted()
     const QModelIndex idx = view()->currentIndex();
     const QString typed = currentText();
     hidePopup();
-    if (idx.isValid() && !(isEditable() && m_autoHighlight && !m_enterTakesHighlighted)) {
+    if (idx.isValid()) {
         setCurrentIndex(idx.row());
         // The item's name typed in other capitals stays as typed.
         if (isEditable())
@@ -180,8 +179,6 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event)
             hidePopup();
             return true;
         }
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
-            m_autoHighlight = false; // the user moves the highlight: Enter takes that item
         if (isEditable() && lineEdit()) {
             const bool typing = key == Qt::Key_Backspace || key == Qt::Key_Delete
                 || (!ke->text().isEmpty() && ke->text().at(0).isPrint());

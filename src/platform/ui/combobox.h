@@ -4,9 +4,10 @@
 // runs as the selection changes.
 //
 // While the list is dropped down in the editable kind, typed keys edit the text and the list
-// follows the first item that starts with it; Enter keeps the text as typed (an item chosen with the
-// arrow keys is taken instead), closes the list and reaches the form's and the combo's key handlers
-// as Enter.
+// follows the first item that starts with it. Enter on an open list takes the item it highlights
+// (the one following the typed text, or one moved to with the arrow keys; an item's whole name
+// typed in other capitals stays as typed); a text that no item starts with stays as typed. Enter
+// then closes the list and reaches the form's and the combo's key handlers as Enter.
 
 #include <QComboBox>
 
@@ -39,11 +40,6 @@ public:
 
     void showPopup() override;
 
-    // With this on, Enter on the open list takes the item it highlights, the one following the
-    // typed text included (an item's whole name typed in other capitals stays as typed); a text
-    // that no item starts with stays as typed.
-    void setEnterTakesHighlighted(bool on) { m_enterTakesHighlighted = on; }
-
 signals:
     // The selection changed to an item, by the user or by code (the combo's Click).
     void clicked();
@@ -54,10 +50,6 @@ protected:
 private:
     void highlightMatch();
     void takeHighlighted();
-    // The list's highlight follows the typed text until the user moves it; only a highlight the
-    // user chose replaces the typed text of the editable kind.
-    bool m_autoHighlight = false;
-    bool m_enterTakesHighlighted = false;
 };
 
 } // namespace ui

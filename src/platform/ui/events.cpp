@@ -4,6 +4,7 @@
 #include "platform/ui/form.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -91,6 +92,30 @@ struct Hooks {
 
 constexpr const char* CausesValidationProperty = "CausesValidation";
 constexpr const char* TabOwnerProperty = "ui_tabOwner";
+constexpr const char* NoWheelProperty = "ui_noWheel";
+
+// The controls whose value the wheel steps through.
+bool isWheelControl(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// Qt gives these controls the focus under the wheel, and the wheel would then change them.
+void keepWheelFocusAway(QWidget* w)
+{
+    if (isWheelControl(w) && w->focusPolicy() == Qt::WheelFocus)
+        w->setFocusPolicy(Qt::StrongFocus);
+}
+
+bool refusesWheel(QWidget* w)
+{
+    if (!isWheelControl(w))
+        return false;
+    if (w->property(NoWheelProperty).toBool())
+        return true;
+    QWidget* f = QApplication::focusWidget();
+    return !f || (f != w && !w->isAncestorOf(f));
+}
 
 bool isEnterKey(int key)
 {
@@ -252,6 +277,16 @@ public:
                                         : o == QApplication::focusWidget();
                 if (mine)
                     return onKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
+            }
+            break;
+        case QEvent::Polish:
+            if (o->isWidgetType())
+                keepWheelFocusAway(static_cast<QWidget*>(o));
+            break;
+        case QEvent::Wheel:
+            if (o->isWidgetType() && refusesWheel(static_cast<QWidget*>(o))) {
+                e->ignore(); // on to the widget under it
+                return true;
             }
             break;
         case QEvent::FocusIn:
@@ -683,6 +718,12 @@ bool causesValidation(const QWidget* control)
 bool validateLeaving(QWidget* target)
 {
     return Dispatcher::instance().validateLeaving(target, false);
+}
+
+void ignoreWheel(QWidget* control)
+{
+    Dispatcher::instance();
+    control->setProperty(NoWheelProperty, true);
 }
 
 void setTabOwner(QWidget* control, QWidget* owner)

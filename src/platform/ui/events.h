@@ -45,6 +45,12 @@ bool validateLeaving(QWidget* target);
 // The control the focus is about to move to, while a Validate handler runs (nullptr otherwise).
 QWidget* validationTarget();
 
+// Combos, date pickers and spin boxes take the wheel only while they have the focus, and the wheel
+// never gives them the focus: over one the user is not in, it changes nothing and passes on to what
+// lies under it. Every control of the program has this once a form exists; a control set here
+// takes no wheel even with the focus (the grids' floating editors).
+void ignoreWheel(QWidget* control);
+
 // Tab (either way) in control, a floating editor, gives owner (its grid) the focus; Tab never
 // lands in the editor.
 void setTabOwner(QWidget* control, QWidget* owner);

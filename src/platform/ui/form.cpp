@@ -176,6 +176,8 @@ void FormDialog::showEvent(QShowEvent* event)
     }
     if (QWidget* active = QApplication::activeWindow(); active && active != this)
         m_previousWindow = active;
+    if (const int need = titleBarWidth(this); width() < need && maximumWidth() >= need)
+        resize(need, height());
     QDialog::showEvent(event);
 }
 
@@ -223,6 +225,8 @@ void addToMdi(QWidget* form, QMdiArea* area)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (placed)
         sub->setGeometry(place);
+    // A size given in twips was measured in another font: never smaller than the texts need.
+    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
     const QVariant frame = form->property("ui_mdiFrame");
     if (frame.isValid() && MdiFrame(frame.toInt()) != MdiFrame::Sizable) {
         Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;

@@ -38,19 +38,6 @@ bool takesKey(EditorKeys keys, int ascii)
     return ascii >= low && ascii <= 57;
 }
 
-// An editor's value never changes under the wheel.
-class WheelBlocker : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Wheel; }
-};
-
-QObject* wheelBlocker()
-{
-    static auto* blocker = new WheelBlocker(qApp);
-    return blocker;
-}
-
 QWidget* editorParent(QWidget* parent, QWidget* grid)
 {
     if (parent)
@@ -77,9 +64,7 @@ void GridEditor::makeFloating(QWidget* self)
     setCausesValidation(self, false);
     setTabOwner(self, m_grid);
     self->hide();
-    self->installEventFilter(wheelBlocker());
-    for (QWidget* inner : self->findChildren<QWidget*>())
-        inner->installEventFilter(wheelBlocker());
+    ignoreWheel(self); // an editor's value never changes under the wheel
     m_grid->addEditor(self);
     // Enter and Escape are the editor's, before any default or cancel button of the form.
     onKeyDown(self, [this, self](int& key, Qt::KeyboardModifiers) {
@@ -162,7 +147,6 @@ GridComboEditor::GridComboEditor(EntryGrid* grid, QWidget* parent, Style style)
     : ComboBox(editorParent(parent, grid), style)
     , GridEditor(grid)
 {
-    setEnterTakesHighlighted(true);
     makeFloating(this);
     onKeyPress(this, [this](int& ascii) {
         if (!takesKey(m_keys, ascii))
@@ -201,6 +185,12 @@ int GridComboEditor::editIndex() const
 {
     const int i = listIndex();
     return i >= 0 ? i : findText(currentText().trimmed(), Qt::MatchFixedString);
+}
+
+void GridComboEditor::selectText()
+{
+    if (lineEdit())
+        lineEdit()->selectAll();
 }
 
 qint64 GridComboEditor::editData() const

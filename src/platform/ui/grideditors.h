@@ -4,8 +4,9 @@
 // text, all selected; Backspace the cell's text less its last character; Backspace on an empty cell
 // opens nothing). What was typed reaches the cell only through the column's commit rule: on Enter,
 // when a button is pressed, and (where the column says so) when the editor is left for another cell
-// or box. Escape abandons the edit; Tab gives the grid the focus; the wheel does nothing in an
-// editor. Editors are tagged NOENTER and cause no validation.
+// or box. A refused value stays in the editor, all of it selected. Escape abandons the edit; Tab
+// gives the grid the focus; the wheel does nothing in an editor. Editors are tagged NOENTER and
+// cause no validation.
 
 #include "platform/ui/combobox.h"
 #include "platform/ui/datepicker.h"
@@ -34,6 +35,8 @@ public:
     virtual void close() = 0;
     // Closes a dropped list, so that the focus is back in the editor.
     virtual void closeList() {}
+    // Selects the whole text, so that what is typed next replaces it (after a refused value).
+    virtual void selectText() {}
     void discard() override;
 
 protected:
@@ -57,6 +60,7 @@ public:
     QWidget* widget() override { return this; }
     QString editText() const override { return text(); }
     void close() override;
+    void selectText() override { selectAll(); }
     EditorKeys keys() const { return m_keys; }
 
 private:
@@ -79,6 +83,7 @@ public:
     qint64 editData() const override;
     void close() override;
     void closeList() override { hidePopup(); }
+    void selectText() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

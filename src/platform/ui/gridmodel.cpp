@@ -200,9 +200,12 @@ bool EntryGrid::commit(CommitReason reason)
         return true;
     }
     if (!ok) {
-        // Refused: the editor stays open with its text.
+        // Refused: the editor stays open with its text, selected, so that the next value typed
+        // replaces it rather than running on from it.
         if (reason == CommitReason::Enter && editor->widget()->isVisible() && !editor->widget()->hasFocus())
             editor->widget()->setFocus(Qt::OtherFocusReason);
+        if (m_open == editor && editor->widget()->isVisible())
+            editor->selectText();
         return false;
     }
     if (m_open != editor) // the rule dropped or replaced the edit itself

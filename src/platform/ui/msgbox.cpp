@@ -65,13 +65,20 @@ protected:
     {
         QMessageBox::showEvent(event);
         m_keepLines = keepLines();
+        fitTitle();
     }
     bool event(QEvent* event) override
     {
         // Qt sizes the box again on every layout request, wrapping the lines once more.
-        if (event->type() == QEvent::LayoutRequest && m_keepLines) {
-            const bool done = QDialog::event(event);
-            keepLines();
+        if (event->type() == QEvent::LayoutRequest) {
+            bool done;
+            if (m_keepLines) {
+                done = QDialog::event(event);
+                keepLines();
+            } else {
+                done = QMessageBox::event(event);
+            }
+            fitTitle();
             return done;
         }
         return QMessageBox::event(event);
@@ -98,6 +105,12 @@ private:
         setFixedSize(qMax(need.width(), width()), need.height());
         return true;
     }
+    // Qt's allowance for the title clips one longer than the message under a window manager.
+    void fitTitle()
+    {
+        if (const int need = titleBarWidth(this); width() < need)
+            setFixedWidth(need);
+    }
     bool m_keepLines = false;
 };
 
@@ -116,6 +129,17 @@ public:
 };
 
 } // namespace
+
+int titleBarWidth(const QWidget* window)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    int need = fm.horizontalAdvance(window->windowTitle()) + 8 * fm.height();
+    if (const QScreen* screen = window->screen())
+        need = qMin(need, screen->availableGeometry().width() - 40);
+    return need;
+}
 
 void reactivate(QWidget* window)
 {

@@ -42,6 +42,10 @@ Answer MsgBox(const QString& prompt, int style = Ok, const QString& title = QStr
 // Gives the keyboard back to a window after a modal window over it has closed.
 void reactivate(QWidget* window);
 
+// The width a window of its own needs for its whole title under a window manager, which draws it
+// bold beside its icon and buttons; at most the screen's width.
+int titleBarWidth(const QWidget* window);
+
 // Properties that a shown box carries for tests: the prompt as given and the style.
 inline constexpr const char* PromptProperty = "ui_prompt";
 inline constexpr const char* StyleProperty = "ui_style";

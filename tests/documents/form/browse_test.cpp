@@ -226,6 +226,24 @@ TEST_F(GrnBrowse, SearchOnAnEmptyKindSaysSoAndCancelShowsNothing)
     EXPECT_EQ(shown(), "/");
 }
 
+TEST_F(GrnBrowse, ASearchCancelledOnAnEmptyFormLeavesThePrefixForTheNextNew)
+{
+    saved(166, QStringLiteral("VR"), QStringLiteral("4"));
+    open("frmGRNVendor");
+    ASSERT_EQ(shown(), "VR/");
+    ModalAnswerer boxes;
+    boxes.answer(QStringLiteral("Cancel"));
+    uitest::click(form->CmdSearch);
+    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(shown(), "VR/");
+
+    boxes.answer(ui::Answer::Yes);
+    uitest::click(form->CmdNew);
+    EXPECT_EQ(boxes.texts().value(1), "Do you want to add new GRN?");
+    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(shown(), "VR/5") << "the series of the prefix, not a blank one";
+}
+
 TEST_F(GrnBrowse, TheBillAndStockPickDialogsHandTheirChoiceBack)
 {
     s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, DocPref, DocNo, DocDate, OPPrdId) VALUES "
@@ -458,18 +476,18 @@ TEST_F(GrnBrowse, ADeleteTakesBackExactlyTheRowsItsSaveWrote)
     EXPECT_FALSE(form->blnBrowseOpen());
 }
 
-TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownIsReportedAndNotBroughtBack)
+TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownEndsAsADeleteAndIsNotBroughtBack)
 {
     const qint64 doc = saved(166, QStringLiteral("W"), QStringLiteral("1"));
     ASSERT_TRUE(form->ShowDocument(doc));
     deleteElsewhere(doc);
     const QStringList after = storeRows(s.year);
     ModalAnswerer boxes;
-    boxes.answer(ui::Answer::Yes).answer(ui::Answer::Ok);
+    boxes.answer(ui::Answer::Yes);
     uitest::click(form->CmdDelete);
-    EXPECT_EQ(boxes.texts(),
-              (QStringList{"Are you sure to delete the GRN?", "Can't delete. Somebody else has deleted this record."}));
+    EXPECT_EQ(boxes.texts(), QStringList{"Are you sure to delete the GRN?"});
     EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
     EXPECT_EQ(storeRows(s.year), after);
 
     // Shown, deleted elsewhere, then edited and saved here: refused, nothing written back.

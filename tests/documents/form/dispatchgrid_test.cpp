@@ -466,4 +466,30 @@ TEST_F(DispatchGridTest, TypedKeysWaitForTheProductAndItsQuantity)
     EXPECT_EQ(grid()->textEditor()->text(), "");
 }
 
+TEST_F(DispatchGridTest, AnEarlierLineWhoseNameIsEmptiedWithEnterGoesAndTheSaveKeepsWhatIsShown)
+{
+    stock(kBolt, 50);
+    stock(kOil, 50);
+    newNote("frmGDNReturn");
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "3"}});
+    typeLine({{G::ColCode, "o1"}, {G::ColQty, "4"}});
+    ASSERT_EQ(grid()->rows(), 4);
+
+    ModalAnswerer none;
+    grid()->setCurrentCell(1, G::ColName);
+    key(Qt::Key_Space);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('|').toStdString();
+    ASSERT_EQ(grid()->rows(), 3);
+    EXPECT_EQ(cells(1, {0, G::ColCode, G::ColQty, G::ColUnit}), QStringList({"1", "o1", "4", "Nos"}));
+    EXPECT_EQ(cells(2, {0, G::ColCode, G::ColQty, G::ColUnit}), QStringList({"2", "", "", ""}));
+
+    saveQuietly();
+    const auto lines = s.year.all("SELECT PrdId, Qty FROM SPDet ORDER BY SrNo");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toInt("PrdId"), kOil);
+    EXPECT_EQ(lines[0].toDouble("Qty"), 4);
+}
+
 } // namespace

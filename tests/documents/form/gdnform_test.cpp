@@ -136,6 +136,54 @@ TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
     }
 }
 
+TEST_F(GdnNotes, TheHeaderBoxesKeysLimitsAndCaptionsOfEachKind)
+{
+    struct Kind {
+        const char* form;
+        bool invoiceSelects, dcSelects;
+    };
+    const Kind kinds[] = {
+        {"frmGDNRej", true, true},      {"frmGDNLineRej", true, true}, {"frmGDNPrRet", false, false},
+        {"frmGDNCharge", true, false},  {"frmGDNReturn", false, false}, {"frmGDNOnLoan", false, false},
+    };
+    const QString longDc = QStringLiteral("DC-2024-06-12/WORKS-GATE-3");
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.form);
+        open(QString::fromLatin1(k.form));
+        EXPECT_EQ(form->CmdsavePrint->text(), "S&ave&&Print");
+
+        // The number box takes digits only.
+        form->TxtDocNo->setFocus();
+        settle();
+        type(QStringLiteral("1./a2"));
+        EXPECT_EQ(form->TxtDocNo->text(), "12");
+        form->TxtDocNo->clear();
+
+        startNew(QStringLiteral("h"), QStringLiteral("1"));
+        // The type list drops down on getting the focus, as the party's does.
+        if (form->CboType->isVisibleTo(form)) {
+            form->CboType->setFocus();
+            settle();
+            EXPECT_TRUE(form->CboType->view()->isVisible());
+            closePopup();
+        }
+        // The DC number takes any length; the invoice and DC boxes select on focus only where set.
+        form->txtDCNo->setText(longDc);
+        EXPECT_EQ(form->txtDCNo->text(), longDc);
+        form->txtInvNo->setText(QStringLiteral("INV 7"));
+        for (QLineEdit* box : {form->txtInvNo, form->txtDCNo}) {
+            if (!box->isVisibleTo(form))
+                continue;
+            form->TxtOrderNo->setFocus();
+            settle();
+            box->setFocus();
+            settle();
+            EXPECT_EQ(box->hasSelectedText(), box == form->txtInvNo ? k.invoiceSelects : k.dcSelects)
+                << box->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(GdnNotes, EachDispatchMenuItemOpensItsKindOfTheOneForm)
 {
     registerDocumentForms(registerForm);

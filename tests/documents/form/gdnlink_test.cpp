@@ -101,8 +101,10 @@ protected:
     {
         StockDocument d = receipt(kind, QStringLiteral("DC"), QStringLiteral("1"), kDay);
         d.rules = dispatchKind(kind == 156 ? QStringLiteral("frmGDNRej") : QStringLiteral("frmGDNOnLoan"))->rules;
-        for (StockLine& l : d.lines)
+        for (StockLine& l : d.lines) {
             l.qty = l.qty3;
+            openingStock(s, l.prdId, l.qty);
+        }
         MessageCollector quiet;
         EXPECT_TRUE(save(d, ctx).saved()) << quiet.texts().join('\n').toStdString();
         return d.spId;
@@ -344,6 +346,7 @@ TEST_F(GdnLink, TheExtraFieldsOfADispatchKindAreCheckedAndStored)
     l.rate = 3;
     l.amount = 6;
     form->lineGrid()->setLines({l});
+    openingStock(s, kBolt, 2);
 
     auto* extra = form->findChild<ui::EntryGrid*>(QStringLiteral("fgExtra"));
     extra->setFocus();

@@ -79,6 +79,8 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
     type(QStringLiteral("a1b/"));
     EXPECT_EQ(form->TxtDocNo->text(), "1/");
     form->TxtDocNo->clear();
+    EXPECT_EQ(form->txtDCNo->maxLength(), 20);
+    EXPECT_EQ(form->CmdsavePrint->text(), "S&ave && Print");
 
     startNew(QStringLiteral("vr"));
     EXPECT_EQ(form->TxtDocNo->text(), "1");
@@ -130,9 +132,12 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
     form->txtRmk->setPlainText(QStringLiteral("Returned d'ent"));
 
     ModalAnswerer none;
+    gLastDocDate = QDate();
     uitest::click(form->CmdSave);
     EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
     EXPECT_TRUE(form->blnSaved());
+    // A plain receipt leaves the date that the process-return dispatch note proposes alone.
+    EXPECT_FALSE(gLastDocDate.isValid());
 
     const auto sp = s.year.one("SELECT * FROM SP");
     ASSERT_TRUE(sp);
@@ -284,6 +289,43 @@ TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
     EXPECT_EQ(form->state(), "new");
     EXPECT_EQ(form->TxtDocNo->text(), "2");
     EXPECT_EQ(form->TxtDocPrefix->text(), "");
+}
+
+TEST_F(GrnForm, EnterOnThePartyListTakesTheHighlightedPartyAndAsksNothing)
+{
+    startNew(QString());
+    // The list holds the accounts of the party groups: a supplier, cash, a duty account (a
+    // liability), never a sales account.
+    for (const char* listed : {"ARJUN TRADERS", "CASH", "SURCHARGE"})
+        EXPECT_GE(form->CboParty->findText(QString::fromLatin1(listed)), 0) << listed;
+    for (const char* unlisted : {"SALES DEPOT", "SALES"})
+        EXPECT_LT(form->CboParty->findText(QString::fromLatin1(unlisted)), 0) << unlisted;
+
+    form->TxtParty->setFocus();
+    settle();
+    key(Qt::Key_Return);
+    ASSERT_EQ(form->activeControl(), form->CboParty);
+    ASSERT_TRUE(form->CboParty->view()->isVisible()) << "the list drops down";
+    ModalAnswerer boxes;
+    type(QStringLiteral("arj"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join('\n').toStdString();
+    EXPECT_EQ(form->CboParty->currentText(), "ARJUN TRADERS");
+    EXPECT_EQ(form->TxtParty->text(), "AT1");
+    EXPECT_EQ(ui::tag(form->TxtParty), QString::number(kParty));
+    EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
+
+    // A name no party starts with stays as typed and is asked about.
+    form->CboParty->setFocus();
+    settle();
+    ASSERT_TRUE(form->CboParty->view()->isVisible());
+    form->CboParty->lineEdit()->selectAll();
+    boxes.answer(ui::Answer::No);
+    type(QStringLiteral("zenith"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.texts(), QStringList{"There is no party with this name.\n Do you want to add new one?"});
+    EXPECT_EQ(form->CboParty->currentText(), "zenith");
+    EXPECT_EQ(uitest::focused(), form->CboParty);
 }
 
 TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)

@@ -184,6 +184,25 @@ TEST_F(LinkForm, DrawSaveAndDrawAgainWithinTheBalance)
     EXPECT_EQ(form->lineGrid()->lines().at(0).qty, 3);
 }
 
+TEST_F(LinkForm, DrawnQuantitiesShowInTheLinesDecimalsExceptOnTheOnLoanReceipt)
+{
+    LinkSelection::Row oil;
+    oil.prdId = kOil; // three decimals
+    oil.pending = 5.5;
+    oil.lnkNew1Id = offer;
+    oil.ticked = true;
+    for (const auto& [name, drawn] : {std::pair{"frmGRNSalRet", "5.500"}, std::pair{"frmGRNOnLoan", "5.5"}}) {
+        SCOPED_TRACE(name);
+        openForm(*plainGrnKind(QString::fromLatin1(name)), MakeReceiptGrid);
+        form->ShowGrid(LinkPick{{oil}, source.spId});
+        for (int col : {ReceiptGrid::ColChallan, ReceiptGrid::ColReceived, ReceiptGrid::ColAccepted})
+            EXPECT_EQ(grid()->textMatrix(1, col), drawn);
+        EXPECT_EQ(grid()->textMatrix(1, ReceiptGrid::ColRejected), "0.000");
+        ASSERT_EQ(form->lineGrid()->lines().size(), 1);
+        EXPECT_EQ(form->lineGrid()->lines()[0].qty3, 5.5);
+    }
+}
+
 TEST_F(LinkForm, CloseLeavesTheDocumentAsItWas)
 {
     startNew();

@@ -308,21 +308,22 @@ TEST_F(ReceiptGridTest, AnEmptiedCodeOrNameTakesTheLineAwayButNeverTheEntryRow)
     EXPECT_EQ(cells(1, {0, G::ColCode}), QStringList({"1", "cw-02"}));
     EXPECT_EQ(Fg->col(), G::ColCode) << "no move";
 
-    // The name emptied with Enter keeps the line and its quantities, without a product.
+    // The name emptied with Enter takes line 1 away too: no line stays without a product.
     Fg->setCurrentCell(1, G::ColName);
     key(Qt::Key_Space);
     key(Qt::Key_Backspace);
     key(Qt::Key_Return);
-    ASSERT_EQ(Fg->rows(), 4);
-    EXPECT_EQ(cells(1, {G::ColCode, G::ColName, G::ColPrdId, G::ColChallan}), QStringList({"", "", "", "2.00"}));
+    ASSERT_EQ(Fg->rows(), 3);
+    EXPECT_EQ(cells(1, {0, G::ColCode, G::ColChallan}), QStringList({"1", "nu-03", "3.00"}));
+    EXPECT_EQ(Fg->lines().size(), 1);
 
-    // The name emptied and left takes line 2 away.
-    Fg->setCurrentCell(2, G::ColName);
+    // The name emptied and left takes line 1 away.
+    Fg->setCurrentCell(1, G::ColName);
     key(Qt::Key_Space);
     key(Qt::Key_Backspace);
     Fg->CboPrd->hidePopup(); // a click beside an open list only closes the list
     uitest::click(form->txtRmk);
-    EXPECT_EQ(Fg->rows(), 3);
+    EXPECT_EQ(Fg->rows(), 2);
     EXPECT_EQ(focused(), form->txtRmk);
 
     // The entry row's code emptied: the row stays.
@@ -331,7 +332,7 @@ TEST_F(ReceiptGridTest, AnEmptiedCodeOrNameTakesTheLineAwayButNeverTheEntryRow)
     type("x");
     key(Qt::Key_Backspace);
     key(Qt::Key_Return);
-    EXPECT_EQ(Fg->rows(), 3);
+    EXPECT_EQ(Fg->rows(), 2);
 }
 
 TEST_F(ReceiptGridTest, AProductOrUnitNotInTheMastersSaysSoAndTheListStaysOpen)

@@ -36,6 +36,12 @@ StockDocument note(const char* form, const QString& prefix, const QString& numbe
 
 class DispatchStore : public StoreTest {
 protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        openingStock(s, kBolt, 100);
+        openingStock(s, kOil, 100);
+    }
     void series(const QList<int>& kinds)
     {
         for (int k : kinds)
@@ -237,6 +243,73 @@ TEST(DemoDispatches, EachKindWithItsStockMovedByTheLinesQuantity)
               0);
     EXPECT_GT(count(y, "SELECT COUNT(*) FROM SPDet JOIN SP ON SP.SPId = SPDet.SPId WHERE SP.DocId = 157 AND Rate > 0"), 0);
     EXPECT_EQ(count(y, "SELECT COUNT(*) FROM SPDet JOIN SP ON SP.SPId = SPDet.SPId WHERE SP.DocId <> 157 AND Rate <> 0"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A note of `kind` issuing the quantities given, one line each.
+StockDocument issuing(int kind, const QList<std::pair<qint64, double>>& quantities)
+{
+    const DocumentKindSettings* k = nullptr;
+    for (const DocumentKindSettings& x : dispatchKinds())
+        if (x.docId == kind)
+            k = &x;
+    StockDocument d = receipt(kind, QStringLiteral("IS/"), QStringLiteral("1"), QDate(2024, 6, 1));
+    d.rules = k->rules;
+    d.lines.clear();
+    for (const auto& [prd, q] : quantities) {
+        StockLine l = line(int(d.lines.size()) + 1, prd, q, 0, 0, 0);
+        l.artNo = 1;
+        d.lines << l;
+    }
+    return d;
+}
+
+// The save reads the stock again: per product over all the note's lines, an edit counting its own
+// stored issue as available, both sides in the product's decimals. Short, it is refused with the
+// grid's message and nothing is written.
+TEST_F(StoreTest, ADispatchNoteTheStockNoLongerCoversIsRefusedAtTheSave)
+{
+    openingStock(s, kBolt, 5);
+    openingStock(s, kOil, 1.25);
+    auto refused = [&](StockDocument& d, const QString& message) {
+        const QStringList before = storeRows(s.year);
+        messages.clear();
+        EXPECT_EQ(save(d, ctx).outcome, SaveResult::Refused);
+        EXPECT_EQ(messages.texts(), QStringList{message});
+        EXPECT_EQ(messages.messages().value(0).title, "Stock control message");
+        EXPECT_EQ(storeRows(s.year), before);
+    };
+    StockDocument d = issuing(156, {{kBolt, 3}, {kOil, 1.2504}, {kBolt, 3}});
+    refused(d, "The quantity you are issueing is more than balance Quantity 5.00");
+    d.lines[2].qty = 2;
+    ASSERT_TRUE(save(d, ctx).saved());
+
+    // Edited: its own 5 bolts are there to issue again, not more.
+    d.isNew = false;
+    d.lines[2].qty = 3;
+    refused(d, "The quantity you are issueing is more than balance Quantity 5.00");
+    d.lines[0].qty = 2;
+    ASSERT_TRUE(save(d, ctx).saved());
+
+    StockDocument more = issuing(158, {{kOil, 0.001}});
+    refused(more, "The quantity you are issueing is more than balance Quantity 0.00");
+}
+
+// The Process & Return note follows the company's setting: refused under "1"; under "2" (the grid
+// asked) and any other value the save takes what the grid let pass.
+TEST_F(StoreTest, TheProcessAndReturnNoteFollowsTheStockControlSettingAtTheSave)
+{
+    openingStock(s, kBolt, 5);
+    for (const auto& [options, saved] : {std::pair{"00000001", false}, {"00000002", true}, {"00000000", true}}) {
+        SCOPED_TRACE(options);
+        s.system.exec("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?", {QString::fromLatin1(options), s.newId()});
+        StockDocument d = issuing(173, {{kBolt, 6}});
+        d.docNo = QString::number(count(s.year, "SELECT COUNT(*) FROM SP") + 1);
+        EXPECT_EQ(save(d, ctx).saved(), saved);
+    }
 }
 
 } // namespace

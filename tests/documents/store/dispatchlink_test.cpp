@@ -123,6 +123,7 @@ TEST_F(DispatchLink, ANoteDrawnAgainstAReceiptOrAnOrderLeavesTheRestPending)
     };
     const qint64 order = orderOffer();
     const qint64 orderDef = count(s.year, "SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?", {order});
+    openingStock(s, kBolt, 10); // the order's draw issues more bolts than the receipt brought
     const Case cases[] = {
         {"receipt", grnOffer, {{grnOffer, kBolt, 5, 0, 0}, {grnOffer, kOil, 2.25, 0, 0}},
          {{kBolt, 8}, {kOil, 5.5}}, {{kBolt, 3}, {kOil, 3.25}}, "1|166|VR/|1"},

@@ -6,6 +6,8 @@
 #include "documents/store/dispatchrules.h"
 #include "storefixture.h"
 
+#include <cmath>
+
 using namespace storetest;
 
 namespace {
@@ -93,6 +95,21 @@ TEST_F(DispatchRules, TheStockIsRoundedAndAnEditedNotesOwnIssueCountsBack)
     }
 }
 
+TEST_F(DispatchRules, ALinkBalanceIsComparedAsADecimal)
+{
+    IssueCheck c;
+    c.control = StockControl::None;
+    c.fromLink = true;
+    c.linkBalance = 0.1 + 0.2 + 0.4; // what is left, summed in binary: 0.7000000000000001
+    DispatchAmounts line;
+    EXPECT_TRUE(CommitIssueQty(line, 0.7, c));
+    c.linkBalance = 0.7 - 0.4 - 0.2; // 0.09999999999999992
+    EXPECT_TRUE(CommitIssueQty(line, 0.1, c));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_FALSE(CommitIssueQty(line, 0.11, c));
+    EXPECT_EQ(messages.texts(), QStringList{"Quantity can not be more than balance quantity."});
+}
+
 TEST_F(DispatchRules, AStockThatCannotBeReadRefusesTheQuantity)
 {
     IssueCheck c = check(QDate(2024, 6, 12));
@@ -123,7 +140,7 @@ TEST_F(DispatchRules, RateAndAmountFollowEachOtherInTwoDecimals)
     EXPECT_EQ(line.amount, 15.33);
     EXPECT_EQ(line.rate, 2.56);
     const DispatchAmounts before = line;
-    for (double refused : {0.0, -5.0}) {
+    for (double refused : {0.0, -5.0, double(NAN), double(HUGE_VAL)}) {
         EXPECT_FALSE(CommitRate(line, refused));
         EXPECT_FALSE(CommitAmount(line, refused));
         EXPECT_FALSE(CommitIssueQty(line, refused, none));
@@ -132,6 +149,27 @@ TEST_F(DispatchRules, RateAndAmountFollowEachOtherInTwoDecimals)
     EXPECT_EQ(line.amount, before.amount);
     EXPECT_TRUE(messages.messages().isEmpty()) << "refused without a word";
     EXPECT_EQ(NetTotal({"7.50", "19.98", "", "x"}), 27.48);
+}
+
+TEST_F(DispatchRules, ALineWithoutAFiniteQuantityOrAmountIsNotLeft)
+{
+    const struct { double qty, amount; bool amountRule, leaves; const char* message; } cases[] = {
+        {2, 0, false, true, ""},
+        {NAN, 0, false, false, "Quantity should not be zero."},
+        {HUGE_VAL, 0, false, false, "Quantity should not be zero."},
+        {2, 5, true, true, ""},
+        {2, NAN, true, false, "Amount should not be zero."},
+        {2, -HUGE_VAL, true, false, "Amount should not be zero."},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        DispatchRow row;
+        row.hasProduct = true;
+        row.qty = c.qty;
+        row.amount = c.amount;
+        EXPECT_EQ(ValidateDispatchRow(row, c.amountRule, false), c.leaves) << c.qty << " " << c.amount;
+        EXPECT_EQ(messages.texts().join(u'|'), QString::fromUtf8(c.message)) << c.qty << " " << c.amount;
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 enum class Rule { Challan, Received, Rejected, Accepted };
@@ -90,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Accpeted Quantity can not be greater than received quantity."},
         QtyCase{"AcceptedZeroRefusedSilently", Line10, Rule::Accepted, 0, false, Line10},
         QtyCase{"AcceptedSetsRejected", Line10, Rule::Accepted, 7, true, {10, 10, 3, 7, 2}},
+        QtyCase{"ChallanInfiniteRefusedSilently", Line10, Rule::Challan, HUGE_VAL, false, Line10},
+        QtyCase{"ReceivedNotANumberRefusedSilently", Line10, Rule::Received, NAN, false, Line10},
+        QtyCase{"RejectedNotANumberRefusedSilently", Line10, Rule::Rejected, NAN, false, Line10},
+        QtyCase{"AcceptedInfiniteRefusedSilently", Line10, Rule::Accepted, HUGE_VAL, false, Line10},
         QtyCase{"AcceptedInThreeDecimals", {1, 1, 0, 1, 3}, Rule::Accepted, 0.3335, true, {1, 1, 0.666, 0.334, 3}}),
     [](const ::testing::TestParamInfo<QtyCase>& i) { return std::string(i.param.name); });
 
@@ -134,6 +140,7 @@ TEST(ValidateGridRow, ALineMayBeLeftWhenItsQuantitiesAddUp)
         {true, {10, 10, 10, 0, 2}, false, "Accepted Quantity should not be zero."},
         {true, {10, 10, 0, 0, 2}, false, "Accepted Quantity should not be zero."},
         {true, {10, 10, 2, 7, 2}, false, "Total Quantity is not matching."},
+        {true, {10, 10, 0, NAN, 2}, false, "Accepted Quantity should not be zero."},
         {false, {0, 0, 0, 0, 2}, true, {}},
         {false, {10, 10, 2, 7, 2}, true, {}},
     };

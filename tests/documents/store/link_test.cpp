@@ -3,6 +3,7 @@
 
 #include "documents/store/linkrules.h"
 #include "documents/store/storefixture.h"
+#include "platform/text/values.h"
 #include "setup/installation.h"
 
 #include <QDir>
@@ -129,6 +130,43 @@ TEST_F(LinkTest, AnEditOfADrawnDocumentMayKeepWhatItDrew)
     EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kBolt, 2}}));
     d.lines[0].qty3 = 9;
     expectRefused(d, "Quantity of BOLT M8 is more than the pending quantity 8 of the linked document.");
+}
+
+// A draw dated before its source would never count against it, so its save refuses it; one dated
+// the source's own day is a draw like any other.
+TEST_F(LinkTest, ADrawDatedBeforeItsSourceIsRefused)
+{
+    const qint64 offer = offerOf(source, link, s.year);
+    StockDocument early = drawn(link, offer, source.docDate.addDays(-1), {{kBolt, 8}});
+    expectRefused(early, "Can't save. The document is dated before the linked document it is drawn from.");
+    StockDocument sameDay = drawn(link, offer, source.docDate, {{kBolt, 8}});
+    ASSERT_TRUE(save(sameDay, ctx).saved());
+    EXPECT_EQ(pending(offer, s.year), (QMap<qint64, double>{{kOil, 5.5}}));
+}
+
+// A source drawn on since Edit was pressed: its save refuses what Edit would have refused. Where a
+// link forbids the edit, with Edit's message; where the links allow it, the lines may change but
+// not the date or party that Edit locks on a drawn document.
+TEST_F(LinkTest, ASourceDrawnOnSinceEditWasPressedIsSavedOnlyAsEditAllows)
+{
+    const qint64 offer = offerOf(source, link, s.year);
+    StockDocument edit = source;
+    edit.isNew = false;
+    StockDocument draw = drawn(link, offer, QDate(2024, 6, 5), {{kBolt, 8}});
+    ASSERT_TRUE(save(draw, ctx).saved());
+
+    edit.docDate = QDate(2024, 6, 10);
+    edit.lines[0].qty3 = 4;
+    expectRefused(edit, "In Link defination it is defined that it can not be Edited.");
+
+    s.masters.exec("UPDATE AgQDef SET BaseEdit = '1'");
+    expectRefused(edit, "Another document has been drawn from this one. Its date and party can't be changed.");
+    edit.docDate = source.docDate;
+    edit.partyId = kNotParty;
+    expectRefused(edit, "Another document has been drawn from this one. Its date and party can't be changed.");
+    edit.partyId = source.partyId;
+    ASSERT_TRUE(save(edit, ctx).saved());
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn1 WHERE DocDate < ?", {text::toIso(source.docDate)}), 0);
 }
 
 // The pending quantity that cannot be read refuses the save.

@@ -298,6 +298,45 @@ TEST_F(StoreTest, AnEditOfADocumentDeletedOrChangedElsewhereIsRefused)
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet"), 2); // nothing rewritten
 }
 
+// A party, product or unit that names nothing in the masters (deleted at another desk, or never
+// there) refuses the save, new or edit, and nothing is written. A line without a unit passes.
+TEST_F(StoreTest, ARecordTheDocumentNamesThatIsNotInTheMastersRefusesTheSave)
+{
+    struct Case {
+        const char* what;
+        std::function<void(StockDocument&)> name;
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"party", [](StockDocument& d) { d.partyId = 999999; },
+         "Can't save. The party of this document is no longer in the masters.", "TxtParty"},
+        {"product", [](StockDocument& d) { d.lines[1].prdId = 999999; },
+         "Can't save. The product of line 2 is no longer in the masters.", "Fg"},
+        {"unit", [](StockDocument& d) { d.lines[0].unitId = 999999; },
+         "Can't save. The unit of line 1 is no longer in the masters.", "Fg"},
+    };
+    StockDocument stored = receipt(166, QStringLiteral("E/"), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(stored, ctx).saved());
+    stored.isNew = false;
+    for (const Case& c : cases)
+        for (const bool isNew : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (isNew ? " new" : " edit"));
+            StockDocument d = isNew ? receipt(166, QStringLiteral("N/"), QStringLiteral("1"), kDay) : stored;
+            c.name(d);
+            const QStringList before = storeRows(s.year);
+            messages.clear();
+            const SaveResult r = save(d, ctx);
+            EXPECT_EQ(r.outcome, SaveResult::Refused);
+            EXPECT_EQ(r.field, QString::fromLatin1(c.field));
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(c.message)});
+            EXPECT_EQ(storeRows(s.year), before);
+        }
+    StockDocument noUnit = receipt(166, QStringLiteral("N/"), QStringLiteral("1"), kDay);
+    noUnit.lines[0].unitId = 0;
+    EXPECT_TRUE(save(noUnit, ctx).saved());
+}
+
 TEST_F(StoreTest, AnOfferOfALinkThatNoLongerHasTheKindAsBaseGainsNoLines)
 {
     const qint64 link = addLink(s, 166);
@@ -371,12 +410,47 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                 ++faults;
                 ASSERT_EQ(messages.messages().size(), 1) << n;
                 ASSERT_EQ(storeRows(s.year), before) << "fault at " << n;
+                ASSERT_EQ(idsOf(attempt), idsOf(*doc)) << "fault at " << n;
                 ASSERT_EQ(s.year.scalar("PRAGMA integrity_check").toString(), "ok");
                 ASSERT_LT(n, 300);
             }
             EXPECT_GT(faults, 10);
         }
     }
+}
+
+// A COMMIT the database refuses rolls everything back, and the document keeps the ids it came with:
+// none for a new one, its own for an edit.
+TEST_F(StoreTest, ARefusedCommitLeavesTheDocumentAsItCame)
+{
+    addLink(s, 166);
+    StockDocument stored = receipt(166, QString(), QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(stored, ctx).saved());
+    StockDocument edit;
+    ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx));
+    edit.lines.append(line(int(edit.lines.size()) + 1, kBolt, 1, 1, 0, 1));
+    const StockDocument fresh = receipt(166, QString(), QStringLiteral("2"), kDay);
+
+    StatementRefusal refusal({s.year});
+    for (const StockDocument& doc : {fresh, edit}) {
+        StockDocument attempt = doc;
+        const QStringList before = storeRows(s.year);
+        messages.clear();
+        refusal.refuseCommit(true);
+        EXPECT_EQ(save(attempt, ctx).outcome, SaveResult::Failed);
+        refusal.refuseCommit(false);
+        EXPECT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(storeRows(s.year), before);
+        EXPECT_EQ(idsOf(attempt), idsOf(doc));
+        EXPECT_EQ(attempt.docNo, doc.docNo);
+        EXPECT_EQ(s.year.transactionDepth(), 0);
+    }
+
+    // Tried again, the new one is stored under keys of its own.
+    StockDocument again = fresh;
+    ASSERT_TRUE(save(again, ctx).saved());
+    EXPECT_NE(again.spId, stored.spId);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 2);
 }
 
 TEST_F(StoreTest, ReadingBackShowsTheLinesWithTheirProductsAndTheKindsFields)

@@ -27,6 +27,12 @@ inline void addMasters(testsupport::Installation& s)
     m.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (502, 1, 'CUTTING OIL', 'O1', 1, '013')");
 }
 
+// Opening stock of the product in the installation's year: what a dispatch note may issue.
+inline void openingStock(testsupport::Installation& s, qint64 prdId, double qty)
+{
+    s.year.exec("INSERT INTO OpStk (NewId, OldId, PrdId, Qty) VALUES (?, ?, ?, ?)", {s.newId(), s.oldId(), prdId, qty});
+}
+
 // A link definition whose base is `docId`; its id.
 inline qint64 addLink(testsupport::Installation& s, int docId, int targetDocId = 131)
 {
@@ -82,7 +88,14 @@ inline StockDocument receipt(int docId, const QString& prefix, const QString& nu
 
 inline SaveResult save(StockDocument& d, const StoreContext& ctx)
 {
-    return SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving document) "));
+    return SaveInTransaction(ctx.year, d, [&](StockDocument& attempt) { return SaveStockDocument(attempt, ctx); },
+                             QStringLiteral("(Saving document) "));
+}
+
+// The ids of the stored rows a document names.
+inline QList<qint64> idsOf(const StockDocument& d)
+{
+    return {d.spId, d.sf1Id, d.mdlDefMId, d.lnkTrn1Id};
 }
 
 inline qint64 count(const db::Connection& cn, const QString& sql, const db::Params& p = {})
@@ -106,7 +119,8 @@ inline QStringList storeRows(const db::Connection& year)
 }
 
 // Refuses the n-th statement (a read or a write) run on the connections watched, counted from
-// arm(n); arm(-1) refuses none. Stops watching when it goes.
+// arm(n); arm(-1) refuses none. refuseCommit(true) refuses every COMMIT until turned off. Stops
+// watching when it goes.
 class StatementRefusal {
 public:
     explicit StatementRefusal(const QList<db::Connection>& watched) : m_watched(watched)
@@ -126,11 +140,14 @@ public:
         m_n = n;
         m_seen = 0;
     }
+    void refuseCommit(bool on) { m_commit = on; }
 
 private:
-    static int authorize(void* p, int action, const char*, const char*, const char*, const char*)
+    static int authorize(void* p, int action, const char* what, const char*, const char*, const char*)
     {
         auto* r = static_cast<StatementRefusal*>(p);
+        if (action == SQLITE_TRANSACTION && r->m_commit && qstrcmp(what, "COMMIT") == 0)
+            return SQLITE_DENY;
         const bool statement = action == SQLITE_SELECT || action == SQLITE_INSERT || action == SQLITE_UPDATE
             || action == SQLITE_DELETE;
         return statement && r->m_n > 0 && ++r->m_seen == r->m_n ? SQLITE_DENY : SQLITE_OK;
@@ -138,6 +155,7 @@ private:
     QList<db::Connection> m_watched;
     int m_n = -1;
     int m_seen = 0;
+    bool m_commit = false;
 };
 
 class StoreTest : public ::testing::Test {

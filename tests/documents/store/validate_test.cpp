@@ -2,6 +2,9 @@
 
 #include "storefixture.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace storetest;
 
 namespace {
@@ -46,6 +49,12 @@ TEST_F(StoreTest, TheChecksRunInTheirOrderAndStopAtTheFirstFault)
          [](StockDocument& d) { d.lines[1].unitId = 0; d.lines[1].qty3 = 0; }, {"Select Unit of product."},
          "Validation Message", {"Fg", 2}},
         {"negative accepted", false, [](StockDocument& d) { d.lines[0].qty3 = -1; },
+         {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 1}},
+        {"infinite accepted", false, [](StockDocument& d) { d.lines[0].qty3 = std::numeric_limits<double>::infinity(); },
+         {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 1}},
+        {"accepted not a number", false, [](StockDocument& d) { d.lines[1].qty3 = std::nan(""); },
+         {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 2}},
+        {"rate not a number", false, [](StockDocument& d) { d.lines[0].rate = std::nan(""); },
          {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 1}},
         {"two faulty lines", false, [](StockDocument& d) { d.lines[0].qty3 = 0; d.lines[1].qty3 = 0; },
          {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 1}},

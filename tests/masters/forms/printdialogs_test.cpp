@@ -129,7 +129,7 @@ TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTra
                        "Date: 14/06/2024", "Order No.: PO-118  01/06/2024", "DC No.: DC-4471  12/06/2024",
                        "Transport: Sai Roadways", "Vehicle No.: MH 12 KT 4410", "LR No.: LR 90215  12/06/2024",
                        "Narration: Returned for rework; Sharma's note", "Received by (Stores)", "Authorised Signatory",
-                       "Total (3 lines)", "280.500", "2.500", "278.000", "Page 1 of 1"});
+                       "Total (3 lines)", "Page 1 of 1"});
     for (int prd : {11, 14, 24})
         expectLines(text, {product(prd, "PrdCode"), product(prd, "PrdName").left(34)});
     EXPECT_FALSE(text.contains(QStringLiteral("4455 /"))); // no second number, no dangling separator
@@ -180,11 +180,48 @@ TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
     EXPECT_FALSE(dlg); // closed, it is gone
 }
 
+// Quantities of different units make no total; a number left blank prints without the date beside
+// it. The same on a receipt and on a dispatch note.
+TEST_F(PrintDialogsTest, QuantitiesAddUpPerDocumentOnlyInOneUnitAndADateOnlyBesideItsNumber)
+{
+    const auto lineWith = [](const QString& text, const QString& part) {
+        return text.split(u'\n').filter(part).value(0).trimmed();
+    };
+    for (const int kind : {166, 157}) {
+        SCOPED_TRACE(kind);
+        const qint64 id = addReceipt(kind);
+        exec(s.year, QStringLiteral("UPDATE SP SET PONo = '', DCNo = ' ', LRNo = '', BillNo = '', BillDate = '2024-06-14' "
+                                    "WHERE SPId = ?"),
+             {id});
+        RptWIPBill mixed(kind, id);
+        QString text = printToFile(mixed, QStringLiteral("mixed%1.txt").arg(kind));
+        ASSERT_FALSE(text.isEmpty()) << mixed.Cr.lastError().toStdString();
+        // Nos and Kg: the line count only, no figure beside it (a charged note keeps its amount).
+        const QString total = lineWith(text, QStringLiteral("Total (3 lines)"));
+        EXPECT_FALSE(total.contains(QStringLiteral(".000"))) << total.toStdString();
+        EXPECT_FALSE(total.contains(QStringLiteral("Nos"))) << total.toStdString();
+        const QRegularExpression date(QStringLiteral("\\d\\d/\\d\\d/\\d{4}"));
+        for (const char* blank : {"Order No.:", "DC No.:", "LR No.:", "Invoice No.:"})
+            EXPECT_FALSE(lineWith(text, QString::fromLatin1(blank)).contains(date)) << blank << "\n" << text.toStdString();
+
+        // Every line in Nos: the total adds them up and names the unit.
+        exec(s.year, QStringLiteral("UPDATE SPDet SET UnitId = 1 WHERE SPId = ?"), {id});
+        RptWIPBill one(kind, id);
+        text = printToFile(one, QStringLiteral("one%1.txt").arg(kind));
+        ASSERT_FALSE(text.isEmpty()) << one.Cr.lastError().toStdString();
+        const QString wanted = kind == 166 ? QStringLiteral("Total \\(3 lines\\) +Nos +280\\.500 +280\\.500 +2\\.500 +278\\.000$")
+                                           : QStringLiteral("Total \\(3 lines\\) +Nos +280\\.500\\b");
+        EXPECT_TRUE(lineWith(text, QStringLiteral("Total (3 lines)")).contains(QRegularExpression(wanted)))
+            << text.toStdString();
+    }
+}
+
 TEST_F(PrintDialogsTest, EveryKindOfTheDemoFirmsSavedReceiptsPrints)
 {
     // The demo firm's receipts were saved through the document store.
     const QList<db::Row> docs = s.year.all(QStringLiteral(
-        "SELECT SP.SPId, SP.DocId, SP.DocPref, SP.DocNo, SP.Act1Id, COUNT(*) AS n, SUM(SPDet.Qty3) AS accepted "
+        "SELECT SP.SPId, SP.DocId, SP.DocPref, SP.DocNo, SP.Act1Id, COUNT(*) AS n, SUM(SPDet.Qty3) AS accepted, "
+        "COUNT(DISTINCT SPDet.UnitId) AS units "
         "FROM SP JOIN SPDet ON SPDet.SPId = SP.SPId WHERE SP.DocId IN (127, 166, 167, 168, 169) "
         "GROUP BY SP.SPId ORDER BY SP.SPId"));
     QSet<qint64> kinds;
@@ -198,8 +235,12 @@ TEST_F(PrintDialogsTest, EveryKindOfTheDemoFirmsSavedReceiptsPrints)
         const QString party = s.masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {d.toInt("Act1Id")})
                                   .toString();
         expectLines(text, {"GRN No.: " + d.text("DocPref") + d.text("DocNo"), "Received from: " + party,
-                           QStringLiteral("Total (%1 lines)").arg(d.toInt("n")),
-                           QLocale(QLocale::English).toString(d.toDouble("accepted"), 'f', 3)});
+                           QStringLiteral("Total (%1 lines)").arg(d.toInt("n"))});
+        // The accepted total stands only where every line is in one unit.
+        const QString total = text.split(u'\n').filter(QStringLiteral("Total (")).value(0);
+        EXPECT_EQ(total.trimmed().endsWith(QLocale(QLocale::English).toString(d.toDouble("accepted"), 'f', 3)),
+                  d.toInt("units") == 1)
+            << total.toStdString();
     }
     EXPECT_EQ(kinds, (QSet<qint64>{166, 127, 168, 169, 167}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();

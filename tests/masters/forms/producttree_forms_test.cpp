@@ -174,6 +174,14 @@ TEST_F(ProductTreeTest, ACompanyWithoutGroupsOffersOnlyAddMain)
     EXPECT_EQ(f->lblMnGr->text(), "Total Main Groups = 0");
     EXPECT_EQ(f->lblSubGr->text(), "Total Sub Groups = 0");
     EXPECT_EQ(f->lblPrd->text(), "Total Products = 0");
+    // The window is as wide as its texts, however many the products: none is cut.
+    const QFontMetrics fm(f->lblPrd->font());
+    for (const QString& wide : {QStringLiteral("Total Main Groups = 9999"), QStringLiteral("Total Sub Groups = 9999"),
+                                QStringLiteral("Total Products = 99999")})
+        for (QLabel* l : {f->lblMnGr, f->lblSubGr, f->lblPrd})
+            if (wide.left(12) == l->text().left(12))
+                EXPECT_GE(l->width(), fm.horizontalAdvance(wide)) << wide.toStdString();
+    EXPECT_TRUE(f->rect().contains(f->lblPrd->geometry())) << "the totals stand inside the window";
     EXPECT_FALSE(f->TView1->isEnabled());
     EXPECT_EQ(buttons(f), "10000000000");
     EXPECT_TRUE(f->cmdSearch->isEnabled() && f->CmdPrint->isEnabled() && f->CmdClose->isEnabled());

@@ -2,6 +2,7 @@
 // each is refused with one message naming it and what is wrong, and is left byte for byte as it was.
 
 #include "platform/db/filecheck.h"
+#include "platform/db/statement.h"
 #include "setup/installation.h"
 
 #include <QCoreApplication>
@@ -216,4 +217,159 @@ TEST_F(FileCheckTest, EveryFileOfAnInstallationPassesAndOpens)
         EXPECT_TRUE(c.isOpen()) << file.toStdString() << ": " << check.message.toStdString();
         EXPECT_TRUE(check.ok());
     }
+}
+
+namespace {
+
+// Runs SQL on a raw connection; false (with SQLite's words) on failure.
+bool run(sqlite3* h, const char* sql)
+{
+    char* msg = nullptr;
+    const bool ok = sqlite3_exec(h, sql, nullptr, nullptr, &msg) == SQLITE_OK;
+    EXPECT_TRUE(ok) << sql << ": " << (msg ? msg : "");
+    sqlite3_free(msg);
+    return ok;
+}
+
+qint64 pragma(sqlite3* h, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+constexpr int kFillerRows = 3000;
+
+} // namespace
+
+// A year file grown by a save whose pages are still in its log, and what a crash can leave of it:
+// the log as the save left it, and the file as a checkpoint wrote it only up to a point.
+class LogReplayTest : public FileCheckTest {
+protected:
+    void SetUp() override
+    {
+        dir = copy(QStringLiteral("log"));
+        path = QDir(dir).filePath(s_result->yearFile);
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_TRUE(run(h, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0"));
+        pageSize = pragma(h, "PRAGMA page_size");
+        oldPages = pragma(h, "PRAGMA page_count");
+        ASSERT_TRUE(run(h, "CREATE TABLE Filler (x BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 3000) INSERT INTO Filler SELECT randomblob(300) FROM n"));
+        newPages = pragma(h, "PRAGMA page_count");
+        ASSERT_GT(newPages, oldPages + 10);
+        log = bytesOf(path + QStringLiteral("-wal"));
+        ASSERT_GT(log.size(), 32);
+        ASSERT_TRUE(run(h, "PRAGMA wal_checkpoint(FULL)"));
+        whole = bytesOf(path);
+        ASSERT_EQ(whole.size(), newPages * pageSize);
+        sqlite3_close(h);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+    }
+    // The file as a crash left it: its first `pages` pages as the checkpoint wrote them, the log
+    // (when given) as the save left it, no shared-memory index.
+    void crashState(qint64 pages, const QByteArray& withLog)
+    {
+        writeBytes(path, whole.left(pages * pageSize));
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        if (!withLog.isNull())
+            writeBytes(path + QStringLiteral("-wal"), withLog);
+    }
+
+    QString dir, path;
+    qint64 pageSize = 0, oldPages = 0, newPages = 0;
+    QByteArray log, whole;
+};
+
+TEST_F(LogReplayTest, AFileCutShortWithItsPagesInTheLogOpensWhole)
+{
+    const struct {
+        const char* what;
+        qint64 pages;
+    } crashes[] = {
+        {"killed while the checkpoint wrote", oldPages},
+        {"closed on a full disk", (oldPages + newPages) / 2},
+    };
+    for (const auto& crash : crashes) {
+        SCOPED_TRACE(crash.what);
+        crashState(crash.pages, log);
+        db::FileCheck check;
+        db::Connection c = db::openChecked(path, &check, 200);
+        ASSERT_TRUE(c.isOpen()) << check.message.toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), kFillerRows);
+        EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        c.close();
+        // Closed, the log is folded back in and the file is whole on its own.
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        EXPECT_TRUE(db::openChecked(path, &check, 200).isOpen()) << check.message.toStdString();
+    }
+}
+
+TEST_F(LogReplayTest, AFileCutShortWithoutItsPagesIsRefusedAndLeftAsItWas)
+{
+    QByteArray foreignLog = log;
+    foreignLog[16] = char(~foreignLog[16]); // another file's log: its salt does not match
+    const struct {
+        const char* what;
+        QByteArray log;
+        const char* says;
+    } cases[] = {
+        {"no log", QByteArray(), "cut short"},
+        {"a log that does not belong to it", foreignLog, "malformed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        crashState(oldPages, c.log);
+        const QByteArray before = bytesOf(path), logBefore = bytesOf(path + QStringLiteral("-wal"));
+        db::FileCheck check;
+        EXPECT_FALSE(db::openChecked(path, &check, 200).isOpen());
+        EXPECT_EQ(check.fault, FileFault::Damaged);
+        EXPECT_TRUE(check.message.startsWith(QStringLiteral("The database file \"%1\" is damaged").arg(s_result->yearFile)))
+            << check.message.toStdString();
+        EXPECT_TRUE(check.message.contains(QString::fromLatin1(c.says))) << check.message.toStdString();
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(bytesOf(path + QStringLiteral("-wal")), logBefore);
+    }
+}
+
+// A page that cannot be read, met after the file opened, is named with its file whichever way the
+// query ran.
+TEST_F(LogReplayTest, ADamagedPageMetLaterNamesItsFile)
+{
+    crashState(newPages, QByteArray());
+    qint64 root = 0;
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        root = pragma(h, "SELECT rootpage FROM sqlite_schema WHERE name = 'Filler'");
+        sqlite3_close(h);
+    }
+    ASSERT_GT(root, 1);
+    QByteArray bytes = bytesOf(path);
+    bytes.replace(int((root - 1) * pageSize), int(pageSize), QByteArray(int(pageSize), char(0x5a)));
+    writeBytes(path, bytes);
+
+    db::FileCheck check;
+    db::Connection c = db::openChecked(path, &check, 200);
+    ASSERT_TRUE(c.isOpen()) << check.message.toStdString();
+    const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(s_result->yearFile);
+    const char* sql = "SELECT COUNT(*) FROM Filler";
+    db::Error e;
+    c.scalar(QString::fromLatin1(sql), {}, &e);
+    EXPECT_TRUE(e.description.startsWith(named)) << e.description.toStdString();
+    EXPECT_TRUE(e.description.contains(QStringLiteral("malformed"))) << e.description.toStdString();
+    db::Cursor cursor = c.query(QStringLiteral("SELECT x FROM Filler"));
+    while (cursor.next()) {
+    }
+    EXPECT_TRUE(cursor.error().description.startsWith(named)) << cursor.error().description.toStdString();
+    db::Statement st(c, sql);
+    while (st.step()) {
+    }
+    EXPECT_TRUE(st.error().description.startsWith(named)) << st.error().description.toStdString();
 }

@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -149,6 +152,31 @@ TEST_F(ControlTest, PreviewWindowPagesZoomsAndFollowsItsOptions)
     const QLabel* page = p->findChild<QLabel*>(QStringLiteral("page"));
     EXPECT_NEAR(page->width(), 210 / 25.4 * 96 * 1.5, 2.0);
     p->close(); // deletes itself
+    QApplication::processEvents();
+    EXPECT_EQ(cr.preview(), nullptr);
+}
+
+TEST_F(ControlTest, PreviewWindowOpensReadableOnScreenTakesTheKeysAndEscapeClosesIt)
+{
+    cr.setDestination(Destination::Window);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    const QRect avail = p->screen()->availableGeometry();
+    // (a few pixels of leeway for the platform's frame)
+    EXPECT_TRUE(avail.adjusted(-4, -4, 4, 4).contains(p->geometry())) << avail.width() << "x" << avail.height() << " " << p->x() << ","
+                                                << p->y() << " " << p->width() << "x" << p->height();
+    EXPECT_GE(p->height(), avail.height() * 8 / 10);
+    // The page fills the width of the area it is shown in, not a corner of it.
+    const QLabel* page = p->findChild<QLabel*>(QStringLiteral("page"));
+    const QScrollArea* area = p->findChild<QScrollArea*>(QStringLiteral("pageArea"));
+    EXPECT_GE(page->width(), area->viewport()->width() - 30);
+    EXPECT_GE(page->width(), 400);
+    // The keys go to the preview at once: Escape closes it.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == p || p->isAncestorOf(focus)));
+    QTest::keyClick(focus, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(cr.preview(), nullptr);
 }

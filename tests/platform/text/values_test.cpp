@@ -3,6 +3,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+
 using namespace text;
 
 TEST(Val, LeadingNumber)
@@ -11,9 +14,66 @@ TEST(Val, LeadingNumber)
         {"7.5kg", 7.5}, {"12/5", 12}, {" 3", 3}, {"", 0}, {"-5", -5}, {"abc", 0}, {"1 2 3", 123},
         {"+4.25", 4.25}, {".5", 0.5}, {"1e3", 1000}, {"2d2", 200}, {"3e", 3}, {"&H1F", 31}, {"&O17", 15},
         {"1.2.3", 1.2}, {"-", 0}, {"0012", 12}, {"\t8\n", 8},
+        // Never more than a double holds, and never infinite.
+        {"1e999", 0}, {"-1e999", 0}, {"&HFFFFFFFFFFFFFFFFFFFF", 1208925819614629174706175.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(val(QString::fromUtf8(c.in)), c.out) << c.in;
+    EXPECT_EQ(val(QStringLiteral("&H") + QString(400, u'F')), 0.0);
+    EXPECT_EQ(val(QStringLiteral("1") + QString(400, u'0')), 0.0);
+}
+
+namespace {
+
+// A quantity in thousandths times a rate in hundredths, rounded half away from zero to cents
+// with integers only: the figure a clerk computes by hand.
+std::int64_t exactCents(std::int64_t thousandths, std::int64_t hundredths)
+{
+    const std::int64_t p = thousandths * hundredths; // hundred-thousandths
+    const std::int64_t a = p < 0 ? -p : p;
+    const std::int64_t c = (a + 500) / 1000;
+    return p < 0 ? -c : c;
+}
+
+QString centsText(std::int64_t cents)
+{
+    const std::int64_t a = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2.%3").arg(cents < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+TEST(Money, HalfCentProductsRoundAwayFromZero)
+{
+    // Exact half cents (and two a hair below a cent's half); the binary product of most lies below
+    // its decimal value.
+    const struct { std::int64_t qty, rate; const char* out; } cases[] = {
+        {615884, 10875, "66977.39"},  {682550, 93630, "639071.57"}, {468065, 19700, "92208.81"},
+        {712750, 7338, "52301.60"},   {1005, 100, "1.01"},          {2675, 100, "2.68"},
+        {10, 50, "0.01"},              {333333, 15, "50.00"},        {999995, 100, "1000.00"},
+        {-615884, 10875, "-66977.39"}, {1, 500, "0.01"},    {10101, 4950, "500.00"},
+    };
+    for (const auto& c : cases) {
+        const double amount = (double(c.qty) / 1000) * (double(c.rate) / 100);
+        EXPECT_EQ(centsText(exactCents(c.qty, c.rate)), QString::fromUtf8(c.out)) << c.qty << " x " << c.rate;
+        EXPECT_EQ(formatNumber(amount, QStringLiteral("#########0.00")), QString::fromUtf8(c.out)) << c.qty << " x " << c.rate;
+        EXPECT_EQ(formatNumber(roundHalfAway(amount, 2), QStringLiteral("#########0.00")), QString::fromUtf8(c.out));
+        EXPECT_EQ(roundHalfAway(amount, 2), QString::fromUtf8(c.out).toDouble()) << c.qty << " x " << c.rate;
+        EXPECT_EQ(roundHalfAway(decimalValue(amount), 2), roundHalfAway(amount, 2));
+    }
+}
+
+TEST(Money, RandomProductsMatchTheirExactDecimalRounding)
+{
+    std::mt19937_64 rng(20240401);
+    std::uniform_int_distribution<std::int64_t> qty(1, 999999), rate(1, 999999);
+    for (int i = 0; i < 200000; ++i) {
+        const std::int64_t q = qty(rng), r = rate(rng);
+        const double amount = (double(q) / 1000) * (double(r) / 100);
+        const std::int64_t cents = exactCents(q, r);
+        ASSERT_EQ(formatNumber(amount, QStringLiteral("0.00")), centsText(cents)) << q << " x " << r;
+        ASSERT_EQ(roundHalfAway(amount, 2), double(cents) / 100) << q << " x " << r;
+    }
 }
 
 TEST(FormatNumber, MasksAndRounding)

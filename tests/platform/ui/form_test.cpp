@@ -174,12 +174,14 @@ TEST_F(FormTest, RefusingValidateKeepsTheFocusAndTheTypedText)
         {"click on Save", [this] { click(form.CmdSave); }},
         {"click on a text box", [this] { click(form.TxtName); }},
         {"code", [this] { form.TxtName->setFocus(); settle(); }},
-        {"mnemonic of Save", [] { key(Qt::Key_S, Qt::AltModifier); QTest::qWait(150); }},
+        {"mnemonic of Save", [] { key(Qt::Key_S, Qt::AltModifier); }},
     };
     for (const auto& [how, move] : moves) {
         SCOPED_TRACE(how);
         const int before = form.validations;
         move();
+        // A shortcut's click comes once the button has been shown pressed.
+        QTest::qWaitFor([&] { return form.validations != before; });
         EXPECT_EQ(form.validations, before + 1);
         EXPECT_EQ(focused(), form.TxtParty);
         EXPECT_EQ(form.TxtParty->text(), "X9");
@@ -263,7 +265,7 @@ TEST_F(FormTest, CancelButtonBypassesValidateAndStillWorks)
     EXPECT_EQ(focused(), form.TxtParty);
 }
 
-TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterKeepsWhatWasTyped)
+TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterTakesTheHighlightedItem)
 {
     form.TxtParty->setFocus();
     settle();
@@ -275,8 +277,8 @@ TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterKeepsWhatWasTyped)
     EXPECT_EQ(form.CboParty->view()->currentIndex().row(), 1);
     key(Qt::Key_Return);
     EXPECT_FALSE(form.CboParty->view()->isVisible());
-    EXPECT_EQ(form.CboParty->text(), "ap") << "the list follows the text but does not complete it";
-    EXPECT_EQ(form.CboParty->listIndex(), -1);
+    EXPECT_EQ(form.CboParty->text(), "APPLE STORES") << "the item the list follows";
+    EXPECT_EQ(form.CboParty->listIndex(), 1);
     EXPECT_EQ(focused(), form.CmdSave) << "the Enter that closed the list moves on";
 
     // An item chosen with the arrows is taken.

@@ -239,7 +239,8 @@ TEST_P(TypingByCode, EveryKeyLandsWhereItBelongsWhileEachLookUpTakes100Ms)
     EXPECT_EQ(focused(), Fg->table());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysApart, TypingByCode, ::testing::Values(0, 50));
+INSTANTIATE_TEST_SUITE_P(KeysApart, TypingByCode, ::testing::Values(0, 50),
+                         [](const ::testing::TestParamInfo<int>& i) { return "By" + std::to_string(i.param) + "ms"; });
 
 TEST(EnterAsTab, AHeaderBurstFillsEachBoxWhileAValidateTakes100Ms)
 {
@@ -381,12 +382,34 @@ TEST_F(EntryGridTest, AProductByTheStartOfItsName)
     EXPECT_EQ(boxes.texts(), QStringList({"The following Product not found in master.\r\nzinc"}));
     EXPECT_EQ(focused(), form.CboPrd);
     EXPECT_EQ(form.CboPrd->currentText(), "zinc");
+    EXPECT_EQ(form.CboPrd->lineEdit()->selectedText(), "zinc") << "selected: the next name typed replaces it";
     // After the box, Down opens the list again instead of taking the list's first item.
     key(Qt::Key_Down);
     EXPECT_TRUE(form.CboPrd->view()->isVisible());
     EXPECT_EQ(form.CboPrd->currentText(), "zinc");
     key(Qt::Key_Escape);
     EXPECT_EQ(Fg->textMatrix(1, PrdId), "103");
+}
+
+TEST_F(EntryGridTest, ARefusedValueIsSelectedSoThatTheNextOneTypedReplacesIt)
+{
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+    type("p99");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), Fg->textEditor());
+    EXPECT_EQ(Fg->textEditor()->selectedText(), "p99");
+    type("p05");
+    key(Qt::Key_Return);
+    EXPECT_EQ(Fg->textMatrix(1, Code), "P05");
+
+    Fg->setCol(Qty);
+    type("-5");
+    key(Qt::Key_Return);
+    type("10.5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(Fg->textMatrix(1, Qty), "10.500") << "not -510.5";
+    EXPECT_EQ(boxes.texts(), QStringList({"There is no product with this code.", "Quantity can not be zero."}));
 }
 
 TEST_F(EntryGridTest, TheWheelChangesNothingInAnEditor)
@@ -480,7 +503,7 @@ TEST_F(EntryGridTest, SaveWithAnEditorOpenCommitsItThroughItsRuleAndChecksTheRow
     Fg->setCol(Qty);
     type("2");
     key(Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300); // a shortcut's click comes after the button is shown pressed
+    QTest::qWaitFor([&] { return form.saved.size() == 2; }); // the click comes after the button is shown pressed
     ASSERT_EQ(form.saved.size(), 2);
     EXPECT_EQ(form.saved[1][0].qty, 2);
 }

@@ -3,6 +3,7 @@
 #include "ui_test_util.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -93,4 +94,21 @@ TEST(MsgBox, PromptKeepsItsTextAndShowsLineBreaks)
     ui::MsgBox(prompt, ui::Information, "Informative message");
     EXPECT_EQ(boxes.seen().at(0).text, prompt);
     EXPECT_EQ(shown, "The following Unit not found in master.\nkgs <b>");
+}
+
+TEST(MsgBox, TheBoxIsWideEnoughForItsTitleBesideAWindowManagersButtons)
+{
+    for (const QString& title : {QStringLiteral("Vantrel internal error (LibFun01/01)"), Program}) {
+        ModalAnswerer boxes;
+        int width = 0, titleWidth = 0;
+        boxes.answer([&](QWidget* box) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            width = box->width();
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        ui::MsgBox(QStringLiteral("Done."), ui::Information, title == Program ? QString() : title);
+        EXPECT_GE(width, titleWidth + 100) << title.toStdString();
+    }
 }

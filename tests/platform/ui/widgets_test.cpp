@@ -1,6 +1,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
+#include "platform/ui/form.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/treeview.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using uitest::key;
@@ -62,27 +65,96 @@ TEST(ComboBox, EnterKeepsTheTextTypedEvenWhenItMatchesAnItem)
     EXPECT_EQ(combo.count(), 1) << "nothing is added to the list";
 }
 
-TEST(ComboBox, AnOpenListFollowsTheTextButOnlyAChosenItemReplacesIt)
+TEST(ComboBox, EnterOnAnOpenListTakesTheHighlightedItemAndATextMatchingNoneStaysAsTyped)
 {
     ui::ComboBox combo;
     combo.addItem("KGS", 1);
     combo.addItem("MTR", 2);
     ASSERT_TRUE(uitest::showActive(&combo));
     combo.setFocus();
-    combo.showPopup();
-    settle();
-    type("m");
-    key(Qt::Key_Return);
-    EXPECT_EQ(combo.text(), "m") << "a prefix is not completed";
-    EXPECT_EQ(combo.listIndex(), -1);
+    struct Case {
+        QString typed;
+        QString text;
+        int listIndex;
+    };
+    for (const Case& c : {Case{"m", "MTR", 1},    // the item the list follows
+                          Case{"zinc", "zinc", -1}, // no item starts with it
+                          Case{"mtr", "mtr", -1}}) { // the whole name in other capitals
+        SCOPED_TRACE(c.typed.toStdString());
+        combo.setEditText(QString());
+        combo.showPopup();
+        settle();
+        type(c.typed);
+        key(Qt::Key_Return);
+        EXPECT_FALSE(combo.view()->isVisible());
+        EXPECT_EQ(combo.text(), c.text);
+        EXPECT_EQ(combo.listIndex(), c.listIndex);
+    }
 
+    // An item moved to with the arrows is taken too.
     combo.setEditText(QString());
     combo.showPopup();
     settle();
     key(Qt::Key_Down);
     key(Qt::Key_Return);
-    EXPECT_FALSE(combo.text().isEmpty()) << "the item moved to with the arrows is taken";
+    EXPECT_FALSE(combo.text().isEmpty());
     EXPECT_EQ(combo.listIndex(), combo.findText(combo.text()));
+    EXPECT_EQ(combo.count(), 2) << "nothing is added to the list";
+}
+
+// A wheel notch over a control, as the mouse sends it.
+static void wheel(QWidget* w, int notches)
+{
+    const QPointF at(w->width() / 4, w->height() / 2);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(Wheel, ChangesOnlyTheListOrDateOrNumberThatHasTheFocusAndNeverGivesIt)
+{
+    ui::Form form;
+    form.setGeometry(0, 0, 300, 240);
+    auto* box = new QLineEdit(&form);
+    auto* party = new ui::ComboBox(&form);
+    auto* type = new ui::ComboBox(&form, ui::ComboBox::DropDownList);
+    auto* plainList = new QComboBox(&form);
+    auto* date = new ui::DatePicker(&form);
+    auto* number = new QSpinBox(&form);
+    int y = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{box, party, type, plainList, date, number})
+        w->setGeometry(10, y += 30, 200, 26);
+    for (ui::ComboBox* c : {party, type}) {
+        c->addItem("ARJUN TRADERS", 1);
+        c->addItem("SURCHARGE", 21);
+        c->setListIndex(0);
+    }
+    plainList->addItems({"BO", "SC"});
+    date->setValue(QDate(2024, 6, 1));
+    number->setValue(5);
+    ASSERT_TRUE(uitest::showActive(&form));
+    box->setFocus();
+    settle();
+
+    auto values = [&] {
+        return QStringList{party->text(), type->text(), plainList->currentText(), date->text(), number->text()};
+    };
+    const QStringList before = values();
+    for (QWidget* w : std::initializer_list<QWidget*>{party, party->lineEdit(), type, plainList, date, number}) {
+        EXPECT_NE(w->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus) << "the wheel gives no focus";
+        wheel(w, -1);
+    }
+    EXPECT_EQ(values(), before);
+    EXPECT_EQ(uitest::focused(), box);
+
+    // With the focus, the control takes the wheel as usual (a date picker is a spin box too).
+    for (QWidget* w : std::initializer_list<QWidget*>{party, number}) {
+        w->setFocus();
+        settle();
+        wheel(w, -1);
+    }
+    EXPECT_EQ(party->text(), "SURCHARGE");
+    EXPECT_EQ(number->value(), 4);
 }
 
 TEST(DatePicker, CustomFormatsWithEnglishMonthsAndAnEmptyState)
