@@ -127,7 +127,7 @@ QList<ProductHit> SearchBySource(const db::Connection& cn, int newId, qint64 act
 
 bool GridKeyAccepted(const QString& code, QChar c)
 {
-    if (c == u'\'')
+    if (c.unicode() == text::key::Apostrophe)
         return false;
     if (code == u"0" || code == u"1")
         return true;
