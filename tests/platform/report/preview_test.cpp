@@ -180,7 +180,11 @@ TEST_F(LongPreview, ClosingThePreviewStopsTheRunAndLeavesNothingOpen)
         closeAfter(steps);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 300) {
+        // Until the window is gone and the stopped run has let go of the file.
+        const auto settled = [&] {
+            return shown.isNull() && (cr.lastDocument()->complete() || openHandles(inst.year) == before);
+        };
+        while (!settled() && t.elapsed() < 30000) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // no event loop runs here
         }
