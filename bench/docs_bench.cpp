@@ -74,7 +74,7 @@ bool saveOne(StockDocument& d, const StoreContext& ctx)
 void BM_SaveReceipt20(benchmark::State& state)
 {
     MessageCollector messages;
-    const StoreContext ctx = StoreContext::fromGlobals();
+    const StoreContext ctx = OpenBooks();
     QRandomGenerator rng(166);
     std::vector<double> ms;
     db::Transaction outer(cnYear);
@@ -111,7 +111,7 @@ bool removeBenchDocuments(const StoreContext& ctx)
 void BM_SaveCommitted(benchmark::State& state)
 {
     MessageCollector messages;
-    const StoreContext ctx = StoreContext::fromGlobals();
+    const StoreContext ctx = OpenBooks();
     const int kind = int(state.range(0));
     const QString prefix = cnYear.scalar(QStringLiteral("SELECT DocPref FROM SP WHERE DocId = ? ORDER BY SPId DESC LIMIT 1"),
                                          {kind}).toString();
@@ -142,7 +142,7 @@ BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillise
 void BM_OpenReceipt20(benchmark::State& state)
 {
     MessageCollector messages;
-    const StoreContext ctx = StoreContext::fromGlobals();
+    const StoreContext ctx = OpenBooks();
     QRandomGenerator rng(167);
     db::Transaction outer(cnYear);
     std::vector<qint64> saved;

@@ -34,7 +34,7 @@ void reportError(const db::Error& e)
 StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, QWidget* parent)
     : ui::Form(parent),
       m_kind(kind),
-      m_ctx(StoreContext::fromGlobals()),
+      m_ctx(OpenBooks()),
       m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this)),
       m_extras(std::make_unique<ExtraGrid>(this)),
       m_states(this, {
@@ -131,7 +131,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     SetTextLimits();
     // A switch that could not be read demands the header boxes.
     bool failed = false;
-    m_strict = m_kind.strictChecks && (IsDocValidOn(m_ctx.newId, QStringLiteral("1"), m_kind.docId, &failed) || failed);
+    m_strict = m_kind.strictChecks && (IsDocValidOn(m_ctx, QStringLiteral("1"), m_kind.docId, &failed) || failed);
 }
 
 StockDocumentForm::~StockDocumentForm() = default;
@@ -230,7 +230,7 @@ void StockDocumentForm::LoadLists()
 QList<int> StockDocumentForm::numberSeries(bool* failed) const
 {
     *failed = false;
-    return m_kind.gdnSeries ? GetGDNSeriesFilter(m_kind.docId, cnSettings, failed) : QList<int>{};
+    return m_kind.gdnSeries ? GetGDNSeriesFilter(m_ctx, m_kind.docId, failed) : QList<int>{};
 }
 
 void StockDocumentForm::ResetForm()
@@ -315,7 +315,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
     }
     if (m_kind.gdnSeries) {
         bool failed = false;
-        const QList<int> others = GetOtherGDNDocFilter(m_kind.docId, cnSettings, &failed);
+        const QList<int> others = GetOtherGDNDocFilter(m_ctx, m_kind.docId, &failed);
         const qint64 held = NumberHeldBy(m_ctx.year, m_ctx.newId, m_ctx.oldId, others, TxtDocPrefix->text(),
                                          text::val(TxtDocNo->text()), &e);
         reportError(e);

@@ -34,14 +34,7 @@ public:
 
     // Where the look-ups and the stock test read: the masters file and the company whose products
     // they find, the year file and year, and the user asked for the password.
-    struct Files {
-        db::Connection masters;
-        db::Connection year;
-        int newId = 0;
-        int oldId = 0;
-        int userId = 0;
-    };
-    void setFiles(const Files& files) { m_files = files; }
+    void setFiles(const Books& books) { m_files = books; }
     // The product, unit and packing lists. A failed query leaves its list empty and is returned.
     db::Error LoadLists();
     // The stock-control setting (intStkCtrl) of a kind that follows it, read once.
@@ -82,7 +75,7 @@ private:
     DispatchAmounts amounts(int row) const;
 
     DocumentKindSettings m_kind;
-    Files m_files;
+    Books m_files;
     std::function<LineContext()> m_context;
     QLabel* m_net = nullptr;
     int m_stkCtrl = 1;

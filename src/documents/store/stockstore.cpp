@@ -1,25 +1,5 @@
 #include "documents/store/stockstore.h"
 
-#include "core/globals.h"
-
-StoreContext StoreContext::fromGlobals()
-{
-    StoreContext c;
-    c.year = cnYear;
-    c.masters = cnMaster;
-    c.system = cnSys;
-    c.newId = gNewId;
-    c.oldId = gOldId;
-    c.userId = gUserId;
-    c.locId = gLocId;
-    c.stockStatus = gSttsId.isEmpty() ? QStringLiteral("1") : gSttsId;
-    c.engnDat = strEngnDat;
-    c.yearFrom = gFrDt;
-    c.yearTo = gToDt;
-    c.today = QDate::currentDate();
-    return c;
-}
-
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/stock.h"
@@ -242,7 +222,7 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx
             bool hasLines = false;
             QHash<qint64, double>& products = pending[x.offer];
             for (const PendingProduct& p :
-                 PendingProducts(ctx.year, ctx.masters, ctx.system, ctx.newId, x.offer, &hasLines, &e))
+                 PendingProducts(ctx, x.offer, &hasLines, &e))
                 products.insert(p.prdId, p.pending);
             const auto source = e ? std::nullopt
                                   : ctx.year.one(QStringLiteral("SELECT DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),

@@ -2,28 +2,15 @@
 // The rules over a stock document: the checks before a save, the save, reading a stored document
 // back and deleting it. Widget-free; messages go through the message sink.
 
+#include "core/books.h"
 #include "documents/store/stockdocument.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
 #include <QString>
 
-// Who saves, where and when: the company, year, user and files the rules work on.
-struct StoreContext {
-    db::Connection year;    // cnYear: every row of the store
-    db::Connection masters; // cnMaster: link and extra-field definitions, accounts, products
-    db::Connection system;  // cnSys: the company's year files, for what a linked source still offers
-    int newId = 0;
-    int oldId = 0;
-    int userId = 0;
-    int locId = 0;
-    QString stockStatus = QStringLiteral("1"); // gSttsId, written on every stock header
-    QString engnDat;                           // strEngnDat, written on the engine tie
-    QDate yearFrom, yearTo;
-    QDate today;
-    // The open company's: the globals as the company selection and login set them.
-    static StoreContext fromGlobals();
-};
+// Who saves, where and when: the open books (company, year, user, files, today).
+using StoreContext = Books;
 
 // Where a check that refused points: the control's name, and for a grid the row (and column).
 struct CheckFault {

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         DocumentFormTest::SetUp();
-        ctx = StoreContext::fromGlobals();
+        ctx = OpenBooks();
         ctx.today = kDay;
         open("frmGRNVendor");
     }

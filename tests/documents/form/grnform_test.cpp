@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         DocumentFormTest::SetUp();
-        ctx = StoreContext::fromGlobals();
+        ctx = OpenBooks();
         open("frmGRNVendor");
     }
     void open(const char* name) { openForm(*plainGrnKind(QString::fromLatin1(name))); }

@@ -92,6 +92,7 @@ int main(int argc, char** argv)
         gNewId = gOldId = 1;
         gFrDt = QDate(2024, 4, 1);
         gToDt = QDate(2025, 3, 31);
+        ctx.appPath = gAppPath;
         ctx.newId = 1;
         ctx.oldId = 1;
         ctx.userId = -1;

@@ -164,7 +164,7 @@ protected:
     {
         ASSERT_TRUE(s.ok()) << s.error().toStdString();
         addMasters(s);
-        ctx = StoreContext::fromGlobals();
+        ctx = OpenBooks();
         ctx.today = QDate(2024, 9, 15);
         ctx.engnDat = QStringLiteral("FY042003.MDB");
     }
