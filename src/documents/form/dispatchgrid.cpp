@@ -228,7 +228,7 @@ bool DispatchGrid::CommitProductName(ui::GridCommit& c)
     // The party's sale rate on the note's date, else the general one.
     const LineContext ctx = context();
     db::Error e;
-    const double rate = GetProductRate(ctx.date, p->productId, ctx.partyId, 2, &e);
+    const double rate = GetProductRate(m_files, ctx.date, p->productId, ctx.partyId, 2, &e);
     if (e)
         ShowMessage(QStringLiteral("(Product rate) ") + e.description, MsgInformation,
                     QStringLiteral("Informative message"));

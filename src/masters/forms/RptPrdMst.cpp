@@ -13,5 +13,5 @@ void RptPrdMst::cmdOk_Click()
     if (m_docId != 2)
         return;
     if (output.applyDestination(Cr))
-        RunReportRequest(Cr, ProductListReport(m_newId));
+        RunReportRequest(Cr, ProductListReport(m_books));
 }

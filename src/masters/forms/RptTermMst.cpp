@@ -11,5 +11,5 @@ RptTermMst::RptTermMst()
 void RptTermMst::cmdOk_Click()
 {
     if (output.applyDestination(Cr))
-        RunReportRequest(Cr, UserListReport(m_newId));
+        RunReportRequest(Cr, UserListReport(m_books));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // "Term Master Report": the user list, shown by the user master's Print.
 
+#include "core/globals.h"
 #include "masters/forms/reportdialog.h"
 
 class RptTermMst : public ReportDialogOf<ui::FormDialog> {
@@ -10,4 +11,5 @@ public:
 
 private:
     int m_newId;
+    const Books m_books = OpenBooks(); // the books open when the dialog was made
 };
