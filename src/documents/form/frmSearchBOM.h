@@ -11,5 +11,5 @@ public:
     explicit frmSearchBOM(QWidget* parent = nullptr);
 
 private:
-    StoreContext m_ctx = OpenBooks();
+    Books m_ctx = OpenBooks();
 };

@@ -12,5 +12,5 @@ public:
     explicit frmSearchDoc(int kind, QWidget* parent = nullptr);
 
 private:
-    StoreContext m_ctx = OpenBooks();
+    Books m_ctx = OpenBooks();
 };

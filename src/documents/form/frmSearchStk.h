@@ -22,7 +22,7 @@ private:
     QList<PickRow> rows(db::Error* error);
 
     int m_kind;
-    StoreContext m_ctx = OpenBooks();
+    Books m_ctx = OpenBooks();
     db::Connection m_cn;
     db::Error m_openError;
     QPointer<QObject> m_target;

@@ -98,7 +98,7 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
     return true;
 }
 
-SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, const QHash<qint64, int>& decimals)
+SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QHash<qint64, int>& decimals)
 {
     const IssueStock rule = doc.rules.issueStock;
     if (rule == IssueStock::Untested

@@ -30,7 +30,7 @@ StockControl StockControlOf(int stkCtrl);
 // note's lines together against IssuableStock on the note's date (an edit adds back its own stored
 // issue), both rounded to the product's decimals (`decimals`, by product). Refused with the grid's
 // message; a stock that cannot be read refuses.
-SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, const QHash<qint64, int>& decimals);
+SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QHash<qint64, int>& decimals);
 
 // A dispatch line's quantity, rate and amount as its cells show them.
 struct DispatchAmounts {

@@ -141,7 +141,7 @@ const QStringList kSpColumns = {
     QStringLiteral("UpStk"), QStringLiteral("DCGRN"), QStringLiteral("PackChrgRate"), QStringLiteral("PackChrgVal"),
     QStringLiteral("ExcRate"), QStringLiteral("ExcVal"), QStringLiteral("TransIns"), QStringLiteral("UserId")};
 
-db::Params spValues(const StockDocument& d, const StoreContext& c, qint64 grpId)
+db::Params spValues(const StockDocument& d, const Books& c, qint64 grpId)
 {
     const QVariant today = text::toIso(c.today);
     const QString none;
@@ -197,7 +197,7 @@ const QString* headerBox(const StockDocument& d, const QString& control)
 // workstations drawing on one source at once cannot both take what is left. Lines of one product
 // from one source count together; a draw dated before its source is refused; a read that fails
 // refuses.
-SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx)
+SaveResult checkLinkedQuantities(const StockDocument& d, const Books& ctx)
 {
     struct Drawn {
         qint64 offer, prdId;
@@ -258,7 +258,7 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx
 // (DeleteWithYearFilesLocked). So either this save holds the year file first, the delete waits,
 // and its check then sees this document; or the delete committed before the year file was free,
 // and the read below, begun after it, finds the record gone.
-SaveResult checkRecordsNamed(const StockDocument& d, const StoreContext& ctx, QHash<qint64, int>* decimals)
+SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qint64, int>* decimals)
 {
     db::Error e;
     auto gone = [](const QString& what, const QString& field) {
@@ -303,7 +303,7 @@ SaveResult checkRecordsNamed(const StockDocument& d, const StoreContext& ctx, QH
 // inside the save: Edit may have been pressed before the draw was saved. Refused as Edit refuses
 // when a link forbids the edit; else its date and party stay (Edit locks them), since the pending
 // quantity counts only draws dated on or after the source.
-SaveResult checkDrawnSource(const StockDocument& d, const StoreContext& ctx, const db::Row& stored)
+SaveResult checkDrawnSource(const StockDocument& d, const Books& ctx, const db::Row& stored)
 {
     bool consumed = false;
     if (!LinksAllow(LinkGuard::Edit, ctx, d.docId, d.spId, &consumed))
@@ -320,7 +320,7 @@ SaveResult checkDrawnSource(const StockDocument& d, const StoreContext& ctx, con
 
 } // namespace
 
-bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool strict, CheckFault* fault)
+bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
 {
     CheckFault f;
     auto refuse = [&](const QString& message, const QString& title, const QString& control, int row = 0,
@@ -376,7 +376,7 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
     return true;
 }
 
-SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
+SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx)
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(kSaveError);
@@ -644,7 +644,7 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
     return {};
 }
 
-bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx, db::Error* error)
+bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Error* error)
 {
     db::Error e;
     auto done = [&](bool ok) {
@@ -771,7 +771,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
     return done(true);
 }
 
-SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx)
+SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(kDeleteError);

@@ -9,9 +9,6 @@
 #include <QDate>
 #include <QString>
 
-// Who saves, where and when: the open books (company, year, user, files, today).
-using StoreContext = Books;
-
 // Where a check that refused points: the control's name, and for a grid the row (and column).
 struct CheckFault {
     QString control; // "TxtParty", "TxtDocNo", "TxtOrderNo" ..., "Fg", "fgExtra"
@@ -23,7 +20,7 @@ struct CheckFault {
 // with ClampToYear's message), the party, the number, the header boxes when `strict`, lines
 // present, each line, the extra fields. The first that fails shows its message and fills `fault`.
 // Reads no file.
-bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool strict, CheckFault* fault = nullptr);
+bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr);
 
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
@@ -36,14 +33,14 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
 // stock no longer covers where the kind refuses a short quantity (CheckIssuedStock). On
 // Saved, `doc` holds the stored ids and number; on anything else the caller rolls back and keeps
 // its own copy of what was typed.
-SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx);
+SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx);
 
 // Reads a stored document (header, ids, lines with their product and unit, extra fields of the
 // kind with this document's values) and its SP row as read. False when it is not there or could
 // not be read (`error` tells which).
-bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx, db::Error* error = nullptr);
+bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Error* error = nullptr);
 
 // Deletes every row of the document inside the caller's transaction: lines, header, extra fields,
 // stock header and lines, engine tie, its offers with their lines and, for a document drawn from
 // a link, its consumption rows. Refused when it changed or went since it was read.
-SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx);
+SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx);

@@ -111,7 +111,7 @@ protected:
     }
     bool stored(qint64 spId) { return s.year.scalar("SELECT SPId FROM SP WHERE SPId = ?", {spId}).isValid(); }
 
-    StoreContext ctx;
+    Books ctx;
 };
 
 // A rejection note drawn from a receipt: the linked caption, the source's lines at rate 1 (the

@@ -63,7 +63,7 @@ protected:
         form->DTPDate->setValue(QDate(2024, 6, 1)); // today may lie outside the fixture's year
     }
 
-    StoreContext ctx;
+    Books ctx;
 };
 
 TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)

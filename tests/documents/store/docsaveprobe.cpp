@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     int status = 0;
     QStringList numbers;
     {
-        StoreContext ctx;
+        Books ctx;
         ctx.year = db::Connection::openExisting(folder.filePath(args[2]));
         ctx.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
         ctx.system = db::Connection::openExisting(folder.filePath(QStringLiteral("VTSYSDB.MDB")));

@@ -175,7 +175,7 @@ TEST_F(LinkTest, ASourceDrawnOnSinceEditWasPressedIsSavedOnlyAsEditAllows)
 TEST_F(LinkTest, ADrawWhosePendingQuantityCannotBeReadIsRefused)
 {
     StockDocument d = drawn(link, offerOf(source, link, s.year), QDate(2024, 6, 10), {{kBolt, 1}});
-    StoreContext noYears = ctx;
+    Books noYears = ctx;
     noYears.system = db::Connection();
     const QStringList before = storeRows(s.year);
     messages.clear();
@@ -260,7 +260,7 @@ TEST_F(LinkTest, ConsumptionInEveryYearFileCounts)
                       values);
         }
     }
-    StoreContext nextYear = ctx;
+    Books nextYear = ctx;
     nextYear.year = next;
     nextYear.oldId = nextOldId;
     nextYear.yearFrom = QDate(2025, 4, 1);

@@ -86,7 +86,7 @@ inline StockDocument receipt(int docId, const QString& prefix, const QString& nu
     return d;
 }
 
-inline SaveResult save(StockDocument& d, const StoreContext& ctx)
+inline SaveResult save(StockDocument& d, const Books& ctx)
 {
     return SaveInTransaction(ctx.year, d, [&](StockDocument& attempt) { return SaveStockDocument(attempt, ctx); },
                              QStringLiteral("(Saving document) "));
@@ -169,7 +169,7 @@ protected:
         ctx.engnDat = QStringLiteral("FY042003.MDB");
     }
     testsupport::Session s;
-    StoreContext ctx;
+    Books ctx;
     MessageCollector messages;
 };
 
