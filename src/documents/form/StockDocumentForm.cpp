@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "documents/form/extragrid.h"
 #include "documents/form/receiptgrid.h"
+#include "documents/gdn/dispatchsettings.h"
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/product.h"
@@ -185,7 +186,7 @@ void StockDocumentForm::buildLayout()
     LblNet->setMinimumWidth(ui::twips(1300));
     LblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {LblNet, findChild<QLabel*>(QStringLiteral("lblNet"))})
-        l->setVisible(m_kind.dispatchGrid.showsNet);
+        l->setVisible(m_lines->showsNet());
 }
 
 // The kind's captions, and the optional boxes it shows.
@@ -230,7 +231,13 @@ void StockDocumentForm::LoadLists()
 QList<int> StockDocumentForm::numberSeries(bool* failed) const
 {
     *failed = false;
-    return m_kind.gdnSeries ? GetGDNSeriesFilter(m_kind.docId, cnSettings, failed) : QList<int>{};
+    return sharesDispatchSeries() ? GetGDNSeriesFilter(m_kind.docId, cnSettings, failed) : QList<int>{};
+}
+
+bool StockDocumentForm::sharesDispatchSeries() const
+{
+    const DispatchSettings* dispatch = m_kind.section<DispatchSettings>();
+    return dispatch && dispatch->sharedSeries;
 }
 
 void StockDocumentForm::ResetForm()
@@ -313,7 +320,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         ShowDocument(found);
         return;
     }
-    if (m_kind.gdnSeries) {
+    if (sharesDispatchSeries()) {
         bool failed = false;
         const QList<int> others = GetOtherGDNDocFilter(m_kind.docId, cnSettings, &failed);
         const qint64 held = NumberHeldBy(m_ctx.year, m_ctx.newId, m_ctx.oldId, others, TxtDocPrefix->text(),

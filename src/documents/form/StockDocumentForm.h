@@ -105,6 +105,7 @@ private:
     void buildLayout();
     void applyHeaderVariant();
     QList<int> numberSeries(bool* failed) const;
+    bool sharesDispatchSeries() const;
     void LoadLists();
     void ResetForm();
     void SetTextLimits();

@@ -29,6 +29,7 @@ DispatchGrid::DispatchGrid(QWidget* parent, const DocumentKindSettings& kind)
     , CboPack(new ui::GridComboEditor(this))
     , CboUnit(new ui::GridComboEditor(this))
     , m_kind(kind)
+    , m_grid(kind.section<DispatchSettings>() ? kind.section<DispatchSettings>()->grid : DispatchGridSettings{})
 {
     CboPack->setObjectName(QStringLiteral("CboPack"));
     productlines::wireGrid(
@@ -41,7 +42,7 @@ void DispatchGrid::SetupGrid()
 {
     using ui::ColumnEditor;
     using ui::EditorKeys;
-    const DispatchGridSettings& g = m_kind.dispatchGrid;
+    const DispatchGridSettings& g = m_grid;
     if (g.verdana) {
         QFont f = font();
         f.setFamily(QStringLiteral("Verdana"));
@@ -223,7 +224,7 @@ bool DispatchGrid::CommitProductName(ui::GridCommit& c)
         return false;
     fillProduct(c.row, *p);
     setTextMatrix(c.row, ColCode, p->code);
-    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_kind.dispatchGrid.nameEnterQuantity
+    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_grid.nameEnterQuantity
                                                                      : QStringLiteral("1"));
     // The party's sale rate on the note's date, else the general one.
     const LineContext ctx = context();
@@ -292,7 +293,7 @@ bool DispatchGrid::CommitUnit(ui::GridCommit& c)
 {
     if (!productlines::commitUnit(*this, c, ColUnit, ColUnitId, m_files.masters))
         return false;
-    const int to = m_kind.dispatchGrid.unitEnterColumn;
+    const int to = m_grid.unitEnterColumn;
     if (!c.text.isEmpty() && c.reason == ui::CommitReason::Enter && to > 0) {
         // Enter goes on to the kind's own column, not the next one.
         setTextMatrix(c.row, ColUnit, c.cellText);

@@ -4,9 +4,10 @@
 // Nos, quantity, rate, amount, remark), `CboPrd` (product name), `CboPack` (packing method) and
 // `CboUnit` (unit). A typed quantity is held against the stock on hand and, on a note drawn from a
 // link, against the line's balance; the amounts make the Net total. One class serves the six
-// kinds, told apart by their DispatchGridSettings.
+// kinds, told apart by the DispatchGridSettings of their dispatch section.
 
 #include "documents/form/productlines.h"
+#include "documents/gdn/dispatchsettings.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/kindsettings.h"
 #include "platform/db/connection.h"
@@ -53,6 +54,7 @@ public:
     QList<StockLine> lines() const override;
     void setLines(const QList<StockLine>& lines) override;
     void setContext(std::function<LineContext()> context) override { m_context = std::move(context); }
+    bool showsNet() const override { return m_grid.showsNet; }
 
     bool hasProduct(int row) const;
 
@@ -82,6 +84,7 @@ private:
     DispatchAmounts amounts(int row) const;
 
     DocumentKindSettings m_kind;
+    DispatchGridSettings m_grid; // the kind's, from its dispatch section
     Files m_files;
     std::function<LineContext()> m_context;
     QLabel* m_net = nullptr;

@@ -73,7 +73,6 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.deleteQuestion = QStringLiteral("Are you sure to delete this DC?");
     s.deleteAsksPassword = true;
     s.editPasswordLast = true;
-    s.gdnSeries = true;
     s.transportMaxLength = 50;
     s.dcMaxLength = 0;
     s.docNoTakesDotAndSlash = false;
@@ -85,39 +84,57 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.rules.strictPacking = true;
     s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
     s.rules.strictBoxes = strictBoxes(screen);
+    s.sections.set(DispatchSettings{});
+    return s;
+}
+
+// The kind with its dispatch section changed as `change` says.
+template <class Change>
+DocumentKindSettings withGrid(DocumentKindSettings s, Change change)
+{
+    DispatchSettings d = *s.section<DispatchSettings>();
+    change(d.grid);
+    s.sections.set(d);
     return s;
 }
 
 QList<DocumentKindSettings> makeKinds()
 {
     // The rejection notes go from the unit to the remark; the others back to the code.
-    DocumentKindSettings rej = gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3);
-    rej.dispatchGrid.unitEnterColumn = 9;
-    DocumentKindSettings lineRej = gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3);
-    lineRej.dispatchGrid.unitEnterColumn = 9;
-    DocumentKindSettings prRet = gdn("frmGDNPrRet", 173, "GDN - Process & Return", Screen::ProcessReturn, 1);
+    DocumentKindSettings rej = withGrid(gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
+                                        [](DispatchGridSettings& g) { g.unitEnterColumn = 9; });
+    DocumentKindSettings lineRej =
+        withGrid(gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
+                 [](DispatchGridSettings& g) { g.unitEnterColumn = 9; });
+    DocumentKindSettings prRet = withGrid(gdn("frmGDNPrRet", 173, "GDN - Process & Return", Screen::ProcessReturn, 1),
+                                          [](DispatchGridSettings& g) {
+                                              g.hiddenColumns = {7, 8, 9};
+                                              g.unitEnterColumn = 1;
+                                          });
     prRet.setsLastDocDate = true;
     prRet.presetsDates = true;
-    prRet.dispatchGrid.hiddenColumns = {7, 8, 9};
-    prRet.dispatchGrid.unitEnterColumn = 1;
     prRet.rules.issueStock = IssueStock::BySetting;
-    DocumentKindSettings charge = gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3);
+    DocumentKindSettings charge = withGrid(gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3),
+                                           [](DispatchGridSettings& g) {
+                                               g.hiddenColumns = {};
+                                               g.codeWidth = 23;
+                                               g.verdana = true;
+                                               g.showsNet = true;
+                                           });
     charge.rules.keepsRates = true;
     charge.rules.stockLineUnit = false;
     charge.rules.amountRule = true;
-    charge.dispatchGrid.hiddenColumns = {};
-    charge.dispatchGrid.codeWidth = 23;
-    charge.dispatchGrid.verdana = true;
-    charge.dispatchGrid.showsNet = true;
     charge.header.invoiceSelectsOnFocus = true;
-    DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
+    DocumentKindSettings ret = withGrid(gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1),
+                                        [](DispatchGridSettings& g) { g.unitEnterColumn = 1; });
     ret.partiesOfYear = true;
     ret.linkLoadedCaption = QStringLiteral("GDN - Returnable (Linked)");
-    ret.dispatchGrid.unitEnterColumn = 1;
-    DocumentKindSettings onLoan = gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3);
-    onLoan.dispatchGrid.hiddenColumns = {7, 8, 9};
-    onLoan.dispatchGrid.unitEnterColumn = 1;
-    onLoan.dispatchGrid.nameEnterQuantity = QStringLiteral("1.00");
+    DocumentKindSettings onLoan = withGrid(gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3),
+                                           [](DispatchGridSettings& g) {
+                                               g.hiddenColumns = {7, 8, 9};
+                                               g.unitEnterColumn = 1;
+                                               g.nameEnterQuantity = QStringLiteral("1.00");
+                                           });
     return {rej, lineRej, prRet, charge, ret, onLoan};
 }
 

@@ -4,6 +4,7 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/documentforms.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/grn/grnkinds.h"
 #include "documents/store/storefixture.h"
 #include "core/forms/frmEdtDelPass.h"
 #include "platform/ui/controls.h"
@@ -81,7 +82,7 @@ TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
         form->txtInvNo->setText(QStringLiteral("INV'7"));
         form->txtDCNo->setText(QStringLiteral("DC 1"));
         // The rate and remark where the kind shows them.
-        const QList<int> hidden = form->kind().dispatchGrid.hiddenColumns;
+        const QList<int> hidden = form->kind().section<DispatchSettings>()->grid.hiddenColumns;
         typeLine({{G::ColCode, "b1"}, {G::ColPackNos, "12/20"}, {G::ColQty, "4"}});
         if (!hidden.contains(G::ColRate))
             typeCell(1, G::ColRate, "12.5");
@@ -199,9 +200,13 @@ TEST_F(GdnNotes, EachDispatchMenuItemOpensItsKindOfTheOneForm)
         EXPECT_EQ(f->windowTitle(), k->caption);
         EXPECT_EQ(f->kind().newQuestion, "Do you want to add new delivery challan?");
         EXPECT_EQ(f->txtTnpt->maxLength(), 50);
+        EXPECT_TRUE(f->kind().section<DispatchSettings>());
         opened.insert(f->kind().docId);
     }
     EXPECT_EQ(opened, (QSet<int>{152, 156, 157, 158, 159, 173}));
+    // The dispatch knobs are the dispatch kinds' own: a receipt kind has no such section.
+    for (const DocumentKindSettings& receipt : plainGrnKinds())
+        EXPECT_FALSE(receipt.section<DispatchSettings>()) << receipt.formName.toStdString();
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNPrRet"))->linkedCaption, "GDN - Process & Return (Linked)");
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->linkedCaption, "ON LOAN GOODS DISPATCH NOTE   (Linked)");
 }
