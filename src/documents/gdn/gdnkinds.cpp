@@ -1,5 +1,8 @@
 #include "documents/gdn/gdnkinds.h"
 
+#include "documents/store/dispatchrules.h"
+#include "documents/store/stockwriter.h"
+
 namespace {
 
 enum class Screen { Rejection, ProcessReturn, Plain };
@@ -52,6 +55,19 @@ HeaderVariant header(Screen screen)
     return h;
 }
 
+// Every kind's steps, and the stock a dispatch note issues tested once the number and the rows as
+// read are checked, before anything is written.
+std::shared_ptr<const WriterSteps> dispatchWriterSteps()
+{
+    static const std::shared_ptr<const WriterSteps> steps = [] {
+        WriterSteps s = StockWriterSteps();
+        s.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
+                      [](StockSave& save) { return CheckIssuedStock(save.doc, save.ctx, save.decimals); });
+        return std::make_shared<const WriterSteps>(std::move(s));
+    }();
+    return steps;
+}
+
 // `linkGap`: the blanks before "(Linked)" in the stored linked caption.
 DocumentKindSettings gdn(const char* form, int docId, const char* caption, Screen screen, int linkGap)
 {
@@ -84,6 +100,7 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.rules.strictPacking = true;
     s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
     s.rules.strictBoxes = strictBoxes(screen);
+    s.rules.writerSteps = dispatchWriterSteps();
     s.sections.set(DispatchSettings{});
     return s;
 }

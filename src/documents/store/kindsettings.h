@@ -19,6 +19,8 @@ struct StrictBox {
 // is refused, or it follows the company's stock-control setting (1 refuses, 2 asks, else nothing).
 enum class IssueStock { Untested, Refused, BySetting };
 
+class WriterSteps; // stockwriter.h
+
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
     // The line quantity that moves stock and is offered and consumed: the accepted quantity of a
@@ -38,6 +40,8 @@ struct KindRules {
         {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
         {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
         {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
+    // The save's writer steps; none: every kind's (StockWriterSteps).
+    std::shared_ptr<const WriterSteps> writerSteps;
 };
 
 // Caption and visibility of the header's optional boxes.
