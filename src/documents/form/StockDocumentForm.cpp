@@ -39,22 +39,22 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
       m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this)),
       m_extras(std::make_unique<ExtraGrid>(this)),
       m_states(this, {
-          {QStringLiteral("empty"),
+          {DocState::Empty,
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose"}}},
-          {QStringLiteral("showing"),
+          {DocState::Showing,
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose",
                         "CmdEdit", "CmdDelete", "CmdPrint", "Fg", "fgExtra"}}},
-          {QStringLiteral("new"),
+          {DocState::New,
            {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"}}},
-          {QStringLiteral("editing"),
+          {DocState::Editing,
            {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose"}}},
-          {QStringLiteral("linked"),
+          {DocState::Linked,
            {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
@@ -125,7 +125,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     m_lines->clearLines();
     m_extras->setFields({});
     LoadLists();
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ClearAllControls(this);
     m_lines->clearLines();
     ResetForm();
@@ -270,7 +270,7 @@ void StockDocumentForm::SetTextLimits()
     txtDCNo->setMaxLength(m_kind.dcMaxLength > 0 ? m_kind.dcMaxLength : 32767); // QLineEdit's own bound
 }
 
-void StockDocumentForm::applyState(const QString& state)
+void StockDocumentForm::applyState(DocState state)
 {
     m_states.apply(state);
     // The boxes the kind has not stay hidden whatever the state shows.
@@ -280,7 +280,7 @@ void StockDocumentForm::applyState(const QString& state)
     txtDCNo->setVisible(h.dc);
     dtpDCDate->setVisible(h.dc);
     CboType->setVisible(h.type);
-    const bool entering = state == u"new" || state == u"editing" || state == u"linked";
+    const bool entering = state == DocState::New || state == DocState::Editing || state == DocState::Linked;
     m_lines->setViewMode(!entering);
     m_extras->setViewMode(!entering);
 }
@@ -304,7 +304,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         TxtDocPrefix->clear();
         ClearAllControls(this);
         m_lines->clearLines();
-        applyState(QStringLiteral("empty"));
+        applyState(DocState::Empty);
         ResetForm();
         return;
     }
@@ -336,7 +336,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         m_series.close();
         const QString prefix = TxtDocPrefix->text();
         const QString number = QString::number(qint64(std::nearbyint(text::val(TxtDocNo->text()))));
-        applyState(QStringLiteral("new"));
+        applyState(DocState::New);
         ClearAllControls(this);
         ResetForm();
         m_lines->clearLines();
@@ -430,7 +430,7 @@ void StockDocumentForm::CmdEdit_Click()
     if (!editAllowed(&consumed))
         return;
     m_series.close();
-    applyState(QStringLiteral("editing"));
+    applyState(DocState::Editing);
     m_lines->hideEditors();
     // The date and party of a document a later one drew on stay as they are.
     for (QWidget* w : std::initializer_list<QWidget*>{DTPDate, TxtParty, CboParty})
@@ -518,7 +518,7 @@ bool StockDocumentForm::ShowDocument(qint64 spId)
     m_newMode = false;
     m_linked = d.sttsId == u"2";
     m_lines->setLinked(m_linked);
-    applyState(QStringLiteral("showing"));
+    applyState(DocState::Showing);
     toScreen(d);
     setWindowTitle(m_linked ? m_kind.linkedCaption : m_kind.caption);
     return true;
@@ -573,7 +573,7 @@ bool StockDocumentForm::SaveDocument()
     gSpId = doc.spId;
     if (m_kind.setsLastDocDate)
         gLastDocDate = doc.docDate;
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ClearAllControls(this);
     m_lines->clearLines();
     ResetForm();
@@ -594,7 +594,7 @@ void StockDocumentForm::CmdCancel_Click()
 {
     ClearAllControls(this);
     m_lines->clearLines();
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ResetForm();
     m_series.close();
     TxtDocPrefix->setFocus();

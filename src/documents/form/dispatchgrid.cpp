@@ -198,48 +198,20 @@ void DispatchGrid::fillProduct(int row, const ProductForLine& p)
     setTextMatrix(row, ColUnit, p.unitName);
 }
 
-bool DispatchGrid::CommitProductCode(ui::GridCommit& c)
+// The product only: quantity, rate and amount stay as they were, unless it was found by its name.
+void DispatchGrid::productNamed(ui::GridCommit& c, const ProductForLine& p)
 {
-    if (c.text.isEmpty()) {
-        productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
-        return true;
-    }
-    const std::optional<ProductForLine> p = ProductByCode(m_files.masters, m_files.newId, c.text);
-    if (!p)
-        return false;
-    // The product and its unit only: quantity, rate and amount stay as they were.
-    fillProduct(c.row, *p);
-    setTextMatrix(c.row, ColName, p->name);
-    return true; // the code cell keeps the text as typed
-}
-
-bool DispatchGrid::CommitProductName(ui::GridCommit& c)
-{
-    if (c.text.isEmpty()) {
-        productlines::emptyName(*this, c, ColPrdId, [this](int row) { DeleteGridRow(row); });
-        return true;
-    }
-    const std::optional<ProductForLine> p = ProductByName(m_files.masters, m_files.newId, c.text);
-    if (!p)
-        return false;
-    fillProduct(c.row, *p);
-    setTextMatrix(c.row, ColCode, p->code);
-    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_grid.nameEnterQuantity
-                                                                     : QStringLiteral("1"));
+    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_grid.nameEnterQuantity : QStringLiteral("1"));
     // The party's sale rate on the note's date, else the general one.
     const LineContext ctx = context();
     db::Error e;
-    const double rate = GetProductRate(ctx.date, p->productId, ctx.partyId, 2, &e);
+    const double rate = GetProductRate(ctx.date, p.productId, ctx.partyId, 2, &e);
     if (e)
         ShowMessage(QStringLiteral("(Product rate) ") + e.description, MsgInformation,
                     QStringLiteral("Informative message"));
     setTextMatrix(c.row, ColRate, twoDecimals(rate));
     setTextMatrix(c.row, ColAmount, twoDecimals(text::val(textMatrix(c.row, ColRate))));
     RecalcTotal();
-    // The product found by its name is the line's, whichever list item the text matched.
-    c.listIndex = qMax(c.listIndex, 0);
-    c.itemData = p->productId;
-    return true; // the name cell keeps the text as typed
 }
 
 bool DispatchGrid::CommitPackNos(ui::GridCommit& c)

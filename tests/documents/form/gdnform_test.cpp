@@ -111,7 +111,7 @@ TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
                                 {sp->toInt("SPId")})
                       .toDouble(),
                   4);
-        EXPECT_EQ(form->state(), "empty");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
         EXPECT_EQ(form->TxtDocPrefix->text(), "d");
         // Only the process-return note presets its emptied form with the date it saved.
         const bool presets = QLatin1String(k.form) == QLatin1String("frmGDNPrRet");
@@ -126,7 +126,7 @@ TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
         settle();
         form->TxtDocNo->setText(QStringLiteral("1"));
         key(Qt::Key_Tab);
-        EXPECT_EQ(form->state(), "showing");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
         EXPECT_EQ(form->txtInvNo->text(), "INV'7");
         if (k.type) {
             EXPECT_EQ(form->CboType->currentText(), "SC");
@@ -226,13 +226,13 @@ TEST_F(GdnNotes, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
     settle();
     form->TxtDocNo->setText(QStringLiteral("1"));
     key(Qt::Key_Tab);
-    ASSERT_EQ(form->state(), "showing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Showing);
     {
         ModalAnswerer boxes;
         answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
         uitest::click(form->CmdEdit);
     }
-    ASSERT_EQ(form->state(), "editing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     grid()->setFocus();
     grid()->setRow(1);
     grid()->setCol(7);
@@ -276,7 +276,7 @@ TEST_F(GdnNotes, TwoKindsOfOneSeriesAreNumberedInTurn)
     key(Qt::Key_Tab);
     ASSERT_EQ(boxes.texts(), QStringList{"This number is found in other document with common series."});
     EXPECT_EQ(boxes.seen()[0].title, "Informative message");
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(form->TxtDocNo->text(), "1");
 
     // The returnable note is outside the series: it counts alone.
