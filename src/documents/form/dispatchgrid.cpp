@@ -125,19 +125,19 @@ QList<StockLine> DispatchGrid::lines() const
         l.srNo = int(text::val(textMatrix(r, 0)));
         l.prdCode = textMatrix(r, ColCode);
         l.prdName = textMatrix(r, ColName);
-        l.artNo = text::val(textMatrix(r, ColPackNos));
-        l.packName = textMatrix(r, ColPack);
+        l.dispatch.artNo = text::val(textMatrix(r, ColPackNos));
+        l.dispatch.packName = textMatrix(r, ColPack);
         l.qty = text::val(textMatrix(r, ColQty));
         l.unitName = textMatrix(r, ColUnit);
         l.rate = text::val(textMatrix(r, ColRate));
         l.amount = text::val(textMatrix(r, ColAmount));
-        l.remark = textMatrix(r, ColRemark);
+        l.dispatch.remark = textMatrix(r, ColRemark);
         l.prdId = qint64(text::val(textMatrix(r, ColPrdId)));
         l.unitId = qint64(text::val(textMatrix(r, ColUnitId)));
-        l.packId = qint64(text::val(textMatrix(r, ColPackId)));
+        l.dispatch.packId = qint64(text::val(textMatrix(r, ColPackId)));
         l.sourceOfferId = qint64(text::val(textMatrix(r, ColSource)));
         l.linkBalance = text::val(textMatrix(r, ColBalance));
-        l.linkRate = text::val(textMatrix(r, ColLinkRate));
+        l.dispatch.linkRate = text::val(textMatrix(r, ColLinkRate));
         out << l;
     }
     return out;
@@ -153,21 +153,21 @@ void DispatchGrid::setLines(const QList<StockLine>& lines)
         setTextMatrix(r, 0, QString::number(r));
         setTextMatrix(r, ColCode, l.prdCode);
         setTextMatrix(r, ColName, l.prdName);
-        setTextMatrix(r, ColPackNos, l.artNo ? productlines::plainNumber(l.artNo) : QString());
-        setTextMatrix(r, ColPack, l.packName);
+        setTextMatrix(r, ColPackNos, l.dispatch.artNo ? productlines::plainNumber(l.dispatch.artNo) : QString());
+        setTextMatrix(r, ColPack, l.dispatch.packName);
         setTextMatrix(r, ColQty, productlines::plainNumber(l.qty));
         setTextMatrix(r, ColUnit, l.unitName);
         setTextMatrix(r, ColRate, twoDecimals(l.rate));
         // A line that brings no amount of its own shows quantity x rate.
         setTextMatrix(r, ColAmount, twoDecimals(l.amount ? l.amount : l.qty * l.rate));
-        setTextMatrix(r, ColRemark, l.remark);
+        setTextMatrix(r, ColRemark, l.dispatch.remark);
         setTextMatrix(r, ColPrdId, QString::number(l.prdId));
         setTextMatrix(r, ColUnitId, QString::number(l.unitId));
-        setTextMatrix(r, ColPackId, l.packId ? QString::number(l.packId) : QString());
+        setTextMatrix(r, ColPackId, l.dispatch.packId ? QString::number(l.dispatch.packId) : QString());
         // Only a line drawn from a link has its source and balance.
         setTextMatrix(r, ColSource, l.sourceOfferId ? QString::number(l.sourceOfferId) : QString());
         setTextMatrix(r, ColBalance, l.sourceOfferId ? productlines::plainNumber(l.linkBalance) : QString());
-        setTextMatrix(r, ColLinkRate, twoDecimals(l.linkRate ? l.linkRate : l.rate));
+        setTextMatrix(r, ColLinkRate, twoDecimals(l.dispatch.linkRate ? l.dispatch.linkRate : l.rate));
     }
     setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
     RecalcTotal();

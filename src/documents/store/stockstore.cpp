@@ -120,7 +120,7 @@ double netOf(const StockDocument& d)
 // An infinite or not-a-number figure is no number: the line is refused as one without a quantity.
 bool finiteFigures(const StockLine& l)
 {
-    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.rate, l.amount, l.linkRate, l.artNo})
+    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.rate, l.amount, l.dispatch.linkRate, l.dispatch.artNo})
         if (!std::isfinite(v))
             return false;
     return true;
@@ -292,9 +292,9 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
     for (int i = 0; i < doc.lines.size(); ++i) {
         const StockLine& l = doc.lines.at(i);
         const KindRules& k = doc.rules;
-        if (strict && k.strictPacking && l.artNo == 0)
+        if (strict && k.strictPacking && l.dispatch.artNo == 0)
             return refuse(QStringLiteral("Enter Packing Nos."), vM, QStringLiteral("Fg"), i + 1);
-        if (strict && k.strictPacking && l.packId == 0)
+        if (strict && k.strictPacking && l.dispatch.packId == 0)
             return refuse(QStringLiteral("Enter Packing Method."), vM, QStringLiteral("Fg"), i + 1);
         if (strict && l.unitId == 0)
             return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
@@ -501,10 +501,10 @@ SaveResult linesStep(StockSave& s)
                   {QStringLiteral("Disc1Rate"), 0}, {QStringLiteral("Disc1Val"), 0}, {QStringLiteral("Disc2Rate"), 0},
                   {QStringLiteral("Disc2Val"), 0}, {QStringLiteral("ExRate"), 0}, {QStringLiteral("ExPUnit"), 0},
                   {QStringLiteral("RgEntNo"), QString()}, {QStringLiteral("RgPgNo"), QString()},
-                  {QStringLiteral("PrdExt3"), l.remark}, {QStringLiteral("PrdExt4"), QString()},
+                  {QStringLiteral("PrdExt3"), l.dispatch.remark}, {QStringLiteral("PrdExt4"), QString()},
                   {QStringLiteral("PrdExt5"), QString()}, {QStringLiteral("Qty1"), l.qty1}, {QStringLiteral("Qty2"), l.qty2},
-                  {QStringLiteral("Qty3"), l.qty3}, {QStringLiteral("Qty4"), 0}, {QStringLiteral("PackId"), l.packId},
-                  {QStringLiteral("ArtNo"), l.artNo}});
+                  {QStringLiteral("Qty3"), l.qty3}, {QStringLiteral("Qty4"), 0}, {QStringLiteral("PackId"), l.dispatch.packId},
+                  {QStringLiteral("ArtNo"), l.dispatch.artNo}});
         w.insert(QStringLiteral("SF2"),
                  {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
                   {QStringLiteral("SF1Id"), d.sf1Id}, {QStringLiteral("SrNo"), l.srNo}, {QStringLiteral("PrdId"), l.prdId},
@@ -515,7 +515,7 @@ SaveResult linesStep(StockSave& s)
                      {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
                       {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), i + 1},
                       {QStringLiteral("PrdId"), l.prdId}, {QStringLiteral("Qty"), moved}, {QStringLiteral("Rate"), rate},
-                      {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkNew2Ext"), l.remark}});
+                      {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkNew2Ext"), l.dispatch.remark}});
     }
     return {};
 }
@@ -562,7 +562,7 @@ SaveResult linkLinesStep(StockSave& s)
                   {QStringLiteral("LnkTrn2Id"), source}, {QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id},
                   {QStringLiteral("SrNo"), i + 1}, {QStringLiteral("PrdId"), l.prdId},
                   {QStringLiteral("Qty"), movingQty(l, d.rules)}, {QStringLiteral("Rate"), rateOf(l, d.rules)},
-                  {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkTrn3Ext"), l.remark}});
+                  {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkTrn3Ext"), l.dispatch.remark}});
     }
     return {};
 }
@@ -768,12 +768,12 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
         l.qty2 = r.toDouble(QStringLiteral("Qty2"));
         l.qty3 = r.toDouble(QStringLiteral("Qty3"));
         l.rate = r.toDouble(QStringLiteral("Rate"));
-        l.linkRate = l.rate;
+        l.dispatch.linkRate = l.rate;
         l.amount = text::roundHalfAway(l.qty * l.rate, 2);
-        l.packId = r.toInt(QStringLiteral("PackId"));
-        l.packName = packs.value(l.packId);
-        l.artNo = r.toDouble(QStringLiteral("ArtNo"));
-        l.remark = r.text(QStringLiteral("PrdExt3"));
+        l.dispatch.packId = r.toInt(QStringLiteral("PackId"));
+        l.dispatch.packName = packs.value(l.dispatch.packId);
+        l.dispatch.artNo = r.toDouble(QStringLiteral("ArtNo"));
+        l.dispatch.remark = r.text(QStringLiteral("PrdExt3"));
         const auto p = products.constFind(l.prdId);
         if (p != products.constEnd()) {
             l.prdCode = p->text(QStringLiteral("PrdCode"));

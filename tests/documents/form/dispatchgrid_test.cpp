@@ -52,7 +52,7 @@ protected:
         l.unitName = QStringLiteral("Nos");
         l.qty = balance;
         l.rate = rate;
-        l.linkRate = rate;
+        l.dispatch.linkRate = rate;
         l.sourceOfferId = 77;
         l.linkBalance = balance;
         return l;
