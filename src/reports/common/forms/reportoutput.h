@@ -3,7 +3,7 @@
 // and handing a ReportRequest to the report control.
 
 #include "reports/common/printrequests.h"
-#include "platform/report/reportcontrol.h"
+#include "platform/report/ui/reportcontrol.h"
 
 #include <QGroupBox>
 #include <QLabel>
