@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/stock.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
 #include "generate.h"
@@ -38,11 +39,14 @@ void report(benchmark::State& state, std::vector<double>& ms)
     state.counters["max_ms"] = ms.back();
 }
 
-StockDocument receipt(QRandomGenerator& rng, int n)
+// Marks the documents the committed saves leave, so that a run cut short is cleaned up by the next.
+const QString kBenchDcNo = QStringLiteral("bench save");
+
+StockDocument receipt(QRandomGenerator& rng, int n, int docId = 166, const QString& prefix = QStringLiteral("B/"))
 {
     StockDocument d;
-    d.docId = 166;
-    d.docPref = QStringLiteral("B/");
+    d.docId = docId;
+    d.docPref = prefix;
     d.docNo = QString::number(1 + n);
     d.docDate = benchdata::firstDay().addDays(rng.bounded(365));
     d.partyId = g_parties[rng.bounded(int(g_parties.size()))];
@@ -58,7 +62,7 @@ StockDocument receipt(QRandomGenerator& rng, int n)
         line.qty3 = line.qty1 - line.qty2;
         d.lines << line;
     }
-    d.extras = ExtraFieldsOfKind(cnMaster, gNewId, 166);
+    d.extras = ExtraFieldsOfKind(cnMaster, gNewId, docId);
     return d;
 }
 
@@ -87,6 +91,53 @@ void BM_SaveReceipt20(benchmark::State& state)
     report(state, ms);
 }
 BENCHMARK(BM_SaveReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// Deletes the documents the committed saves left (marked by their DC number); false on a failure.
+bool removeBenchDocuments(const StoreContext& ctx)
+{
+    for (const db::Row& r : cnYear.all(QStringLiteral("SELECT SPId FROM SP WHERE DCNo = ?"), {kBenchDcNo})) {
+        StockDocument d;
+        if (!LoadStockDocument(r.toInt(QStringLiteral("SPId")), d, ctx))
+            return false;
+        if (!SaveInTransaction(ctx.year, [&] { return DeleteStockDocument(d, ctx); }, QStringLiteral("(Deleting) ")).saved())
+            return false;
+    }
+    return true;
+}
+
+// A 20-line receipt of the year's busiest receipt kind (125, 18 % of the documents, with the
+// prefix its documents carry), each save committed on its own as a clerk's is; the documents are
+// deleted again afterwards. The time includes the commit's write to the disk.
+void BM_SaveCommitted(benchmark::State& state)
+{
+    MessageCollector messages;
+    const StoreContext ctx = StoreContext::fromGlobals();
+    const int kind = int(state.range(0));
+    const QString prefix = cnYear.scalar(QStringLiteral("SELECT DocPref FROM SP WHERE DocId = ? ORDER BY SPId DESC LIMIT 1"),
+                                         {kind}).toString();
+    if (!removeBenchDocuments(ctx)) {
+        state.SkipWithError("the documents of an earlier run could not be deleted");
+        return;
+    }
+    QRandomGenerator rng(125);
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        StockDocument d = receipt(rng, n++, kind, prefix);
+        d.dcNo = kBenchDcNo;
+        const auto t0 = Clock::now();
+        const bool ok = saveOne(d, ctx);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok)
+            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+    }
+    state.counters["kind_share"] =
+        cnYear.scalar(QStringLiteral("SELECT 1.0 * SUM(DocId = ?) / COUNT(*) FROM SP WHERE DCNo <> ?"), {kind, kBenchDcNo}).toDouble();
+    if (!removeBenchDocuments(ctx))
+        state.SkipWithError("the saved documents could not be deleted");
+    report(state, ms);
+}
+BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillisecond);
 
 void BM_OpenReceipt20(benchmark::State& state)
 {
@@ -139,6 +190,16 @@ bool addDocumentHeaders(QString* error)
             *error = e.description;
             return false;
         }
+    }
+    // The folded prefix as the store writes it, one update per prefix as typed.
+    for (const db::Row& r : cnYear.all(QStringLiteral("SELECT DISTINCT DocPref FROM SP"), {}, &e)) {
+        const QString prefix = r.text(QStringLiteral("DocPref"));
+        if (cnYear.exec(QStringLiteral("UPDATE SP SET DocPrefKey = ? WHERE DocPref = ?"), {DocPrefixKey(prefix), prefix}, &e) < 0)
+            break;
+    }
+    if (e) {
+        *error = e.description;
+        return false;
     }
     if (!t.commit()) {
         *error = t.error().description;

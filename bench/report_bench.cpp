@@ -158,7 +158,7 @@ QString money(double v)
     return v < 0 ? u'-' + s : s;
 }
 
-// The baseline: the same lines, one query read twice (a counting pass for "of N", then the lines).
+// The baseline: the page count from a grouped query, then the lines in one pass.
 struct Baseline {
     sqlite3* db = nullptr;
     double lineH = 9 * 1.45;
@@ -212,10 +212,43 @@ struct Baseline {
         sqlite3_finalize(st);
     }
 
+    // The page count as a program writing its own report would get it: the number of lines of each
+    // product from one grouped query, laid out as walk() lays out the lines, no row formatted.
     int countPages()
     {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT g.PrdGrpName, p.PrdCode, COUNT(*) FROM StkLine l JOIN PrdMst p ON p.PrdId = l.PrdId "
+                           "JOIN PrdGrpMst g ON g.PrdGrpId = p.PrdGrpId GROUP BY g.PrdGrpName, p.PrdCode "
+                           "ORDER BY g.PrdGrpName, p.PrdCode",
+                           -1, &st, nullptr);
         int pages = 1;
-        walk([](const QString&, const QString&, const QString&, const QString&, const QString&) {}, [&] { ++pages; });
+        double used = 0;
+        auto put = [&](qint64 n) {
+            for (qint64 i = 0; i < n; ++i) {
+                if (used + lineH > bodyH) {
+                    ++pages;
+                    used = 0;
+                }
+                used += lineH;
+            }
+        };
+        QByteArray grp;
+        bool first = true;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QByteArray g(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            if (!first)
+                put(1); // the previous product's total
+            if (!first && g != grp)
+                put(1); // the previous group's total
+            if (first || g != grp)
+                put(1); // the group's heading
+            put(1 + sqlite3_column_int64(st, 2)); // the product's heading and lines
+            first = false;
+            grp = g;
+        }
+        put(3); // the last product's, group's and grand totals
+        sqlite3_finalize(st);
         return pages;
     }
 };

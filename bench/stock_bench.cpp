@@ -15,6 +15,7 @@
 #include "core/stock.h"
 #include "core/wtrate.h"
 #include "generate.h"
+#include "replay.h"
 #include "platform/db/connection.h"
 #include "platform/text/values.h"
 #include "setup/installation.h"
@@ -105,6 +106,67 @@ void timed(benchmark::State& st, Body body)
     percentiles(st, ms);
 }
 
+// The routine and its own statements replayed raw (replay.h), side by side on each sample: the
+// statements are recorded in a first, untimed call; then the two run in turn, the one that goes
+// first changing from sample to sample so that neither gains from the other's cache.
+template <class Routine>
+void versusRaw(benchmark::State& st, Routine routine, bool rollBack)
+{
+    std::vector<double> own, raw;
+    size_t i = 0;
+    size_t statements = 0;
+    benchreplay::Replay replay(cnYear.handle());
+    for (auto _ : st) {
+        const auto& [prd, date] = g_samples[i % g_samples.size()];
+        // A write is undone after each run, so that the routine and the replay meet the same data.
+        auto once = [&](auto body) {
+            db::Transaction t(cnYear, db::Transaction::Deferred);
+            body();
+            if (rollBack)
+                t.rollback();
+            else
+                t.commit();
+        };
+        once([&] { replay.record([&] { routine(prd, date); }); });
+        if (!replay.prepare()) {
+            st.SkipWithError("a recorded statement cannot be prepared again");
+            return;
+        }
+        statements += replay.size();
+        auto timeRoutine = [&] {
+            once([&] {
+                const auto t0 = Clock::now();
+                routine(prd, date);
+                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            });
+        };
+        auto timeReplay = [&] {
+            once([&] {
+                const auto t0 = Clock::now();
+                const bool ok = replay.run();
+                raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                if (!ok)
+                    st.SkipWithError("the replay failed");
+            });
+        };
+        if (i % 2) {
+            timeRoutine();
+            timeReplay();
+        } else {
+            timeReplay();
+            timeRoutine();
+        }
+        ++i;
+    }
+    percentiles(st, own);
+    std::sort(raw.begin(), raw.end());
+    const double medOwn = own[(own.size() - 1) / 2], medRaw = raw[(raw.size() - 1) / 2];
+    st.counters["raw_median_ms"] = medRaw;
+    st.counters["raw_p90_ms"] = raw[std::min(raw.size() - 1, raw.size() * 9 / 10)];
+    st.counters["ratio"] = medRaw > 0 ? medOwn / medRaw : 0;
+    st.counters["statements"] = double(statements) / double(std::max<size_t>(i, 1));
+}
+
 void BM_StockOfOneProduct(benchmark::State& st)
 {
     const QString cls = st.range(0) ? QStringLiteral("OP") : QStringLiteral("CL");
@@ -112,6 +174,18 @@ void BM_StockOfOneProduct(benchmark::State& st)
         const auto& [prd, date] = g_samples[i % g_samples.size()];
         benchmark::DoNotOptimize(GetOpenCloseStock(date, date, prd, cnYear, cls, gNewId, gOldId));
     });
+}
+
+// The same against its own statements replayed raw; both meet pages the recording has read.
+void BM_StockOfOneProductVsRaw(benchmark::State& st)
+{
+    const QString cls = st.range(0) ? QStringLiteral("OP") : QStringLiteral("CL");
+    versusRaw(
+        st,
+        [&](qint64 prd, const QDate& date) {
+            benchmark::DoNotOptimize(GetOpenCloseStock(date, date, prd, cnYear, cls, gNewId, gOldId));
+        },
+        false);
 }
 
 void BM_LastOrderNetRate(benchmark::State& st)
@@ -137,6 +211,25 @@ void BM_UpdateWTRate(benchmark::State& st)
         if (!UpdateWTRate(date, prd, WTReceipt, 1.0))
             st.SkipWithError("the post failed");
     });
+    keep.rollback();
+}
+
+// The same against its own statements replayed raw, each post undone after it is timed so that the
+// routine and the replay meet the same data.
+void BM_UpdateWTRateVsRaw(benchmark::State& st)
+{
+    db::Transaction keep(cnYear);
+    if (!keep.active()) {
+        st.SkipWithError("no transaction");
+        return;
+    }
+    versusRaw(
+        st,
+        [&](qint64 prd, const QDate& date) {
+            if (!UpdateWTRate(date, prd, WTReceipt, 1.0))
+                st.SkipWithError("the post failed");
+        },
+        true);
     keep.rollback();
 }
 
@@ -203,8 +296,10 @@ void BM_RecalcAll(benchmark::State& st)
 }
 
 BENCHMARK(BM_StockOfOneProduct)->Arg(0)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StockOfOneProductVsRaw)->Arg(0)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LastOrderNetRate)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateWTRate)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateWTRateVsRaw)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PositionPerProduct)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionSetBased)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionRawAggregate)->Arg(1)->Arg(0)->Iterations(9)->Unit(benchmark::kMillisecond);
@@ -351,9 +446,11 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
             return 1;
         }
         g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
+        // Every preparation, not only the first: a change to the routines or the data since the
+        // last run must stop the timings.
+        if (!checkAgreement())
+            return 1;
         if (!QFileInfo::exists(samples)) {
-            if (!checkAgreement())
-                return 1;
             // Posting needs the ledger the recalculation makes.
             if (cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong() == 0
                 && RecalcWTRates() != RecalcResult::Done)

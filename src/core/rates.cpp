@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 using stockdetail::errorText;
@@ -161,77 +162,109 @@ double GetNetRate(qint64 id, qint64 prdId, const db::Connection& cn, int newId, 
     if (source != 1 && source != 2)
         return fail({-1, QStringLiteral("Invalid rate source %1").arg(source)});
     const bool doc = source == 1;
-    db::Error e;
-    const auto header = cn.one(doc ? QStringLiteral("SELECT * FROM SP WHERE SPId = ?")
-                                   : QStringLiteral("SELECT * FROM SpOrd WHERE SpOrdId = ?"),
-                               {id}, &e);
-    if (e)
-        return fail(e);
-    if (!header)
-        return 0;
-    const db::Row& h = *header;
-    const double charges = doc ? num(h, "STaxVal") + num(h, "SurVal") + num(h, "TOTVal") + num(h, "AddOthVal")
-                                     + num(h, "PackChrgVal") + num(h, "ExcVal") + num(h, "ETVal") + num(h, "OctrVal")
-                                     + num(h, "AOVal2") - num(h, "DiscVal") - num(h, "LessOthVal") - num(h, "LOVal2")
-                               : num(h, "STaxVal") + num(h, "AddOthVal") + num(h, "PackChrgVal") + num(h, "ETVal")
-                                     + num(h, "OctrVal") + num(h, "AOVal2") - num(h, "DiscVal") - num(h, "LessOthVal")
-                                     - num(h, "LOVal2");
-    const QString lines = doc ? QStringLiteral("FROM SPDet WHERE SPId = ?") : QStringLiteral("FROM SpOrdDet WHERE SpOrdId = ?");
-    const QVariant total = cn.scalar(QStringLiteral("SELECT SUM(Qty) ") + lines, {id}, &e);
-    if (e)
-        return fail(e);
-    if (!total.isValid() || total.isNull())
-        return 0; // no lines
-    const auto line = cn.one(QStringLiteral("SELECT * ") + lines + QStringLiteral(" AND PrdId = ? ORDER BY %1 LIMIT 1")
-                                                                   .arg(doc ? QStringLiteral("SPDetId") : QStringLiteral("SPOrdDetId")),
-                             {id, prdId}, &e);
-    if (e)
-        return fail(e);
+    // Kept prepared on the connection: every posting of a receipt asks for its newest order's rate.
+    // The charges: the columns added, then those taken off, in this order.
+    static const QByteArray docHeader = "SELECT STaxVal, SurVal, TOTVal, AddOthVal, PackChrgVal, ExcVal, ETVal, OctrVal, "
+                                        "AOVal2, DiscVal, LessOthVal, LOVal2 FROM SP WHERE SPId = ?1";
+    static const QByteArray orderHeader = "SELECT STaxVal, AddOthVal, PackChrgVal, ETVal, OctrVal, AOVal2, DiscVal, "
+                                          "LessOthVal, LOVal2, ETRate, PackChrgRate, LessOthRate, STaxRate "
+                                          "FROM SpOrd WHERE SpOrdId = ?1";
+    const int added = doc ? 9 : 6, taken = 3;
+    double charges = 0, etRate = 0, packChrgRate = 0, lessOthRate = 0, sTaxRate = 0;
+    {
+        db::Statement h(cn, doc ? docHeader : orderHeader, db::Statement::keepPrepared);
+        h.bind(1, id);
+        const bool found = h.step();
+        if (!h.ok())
+            return fail(h.error());
+        if (!found)
+            return 0;
+        for (int c = 0; c < added; ++c)
+            charges += h.real(c);
+        for (int c = added; c < added + taken; ++c)
+            charges -= h.real(c);
+        if (!doc) {
+            etRate = h.real(9);
+            packChrgRate = h.real(10);
+            lessOthRate = h.real(11);
+            sTaxRate = h.real(12);
+        }
+    }
+    double total = 0;
+    {
+        db::Statement t(cn,
+                        doc ? QByteArrayLiteral("SELECT SUM(Qty) FROM SPDet WHERE SPId = ?1")
+                            : QByteArrayLiteral("SELECT SUM(Qty) FROM SpOrdDet WHERE SpOrdId = ?1"),
+                        db::Statement::keepPrepared);
+        t.bind(1, id);
+        const bool row = t.step();
+        if (!t.ok())
+            return fail(t.error());
+        if (!row || t.isNull(0))
+            return 0; // no lines
+        total = t.real(0);
+    }
+    db::Statement l(cn,
+                    doc ? QByteArrayLiteral("SELECT Rate, EDRate, Qty, Disc1Val, STax1Val, EDVal FROM SPDet "
+                                            "WHERE SPId = ?1 AND PrdId = ?2 ORDER BY SPDetId LIMIT 1")
+                        : QByteArrayLiteral("SELECT Rate, EDRate, Qty, Disc1Val, STax1Val, EDVal FROM SpOrdDet "
+                                            "WHERE SpOrdId = ?1 AND PrdId = ?2 ORDER BY SPOrdDetId LIMIT 1"),
+                    db::Statement::keepPrepared);
+    l.bind(1, id);
+    l.bind(2, prdId);
+    const bool line = l.step();
+    if (!l.ok())
+        return fail(l.error());
     if (!line)
         return 0;
-    const db::Row& l = *line;
-    if (mode == 1) {
-        if (doc)
-            return OrderNetRateByRates(num(l, "Rate"), num(l, "EDRate"), 0, 0, 0, 0);
-        return OrderNetRateByRates(num(l, "Rate"), num(l, "EDRate"), num(h, "ETRate"), num(h, "PackChrgRate"),
-                                   num(h, "LessOthRate"), num(h, "STaxRate"));
-    }
-    const double qty = num(l, "Qty");
-    const double t = total.toDouble();
-    if (qty == 0 || t == 0)
+    const double rate = l.real(0), edRate = l.real(1);
+    if (mode == 1)
+        return doc ? OrderNetRateByRates(rate, edRate, 0, 0, 0, 0)
+                   : OrderNetRateByRates(rate, edRate, etRate, packChrgRate, lessOthRate, sTaxRate);
+    const double qty = l.real(2);
+    if (qty == 0 || total == 0)
         return fail({11, QStringLiteral("Division by zero")});
-    const double value = qty * num(l, "Rate") - num(l, "Disc1Val") + num(l, "STax1Val") + num(l, "EDVal");
-    return value / qty + charges / t;
+    const double value = qty * rate - l.real(3) + l.real(4) + l.real(5);
+    return value / qty + charges / total;
 }
 
 double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error)
 {
-    db::Error e;
     // From the product's order lines to their orders (CROSS JOIN keeps that order): the product has
-    // a few order lines, the year has thousands of orders.
-    const auto row = cnYear.one(QStringLiteral("SELECT SpOrd.SpOrdId, SpOrdDet.PrdId FROM SpOrdDet CROSS JOIN SpOrd "
-                                               "ON SpOrd.SpOrdId = SpOrdDet.SpOrdId WHERE SpOrd.NewId = ? "
-                                               "AND SpOrd.OldId = ? AND SpOrdDet.PrdId = ? AND SpOrd.DocId IN (2, 5) "
-                                               "AND SpOrd.DocDate <= ? ORDER BY SpOrd.DocDate DESC, SpOrd.SpOrdId DESC "
-                                               "LIMIT 1"),
-                                {gNewId, gOldId, prdId, iso(date)}, &e);
+    // a few order lines, the year has thousands of orders. Kept prepared: every posting asks.
+    db::Statement st(cnYear,
+                     QByteArrayLiteral("SELECT SpOrd.SpOrdId, SpOrdDet.PrdId FROM SpOrdDet CROSS JOIN SpOrd "
+                                       "ON SpOrd.SpOrdId = SpOrdDet.SpOrdId WHERE SpOrd.NewId = ?1 "
+                                       "AND SpOrd.OldId = ?2 AND SpOrdDet.PrdId = ?3 AND SpOrd.DocId IN (2, 5) "
+                                       "AND SpOrd.DocDate <= ?4 ORDER BY SpOrd.DocDate DESC, SpOrd.SpOrdId DESC "
+                                       "LIMIT 1"),
+                     db::Statement::keepPrepared);
+    st.bind(1, gNewId);
+    st.bind(2, gOldId);
+    st.bind(3, prdId);
+    st.bind(4, iso(date));
+    const bool found = st.step();
     if (error)
-        *error = e;
-    if (e || !row)
+        *error = st.error();
+    if (!st.ok() || !found)
         return 0;
-    return GetNetRate(row->toInt(QStringLiteral("SpOrdId")), row->toInt(QStringLiteral("PrdId")), cnYear, gNewId,
-                      gOldId, 2, 1, error);
+    const qint64 orderId = st.int64(0), orderPrdId = st.int64(1);
+    return GetNetRate(orderId, orderPrdId, cnYear, gNewId, gOldId, 2, 1, error);
 }
 
 double GetOpeningRate(qint64 prdId, const QVariant&, db::Error* error)
 {
-    db::Error e;
-    const QVariant v = cnYear.scalar(
-        QStringLiteral("SELECT Rate FROM OpStk WHERE NewId = ? AND OldId = ? AND PrdId = ? ORDER BY OpStkId LIMIT 1"),
-        {gNewId, gOldId, prdId}, &e);
+    db::Statement st(cnYear,
+                     QByteArrayLiteral("SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 "
+                                       "ORDER BY OpStkId LIMIT 1"),
+                     db::Statement::keepPrepared);
+    st.bind(1, gNewId);
+    st.bind(2, gOldId);
+    st.bind(3, prdId);
+    const bool found = st.step();
     if (error)
-        *error = e;
-    return e || !v.isValid() ? 0.0 : v.toDouble();
+        *error = st.error();
+    return st.ok() && found ? st.real(0) : 0.0;
 }
 
 bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes)

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stockcommon.h"
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 #include <QDir>
@@ -47,16 +48,72 @@ double scalarSum(const db::Connection& cn, const QString& sql, const db::Params&
 // the left table of a CROSS JOIN outermost; left to itself it may walk every header of the period.
 const QString kStockJoin = QStringLiteral("FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id ");
 
+// Runs a statement kept prepared on the connection (the per-product routines run thousands of
+// times in a report or a posting) whose one row holds `n` sums; Null counts 0.
+template <class Bind>
+bool keptSums(const db::Connection& cn, const QByteArray& sql, Bind bind, double* sums, int n, db::Error* error)
+{
+    db::Statement st(cn, sql, db::Statement::keepPrepared);
+    bind(st);
+    const bool row = st.step();
+    if (!st.ok()) {
+        *error = st.error();
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        sums[i] = row && !st.isNull(i) ? st.real(i) : 0.0;
+    *error = {};
+    return true;
+}
+
 // Sum of the product's stock-line quantities of these kinds dated within from..to.
 double periodSum(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn, int newId, int oldId,
                  const QList<int>& kinds, db::Error* error)
 {
-    return scalarSum(cn,
-                     QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
-                         + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
-                                          "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
-                               .arg(kindList(kinds)),
-                     {prdId, iso(frDt), iso(toDt), newId, oldId}, error);
+    const QByteArray sql = (QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
+                            + QStringLiteral("WHERE SF2.PrdId = ?1 AND SF1.DocDate >= ?2 AND SF1.DocDate <= ?3 "
+                                             "AND SF1.NewID = ?4 AND SF1.OldId = ?5 AND SF1.DocId IN (%1)")
+                                  .arg(kindList(kinds)))
+                               .toUtf8();
+    double sum = 0;
+    db::Error e;
+    keptSums(
+        cn, sql,
+        [&](db::Statement& st) {
+            st.bind(1, prdId);
+            st.bind(2, iso(frDt));
+            st.bind(3, iso(toDt));
+            st.bind(4, newId);
+            st.bind(5, oldId);
+        },
+        &sum, 1, &e);
+    if (error)
+        *error = e;
+    return e ? 0.0 : sum;
+}
+
+// The store balance's statements: opening stock, and the receipts and issues up to a day (before
+// it for "OP", through it for "CL").
+const QByteArray& openingStockSql()
+{
+    static const QByteArray sql = "SELECT SUM(Qty) FROM OpStk WHERE PrdId = ?1 AND NewId = ?2 AND OldId = ?3";
+    return sql;
+}
+
+const QByteArray& balanceSql(bool beforeDay)
+{
+    auto make = [](const char* upper) {
+        return (QStringLiteral("SELECT SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END), "
+                               "SUM(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) ")
+                    .arg(kindList(stockkinds::receipts()), kindList(stockkinds::issues()))
+                + kStockJoin
+                + QStringLiteral("WHERE SF2.PrdId = ?1 AND SF1.DocDate >= ?2 AND SF1.DocDate %1 ?3 AND SF1.NewID = ?4 "
+                                 "AND SF1.OldId = ?5 AND SF1.DocId IN (%2, %3)")
+                      .arg(QLatin1String(upper), kindList(stockkinds::receipts()), kindList(stockkinds::issues())))
+            .toUtf8();
+    };
+    static const QByteArray before = make("<"), through = make("<=");
+    return beforeDay ? before : through;
 }
 
 } // namespace
@@ -118,6 +175,12 @@ QList<int> partyMovementKinds(bool receipt)
 
 } // namespace stockkinds
 
+QString DocPrefixKey(const QString& prefix)
+{
+    const QString key = text::upTrim(prefix);
+    return key.isNull() ? QStringLiteral("") : key; // no prefix is "", never Null
+}
+
 QStringList ParseQuotedCodes(const QString& list)
 {
     QStringList codes;
@@ -153,35 +216,39 @@ double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, con
     }
 
     db::Error e;
-    const double opening =
-        scalarSum(cn, QStringLiteral("SELECT SUM(Qty) FROM OpStk WHERE PrdId = ? AND NewId = ? AND OldId = ?"),
-                  {prdId, newId, oldId}, &e);
+    double opening = 0;
+    keptSums(
+        cn, openingStockSql(),
+        [&](db::Statement& st) {
+            st.bind(1, prdId);
+            st.bind(2, newId);
+            st.bind(3, oldId);
+        },
+        &opening, 1, &e);
     if (e)
         report(e);
 
-    double receipts = 0, issues = 0;
+    double moved[2] = {0, 0}; // receipts, issues
     if (c != u"OP" && c != u"CL") {
         report({-1, QStringLiteral("Invalid stock class '%1'").arg(cls)}, stockdetail::kOwnSource);
     } else {
-        const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
-        const QString sql = QStringLiteral("SELECT SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END), "
-                                           "SUM(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) ")
-                                .arg(kindList(stockkinds::receipts()), kindList(stockkinds::issues()))
-                          + kStockJoin
-                          + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND %1 AND SF1.NewID = ? "
-                                           "AND SF1.OldId = ? AND SF1.DocId IN (%2, %3)")
-                                .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues()));
-        const auto row = cn.one(sql, {prdId, iso(gFrDt), iso(c == u"OP" ? frDt : toDt), gNewId, gOldId}, &e);
+        const bool op = c == u"OP";
+        keptSums(
+            cn, balanceSql(op),
+            [&](db::Statement& st) {
+                st.bind(1, prdId);
+                st.bind(2, iso(gFrDt));
+                st.bind(3, iso(op ? frDt : toDt));
+                st.bind(4, gNewId);
+                st.bind(5, gOldId);
+            },
+            moved, 2, &e);
         if (e)
             report(e);
-        else if (row) {
-            receipts = sumOf(row->value(0));
-            issues = sumOf(row->value(1));
-        }
     }
     if (failed)
         *failed = bad;
-    return opening + receipts - issues;
+    return opening + moved[0] - moved[1];
 }
 
 QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt, const db::Connection& cn,
@@ -398,15 +465,20 @@ double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& r
             if (!cn.isOpen())
                 return fail(e);
         }
+        // The party's offers of the kind and number (LnkNew1_Party); the prefix is folded here, as
+        // everywhere, since SQLite's upper() would miss a lower-case accented prefix.
         const QList<db::Row> offers = cn.all(
-            QStringLiteral("SELECT LnkNew1Id, AgQDefId, TrnId, DocType, DocDate FROM LnkNew1 WHERE NewID = ? "
+            QStringLiteral("SELECT LnkNew1Id, AgQDefId, TrnId, DocType, DocDate, DocPref FROM LnkNew1 WHERE NewID = ? "
                            "AND OldId = ? AND AgQDefId = ? AND ActId = ? AND DocId = ? AND DocDate <= ? "
-                           "AND COALESCE(UPPER(TRIM(DocPref)), '') = COALESCE(?, '') AND DocNo = ? ORDER BY LnkNew1Id"),
-            {newId, srcOldId, agQDefId, partyId, docId, text::toIso(docDate), text::upTrim(docPref), docNo}, &e);
+                           "AND DocNo = ? ORDER BY LnkNew1Id"),
+            {newId, srcOldId, agQDefId, partyId, docId, text::toIso(docDate), docNo}, &e);
         if (e)
             return fail(e);
         const bool sourceYear = year.toInt(QStringLiteral("OldId")) == srcOldId;
+        const QString prefixKey = DocPrefixKey(docPref);
         for (const db::Row& offer : offers) {
+            if (DocPrefixKey(offer.text(QStringLiteral("DocPref"))) != prefixKey)
+                continue;
             if (sourceYear) {
                 published = scalarSum(cn, QStringLiteral("SELECT SUM(Qty) FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = ?"),
                                       {offer.value(QStringLiteral("LnkNew1Id")), prdId}, &e);

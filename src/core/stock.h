@@ -79,5 +79,10 @@ double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& r
                          const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId, qint64 prdId,
                          const db::Connection& cnSys, db::Error* error = nullptr);
 
+// A document number's prefix as numbers, series, searches and links compare it: trimmed and in
+// upper case in every script (SQLite's upper() folds ASCII only, so the folding is done here and
+// SP keeps its result in DocPrefKey beside the prefix as typed).
+QString DocPrefixKey(const QString& prefix);
+
 // "'MRNS', 'PURC'" -> {"MRNS", "PURC"}: the codes of a quoted list, trimmed, in upper case.
 QStringList ParseQuotedCodes(const QString& list);

@@ -36,15 +36,23 @@ void reportUpdate(const db::Error& e, const QString& source = QStringLiteral("SQ
 }
 
 // The ledger's rate before a day: the newest earlier row, else the product's opening-stock rate.
+// A posting runs after every valued line of a save: its statements stay prepared on the connection.
 bool previousRate(qint64 prdId, const QString& day, double* rate, db::Error* e)
 {
-    const auto row = cnYear.one(QStringLiteral("SELECT WTRate FROM WTRate WHERE NewID = ? AND WTDate < ? AND PrdId = ? "
-                                               "ORDER BY WTDate DESC LIMIT 1"),
-                                {gNewId, day, prdId}, e);
-    if (*e)
+    db::Statement st(cnYear,
+                     QByteArrayLiteral("SELECT WTRate FROM WTRate WHERE NewID = ?1 AND WTDate < ?2 AND PrdId = ?3 "
+                                       "ORDER BY WTDate DESC LIMIT 1"),
+                     db::Statement::keepPrepared);
+    st.bind(1, gNewId);
+    st.bind(2, day);
+    st.bind(3, prdId);
+    const bool found = st.step();
+    if (!st.ok()) {
+        *e = st.error();
         return false;
-    if (row) {
-        *rate = row->toDouble(QStringLiteral("WTRate")); // Null counts 0
+    }
+    if (found) {
+        *rate = st.real(0); // Null counts 0
         return true;
     }
     *rate = GetOpeningRate(prdId, {}, e);
@@ -70,28 +78,43 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
         return false; // the transaction rolls back as it goes out of scope
     };
 
-    const auto row = cnYear.one(QStringLiteral("SELECT WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ? AND PrdId = ? "
-                                               "AND WTDate = ? ORDER BY WTRId LIMIT 1"),
-                                {gNewId, prdId, day}, &e);
-    if (e)
-        return fail(e);
-    if (!row && (kind == WTLessBalance || kind == WTAddBalance)) {
+    qint64 id = 0;
+    double balQty = 0, rate = 0;
+    bool found = false;
+    {
+        db::Statement st(cnYear,
+                         QByteArrayLiteral("SELECT WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 "
+                                           "AND WTDate = ?3 ORDER BY WTRId LIMIT 1"),
+                         db::Statement::keepPrepared);
+        st.bind(1, gNewId);
+        st.bind(2, prdId);
+        st.bind(3, day);
+        found = st.step();
+        if (!st.ok())
+            return fail(st.error());
+        if (found) {
+            id = st.int64(0);
+            balQty = st.real(1);
+            rate = st.real(2);
+        }
+    }
+    if (!found && (kind == WTLessBalance || kind == WTAddBalance)) {
         tr.rollback();
         return true;
     }
-    qint64 id = 0;
-    double balQty = 0, rate = 0;
-    if (row) {
-        id = row->toInt(QStringLiteral("WTRId"));
-        balQty = row->toDouble(QStringLiteral("BalQty"));
-        rate = row->toDouble(QStringLiteral("WTRate"));
-    } else {
+    if (!found) {
         id = NextId(cnYear, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
         if (id == 0)
             return false; // NextId has reported it
-        if (cnYear.exec(QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (?, ?, ?, ?)"),
-                        {id, gNewId, day, prdId}, &e) < 0)
-            return fail(e);
+        db::Statement st(cnYear, QByteArrayLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (?1, ?2, ?3, ?4)"),
+                         db::Statement::keepPrepared);
+        st.bind(1, id);
+        st.bind(2, gNewId);
+        st.bind(3, day);
+        st.bind(4, prdId);
+        st.step();
+        if (!st.ok())
+            return fail(st.error());
     }
 
     switch (kind) {
@@ -129,10 +152,16 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
     default:
         break;
     }
-    if (kind >= WTReceipt && kind <= WTAddBalance
-        && cnYear.exec(QStringLiteral("UPDATE WTRate SET BalQty = ?, WTRate = ? WHERE WTRId = ?"), {balQty, rate, id}, &e)
-               < 0)
-        return fail(e);
+    if (kind >= WTReceipt && kind <= WTAddBalance) {
+        db::Statement st(cnYear, QByteArrayLiteral("UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3"),
+                         db::Statement::keepPrepared);
+        st.bind(1, balQty);
+        st.bind(2, rate);
+        st.bind(3, id);
+        st.step();
+        if (!st.ok())
+            return fail(st.error());
+    }
     if (!tr.commit())
         return fail(tr.error());
     return true;

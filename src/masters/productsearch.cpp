@@ -1,5 +1,6 @@
 #include "masters/productsearch.h"
 
+#include "platform/text/keys.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ QList<ProductHit> run(const db::Connection& cn, const QString& sql, const db::Pa
 
 bool AcceptSearchKey(const QString& text, int ascii)
 {
-    if (ascii == 39)
+    if (ascii == text::key::Apostrophe)
         return false;
-    if (ascii == 8 || ascii == 13)
+    if (ascii == text::key::Backspace || ascii == text::key::Enter)
         return true;
     const int star = text.indexOf(u'*');
     if (star > 0)
@@ -126,7 +127,7 @@ QList<ProductHit> SearchBySource(const db::Connection& cn, int newId, qint64 act
 
 bool GridKeyAccepted(const QString& code, QChar c)
 {
-    if (c == u'\'')
+    if (c.unicode() == text::key::Apostrophe)
         return false;
     if (code == u"0" || code == u"1")
         return true;

@@ -21,8 +21,8 @@ struct ProductHit {
 
 enum class SearchField { Name, Code };
 
-// Whether a key typed into the name or code box is taken: the apostrophe never; Backspace (8) and
-// Enter (13) always; "*" only into an empty box; "?" not while the text holds a "*"; nothing more
+// Whether a key typed into the name or code box is taken: the apostrophe never; Backspace and
+// Enter always; "*" only into an empty box; "?" not while the text holds a "*"; nothing more
 // once a "*" stands after other characters.
 bool AcceptSearchKey(const QString& text, int ascii);
 

@@ -316,6 +316,17 @@ TEST_F(PendingLinkTest, OfferedLessDrawnAcrossTheYearFiles)
     EXPECT_FALSE(e);
 }
 
+TEST_F(PendingLinkTest, AnAccentedPrefixMatchesInEitherCase)
+{
+    for (const db::Connection* cn : {&cnYear, &m_next})
+        exec(*cn, QStringLiteral("UPDATE LnkNew1 SET DocPref = ?"), {QStringLiteral(" é/ß ")});
+    db::Error e;
+    for (const QString& typed : {QStringLiteral("é/ß"), QStringLiteral("É/SS "), QStringLiteral("É/ß")})
+        EXPECT_EQ(pending(typed, day(2024, 12, 1), 5, &e), 3) << typed.toStdString();
+    EXPECT_EQ(pending(QStringLiteral("E/SS"), day(2024, 12, 1), 5, &e), 0);
+    EXPECT_FALSE(e);
+}
+
 TEST_F(PendingLinkTest, AYearFileThatCannotBeReadIsAnError)
 {
     const QString next = cnSys.scalar(QStringLiteral("SELECT dbName FROM OldMst WHERE OldId = ?"), {m_nextOldId}).toString();

@@ -9,10 +9,7 @@ namespace {
 
 QList<testsupport::ProbeRun> race(const testsupport::Installation& inst, const QStringList& names)
 {
-    QList<QStringList> arguments;
-    for (const QString& n : names)
-        arguments.append({inst.folder(), n});
-    return testsupport::raceProbes(inst, QStringLiteral("palmor_account_probe"), arguments);
+    return testsupport::raceValues(inst, QStringLiteral("palmor_account_probe"), {inst.folder()}, names);
 }
 
 TEST(TwoWorkstations, TwoNewAccountsGetTwoIds)
@@ -34,15 +31,8 @@ TEST(TwoWorkstations, TheSameNewAccountIsSavedOnce)
     for (int attempt = 0; attempt < 3; ++attempt) {
         testsupport::Installation inst;
         ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
-        const auto runs = race(inst, {QStringLiteral("KAPIL TRADERS"), QStringLiteral("KAPIL TRADERS")});
-        ASSERT_EQ(runs.size(), 2);
-        const int saved = int(runs[0].status == SaveResult::Saved) + int(runs[1].status == SaveResult::Saved);
-        EXPECT_EQ(saved, 1) << runs[0].output.toStdString() << " / " << runs[1].output.toStdString();
-        for (const auto& r : runs)
-            if (r.status != SaveResult::Saved) {
-                EXPECT_EQ(r.status, SaveResult::Refused);
-                EXPECT_EQ(r.output, QStringLiteral("This account name already exists."));
-            }
+        testsupport::expectSavedOnce(race(inst, {QStringLiteral("KAPIL TRADERS"), QStringLiteral("KAPIL TRADERS")}),
+                                     QStringLiteral("This account name already exists."));
         EXPECT_EQ(inst.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM ActMst WHERE ActName = 'KAPIL TRADERS'")).toInt(), 1);
     }
 }

@@ -1,13 +1,13 @@
 // Each way a menu item opens a window gives the window its kind when it is made, and sets only
 // members the window has.
 
-#include "app/wiring.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "shell/menutable.h"
 #include "platform/ui/ui_test_util.h"
+#include "support/mainwindow.h"
 
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -42,21 +42,29 @@ public:
     explicit Plain(int) {}
 };
 
-class MenuActionsTest : public ::testing::Test {
+// The globals as the program starts, before any company is chosen.
+class StartingGlobals : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetGlobals();
         InitGlobals();
-        wireApplication();
-        main = std::make_unique<MDIInv>();
+    }
+    void TearDown() override { ResetGlobals(); }
+};
+
+class MenuActionsTest : public testsupport::WithMainWindow<StartingGlobals> {
+protected:
+    void SetUp() override
+    {
+        WithMainWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         main->GrantAllMenus();
-        main->show();
     }
     void TearDown() override
     {
-        main.reset();
-        ResetGlobals();
+        WithMainWindow::TearDown();
         // no stand-in outlives its test
         for (const QString& form : standIns)
             registerForm(form, [](int) { return static_cast<QWidget*>(nullptr); });
@@ -74,7 +82,6 @@ protected:
     }
     StandIn* last() const { return made.isEmpty() ? nullptr : made.last().data(); }
 
-    std::unique_ptr<MDIInv> main;
     QList<QPointer<StandIn>> made;
     QStringList standIns;
 };

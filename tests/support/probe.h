@@ -1,10 +1,17 @@
 #pragma once
 // The probe's side of raceProbes() (workstations.h): once it has read its record, a probe calls
-// waitForGo(), which tells the test on its output and then waits for the go file.
+// waitForGo(), which tells the test on its output and then waits for the go file. A probe that
+// makes one save is all in runSaveProbe().
 
+#include "core/messages.h"
+#include "core/saves.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 
 namespace testsupport {
 
@@ -17,6 +24,34 @@ inline void waitForGo(const QString& go)
     std::fflush(stdout);
     while (!QFile::exists(go))
         QThread::usleep(200);
+}
+
+// What a probe does at go, holding the files and the record it read.
+using ProbeSave = std::function<SaveResult()>;
+
+// The main of a probe making one save. `read` gets the `argumentCount` arguments the test gave
+// (the go file's path, always last, left out), opens the files and reads the record as a form
+// would; no save back means bad use. Then the probe waits for go and saves; it prints the messages
+// it reported, and its exit status is the outcome (0 saved, 1 refused, 2 changed since read,
+// 3 failed, 9 bad use).
+inline int runSaveProbe(int argc, char** argv, int argumentCount, const std::function<ProbeSave(const QStringList&)>& read)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != argumentCount + 2)
+        return 9;
+    MessageCollector messages;
+    int outcome = 9;
+    {
+        const ProbeSave save = read(args.mid(1, argumentCount));
+        if (!save)
+            return 9;
+        waitForGo(args.last());
+        outcome = int(save().outcome);
+    } // the files are closed before the probe says what happened
+    for (const QString& t : messages.texts())
+        std::printf("%s\n", qPrintable(t));
+    return outcome;
 }
 
 } // namespace testsupport

@@ -31,10 +31,7 @@ frmUserEntry::frmUserEntry(const db::Connection& cn, const QString& termId, QWid
     placeTwips(3500, 3500, 5670, 3105);
 
     SelectAllText(txtName);
-    ui::onKeyPress(txtName, [](int& ascii) {
-        if (ascii == 39)
-            ascii = 0;
-    });
+    ui::dropApostrophe(txtName);
     ui::onValidate(txtName, [this](bool& cancel) {
         if (txtName->text().isEmpty() || !taken(QStringLiteral("UserName"), txtName->text()))
             return;

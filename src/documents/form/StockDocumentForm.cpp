@@ -11,6 +11,7 @@
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/product.h"
+#include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -85,13 +86,10 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
         SelectAllText(txtDCNo);
     ui::onGotFocus(txtRmk, [this] { txtRmk->selectAll(); });
     for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
-        ui::onKeyPress(w, [](int& a) {
-            if (a == 39)
-                a = 0;
-        });
-    const int lowestDocNoKey = m_kind.docNoTakesDotAndSlash ? 46 : 48; // "." and "/", or the digits only
+        ui::dropApostrophe(w);
+    const int lowestDocNoKey = m_kind.docNoTakesDotAndSlash ? '.' : '0'; // "." and "/", or the digits only
     ui::onKeyPress(TxtDocNo, [lowestDocNoKey](int& a) {
-        if (!((a >= lowestDocNoKey && a <= 57) || a == 8 || a == 13))
+        if (!((a >= lowestDocNoKey && a <= '9') || a == text::key::Backspace || a == text::key::Enter))
             a = 0;
     });
     ui::onKeyDown(TxtDocPrefix, [this](int& k, Qt::KeyboardModifiers) {

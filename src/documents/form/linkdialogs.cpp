@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stockcommon.h"
+#include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -88,7 +89,7 @@ frmPrdOrdSel::frmPrdOrdSel(QWidget* parent) : ui::FormDialog(parent)
 
     connect(LvwLnkNew1, &QTreeWidget::itemClicked, this, [this] { pickOffer(); });
     ui::onKeyPress(LvwLnkNew1, [this](int& a) {
-        if (a == 13)
+        if (a == text::key::Enter)
             pickOffer();
     });
     ui::onValidate(LvwLnkNew1, [this](bool&) { pickOffer(); });

@@ -1,6 +1,7 @@
 #include "documents/store/browse.h"
 
 #include "core/messages.h"
+#include "core/stock.h"
 #include "documents/store/lookups.h"
 #include "platform/text/values.h"
 
@@ -35,8 +36,8 @@ QList<SeriesRow> ReadDocumentSeries(const db::Connection& year, int newId, int o
     QString sql = QStringLiteral("SELECT SPId, DocNo FROM SP WHERE DocId = ? AND NewId = ? AND OldId = ?");
     db::Params params = {docId, newId, oldId};
     if (!prefix.isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(TRIM(DocPref)) = ?");
-        params << text::upTrim(prefix);
+        sql += QStringLiteral(" AND DocPrefKey = ?");
+        params << DocPrefixKey(prefix);
     }
     QList<SeriesRow> rows;
     for (const db::Row& r : year.all(sql + QStringLiteral(" ORDER BY SPId"), params, error))

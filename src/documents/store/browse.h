@@ -17,7 +17,7 @@ struct SeriesRow {
 };
 
 // The kind's documents of the company and year in the order they were entered; with a prefix,
-// only those whose prefix, trimmed and upper case, is the same.
+// only those whose prefix folds (DocPrefixKey) to the same.
 QList<SeriesRow> ReadDocumentSeries(const db::Connection& year, int newId, int oldId, int docId,
                                     const QString& prefix, db::Error* error = nullptr);
 

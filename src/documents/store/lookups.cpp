@@ -1,5 +1,6 @@
 #include "documents/store/lookups.h"
 
+#include "core/stock.h"
 #include "core/stockcommon.h"
 #include "masters/product.h"
 #include "platform/text/values.h"
@@ -17,8 +18,8 @@ qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, co
 {
     db::Error e;
     const QVariant v = year.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP WHERE NewId = ? AND OldId = ? "
-                                                  "AND DocId = ? AND UPPER(TRIM(DocPref)) = ?"),
-                                   {newId, oldId, docId, text::upTrim(prefix)}, &e);
+                                                  "AND DocId = ? AND DocPrefKey = ?"),
+                                   {newId, oldId, docId, DocPrefixKey(prefix)}, &e);
     if (error)
         *error = e;
     if (e)
@@ -33,9 +34,9 @@ qint64 NextDocNo(const db::Connection& year, int newId, int oldId, const QList<i
         return NextDocNo(year, newId, oldId, docId, prefix, error);
     db::Error e;
     const QVariant v = year.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP WHERE NewId = ? AND OldId = ? "
-                                                  "AND UPPER(TRIM(DocPref)) = ? AND DocId IN (")
+                                                  "AND DocPrefKey = ? AND DocId IN (")
                                        + kindList(kinds) + u')',
-                                   {newId, oldId, text::upTrim(prefix)}, &e);
+                                   {newId, oldId, DocPrefixKey(prefix)}, &e);
     if (error)
         *error = e;
     return e ? 0 : idOf(v) + 1;
@@ -48,8 +49,8 @@ qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QLis
         return 0;
     return idOf(year.scalar(QStringLiteral("SELECT SPId FROM SP WHERE NewId = ? AND OldId = ? AND DocId IN (")
                                 + kindList(kinds)
-                                + QStringLiteral(") AND UPPER(TRIM(DocPref)) = ? AND DocNo = ? ORDER BY SPId LIMIT 1"),
-                            {newId, oldId, text::upTrim(prefix), number}, error));
+                                + QStringLiteral(") AND DocPrefKey = ? AND DocNo = ? ORDER BY SPId LIMIT 1"),
+                            {newId, oldId, DocPrefixKey(prefix), number}, error));
 }
 
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error)
@@ -63,10 +64,10 @@ qint64 FindDocumentByNumber(const db::Connection& year, int newId, int oldId, in
                             double number, db::Error* error)
 {
     return idOf(year.scalar(QStringLiteral("SELECT SP.SPId FROM SP WHERE SP.NewId = ? AND SP.OldId = ? "
-                                           "AND SP.DocId = ? AND UPPER(TRIM(SP.DocPref)) = ? AND SP.DocNo = ? "
+                                           "AND SP.DocId = ? AND SP.DocPrefKey = ? AND SP.DocNo = ? "
                                            "AND EXISTS (SELECT 1 FROM SPDet WHERE SPDet.SPId = SP.SPId) "
                                            "ORDER BY SP.SPId LIMIT 1"),
-                            {newId, oldId, docId, text::upTrim(prefix), number}, error));
+                            {newId, oldId, docId, DocPrefixKey(prefix), number}, error));
 }
 
 bool DocumentNumber(const db::Connection& year, qint64 spId, QString* prefix, qint64* number, db::Error* error)

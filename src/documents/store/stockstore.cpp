@@ -22,6 +22,7 @@ StoreContext StoreContext::fromGlobals()
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "core/stock.h"
 #include "documents/store/browse.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/gridrules.h"
@@ -447,8 +448,10 @@ SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
         }
         if (const SaveResult stock = CheckIssuedStock(d, ctx, decimals); !stock.saved())
             return stock;
-        w.insert(QStringLiteral("SP"), QStringList{QStringLiteral("SPId"), QStringLiteral("DocPref"), QStringLiteral("DocNo")} + kSpColumns,
-                 db::Params{d.spId, d.docPref, number} + spValues(d, ctx, grpId));
+        w.insert(QStringLiteral("SP"),
+                 QStringList{QStringLiteral("SPId"), QStringLiteral("DocPref"), QStringLiteral("DocPrefKey"), QStringLiteral("DocNo")}
+                     + kSpColumns,
+                 db::Params{d.spId, d.docPref, DocPrefixKey(d.docPref), number} + spValues(d, ctx, grpId));
     } else {
         db::Error e;
         const auto stored =

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
+#include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
@@ -33,15 +34,7 @@ void showError(const QString& tag, const db::Error& e)
 void numberKeys(QLineEdit* box)
 {
     ui::onKeyPress(box, [](int& k) {
-        if (k != 13 && k != 8 && (k < '.' || k > '9'))
-            k = 0;
-    });
-}
-
-void noApostrophe(QWidget* box)
-{
-    ui::onKeyPress(box, [](int& k) {
-        if (k == 39)
+        if (k != text::key::Enter && k != text::key::Backspace && (k < '.' || k > '9'))
             k = 0;
     });
 }
@@ -131,7 +124,7 @@ void FrmProductAddMaster::buildControls()
 void FrmProductAddMaster::wireHeader()
 {
     for (QLineEdit* b : {txtCode, TxtName, TxtTrfCls, TxtChptHd})
-        noApostrophe(b);
+        ui::dropApostrophe(b);
     for (QLineEdit* b : {TxtMinLvl, txtMaxLvl, TxtRecord, txtConv, txtDecimalQty, txtDecimalRate})
         numberKeys(b);
     for (QLineEdit* b : {txtCode, TxtName, TxtTrfCls, TxtChptHd, TxtMinLvl, txtMaxLvl, TxtRecord, txtConv, txtDecimalQty,
@@ -144,7 +137,8 @@ void FrmProductAddMaster::wireHeader()
         ui::ComboBox* c = cmbPrd(part);
         dropOnFocus(c);
         ui::onKeyPress(c, [c](int& k) {
-            if (k == 39 || (c->currentText().size() >= 40 && k != 13 && k != 8))
+            ui::dropApostrophe(k);
+            if (c->currentText().size() >= 40 && k != text::key::Enter && k != text::key::Backspace)
                 k = 0;
         });
         ui::onValidate(c, [this, part](bool& cancel) { cancel = !validatePart(part); });

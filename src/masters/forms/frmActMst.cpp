@@ -25,10 +25,7 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
     auto* t = ui::make<QLineEdit>(parent, name);
     t->setMaxLength(maxLength);
     SelectAllText(t);
-    ui::onKeyPress(t, [](int& ascii) {
-        if (ascii == 39)
-            ascii = 0;
-    });
+    ui::dropApostrophe(t);
     return t;
 }
 
@@ -59,6 +56,7 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     lblId->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     txtActName = box(this, QStringLiteral("txtActName"), 50);
     ui::onKeyPress(txtActName, [](int& ascii) {
+        ui::dropApostrophe(ascii);
         if (ascii >= 'a' && ascii <= 'z')
             ascii -= 32;
     });

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/forms/datesearchdialog.h"
+#include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
@@ -30,7 +31,7 @@ QLineEdit* rateBox(QWidget* parent, const char* name)
     t->setAlignment(Qt::AlignRight);
     SelectAllText(t);
     ui::onKeyPress(t, [](int& ascii) {
-        if (!((ascii >= 46 && ascii <= 57) || ascii == 13 || ascii == 8))
+        if (!((ascii >= '.' && ascii <= '9') || ascii == text::key::Enter || ascii == text::key::Backspace))
             ascii = 0;
     });
     ui::onLostFocus(t, [t] { t->setText(twoDecimals(text::val(t->text()))); });

@@ -13,10 +13,7 @@ namespace groupdialogs {
 
 void setUp(ui::FormDialog* dlg, QLineEdit* name, QLineEdit* code, QPushButton* cancel)
 {
-    ui::onKeyPress(name, [](int& a) {
-        if (a == 39)
-            a = 0;
-    });
+    ui::dropApostrophe(name);
     SelectAllText(name);
     code->setReadOnly(true);
     SelectAllText(code);

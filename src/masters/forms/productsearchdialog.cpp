@@ -3,6 +3,7 @@
 #include "core/forms/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "platform/text/keys.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -32,14 +33,6 @@ const QString kTitle = QStringLiteral("Validation Message");
 void validationMessage(const QString& text)
 {
     ShowMessage(text, MsgInformation, kTitle);
-}
-
-void dropApostrophe(QWidget* w)
-{
-    ui::onKeyPress(w, [](int& a) {
-        if (a == 39)
-            a = 0;
-    });
 }
 
 } // namespace
@@ -133,7 +126,7 @@ void ProductSearchDialog::build()
             auto* c = ui::make<ui::ComboBox>(fr1, QStringLiteral("cmbPrd%1").arg(k));
             ui::setTag(c, QString());
             ui::onGotFocus(c, [] { ui::sendKey(Qt::Key_F4); });
-            dropApostrophe(c);
+            ui::dropApostrophe(c);
             ui::onValidate(c, [this, k](bool& cancel) { partLeft(k, cancel); });
             m_lbl << l;
             m_cmbPrd << c;
@@ -158,11 +151,11 @@ void ProductSearchDialog::build()
         txtPrdSrc = ui::make<QLineEdit>(fr3, QStringLiteral("txtPrdSrc"));
         ui::setTag(txtPrdSrc, QString());
         SelectAllText(txtPrdSrc);
-        dropApostrophe(txtPrdSrc);
+        ui::dropApostrophe(txtPrdSrc);
         ui::onValidate(txtPrdSrc, [this](bool& cancel) { sourceLeft(true, cancel); });
         cmbPrdSrc = ui::make<ui::ComboBox>(fr3, QStringLiteral("cmbPrdSrc"));
         ui::onGotFocus(cmbPrdSrc, [] { ui::sendKey(Qt::Key_F4); });
-        dropApostrophe(cmbPrdSrc);
+        ui::dropApostrophe(cmbPrdSrc);
         ui::onValidate(cmbPrdSrc, [this](bool& cancel) { sourceLeft(false, cancel); });
         Row{txtPrdSrc, cmbPrdSrc}.attachTo(fr3);
 
@@ -380,7 +373,7 @@ void ProductSearchDialog::makeSelectedCurrent()
 void ProductSearchDialog::keyPress(int& ascii)
 {
     // Enter in the list picks its selected row.
-    if (ascii == 13 && activeControl() == lvwPrd) {
+    if (ascii == text::key::Enter && activeControl() == lvwPrd) {
         ascii = 0;
         pickSelected();
     }

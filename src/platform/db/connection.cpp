@@ -3,6 +3,7 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlDatabase>
@@ -37,6 +38,13 @@ struct Connection::Impl {
     Error lastError;
     int depth = 0;        // open Transaction objects
     quint64 savepoints = 0;
+    sqlite3* handle = nullptr;
+    // Statements kept prepared between calls, by their text; finalized before the file closes.
+    struct Kept {
+        sqlite3_stmt* stmt = nullptr;
+        bool lent = false;
+    };
+    QHash<QByteArray, Kept> kept;
     Impl()
     {
         QMutexLocker lock(&live().mutex);
@@ -50,10 +58,20 @@ struct Connection::Impl {
         }
         release();
     }
+    // A statement lent out when the file closes is finalized when it comes back.
+    void dropKept()
+    {
+        for (const Kept& k : std::as_const(kept))
+            if (!k.lent)
+                sqlite3_finalize(k.stmt);
+        kept.clear();
+        handle = nullptr;
+    }
     void release()
     {
         if (name.isEmpty())
             return;
+        dropKept();
         {
             QSqlDatabase d = QSqlDatabase::database(name, false);
             if (d.isValid())
@@ -160,6 +178,7 @@ Connection Connection::open(const QString& path, Error* error, OpenMode mode, in
         return c;
     }
     c.m_impl = impl;
+    impl->handle = c.handle();
     if (mode == OpenMode::ReadWrite) {
         Error e;
         c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"), Params{}, &e);
@@ -214,6 +233,8 @@ sqlite3* Connection::handle() const
 {
     if (!m_impl)
         return nullptr;
+    if (m_impl->handle)
+        return m_impl->handle;
     const QVariant v = database().driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.constData());
@@ -224,12 +245,53 @@ void Connection::close()
 {
     if (!m_impl)
         return;
+    m_impl->dropKept();
     {
         QSqlDatabase d = database();
         if (d.isValid())
             d.close();
     }
     m_impl.reset();
+}
+
+sqlite3_stmt* Connection::borrowKept(const QByteArray& sql, int* rc) const
+{
+    sqlite3* h = handle();
+    if (!h) {
+        *rc = SQLITE_MISUSE;
+        return nullptr;
+    }
+    auto it = m_impl->kept.find(sql);
+    if (it != m_impl->kept.end() && !it->lent) {
+        it->lent = true;
+        *rc = SQLITE_OK;
+        return it->stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    *rc = sqlite3_prepare_v3(h, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (*rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (it == m_impl->kept.end())
+        m_impl->kept.insert(sql, {stmt, true});
+    return stmt; // the text's kept one is lent already: this one is the borrower's own
+}
+
+void Connection::returnKept(const QByteArray& sql, sqlite3_stmt* stmt) const
+{
+    if (!stmt)
+        return;
+    if (m_impl) {
+        auto it = m_impl->kept.find(sql);
+        if (it != m_impl->kept.end() && it->stmt == stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            it->lent = false;
+            return;
+        }
+    }
+    sqlite3_finalize(stmt);
 }
 
 const Error& Connection::lastError() const

@@ -12,6 +12,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -128,7 +129,12 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
     std::shared_ptr<Impl> m_impl;
+    // The connection's kept statements (Statement's keepPrepared): one prepared statement per
+    // text, lent to one Statement at a time; `rc` is SQLite's result of preparing it.
+    sqlite3_stmt* borrowKept(const QByteArray& sql, int* rc) const;
+    void returnKept(const QByteArray& sql, sqlite3_stmt* stmt) const;
     bool prepare(QSqlQuery& q, const QString& sql, Error* error) const;
     bool run(QSqlQuery& q, Error* error) const;
     void setError(const Error& e, Error* out) const;

@@ -12,7 +12,7 @@ namespace db {
 // Every database file the installation maker writes carries these in its header
 // (PRAGMA application_id and user_version).
 constexpr qint32 kApplicationId = 0x504C4D52;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 enum class FileFault {
     None,

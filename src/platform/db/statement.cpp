@@ -10,9 +10,18 @@ Statement::Statement(const Connection& connection, const char* sql) : m_connecti
     m_rc = m_db ? sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) : SQLITE_MISUSE;
 }
 
+Statement::Statement(const Connection& connection, const QByteArray& sql, KeepPrepared)
+    : m_connection(connection), m_db(connection.handle()), m_keptSql(sql)
+{
+    m_stmt = m_connection.borrowKept(sql, &m_rc);
+}
+
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_keptSql.isNull())
+        sqlite3_finalize(m_stmt);
+    else
+        m_connection.returnKept(m_keptSql, m_stmt);
 }
 
 bool Statement::ok() const

@@ -19,6 +19,14 @@ namespace db {
 class Statement {
 public:
     Statement(const Connection& connection, const char* sql);
+    // For a routine called thousands of times with the same text (one product's stock, posting a
+    // rate): the statement stays prepared on its connection between calls, since preparing and
+    // freeing a long statement costs as much as running it. Borrowed from the connection (prepared
+    // on first use), given back reset when this object goes, finalized when the connection closes.
+    // Two of the same text open at once: the second is prepared for itself.
+    struct KeepPrepared {};
+    static constexpr KeepPrepared keepPrepared{};
+    Statement(const Connection& connection, const QByteArray& sql, KeepPrepared);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -54,6 +62,7 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_rc = 0;
+    QByteArray m_keptSql; // set when borrowed from the connection
 };
 
 } // namespace db

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <map>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -23,9 +24,12 @@ constexpr QChar kOverflowMark = u'#';
 
 QString oneLine(const QString& s)
 {
+    auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f'; };
+    if (std::none_of(s.begin(), s.end(), isBreak))
+        return s; // most cells: shared, not copied
     QString t = s;
     for (QChar& c : t)
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f')
+        if (isBreak(c))
             c = u' ';
     return t;
 }
@@ -81,6 +85,7 @@ QString textLine(const OutLine& line, int grid, const Widening& wide)
         break;
     }
     QString buf(width, u' ');
+    QChar* out = buf.data();
     for (const OutCell& c : line.cells) {
         const int from = std::clamp(c.start, 0, grid);
         const int to = std::clamp(c.start + c.width, from, grid);
@@ -88,16 +93,22 @@ QString textLine(const OutLine& line, int grid, const Widening& wide)
         const int cw = to == from ? 0 : wide.shift(to) - start;
         const QString whole = oneLine(c.text);
         // Widening makes room for every number; the mark is the last guard, never a cut number.
-        const QString t = c.number && whole.size() > cw ? QString(cw, kOverflowMark) : whole.left(cw);
+        const bool overflow = c.number && whole.size() > cw;
+        const int n = overflow ? cw : std::min(int(whole.size()), cw);
         int at = start;
         if (c.align == Align::Right)
-            at = start + cw - int(t.size());
+            at = start + cw - n;
         else if (c.align == Align::Center)
-            at = start + (cw - int(t.size())) / 2;
-        buf.replace(at, t.size(), t);
+            at = start + (cw - n) / 2;
+        if (overflow)
+            std::fill_n(out + at, n, kOverflowMark);
+        else
+            std::copy_n(whole.constData(), n, out + at);
     }
-    while (buf.endsWith(u' '))
-        buf.chop(1);
+    qsizetype end = buf.size();
+    while (end > 0 && out[end - 1] == u' ')
+        --end;
+    buf.truncate(end);
     return buf;
 }
 

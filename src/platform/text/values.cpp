@@ -300,29 +300,56 @@ QList<Token> tokens(const QString& mask)
 
 } // namespace
 
+namespace {
+// v in decimal, zero-padded to `width` digits.
+void appendPadded(QString& out, int v, int width)
+{
+    char digits[12];
+    int n = 0;
+    for (unsigned u = unsigned(v); u > 0 || n == 0; u /= 10)
+        digits[n++] = char('0' + u % 10);
+    for (int k = n; k < width; ++k)
+        out += u'0';
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+}
+} // namespace
+
 QString formatDate(const QDate& date, const QString& mask)
 {
     if (!date.isValid())
         return {};
+    // A report formats every row's date with one mask: its tokens are read once.
+    thread_local QString lastMask;
+    thread_local QList<Token> lastTokens;
+    thread_local bool read = false;
+    if (!read || mask != lastMask) {
+        lastMask = mask;
+        lastTokens = tokens(mask);
+        read = true;
+    }
     const QLocale c = QLocale::c();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     QString out;
-    for (const Token& t : tokens(mask)) {
+    out.reserve(mask.size() + 8);
+    for (const Token& t : std::as_const(lastTokens)) {
         if (t.letter.isNull()) {
             out += t.literal;
         } else if (t.letter == u'd') {
-            out += t.count >= 2 ? QStringLiteral("%1").arg(date.day(), 2, 10, QChar(u'0')) : QString::number(date.day());
+            appendPadded(out, day, t.count >= 2 ? 2 : 1);
         } else if (t.letter == u'm') {
             if (t.count >= 4)
-                out += c.monthName(date.month(), QLocale::LongFormat);
+                out += c.monthName(month, QLocale::LongFormat);
             else if (t.count == 3)
-                out += c.monthName(date.month(), QLocale::ShortFormat);
-            else if (t.count == 2)
-                out += QStringLiteral("%1").arg(date.month(), 2, 10, QChar(u'0'));
+                out += c.monthName(month, QLocale::ShortFormat);
             else
-                out += QString::number(date.month());
+                appendPadded(out, month, t.count == 2 ? 2 : 1);
+        } else if (year < 0) {
+            out += t.count <= 2 ? QStringLiteral("%1").arg(year % 100, 2, 10, QChar(u'0'))
+                                : QStringLiteral("%1").arg(year, 4, 10, QChar(u'0'));
         } else {
-            out += t.count <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QChar(u'0'))
-                                : QStringLiteral("%1").arg(date.year(), 4, 10, QChar(u'0'));
+            appendPadded(out, t.count <= 2 ? year % 100 : year, t.count <= 2 ? 2 : 4);
         }
     }
     return out;

@@ -1,5 +1,6 @@
 #include "platform/ui/events.h"
 
+#include "platform/text/keys.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
@@ -569,11 +570,11 @@ public:
             return true; // the Enter became a Tab; the control does not act on it as well
         if (ascii != typed) {
             int k = Qt::Key_unknown;
-            if (ascii == 13)
+            if (ascii == text::key::Enter)
                 k = Qt::Key_Return;
-            else if (ascii == 8)
+            else if (ascii == text::key::Backspace)
                 k = Qt::Key_Backspace;
-            else if (ascii >= 32 && ascii < 127)
+            else if (ascii >= text::key::Space && ascii < 127)
                 k = QChar(ascii).toUpper().unicode();
             QKeyEvent other(QEvent::KeyPress, k, mods, QString(QChar(ascii)));
             sendRaw(w, &other);
@@ -697,6 +698,17 @@ void onKeyDown(QWidget* control, KeyDownHandler handler)
     Dispatcher::instance().hooks(control).keyDown = std::move(handler);
 }
 
+void dropApostrophe(QWidget* control)
+{
+    onKeyPress(control, [](int& ascii) { dropApostrophe(ascii); });
+}
+
+void dropApostrophe(int& ascii)
+{
+    if (ascii == text::key::Apostrophe)
+        ascii = 0;
+}
+
 void clearEventHandlers(QWidget* root)
 {
     if (root)
@@ -783,7 +795,7 @@ void focusNextControl(QWidget* from, bool forward)
 
 bool enterAsTabPress(QWidget* active, int ascii)
 {
-    if (ascii != 13 || !active || tag(active) == QLatin1String(NoEnter))
+    if (ascii != text::key::Enter || !active || tag(active) == QLatin1String(NoEnter))
         return false;
     sendKey(Qt::Key_Tab);
     return true;
@@ -803,11 +815,11 @@ int asciiOf(const QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return text::key::Enter;
     case Qt::Key_Backspace:
-        return 8;
+        return text::key::Backspace;
     case Qt::Key_Escape:
-        return 27;
+        return text::key::Escape;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:

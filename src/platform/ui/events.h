@@ -17,7 +17,7 @@ namespace ui {
 // Validate: runs when the focus is about to move from this control to a control that causes
 // validation (by a click, Tab, Enter as Tab, or code). Setting cancel keeps the focus here.
 using ValidateHandler = std::function<void(bool& cancel)>;
-// KeyPress: the character typed (13 Enter, 8 Backspace, 27 Escape, 39 apostrophe, ...). Setting it
+// KeyPress: the character typed (named in platform/text/keys.h: text::key::Enter, ...). Setting it
 // to 0 swallows the key; setting another character types that one instead.
 using KeyPressHandler = std::function<void(int& ascii)>;
 // KeyDown: the key pressed, as a Qt::Key. Setting it to 0 swallows the key.
@@ -28,6 +28,12 @@ void onGotFocus(QWidget* control, std::function<void()> handler);
 void onLostFocus(QWidget* control, std::function<void()> handler);
 void onKeyPress(QWidget* control, KeyPressHandler handler);
 void onKeyDown(QWidget* control, KeyDownHandler handler);
+
+// A box whose text goes into SQL never takes the apostrophe. The first sets that as the control's
+// KeyPress handler; the second does it inside a handler that does more (a control has one
+// handler: a later onKeyPress replaces the first).
+void dropApostrophe(QWidget* control);
+void dropApostrophe(int& ascii);
 
 // Drops the handlers of a widget and of every widget inside it (a form going away: its handlers
 // must not run while Qt takes its controls down).

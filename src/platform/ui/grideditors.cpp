@@ -1,5 +1,6 @@
 #include "platform/ui/grideditors.h"
 
+#include "platform/text/keys.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/gridmodel.h"
@@ -16,13 +17,13 @@ namespace {
 // The text an editor starts with, from the key that opened it.
 QString seedText(const QString& cell, int ascii, bool numeric)
 {
-    if (ascii == 32)
+    if (ascii == text::key::Space)
         return cell;
-    if (ascii == 8)
+    if (ascii == text::key::Backspace)
         return cell.left(qMax(0, cell.size() - 1));
-    if (ascii <= 0 || ascii == 39)
+    if (ascii <= 0 || ascii == text::key::Apostrophe)
         return QString();
-    if (numeric && (ascii < 43 || ascii > 57))
+    if (numeric && (ascii < '+' || ascii > '9'))
         return QString();
     return QString(QChar(ascii));
 }
@@ -30,12 +31,12 @@ QString seedText(const QString& cell, int ascii, bool numeric)
 // Filters a key typed in an editor; true when it passes.
 bool takesKey(EditorKeys keys, int ascii)
 {
-    if (ascii == 39)
+    if (ascii == text::key::Apostrophe)
         return false;
-    if (ascii == 8 || keys == EditorKeys::Text)
+    if (ascii == text::key::Backspace || keys == EditorKeys::Text)
         return true;
-    const int low = keys == EditorKeys::SignedNumber ? 43 : 46;
-    return ascii >= low && ascii <= 57;
+    const int low = keys == EditorKeys::SignedNumber ? '+' : '.';
+    return ascii >= low && ascii <= '9';
 }
 
 QWidget* editorParent(QWidget* parent, QWidget* grid)
@@ -123,14 +124,14 @@ GridTextEditor::GridTextEditor(EntryGrid* grid, QWidget* parent)
 bool GridTextEditor::open(int ascii, EditorKeys keys, Qt::Alignment alignment)
 {
     const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
-    if (ascii == 8 && cell.isEmpty())
+    if (ascii == text::key::Backspace && cell.isEmpty())
         return false;
     m_keys = keys;
     setAlignment(alignment | Qt::AlignVCenter);
     setFont(m_grid->font());
     placeOver(this, m_grid->cellRect(m_grid->row(), m_grid->col()), false);
     setText(seedText(cell, ascii, keys != EditorKeys::Text));
-    if (ascii == 32)
+    if (ascii == text::key::Space)
         selectAll();
     else
         end(false);
@@ -157,7 +158,7 @@ GridComboEditor::GridComboEditor(EntryGrid* grid, QWidget* parent, Style style)
 bool GridComboEditor::open(int ascii, EditorKeys keys, qint64 selectedData)
 {
     const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
-    if (ascii == 8 && cell.isEmpty())
+    if (ascii == text::key::Backspace && cell.isEmpty())
         return false;
     m_keys = keys;
     setListIndex(selectedData > 0 ? findItemData(selectedData) : -1);
@@ -173,7 +174,7 @@ bool GridComboEditor::open(int ascii, EditorKeys keys, qint64 selectedData)
     }
     showPopup(); // the list drops down
     if (isEditable()) {
-        if (ascii == 32)
+        if (ascii == text::key::Space)
             lineEdit()->selectAll(); // typing replaces the cell's text
         else
             lineEdit()->end(false);
@@ -228,7 +229,7 @@ GridDateEditor::GridDateEditor(EntryGrid* grid, const QString& format, QWidget* 
 bool GridDateEditor::open(int ascii)
 {
     const QString cell = m_grid->textMatrix(m_grid->row(), m_grid->col());
-    if (ascii == 8 && cell.isEmpty())
+    if (ascii == text::key::Backspace && cell.isEmpty())
         return false;
     const QDate d = QDate::fromString(cell, customFormat());
     setValue(d.isValid() ? d : QDate::currentDate());

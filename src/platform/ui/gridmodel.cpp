@@ -1,5 +1,6 @@
 #include "platform/ui/gridmodel.h"
 
+#include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -82,17 +83,18 @@ void EntryGrid::keyPressed(int& ascii)
         ascii = 0;
         return;
     }
-    if (ascii == 13) {
+    if (ascii == text::key::Enter) {
         ascii = 0;
         moveNext();
         return;
     }
-    if (ascii == 27) {
+    if (ascii == text::key::Escape) {
         ascii = 0;
         return;
     }
     // The apostrophe never goes into a cell: typed on one, it opens the editor empty.
-    const int typed = ascii == 39 ? 0 : ascii;
+    int typed = ascii;
+    dropApostrophe(typed);
     ascii = 0; // nothing is typed into the grid itself
     openAt(typed);
 }

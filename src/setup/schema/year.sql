@@ -1,6 +1,6 @@
 -- The year file (named by OldMst.dbName): stock documents and their links, opening stock, the
 -- weighted-average ledger, physical counts and the orders made by the suite's other programs.
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 -- Document header.
 CREATE TABLE SP (
@@ -86,9 +86,12 @@ CREATE TABLE SP (
     AORate2        REAL DEFAULT 0,
     AOVal2         REAL DEFAULT 0,
     LORate2        REAL DEFAULT 0,
-    LOVal2         REAL DEFAULT 0
+    LOVal2         REAL DEFAULT 0,
+    -- DocPref trimmed and in upper case, as the program folds it (SQLite's upper() folds ASCII
+    -- only): what numbers, series and searches compare, so that one index serves them.
+    DocPrefKey     TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX SP_Number ON SP (NewID, OldId, DocId, DocPref, DocNo);
+CREATE INDEX SP_Number ON SP (NewID, OldId, DocId, DocPrefKey, DocNo);
 CREATE INDEX SP_Date ON SP (NewID, OldId, DocId, DocDate);
 CREATE INDEX SP_Party ON SP (Act1Id);
 
@@ -189,7 +192,8 @@ CREATE TABLE SF2 (
     PGdnId     INTEGER DEFAULT 0
 );
 CREATE INDEX SF2_SF1Id ON SF2 (SF1Id, SrNo);
-CREATE INDEX SF2_PrdId ON SF2 (PrdId);
+-- Covering: one product's stock finds its lines' headers and quantities here, without reading the lines.
+CREATE INDEX SF2_PrdId ON SF2 (PrdId, SF1Id, Qty);
 
 -- Ties a document (MdlFrTrnId) to its stock header (EngnFrTrnId).
 CREATE TABLE MdlsDefM (

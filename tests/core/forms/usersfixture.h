@@ -2,13 +2,12 @@
 // The test session with the main window up, users to add, a login through the login window, and a
 // watch over the program's log and text boxes for passwords and their hashes.
 
-#include "app/wiring.h"
-#include "shell/MDIInv.h"
 #include "core/forms/frmLoginInv.h"
 #include "core/globals.h"
 #include "core/session.h"
 #include "platform/db/password.h"
 #include "platform/ui/ui_test_util.h"
+#include "support/mainwindow.h"
 #include "support/modal.h"
 #include "support/session.h"
 
@@ -17,24 +16,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class UsersFixture : public ::testing::Test {
+// The session, and the program's log watched from before the main window comes until after it went.
+class UsersSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_session = std::make_unique<testsupport::Session>();
         ASSERT_TRUE(m_session->ok()) << m_session->error().toStdString();
         log().clear();
-        previousHandler() = qInstallMessageHandler(&UsersFixture::catchLog);
-        wireApplication();
-        main = new MDIInv;
-        ASSERT_TRUE(uitest::showActive(main));
+        previousHandler() = qInstallMessageHandler(&UsersSession::catchLog);
     }
 
     void TearDown() override
     {
-        main->close();
-        delete main;
-        flush();
         qInstallMessageHandler(previousHandler());
         for (const QString& line : log())
             for (const QString& secret : secrets)
@@ -43,13 +37,6 @@ protected:
     }
 
     testsupport::Session& s() { return *m_session; }
-
-    static void flush()
-    {
-        uitest::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        uitest::settle();
-    }
 
     // A user of the company with his password stored as the program stores it.
     qint64 addUser(const QString& name, const QString& password, int newId = 1, const QString& code = {},
@@ -68,35 +55,6 @@ protected:
         return s().users.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = ?"), {userId}).toString();
     }
 
-    // Types into a box as the user does.
-    static void typeInto(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        uitest::settle(); // what the focus brings (a select-all) runs before the first key
-        box->selectAll();
-        if (text.isEmpty())
-            uitest::key(Qt::Key_Delete);
-        else
-            uitest::type(text);
-    }
-
-    // Logs in through the login window; the box that answers it is recorded by `boxes`.
-    bool login(const QString& name, const QString& password, ModalAnswerer& boxes)
-    {
-        main->showLogin();
-        flush();
-        auto* f = qobject_cast<frmLoginInv*>(main->loadedForm(QStringLiteral("frmLoginInv")));
-        if (!f)
-            return false;
-        typeInto(f->txtUserName, name);
-        typeInto(f->txtPassword, password);
-        boxes.answer(ui::Answer::Ok);
-        uitest::click(f->cmdOK);
-
-        flush();
-        return gLoggedIn;
-    }
-
     // No text box under root shows a password or a hash.
     void expectNoSecretIn(const QWidget* root)
     {
@@ -113,7 +71,6 @@ protected:
                 EXPECT_FALSE(!secret.isEmpty() && (m.text.contains(secret) || m.title.contains(secret))) << m.text.toStdString();
     }
 
-    MDIInv* main = nullptr;
     QStringList secrets{QStringLiteral("pbkdf2")};
 
 private:
@@ -135,4 +92,24 @@ private:
     }
 
     std::unique_ptr<testsupport::Session> m_session;
+};
+
+class UsersFixture : public testsupport::WithMainWindow<UsersSession> {
+protected:
+    // Logs in through the login window; the box that answers it is recorded by `boxes`.
+    bool login(const QString& name, const QString& password, ModalAnswerer& boxes)
+    {
+        main->showLogin();
+        flush();
+        auto* f = qobject_cast<frmLoginInv*>(main->loadedForm(QStringLiteral("frmLoginInv")));
+        if (!f)
+            return false;
+        typeInto(f->txtUserName, name);
+        typeInto(f->txtPassword, password);
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(f->cmdOK);
+
+        flush();
+        return gLoggedIn;
+    }
 };

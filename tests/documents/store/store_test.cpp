@@ -1,5 +1,6 @@
 // The rows a stock-document save writes, edits, reads back and deletes, and what it refuses.
 
+#include "documents/store/browse.h"
 #include "documents/store/lookups.h"
 #include "storefixture.h"
 
@@ -175,6 +176,35 @@ TEST_F(StoreTest, ANumberTakenMeanwhileGivesTheNextOfTheSeriesWithoutAMessage)
     EXPECT_EQ(save(noProduct, ctx).outcome, SaveResult::Failed);
     EXPECT_EQ(storeRows(s.year), before);
     EXPECT_EQ(NextDocNo(s.year, 1, 1, 168, QStringLiteral("ab")), 1);
+}
+
+TEST_F(StoreTest, AnAccentedPrefixIsOneSeriesInEitherCase)
+{
+    // SQLite's own upper() leaves é and ß as they are: the series must not split on case.
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{"é/", " É/"}, {"straße", "STRASSE "}, {"ÉSS", "éß"}};
+    int kind = 166;
+    for (const Case& c : cases) {
+        const QString first = QString::fromUtf8(c.first), second = QString::fromUtf8(c.second);
+        StockDocument a = receipt(kind, first, QStringLiteral("1"), kDay);
+        StockDocument b = receipt(kind, second, QStringLiteral("1"), kDay);
+        ASSERT_TRUE(save(a, ctx).saved());
+        ASSERT_TRUE(save(b, ctx).saved());
+        EXPECT_EQ(b.docNo, "2") << c.second;
+        EXPECT_EQ(s.year.scalar("SELECT DocPref FROM SP WHERE SPId = ?", {b.spId}).toString(), second); // as typed
+        EXPECT_EQ(NextDocNo(s.year, 1, 1, kind, first), 3) << c.first;
+        EXPECT_EQ(NumberHeldBy(s.year, 1, 1, {kind}, second, 1), a.spId) << c.second;
+        EXPECT_EQ(FindDocumentByNumber(s.year, 1, 1, kind, first, 2), b.spId) << c.first;
+        QList<qint64> series;
+        for (const SeriesRow& r : ReadDocumentSeries(s.year, 1, 1, kind, second))
+            series << r.spId;
+        EXPECT_EQ(series, (QList<qint64>{a.spId, b.spId})) << c.second;
+        ++kind;
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 TEST_F(StoreTest, ADocumentDrawnFromTwoSourcesHangsEachLineUnderItsOwnSource)

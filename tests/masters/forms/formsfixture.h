@@ -2,12 +2,11 @@
 // The test session with the main window up, for the masters' windows: typing, clicking and the
 // rows they read.
 
-#include "app/wiring.h"
 #include "masters/forms/FrmProductMaster.h"
 #include "masters/mastersfixture.h"
 #include "platform/ui/treeview.h"
 #include "platform/ui/ui_test_util.h"
-#include "shell/MDIInv.h"
+#include "support/mainwindow.h"
 #include "support/modal.h"
 
 #include <QLineEdit>
@@ -25,43 +24,8 @@ inline void clickNode(FrmProductMaster* f, const QString& key)
     uitest::settle();
 }
 
-class MastersFormsFixture : public MastersFixture {
+class MastersFormsFixture : public testsupport::WithMainWindow<MastersFixture> {
 protected:
-    void SetUp() override
-    {
-        MastersFixture::SetUp();
-        wireApplication();
-        main = new MDIInv;
-        ASSERT_TRUE(uitest::showActive(main));
-    }
-    void TearDown() override
-    {
-        main->close();
-        delete main;
-        flush();
-        MastersFixture::TearDown();
-    }
-
-    static void flush()
-    {
-        uitest::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        uitest::settle();
-    }
-
-    // Types into a box as the user does, over what it held.
-    static void typeInto(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        uitest::settle();
-        if (auto* t = qobject_cast<QLineEdit*>(box))
-            t->selectAll();
-        if (text.isEmpty())
-            uitest::key(Qt::Key_Delete);
-        else
-            uitest::type(text);
-    }
-
     static QStringList enabledOf(const QList<QWidget*>& controls)
     {
         QStringList out;
@@ -70,6 +34,4 @@ protected:
                 out << w->objectName();
         return out;
     }
-
-    MDIInv* main = nullptr;
 };

@@ -139,7 +139,7 @@ TEST_F(AccountMasterTest, SaveChecksWithThePartsMessages)
         {QString(), QString(), QString(), noName, f->txtActName},
         {QStringLiteral("kapil traders"), QString(), QString(), noGroup, f->cmbGrp},
         {QStringLiteral("kapil traders"), QString(), QStringLiteral("Job Workers"), sameName, f->txtActName},
-        {QStringLiteral("new firm"), QStringLiteral("k1"), QStringLiteral("Job Workers"), sameCode, f->txtActCode},
+        {QStringLiteral("new f'irm"), QStringLiteral("k1"), QStringLiteral("Job Workers"), sameCode, f->txtActCode},
     };
     for (const Step& st : steps) {
         typeInto(f->txtActName, st.name);
@@ -154,7 +154,8 @@ TEST_F(AccountMasterTest, SaveChecksWithThePartsMessages)
         EXPECT_EQ(seen(boxes.seen()[0]), st.expected);
         EXPECT_EQ(f->focusWidget(), st.focus) << st.expected.text.toStdString();
     }
-    // A PRTY group leaves the details closed; the name typed in lower case went in upper case.
+    // A PRTY group leaves the details closed; the name typed in lower case went in upper case, and
+    // its apostrophe did not go in.
     EXPECT_EQ(f->txtActName->text(), QStringLiteral("NEW FIRM"));
     EXPECT_FALSE(f->FrameActMst->isEnabled());
     typeInto(f->txtActCode, QString());

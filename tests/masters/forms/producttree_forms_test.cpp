@@ -1,7 +1,6 @@
 // The product tree: adding, editing, moving through and deleting groups and products, with the
 // messages the user sees; the product entry form is a stand-in that speaks the tree's hand-over.
 
-#include "app/wiring.h"
 #include "core/forms/frmEdtDelPass.h"
 #include "core/globals.h"
 #include "formsfixture.h"
@@ -19,7 +18,6 @@
 #include "shell/formregistry.h"
 #include "support/modal.h"
 #include "masters/productrows.h"
-#include "support/session.h"
 #include "support/editpassword.h"
 
 #include <QDialog>
@@ -71,33 +69,15 @@ private:
     }
 };
 
-class ProductTreeTest : public ::testing::Test {
+class ProductTreeTest : public MastersFormsFixture {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<testsupport::Session>();
-        ASSERT_TRUE(session->ok()) << session->error().toStdString();
-        wireApplication();
+        MastersFormsFixture::SetUp();
         registerForm(QStringLiteral("FrmProductAddMaster"), [](int) { return new ProductEntryStandIn; });
-        main = new MDIInv;
-        ASSERT_TRUE(uitest::showActive(main));
         ProductEntryStandIn::save = true;
         ProductEntryStandIn::loads = 0;
     }
-    void TearDown() override
-    {
-        main->close();
-        delete main;
-        flush();
-        session.reset();
-    }
-    static void flush()
-    {
-        uitest::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        uitest::settle();
-    }
-    testsupport::Session& s() { return *session; }
 
     FrmProductMaster* open()
     {
@@ -161,9 +141,6 @@ protected:
     {
         answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
     }
-
-    std::unique_ptr<testsupport::Session> session;
-    MDIInv* main = nullptr;
 };
 
 TEST_F(ProductTreeTest, ACompanyWithoutGroupsOffersOnlyAddMain)

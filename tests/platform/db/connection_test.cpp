@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -264,4 +265,52 @@ TEST_F(DbTest, StatementBindsStepsAndReportsFailure)
     EXPECT_FALSE(bad.ok());
     EXPECT_FALSE(bad.step());
     EXPECT_TRUE(bad.error().description.contains(QStringLiteral("Nothing")));
+}
+
+namespace {
+// How many statements prepared on the connection have this text.
+int preparedWith(const Connection& c, const QByteArray& sql)
+{
+    int n = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(c.handle(), nullptr); s; s = sqlite3_next_stmt(c.handle(), s))
+        n += sql == sqlite3_sql(s);
+    return n;
+}
+} // namespace
+
+TEST_F(DbTest, AKeptStatementStaysPreparedUntilTheConnectionCloses)
+{
+    Connection c = make(QStringLiteral("k.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Qty REAL)")), 0);
+    ASSERT_GE(c.exec(QStringLiteral("INSERT INTO T VALUES (1, 1.5), (2, 2.5), (3, 4)")), 0);
+    const QByteArray sql = "SELECT SUM(Qty) FROM T WHERE Id >= ?1";
+    auto sumFrom = [&](int id, bool bind = true) {
+        Statement st(c, sql, Statement::keepPrepared);
+        if (bind)
+            st.bind(1, id);
+        return st.step() && !st.isNull(0) ? st.real(0) : -1.0;
+    };
+    EXPECT_EQ(sumFrom(2), 6.5);
+    EXPECT_EQ(sumFrom(1), 8);
+    EXPECT_EQ(preparedWith(c, sql), 1); // one, reused
+    EXPECT_EQ(sumFrom(0, false), -1);   // the last call's value does not stay bound
+
+    // Two of the same text at once: each runs on its own, the second one is not kept.
+    {
+        Statement outer(c, sql, Statement::keepPrepared);
+        outer.bind(1, 3);
+        ASSERT_TRUE(outer.step());
+        EXPECT_EQ(sumFrom(1), 8);
+        EXPECT_EQ(outer.real(0), 4);
+        EXPECT_EQ(preparedWith(c, sql), 1);
+    }
+
+    Statement bad(c, QByteArray("SELECT Nothing FROM T"), Statement::keepPrepared);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.error().description.contains(QStringLiteral("Nothing")));
+
+    // Closing finalizes them: the file closes whole, its -wal taken back.
+    ASSERT_EQ(sumFrom(1), 8);
+    c.close();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("k.sdb-wal"))));
 }

@@ -147,6 +147,26 @@ TEST_F(FormTest, FormSeesKeysBeforeTheControlAndMaySwallowThem)
     EXPECT_EQ(form.log, QStringList({"form F12"}));
 }
 
+TEST_F(FormTest, TheApostropheIsDroppedByItselfOrInsideAHandlerThatDoesMore)
+{
+    ui::onKeyPress(form.TxtName, [](int& a) {
+        ui::dropApostrophe(a);
+        if (a >= 'a' && a <= 'z')
+            a -= 'a' - 'A';
+    });
+    type("o'neil's 2");
+    EXPECT_EQ(form.TxtName->text(), "ONEILS 2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), form.DTPDate) << "Enter still moves on";
+
+    ui::dropApostrophe(form.TxtParty);
+    form.TxtParty->setFocus();
+    settle();
+    type("'p'0'1'");
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(form.TxtParty->text(), "p0");
+}
+
 TEST_F(FormTest, EnterMovesToTheNextControlExceptOnNoEnterControls)
 {
     key(Qt::Key_Return);

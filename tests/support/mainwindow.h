@@ -1,0 +1,67 @@
+#pragma once
+// The program's main window over a test fixture, for tests that drive windows as a user does:
+// every form registered, the window shown and active before the test, and gone (with the deletes
+// it deferred) before the fixture's own TearDown, so the session outlives every window.
+//
+//   class MastersFormsFixture : public testsupport::WithMainWindow<MastersFixture> { ... };
+//   TEST_F(MastersFormsFixture, ...) { main->trigger("mnuActMst"); flush(); typeInto(box, "kapil"); }
+
+#include "app/wiring.h"
+#include "platform/ui/ui_test_util.h"
+#include "shell/MDIInv.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+template <class Base>
+class WithMainWindow : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        wireApplication();
+        main = new MDIInv;
+        ASSERT_TRUE(uitest::showActive(main));
+    }
+    void TearDown() override
+    {
+        if (main) {
+            main->close();
+            delete main;
+            main = nullptr;
+            flush();
+        }
+        Base::TearDown();
+    }
+
+    // Runs what is queued, the deletes a closed window deferred included.
+    static void flush()
+    {
+        uitest::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        uitest::settle();
+    }
+
+    // Types into a box as the user does, over what it held (nothing: the Delete key).
+    static void typeInto(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        uitest::settle(); // what the focus brings (a select-all) runs before the first key
+        if (auto* t = qobject_cast<QLineEdit*>(box))
+            t->selectAll();
+        if (text.isEmpty())
+            uitest::key(Qt::Key_Delete);
+        else
+            uitest::type(text);
+    }
+
+    MDIInv* main = nullptr;
+};
+
+} // namespace testsupport
