@@ -1,7 +1,7 @@
 #pragma once
 // "Product Master Report": the company's product groups, sub groups and products.
 
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptPrdMst : public ReportDialogOf<ui::FormDialog> {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // "Term Master Report": the user list, shown by the user master's Print.
 
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptTermMst : public ReportDialogOf<ui::FormDialog> {
 public:

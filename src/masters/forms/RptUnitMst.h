@@ -1,7 +1,7 @@
 #pragma once
 // "Unit Master Report": the unit list (a child window of the main window).
 
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptUnitMst : public ReportDialogOf<ui::Form> {
 public:

@@ -2,7 +2,7 @@
 // "Report View": prints one stock document through the graphics format the company chose for its
 // kind.
 
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptWIPBill : public ReportDialogOf<ui::FormDialog> {
 public:
