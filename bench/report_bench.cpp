@@ -6,7 +6,7 @@
 //
 // Every figure is measured in a process of its own (the program runs itself with --measure), so
 // that the peak memory is that of the one job.
-#include "platform/report/reportcontrol.h"
+#include "platform/report/ui/reportcontrol.h"
 #include "platform/text/values.h"
 
 #include <QApplication>

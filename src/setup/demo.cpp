@@ -426,7 +426,7 @@ bool writeDocuments(const db::Connection& year, const db::Connection& masters, i
                     line.qty3 = line.qty1 - line.qty2;
                 } else {
                     line.rate = kind.rules.keepsRates ? 40 + l * 15 : 0;
-                    line.artNo = 1 + l;
+                    line.dispatch.artNo = 1 + l;
                 }
                 d.lines << line;
             }

@@ -7,8 +7,8 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/session.h"
-#include "platform/report/preview.h"
-#include "platform/report/reportcontrol.h"
+#include "platform/report/ui/preview.h"
+#include "platform/report/ui/reportcontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/statusbar.h"
@@ -215,28 +215,6 @@ void MDIInv::showChild(QWidget* form)
     ui::showForm(form);
 }
 
-QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind)
-{
-    if (!newWindow) {
-        if (QWidget* w = ui::loadedInstance(name)) {
-            // the one window, pointed at the item's kind
-            if (kind != 0 && w->metaObject()->indexOfMethod("setKind(int)") >= 0)
-                QMetaObject::invokeMethod(w, "setKind", Q_ARG(int, kind));
-            return w;
-        }
-    }
-    QWidget* w = createForm(name, kind);
-    if (!w)
-        return nullptr; // not built yet: the item opens nothing
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (!ui::isFreeStanding(w))
-        ui::addToMdi(w, m_area);
-    track(w);
-    if (!newWindow)
-        ui::registerInstance(name, w);
-    return w;
-}
-
 namespace {
 // Sets a form's member that a menu item names: a method `member(int)` or a declared property. A
 // name the form does not have is a fault of the menu table or the form, said at once.
@@ -259,6 +237,29 @@ void setMember(QWidget* w, const QString& member, int value)
                 QStringLiteral("Program error"));
 }
 } // namespace
+
+QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind)
+{
+    if (!newWindow) {
+        if (QWidget* w = ui::loadedInstance(name)) {
+            // the one window, pointed at the item's kind
+            if (kind != 0)
+                setMember(w, QStringLiteral("setKind"), kind);
+            return w;
+        }
+    }
+    QWidget* w = createForm(name, kind);
+    if (!w)
+        return nullptr; // not built yet: the item opens nothing
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (!ui::isFreeStanding(w))
+        ui::addToMdi(w, m_area);
+    track(w);
+    if (!newWindow)
+        ui::registerInstance(name, w);
+    return w;
+}
+
 
 void MDIInv::onMenu(const MenuItem& item)
 {

@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/printformats.h"
-#include "masters/printrequests.h"
+#include "reports/common/printrequests.h"
 #include "masters/textprint.h"
 #include "support/session.h"
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,7 +68,7 @@ protected:
         WithMainWindow::TearDown();
         // no stand-in outlives its test
         for (const QString& form : standIns)
-            registerForm(form, [](int) { return static_cast<QWidget*>(nullptr); });
+            removeForm(form);
     }
     // Registers a stand-in under the form's name; the windows made are kept in `made`.
     void standIn(const QString& form)
@@ -166,6 +167,58 @@ TEST_F(MenuActionsTest, EveryMemberTheMenuNamesExistsOnItsForm)
         EXPECT_TRUE(meta->indexOfMethod(QMetaObject::normalizedSignature(m + "(int)")) >= 0
                     || meta->indexOfProperty(m.constData()) >= 0)
             << item.name.toStdString() << ": " << item.form.toStdString() << " has no " << m.constData();
+    }
+}
+
+// A window of several kinds registers each under its name: the kind picks the factory, a form of
+// one registered kind opens without one, and a kind nobody registered opens nothing.
+TEST_F(MenuActionsTest, TheRegistryFindsAFormByNameAndKind)
+{
+    const QString form = QStringLiteral("frmGRNNonRet");
+    standIns << form;
+    QList<int> madeFor;
+    for (int kind : {125, 199})
+        registerForm({form, kind}, [&madeFor, kind](int given) {
+            madeFor << kind * 1000 + given;
+            return new StandIn(given);
+        });
+    EXPECT_EQ(formKinds(form), (QList<int>{125, 199}));
+    for (int kind : {199, 125})
+        std::unique_ptr<QWidget>(createForm(form, kind));
+    EXPECT_EQ(madeFor, (QList<int>{199199, 125125}));
+    EXPECT_EQ(createForm(form, 128), nullptr);
+
+    const QString single = QStringLiteral("frmGDNRej");
+    standIns << single;
+    registerForm({single, 156}, [](int given) { return new StandIn(given); });
+    std::unique_ptr<QWidget> w(createForm(single));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(static_cast<StandIn*>(w.get())->kindAtConstruction, 156);
+}
+
+// Every built window that menu items open for more than one kind takes the kind at construction
+// and, where one window serves them all, is told of another kind through setKind.
+TEST_F(MenuActionsTest, EveryWindowOfSeveralKindsTakesItsKinds)
+{
+    QHash<QString, QSet<int>> kinds;
+    QSet<QString> oneWindow;
+    for (const MenuItem& item : menuTable()) {
+        if (item.form.isEmpty() || item.docId == 0)
+            continue;
+        kinds[item.form].insert(item.docId);
+        if (item.action != MenuAction::NewForm && item.action != MenuAction::NewProductionForm
+            && item.action != MenuAction::OpeningStockParty)
+            oneWindow.insert(item.form);
+    }
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        if (it->size() < 2 || !hasForm(it.key()))
+            continue;
+        for (int kind : *it) {
+            std::unique_ptr<QWidget> w(createForm(it.key(), kind));
+            ASSERT_TRUE(w) << it.key().toStdString() << " " << kind;
+            if (oneWindow.contains(it.key()))
+                EXPECT_GE(w->metaObject()->indexOfMethod("setKind(int)"), 0) << it.key().toStdString();
+        }
     }
 }
 

@@ -16,8 +16,16 @@ class QWidget;
 // one kind ignores it. A single window that a menu item points at another kind is told through its
 // `Q_INVOKABLE void setKind(int)`.
 using FormFactory = std::function<QWidget*(int kind)>;
-// What a forms library's register function is given: adds one form by name.
-using AddForm = std::function<void(const QString& name, FormFactory factory)>;
+// The registry's key: a form's name and the kind its factory makes; kind 0 makes every kind. A
+// window of several kinds registers each of its kinds under the one name.
+struct FormKey {
+    FormKey(const QString& formName, int formKind = 0) : name(formName), kind(formKind) {}
+    FormKey(const char* formName, int formKind = 0) : name(QString::fromLatin1(formName)), kind(formKind) {}
+    QString name;
+    int kind = 0;
+};
+// What a forms library's register function is given: adds one form by name and kind.
+using AddForm = std::function<void(const FormKey& key, FormFactory factory)>;
 
 // Windows that do not belong to the open company (choosing it, logging in, About, the user's own
 // password) say so; the company cannot change while any other window is open.

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
-#include "platform/report/reportcontrol.h"
+#include "platform/report/ui/reportcontrol.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "documents/form/extragrid.h"
 #include "documents/form/receiptgrid.h"
+#include "documents/gdn/dispatchsettings.h"
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/product.h"
@@ -38,22 +39,22 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
       m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this)),
       m_extras(std::make_unique<ExtraGrid>(this)),
       m_states(this, {
-          {QStringLiteral("empty"),
+          {DocState::Empty,
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose"}}},
-          {QStringLiteral("showing"),
+          {DocState::Showing,
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose",
                         "CmdEdit", "CmdDelete", "CmdPrint", "Fg", "fgExtra"}}},
-          {QStringLiteral("new"),
+          {DocState::New,
            {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"}}},
-          {QStringLiteral("editing"),
+          {DocState::Editing,
            {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose"}}},
-          {QStringLiteral("linked"),
+          {DocState::Linked,
            {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
@@ -124,7 +125,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     m_lines->clearLines();
     m_extras->setFields({});
     LoadLists();
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ClearAllControls(this);
     m_lines->clearLines();
     ResetForm();
@@ -185,7 +186,7 @@ void StockDocumentForm::buildLayout()
     LblNet->setMinimumWidth(ui::twips(1300));
     LblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {LblNet, findChild<QLabel*>(QStringLiteral("lblNet"))})
-        l->setVisible(m_kind.dispatchGrid.showsNet);
+        l->setVisible(m_lines->showsNet());
 }
 
 // The kind's captions, and the optional boxes it shows.
@@ -230,7 +231,13 @@ void StockDocumentForm::LoadLists()
 QList<int> StockDocumentForm::numberSeries(bool* failed) const
 {
     *failed = false;
-    return m_kind.gdnSeries ? GetGDNSeriesFilter(m_ctx, m_kind.docId, failed) : QList<int>{};
+    return sharesDispatchSeries() ? GetGDNSeriesFilter(m_ctx, m_kind.docId, failed) : QList<int>{};
+}
+
+bool StockDocumentForm::sharesDispatchSeries() const
+{
+    const DispatchSettings* dispatch = m_kind.section<DispatchSettings>();
+    return dispatch && dispatch->sharedSeries;
 }
 
 void StockDocumentForm::ResetForm()
@@ -263,7 +270,7 @@ void StockDocumentForm::SetTextLimits()
     txtDCNo->setMaxLength(m_kind.dcMaxLength > 0 ? m_kind.dcMaxLength : 32767); // QLineEdit's own bound
 }
 
-void StockDocumentForm::applyState(const QString& state)
+void StockDocumentForm::applyState(DocState state)
 {
     m_states.apply(state);
     // The boxes the kind has not stay hidden whatever the state shows.
@@ -273,7 +280,7 @@ void StockDocumentForm::applyState(const QString& state)
     txtDCNo->setVisible(h.dc);
     dtpDCDate->setVisible(h.dc);
     CboType->setVisible(h.type);
-    const bool entering = state == u"new" || state == u"editing" || state == u"linked";
+    const bool entering = state == DocState::New || state == DocState::Editing || state == DocState::Linked;
     m_lines->setViewMode(!entering);
     m_extras->setViewMode(!entering);
 }
@@ -297,7 +304,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         TxtDocPrefix->clear();
         ClearAllControls(this);
         m_lines->clearLines();
-        applyState(QStringLiteral("empty"));
+        applyState(DocState::Empty);
         ResetForm();
         return;
     }
@@ -313,7 +320,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         ShowDocument(found);
         return;
     }
-    if (m_kind.gdnSeries) {
+    if (sharesDispatchSeries()) {
         bool failed = false;
         const QList<int> others = GetOtherGDNDocFilter(m_ctx, m_kind.docId, &failed);
         const qint64 held = NumberHeldBy(m_ctx.year, m_ctx.newId, m_ctx.oldId, others, TxtDocPrefix->text(),
@@ -329,7 +336,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         m_series.close();
         const QString prefix = TxtDocPrefix->text();
         const QString number = QString::number(qint64(std::nearbyint(text::val(TxtDocNo->text()))));
-        applyState(QStringLiteral("new"));
+        applyState(DocState::New);
         ClearAllControls(this);
         ResetForm();
         m_lines->clearLines();
@@ -423,7 +430,7 @@ void StockDocumentForm::CmdEdit_Click()
     if (!editAllowed(&consumed))
         return;
     m_series.close();
-    applyState(QStringLiteral("editing"));
+    applyState(DocState::Editing);
     m_lines->hideEditors();
     // The date and party of a document a later one drew on stay as they are.
     for (QWidget* w : std::initializer_list<QWidget*>{DTPDate, TxtParty, CboParty})
@@ -511,7 +518,7 @@ bool StockDocumentForm::ShowDocument(qint64 spId)
     m_newMode = false;
     m_linked = d.sttsId == u"2";
     m_lines->setLinked(m_linked);
-    applyState(QStringLiteral("showing"));
+    applyState(DocState::Showing);
     toScreen(d);
     setWindowTitle(m_linked ? m_kind.linkedCaption : m_kind.caption);
     return true;
@@ -566,7 +573,7 @@ bool StockDocumentForm::SaveDocument()
     gSpId = doc.spId;
     if (m_kind.setsLastDocDate)
         gLastDocDate = doc.docDate;
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ClearAllControls(this);
     m_lines->clearLines();
     ResetForm();
@@ -587,7 +594,7 @@ void StockDocumentForm::CmdCancel_Click()
 {
     ClearAllControls(this);
     m_lines->clearLines();
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ResetForm();
     m_series.close();
     TxtDocPrefix->setFocus();

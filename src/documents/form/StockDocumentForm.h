@@ -73,7 +73,10 @@ public:
     bool blnLinked() const { return m_linked; }
     bool blnStrict() const { return m_strict; }
     QString strSttsId() const { return m_doc.sttsId; }
-    QString state() const { return m_states.current(); }
+    // The form's states: nothing shown, a stored document shown, a new one typed, a stored one
+    // edited, one drawn from a link typed.
+    enum class DocState { Empty, Showing, New, Editing, Linked };
+    DocState state() const { return m_states.current(); }
     bool blnBrowseOpen() const { return m_series.isOpen(); }
 
 public slots:
@@ -105,10 +108,11 @@ private:
     void buildLayout();
     void applyHeaderVariant();
     QList<int> numberSeries(bool* failed) const;
+    bool sharesDispatchSeries() const;
     void LoadLists();
     void ResetForm();
     void SetTextLimits();
-    void applyState(const QString& state);
+    void applyState(DocState state);
     void proposeNumber();
     void TxtDocNo_Validate(bool& cancel);
     void TxtParty_Validate(bool& cancel);
@@ -132,7 +136,7 @@ private:
     Books m_ctx;
     std::unique_ptr<DocumentLineGrid> m_lines;
     std::unique_ptr<DocumentExtraGrid> m_extras;
-    ui::StateTable m_states;
+    ui::StateTableOf<DocState> m_states;
     StockDocument m_doc;      // the ids and the row as read of the document on the screen
     bool m_newMode = false;   // blnNew
     bool m_saved = false;     // blnSaved

@@ -32,7 +32,7 @@ void StockDocumentForm::CmdLink_Click()
             setWindowTitle(m_kind.linkLoadedCaption);
             m_doc.sttsId = QStringLiteral("2");
             m_linked = true;
-            applyState(QStringLiteral("linked")); // date and party stay as drawn
+            applyState(DocState::Linked); // date and party stay as drawn
             m_lines->setLinked(true);
             m_lines->widget()->setFocus();
         }

@@ -29,6 +29,7 @@ DispatchGrid::DispatchGrid(QWidget* parent, const DocumentKindSettings& kind)
     , CboPack(new ui::GridComboEditor(this))
     , CboUnit(new ui::GridComboEditor(this))
     , m_kind(kind)
+    , m_grid(kind.section<DispatchSettings>() ? kind.section<DispatchSettings>()->grid : DispatchGridSettings{})
 {
     CboPack->setObjectName(QStringLiteral("CboPack"));
     productlines::wireGrid(
@@ -41,7 +42,7 @@ void DispatchGrid::SetupGrid()
 {
     using ui::ColumnEditor;
     using ui::EditorKeys;
-    const DispatchGridSettings& g = m_kind.dispatchGrid;
+    const DispatchGridSettings& g = m_grid;
     if (g.verdana) {
         QFont f = font();
         f.setFamily(QStringLiteral("Verdana"));
@@ -124,19 +125,19 @@ QList<StockLine> DispatchGrid::lines() const
         l.srNo = int(text::val(textMatrix(r, 0)));
         l.prdCode = textMatrix(r, ColCode);
         l.prdName = textMatrix(r, ColName);
-        l.artNo = text::val(textMatrix(r, ColPackNos));
-        l.packName = textMatrix(r, ColPack);
+        l.dispatch.artNo = text::val(textMatrix(r, ColPackNos));
+        l.dispatch.packName = textMatrix(r, ColPack);
         l.qty = text::val(textMatrix(r, ColQty));
         l.unitName = textMatrix(r, ColUnit);
         l.rate = text::val(textMatrix(r, ColRate));
         l.amount = text::val(textMatrix(r, ColAmount));
-        l.remark = textMatrix(r, ColRemark);
+        l.dispatch.remark = textMatrix(r, ColRemark);
         l.prdId = qint64(text::val(textMatrix(r, ColPrdId)));
         l.unitId = qint64(text::val(textMatrix(r, ColUnitId)));
-        l.packId = qint64(text::val(textMatrix(r, ColPackId)));
+        l.dispatch.packId = qint64(text::val(textMatrix(r, ColPackId)));
         l.sourceOfferId = qint64(text::val(textMatrix(r, ColSource)));
         l.linkBalance = text::val(textMatrix(r, ColBalance));
-        l.linkRate = text::val(textMatrix(r, ColLinkRate));
+        l.dispatch.linkRate = text::val(textMatrix(r, ColLinkRate));
         out << l;
     }
     return out;
@@ -152,21 +153,21 @@ void DispatchGrid::setLines(const QList<StockLine>& lines)
         setTextMatrix(r, 0, QString::number(r));
         setTextMatrix(r, ColCode, l.prdCode);
         setTextMatrix(r, ColName, l.prdName);
-        setTextMatrix(r, ColPackNos, l.artNo ? productlines::plainNumber(l.artNo) : QString());
-        setTextMatrix(r, ColPack, l.packName);
+        setTextMatrix(r, ColPackNos, l.dispatch.artNo ? productlines::plainNumber(l.dispatch.artNo) : QString());
+        setTextMatrix(r, ColPack, l.dispatch.packName);
         setTextMatrix(r, ColQty, productlines::plainNumber(l.qty));
         setTextMatrix(r, ColUnit, l.unitName);
         setTextMatrix(r, ColRate, twoDecimals(l.rate));
         // A line that brings no amount of its own shows quantity x rate.
         setTextMatrix(r, ColAmount, twoDecimals(l.amount ? l.amount : l.qty * l.rate));
-        setTextMatrix(r, ColRemark, l.remark);
+        setTextMatrix(r, ColRemark, l.dispatch.remark);
         setTextMatrix(r, ColPrdId, QString::number(l.prdId));
         setTextMatrix(r, ColUnitId, QString::number(l.unitId));
-        setTextMatrix(r, ColPackId, l.packId ? QString::number(l.packId) : QString());
+        setTextMatrix(r, ColPackId, l.dispatch.packId ? QString::number(l.dispatch.packId) : QString());
         // Only a line drawn from a link has its source and balance.
         setTextMatrix(r, ColSource, l.sourceOfferId ? QString::number(l.sourceOfferId) : QString());
         setTextMatrix(r, ColBalance, l.sourceOfferId ? productlines::plainNumber(l.linkBalance) : QString());
-        setTextMatrix(r, ColLinkRate, twoDecimals(l.linkRate ? l.linkRate : l.rate));
+        setTextMatrix(r, ColLinkRate, twoDecimals(l.dispatch.linkRate ? l.dispatch.linkRate : l.rate));
     }
     setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
     RecalcTotal();
@@ -197,48 +198,20 @@ void DispatchGrid::fillProduct(int row, const ProductForLine& p)
     setTextMatrix(row, ColUnit, p.unitName);
 }
 
-bool DispatchGrid::CommitProductCode(ui::GridCommit& c)
+// The product only: quantity, rate and amount stay as they were, unless it was found by its name.
+void DispatchGrid::productNamed(ui::GridCommit& c, const ProductForLine& p)
 {
-    if (c.text.isEmpty()) {
-        productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
-        return true;
-    }
-    const std::optional<ProductForLine> p = ProductByCode(m_files.masters, m_files.newId, c.text);
-    if (!p)
-        return false;
-    // The product and its unit only: quantity, rate and amount stay as they were.
-    fillProduct(c.row, *p);
-    setTextMatrix(c.row, ColName, p->name);
-    return true; // the code cell keeps the text as typed
-}
-
-bool DispatchGrid::CommitProductName(ui::GridCommit& c)
-{
-    if (c.text.isEmpty()) {
-        productlines::emptyName(*this, c, ColPrdId, [this](int row) { DeleteGridRow(row); });
-        return true;
-    }
-    const std::optional<ProductForLine> p = ProductByName(m_files.masters, m_files.newId, c.text);
-    if (!p)
-        return false;
-    fillProduct(c.row, *p);
-    setTextMatrix(c.row, ColCode, p->code);
-    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_kind.dispatchGrid.nameEnterQuantity
-                                                                     : QStringLiteral("1"));
+    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_grid.nameEnterQuantity : QStringLiteral("1"));
     // The party's sale rate on the note's date, else the general one.
     const LineContext ctx = context();
     db::Error e;
-    const double rate = GetProductRate(m_files, ctx.date, p->productId, ctx.partyId, 2, &e);
+    const double rate = GetProductRate(m_files, ctx.date, p.productId, ctx.partyId, 2, &e);
     if (e)
         ShowMessage(QStringLiteral("(Product rate) ") + e.description, MsgInformation,
                     QStringLiteral("Informative message"));
     setTextMatrix(c.row, ColRate, twoDecimals(rate));
     setTextMatrix(c.row, ColAmount, twoDecimals(text::val(textMatrix(c.row, ColRate))));
     RecalcTotal();
-    // The product found by its name is the line's, whichever list item the text matched.
-    c.listIndex = qMax(c.listIndex, 0);
-    c.itemData = p->productId;
-    return true; // the name cell keeps the text as typed
 }
 
 bool DispatchGrid::CommitPackNos(ui::GridCommit& c)
@@ -290,7 +263,7 @@ bool DispatchGrid::CommitUnit(ui::GridCommit& c)
 {
     if (!productlines::commitUnit(*this, c, ColUnit, ColUnitId, m_files.masters))
         return false;
-    const int to = m_kind.dispatchGrid.unitEnterColumn;
+    const int to = m_grid.unitEnterColumn;
     if (!c.text.isEmpty() && c.reason == ui::CommitReason::Enter && to > 0) {
         // Enter goes on to the kind's own column, not the next one.
         setTextMatrix(c.row, ColUnit, c.cellText);

@@ -4,9 +4,10 @@
 // Nos, quantity, rate, amount, remark), `CboPrd` (product name), `CboPack` (packing method) and
 // `CboUnit` (unit). A typed quantity is held against the stock on hand and, on a note drawn from a
 // link, against the line's balance; the amounts make the Net total. One class serves the six
-// kinds, told apart by their DispatchGridSettings.
+// kinds, told apart by the DispatchGridSettings of their dispatch section.
 
 #include "documents/form/productlines.h"
+#include "documents/gdn/dispatchsettings.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/kindsettings.h"
 #include "platform/db/connection.h"
@@ -34,7 +35,11 @@ public:
 
     // Where the look-ups and the stock test read: the masters file and the company whose products
     // they find, the year file and year, and the user asked for the password.
-    void setFiles(const Books& books) { m_files = books; }
+    void setFiles(const Books& books)
+    {
+        m_files = books;
+        setProductSource(books.masters, books.newId);
+    }
     // The product, unit and packing lists. A failed query leaves its list empty and is returned.
     db::Error LoadLists();
     // The stock-control setting (intStkCtrl) of a kind that follows it, read once.
@@ -46,12 +51,12 @@ public:
     QList<StockLine> lines() const override;
     void setLines(const QList<StockLine>& lines) override;
     void setContext(std::function<LineContext()> context) override { m_context = std::move(context); }
+    bool showsNet() const override { return m_grid.showsNet; }
 
     bool hasProduct(int row) const;
 
-    // The commit rule of each column, on the text typed (GridCommit::text); true accepts.
-    bool CommitProductCode(ui::GridCommit& c);
-    bool CommitProductName(ui::GridCommit& c);
+    // The commit rule of each column, on the text typed (GridCommit::text); true accepts. The
+    // code and the name are ProductLineGrid's.
     bool CommitPackNos(ui::GridCommit& c);
     bool CommitPack(ui::GridCommit& c);
     bool CommitIssueQty(ui::GridCommit& c);
@@ -62,19 +67,22 @@ public:
     // True when the row may be left; else says why.
     bool ValidateGridRow(int row);
     // Removes a line; the lines below move up, the numbers stay in order, the total follows.
-    void DeleteGridRow(int row);
+    void DeleteGridRow(int row) override;
     // The Net total of the amounts, written into the Net label with two decimals.
     void RecalcTotal();
 
 private:
     void SetupGrid();
     bool mayOpen(int row, int col);
-    void fillProduct(int row, const struct ProductForLine& p);
+    int productIdColumn() const override { return ColPrdId; }
+    void fillProduct(int row, const ProductForLine& p) override;
+    void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
     bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
     LineContext context() const;
     DispatchAmounts amounts(int row) const;
 
     DocumentKindSettings m_kind;
+    DispatchGridSettings m_grid; // the kind's, from its dispatch section
     Books m_files;
     std::function<LineContext()> m_context;
     QLabel* m_net = nullptr;

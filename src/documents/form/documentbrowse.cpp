@@ -64,7 +64,7 @@ void StockDocumentForm::noRecords()
     ShowMessage(QStringLiteral("No records"), MsgInformation, m_kind.searchTitle);
     ClearAllControls(this);
     m_lines->clearLines();
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ResetForm();
 }
 
@@ -123,7 +123,7 @@ void StockDocumentForm::CmdDelete_Click()
         return;
     ClearAllControls(this);
     m_lines->clearLines();
-    applyState(QStringLiteral("empty"));
+    applyState(DocState::Empty);
     ResetForm();
     TxtDocPrefix->setFocus();
     if (m_series.isOpen()) {

@@ -9,9 +9,9 @@
 void registerDocumentForms(const AddForm& add)
 {
     for (const DocumentKindSettings& kind : plainGrnKinds())
-        add(kind.formName, [kind](int) { return new StockDocumentForm(kind, MakeReceiptGrid); });
+        add({kind.formName, kind.docId}, [kind](int) { return new StockDocumentForm(kind, MakeReceiptGrid); });
     for (const DocumentKindSettings& kind : dispatchKinds())
-        add(kind.formName, [kind](int) {
+        add({kind.formName, kind.docId}, [kind](int) {
             return new StockDocumentForm(kind, [kind](QWidget* form) { return MakeDispatchGrid(form, kind); });
         });
 }

@@ -49,6 +49,8 @@ public:
     virtual void hideEditors() = 0;
     // Where the grid reads the form's date, party, document and link status.
     virtual void setContext(std::function<LineContext()> context) { (void)context; }
+    // The form shows its Net label (the total of the lines' amounts).
+    virtual bool showsNet() const { return false; }
 };
 
 class DocumentExtraGrid {

@@ -104,3 +104,34 @@ void deleteKey(ui::EntryGrid& grid, int& key, int prdIdCol, const DeleteRow& del
 }
 
 } // namespace productlines
+
+bool ProductLineGrid::CommitProductCode(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
+        return true;
+    }
+    const std::optional<ProductForLine> p = ProductByCode(m_productMasters, m_productCompany, c.text);
+    if (!p)
+        return false;
+    fillProduct(c.row, *p);
+    setTextMatrix(c.row, productlines::ColName, p->name);
+    return true;
+}
+
+bool ProductLineGrid::CommitProductName(ui::GridCommit& c)
+{
+    if (c.text.isEmpty()) {
+        productlines::emptyName(*this, c, productIdColumn(), [this](int row) { DeleteGridRow(row); });
+        return true;
+    }
+    const std::optional<ProductForLine> p = ProductByName(m_productMasters, m_productCompany, c.text);
+    if (!p)
+        return false;
+    fillProduct(c.row, *p);
+    setTextMatrix(c.row, productlines::ColCode, p->code);
+    productNamed(c, *p);
+    c.listIndex = qMax(c.listIndex, 0);
+    c.itemData = p->productId;
+    return true;
+}

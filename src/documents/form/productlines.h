@@ -48,8 +48,11 @@ void deleteKey(ui::EntryGrid& grid, int& key, int prdIdCol, const DeleteRow& del
 
 } // namespace productlines
 
-// A line grid of a stock-document form: the entry grid as the form sees it. A linked grid (lines
-// drawn from a link, strSttsId "2") keeps its products: code and name take no keys.
+struct ProductForLine;
+
+// A line grid of a stock-document form: the entry grid as the form sees it, and the commit rules
+// of its code and name columns. A linked grid (lines drawn from a link, strSttsId "2") keeps its
+// products: code and name take no keys.
 class ProductLineGrid : public ui::EntryGrid, public DocumentLineGrid {
 public:
     using ui::EntryGrid::EntryGrid;
@@ -62,6 +65,36 @@ public:
     void setCurrentRow(int row) override { setRow(row); }
     void hideEditors() override { abandonEdit(); }
 
+    // The code typed: the product of that code written into the line (the cell keeps the text as
+    // typed); emptied, the line goes unless it is the entry row.
+    bool CommitProductCode(ui::GridCommit& c);
+    // The name typed: the product of that name, whichever list item the text matched; emptied, the
+    // line loses its product and goes unless it is the entry row.
+    bool CommitProductName(ui::GridCommit& c);
+    // Removes a line; the lines below move up and keep their numbers in order.
+    virtual void DeleteGridRow(int row) = 0;
+
 protected:
+    // Where the product look-ups read: the masters file and the company whose products they find.
+    void setProductSource(const db::Connection& masters, int companyId)
+    {
+        m_productMasters = masters;
+        m_productCompany = companyId;
+    }
+    // The hidden column of the line's product id.
+    virtual int productIdColumn() const = 0;
+    // Writes the product found into the row: its id and unit and what else the grid keeps of it.
+    virtual void fillProduct(int row, const ProductForLine& p) = 0;
+    // After the product found by its name is written: what the grid adds (a quantity, a rate).
+    virtual void productNamed(ui::GridCommit& c, const ProductForLine& p)
+    {
+        (void)c;
+        (void)p;
+    }
+
     bool m_linked = false;
+
+private:
+    db::Connection m_productMasters;
+    int m_productCompany = 0;
 };

@@ -27,6 +27,7 @@ void ReceiptGrid::setMasters(const db::Connection& masters, int companyId)
 {
     m_masters = masters;
     m_companyId = companyId;
+    setProductSource(masters, companyId);
 }
 
 db::Error ReceiptGrid::LoadLists()
@@ -215,37 +216,6 @@ void ReceiptGrid::fillProduct(int row, const ProductForLine& p)
     setTextMatrix(row, ColDecimals, QString::number(p.decimals));
     setTextMatrix(row, ColUnitId, QString::number(p.unitId));
     setTextMatrix(row, ColUnit, p.unitName);
-}
-
-bool ReceiptGrid::CommitProductCode(ui::GridCommit& c)
-{
-    if (c.text.isEmpty()) {
-        productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
-        return true;
-    }
-    const std::optional<ProductForLine> p = ProductByCode(m_masters, m_companyId, c.text);
-    if (!p)
-        return false;
-    fillProduct(c.row, *p);
-    setTextMatrix(c.row, ColName, p->name);
-    return true; // the code cell keeps the text as typed
-}
-
-bool ReceiptGrid::CommitProductName(ui::GridCommit& c)
-{
-    if (c.text.isEmpty()) {
-        productlines::emptyName(*this, c, ColPrdId, [this](int row) { DeleteGridRow(row); });
-        return true;
-    }
-    const std::optional<ProductForLine> p = ProductByName(m_masters, m_companyId, c.text);
-    if (!p)
-        return false;
-    fillProduct(c.row, *p);
-    setTextMatrix(c.row, ColCode, p->code);
-    // The product found by its name is the line's, whichever list item the text matched.
-    c.listIndex = qMax(c.listIndex, 0);
-    c.itemData = p->productId;
-    return true; // the name cell keeps the text as typed
 }
 
 bool ReceiptGrid::CommitUnit(ui::GridCommit& c)

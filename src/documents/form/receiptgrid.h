@@ -51,20 +51,19 @@ public:
 
     // The commit rule of a column, on the text typed (GridCommit::text); true accepts.
     bool CommitGridCell(ui::GridCommit& commit);
-    bool CommitProductCode(ui::GridCommit& commit);
-    bool CommitProductName(ui::GridCommit& commit);
     bool CommitUnit(ui::GridCommit& commit);
     // True when the row may be left; else says why.
     bool ValidateGridRow(int row);
     // Removes a line; the lines below move up and keep their numbers in order.
-    void DeleteGridRow(int row);
+    void DeleteGridRow(int row) override;
     // The document's total; the receipt kinds have none. Called after each quantity commit, a
     // removed line and lines loaded.
     virtual void RecalcTotal() {}
 
 private:
     bool mayOpen(int row, int col);
-    void fillProduct(int row, const struct ProductForLine& p);
+    int productIdColumn() const override { return ColPrdId; }
+    void fillProduct(int row, const ProductForLine& p) override;
     void writeQuantities(int row, int col, const ReceiptQuantities& before, const ReceiptQuantities& q);
 
     db::Connection m_masters;

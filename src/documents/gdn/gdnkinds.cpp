@@ -1,5 +1,8 @@
 #include "documents/gdn/gdnkinds.h"
 
+#include "documents/store/dispatchrules.h"
+#include "documents/store/stockwriter.h"
+
 namespace {
 
 enum class Screen { Rejection, ProcessReturn, Plain };
@@ -52,6 +55,19 @@ HeaderVariant header(Screen screen)
     return h;
 }
 
+// Every kind's steps, and the stock a dispatch note issues tested once the number and the rows as
+// read are checked, before anything is written.
+std::shared_ptr<const WriterSteps> dispatchWriterSteps()
+{
+    static const std::shared_ptr<const WriterSteps> steps = [] {
+        WriterSteps s = StockWriterSteps();
+        s.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
+                      [](StockSave& save) { return CheckIssuedStock(save.doc, save.ctx, save.decimals); });
+        return std::make_shared<const WriterSteps>(std::move(s));
+    }();
+    return steps;
+}
+
 // `linkGap`: the blanks before "(Linked)" in the stored linked caption.
 DocumentKindSettings gdn(const char* form, int docId, const char* caption, Screen screen, int linkGap)
 {
@@ -73,7 +89,6 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.deleteQuestion = QStringLiteral("Are you sure to delete this DC?");
     s.deleteAsksPassword = true;
     s.editPasswordLast = true;
-    s.gdnSeries = true;
     s.transportMaxLength = 50;
     s.dcMaxLength = 0;
     s.docNoTakesDotAndSlash = false;
@@ -85,39 +100,58 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.rules.strictPacking = true;
     s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
     s.rules.strictBoxes = strictBoxes(screen);
+    s.rules.writerSteps = dispatchWriterSteps();
+    s.sections.set(DispatchSettings{});
+    return s;
+}
+
+// The kind with its dispatch section changed as `change` says.
+template <class Change>
+DocumentKindSettings withGrid(DocumentKindSettings s, Change change)
+{
+    DispatchSettings d = *s.section<DispatchSettings>();
+    change(d.grid);
+    s.sections.set(d);
     return s;
 }
 
 QList<DocumentKindSettings> makeKinds()
 {
     // The rejection notes go from the unit to the remark; the others back to the code.
-    DocumentKindSettings rej = gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3);
-    rej.dispatchGrid.unitEnterColumn = 9;
-    DocumentKindSettings lineRej = gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3);
-    lineRej.dispatchGrid.unitEnterColumn = 9;
-    DocumentKindSettings prRet = gdn("frmGDNPrRet", 173, "GDN - Process & Return", Screen::ProcessReturn, 1);
+    DocumentKindSettings rej = withGrid(gdn("frmGDNRej", 156, "REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
+                                        [](DispatchGridSettings& g) { g.unitEnterColumn = 9; });
+    DocumentKindSettings lineRej =
+        withGrid(gdn("frmGDNLineRej", 152, "LINE REJECTION GOODS DISPATCH NOTE", Screen::Rejection, 3),
+                 [](DispatchGridSettings& g) { g.unitEnterColumn = 9; });
+    DocumentKindSettings prRet = withGrid(gdn("frmGDNPrRet", 173, "GDN - Process & Return", Screen::ProcessReturn, 1),
+                                          [](DispatchGridSettings& g) {
+                                              g.hiddenColumns = {7, 8, 9};
+                                              g.unitEnterColumn = 1;
+                                          });
     prRet.setsLastDocDate = true;
     prRet.presetsDates = true;
-    prRet.dispatchGrid.hiddenColumns = {7, 8, 9};
-    prRet.dispatchGrid.unitEnterColumn = 1;
     prRet.rules.issueStock = IssueStock::BySetting;
-    DocumentKindSettings charge = gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3);
+    DocumentKindSettings charge = withGrid(gdn("frmGDNCharge", 157, "CHARGEABLE GOODS DISPATCH NOTE", Screen::Plain, 3),
+                                           [](DispatchGridSettings& g) {
+                                               g.hiddenColumns = {};
+                                               g.codeWidth = 23;
+                                               g.verdana = true;
+                                               g.showsNet = true;
+                                           });
     charge.rules.keepsRates = true;
     charge.rules.stockLineUnit = false;
     charge.rules.amountRule = true;
-    charge.dispatchGrid.hiddenColumns = {};
-    charge.dispatchGrid.codeWidth = 23;
-    charge.dispatchGrid.verdana = true;
-    charge.dispatchGrid.showsNet = true;
     charge.header.invoiceSelectsOnFocus = true;
-    DocumentKindSettings ret = gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1);
+    DocumentKindSettings ret = withGrid(gdn("frmGDNReturn", 158, "GDN - Returnable", Screen::Plain, 1),
+                                        [](DispatchGridSettings& g) { g.unitEnterColumn = 1; });
     ret.partiesOfYear = true;
     ret.linkLoadedCaption = QStringLiteral("GDN - Returnable (Linked)");
-    ret.dispatchGrid.unitEnterColumn = 1;
-    DocumentKindSettings onLoan = gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3);
-    onLoan.dispatchGrid.hiddenColumns = {7, 8, 9};
-    onLoan.dispatchGrid.unitEnterColumn = 1;
-    onLoan.dispatchGrid.nameEnterQuantity = QStringLiteral("1.00");
+    DocumentKindSettings onLoan = withGrid(gdn("frmGDNOnLoan", 159, "ON LOAN GOODS DISPATCH NOTE", Screen::Plain, 3),
+                                           [](DispatchGridSettings& g) {
+                                               g.hiddenColumns = {7, 8, 9};
+                                               g.unitEnterColumn = 1;
+                                               g.nameEnterQuantity = QStringLiteral("1.00");
+                                           });
     return {rej, lineRej, prRet, charge, ret, onLoan};
 }
 

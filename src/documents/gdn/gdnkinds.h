@@ -2,6 +2,7 @@
 // The six goods-dispatch kinds: rejection, line rejection, process return, chargeable, returnable,
 // on loan.
 
+#include "documents/gdn/dispatchsettings.h"
 #include "documents/store/kindsettings.h"
 
 #include <QList>

@@ -5,6 +5,9 @@
 
 #include <QList>
 #include <QString>
+#include <map>
+#include <memory>
+#include <typeindex>
 
 // A header box the strict switch demands, with the message that names it.
 struct StrictBox {
@@ -15,6 +18,8 @@ struct StrictBox {
 // What a dispatch note's quantity above the stock on hand meets: nothing is tested (receipts), it
 // is refused, or it follows the company's stock-control setting (1 refuses, 2 asks, else nothing).
 enum class IssueStock { Untested, Refused, BySetting };
+
+class WriterSteps; // stockwriter.h
 
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
@@ -35,6 +40,8 @@ struct KindRules {
         {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
         {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
         {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
+    // The save's writer steps; none: every kind's (StockWriterSteps).
+    std::shared_ptr<const WriterSteps> writerSteps;
 };
 
 // Caption and visibility of the header's optional boxes.
@@ -51,24 +58,34 @@ struct HeaderVariant {
     bool dcSelectsOnFocus = true;
 };
 
-// The dispatch line grid of a kind: what its six kinds do differently.
-struct DispatchGridSettings {
-    QList<int> hiddenColumns = {7, 8}; // besides the ids (10 to 15): rate and amount, remark
-    int codeWidth = 25;                // characters of the code column's caption, blanks included
-    bool verdana = false;              // the grid's font (and its text editor's)
-    int unitEnterColumn = 0;           // where Enter in the unit list moves; 0 the next column
-    QString nameEnterQuantity = QStringLiteral("1"); // the quantity Enter in the product list writes
-    bool showsNet = false;             // the Net label is shown (the total is kept always)
-};
-
 // Which header boxes Load From Link fills from the source of the first line drawn, and how the
 // lines are drawn: the receipts' way, or one of the dispatch notes' three.
 enum class LinkCopy { Receipt, DispatchRejection, DispatchPlain, DispatchProcessReturn };
 
+// The knobs of the families of kinds, each in a struct of its family's own (DispatchSettings ...),
+// found by their type: a family adds its section without adding a field to the common record.
+class KindSections {
+public:
+    template <class Section>
+    void set(Section section)
+    {
+        m_sections[std::type_index(typeid(Section))] = std::make_shared<const Section>(std::move(section));
+    }
+    // The family's section; nullptr for a kind of another family.
+    template <class Section>
+    const Section* get() const
+    {
+        const auto it = m_sections.find(std::type_index(typeid(Section)));
+        return it == m_sections.end() ? nullptr : static_cast<const Section*>(it->second.get());
+    }
+
+private:
+    std::map<std::type_index, std::shared_ptr<const void>> m_sections;
+};
+
 struct DocumentKindSettings {
     QString formName;          // the window's name: "frmGRNVendor"
     int docId = 0;             // the kind written to SP, SF1, LnkNew1, LnkTrn1 and read everywhere
-    bool gdnSeries = false;    // numbered over the company's shared dispatch series when GDNSr lists it
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
     bool presetsDates = false;     // an emptied form presets its dates from the last document date
     // A save sets the last document date that forms presetting their dates propose; few kinds do.
@@ -80,7 +97,6 @@ struct DocumentKindSettings {
     QString savePrintCaption = QStringLiteral("S&ave && Print");
     HeaderVariant header;
     KindRules rules;
-    DispatchGridSettings dispatchGrid;
     QString caption;           // "Vendor Return GRN"
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"
@@ -96,4 +112,8 @@ struct DocumentKindSettings {
     QString deleteQuestion = QStringLiteral("Are you sure to delete the GRN?");
     bool deleteAsksPassword = false;
     bool editPasswordLast = false; // Edit asks the password after the links' check, not before
+    // The family's own knobs: `sections.get<DispatchSettings>()` and the like.
+    KindSections sections;
+    template <class Section>
+    const Section* section() const { return sections.get<Section>(); }
 };

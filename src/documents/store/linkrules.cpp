@@ -229,7 +229,7 @@ QList<StockLine> LinkedDispatchLines(const db::Connection& masters, const QList<
         double rate = text::val(FormatDecimal(r.rate, 0));
         if (rate == 0)
             rate = 1;
-        l.rate = l.linkRate = rate;
+        l.rate = l.dispatch.linkRate = rate;
         l.amount = text::val(FormatDecimal(l.qty * rate, 0));
         out << l;
     }

@@ -10,6 +10,17 @@
 #include <QList>
 #include <QString>
 
+// What a dispatch line carries besides the common figures (its quantity is the line's `qty`):
+// packing and remark as typed, and the rate it was drawn or stored with.
+struct DispatchLine {
+    double linkRate = 0;       // a changed rate asks a remark
+    double artNo = 0;          // Pack Nos, its leading number
+    qint64 packId = 0;         // PackMst.TypeId
+    QString packName;          // shown only
+    QString remark;            // PrdExt3
+    bool operator==(const DispatchLine&) const = default;
+};
+
 // One line of the line grid (its columns in brackets).
 struct StockLine {
     int srNo = 0;              // (0) serial number, 1, 2, 3 ... in grid order
@@ -25,14 +36,10 @@ struct StockLine {
     qint64 sourceOfferId = 0;  // (10) LnkNew1Id a line drawn from a link came from; 0 otherwise
     double linkBalance = 0;    // (11) pending quantity of that offer when it was drawn
     int decimals = 0;          // (12) the product's quantity decimals (third character of PrdExt1)
-    // Dispatch lines: the quantity is `qty`; rate, packing and remark as typed.
+    // A line with a rate: the rate and the amount as typed.
     double rate = 0;
     double amount = 0;         // the amount the grid shows: qty x rate, or as typed (rate the quotient)
-    double linkRate = 0;       // the rate the line was drawn or stored with; a changed rate asks a remark
-    double artNo = 0;          // Pack Nos, its leading number
-    qint64 packId = 0;         // PackMst.TypeId
-    QString packName;          // shown only
-    QString remark;            // PrdExt3
+    DispatchLine dispatch;     // a dispatch line's own; empty on the lines of other kinds
     bool operator==(const StockLine&) const = default;
 };
 

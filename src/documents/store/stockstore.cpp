@@ -1,4 +1,5 @@
 #include "documents/store/stockstore.h"
+#include "documents/store/stockwriter.h"
 
 #include "core/dates.h"
 #include "core/messages.h"
@@ -25,86 +26,6 @@ QVariant isoOrNull(const QDate& d) { return d.isValid() ? QVariant(text::toIso(d
 // The number typed, as a whole number (a half to the even neighbour).
 qint64 wholeNumber(const QString& typed) { return qint64(std::nearbyint(text::val(typed))); }
 
-// Keys as the table's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
-// maximum is read once per table and counted on from there.
-class Keys {
-public:
-    explicit Keys(const db::Connection& cn) : m_cn(cn) {}
-    // 0 when the maximum could not be read (`error` set).
-    qint64 next(const QString& table, const QString& keyColumn, db::Error* error)
-    {
-        auto it = m_last.find(table);
-        if (it == m_last.end()) {
-            const QVariant max = m_cn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn, table), {}, error);
-            if (error->isSet())
-                return 0;
-            it = m_last.insert(table, max.isNull() || !max.isValid() ? 0 : max.toLongLong());
-        }
-        return ++*it;
-    }
-
-private:
-    db::Connection m_cn;
-    QHash<QString, qint64> m_last;
-};
-
-// Runs the writes of one save: the first failure is kept and every later call does nothing.
-class Writer {
-public:
-    explicit Writer(const db::Connection& cn) : m_cn(cn), m_keys(cn) {}
-    bool ok() const { return !m_error.isSet(); }
-    const db::Error& error() const { return m_error; }
-
-    void exec(const QString& sql, const db::Params& params)
-    {
-        if (ok())
-            m_cn.exec(sql, params, &m_error);
-    }
-    // Inserts with the columns named and their values, in that order.
-    void insert(const QString& table, const QStringList& columns, const db::Params& values)
-    {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), values);
-    }
-    void update(const QString& table, const QStringList& columns, db::Params values, const QString& keyColumn,
-                qint64 key)
-    {
-        QStringList sets;
-        for (const QString& c : columns)
-            sets << c + QStringLiteral(" = ?");
-        values << key;
-        exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), keyColumn), values);
-    }
-    // A key that could not be read aborts (0 is never written).
-    qint64 key(const QString& table, const QString& keyColumn)
-    {
-        if (!ok())
-            return 0;
-        const qint64 k = m_keys.next(table, keyColumn, &m_error);
-        if (k <= 0 && !m_error.isSet())
-            m_error = {-1, QStringLiteral("No key could be taken for %1.").arg(table)};
-        return k;
-    }
-    QVariant scalar(const QString& sql, const db::Params& params)
-    {
-        if (!ok())
-            return {};
-        return m_cn.scalar(sql, params, &m_error);
-    }
-    void fail(const db::Error& e)
-    {
-        if (ok())
-            m_error = e;
-    }
-
-private:
-    db::Connection m_cn;
-    Keys m_keys;
-    db::Error m_error;
-};
-
 qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 
 // Every value of a document's lines and extra-field rows, to tell whether they changed since read.
@@ -122,35 +43,38 @@ QVariantList linesOf(const db::Connection& year, qint64 spId, db::Error* error)
     return values;
 }
 
-const QStringList kSpColumns = {
-    QStringLiteral("NewID"), QStringLiteral("OldId"), QStringLiteral("LocId"), QStringLiteral("SManId"),
-    QStringLiteral("GdnId"), QStringLiteral("IdMark1"), QStringLiteral("IdMark2"), QStringLiteral("DocId"),
-    QStringLiteral("DocDate"), QStringLiteral("Grp1Id"), QStringLiteral("Act1Id"), QStringLiteral("Grp2Id"),
-    QStringLiteral("Act2Id"), QStringLiteral("CNTId"), QStringLiteral("CustId"), QStringLiteral("NatRmvId"),
-    QStringLiteral("CatId"), QStringLiteral("DueDays"), QStringLiteral("DCNo"), QStringLiteral("DCDate"),
-    QStringLiteral("PONo"), QStringLiteral("PODate"), QStringLiteral("DispThrough"), QStringLiteral("DispDocNo"),
-    QStringLiteral("DispDocDate"), QStringLiteral("Destination"), QStringLiteral("TermsDelevary"),
-    QStringLiteral("BillNo"), QStringLiteral("BillDate"), QStringLiteral("DiscRate"), QStringLiteral("DiscVal"),
-    QStringLiteral("STaxType"), QStringLiteral("STaxRate"), QStringLiteral("STaxVal"), QStringLiteral("SurRate"),
-    QStringLiteral("SurVal"), QStringLiteral("TOTRate"), QStringLiteral("TOTVal"), QStringLiteral("AddOthRate"),
-    QStringLiteral("AddOthVal"), QStringLiteral("LessOthRate"), QStringLiteral("LessOthVal"),
-    QStringLiteral("RoundUp"), QStringLiteral("AmtRct"), QStringLiteral("IssDate"), QStringLiteral("IssTime"),
-    QStringLiteral("RemvDate"), QStringLiteral("RemvTime"), QStringLiteral("DocRmk"), QStringLiteral("File1Id"),
-    QStringLiteral("VehNo"), QStringLiteral("LRNo"), QStringLiteral("LRDate"), QStringLiteral("FreightType"),
-    QStringLiteral("FreightVal"), QStringLiteral("TPTName"), QStringLiteral("LinkId"), QStringLiteral("SttsId"),
-    QStringLiteral("UpStk"), QStringLiteral("DCGRN"), QStringLiteral("PackChrgRate"), QStringLiteral("PackChrgVal"),
-    QStringLiteral("ExcRate"), QStringLiteral("ExcVal"), QStringLiteral("TransIns"), QStringLiteral("UserId")};
-
-db::Params spValues(const StockDocument& d, const Books& c, qint64 grpId)
+// The SP row's columns but its key and number.
+db::Columns spRow(const StockDocument& d, const Books& c, qint64 grpId)
 {
     const QVariant today = text::toIso(c.today);
     const QString none;
-    return {c.newId, c.oldId, c.locId, 0, 0, none, none, d.docId, isoOrNull(d.docDate), grpId, d.partyId, 6, 2,
-            0, 0, 0, 0, none, d.dcNo, isoOrNull(d.dcDate), d.poNo, isoOrNull(d.poDate), none, none, today, none,
-            none, d.rules.keepsBill ? d.billNo : none, d.rules.keepsBill ? isoOrNull(d.billDate) : today, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, today, d.issTime, today,
-            QStringLiteral("00:00"), d.docRmk, 0, d.vehNo, d.lrNo, isoOrNull(d.lrDate), none, 0, d.tptName, 0,
-            d.sttsId, QStringLiteral("1"), 0, 0, 0, 0, 0, 0, c.userId};
+    return {{QStringLiteral("NewID"), c.newId}, {QStringLiteral("OldId"), c.oldId}, {QStringLiteral("LocId"), c.locId},
+            {QStringLiteral("SManId"), 0}, {QStringLiteral("GdnId"), 0}, {QStringLiteral("IdMark1"), none},
+            {QStringLiteral("IdMark2"), none}, {QStringLiteral("DocId"), d.docId},
+            {QStringLiteral("DocDate"), isoOrNull(d.docDate)}, {QStringLiteral("Grp1Id"), grpId},
+            {QStringLiteral("Act1Id"), d.partyId}, {QStringLiteral("Grp2Id"), 6}, {QStringLiteral("Act2Id"), 2},
+            {QStringLiteral("CNTId"), 0}, {QStringLiteral("CustId"), 0}, {QStringLiteral("NatRmvId"), 0},
+            {QStringLiteral("CatId"), 0}, {QStringLiteral("DueDays"), none}, {QStringLiteral("DCNo"), d.dcNo},
+            {QStringLiteral("DCDate"), isoOrNull(d.dcDate)}, {QStringLiteral("PONo"), d.poNo},
+            {QStringLiteral("PODate"), isoOrNull(d.poDate)}, {QStringLiteral("DispThrough"), none},
+            {QStringLiteral("DispDocNo"), none}, {QStringLiteral("DispDocDate"), today},
+            {QStringLiteral("Destination"), none}, {QStringLiteral("TermsDelevary"), none},
+            {QStringLiteral("BillNo"), d.rules.keepsBill ? d.billNo : none},
+            {QStringLiteral("BillDate"), d.rules.keepsBill ? isoOrNull(d.billDate) : today},
+            {QStringLiteral("DiscRate"), 0}, {QStringLiteral("DiscVal"), 0}, {QStringLiteral("STaxType"), 0},
+            {QStringLiteral("STaxRate"), 0}, {QStringLiteral("STaxVal"), 0}, {QStringLiteral("SurRate"), 0},
+            {QStringLiteral("SurVal"), 0}, {QStringLiteral("TOTRate"), 0}, {QStringLiteral("TOTVal"), 0},
+            {QStringLiteral("AddOthRate"), 0}, {QStringLiteral("AddOthVal"), 0}, {QStringLiteral("LessOthRate"), 0},
+            {QStringLiteral("LessOthVal"), 0}, {QStringLiteral("RoundUp"), 0}, {QStringLiteral("AmtRct"), 0},
+            {QStringLiteral("IssDate"), today}, {QStringLiteral("IssTime"), d.issTime},
+            {QStringLiteral("RemvDate"), today}, {QStringLiteral("RemvTime"), QStringLiteral("00:00")},
+            {QStringLiteral("DocRmk"), d.docRmk}, {QStringLiteral("File1Id"), 0}, {QStringLiteral("VehNo"), d.vehNo},
+            {QStringLiteral("LRNo"), d.lrNo}, {QStringLiteral("LRDate"), isoOrNull(d.lrDate)},
+            {QStringLiteral("FreightType"), none}, {QStringLiteral("FreightVal"), 0},
+            {QStringLiteral("TPTName"), d.tptName}, {QStringLiteral("LinkId"), 0}, {QStringLiteral("SttsId"), d.sttsId},
+            {QStringLiteral("UpStk"), QStringLiteral("1")}, {QStringLiteral("DCGRN"), 0},
+            {QStringLiteral("PackChrgRate"), 0}, {QStringLiteral("PackChrgVal"), 0}, {QStringLiteral("ExcRate"), 0},
+            {QStringLiteral("ExcVal"), 0}, {QStringLiteral("TransIns"), 0}, {QStringLiteral("UserId"), c.userId}};
 }
 
 // The quantity that moves stock and is offered and consumed.
@@ -176,7 +100,7 @@ double netOf(const StockDocument& d)
 // An infinite or not-a-number figure is no number: the line is refused as one without a quantity.
 bool finiteFigures(const StockLine& l)
 {
-    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.rate, l.amount, l.linkRate, l.artNo})
+    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.rate, l.amount, l.dispatch.linkRate, l.dispatch.artNo})
         if (!std::isfinite(v))
             return false;
     return true;
@@ -348,9 +272,9 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
     for (int i = 0; i < doc.lines.size(); ++i) {
         const StockLine& l = doc.lines.at(i);
         const KindRules& k = doc.rules;
-        if (strict && k.strictPacking && l.artNo == 0)
+        if (strict && k.strictPacking && l.dispatch.artNo == 0)
             return refuse(QStringLiteral("Enter Packing Nos."), vM, QStringLiteral("Fg"), i + 1);
-        if (strict && k.strictPacking && l.packId == 0)
+        if (strict && k.strictPacking && l.dispatch.packId == 0)
             return refuse(QStringLiteral("Enter Packing Method."), vM, QStringLiteral("Fg"), i + 1);
         if (strict && l.unitId == 0)
             return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
@@ -376,270 +300,355 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
     return true;
 }
 
-SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx)
+namespace {
+
+// A new document: its key and number (the next of its series when another workstation took the
+// one proposed). An edit: the document as it was read, and its stored number.
+SaveResult checksStep(StockSave& s)
 {
-    if (!InTransaction(ctx.year))
-        return NoTransaction(kSaveError);
-    StockDocument d = doc; // the caller's copy changes only when everything is written
-    Writer w(ctx.year);
-    // A line whose product reads as 0 would be stock of nothing: the save stops.
-    for (const StockLine& l : d.lines)
-        if (l.prdId <= 0)
-            return ReportSaveError(kSaveError, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
-
-    // What the masters file tells, read in one snapshot: the records named, the party's group and
-    // the links whose base is the kind.
-    db::Transaction mastersRead(ctx.masters, db::Transaction::Deferred);
-    if (!mastersRead.active())
-        return ReportSaveError(kSaveError, mastersRead.error());
-    QHash<qint64, int> decimals;
-    if (const SaveResult named = checkRecordsNamed(d, ctx, &decimals); !named.saved())
-        return named;
-    db::Error me;
-    const qint64 grpId = AccountGroupId(ctx.masters, d.partyId, &me);
-    const QList<qint64> definitions = me ? QList<qint64>() : LinkDefinitionsFrom(ctx.masters, ctx.newId, d.docId, &me);
-    if (me)
-        return ReportSaveError(kSaveError, me);
-
-    qint64 number = 0;
+    StockDocument& d = s.doc;
+    const Books& ctx = s.ctx;
+    RowWriter& w = s.w;
     if (d.isNew) {
         d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
         d.sf1Id = d.mdlDefMId = d.lnkTrn1Id = 0;
-        // A number another workstation took since it was proposed: the next of the series.
-        number = wholeNumber(d.docNo);
+        s.number = wholeNumber(d.docNo);
         // Over the whole shared series when the kind has one: two kinds never store one number.
         db::Error e;
         const qint64 taken = NumberHeldBy(ctx.year, ctx.newId, ctx.oldId, d.series.isEmpty() ? QList<int>{d.docId} : d.series,
-                                          d.docPref, double(number), &e);
+                                          d.docPref, double(s.number), &e);
         if (e)
             w.fail(e);
         if (w.ok() && taken > 0) {
-            number = NextDocNo(ctx.year, ctx.newId, ctx.oldId, d.series, d.docId, d.docPref, &e);
+            s.number = NextDocNo(ctx.year, ctx.newId, ctx.oldId, d.series, d.docId, d.docPref, &e);
             if (e)
                 w.fail(e);
-            d.docNo = QString::number(number);
+            d.docNo = QString::number(s.number);
         }
         if (!w.ok())
-            return ReportSaveError(kSaveError, w.error());
-        if (number <= 0) {
+            return {};
+        if (s.number <= 0) {
             ShowMessage(QStringLiteral("Please enter the document number."), MsgInformation,
                         QStringLiteral("Validation message"));
             return SaveResult::refused(QStringLiteral("TxtDocNo"));
         }
-        if (const SaveResult stock = CheckIssuedStock(d, ctx, decimals); !stock.saved())
-            return stock;
-        w.insert(QStringLiteral("SP"),
-                 QStringList{QStringLiteral("SPId"), QStringLiteral("DocPref"), QStringLiteral("DocPrefKey"), QStringLiteral("DocNo")}
-                     + kSpColumns,
-                 db::Params{d.spId, d.docPref, DocPrefixKey(d.docPref), number} + spValues(d, ctx, grpId));
-    } else {
-        db::Error e;
-        const auto stored =
-            ctx.year.one(QStringLiteral("SELECT DocNo, DocDate, Act1Id FROM SP WHERE SPId = ?"), {d.spId}, &e);
+        return {};
+    }
+    db::Error e;
+    const auto stored = ctx.year.one(QStringLiteral("SELECT DocNo, DocDate, Act1Id FROM SP WHERE SPId = ?"), {d.spId}, &e);
+    if (e)
+        return ReportSaveError(kSaveError, e);
+    if (d.spId <= 0 || !stored) {
+        ShowMessage(QStringLiteral("Can't save. Somebody else has deleted this record."), MsgExclamation);
+        return SaveResult::refused();
+    }
+    if (!d.asRead.isEmpty()) {
+        const SaveResult same = CheckRowAsRead(ctx.year, d.asRead, kSaveError);
+        if (!same.saved())
+            return same;
+        // The header may read the same after another save of the same day; the lines tell.
+        const QVariantList lines = linesOf(ctx.year, d.spId, &e);
         if (e)
             return ReportSaveError(kSaveError, e);
-        if (d.spId <= 0 || !stored) {
-            ShowMessage(QStringLiteral("Can't save. Somebody else has deleted this record."), MsgExclamation);
-            return SaveResult::refused();
-        }
-        if (!d.asRead.isEmpty()) {
-            const SaveResult same = CheckRowAsRead(ctx.year, d.asRead, kSaveError);
-            if (!same.saved())
-                return same;
-            // The header may read the same after another save of the same day; the lines tell.
-            const QVariantList lines = linesOf(ctx.year, d.spId, &e);
-            if (e)
-                return ReportSaveError(kSaveError, e);
-            if (lines != d.linesAsRead)
-                return ReportRowChanged();
-        }
-        if (const SaveResult source = checkDrawnSource(d, ctx, *stored); !source.saved())
-            return source;
-        if (const SaveResult stock = CheckIssuedStock(d, ctx, decimals); !stock.saved())
-            return stock;
-        number = stored->toInt(QStringLiteral("DocNo"));
-        w.update(QStringLiteral("SP"), kSpColumns, spValues(d, ctx, grpId), QStringLiteral("SPId"), d.spId);
+        if (lines != d.linesAsRead)
+            return ReportRowChanged();
     }
+    if (const SaveResult source = checkDrawnSource(d, ctx, *stored); !source.saved())
+        return source;
+    s.number = stored->toInt(QStringLiteral("DocNo"));
+    return {};
+}
 
-    // Stock header.
-    const QStringList sf1Columns = {QStringLiteral("NewID"),  QStringLiteral("OldId"),   QStringLiteral("DocId"),
-                                    QStringLiteral("DocDate"), QStringLiteral("PartyId"), QStringLiteral("LocId"),
-                                    QStringLiteral("SManId"),  QStringLiteral("GdnId"),   QStringLiteral("SttsId"),
-                                    QStringLiteral("LinkId"),  QStringLiteral("UserId")};
-    const db::Params sf1Values = {ctx.newId, ctx.oldId, d.docId, isoOrNull(d.docDate), d.partyId, ctx.locId, 0, 0,
-                                  ctx.stockStatus, 0, ctx.userId};
+// The header SP and the stock header SF1.
+SaveResult headerStep(StockSave& s)
+{
+    StockDocument& d = s.doc;
+    const Books& ctx = s.ctx;
+    RowWriter& w = s.w;
+    if (d.isNew) {
+        db::Columns sp{{QStringLiteral("SPId"), d.spId},
+                       {QStringLiteral("DocPref"), d.docPref},
+                       {QStringLiteral("DocPrefKey"), DocPrefixKey(d.docPref)},
+                       {QStringLiteral("DocNo"), s.number}};
+        w.insert(QStringLiteral("SP"), sp.add(spRow(d, ctx, s.grpId)));
+    } else {
+        w.update(QStringLiteral("SP"), spRow(d, ctx, s.grpId), QStringLiteral("SPId"), d.spId);
+    }
+    const db::Columns sf1{{QStringLiteral("NewID"), ctx.newId},       {QStringLiteral("OldId"), ctx.oldId},
+                          {QStringLiteral("DocId"), d.docId},         {QStringLiteral("DocDate"), isoOrNull(d.docDate)},
+                          {QStringLiteral("PartyId"), d.partyId},     {QStringLiteral("LocId"), ctx.locId},
+                          {QStringLiteral("SManId"), 0},              {QStringLiteral("GdnId"), 0},
+                          {QStringLiteral("SttsId"), ctx.stockStatus}, {QStringLiteral("LinkId"), 0},
+                          {QStringLiteral("UserId"), ctx.userId}};
     if (d.sf1Id > 0 && idOf(w.scalar(QStringLiteral("SELECT SF1Id FROM SF1 WHERE SF1Id = ?"), {d.sf1Id})) > 0) {
-        w.update(QStringLiteral("SF1"), sf1Columns, sf1Values, QStringLiteral("SF1Id"), d.sf1Id);
+        w.update(QStringLiteral("SF1"), sf1, QStringLiteral("SF1Id"), d.sf1Id);
     } else {
         d.sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
-        w.insert(QStringLiteral("SF1"), QStringList{QStringLiteral("SF1Id"), QStringLiteral("DocPrefix"), QStringLiteral("DocNo")} + sf1Columns,
-                 db::Params{d.sf1Id, d.docPref, number} + sf1Values);
+        db::Columns row{{QStringLiteral("SF1Id"), d.sf1Id}, {QStringLiteral("DocPrefix"), d.docPref},
+                        {QStringLiteral("DocNo"), s.number}};
+        w.insert(QStringLiteral("SF1"), row.add(sf1));
     }
+    return {};
+}
 
-    // Offers: one per link whose base is the kind, rewritten in place, its lines written anew below.
-    // An offer of a link that no longer has this kind as base is left as it was.
+// Offers: one per link whose base is the kind, rewritten in place, its lines written anew by
+// "lines". An offer of a link that no longer has this kind as base is left as it was.
+SaveResult offersStep(StockSave& s)
+{
+    const StockDocument& d = s.doc;
+    const Books& ctx = s.ctx;
+    RowWriter& w = s.w;
     const QString today = text::toIso(ctx.today);
-    const QStringList offerColumns = {
-        QStringLiteral("NewID"),   QStringLiteral("OldId"),  QStringLiteral("AgQDefId"), QStringLiteral("LocId"),
-        QStringLiteral("DocType"), QStringLiteral("TrnId"),  QStringLiteral("SF1Id"),    QStringLiteral("DocId"),
-        QStringLiteral("DocPref"), QStringLiteral("DocNo"),  QStringLiteral("DocDate"),  QStringLiteral("GrpId"),
-        QStringLiteral("ActId"),   QStringLiteral("DocAmt"), QStringLiteral("LnkNew1Ext"), QStringLiteral("Carried"),
-        QStringLiteral("UserId"),  QStringLiteral("LnkNew1FrDt"), QStringLiteral("LnkNew1ToDt")};
-    QList<qint64> offers;
-    for (qint64 def : definitions) {
-        const db::Params values = {ctx.newId, ctx.oldId, def, ctx.locId, QStringLiteral("1"), d.spId, d.sf1Id,
-                                   d.docId, d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, netOf(d),
-                                   QString(), 0, ctx.userId, today, today};
+    for (qint64 def : s.definitions) {
+        const db::Columns row{
+            {QStringLiteral("NewID"), ctx.newId},       {QStringLiteral("OldId"), ctx.oldId},
+            {QStringLiteral("AgQDefId"), def},          {QStringLiteral("LocId"), ctx.locId},
+            {QStringLiteral("DocType"), QStringLiteral("1")}, {QStringLiteral("TrnId"), d.spId},
+            {QStringLiteral("SF1Id"), d.sf1Id},         {QStringLiteral("DocId"), d.docId},
+            {QStringLiteral("DocPref"), d.docPref},     {QStringLiteral("DocNo"), s.number},
+            {QStringLiteral("DocDate"), isoOrNull(d.docDate)}, {QStringLiteral("GrpId"), s.grpId},
+            {QStringLiteral("ActId"), d.partyId},       {QStringLiteral("DocAmt"), netOf(d)},
+            {QStringLiteral("LnkNew1Ext"), QString()},  {QStringLiteral("Carried"), 0},
+            {QStringLiteral("UserId"), ctx.userId},     {QStringLiteral("LnkNew1FrDt"), today},
+            {QStringLiteral("LnkNew1ToDt"), today}};
         qint64 offer = idOf(w.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = '1' "
                                                     "AND TrnId = ? AND NewId = ? AND OldId = ?"),
                                      {def, d.spId, ctx.newId, ctx.oldId}));
         if (offer > 0) {
-            w.update(QStringLiteral("LnkNew1"), offerColumns, values, QStringLiteral("LnkNew1Id"), offer);
+            w.update(QStringLiteral("LnkNew1"), row, QStringLiteral("LnkNew1Id"), offer);
         } else {
             offer = w.key(QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id"));
-            w.insert(QStringLiteral("LnkNew1"), QStringList{QStringLiteral("LnkNew1Id")} + offerColumns,
-                     db::Params{offer} + values);
+            w.insert(QStringLiteral("LnkNew1"), db::Columns{{QStringLiteral("LnkNew1Id"), offer}}.add(row));
         }
         w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
-        offers << offer;
+        s.offers << offer;
     }
+    return {};
+}
 
-    // Consumption head of a document drawn from a link.
-    const bool linked = d.sttsId == u"2";
-    if (linked) {
-        const QStringList headColumns = {
-            QStringLiteral("NewID"),   QStringLiteral("OldId"),  QStringLiteral("AgQDefId"), QStringLiteral("LocId"),
-            QStringLiteral("DocType"), QStringLiteral("TrnId"),  QStringLiteral("DocId"),    QStringLiteral("DocPref"),
-            QStringLiteral("DocNo"),   QStringLiteral("DocDate"), QStringLiteral("GrpId"),   QStringLiteral("ActId"),
-            QStringLiteral("DocAmt"),  QStringLiteral("LnkTrn1Ext"), QStringLiteral("Carried"), QStringLiteral("UserId")};
-        const db::Params values = {ctx.newId, ctx.oldId, d.agQDefId, ctx.locId, QStringLiteral("1"), d.spId, d.docId,
-                                   d.docPref, number, isoOrNull(d.docDate), grpId, d.partyId, netOf(d), QString(), 0,
-                                   ctx.userId};
+// The consumption head of a document drawn from a link, an edit's earlier draw taken back, and
+// what the lines draw checked against what their sources still offer.
+SaveResult consumptionStep(StockSave& s)
+{
+    StockDocument& d = s.doc;
+    const Books& ctx = s.ctx;
+    RowWriter& w = s.w;
+    if (s.linked()) {
+        const db::Columns row{
+            {QStringLiteral("NewID"), ctx.newId},   {QStringLiteral("OldId"), ctx.oldId},
+            {QStringLiteral("AgQDefId"), d.agQDefId}, {QStringLiteral("LocId"), ctx.locId},
+            {QStringLiteral("DocType"), QStringLiteral("1")}, {QStringLiteral("TrnId"), d.spId},
+            {QStringLiteral("DocId"), d.docId},     {QStringLiteral("DocPref"), d.docPref},
+            {QStringLiteral("DocNo"), s.number},    {QStringLiteral("DocDate"), isoOrNull(d.docDate)},
+            {QStringLiteral("GrpId"), s.grpId},     {QStringLiteral("ActId"), d.partyId},
+            {QStringLiteral("DocAmt"), netOf(d)},   {QStringLiteral("LnkTrn1Ext"), QString()},
+            {QStringLiteral("Carried"), 0},         {QStringLiteral("UserId"), ctx.userId}};
         if (d.lnkTrn1Id > 0
             && idOf(w.scalar(QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id})) > 0) {
-            w.update(QStringLiteral("LnkTrn1"), headColumns, values, QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id);
+            w.update(QStringLiteral("LnkTrn1"), row, QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id);
         } else {
             d.lnkTrn1Id = w.key(QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id"));
-            w.insert(QStringLiteral("LnkTrn1"), QStringList{QStringLiteral("LnkTrn1Id")} + headColumns,
-                     db::Params{d.lnkTrn1Id} + values);
+            w.insert(QStringLiteral("LnkTrn1"), db::Columns{{QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id}}.add(row));
         }
     }
+    // The earlier draw is written anew by "link lines"; until then it is offered again.
+    if (!d.isNew && d.lnkTrn1Id > 0) {
+        w.exec(QStringLiteral("DELETE FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id});
+        w.exec(QStringLiteral("DELETE FROM LnkTrn2 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id});
+    }
+    if (s.linked() && w.ok())
+        return checkLinkedQuantities(d, ctx);
+    return {};
+}
 
+// The lines, their stock lines and the lines of the document's offers.
+SaveResult linesStep(StockSave& s)
+{
+    const StockDocument& d = s.doc;
+    RowWriter& w = s.w;
     if (!d.isNew) {
         w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {d.spId});
         w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {d.sf1Id});
-        // The earlier draw is written anew below; until then it is offered again.
-        if (d.lnkTrn1Id > 0) {
-            w.exec(QStringLiteral("DELETE FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id});
-            w.exec(QStringLiteral("DELETE FROM LnkTrn2 WHERE LnkTrn1Id = ?"), {d.lnkTrn1Id});
-        }
     }
-    if (linked && w.ok()) {
-        const SaveResult checked = checkLinkedQuantities(d, ctx);
-        if (!checked.saved())
-            return checked;
+    for (int i = 0; i < d.lines.size() && w.ok(); ++i) {
+        const StockLine& l = d.lines.at(i);
+        const double moved = movingQty(l, d.rules);
+        const double rate = rateOf(l, d.rules);
+        w.insert(QStringLiteral("SPDet"),
+                 {{QStringLiteral("SPDetId"), w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId"))},
+                  {QStringLiteral("SPId"), d.spId}, {QStringLiteral("SrNo"), l.srNo}, {QStringLiteral("PrdId"), l.prdId},
+                  {QStringLiteral("Qty"), l.qty}, {QStringLiteral("UnitId"), l.unitId}, {QStringLiteral("Rate"), rate},
+                  {QStringLiteral("Disc1Rate"), 0}, {QStringLiteral("Disc1Val"), 0}, {QStringLiteral("Disc2Rate"), 0},
+                  {QStringLiteral("Disc2Val"), 0}, {QStringLiteral("ExRate"), 0}, {QStringLiteral("ExPUnit"), 0},
+                  {QStringLiteral("RgEntNo"), QString()}, {QStringLiteral("RgPgNo"), QString()},
+                  {QStringLiteral("PrdExt3"), l.dispatch.remark}, {QStringLiteral("PrdExt4"), QString()},
+                  {QStringLiteral("PrdExt5"), QString()}, {QStringLiteral("Qty1"), l.qty1}, {QStringLiteral("Qty2"), l.qty2},
+                  {QStringLiteral("Qty3"), l.qty3}, {QStringLiteral("Qty4"), 0}, {QStringLiteral("PackId"), l.dispatch.packId},
+                  {QStringLiteral("ArtNo"), l.dispatch.artNo}});
+        w.insert(QStringLiteral("SF2"),
+                 {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
+                  {QStringLiteral("SF1Id"), d.sf1Id}, {QStringLiteral("SrNo"), l.srNo}, {QStringLiteral("PrdId"), l.prdId},
+                  {QStringLiteral("Qty"), moved}, {QStringLiteral("UnitId"), d.rules.stockLineUnit ? l.unitId : 0},
+                  {QStringLiteral("Rate"), rate}});
+        for (qint64 offer : s.offers)
+            w.insert(QStringLiteral("LnkNew2"),
+                     {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
+                      {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), i + 1},
+                      {QStringLiteral("PrdId"), l.prdId}, {QStringLiteral("Qty"), moved}, {QStringLiteral("Rate"), rate},
+                      {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkNew2Ext"), l.dispatch.remark}});
     }
+    return {};
+}
 
-    // Lines, stock lines, offered lines and consumed lines.
+// What a linked document's lines drew: one LnkTrn2 per source offer (a copy of its LnkNew1 row)
+// and one LnkTrn3 per line.
+SaveResult linkLinesStep(StockSave& s)
+{
+    if (!s.linked())
+        return {};
+    const StockDocument& d = s.doc;
+    const Books& ctx = s.ctx;
+    RowWriter& w = s.w;
     QHash<qint64, qint64> sourceRows; // source offer -> its LnkTrn2 row in this save
     for (int i = 0; i < d.lines.size() && w.ok(); ++i) {
         const StockLine& l = d.lines.at(i);
-        const int r = i + 1;
-        const double moved = movingQty(l, d.rules);
-        const double rate = rateOf(l, d.rules);
-        const double amount = amountOf(l, d.rules);
-        w.insert(QStringLiteral("SPDet"),
-                 {QStringLiteral("SPDetId"), QStringLiteral("SPId"), QStringLiteral("SrNo"), QStringLiteral("PrdId"),
-                  QStringLiteral("Qty"), QStringLiteral("UnitId"), QStringLiteral("Rate"), QStringLiteral("Disc1Rate"),
-                  QStringLiteral("Disc1Val"), QStringLiteral("Disc2Rate"), QStringLiteral("Disc2Val"),
-                  QStringLiteral("ExRate"), QStringLiteral("ExPUnit"), QStringLiteral("RgEntNo"), QStringLiteral("RgPgNo"),
-                  QStringLiteral("PrdExt3"), QStringLiteral("PrdExt4"), QStringLiteral("PrdExt5"), QStringLiteral("Qty1"),
-                  QStringLiteral("Qty2"), QStringLiteral("Qty3"), QStringLiteral("Qty4"), QStringLiteral("PackId"),
-                  QStringLiteral("ArtNo")},
-                 {w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId")), d.spId, l.srNo, l.prdId, l.qty, l.unitId,
-                  rate, 0, 0, 0, 0, 0, 0, QString(), QString(), l.remark, QString(), QString(), l.qty1, l.qty2, l.qty3,
-                  0, l.packId, l.artNo});
-        w.insert(QStringLiteral("SF2"),
-                 {QStringLiteral("SF2Id"), QStringLiteral("SF1Id"), QStringLiteral("SrNo"), QStringLiteral("PrdId"),
-                  QStringLiteral("Qty"), QStringLiteral("UnitId"), QStringLiteral("Rate")},
-                 {w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id")), d.sf1Id, l.srNo, l.prdId, moved,
-                  d.rules.stockLineUnit ? l.unitId : 0, rate});
-        for (qint64 offer : offers)
-            w.insert(QStringLiteral("LnkNew2"),
-                     {QStringLiteral("LnkNew2Id"), QStringLiteral("LnkNew1Id"), QStringLiteral("SrNo"),
-                      QStringLiteral("PrdId"), QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Amt"),
-                      QStringLiteral("LnkNew2Ext")},
-                     {w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id")), offer, r, l.prdId, moved, rate, amount,
-                      l.remark});
-        if (!linked)
-            continue;
         qint64 source = sourceRows.value(l.sourceOfferId);
         if (source == 0) {
             db::Error e;
-            const auto src = w.ok() ? ctx.year.one(QStringLiteral("SELECT * FROM LnkNew1 WHERE LnkNew1Id = ?"),
-                                                   {l.sourceOfferId}, &e)
-                                    : std::nullopt;
-            if (e)
+            const auto src = ctx.year.one(QStringLiteral("SELECT * FROM LnkNew1 WHERE LnkNew1Id = ?"), {l.sourceOfferId}, &e);
+            if (e) {
                 w.fail(e);
-            if (!w.ok())
                 break;
+            }
             if (!src) {
                 ShowMessage(QStringLiteral("Can't Save. Some problem occured while saving."), MsgInformation,
                             QStringLiteral("Save Error"));
                 return SaveResult::refused();
             }
             source = w.key(QStringLiteral("LnkTrn2"), QStringLiteral("LnkTrn2Id"));
-            QStringList columns = {QStringLiteral("LnkTrn2Id"), QStringLiteral("LnkTrn1Id"), QStringLiteral("NewID"),
-                                   QStringLiteral("OldId")};
-            db::Params values = {source, d.lnkTrn1Id, ctx.newId, ctx.oldId};
+            db::Columns row{{QStringLiteral("LnkTrn2Id"), source},
+                            {QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id},
+                            {QStringLiteral("NewID"), ctx.newId},
+                            {QStringLiteral("OldId"), ctx.oldId}};
             for (const char* c : {"AgQDefId", "LocId", "DocType", "TrnId", "SF1Id", "DocId", "DocPref", "DocNo",
-                                  "DocDate", "GrpId", "ActId", "DocAmt"}) {
-                columns << QString::fromLatin1(c);
-                values << src->value(QString::fromLatin1(c));
-            }
-            columns << QStringLiteral("LnkTrn2Ext") << QStringLiteral("UserId");
-            values << QString() << src->value(QStringLiteral("UserId"));
-            w.insert(QStringLiteral("LnkTrn2"), columns, values);
+                                  "DocDate", "GrpId", "ActId", "DocAmt"})
+                row.add(QString::fromLatin1(c), src->value(QString::fromLatin1(c)));
+            row.add(QStringLiteral("LnkTrn2Ext"), QString()).add(QStringLiteral("UserId"), src->value(QStringLiteral("UserId")));
+            w.insert(QStringLiteral("LnkTrn2"), row);
             sourceRows.insert(l.sourceOfferId, source);
         }
         w.insert(QStringLiteral("LnkTrn3"),
-                 {QStringLiteral("LnkTrn3Id"), QStringLiteral("LnkTrn2Id"), QStringLiteral("LnkTrn1Id"),
-                  QStringLiteral("SrNo"), QStringLiteral("PrdId"), QStringLiteral("Qty"), QStringLiteral("Rate"),
-                  QStringLiteral("Amt"), QStringLiteral("LnkTrn3Ext")},
-                 {w.key(QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id")), source, d.lnkTrn1Id, r, l.prdId,
-                  moved, rate, amount, l.remark});
+                 {{QStringLiteral("LnkTrn3Id"), w.key(QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id"))},
+                  {QStringLiteral("LnkTrn2Id"), source}, {QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id},
+                  {QStringLiteral("SrNo"), i + 1}, {QStringLiteral("PrdId"), l.prdId},
+                  {QStringLiteral("Qty"), movingQty(l, d.rules)}, {QStringLiteral("Rate"), rateOf(l, d.rules)},
+                  {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkTrn3Ext"), l.dispatch.remark}});
     }
+    return {};
+}
 
-    // Extra fields, empty values included.
+// The kind's extra fields, empty values included.
+SaveResult extraFieldsStep(StockSave& s)
+{
+    const StockDocument& d = s.doc;
+    RowWriter& w = s.w;
     if (!d.isNew)
         w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SpId = ?"), {d.spId});
     for (const ExtraFieldValue& x : d.extras)
         w.insert(QStringLiteral("SpFldDet"),
-                 {QStringLiteral("SpFldDetId"), QStringLiteral("SPId"), QStringLiteral("SpFldDocType"),
-                  QStringLiteral("SPFldId"), QStringLiteral("SpFldVal")},
-                 {w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId")), d.spId, QStringLiteral("1"),
-                  x.fieldId, x.value});
+                 {{QStringLiteral("SpFldDetId"), w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"))},
+                  {QStringLiteral("SPId"), d.spId}, {QStringLiteral("SpFldDocType"), QStringLiteral("1")},
+                  {QStringLiteral("SPFldId"), x.fieldId}, {QStringLiteral("SpFldVal"), x.value}});
+    return {};
+}
 
-    // Engine tie.
-    const QStringList tieColumns = {
-        QStringLiteral("MdlId"),      QStringLiteral("MdlEntType"), QStringLiteral("MdlFrDate"),
-        QStringLiteral("MdlToDate"),  QStringLiteral("MdlFrTrnId"), QStringLiteral("MdlToTrnId"),
-        QStringLiteral("EngnId"),     QStringLiteral("EngnDat"),    QStringLiteral("EngnEntType"),
-        QStringLiteral("EngnFrTrnId"), QStringLiteral("EngnToTrnId")};
-    const db::Params tieValues = {19, QStringLiteral("1"), isoOrNull(d.docDate), isoOrNull(d.docDate), d.spId, d.spId, 2,
-                                  ctx.engnDat, QStringLiteral("1"), d.sf1Id, d.sf1Id};
+// The engine tie of the header and the stock header.
+SaveResult tiesStep(StockSave& s)
+{
+    StockDocument& d = s.doc;
+    RowWriter& w = s.w;
+    const db::Columns tie{{QStringLiteral("MdlId"), 19},
+                          {QStringLiteral("MdlEntType"), QStringLiteral("1")},
+                          {QStringLiteral("MdlFrDate"), isoOrNull(d.docDate)},
+                          {QStringLiteral("MdlToDate"), isoOrNull(d.docDate)},
+                          {QStringLiteral("MdlFrTrnId"), d.spId},
+                          {QStringLiteral("MdlToTrnId"), d.spId},
+                          {QStringLiteral("EngnId"), 2},
+                          {QStringLiteral("EngnDat"), s.ctx.engnDat},
+                          {QStringLiteral("EngnEntType"), QStringLiteral("1")},
+                          {QStringLiteral("EngnFrTrnId"), d.sf1Id},
+                          {QStringLiteral("EngnToTrnId"), d.sf1Id}};
     if (d.mdlDefMId > 0
         && idOf(w.scalar(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlDefMId = ?"), {d.mdlDefMId})) > 0) {
-        w.update(QStringLiteral("MdlsDefM"), tieColumns, tieValues, QStringLiteral("MdlDefMId"), d.mdlDefMId);
+        w.update(QStringLiteral("MdlsDefM"), tie, QStringLiteral("MdlDefMId"), d.mdlDefMId);
     } else {
         d.mdlDefMId = w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"));
-        w.insert(QStringLiteral("MdlsDefM"), QStringList{QStringLiteral("MdlDefMId")} + tieColumns,
-                 db::Params{d.mdlDefMId} + tieValues);
+        w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), d.mdlDefMId}}.add(tie));
     }
+    return {};
+}
 
-    if (!w.ok())
-        return ReportSaveError(kSaveError, w.error());
-    d.docNo = QString::number(number);
+WriterSteps makeStockWriterSteps()
+{
+    WriterSteps steps;
+    steps.add(QStringLiteral("checks"), checksStep)
+        .add(QStringLiteral("header"), headerStep)
+        .add(QStringLiteral("offers"), offersStep)
+        .add(QStringLiteral("consumption"), consumptionStep)
+        .add(QStringLiteral("lines"), linesStep)
+        .add(QStringLiteral("link lines"), linkLinesStep)
+        .add(QStringLiteral("extra fields"), extraFieldsStep)
+        .add(QStringLiteral("ties"), tiesStep);
+    return steps;
+}
+
+} // namespace
+
+const WriterSteps& StockWriterSteps()
+{
+    static const WriterSteps steps = makeStockWriterSteps();
+    return steps;
+}
+
+SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx)
+{
+    return SaveStockDocumentWith(doc, ctx, doc.rules.writerSteps ? *doc.rules.writerSteps : StockWriterSteps());
+}
+
+SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const WriterSteps& steps)
+{
+    if (!InTransaction(ctx.year))
+        return NoTransaction(kSaveError);
+    StockDocument d = doc; // the caller's copy changes only when everything is written
+    // A line whose product reads as 0 would be stock of nothing: the save stops.
+    for (const StockLine& l : d.lines)
+        if (l.prdId <= 0)
+            return ReportSaveError(kSaveError, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
+
+    RowWriter w(ctx.year);
+    StockSave s{d, ctx, w};
+    // What the masters file tells, read in one snapshot: the records named, the party's group and
+    // the links whose base is the kind.
+    db::Transaction mastersRead(ctx.masters, db::Transaction::Deferred);
+    if (!mastersRead.active())
+        return ReportSaveError(kSaveError, mastersRead.error());
+    if (const SaveResult named = checkRecordsNamed(d, ctx, &s.decimals); !named.saved())
+        return named;
+    db::Error me;
+    s.grpId = AccountGroupId(ctx.masters, d.partyId, &me);
+    if (!me)
+        s.definitions = LinkDefinitionsFrom(ctx.masters, ctx.newId, d.docId, &me);
+    if (me)
+        return ReportSaveError(kSaveError, me);
+
+    for (const WriterSteps::Step& step : steps.steps()) {
+        const SaveResult r = step.run(s);
+        if (!w.ok())
+            return ReportSaveError(kSaveError, w.error());
+        if (!r.saved())
+            return r;
+    }
+    d.docNo = QString::number(s.number);
     doc = d;
     return {};
 }
@@ -739,12 +748,12 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Er
         l.qty2 = r.toDouble(QStringLiteral("Qty2"));
         l.qty3 = r.toDouble(QStringLiteral("Qty3"));
         l.rate = r.toDouble(QStringLiteral("Rate"));
-        l.linkRate = l.rate;
+        l.dispatch.linkRate = l.rate;
         l.amount = text::roundHalfAway(l.qty * l.rate, 2);
-        l.packId = r.toInt(QStringLiteral("PackId"));
-        l.packName = packs.value(l.packId);
-        l.artNo = r.toDouble(QStringLiteral("ArtNo"));
-        l.remark = r.text(QStringLiteral("PrdExt3"));
+        l.dispatch.packId = r.toInt(QStringLiteral("PackId"));
+        l.dispatch.packName = packs.value(l.dispatch.packId);
+        l.dispatch.artNo = r.toDouble(QStringLiteral("ArtNo"));
+        l.dispatch.remark = r.text(QStringLiteral("PrdExt3"));
         const auto p = products.constFind(l.prdId);
         if (p != products.constEnd()) {
             l.prdCode = p->text(QStringLiteral("PrdCode"));
@@ -793,7 +802,7 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
         if (lines != doc.linesAsRead)
             return ReportRowChanged();
     }
-    Writer w(ctx.year);
+    RowWriter w(ctx.year);
     w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {doc.spId});
     w.exec(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {doc.spId});
     w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SPId = ?"), {doc.spId});

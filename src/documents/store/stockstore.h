@@ -30,7 +30,8 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
 // or party). A party, product or unit that is not in the masters refuses. A linked line taking
 // more than its source still offers (read again here; the document's own earlier draw counts as
 // offered), or a draw dated before its source, refuses the save; so does a dispatch line the
-// stock no longer covers where the kind refuses a short quantity (CheckIssuedStock). On
+// stock no longer covers where the kind refuses a short quantity (the dispatch kinds' writer step
+// "issued stock", CheckIssuedStock). The kind's writer steps (stockwriter.h) do the writing. On
 // Saved, `doc` holds the stored ids and number; on anything else the caller rolls back and keeps
 // its own copy of what was typed.
 SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx);

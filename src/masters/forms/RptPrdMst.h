@@ -2,7 +2,7 @@
 // "Product Master Report": the company's product groups, sub groups and products.
 
 #include "core/globals.h"
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptPrdMst : public ReportDialogOf<ui::FormDialog> {
 public:

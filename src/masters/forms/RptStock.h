@@ -2,7 +2,7 @@
 // "Report View": prints the opening stock (85), or a shortage (82) or excess (83) document.
 
 #include "core/globals.h"
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptStock : public ReportDialogOf<ui::FormDialog> {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // "Term Master Report": the user list, shown by the user master's Print.
 
 #include "core/globals.h"
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptTermMst : public ReportDialogOf<ui::FormDialog> {
 public:

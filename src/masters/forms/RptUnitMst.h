@@ -2,7 +2,7 @@
 // "Unit Master Report": the unit list (a child window of the main window).
 
 #include "core/globals.h"
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptUnitMst : public ReportDialogOf<ui::Form> {
 public:

@@ -3,7 +3,7 @@
 // kind.
 
 #include "core/globals.h"
-#include "masters/forms/reportdialog.h"
+#include "reports/common/forms/reportdialog.h"
 
 class RptWIPBill : public ReportDialogOf<ui::FormDialog> {
 public:

@@ -5,8 +5,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 #include <cmath>
 #include <deque>
@@ -103,12 +101,6 @@ void drawLine(QPainter& p, const OutLine& line, double y, double left, double wi
         const Qt::Alignment h = c.align == Align::Right ? Qt::AlignRight : c.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         p.drawText(box, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, t);
     }
-}
-
-PrintDialogRunner& dialogRunner()
-{
-    static PrintDialogRunner runner;
-    return runner;
 }
 
 } // namespace
@@ -219,62 +211,6 @@ bool exportDocument(const Document& doc, const QString& fileName, FileType type,
     if (!file.commit()) {
         if (error)
             *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool printDocument(const Document& doc, QPrinter& printer, const ProgressFn& progress)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(doc.page));
-    int from = printer.fromPage(), to = printer.toPage();
-    if (from <= 0 || to <= 0) {
-        from = 1;
-        to = doc.pageCount();
-    }
-    from = std::clamp(from, 1, std::max(1, doc.pageCount()));
-    to = std::clamp(to, from, std::max(1, doc.pageCount()));
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        paintPage(p, doc, i - 1, printer.resolution());
-        if (progress && !progress(QStringLiteral("Printing"), i - from + 1, to - from + 1)) {
-            printer.abort();
-            return false;
-        }
-    }
-    return p.end();
-}
-
-void setPrintDialogRunner(PrintDialogRunner runner)
-{
-    dialogRunner() = std::move(runner);
-}
-
-bool printWithDialog(const Document& doc, QWidget* parent, QString* error, const ProgressFn& progress)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayout(doc.page));
-    printer.setDocName(doc.title);
-    printer.setFromTo(0, 0);
-    bool accepted = false;
-    if (dialogRunner()) {
-        accepted = dialogRunner()(printer, parent);
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setMinMax(1, std::max(1, doc.pageCount()));
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        accepted = dialog.exec() == QDialog::Accepted;
-    }
-    if (!accepted)
-        return true;
-    if (!printDocument(doc, printer, progress)) {
-        if (error)
-            *error = QStringLiteral("The report could not be printed.");
         return false;
     }
     return true;

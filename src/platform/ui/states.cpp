@@ -78,7 +78,12 @@ bool isLocked(const QWidget* control)
 }
 
 StateTable::StateTable(QWidget* form, std::initializer_list<std::pair<QString, State>> states)
-    : m_form(form), m_states(states)
+    : StateTable(form, QList<std::pair<QString, State>>(states))
+{
+}
+
+StateTable::StateTable(QWidget* form, QList<std::pair<QString, State>> states)
+    : m_form(form), m_states(std::move(states))
 {
     for (const auto& [name, s] : m_states)
         for (const QStringList* list : {&s.enabled, &s.hidden, &s.locked})

@@ -92,7 +92,7 @@ TEST_F(GrnBrowse, TheButtonsStepThroughTheSeriesOfThePrefixTypedAndSayWhenTheyRe
     form->TxtDocNo->clear();
     EXPECT_TRUE(press(form->cmdUp).isEmpty());
     EXPECT_EQ(shown(), "VR/1");
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
     EXPECT_TRUE(form->CmdEdit->isEnabled());
     EXPECT_TRUE(form->CmdDelete->isEnabled());
     EXPECT_TRUE(form->CmdPrint->isEnabled());
@@ -151,7 +151,7 @@ TEST_F(GrnBrowse, TheButtonsStepThroughTheSeriesOfThePrefixTypedAndSayWhenTheyRe
     uitest::click(form->cmdDown);
     ASSERT_EQ(box.texts(), QStringList{"No records"});
     EXPECT_EQ(box.seen()[0].title, "Search GRN");
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_FALSE(form->blnBrowseOpen());
     EXPECT_EQ(form->TxtDocNo->text(), "");
 }
@@ -178,7 +178,7 @@ TEST_F(GrnBrowse, SearchListsTheKindsDocumentsAndShowsThePickedOne)
     EXPECT_EQ(listed, (QStringList{"A  2|03/Jun/2024|ARJUN TRADERS", "B  1|03/Jun/2024|ARJUN TRADERS"}));
     EXPECT_EQ(shown(), "A/2");
     EXPECT_EQ(form->txtRmk->toPlainText(), "a two");
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
 
     // A click on the second row picks it; the series open before is closed.
     uitest::click(form->cmdUp);
@@ -203,7 +203,7 @@ TEST_F(GrnBrowse, SearchListsTheKindsDocumentsAndShowsThePickedOne)
     EXPECT_EQ(gSelId, 0);
     EXPECT_EQ(form->lngTrnId(), b1);
     EXPECT_EQ(shown(), "B/1");
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
 }
 
 TEST_F(GrnBrowse, SearchOnAnEmptyKindSaysSoAndCancelShowsNothing)
@@ -222,7 +222,7 @@ TEST_F(GrnBrowse, SearchOnAnEmptyKindSaysSoAndCancelShowsNothing)
     ASSERT_EQ(boxes.texts().value(0), "There is no Document.");
     EXPECT_EQ(boxes.seen()[0].title, "Search for Document");
     EXPECT_EQ(gSelId, 0);
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(shown(), "/");
 }
 
@@ -234,13 +234,13 @@ TEST_F(GrnBrowse, ASearchCancelledOnAnEmptyFormLeavesThePrefixForTheNextNew)
     ModalAnswerer boxes;
     boxes.answer(QStringLiteral("Cancel"));
     uitest::click(form->CmdSearch);
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(shown(), "VR/");
 
     boxes.answer(ui::Answer::Yes);
     uitest::click(form->CmdNew);
     EXPECT_EQ(boxes.texts().value(1), "Do you want to add new GRN?");
-    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
     EXPECT_EQ(shown(), "VR/5") << "the series of the prefix, not a blank one";
 }
 
@@ -338,10 +338,10 @@ TEST_F(GrnBrowse, EditOfAConsumedDocumentFollowsTheLinksOfItsKind)
         if (c.refused) {
             ASSERT_EQ(boxes.texts(), QStringList{"In Link defination it is defined that it can not be Edited."});
             EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
-            EXPECT_EQ(form->state(), "showing");
+            EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
         } else {
             EXPECT_TRUE(boxes.seen().isEmpty());
-            EXPECT_EQ(form->state(), "editing");
+            EXPECT_EQ(form->state(), StockDocumentForm::DocState::Editing);
             // Date and party of a consumed document stay.
             EXPECT_FALSE(form->DTPDate->isEnabled());
             EXPECT_FALSE(form->TxtParty->isEnabled());
@@ -353,7 +353,7 @@ TEST_F(GrnBrowse, EditOfAConsumedDocumentFollowsTheLinksOfItsKind)
     s.masters.exec("UPDATE AgQDef SET BaseEdit = '4'");
     ASSERT_TRUE(form->ShowDocument(fresh));
     uitest::click(form->CmdEdit);
-    EXPECT_EQ(form->state(), "editing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     EXPECT_TRUE(form->DTPDate->isEnabled());
 }
 
@@ -381,7 +381,7 @@ TEST_F(GrnBrowse, EditAsksThePasswordBeforeTheLinksAndRefusesWhenTheirCheckCanno
     uitest::click(form->CmdEdit);
     ASSERT_EQ(boxes.seen().size(), 2);
     EXPECT_TRUE(boxes.texts()[1].startsWith("(Checking links) ")) << boxes.texts()[1].toStdString();
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
 }
 
 TEST_F(GrnBrowse, DeleteOfAConsumedDocumentFollowsTheLinksOfItsKindAndAsksNoPassword)
@@ -408,7 +408,7 @@ TEST_F(GrnBrowse, DeleteOfAConsumedDocumentFollowsTheLinksOfItsKindAndAsksNoPass
             EXPECT_EQ(boxes.seen()[0].icon, ui::Critical);
             EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
             EXPECT_FALSE(gone);
-            EXPECT_EQ(form->state(), "showing");
+            EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
             EXPECT_EQ(form->TxtDocNo->text(), "1"); // the stored number again
             MessageCollector quiet;
             ASSERT_TRUE(SaveInTransaction(s.year, [&] {
@@ -420,7 +420,7 @@ TEST_F(GrnBrowse, DeleteOfAConsumedDocumentFollowsTheLinksOfItsKindAndAsksNoPass
             ASSERT_EQ(boxes.texts(), QStringList{"Are you sure to delete the GRN?"});
             EXPECT_EQ(boxes.seen()[0].icon, ui::Question);
             EXPECT_TRUE(gone);
-            EXPECT_EQ(form->state(), "empty");
+            EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
             EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
             // The consuming document keeps its link rows.
             EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn2"), links);
@@ -486,7 +486,7 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownEndsAsADeleteAndIsNotBrough
     boxes.answer(ui::Answer::Yes);
     uitest::click(form->CmdDelete);
     EXPECT_EQ(boxes.texts(), QStringList{"Are you sure to delete the GRN?"});
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
     EXPECT_EQ(storeRows(s.year), after);
 
@@ -495,7 +495,7 @@ TEST_F(GrnBrowse, ADocumentDeletedElsewhereWhileShownEndsAsADeleteAndIsNotBrough
     open("frmGRNNonMst");
     ASSERT_TRUE(form->ShowDocument(again));
     uitest::click(form->CmdEdit);
-    ASSERT_EQ(form->state(), "editing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     deleteElsewhere(again);
     const QStringList gone = storeRows(s.year);
     boxes.answer(ui::Answer::Ok);
@@ -526,12 +526,12 @@ TEST_F(GrnBrowse, TheButtonsPassOverDocumentsDeletedElsewhereSinceTheSeriesWasRe
     deleteElsewhere(docs[3]);
     EXPECT_EQ(press(form->cmdUp, 1), QStringList{"Last GRN of the series"});
     EXPECT_EQ(shown(), "VR/1");
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
 
     // Every one gone: as for a series with none.
     deleteElsewhere(docs[0]);
     EXPECT_EQ(press(form->cmdUp, 2), (QStringList{"Last GRN of the series", "No records"}));
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_FALSE(form->blnBrowseOpen());
 }
 
@@ -564,21 +564,21 @@ TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
     const QString text = QString::fromUtf8(printed.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("GRN No.: PR5"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ARJUN TRADERS"))) << text.toStdString();
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
 
     // Save & Print of an edited document prints the document just saved, the form already empty.
     open("frmGRNNonMst");
     const qint64 other = saved(169, QStringLiteral("NM"), QStringLiteral("1"));
     ASSERT_TRUE(form->ShowDocument(other));
     uitest::click(form->CmdEdit);
-    ASSERT_EQ(form->state(), "editing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     form->TxtOrderNo->setText(QStringLiteral("PO-99"));
     qint64 printedId = 0;
     dialogs.answer([&](QWidget* w) {
         auto* d = dynamic_cast<RptWIPBill*>(w);
         ASSERT_TRUE(d);
         printedId = gSpId;
-        EXPECT_EQ(form->state(), "empty");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
         uitest::click(d->cmdClose);
     });
     uitest::click(form->CmdsavePrint);

@@ -52,7 +52,7 @@ protected:
         l.unitName = QStringLiteral("Nos");
         l.qty = balance;
         l.rate = rate;
-        l.linkRate = rate;
+        l.dispatch.linkRate = rate;
         l.sourceOfferId = 77;
         l.linkBalance = balance;
         return l;
@@ -150,7 +150,7 @@ TEST_F(DispatchGridTest, AnEditedNoteMayIssueAgainWhatItIssuedItself)
         answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
         uitest::click(form->CmdEdit);
     }
-    ASSERT_EQ(form->state(), "editing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     // Its own 8 count back: down to 5, up to the whole 10, not beyond.
     for (const char* q : {"5", "10"}) {
         ModalAnswerer none;

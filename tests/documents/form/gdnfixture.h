@@ -55,7 +55,7 @@ protected:
         EXPECT_EQ(form->TxtDocNo->text(), expectedNumber);
         uitest::key(Qt::Key_Tab);
         ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new delivery challan?"});
-        EXPECT_EQ(form->state(), "new");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
         form->DTPDate->setValue(QDate(2024, 6, 12));
     }
     void party()
@@ -77,6 +77,6 @@ protected:
         uitest::settle();
         form->TxtDocNo->setText(number);
         uitest::key(Qt::Key_Tab);
-        ASSERT_EQ(form->state(), "showing");
+        ASSERT_EQ(form->state(), StockDocumentForm::DocState::Showing);
     }
 };

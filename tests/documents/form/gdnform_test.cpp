@@ -4,6 +4,7 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/documentforms.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/grn/grnkinds.h"
 #include "documents/store/storefixture.h"
 #include "core/forms/frmEdtDelPass.h"
 #include "platform/ui/controls.h"
@@ -81,7 +82,7 @@ TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
         form->txtInvNo->setText(QStringLiteral("INV'7"));
         form->txtDCNo->setText(QStringLiteral("DC 1"));
         // The rate and remark where the kind shows them.
-        const QList<int> hidden = form->kind().dispatchGrid.hiddenColumns;
+        const QList<int> hidden = form->kind().section<DispatchSettings>()->grid.hiddenColumns;
         typeLine({{G::ColCode, "b1"}, {G::ColPackNos, "12/20"}, {G::ColQty, "4"}});
         if (!hidden.contains(G::ColRate))
             typeCell(1, G::ColRate, "12.5");
@@ -110,7 +111,7 @@ TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
                                 {sp->toInt("SPId")})
                       .toDouble(),
                   4);
-        EXPECT_EQ(form->state(), "empty");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
         EXPECT_EQ(form->TxtDocPrefix->text(), "d");
         // Only the process-return note presets its emptied form with the date it saved.
         const bool presets = QLatin1String(k.form) == QLatin1String("frmGDNPrRet");
@@ -125,7 +126,7 @@ TEST_F(GdnNotes, EachKindIsEnteredSavedAndOpenedAgain)
         settle();
         form->TxtDocNo->setText(QStringLiteral("1"));
         key(Qt::Key_Tab);
-        EXPECT_EQ(form->state(), "showing");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
         EXPECT_EQ(form->txtInvNo->text(), "INV'7");
         if (k.type) {
             EXPECT_EQ(form->CboType->currentText(), "SC");
@@ -199,9 +200,13 @@ TEST_F(GdnNotes, EachDispatchMenuItemOpensItsKindOfTheOneForm)
         EXPECT_EQ(f->windowTitle(), k->caption);
         EXPECT_EQ(f->kind().newQuestion, "Do you want to add new delivery challan?");
         EXPECT_EQ(f->txtTnpt->maxLength(), 50);
+        EXPECT_TRUE(f->kind().section<DispatchSettings>());
         opened.insert(f->kind().docId);
     }
     EXPECT_EQ(opened, (QSet<int>{152, 156, 157, 158, 159, 173}));
+    // The dispatch knobs are the dispatch kinds' own: a receipt kind has no such section.
+    for (const DocumentKindSettings& receipt : plainGrnKinds())
+        EXPECT_FALSE(receipt.section<DispatchSettings>()) << receipt.formName.toStdString();
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNPrRet"))->linkedCaption, "GDN - Process & Return (Linked)");
     EXPECT_EQ(dispatchKind(QStringLiteral("frmGDNOnLoan"))->linkedCaption, "ON LOAN GOODS DISPATCH NOTE   (Linked)");
 }
@@ -221,13 +226,13 @@ TEST_F(GdnNotes, AnEditAfterThePasswordRewritesTheChargeableNoteInPlace)
     settle();
     form->TxtDocNo->setText(QStringLiteral("1"));
     key(Qt::Key_Tab);
-    ASSERT_EQ(form->state(), "showing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Showing);
     {
         ModalAnswerer boxes;
         answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
         uitest::click(form->CmdEdit);
     }
-    ASSERT_EQ(form->state(), "editing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     grid()->setFocus();
     grid()->setRow(1);
     grid()->setCol(7);
@@ -271,7 +276,7 @@ TEST_F(GdnNotes, TwoKindsOfOneSeriesAreNumberedInTurn)
     key(Qt::Key_Tab);
     ASSERT_EQ(boxes.texts(), QStringList{"This number is found in other document with common series."});
     EXPECT_EQ(boxes.seen()[0].title, "Informative message");
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(form->TxtDocNo->text(), "1");
 
     // The returnable note is outside the series: it counts alone.

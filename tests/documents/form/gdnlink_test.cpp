@@ -130,7 +130,7 @@ TEST_F(GdnLink, ANoteDrawnFromAReceiptIsSavedShownAndDeleted)
     EXPECT_EQ(form->strSttsId(), "2");
     EXPECT_TRUE(form->blnLinked());
     EXPECT_TRUE(Fg()->linked());
-    EXPECT_EQ(form->state(), "linked");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Linked);
     EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
     EXPECT_EQ(form->txtDCNo->text(), "DC-7");
     EXPECT_EQ(form->dtpDCDate->value(), QDate(2024, 5, 29));
@@ -171,7 +171,7 @@ TEST_F(GdnLink, ANoteDrawnFromAReceiptIsSavedShownAndDeleted)
     EXPECT_EQ(boxes.texts().mid(1), QStringList{"Are you sure to delete this DC?"});
     EXPECT_FALSE(stored(note));
     EXPECT_EQ(pending(offer), (QMap<qint64, double>{{kBolt, 8}, {kOil, 5.5}}));
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(form->windowTitle(), "REJECTION GOODS DISPATCH NOTE");
 }
 
@@ -308,13 +308,13 @@ TEST_F(GdnLink, DeleteAsksThePasswordThenFollowsTheLinksOfTheKind)
             EXPECT_EQ(boxes.seen()[1].icon, ui::Critical);
             EXPECT_EQ(boxes.seen()[1].title, "Validation Message");
             EXPECT_TRUE(stored(note));
-            EXPECT_EQ(form->state(), "showing");
+            EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
             EXPECT_EQ(form->TxtDocNo->text(), "1"); // the stored number again
             s.year.exec("DELETE FROM SP WHERE SPId = ?", {note});
         } else {
             EXPECT_EQ(boxes.seen()[1].text, "Are you sure to delete this DC?");
             EXPECT_FALSE(stored(note));
-            EXPECT_EQ(form->state(), "empty");
+            EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
             EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
         }
         s.year.exec("DELETE FROM LnkTrn2");

@@ -69,7 +69,7 @@ protected:
 TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
 {
     EXPECT_EQ(form->windowTitle(), "Vendor Return GRN");
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_FALSE(form->DTPDate->isEnabled());
     EXPECT_FALSE(form->CmdSave->isEnabled());
     EXPECT_TRUE(form->TxtDocPrefix->isEnabled());
@@ -84,7 +84,7 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
 
     startNew(QStringLiteral("vr"));
     EXPECT_EQ(form->TxtDocNo->text(), "1");
-    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
     EXPECT_TRUE(form->blnNew());
     EXPECT_FALSE(form->TxtDocPrefix->isEnabled());
     EXPECT_EQ(uitest::focused(), form->DTPDate);
@@ -157,7 +157,7 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
     EXPECT_EQ(gSpId, sp->toInt("SPId"));
 
     // The form is empty again, the prefix of the newest document proposed, the focus on it.
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(form->TxtDocPrefix->text(), "vr");
     EXPECT_EQ(form->TxtDocNo->text(), "");
     EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
@@ -169,7 +169,7 @@ TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)
     form->TxtDocNo->setFocus();
     settle();
     key(Qt::Key_Tab);
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
     EXPECT_EQ(form->lngTrnId(), sp->toInt("SPId"));
     EXPECT_EQ(form->TxtParty->text(), "AT1");
     EXPECT_EQ(form->CboParty->currentText(), "ARJUN TRADERS");
@@ -247,7 +247,7 @@ TEST_F(GrnForm, TheChecksPointAtTheLineAndFieldAtFault)
     EXPECT_EQ(form->DTPDate->value(), QDate(2024, 4, 1));
     EXPECT_EQ(ui::controlOf(uitest::focused()), form->extraGrid()->widget());
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
-    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
 }
 
 TEST_F(GrnForm, TheKindsStrictSwitchIsReadWhenTheFormOpens)
@@ -279,14 +279,14 @@ TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
     EXPECT_EQ(form->TxtDocNo->text(), "");
     EXPECT_EQ(form->TxtDocPrefix->text(), "");
     EXPECT_EQ(uitest::focused(), form->TxtDocNo);
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
 
     // A number typed with a fraction and answered Yes: the new document takes the whole number.
     ModalAnswerer yes;
     yes.answer(ui::Answer::Yes);
     form->TxtDocNo->setText(QStringLiteral("2.5"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
     EXPECT_EQ(form->TxtDocNo->text(), "2");
     EXPECT_EQ(form->TxtDocPrefix->text(), "");
 }
@@ -391,7 +391,7 @@ TEST_F(GrnForm, CancelDropsTheEntryAndCloseAsksFirst)
     startNew(QStringLiteral("C"));
     form->TxtOrderNo->setText(QStringLiteral("ORD"));
     uitest::click(form->CmdCancel);
-    EXPECT_EQ(form->state(), "empty");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
     EXPECT_EQ(form->TxtOrderNo->text(), "");
     EXPECT_EQ(uitest::focused(), form->TxtDocPrefix);
 
@@ -423,9 +423,9 @@ TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndPart
     }
     open("frmGRNNonMst"); // the non-master kind asks no password
     showNumber(form, QStringLiteral("n"), QStringLiteral("4"));
-    ASSERT_EQ(form->state(), "showing");
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Showing);
     uitest::click(form->CmdEdit);
-    EXPECT_EQ(form->state(), "editing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     EXPECT_FALSE(form->TxtDocNo->isEnabled());
     EXPECT_FALSE(form->CmdLink->isEnabled());
     EXPECT_TRUE(form->DTPDate->isEnabled());
@@ -443,7 +443,7 @@ TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndPart
     s.year.exec("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, DocType, TrnId) VALUES (1, 1, '1', ?)", {d.spId});
     showNumber(form, QStringLiteral("N"), QStringLiteral("4"));
     uitest::click(form->CmdEdit);
-    EXPECT_EQ(form->state(), "editing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Editing);
     EXPECT_FALSE(form->DTPDate->isEnabled());
     EXPECT_FALSE(form->TxtParty->isEnabled());
     uitest::click(form->CmdCancel);
@@ -453,7 +453,7 @@ TEST_F(GrnForm, AnEditRewritesTheShownDocumentAndAConsumedOneKeepsItsDateAndPart
     boxes.answer(ui::Answer::Ok);
     uitest::click(form->CmdEdit);
     EXPECT_EQ(boxes.texts(), QStringList{"In Link defination it is defined that it can not be Edited."});
-    EXPECT_EQ(form->state(), "showing");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
 }
 
 TEST_F(GrnForm, AnEditOfADocumentChangedOrDeletedElsewhereOverwritesNothing)
@@ -475,7 +475,7 @@ TEST_F(GrnForm, AnEditOfADocumentChangedOrDeletedElsewhereOverwritesNothing)
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_TRUE(boxes.texts()[0].startsWith("This record has been changed by another user"));
     }
-    EXPECT_EQ(form->state(), "showing"); // shown again as it now is
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing); // shown again as it now is
     EXPECT_EQ(form->txtVehNo->text(), "THEIRS");
     EXPECT_EQ(s.year.scalar("SELECT VehNo FROM SP").toString(), "THEIRS");
 
@@ -487,7 +487,7 @@ TEST_F(GrnForm, AnEditOfADocumentChangedOrDeletedElsewhereOverwritesNothing)
     uitest::click(form->CmdSave);
     EXPECT_EQ(boxes.texts(), QStringList{"Can't save. Somebody else has deleted this record."});
     EXPECT_EQ(boxes.seen()[0].icon, ui::Exclamation);
-    EXPECT_EQ(form->state(), "editing"); // what was typed stays
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Editing); // what was typed stays
     EXPECT_EQ(form->txtVehNo->text(), "MINE");
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
 }

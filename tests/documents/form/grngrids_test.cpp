@@ -60,7 +60,7 @@ TEST(GrnFormGrids, ALineAndAnExtraFieldTypedOnTheForm)
     boxes.answer(ui::Answer::Yes).answer(ui::Answer::Ok); // the new number, then today clamped into the year
     form.CmdNew->click();
     settle();
-    ASSERT_EQ(form.state(), "new") << boxes.texts().join("|").toStdString();
+    ASSERT_EQ(form.state(), StockDocumentForm::DocState::New) << boxes.texts().join("|").toStdString();
     Fg->setFocus();
     Fg->setCurrentCell(1, G::ColCode);
     type("bb-01\r\r10\r\r10\r2\r");

@@ -141,7 +141,7 @@ TEST_F(LinkForm, DrawSaveAndDrawAgainWithinTheBalance)
     EXPECT_EQ(form->windowTitle(), "Sales Return GRN  (Linked)");
     EXPECT_EQ(form->strSttsId(), "2");
     EXPECT_TRUE(form->blnLinked());
-    EXPECT_EQ(form->state(), "linked");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Linked);
     EXPECT_TRUE(form->TxtParty->isReadOnly());
     EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
     EXPECT_EQ(form->txtDCNo->text(), "DC-7"); // from the source's header
@@ -213,7 +213,7 @@ TEST_F(LinkForm, CloseLeavesTheDocumentAsItWas)
     settle();
     EXPECT_EQ(form->windowTitle(), "Sales Return GRN");
     EXPECT_EQ(form->strSttsId(), "1");
-    EXPECT_EQ(form->state(), "new");
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
     EXPECT_TRUE(form->lineGrid()->lines().isEmpty());
     EXPECT_EQ(uitest::focused(), form->TxtOrderNo);
 

@@ -23,9 +23,9 @@ StockDocument note(const char* form, const QString& prefix, const QString& numbe
     a.qty = 4;
     a.rate = 12.5;
     a.amount = 50;
-    a.artNo = 12; // "12-20" as typed
-    a.packId = kBox;
-    a.remark = QStringLiteral("top shelf");
+    a.dispatch.artNo = 12; // "12-20" as typed
+    a.dispatch.packId = kBox;
+    a.dispatch.remark = QStringLiteral("top shelf");
     StockLine b = line(2, kOil, 0, 0, 0, 0);
     b.qty = 1.25;
     b.rate = 2;
@@ -93,9 +93,9 @@ TEST_F(DispatchStore, AChargeableNoteKeepsRatesAmountsAndNetAndWritesNoStockUnit
     EXPECT_EQ(back.billNo, "INV 4");
     ASSERT_EQ(back.lines.size(), 2);
     EXPECT_EQ(back.lines[0].rate, 12.5);
-    EXPECT_EQ(back.lines[0].artNo, 12);
-    EXPECT_EQ(back.lines[0].remark, "top shelf");
-    EXPECT_EQ(back.lines[0].packId, kBox);
+    EXPECT_EQ(back.lines[0].dispatch.artNo, 12);
+    EXPECT_EQ(back.lines[0].dispatch.remark, "top shelf");
+    EXPECT_EQ(back.lines[0].dispatch.packId, kBox);
 }
 
 TEST_F(DispatchStore, TheOtherKindsStoreRateZeroAndTheRejectionTypeInIssTime)
@@ -207,8 +207,8 @@ TEST_F(DispatchStore, TheKindsChecksAndTheirMessages)
         {"frmGDNPrRet", true, [](StockDocument& d) { d.dcNo.clear(); }, {}, {}},
         {"frmGDNReturn", true, [](StockDocument& d) { d.vehNo = QStringLiteral(" "); }, "Enter Vehicle No.", {"txtVehNo"}},
         {"frmGDNOnLoan", false, clearBoxes, {}, {}},
-        {"frmGDNOnLoan", true, [](StockDocument& d) { d.lines[1].artNo = 0; }, "Enter Packing Nos.", {"Fg", 2}},
-        {"frmGDNOnLoan", true, [](StockDocument& d) { d.lines[1].packId = 0; }, "Enter Packing Method.", {"Fg", 2}},
+        {"frmGDNOnLoan", true, [](StockDocument& d) { d.lines[1].dispatch.artNo = 0; }, "Enter Packing Nos.", {"Fg", 2}},
+        {"frmGDNOnLoan", true, [](StockDocument& d) { d.lines[1].dispatch.packId = 0; }, "Enter Packing Method.", {"Fg", 2}},
         {"frmGDNOnLoan", false, [](StockDocument& d) { d.lines[1].qty = -1; }, "Quantity can not be zero.", {"Fg", 2}},
         {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = 0; }, "Amount can not be zero.", {"Fg", 1}},
         {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = -1; d.lines[0].qty = -2; }, {}, {}},
@@ -216,7 +216,7 @@ TEST_F(DispatchStore, TheKindsChecksAndTheirMessages)
     for (const Case& c : cases) {
         StockDocument d = note(c.form, QString(), QStringLiteral("1"));
         if (c.strict)
-            d.lines[1].packId = kBox, d.lines[1].artNo = 1;
+            d.lines[1].dispatch.packId = kBox, d.lines[1].dispatch.artNo = 1;
         c.change(d);
         messages.clear();
         CheckFault fault;
@@ -261,7 +261,7 @@ StockDocument issuing(int kind, const QList<std::pair<qint64, double>>& quantiti
     d.lines.clear();
     for (const auto& [prd, q] : quantities) {
         StockLine l = line(int(d.lines.size()) + 1, prd, q, 0, 0, 0);
-        l.artNo = 1;
+        l.dispatch.artNo = 1;
         d.lines << l;
     }
     return d;

@@ -73,10 +73,10 @@ protected:
         for (const Draw& x : draws) {
             StockLine l = line(int(d.lines.size()) + 1, x.prdId, 0, 0, 0, 0);
             l.qty = l.linkBalance = x.qty;
-            l.rate = l.linkRate = x.rate;
+            l.rate = l.dispatch.linkRate = x.rate;
             l.amount = x.amount;
             l.sourceOfferId = x.offer;
-            l.remark = QStringLiteral("r%1").arg(l.srNo);
+            l.dispatch.remark = QStringLiteral("r%1").arg(l.srNo);
             d.lines << l;
         }
         return d;
@@ -442,7 +442,7 @@ TEST_F(DispatchLink, TheLinesANoteDrawsFromThePick)
         const StockLine& l = lines[i];
         EXPECT_EQ(l.srNo, i + 1);
         EXPECT_EQ(QStringList({l.prdCode, l.prdName, QString::number(l.unitId), QString::number(l.qty),
-                               QString::number(l.linkBalance), QString::number(l.rate), QString::number(l.linkRate),
+                               QString::number(l.linkBalance), QString::number(l.rate), QString::number(l.dispatch.linkRate),
                                QString::number(l.amount), QString::number(l.sourceOfferId)})
                       .join(u'|'),
                   cases[i].shown);

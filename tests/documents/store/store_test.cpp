@@ -2,6 +2,7 @@
 
 #include "documents/store/browse.h"
 #include "documents/store/lookups.h"
+#include "documents/store/stockwriter.h"
 #include "storefixture.h"
 
 #include <functional>
@@ -60,6 +61,38 @@ TEST_F(StoreTest, NewReceiptWritesItsHeaderLinesStockAndTie)
     // No link has this kind as base; nothing drawn from a link.
     for (const char* t : {"LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
         EXPECT_EQ(count(s.year, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+}
+
+// A family's steps: one added after "header" sees what the header wrote, and its refusal ends the
+// save with nothing written and the caller's copy as it was; a step replaced by name runs instead.
+TEST_F(StoreTest, AFamilyAddsAndReplacesWriterStepsByName)
+{
+    WriterSteps steps = StockWriterSteps();
+    EXPECT_EQ(steps.names(), (QStringList{"checks", "header", "offers", "consumption", "lines", "link lines",
+                                          "extra fields", "ties"}));
+    qint64 headerSeen = 0;
+    ASSERT_TRUE(steps.insertAfter(QStringLiteral("header"), QStringLiteral("refuse"), [&](StockSave& save) {
+        headerSeen = s.year.scalar("SELECT COUNT(*) FROM SP WHERE SPId = ?", {save.doc.spId}).toLongLong();
+        return SaveResult::refused(QStringLiteral("Fg"));
+    }));
+    EXPECT_FALSE(steps.insertAfter(QStringLiteral("no such step"), QStringLiteral("x"), {}));
+    StockDocument d = receipt(166, QStringLiteral("vr"), QStringLiteral("7"), kDay);
+    const SaveResult refused = SaveInTransaction(ctx.year, d, [&](StockDocument& a) { return SaveStockDocumentWith(a, ctx, steps); },
+                                                 QStringLiteral("(Saving document) "));
+    EXPECT_EQ(refused.field, QStringLiteral("Fg"));
+    EXPECT_EQ(headerSeen, 1);
+    EXPECT_EQ(d.spId, 0);
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SP").toInt(), 0);
+
+    WriterSteps noExtras = StockWriterSteps();
+    ASSERT_TRUE(noExtras.replace(QStringLiteral("extra fields"), [](StockSave&) { return SaveResult{}; }));
+    d.extras = {{1, QStringLiteral("Gate pass"), QStringLiteral("G-1"), QString()}};
+    ASSERT_TRUE(SaveInTransaction(ctx.year, d, [&](StockDocument& a) { return SaveStockDocumentWith(a, ctx, noExtras); },
+                                  QStringLiteral("(Saving document) "))
+                    .saved());
+    EXPECT_GT(d.spId, 0);
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SPDet WHERE SPId = ?", {d.spId}).toInt(), d.lines.size());
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SpFldDet").toInt(), 0);
 }
 
 TEST_F(StoreTest, EachLinkWhoseBaseIsTheKindGetsAnOfferOfEveryLine)

@@ -516,7 +516,7 @@ TEST_F(ProductForm, AnEditMadeElsewhereSinceShownIsNotOverwritten)
 
 TEST_F(ProductForm, QuickCreationAsksForTheSubGroup)
 {
-    registerMastersForms([](const QString&, const FormFactory&) {});
+    registerMastersForms([](const FormKey&, const FormFactory&) {});
     ModalAnswerer boxes;
     boxes.answer([](QWidget* dialog) {
         auto* groups = dialog->findChild<ui::ComboBox*>(QStringLiteral("CboGroup"));
@@ -540,9 +540,9 @@ TEST_F(ProductForm, QuickCreationAsksForTheSubGroup)
 TEST_F(ProductForm, TheProductTreeOpensTheFormByName)
 {
     QStringList names;
-    registerMastersForms([&](const QString& name, const FormFactory& make) {
-        names << name;
-        if (name == u"FrmProductAddMaster") {
+    registerMastersForms([&](const FormKey& key, const FormFactory& make) {
+        names << key.name;
+        if (key.name == u"FrmProductAddMaster") {
             std::unique_ptr<QWidget> w(make(0));
             EXPECT_TRUE(qobject_cast<FrmProductAddMaster*>(w.get()));
             EXPECT_EQ(w->windowTitle(), QStringLiteral("Add/Edit Product Add Master"));

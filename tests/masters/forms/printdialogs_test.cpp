@@ -541,7 +541,7 @@ TEST_F(PrintDialogsTest, TheProductTreesPrintOpensTheProductList)
 TEST_F(PrintFormatFormTest, EveryWindowIsRegisteredUnderItsName)
 {
     QMap<QString, FormFactory> forms;
-    registerMastersForms([&](const QString& name, FormFactory f) { forms.insert(name, std::move(f)); });
+    registerMastersForms([&](const FormKey& key, FormFactory f) { forms.insert(key.name, std::move(f)); });
     for (const char* name : {"frmPrntFrmt", "RptWIPBill", "RptStock", "RptPrdMst", "RptTermMst", "RptUnitMst", "frmActMstRp"}) {
         ASSERT_TRUE(forms.contains(QString::fromLatin1(name))) << name;
         std::unique_ptr<QWidget> w(forms.value(QString::fromLatin1(name))(0));

@@ -4,7 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
-#include "platform/report/reportcontrol.h"
+#include "platform/report/job.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -84,8 +84,7 @@ struct MoneyRegister : ::testing::Test {
         t.write(kTemplate);
         t.close();
 
-        ReportControl cr;
-        cr.setShowErrors(false);
+        ReportJob cr;
         cr.setReportFileName(t.fileName());
         cr.setDataFile(0, data);
         cr.setDestination(Destination::File);

@@ -2,7 +2,7 @@
 #include "fixture.h"
 
 #include "platform/db/connection.h"
-#include "platform/report/reportcontrol.h"
+#include "platform/report/job.h"
 #include "platform/text/values.h"
 
 #include <QFile>
@@ -17,13 +17,12 @@ namespace {
 
 struct ReportRender : ::testing::Test {
     Installation inst;
-    ReportControl cr;
+    ReportJob cr;
 
     void SetUp() override
     {
         makeInstallation(inst);
         ASSERT_TRUE(inst.ok);
-        cr.setShowErrors(false);
     }
 
     QString render(PrintFileType type = PrintFileType::Text, const QString& name = QStringLiteral("out.txt"))

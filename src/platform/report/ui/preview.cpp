@@ -1,4 +1,6 @@
-#include "platform/report/preview.h"
+#include "platform/report/ui/preview.h"
+
+#include "platform/report/ui/print.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,7 +2,7 @@
 #include "fixture.h"
 
 #include "platform/db/connection.h"
-#include "platform/report/reportcontrol.h"
+#include "platform/report/ui/reportcontrol.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,10 @@
-#include "platform/report/reportcontrol.h"
+#include "platform/report/ui/reportcontrol.h"
 
+#include "platform/report/ui/print.h"
 #include "platform/ui/msgbox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -142,20 +141,6 @@ private:
     }
 };
 
-// The type of a file when the program sets none: the template's own, else the one the file's
-// extension names (a name typed as "Stock.Txt" wants text).
-FileType defaultFileType(const Document& doc, const QString& fileName)
-{
-    if (doc.fileType)
-        return *doc.fileType;
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    if (ext == u"txt")
-        return FileType::Text;
-    if (ext == u"doc" || ext == u"rtf")
-        return FileType::WordProcessor;
-    return FileType::Pdf;
-}
-
 } // namespace
 
 void setPreviewPresenter(PreviewPresenter p)
@@ -176,143 +161,33 @@ void showReportMessage(QWidget* parent, const QString& text)
 
 ReportControl::ReportControl(QWidget* parent) : m_parent(parent) {}
 
-void ReportControl::reset()
+void ReportControl::failed(const QString& message)
 {
-    m_reportFile.clear();
-    m_main = ReportSettings();
-    m_subreports.clear();
-    m_current.clear();
-    m_destination = Destination::Window;
-    m_printFile.clear();
-    m_printFileType = PrintFileType::Default;
-    m_window = WindowOptions();
-}
-
-ReportSettings& ReportControl::current()
-{
-    return m_current.isEmpty() ? m_main : m_subreports[m_current.toUpper()];
-}
-
-const ReportSettings& ReportControl::current() const
-{
-    static const ReportSettings none;
-    if (m_current.isEmpty())
-        return m_main;
-    const auto it = m_subreports.constFind(m_current.toUpper());
-    return it == m_subreports.constEnd() ? none : it.value();
-}
-
-void ReportControl::setReportFileName(const QString& path)
-{
-    m_reportFile = path;
-}
-
-void ReportControl::setSelectionFormula(const QString& formula)
-{
-    current().selectionFormula = formula;
-}
-
-QString ReportControl::selectionFormula() const
-{
-    return current().selectionFormula;
-}
-
-void ReportControl::setFormula(int index, const QString& assignment)
-{
-    current().formulas.insert(index, assignment);
-}
-
-QString ReportControl::formula(int index) const
-{
-    return current().formulas.value(index);
-}
-
-void ReportControl::setSortField(int index, const QString& field)
-{
-    current().sortFields.insert(index, field);
-}
-
-QString ReportControl::sortField(int index) const
-{
-    return current().sortFields.value(index);
-}
-
-void ReportControl::setDataFile(int index, const QString& path)
-{
-    current().dataFiles.insert(index, path);
-}
-
-QString ReportControl::dataFile(int index) const
-{
-    return current().dataFiles.value(index);
-}
-
-void ReportControl::setSubreportToChange(const QString& name)
-{
-    m_current = name.trimmed();
-}
-
-bool ReportControl::fail(const QString& message)
-{
-    m_error = message;
-    if (m_showErrors && !m_cancelled)
+    if (m_showErrors && !lastRunCancelled())
         showReportMessage(m_parent, message);
-    return false;
 }
 
 bool ReportControl::run()
 {
-    m_error.clear();
-    m_cancelled = false;
-
-    QString outFile;
-    if (m_destination == Destination::File) {
-        if (m_printFile.trimmed().isEmpty())
-            return fail(QStringLiteral("No file name is set for the report."));
-        // The name as the program passes it; a relative name lands in the program's folder.
-        // The folder is found as a template's is; the file's name is taken as written.
-        const QString name = m_printFile.trimmed();
-        const int cut = int(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')));
-        outFile = cut < 0 ? QFileInfo(name).absoluteFilePath()
-                          : QDir::cleanPath(resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1));
-        if (!QFileInfo(outFile).absoluteDir().exists())
-            return fail(QStringLiteral("The folder of the file %1 does not exist.").arg(QDir::toNativeSeparators(outFile)));
-    }
-
-    RunRequest request;
-    request.templatePath = m_reportFile;
-    request.main = m_main;
-    request.subreports = m_subreports;
-
+    begin();
     ProgressUi ui(m_parent);
-    const ProgressFn progress = m_progress ? m_progress : ProgressFn([&ui](const QString& s, int d, int t) { return ui(s, d, t); });
-    if (m_destination == Destination::Window)
-        return runToPreview(request, progress, [&ui] { ui.finish(); });
-    RunResult result = buildReport(request, progress);
-    if (!result.document) {
-        m_cancelled = result.cancelled;
-        return fail(result.error);
-    }
-    m_document = result.document;
-
-    switch (m_destination) {
+    const ProgressFn progress = progressHandler() ? progressHandler()
+                                                  : ProgressFn([&ui](const QString& s, int d, int t) { return ui(s, d, t); });
+    switch (destination()) {
+    case Destination::File:
+        return runToFile(progress);
     case Destination::Window:
-        break;
+        return runToPreview(request(), progress, [&ui] { ui.finish(); });
     case Destination::Printer: {
-        QString error;
-        if (!printWithDialog(*m_document, m_parent, &error, progress))
-            return fail(error);
-        return true;
-    }
-    case Destination::File: {
-        const FileType type = m_printFileType == PrintFileType::Text            ? FileType::Text
-                              : m_printFileType == PrintFileType::WordProcessor ? FileType::WordProcessor
-                                                                                : defaultFileType(*m_document, outFile);
-        QString error;
-        if (!exportDocument(*m_document, outFile, type, &error, progress)) {
-            m_cancelled = error == QStringLiteral("The report was cancelled.");
-            return fail(error);
+        RunResult result = buildReport(request(), progress);
+        if (!result.document) {
+            setCancelled(result.cancelled);
+            return fail(result.error);
         }
+        setDocument(result.document);
+        QString error;
+        if (!printWithDialog(*result.document, m_parent, &error, progress))
+            return fail(error);
         return true;
     }
     }
@@ -323,7 +198,7 @@ bool ReportControl::runToPreview(const RunRequest& request, const ProgressFn& pr
 {
     auto build = std::make_unique<ReportBuild>(request);
     if (!build->prepare(progress)) {
-        m_cancelled = build->cancelled();
+        setCancelled(build->cancelled());
         return fail(build->error());
     }
     // A long report shows its first page at once, laid out from its first rows, and the rest
@@ -342,15 +217,15 @@ bool ReportControl::runToPreview(const RunRequest& request, const ProgressFn& pr
         while ((status = build->step(progress, INT_MAX)) == ReportBuild::Working) {
         }
         if (status != ReportBuild::Done) {
-            m_cancelled = build->cancelled();
+            setCancelled(build->cancelled());
             return fail(build->error());
         }
         doc = build->document();
     }
-    m_document = doc;
+    setDocument(doc);
     closeProgress();
 
-    WindowOptions options = m_window;
+    WindowOptions options = windowOptions();
     if (options.title.isEmpty())
         options.title = doc->title;
     ReportPreview* shown = nullptr;

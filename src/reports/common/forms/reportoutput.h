@@ -2,8 +2,8 @@
 // What the print dialogs share: the output frame (Screen, Printer or File, and the file name box)
 // and handing a ReportRequest to the report control.
 
-#include "masters/printrequests.h"
-#include "platform/report/reportcontrol.h"
+#include "reports/common/printrequests.h"
+#include "platform/report/ui/reportcontrol.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // button, which validates nothing) and the report control `Cr`. Base is ui::FormDialog for the
 // modal dialogs and ui::Form for an MDI child; the dialog adds what its Ok does.
 
-#include "masters/forms/reportoutput.h"
+#include "reports/common/forms/reportoutput.h"
 #include "platform/ui/events.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"

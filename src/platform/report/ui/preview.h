@@ -3,6 +3,7 @@
 // puts where it wants (an MDI child, a dialog), or shows as a window of its own with showWindow().
 
 #include "platform/report/document.h"
+#include "platform/report/job.h"
 #include "platform/report/painter.h"
 
 #include <QWidget>
@@ -16,18 +17,6 @@ class QSpinBox;
 class QToolButton;
 
 namespace report {
-
-// The options of the preview window that the program sets before a run.
-struct WindowOptions {
-    bool showNavigationControls = true; // first, previous, page number, next, last
-    bool showPageCount = true;          // "of N" beside the page number
-    bool showZoomControl = true;
-    bool showPrintButton = true;
-    bool showExportButton = true;
-    bool showCloseButton = true;
-    int windowState = 0; // 0 normal, 1 minimised, 2 maximised
-    QString title;       // empty: the template's title
-};
 
 class ReportPreview : public QWidget {
     Q_OBJECT

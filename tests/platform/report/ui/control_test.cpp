@@ -1,7 +1,8 @@
 // The report control: errors, the preview window, the printer and the settings' life.
 #include "fixture.h"
 
-#include "platform/report/reportcontrol.h"
+#include "platform/report/ui/print.h"
+#include "platform/report/ui/reportcontrol.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "masters/forms/reportoutput.h"
+#include "reports/common/forms/reportoutput.h"
 
 #include "core/globals.h"
 #include "core/messages.h"

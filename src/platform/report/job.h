@@ -1,17 +1,14 @@
 #pragma once
-// The report control: the settings a report dialog makes (template, selection formula, numbered
-// formulas, sort fields, data files, destination, window options) and run(), which produces the
-// report in a preview window, on the printer or in a file.
+// The settings a report dialog makes (template, selection formula, numbered formulas, sort fields,
+// data files, destination, window options) and a run to a file, without any window. A rule that
+// writes a report fills a ReportJob; a form fills a ReportControl (ui/reportcontrol.h), the same
+// settings with the preview window and the printer as destinations.
 
 #include "platform/report/engine.h"
-#include "platform/report/preview.h"
 
-#include <QPointer>
+#include <QMap>
 #include <QString>
-#include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace report {
 
@@ -22,15 +19,29 @@ enum class Destination { Window = 0, Printer = 1, File = 2 };
 // processor, anything else PDF.
 enum class PrintFileType { Default = 0, Text = 2, WordProcessor = 17 };
 
-class ReportControl {
+// The options of the preview window that the program sets before a run.
+struct WindowOptions {
+    bool showNavigationControls = true; // first, previous, page number, next, last
+    bool showPageCount = true;          // "of N" beside the page number
+    bool showZoomControl = true;
+    bool showPrintButton = true;
+    bool showExportButton = true;
+    bool showCloseButton = true;
+    int windowState = 0; // 0 normal, 1 minimised, 2 maximised
+    QString title;       // empty: the template's title
+};
+
+class ReportJob {
 public:
-    // parent: the form that owns the control; message boxes and the preview window belong to it.
-    explicit ReportControl(QWidget* parent = nullptr);
+    ReportJob() = default;
+    virtual ~ReportJob() = default;
+    ReportJob(const ReportJob&) = delete;
+    ReportJob& operator=(const ReportJob&) = delete;
 
     // Clears every setting of an earlier run (the window options back to their defaults).
     void reset();
 
-    void setReportFileName(const QString& path);
+    void setReportFileName(const QString& path) { m_reportFile = path; }
     QString reportFileName() const { return m_reportFile; }
 
     // Settings that belong to the report or subreport chosen with setSubreportToChange().
@@ -58,24 +69,34 @@ public:
     void setWindowState(int state) { m_window.windowState = state; }
     void setWindowTitle(const QString& title) { m_window.title = title; }
 
-    // Whether a failed run shows its message in a box (it does unless told otherwise).
-    void setShowErrors(bool show) { m_showErrors = show; }
-    // Replaces the progress dialog of long runs (tests, or a form with a progress bar of its own).
+    // Called as a long run goes; returning false cancels it.
     void setProgressHandler(ProgressFn handler) { m_progress = std::move(handler); }
 
-    // Runs the report to its destination (action 1). On failure nothing is shown, printed or
-    // written but the one message, and lastError() tells what went wrong.
-    bool run();
+    // Runs the report to its destination. A job writes files only; the window and the printer
+    // need a ReportControl. On failure nothing is written and lastError() tells what went wrong.
+    virtual bool run();
     QString lastError() const { return m_error; }
     bool lastRunCancelled() const { return m_cancelled; }
 
-    ReportPreview* preview() const { return m_preview.data(); } // the last preview, while it is open
-    // A long report's preview shows its first page before the rest is laid out: its document is
-    // complete once the preview says so (ReportPreview::completed()).
+    // The last report laid out. A long report's preview shows its first page before the rest is
+    // laid out: its document is complete once the preview says so (ReportPreview::completed()).
     std::shared_ptr<const Document> lastDocument() const { return m_document; }
 
+protected:
+    // Forgets the outcome of the last run.
+    void begin();
+    // Keeps the message of a failed run and returns false.
+    bool fail(const QString& message);
+    // Where a failed run's message goes beyond lastError(); a job keeps it only.
+    virtual void failed(const QString& message) {}
+    RunRequest request() const;
+    ProgressFn progressHandler() const { return m_progress; }
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
+    void setDocument(std::shared_ptr<const Document> doc) { m_document = std::move(doc); }
+    // Builds the report and writes it to the print file.
+    bool runToFile(const ProgressFn& progress);
+
 private:
-    QPointer<QWidget> m_parent;
     QString m_reportFile;
     ReportSettings m_main;
     QMap<QString, ReportSettings> m_subreports;
@@ -84,31 +105,13 @@ private:
     QString m_printFile;
     PrintFileType m_printFileType = PrintFileType::Default;
     WindowOptions m_window;
-    bool m_showErrors = true;
     ProgressFn m_progress;
     QString m_error;
     bool m_cancelled = false;
-    QPointer<ReportPreview> m_preview;
     std::shared_ptr<const Document> m_document;
 
-    // Rows of the main report read first for a quick first page of a long report.
-    static constexpr int kFirstPageRows = 1000;
-
-    bool runToPreview(const RunRequest& request, const ProgressFn& progress, const std::function<void()>& closeProgress);
     ReportSettings& current();
     const ReportSettings& current() const;
-    bool fail(const QString& message);
 };
-
-// Where preview windows go. The main window sets a presenter that puts them into its MDI area;
-// without one (or when it returns false) a preview is shown as a window of its own.
-using PreviewPresenter = std::function<bool(ReportPreview* preview, const WindowOptions& options)>;
-void setPreviewPresenter(PreviewPresenter presenter);
-
-// How long a run goes before its progress dialog appears (400 ms; tests make it appear at once).
-void setProgressDialogDelay(int ms);
-
-// The one place where the report layer shows a message to the user.
-void showReportMessage(QWidget* parent, const QString& text);
 
 } // namespace report

@@ -1,4 +1,4 @@
-#include "masters/printrequests.h"
+#include "reports/common/printrequests.h"
 
 namespace {
 

@@ -1,0 +1,103 @@
+#include "documents/store/stockwriter.h"
+
+qint64 KeyAllocator::next(const QString& table, const QString& keyColumn, db::Error* error)
+{
+    auto it = m_last.find(table);
+    if (it == m_last.end()) {
+        const QVariant max = m_cn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn, table), {}, error);
+        if (error->isSet())
+            return 0;
+        it = m_last.insert(table, max.isNull() || !max.isValid() ? 0 : max.toLongLong());
+    }
+    return ++*it;
+}
+
+void RowWriter::exec(const QString& sql, const db::Params& params)
+{
+    if (ok())
+        m_cn.exec(sql, params, &m_error);
+}
+
+void RowWriter::insert(const QString& table, const db::Columns& row)
+{
+    if (ok())
+        db::insertRow(m_cn, table, row, &m_error);
+}
+
+void RowWriter::update(const QString& table, const db::Columns& row, const QString& keyColumn, qint64 key)
+{
+    if (ok())
+        db::updateRow(m_cn, table, row, keyColumn, key, &m_error);
+}
+
+qint64 RowWriter::key(const QString& table, const QString& keyColumn)
+{
+    if (!ok())
+        return 0;
+    const qint64 k = m_keys.next(table, keyColumn, &m_error);
+    if (k <= 0 && !m_error.isSet())
+        m_error = {-1, QStringLiteral("No key could be taken for %1.").arg(table)};
+    return k;
+}
+
+QVariant RowWriter::scalar(const QString& sql, const db::Params& params)
+{
+    if (!ok())
+        return {};
+    return m_cn.scalar(sql, params, &m_error);
+}
+
+void RowWriter::fail(const db::Error& e)
+{
+    if (ok())
+        m_error = e;
+}
+
+WriterSteps& WriterSteps::add(const QString& name, WriterStep step)
+{
+    m_steps.append({name, std::move(step)});
+    return *this;
+}
+
+int WriterSteps::indexOf(const QString& name) const
+{
+    for (int i = 0; i < m_steps.size(); ++i)
+        if (m_steps.at(i).name == name)
+            return i;
+    return -1;
+}
+
+bool WriterSteps::insertBefore(const QString& before, const QString& name, WriterStep step)
+{
+    const int i = indexOf(before);
+    if (i < 0)
+        return false;
+    m_steps.insert(i, {name, std::move(step)});
+    return true;
+}
+
+bool WriterSteps::insertAfter(const QString& after, const QString& name, WriterStep step)
+{
+    const int i = indexOf(after);
+    if (i < 0)
+        return false;
+    m_steps.insert(i + 1, {name, std::move(step)});
+    return true;
+}
+
+bool WriterSteps::replace(const QString& name, WriterStep step)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return false;
+    m_steps[i].run = std::move(step);
+    return true;
+}
+
+QStringList WriterSteps::names() const
+{
+    QStringList out;
+    for (const Step& s : m_steps)
+        out << s.name;
+    return out;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The save of a stock document as named writer steps over one working state, so a family adds a
+// step or replaces one by name instead of branching inside the save:
+//
+//   WriterSteps steps = StockWriterSteps();
+//   steps.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"), [](StockSave& s) { ... });
+//   kind.rules.writerSteps = std::make_shared<const WriterSteps>(steps);
+//
+// The standard steps, in order: "checks" (the number of a new document, an edit's rows as read),
+// "header" (SP and SF1), "offers" (LnkNew1), "consumption" (LnkTrn1 and the linked quantities'
+// check), "lines" (SPDet, SF2, LnkNew2), "link lines" (LnkTrn2, LnkTrn3), "extra fields" (SpFldDet)
+// and "ties" (MdlsDefM). Widget-free; every step runs inside the caller's transaction.
+
+#include "documents/store/stockstore.h"
+#include "platform/db/columns.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Keys as the table's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
+// maximum is read once per table and counted on from there.
+class KeyAllocator {
+public:
+    explicit KeyAllocator(const db::Connection& cn) : m_cn(cn) {}
+    // 0 when the maximum could not be read (`error` set).
+    qint64 next(const QString& table, const QString& keyColumn, db::Error* error);
+
+private:
+    db::Connection m_cn;
+    QHash<QString, qint64> m_last;
+};
+
+// Runs the writes of one save: the first failure is kept and every later call does nothing.
+class RowWriter {
+public:
+    explicit RowWriter(const db::Connection& cn) : m_cn(cn), m_keys(cn) {}
+    bool ok() const { return !m_error.isSet(); }
+    const db::Error& error() const { return m_error; }
+
+    void exec(const QString& sql, const db::Params& params);
+    void insert(const QString& table, const db::Columns& row);
+    void update(const QString& table, const db::Columns& row, const QString& keyColumn, qint64 key);
+    // The table's next key; one that could not be read aborts (0 is never written).
+    qint64 key(const QString& table, const QString& keyColumn);
+    QVariant scalar(const QString& sql, const db::Params& params);
+    void fail(const db::Error& e);
+
+private:
+    db::Connection m_cn;
+    KeyAllocator m_keys;
+    db::Error m_error;
+};
+
+// What the steps of one save share: the working copy of the document (the caller's changes only
+// when every step wrote), the writer, and what earlier steps found.
+struct StockSave {
+    StockDocument& doc;
+    const Books& ctx;
+    RowWriter& w;
+    QHash<qint64, int> decimals;   // each line product's quantity decimals, read with the masters
+    qint64 grpId = 0;              // the party's account group
+    QList<qint64> definitions;     // the links whose base is the kind
+    qint64 number = 0;             // the document number stored
+    QList<qint64> offers;          // the LnkNew1 rows "offers" wrote
+    bool linked() const { return doc.sttsId == u"2"; }
+};
+
+// A step returns Saved to go on; anything else ends the save with that result. A database failure
+// is left in the writer (`fail`), which the save reports once.
+using WriterStep = std::function<SaveResult(StockSave&)>;
+
+class WriterSteps {
+public:
+    struct Step {
+        QString name;
+        WriterStep run;
+    };
+    WriterSteps& add(const QString& name, WriterStep step);
+    // False when there is no step of that name (nothing changes).
+    bool insertBefore(const QString& before, const QString& name, WriterStep step);
+    bool insertAfter(const QString& after, const QString& name, WriterStep step);
+    bool replace(const QString& name, WriterStep step);
+    QStringList names() const;
+    const QList<Step>& steps() const { return m_steps; }
+
+private:
+    int indexOf(const QString& name) const;
+    QList<Step> m_steps;
+};
+
+// The steps every kind's save runs unless its rules name others.
+const WriterSteps& StockWriterSteps();
+
+// SaveStockDocument with the steps given in place of the kind's.
+SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const WriterSteps& steps);
