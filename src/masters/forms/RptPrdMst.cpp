@@ -4,7 +4,7 @@
 
 RptPrdMst::RptPrdMst(int docId)
     : ReportDialogOf(QStringLiteral("RptPrdMst"), QStringLiteral("Product Master Report"), QStringLiteral("Out Put")),
-      m_docId(docId), m_newId(gNewId)
+      m_docId(docId)
 {
 }
 

@@ -12,6 +12,5 @@ public:
 
 private:
     int m_docId;
-    int m_newId;
     const Books m_books = OpenBooks(); // the books open when the dialog was made
 };

@@ -3,8 +3,7 @@
 #include "core/globals.h"
 
 RptTermMst::RptTermMst()
-    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put")),
-      m_newId(gNewId)
+    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put"))
 {
 }
 

@@ -10,6 +10,5 @@ public:
     void cmdOk_Click() override;
 
 private:
-    int m_newId;
     const Books m_books = OpenBooks(); // the books open when the dialog was made
 };
