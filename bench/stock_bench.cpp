@@ -470,12 +470,14 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
                          qPrintable(error.isEmpty() ? samples : error));
             return 1;
         }
+        books = OpenBooks();
         g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The connections close before the application object and Qt's SQL registry go.
+    books = {};
     ResetGlobals();
     db::Connection::closeAll();
     return 0;
