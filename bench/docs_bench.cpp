@@ -66,7 +66,7 @@ StockDocument receipt(QRandomGenerator& rng, int n, int docId = 166, const QStri
     return d;
 }
 
-bool saveOne(StockDocument& d, const StoreContext& ctx)
+bool saveOne(StockDocument& d, const Books& ctx)
 {
     return SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving) ")).saved();
 }
@@ -74,7 +74,7 @@ bool saveOne(StockDocument& d, const StoreContext& ctx)
 void BM_SaveReceipt20(benchmark::State& state)
 {
     MessageCollector messages;
-    const StoreContext ctx = StoreContext::fromGlobals();
+    const Books ctx = OpenBooks();
     QRandomGenerator rng(166);
     std::vector<double> ms;
     db::Transaction outer(cnYear);
@@ -93,7 +93,7 @@ void BM_SaveReceipt20(benchmark::State& state)
 BENCHMARK(BM_SaveReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
 
 // Deletes the documents the committed saves left (marked by their DC number); false on a failure.
-bool removeBenchDocuments(const StoreContext& ctx)
+bool removeBenchDocuments(const Books& ctx)
 {
     for (const db::Row& r : cnYear.all(QStringLiteral("SELECT SPId FROM SP WHERE DCNo = ?"), {kBenchDcNo})) {
         StockDocument d;
@@ -111,7 +111,7 @@ bool removeBenchDocuments(const StoreContext& ctx)
 void BM_SaveCommitted(benchmark::State& state)
 {
     MessageCollector messages;
-    const StoreContext ctx = StoreContext::fromGlobals();
+    const Books ctx = OpenBooks();
     const int kind = int(state.range(0));
     const QString prefix = cnYear.scalar(QStringLiteral("SELECT DocPref FROM SP WHERE DocId = ? ORDER BY SPId DESC LIMIT 1"),
                                          {kind}).toString();
@@ -142,7 +142,7 @@ BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillise
 void BM_OpenReceipt20(benchmark::State& state)
 {
     MessageCollector messages;
-    const StoreContext ctx = StoreContext::fromGlobals();
+    const Books ctx = OpenBooks();
     QRandomGenerator rng(167);
     db::Transaction outer(cnYear);
     std::vector<qint64> saved;

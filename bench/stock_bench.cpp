@@ -43,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 std::vector<std::pair<qint64, QDate>> g_samples; // products and dates of random stock lines
 qint64 g_busiest = 0, g_typical = 0;             // the product with most lines, and a median one
 int g_products = 0;
+Books books; // the installation's, once it is open
 
 QByteArray kinds(const QList<int>& list)
 {
@@ -172,7 +173,7 @@ void BM_StockOfOneProduct(benchmark::State& st)
     const QString cls = st.range(0) ? QStringLiteral("OP") : QStringLiteral("CL");
     timed(st, [&](size_t i) {
         const auto& [prd, date] = g_samples[i % g_samples.size()];
-        benchmark::DoNotOptimize(GetOpenCloseStock(date, date, prd, cnYear, cls, gNewId, gOldId));
+        benchmark::DoNotOptimize(GetOpenCloseStock(books, date, date, prd, cls));
     });
 }
 
@@ -183,7 +184,7 @@ void BM_StockOfOneProductVsRaw(benchmark::State& st)
     versusRaw(
         st,
         [&](qint64 prd, const QDate& date) {
-            benchmark::DoNotOptimize(GetOpenCloseStock(date, date, prd, cnYear, cls, gNewId, gOldId));
+            benchmark::DoNotOptimize(GetOpenCloseStock(books, date, date, prd, cls));
         },
         false);
 }
@@ -192,7 +193,7 @@ void BM_LastOrderNetRate(benchmark::State& st)
 {
     timed(st, [&](size_t i) {
         const auto& [prd, date] = g_samples[i % g_samples.size()];
-        benchmark::DoNotOptimize(GetLastOrderNetRateAsOf(prd, date));
+        benchmark::DoNotOptimize(GetLastOrderNetRateAsOf(books, prd, date));
     });
 }
 
@@ -208,7 +209,7 @@ void BM_UpdateWTRate(benchmark::State& st)
     }
     timed(st, [&](size_t i) {
         const auto& [prd, date] = g_samples[i % g_samples.size()];
-        if (!UpdateWTRate(date, prd, WTReceipt, 1.0))
+        if (!UpdateWTRate(books, date, prd, WTReceipt, 1.0))
             st.SkipWithError("the post failed");
     });
     keep.rollback();
@@ -226,7 +227,7 @@ void BM_UpdateWTRateVsRaw(benchmark::State& st)
     versusRaw(
         st,
         [&](qint64 prd, const QDate& date) {
-            if (!UpdateWTRate(date, prd, WTReceipt, 1.0))
+            if (!UpdateWTRate(books, date, prd, WTReceipt, 1.0))
                 st.SkipWithError("the post failed");
         },
         true);
@@ -237,14 +238,14 @@ void BM_PositionPerProduct(benchmark::State& st)
 {
     timed(st, [&](size_t) {
         for (int p = 1; p <= g_products; ++p)
-            benchmark::DoNotOptimize(GetOpenCloseStock(gToDt, gToDt, p, cnYear, QStringLiteral("CL"), gNewId, gOldId));
+            benchmark::DoNotOptimize(GetOpenCloseStock(books, gToDt, gToDt, p, QStringLiteral("CL")));
     });
 }
 
 void BM_PositionSetBased(benchmark::State& st)
 {
     timed(st, [&](size_t) {
-        benchmark::DoNotOptimize(GetOpenCloseStockAll(gToDt, gToDt, cnYear, QStringLiteral("CL"), gNewId, gOldId));
+        benchmark::DoNotOptimize(GetOpenCloseStockAll(books, gToDt, gToDt, QStringLiteral("CL")));
     });
 }
 
@@ -262,7 +263,7 @@ void BM_PositionRatio(benchmark::State& st)
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(rawPosition(gToDt));
         auto t1 = Clock::now();
-        benchmark::DoNotOptimize(GetOpenCloseStockAll(gToDt, gToDt, cnYear, QStringLiteral("CL"), gNewId, gOldId));
+        benchmark::DoNotOptimize(GetOpenCloseStockAll(books, gToDt, gToDt, QStringLiteral("CL")));
         auto t2 = Clock::now();
         raw.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         set.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
@@ -279,7 +280,7 @@ void BM_RecalcOneProduct(benchmark::State& st)
 {
     const qint64 prd = st.range(0) ? g_busiest : g_typical;
     timed(st, [&](size_t) {
-        if (RecalcWTRates({}, prd) != RecalcResult::Done)
+        if (RecalcWTRates(books, {}, prd) != RecalcResult::Done)
             st.SkipWithError("the rebuild failed");
     });
     st.counters["lines"] = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SF2 WHERE PrdId = ?"), {prd}).toDouble();
@@ -289,7 +290,7 @@ void BM_RecalcAll(benchmark::State& st)
 {
     qint64 calls = 0;
     timed(st, [&](size_t) {
-        if (RecalcWTRates([&](qint64, qint64) { ++calls; }) != RecalcResult::Done)
+        if (RecalcWTRates(books, [&](qint64, qint64) { ++calls; }) != RecalcResult::Done)
             st.SkipWithError("the rebuild failed");
     });
     st.counters["ledger_rows"] = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toDouble();
@@ -311,10 +312,10 @@ BENCHMARK(BM_RecalcAll)->Iterations(5)->MeasureProcessCPUTime()->Unit(benchmark:
 // The figures a report takes must not depend on the form used to compute them.
 bool checkAgreement()
 {
-    const QHash<qint64, double> set = GetOpenCloseStockAll(gToDt, gToDt, cnYear, QStringLiteral("CL"), gNewId, gOldId);
+    const QHash<qint64, double> set = GetOpenCloseStockAll(books, gToDt, gToDt, QStringLiteral("CL"));
     int differ = 0;
     for (int p = 1; p <= g_products; ++p)
-        if (std::fabs(set.value(p) - GetOpenCloseStock(gToDt, gToDt, p, cnYear, QStringLiteral("CL"), gNewId, gOldId)) > 1e-6)
+        if (std::fabs(set.value(p) - GetOpenCloseStock(books, gToDt, gToDt, p, QStringLiteral("CL"))) > 1e-6)
             ++differ;
     for (const auto& [prd, qty] : rawPosition(gToDt, false))
         if (std::fabs(set.value(prd) - qty) > 1e-6)
@@ -366,7 +367,7 @@ bool checkLedger(const QString& file)
             return false;
         record.close();
     }
-    if (RecalcWTRates() != RecalcResult::Done)
+    if (RecalcWTRates(books) != RecalcResult::Done)
         return false;
     const QByteArray rebuilt = ledgerFingerprint();
     if (expected.isEmpty()) {
@@ -445,6 +446,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
+        books = OpenBooks();
         g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
         // Every preparation, not only the first: a change to the routines or the data since the
         // last run must stop the timings.
@@ -453,7 +455,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
         if (!QFileInfo::exists(samples)) {
             // Posting needs the ledger the recalculation makes.
             if (cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong() == 0
-                && RecalcWTRates() != RecalcResult::Done)
+                && RecalcWTRates(books) != RecalcResult::Done)
                 return 1;
             if (!drawSamples(samples)) {
                 std::fprintf(stderr, "cannot draw the samples from %s\n", qPrintable(dir));
@@ -468,12 +470,14 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
                          qPrintable(error.isEmpty() ? samples : error));
             return 1;
         }
+        books = OpenBooks();
         g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The connections close before the application object and Qt's SQL registry go.
+    books = {};
     ResetGlobals();
     db::Connection::closeAll();
     return 0;

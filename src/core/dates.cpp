@@ -1,6 +1,5 @@
 #include "core/dates.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "platform/text/values.h"
 
@@ -21,19 +20,19 @@ QDate ClampToYear(const QDate& start, const QDate& end, const QDate& date)
     return date;
 }
 
-bool InFinYear(const QDate& date)
+bool InFinYear(const Books& books, const QDate& date)
 {
-    return date.isValid() && gFrDt <= date && date <= gToDt;
+    return books.inYear(date);
 }
 
-QDate DefaultEndDate(const QDate& date)
+QDate DefaultEndDate(const Books& books, const QDate& date)
 {
-    return InFinYear(date) ? date : gToDt;
+    return books.inYear(date) ? date : books.yearTo;
 }
 
-bool CheckFinYearDate(const QDate& date)
+bool CheckFinYearDate(const Books& books, const QDate& date)
 {
-    if (InFinYear(date))
+    if (books.inYear(date))
         return true;
     ShowMessage(QStringLiteral("Date is out of financial year"), MsgInformation, QStringLiteral("Validation Message"));
     return false;

@@ -1,6 +1,5 @@
 #include "core/dockinds.h"
 
-#include "core/globals.h"
 #include "core/queries.h"
 #include "platform/text/values.h"
 
@@ -43,18 +42,18 @@ QString GetDocTypeCode(int docId)
     return codes.value(docId);
 }
 
-QString GetDocName(int docId, const QString& recordClass)
+QString GetDocName(const Books& books, int docId, const QString& recordClass)
 {
-    return GetValue(cnDocDef, QStringLiteral("SELECT DocName FROM DocIdDef WHERE DocId = ? AND TRIM(ERPDocType) = ?"),
+    return GetValue(books.docDef, QStringLiteral("SELECT DocName FROM DocIdDef WHERE DocId = ? AND TRIM(ERPDocType) = ?"),
                     {docId, recordClass.trimmed()})
         .toString();
 }
 
-bool IsDocValidOn(int newId, const QString& recordClass, int docId, bool* failed)
+bool IsDocValidOn(const Books& books, const QString& recordClass, int docId, bool* failed)
 {
     db::Error e;
-    const auto row = cnMaster.one(QStringLiteral("SELECT * FROM DocValid WHERE NewId = ? AND DocType = ? AND DocId = ?"),
-                                  {newId, recordClass, docId}, &e);
+    const auto row = books.masters.one(QStringLiteral("SELECT * FROM DocValid WHERE NewId = ? AND DocType = ? AND DocId = ?"),
+                                       {books.newId, recordClass, docId}, &e);
     if (failed)
         *failed = e.isSet();
     return row && row->text(QStringLiteral("DocValid")).startsWith(u'1');
@@ -73,41 +72,43 @@ QList<int> seriesKinds(const db::Connection& cn, const QString& sql, const db::P
 }
 } // namespace
 
-QList<int> GetGDNSeriesFilter(int docId, const db::Connection& cn, bool* failed)
+QList<int> GetGDNSeriesFilter(const Books& books, int docId, bool* failed)
 {
+    const db::Connection& cn = books.settings;
     db::Error e;
     const QVariant v = cn.scalar(QStringLiteral("SELECT GDNDocId FROM GDNSr WHERE NewId = ? AND GDNDocId = ?"),
-                                 {gNewId, docId}, &e);
+                                 {books.newId, docId}, &e);
     if (failed)
         *failed = e.isSet();
     if (e || NumValue(v) <= 0)
         return {};
-    return seriesKinds(cn, QStringLiteral("SELECT GDNDocId FROM GDNSr WHERE NewId = ? ORDER BY rowid"), {gNewId},
+    return seriesKinds(cn, QStringLiteral("SELECT GDNDocId FROM GDNSr WHERE NewId = ? ORDER BY rowid"), {books.newId},
                        failed);
 }
 
-QList<int> GetOtherGDNDocFilter(int docId, const db::Connection& cn, bool* failed)
+QList<int> GetOtherGDNDocFilter(const Books& books, int docId, bool* failed)
 {
-    return seriesKinds(cn, QStringLiteral("SELECT GDNDocId FROM GDNSr WHERE NewId = ? AND GDNDocId <> ? ORDER BY rowid"),
-                       {gNewId, docId}, failed);
+    return seriesKinds(books.settings, QStringLiteral("SELECT GDNDocId FROM GDNSr WHERE NewId = ? AND GDNDocId <> ? ORDER BY rowid"),
+                       {books.newId, docId}, failed);
 }
 
-QString GetDocSet(int docId)
+QString GetDocSet(const Books& books, int docId)
 {
-    return GetValue(cnSettings, QStringLiteral("SELECT Set1 FROM DocSet WHERE NewId = ? AND DocId = ?"), {gNewId, docId})
+    return GetValue(books.settings, QStringLiteral("SELECT Set1 FROM DocSet WHERE NewId = ? AND DocId = ?"),
+                    {books.newId, docId})
         .toString();
 }
 
-QString GetDocSetAtLocation(int docId, int locId)
+QString GetDocSetAtLocation(const Books& books, int docId, int locId)
 {
-    return GetValue(cnSettings, QStringLiteral("SELECT Set1 FROM DocSet WHERE LocId = ? AND NewId = ? AND DocId = ?"),
-                    {locId, gNewId, docId})
+    return GetValue(books.settings, QStringLiteral("SELECT Set1 FROM DocSet WHERE LocId = ? AND NewId = ? AND DocId = ?"),
+                    {locId, books.newId, docId})
         .toString();
 }
 
-QString GetSysSet()
+QString GetSysSet(const Books& books)
 {
-    return GetValue(cnSettings, QStringLiteral("SELECT Set1 FROM SysSet WHERE NewId = ?"), {gNewId}).toString();
+    return GetValue(books.settings, QStringLiteral("SELECT Set1 FROM SysSet WHERE NewId = ?"), {books.newId}).toString();
 }
 
 QString SettingAt(const QString& set, int position)

@@ -28,6 +28,41 @@ QString strEngnDat;
 db::Connection cnSys, cnSys2, cnDocDef, cnMaster, cnMaster2, cnYear, cnYear2, cnFDb, cnSettings, cnSecureDb, cnWork,
     cnWork2;
 
+namespace {
+std::shared_ptr<BooksState> g_booksState = std::make_shared<BooksState>();
+}
+
+Books OpenBooks()
+{
+    Books b;
+    b.year = cnYear;
+    b.masters = cnMaster;
+    b.system = cnSys;
+    b.docDef = cnDocDef;
+    b.settings = cnSettings;
+    b.secure = cnSecureDb;
+    b.fourth = cnFDb;
+    b.work = cnWork;
+    b.newId = gNewId;
+    b.oldId = gOldId;
+    b.userId = gUserId;
+    b.locId = gLocId;
+    b.stockStatus = gSttsId.isEmpty() ? QStringLiteral("1") : gSttsId;
+    b.engnDat = strEngnDat;
+    b.yearFrom = gFrDt;
+    b.yearTo = gToDt;
+    b.today = QDate::currentDate();
+    b.appPath = gAppPath;
+    b.workFile = strWorkDb;
+    b.yearFile = strYearDb;
+    b.masterFile = strMasterDb;
+    b.secureFile = strSecureDb;
+    b.company = {gCompName, gCompAdd1, gCompAdd2, gCompCity,  gCompPin, gCompState,
+                 gCompPhone, gCompPhone2, gCompCountry, gCstNo, gSstNo};
+    b.state = g_booksState;
+    return b;
+}
+
 QString appFile(const QString& name)
 {
     return QDir(gAppPath).filePath(name);
@@ -66,4 +101,5 @@ void ResetGlobals()
     gSelPrdId = gSelId = gSpId = gOpenDocId = 0;
     gRptDocId = gPdnDocId = 0;
     gSrcNewId = gSrcOldId = 0;
+    g_booksState = std::make_shared<BooksState>();
 }

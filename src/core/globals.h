@@ -2,6 +2,7 @@
 // Process-wide state: the login state, the open company and year, the connections to their
 // files, the file paths, and the values that forms hand to each other.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -54,3 +55,8 @@ void ResetGlobals();
 
 // Full path of a plain file name inside the program folder.
 QString appFile(const QString& name);
+
+// The open books as the company selection and login have set the names above: the one hand-over
+// from them to the value every rule takes. A form reads it once, when it is made; copies share
+// the books' state until the globals are reset.
+Books OpenBooks();

@@ -1,6 +1,5 @@
 #include "core/queries.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "platform/text/values.h"
 
@@ -91,8 +90,9 @@ QString Spaces(int count)
     return RepeatText(QStringLiteral(" "), count);
 }
 
-QVariant GetBomQty(const db::Connection& cn, qint64 bomId, qint64 productId, int kind, bool* failed)
+QVariant GetBomQty(const Books& books, qint64 bomId, qint64 productId, int kind, bool* failed)
 {
+    const db::Connection& cn = books.masters;
     if (failed)
         *failed = false;
     std::optional<db::Row> row;
@@ -102,7 +102,7 @@ QVariant GetBomQty(const db::Connection& cn, qint64 bomId, qint64 productId, int
     else if (kind == 2)
         row = cn.one(QStringLiteral("SELECT IPQty FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id "
                                     "AND BOM1.BOM1Id = ? AND IPPrdId = ? AND NewId = ?"),
-                     {bomId, productId, gNewId}, &e);
+                     {bomId, productId, books.newId}, &e);
     else
         return {};
     if (e) { // the caller decides; a failure is never a quantity of 0

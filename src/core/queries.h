@@ -1,6 +1,7 @@
 #pragma once
 // The shared query routines and the value formatters every form calls.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QVariant>
@@ -33,5 +34,5 @@ QString SupportClosingText();
 
 // Kind 1: the BOM's output quantity; kind 2: the input quantity of the product in it; 0 when no row
 // is found; an invalid QVariant for any other kind and after a failed query (`failed` tells which).
-// Reads gNewId.
-QVariant GetBomQty(const db::Connection& cn, qint64 bomId, qint64 productId, int kind, bool* failed = nullptr);
+// The BOMs are the books' masters.
+QVariant GetBomQty(const Books& books, qint64 bomId, qint64 productId, int kind, bool* failed = nullptr);

@@ -1,6 +1,5 @@
 #include "core/rates.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stock.h"
@@ -26,34 +25,35 @@ double num(const db::Row& r, const char* column)
 
 // The line the revised rates work on: the product's line in the newest document of the kinds up to
 // the date, or its last line in one document.
-std::optional<db::Row> revisedLine(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kinds,
+std::optional<db::Row> revisedLine(const Books& books, const QDate& date, qint64 prdId, const QString& kinds,
                                    qint64 docId, db::Error* e)
 {
     const QString columns = QStringLiteral(
         "SELECT SPDet.Qty, SPDet.Rate, SPDet.Disc1Rate, SPDet.Disc1Val, SPDet.Disc2Rate, SPDet.Disc2Val, "
         "SPDet.Disc3Val, SPDet.ExRate, SPDet.ExVal, SPDet.InsVal, SPDet.EduVal, SP.DiscRate, SP.STaxRate, "
         "SP.AddOthRate, SP.LessOthRate, SP.TOTRate FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId ");
+    const db::Connection& cn = books.year;
     if (docId < 1)
         return cn.one(columns
                           + QStringLiteral("WHERE SPDet.PrdId = ? AND SP.NewID = ? AND SP.OldId = ? AND SP.DocDate <= ? "
                                            "AND SP.DocId IN (%1) ORDER BY SP.DocDate DESC, SP.SPId DESC, "
                                            "SPDet.SPDetId DESC LIMIT 1")
                                 .arg(kindList(parseKinds(kinds))),
-                      {prdId, gNewId, gOldId, iso(date)}, e);
+                      {prdId, books.newId, books.oldId, iso(date)}, e);
     return cn.one(columns + QStringLiteral("WHERE SP.SPId = ? AND SPDet.PrdId = ? ORDER BY SPDet.SPDetId DESC LIMIT 1"),
                   {docId, prdId}, e);
 }
 
 } // namespace
 
-double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId)
+double GetRevisedRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId)
 {
     auto report = [](const db::Error& e, const QString& source) {
         ShowMessage(errorText(QStringLiteral("Geting revised rate "), e, source), MsgExclamation,
                     QStringLiteral("Informative message"));
     };
     db::Error e;
-    const auto line = revisedLine(cn, date, prdId, kindList, docId, &e);
+    const auto line = revisedLine(books, date, prdId, kindList, docId, &e);
     if (e) {
         report(e, QStringLiteral("SQLite"));
         return 0;
@@ -77,11 +77,11 @@ double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId,
     return v4 / qty;
 }
 
-double GetRevisedRateByRates(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+double GetRevisedRateByRates(const Books& books, const QDate& date, qint64 prdId, const QString& kindList,
                              qint64 docId)
 {
     db::Error e;
-    const auto line = revisedLine(cn, date, prdId, kindList, docId, &e);
+    const auto line = revisedLine(books, date, prdId, kindList, docId, &e);
     if (e) {
         ShowMessage(errorText(QStringLiteral("Get revised rate "), e), MsgExclamation,
                     QStringLiteral("Informative message"));
@@ -100,30 +100,30 @@ double GetRevisedRateByRates(const db::Connection& cn, const QDate& date, qint64
     return r6 + r6 * num(r, "TOTRate") / 100;
 }
 
-double GetValuationRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+double GetValuationRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList,
                         const QString& source, const QString& purOrSal, db::Error* error)
 {
     db::Error e;
     std::optional<db::Row> row;
     const QString src = text::upTrim(source);
     if (src == u"TNS") {
-        row = cn.one(QStringLiteral("SELECT SPDet.Rate FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId WHERE SPDet.PrdId = ? "
+        row = books.year.one(QStringLiteral("SELECT SPDet.Rate FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId WHERE SPDet.PrdId = ? "
                                     "AND SP.NewID = ? AND SP.OldId = ? AND SP.DocDate <= ? AND SP.DocId IN (%1) "
                                     "ORDER BY SP.DocDate DESC, SP.SPId DESC, SPDet.SPDetId DESC LIMIT 1")
                          .arg(stockdetail::kindList(parseKinds(kindList))),
-                     {prdId, gNewId, gOldId, iso(date)}, &e);
+                     {prdId, books.newId, books.oldId, iso(date)}, &e);
     } else if (src == u"MST") {
-        row = cn.one(QStringLiteral("SELECT PurRate, SalRate FROM PrtyWRate WHERE RateType = '1' AND PrdId = ? "
+        row = books.masters.one(QStringLiteral("SELECT PurRate, SalRate FROM PrtyWRate WHERE RateType = '1' AND PrdId = ? "
                                     "AND RateDate <= ? AND NewID = ? ORDER BY RateDate DESC, PrtyWRateId DESC LIMIT 1"),
-                     {prdId, iso(date), gNewId}, &e);
+                     {prdId, iso(date), books.newId}, &e);
     } else if (src == u"PO") {
         // The earliest order line up to the date, as the rate has always been read.
-        row = cn.one(QStringLiteral("SELECT SpOrdDet.Rate FROM SpOrd JOIN SpOrdDet ON SpOrd.SpOrdId = SpOrdDet.SpOrdId "
+        row = books.year.one(QStringLiteral("SELECT SpOrdDet.Rate FROM SpOrd JOIN SpOrdDet ON SpOrd.SpOrdId = SpOrdDet.SpOrdId "
                                     "WHERE SpOrdDet.PrdId = ? AND SpOrd.NewId = ? AND SpOrd.OldId = ? "
                                     "AND SpOrd.DocDate <= ? AND SpOrd.DocId IN (%1) "
                                     "ORDER BY SpOrd.DocDate ASC, SpOrd.SpOrdId ASC, SpOrdDet.SPOrdDetId ASC LIMIT 1")
                          .arg(stockdetail::kindList(parseKinds(kindList))),
-                     {prdId, gNewId, gOldId, iso(date)}, &e);
+                     {prdId, books.newId, books.oldId, iso(date)}, &e);
     } else {
         ShowMessage(QStringLiteral("Enter parameters properly."), MsgInformation, QStringLiteral("Validation Message"));
         if (error)
@@ -228,19 +228,19 @@ double GetNetRate(qint64 id, qint64 prdId, const db::Connection& cn, int newId, 
     return value / qty + charges / total;
 }
 
-double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error)
+double GetLastOrderNetRateAsOf(const Books& books, qint64 prdId, const QDate& date, db::Error* error)
 {
     // From the product's order lines to their orders (CROSS JOIN keeps that order): the product has
     // a few order lines, the year has thousands of orders. Kept prepared: every posting asks.
-    db::Statement st(cnYear,
+    db::Statement st(books.year,
                      QByteArrayLiteral("SELECT SpOrd.SpOrdId, SpOrdDet.PrdId FROM SpOrdDet CROSS JOIN SpOrd "
                                        "ON SpOrd.SpOrdId = SpOrdDet.SpOrdId WHERE SpOrd.NewId = ?1 "
                                        "AND SpOrd.OldId = ?2 AND SpOrdDet.PrdId = ?3 AND SpOrd.DocId IN (2, 5) "
                                        "AND SpOrd.DocDate <= ?4 ORDER BY SpOrd.DocDate DESC, SpOrd.SpOrdId DESC "
                                        "LIMIT 1"),
                      db::Statement::keepPrepared);
-    st.bind(1, gNewId);
-    st.bind(2, gOldId);
+    st.bind(1, books.newId);
+    st.bind(2, books.oldId);
     st.bind(3, prdId);
     st.bind(4, iso(date));
     const bool found = st.step();
@@ -249,17 +249,17 @@ double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error
     if (!st.ok() || !found)
         return 0;
     const qint64 orderId = st.int64(0), orderPrdId = st.int64(1);
-    return GetNetRate(orderId, orderPrdId, cnYear, gNewId, gOldId, 2, 1, error);
+    return GetNetRate(orderId, orderPrdId, books.year, books.newId, books.oldId, 2, 1, error);
 }
 
-double GetOpeningRate(qint64 prdId, const QVariant&, db::Error* error)
+double GetOpeningRate(const Books& books, qint64 prdId, const QVariant&, db::Error* error)
 {
-    db::Statement st(cnYear,
+    db::Statement st(books.year,
                      QByteArrayLiteral("SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 "
                                        "ORDER BY OpStkId LIMIT 1"),
                      db::Statement::keepPrepared);
-    st.bind(1, gNewId);
-    st.bind(2, gOldId);
+    st.bind(1, books.newId);
+    st.bind(2, books.oldId);
     st.bind(3, prdId);
     const bool found = st.step();
     if (error)

@@ -2,6 +2,7 @@
 // Rates of a product from earlier documents, orders, the opening stock and the master. Percentages
 // are hundredths of the value they apply to; nothing is rounded here.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -11,19 +12,18 @@
 // Net unit rate of the product's line from its amounts and the document's percentages: the line of
 // document `docId`, or (docId < 1) the product's line in the newest document of the kinds in
 // `kindList` ("1,6,8") dated up to `date`. 0 when there is no line. A failing step is reported in
-// a box and counts 0.
-// Reads gNewId, gOldId.
-double GetRevisedRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId);
+// a box and counts 0. The books' year file.
+double GetRevisedRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId);
 
 // The same line, its net unit rate from the line's and the document's percentages alone.
-double GetRevisedRateByRates(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+double GetRevisedRateByRates(const Books& books, const QDate& date, qint64 prdId, const QString& kindList,
                              qint64 docId);
 
 // A rate by source (trimmed, any case): "TNS" the rate of the newest document line of the kinds,
 // "MST" the general purchase ("Pur") or sales ("Sal") rate of the product master up to the date,
-// "PO" the rate of the earliest order line of the kinds. 0 when nothing is found.
-// Reads gNewId, gOldId.
-double GetValuationRate(const db::Connection& cn, const QDate& date, qint64 prdId, const QString& kindList,
+// "PO" the rate of the earliest order line of the kinds. 0 when nothing is found. The master's
+// rates come from the books' masters, the others from their year file.
+double GetValuationRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList,
                         const QString& source, const QString& purOrSal, db::Error* error = nullptr);
 
 // Net landed unit rate of the product in a document (source 1, SP) or an order (source 2, SpOrd):
@@ -33,13 +33,11 @@ double GetNetRate(qint64 id, qint64 prdId, const db::Connection& cn, int newId, 
                   db::Error* error = nullptr);
 
 // GetNetRate (mode 1) of the product in the newest purchase order or buying requisition of the
-// current company and year dated up to `date`; 0 when there is none.
-// Reads cnYear, gNewId, gOldId.
-double GetLastOrderNetRateAsOf(qint64 prdId, const QDate& date, db::Error* error = nullptr);
+// books' company and year dated up to `date`; 0 when there is none.
+double GetLastOrderNetRateAsOf(const Books& books, qint64 prdId, const QDate& date, db::Error* error = nullptr);
 
-// Rate of the product's first opening-stock row of the current company and year; 0 when none.
-// Reads cnYear, gNewId, gOldId.
-double GetOpeningRate(qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
+// Rate of the product's first opening-stock row of the books' company and year; 0 when none.
+double GetOpeningRate(const Books& books, qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
 
 // Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'").
 bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes);

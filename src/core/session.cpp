@@ -244,21 +244,21 @@ bool LoadCompanyInfo(int newId, const db::Connection& cn)
     return true;
 }
 
-bool CheckSuperUserPassword(const QString& typed)
+bool CheckSuperUserPassword(const db::Connection& system, const QString& typed)
 {
     db::Error e;
-    const QVariant stored = cnSys.scalar(QStringLiteral("SELECT usPass FROM VTCompSettings ORDER BY rowid"), {}, &e);
+    const QVariant stored = system.scalar(QStringLiteral("SELECT usPass FROM VTCompSettings ORDER BY rowid"), {}, &e);
     if (e || !stored.isValid())
         return false;
     return db::password::verify(typed.trimmed(), stored.toString());
 }
 
-int FindLoginUser(const QString& name, const QString& password)
+int FindLoginUser(const Books& books, const QString& name, const QString& password)
 {
     db::Error e;
     const QList<db::Row> rows =
-        cnSecureDb.all(QStringLiteral("SELECT UserId, UserName, UserPass FROM UserMst WHERE NewId = ? ORDER BY rowid"),
-                       {gNewId}, &e);
+        books.secure.all(QStringLiteral("SELECT UserId, UserName, UserPass FROM UserMst WHERE NewId = ? ORDER BY rowid"),
+                         {books.newId}, &e);
     if (e)
         return -3;
     if (rows.isEmpty())
@@ -272,13 +272,13 @@ int FindLoginUser(const QString& name, const QString& password)
     return 0;
 }
 
-QList<RightsRow> ReadUserRights(int userId, const QString& section, const db::Connection& cn, bool* failed)
+QList<RightsRow> ReadUserRights(int newId, int userId, const QString& section, const db::Connection& cn, bool* failed)
 {
     db::Error e;
     QList<RightsRow> out;
     for (const db::Row& r :
          cn.all(QStringLiteral("SELECT MenuName, Rights FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ? ORDER BY rowid"),
-                {userId, section, gNewId}, &e))
+                {userId, section, newId}, &e))
         out.append({r.text(QStringLiteral("MenuName")), r.text(QStringLiteral("Rights"))});
     if (failed)
         *failed = e.isSet();

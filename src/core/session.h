@@ -3,6 +3,7 @@
 // connections, the company's option string, opening a company and year, the company details, and
 // the login checks.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -45,15 +46,15 @@ bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel);
 // them as they were.
 bool LoadCompanyInfo(int newId, const db::Connection& cn);
 
-// The super user's login: the trimmed password against the stored hash. Fails closed.
-// Reads cnSys.
-bool CheckSuperUserPassword(const QString& typed);
+// The super user's login: the trimmed password against the hash stored in the system file. Fails
+// closed.
+bool CheckSuperUserPassword(const db::Connection& system, const QString& typed);
 
 // A company user's login: the first row of the company whose UserName is exactly `name` and whose
 // password matches. The user's id, 0 when none matches, -2 when the company has no user at all,
 // -3 when the users could not be read.
-// Reads cnSecureDb, gNewId.
-int FindLoginUser(const QString& name, const QString& password);
+// The users are the books' company's, in their users file.
+int FindLoginUser(const Books& books, const QString& name, const QString& password);
 
 // The rights rows of a user for this program's section and the current company: menu name to its
 // Rights value ("1" shows and enables, anything else hides and disables), later rows winning.
@@ -61,8 +62,7 @@ struct RightsRow {
     QString menuName;
     QString rights;
 };
-// Reads gNewId.
-QList<RightsRow> ReadUserRights(int userId, const QString& section, const db::Connection& cn, bool* failed = nullptr);
+QList<RightsRow> ReadUserRights(int newId, int userId, const QString& section, const db::Connection& cn, bool* failed = nullptr);
 
 // Text of the open-forms refusal for these window captions (in load order).
 QString OpenFormsMessage(const QStringList& captions);

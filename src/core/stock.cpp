@@ -1,6 +1,5 @@
 #include "core/stock.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stockcommon.h"
@@ -195,9 +194,11 @@ QStringList ParseQuotedCodes(const QString& list)
     return codes;
 }
 
-double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                         const QString& cls, int newId, int oldId, bool* failed)
+double GetOpenCloseStock(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                         bool* failed)
 {
+    const db::Connection& cn = books.year;
+    const int newId = books.newId, oldId = books.oldId;
     const QString c = cls.toUpper();
     bool bad = false;
     auto report = [&](const db::Error& e, const QString& source = QStringLiteral("SQLite")) {
@@ -207,9 +208,9 @@ double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, con
     };
 
     // Nothing can move before the year's first day.
-    if (c == u"OP" && frDt == gFrDt) {
+    if (c == u"OP" && frDt == books.yearFrom) {
         const QVariant v = GetValue(cn, QStringLiteral("SELECT SUM(Qty) FROM OpStk WHERE PrdId = ? AND NewId = ? AND OldId = ?"),
-                                    {prdId, gNewId, gOldId}, &bad);
+                                    {prdId, newId, oldId}, &bad);
         if (failed)
             *failed = bad;
         return NumValue(v);
@@ -237,10 +238,10 @@ double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, con
             cn, balanceSql(op),
             [&](db::Statement& st) {
                 st.bind(1, prdId);
-                st.bind(2, iso(gFrDt));
+                st.bind(2, iso(books.yearFrom));
                 st.bind(3, iso(op ? frDt : toDt));
-                st.bind(4, gNewId);
-                st.bind(5, gOldId);
+                st.bind(4, newId);
+                st.bind(5, oldId);
             },
             moved, 2, &e);
         if (e)
@@ -251,9 +252,11 @@ double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, con
     return opening + moved[0] - moved[1];
 }
 
-QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt, const db::Connection& cn,
-                                           const QString& cls, int newId, int oldId, bool* failed)
+QHash<qint64, double> GetOpenCloseStockAll(const Books& books, const QDate& frDt, const QDate& toDt,
+                                           const QString& cls, bool* failed)
 {
+    const db::Connection& cn = books.year;
+    const int newId = books.newId, oldId = books.oldId;
     QHash<qint64, double> stock;
     const QString c = cls.toUpper();
     bool bad = false;
@@ -273,8 +276,8 @@ QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt,
     };
     const QString openingSql =
         QStringLiteral("SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ? AND OldId = ? GROUP BY PrdId");
-    if (c == u"OP" && frDt == gFrDt) {
-        addRows(openingSql, {gNewId, gOldId});
+    if (c == u"OP" && frDt == books.yearFrom) {
+        addRows(openingSql, {newId, oldId});
     } else {
         addRows(openingSql, {newId, oldId});
         if (c != u"OP" && c != u"CL") {
@@ -293,7 +296,7 @@ QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt,
                         + QStringLiteral("WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND %1 "
                                          "AND +SF1.DocId IN (%2, %3) LIMIT -1) GROUP BY PrdId")
                               .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues())),
-                    {gNewId, gOldId, iso(gFrDt), iso(c == u"OP" ? frDt : toDt)});
+                    {newId, oldId, iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt)});
         }
     }
     if (failed)
@@ -301,8 +304,8 @@ QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt,
     return stock;
 }
 
-double GetMovementQty(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                      const QString& cls, int newId, int oldId, db::Error* error)
+double GetMovementQty(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                      db::Error* error)
 {
     const QList<int> kinds = stockkinds::movementKinds(cls);
     if (kinds.isEmpty()) {
@@ -310,11 +313,11 @@ double GetMovementQty(const QDate& frDt, const QDate& toDt, qint64 prdId, const 
             *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
         return 0;
     }
-    return periodSum(frDt, toDt, prdId, cn, newId, oldId, kinds, error);
+    return periodSum(frDt, toDt, prdId, books.year, books.newId, books.oldId, kinds, error);
 }
 
-double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                        const QString& cls, int newId, int oldId, const QString& docTypes, db::Error* error)
+double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                        const QString& docTypes, db::Error* error)
 {
     QList<int> kinds;
     const QStringList codes = ParseQuotedCodes(docTypes);
@@ -323,7 +326,7 @@ double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, cons
         for (const QString& code : codes)
             params << code;
         db::Error e;
-        db::Cursor cur = cnDocDef.query(QStringLiteral("SELECT DocId FROM DocIdDef WHERE UPPER(TRIM(DocType)) IN (%1)")
+        db::Cursor cur = books.docDef.query(QStringLiteral("SELECT DocId FROM DocIdDef WHERE UPPER(TRIM(DocType)) IN (%1)")
                                             .arg(stockdetail::placeholders(int(codes.size()))),
                                         params);
         while (cur.next())
@@ -346,27 +349,29 @@ double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, cons
         *error = {};
     if (kinds.isEmpty())
         return 0;
-    return periodSum(frDt, toDt, prdId, cn, newId, oldId, kinds, error);
+    return periodSum(frDt, toDt, prdId, books.year, books.newId, books.oldId, kinds, error);
 }
 
-double GetPhysicalStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                        const QString& cls, int newId, int oldId, db::Error* error)
+double GetPhysicalStock(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                        db::Error* error)
 {
-    return scalarSum(cn,
+    return scalarSum(books.year,
                      QStringLiteral("SELECT SUM(Qty) FROM PhysStk WHERE PrdId = ? AND DocDate = ? AND DocId IN (198) "
                                     "AND NewID = ? AND OldID = ?"),
-                     {prdId, iso(toDt), gNewId, gOldId}, error);
+                     {prdId, iso(toDt), books.newId, books.oldId}, error);
 }
 
-double GetPartyStockBalance(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                            const QString& cls, int newId, int oldId, qint64 partyId, db::Error* error)
+double GetPartyStockBalance(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                            qint64 partyId, db::Error* error)
 {
+    const db::Connection& cn = books.year;
+    const int newId = books.newId, oldId = books.oldId;
     const QString c = cls.toUpper();
-    if (c == u"OP" && frDt == gFrDt) {
+    if (c == u"OP" && frDt == books.yearFrom) {
         bool bad = false;
         const QVariant v = GetValue(
             cn, QStringLiteral("SELECT SUM(Qty) FROM OpStkPrty WHERE PrdId = ? AND NewId = ? AND OldId = ? AND ActId = ?"),
-            {prdId, gNewId, gOldId, partyId}, &bad);
+            {prdId, newId, oldId, partyId}, &bad);
         if (error)
             *error = bad ? db::Error{-1, QStringLiteral("The party's opening stock could not be read.")} : db::Error{};
         return bad ? 0 : NumValue(v);
@@ -394,7 +399,7 @@ double GetPartyStockBalance(const QDate& frDt, const QDate& toDt, qint64 prdId, 
                                 + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.DocDate >= ? AND %1 AND SF1.PartyId = ? "
                                                  "AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%2, %3)")
                                       .arg(upper, kindList(rec), kindList(iss)),
-                            {prdId, iso(gFrDt), iso(c == u"OP" ? frDt : toDt), partyId, gNewId, gOldId}, &e);
+                            {prdId, iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt), partyId, newId, oldId}, &e);
     if (error)
         *error = e;
     if (e)
@@ -402,8 +407,8 @@ double GetPartyStockBalance(const QDate& frDt, const QDate& toDt, qint64 prdId, 
     return opening + (row ? sumOf(row->value(0)) - sumOf(row->value(1)) : 0.0);
 }
 
-double GetPartyStockMovement(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                             const QString& cls, qint64 partyId, int newId, int oldId, db::Error* error)
+double GetPartyStockMovement(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                             qint64 partyId, db::Error* error)
 {
     const QString c = cls.toUpper();
     if (c != u"REC" && c != u"ISS") {
@@ -411,12 +416,12 @@ double GetPartyStockMovement(const QDate& frDt, const QDate& toDt, qint64 prdId,
             *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
         return 0;
     }
-    return scalarSum(cn,
+    return scalarSum(books.year,
                      QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
                          + QStringLiteral("WHERE SF2.PrdId = ? AND SF1.PartyId = ? AND SF1.DocDate >= ? "
                                           "AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocId IN (%1)")
                                .arg(kindList(stockkinds::partyMovementKinds(c == u"REC"))),
-                     {prdId, partyId, iso(frDt), iso(toDt), newId, oldId}, error);
+                     {prdId, partyId, iso(frDt), iso(toDt), books.newId, books.oldId}, error);
 }
 
 namespace {
@@ -436,9 +441,9 @@ bool samePath(const QString& a, const QString& b)
 
 } // namespace
 
-double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& recordClass, int docId,
-                         const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId, qint64 prdId,
-                         const db::Connection& cnSys, db::Error* error)
+double GetPendingLinkQty(const Books& books, int agQDefId, int newId, int srcOldId, const QString& recordClass,
+                         int docId, const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId,
+                         qint64 prdId, db::Error* error)
 {
     auto fail = [&](const db::Error& e) {
         if (error)
@@ -447,7 +452,7 @@ double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& r
     };
     db::Error e;
     const QList<db::Row> years =
-        cnSys.all(QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
+        books.system.all(QStringLiteral("SELECT OldId, dbName FROM OldMst WHERE NewId = ? ORDER BY OldFrDt, OldId"), {newId}, &e);
     if (e)
         return fail(e);
 
@@ -456,10 +461,10 @@ double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& r
         const QString name = year.text(QStringLiteral("dbName")).trimmed();
         if (!isPlainFileName(name))
             return fail({-1, QStringLiteral("The year file name '%1' is not a plain file name.").arg(name)});
-        const QString path = appFile(name);
+        const QString path = books.file(name);
         db::Connection cn;
-        if (cnYear.isOpen() && samePath(cnYear.path(), path))
-            cn = cnYear; // the open year: one connection sees the same rows the caller sees
+        if (books.year.isOpen() && samePath(books.year.path(), path))
+            cn = books.year; // the open year: one connection sees the same rows the caller sees
         else {
             cn = db::Connection::openExisting(path, &e);
             if (!cn.isOpen())

@@ -3,9 +3,11 @@
 // receipts minus the issues of the stock lines (SF1/SF2), with fixed lists of kinds saying which
 // kind is a receipt and which an issue. Each routine keeps its own lists; they differ on purpose.
 //
-// Dates are compared as ISO text. Routines whose callers must fail closed report a failure through
+// Each routine reads the books' year file for their company and year; the year's first day is the
+// books'. Dates are compared as ISO text. Routines whose callers must fail closed report a failure through
 // `failed` / `error` and then return 0.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -34,50 +36,45 @@ double StockQty(double qty);
 // The product's store balance: "OP" (any case) at the start of `frDt`, "CL" at the end of `toDt`.
 // "OP" on the year's first day is the opening stock alone. A failing step is reported in an
 // information box and counts 0; `failed` tells the caller that the figure is not to be trusted.
-// Reads gFrDt, gNewId, gOldId.
-double GetOpenCloseStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                         const QString& cls, int newId, int oldId, bool* failed = nullptr);
+double GetOpenCloseStock(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                         bool* failed = nullptr);
 
 // GetOpenCloseStock of every product at once, by one grouped query: the figures a report gets by
 // calling it per product. Products without opening stock or lines are absent (their balance is 0).
-// Reads gFrDt, gNewId, gOldId.
-QHash<qint64, double> GetOpenCloseStockAll(const QDate& frDt, const QDate& toDt, const db::Connection& cn,
-                                           const QString& cls, int newId, int oldId, bool* failed = nullptr);
+QHash<qint64, double> GetOpenCloseStockAll(const Books& books, const QDate& frDt, const QDate& toDt,
+                                           const QString& cls, bool* failed = nullptr);
 
 // Sum of the stock-line quantities of the class's kinds dated frDt..toDt, both included. An
 // unknown class is an error.
-double GetMovementQty(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                      const QString& cls, int newId, int oldId, db::Error* error = nullptr);
+double GetMovementQty(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                      db::Error* error = nullptr);
 
 // The same sum over the kinds whose DocIdDef.DocType is in `docTypes` (quoted codes built by the
 // program, "'MRNS','PURC'"); when the list names no kind, the class's fallback kinds ("PDN",
 // "EXC", "SHT", exact case), else nothing.
-// Reads cnDocDef.
-double GetQtyByDocTypes(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                        const QString& cls, int newId, int oldId, const QString& docTypes,
+// The codes are looked up in the books' document definitions.
+double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                        const QString& docTypes, db::Error* error = nullptr);
+
+// Physical count (kind 198) of the product on the to date.
+double GetPhysicalStock(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
                         db::Error* error = nullptr);
 
-// Physical count (kind 198) of the product on the to date, current company and year.
-// Reads gNewId, gOldId.
-double GetPhysicalStock(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                        const QString& cls, int newId, int oldId, db::Error* error = nullptr);
-
 // Stock of the product lying with a party, "OP" or "CL" as GetOpenCloseStock.
-// Reads gFrDt, gNewId, gOldId.
-double GetPartyStockBalance(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                            const QString& cls, int newId, int oldId, qint64 partyId, db::Error* error = nullptr);
+double GetPartyStockBalance(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                            qint64 partyId, db::Error* error = nullptr);
 
 // The party's receipts ("REC") or issues ("ISS") of the product within frDt..toDt.
-double GetPartyStockMovement(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn,
-                             const QString& cls, qint64 partyId, int newId, int oldId, db::Error* error = nullptr);
+double GetPartyStockMovement(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                             qint64 partyId, db::Error* error = nullptr);
 
 // What a source document line still offers for linking: its offered quantity (from its own year's
-// file) less what documents of every year file of the company have drawn from it. `cnSys` is the
-// system database; the year files are plain names inside the program folder.
-// Reads cnSys, cnYear.
-double GetPendingLinkQty(int agQDefId, int newId, int srcOldId, const QString& recordClass, int docId,
-                         const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId, qint64 prdId,
-                         const db::Connection& cnSys, db::Error* error = nullptr);
+// file) less what documents of every year file of the company have drawn from it. The books'
+// system file lists the year files, plain names inside their program folder; the books' own year
+// is read on their year connection, so it sees the rows the caller's transaction sees.
+double GetPendingLinkQty(const Books& books, int agQDefId, int newId, int srcOldId, const QString& recordClass,
+                         int docId, const QString& docPref, qint64 docNo, const QDate& docDate, qint64 partyId,
+                         qint64 prdId, db::Error* error = nullptr);
 
 // A document number's prefix as numbers, series, searches and links compare it: trimmed and in
 // upper case in every script (SQLite's upper() folds ASCII only, so the folding is done here and

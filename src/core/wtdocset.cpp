@@ -31,7 +31,7 @@ namespace {
 const QString kFind = QStringLiteral("SELECT WTRateDocSetID FROM WTRateDocSet WHERE DocId = ? AND TRIM(ERPDocType) = ?");
 }
 
-QList<bool> LoadWTDocSet(const db::Connection& cnSettings, bool* failed)
+QList<bool> LoadWTDocSet(const db::Connection& settings, bool* failed)
 {
     QList<bool> ticked;
     bool anyFailed = false;
@@ -39,7 +39,7 @@ QList<bool> LoadWTDocSet(const db::Connection& cnSettings, bool* failed)
         bool state = false;
         for (const auto& [kind, cls] : box.kinds) {
             bool bad = false;
-            state = NumValue(GetValue(cnSettings, kFind, {kind, cls}, &bad)) > 0;
+            state = NumValue(GetValue(settings, kFind, {kind, cls}, &bad)) > 0;
             anyFailed = anyFailed || bad;
         }
         ticked << state;
@@ -49,10 +49,10 @@ QList<bool> LoadWTDocSet(const db::Connection& cnSettings, bool* failed)
     return ticked;
 }
 
-SaveResult SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& ticked)
+SaveResult SaveWTDocSet(const db::Connection& settings, const QList<bool>& ticked)
 {
     const QString prefix = QStringLiteral("(Saving settings) ");
-    if (!InTransaction(cnSettings))
+    if (!InTransaction(settings))
         return NoTransaction(prefix);
     db::Error e;
     const QList<WTDocSetBox>& boxes = WTDocSetBoxes();
@@ -60,21 +60,21 @@ SaveResult SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& tic
         const bool on = i < ticked.size() && ticked[i];
         for (const auto& [kind, cls] : boxes[i].kinds) {
             if (!on) {
-                if (cnSettings.exec(QStringLiteral("DELETE FROM WTRateDocSet WHERE DocId = ? AND ERPDocType = ?"),
+                if (settings.exec(QStringLiteral("DELETE FROM WTRateDocSet WHERE DocId = ? AND ERPDocType = ?"),
                                     {kind, cls}, &e) < 0)
                     return ReportSaveError(prefix, e);
                 continue;
             }
-            const QVariant found = cnSettings.scalar(kFind, {kind, cls}, &e);
+            const QVariant found = settings.scalar(kFind, {kind, cls}, &e);
             if (e)
                 return ReportSaveError(prefix, e);
             if (found.isValid() && !found.isNull())
                 continue; // already chosen; the row stays as it is
-            const QVariant max = cnSettings.scalar(QStringLiteral("SELECT MAX(WTRateDocSetID) FROM WTRateDocSet"), db::Params{}, &e);
+            const QVariant max = settings.scalar(QStringLiteral("SELECT MAX(WTRateDocSetID) FROM WTRateDocSet"), db::Params{}, &e);
             if (e)
                 return ReportSaveError(prefix, e);
             const qint64 id = (max.isValid() && !max.isNull() ? max.toLongLong() : 0) + 1;
-            if (cnSettings.exec(QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (?, ?, ?)"),
+            if (settings.exec(QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (?, ?, ?)"),
                                 {id, kind, cls}, &e) < 0)
                 return ReportSaveError(prefix, e);
         }

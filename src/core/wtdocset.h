@@ -19,8 +19,8 @@ const QList<WTDocSetBox>& WTDocSetBoxes();
 
 // Which boxes are ticked: a box shows the state of its last listed kind. `failed` is set when the
 // settings could not be read (the boxes then read unticked).
-QList<bool> LoadWTDocSet(const db::Connection& cnSettings, bool* failed = nullptr);
+QList<bool> LoadWTDocSet(const db::Connection& settings, bool* failed = nullptr);
 
 // Writes the choice inside the caller's transaction: a row for each kind of a ticked box (inserted
 // with the next id when missing), none for the kinds of an unticked box. Stops at the first error.
-SaveResult SaveWTDocSet(const db::Connection& cnSettings, const QList<bool>& ticked);
+SaveResult SaveWTDocSet(const db::Connection& settings, const QList<bool>& ticked);

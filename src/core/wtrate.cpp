@@ -1,6 +1,5 @@
 #include "core/wtrate.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/rates.h"
@@ -37,13 +36,13 @@ void reportUpdate(const db::Error& e, const QString& source = QStringLiteral("SQ
 
 // The ledger's rate before a day: the newest earlier row, else the product's opening-stock rate.
 // A posting runs after every valued line of a save: its statements stay prepared on the connection.
-bool previousRate(qint64 prdId, const QString& day, double* rate, db::Error* e)
+bool previousRate(const Books& books, qint64 prdId, const QString& day, double* rate, db::Error* e)
 {
-    db::Statement st(cnYear,
+    db::Statement st(books.year,
                      QByteArrayLiteral("SELECT WTRate FROM WTRate WHERE NewID = ?1 AND WTDate < ?2 AND PrdId = ?3 "
                                        "ORDER BY WTDate DESC LIMIT 1"),
                      db::Statement::keepPrepared);
-    st.bind(1, gNewId);
+    st.bind(1, books.newId);
     st.bind(2, day);
     st.bind(3, prdId);
     const bool found = st.step();
@@ -55,18 +54,16 @@ bool previousRate(qint64 prdId, const QString& day, double* rate, db::Error* e)
         *rate = st.real(0); // Null counts 0
         return true;
     }
-    *rate = GetOpeningRate(prdId, {}, e);
+    *rate = GetOpeningRate(books, prdId, {}, e);
     return !*e;
 }
 
-// Run id of the last CalcWeightedRate; its rows stay in the work table until the next call.
-qint64 g_runId = 0;
-
 } // namespace
 
-bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 /*sf1Id*/)
+bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind, double qty, qint64 /*sf1Id*/)
 {
-    db::Transaction tr(cnYear);
+    const db::Connection& cnY = books.year;
+    db::Transaction tr(cnY);
     if (!tr.active()) {
         reportUpdate(tr.error());
         return false;
@@ -82,11 +79,11 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
     double balQty = 0, rate = 0;
     bool found = false;
     {
-        db::Statement st(cnYear,
+        db::Statement st(cnY,
                          QByteArrayLiteral("SELECT WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 "
                                            "AND WTDate = ?3 ORDER BY WTRId LIMIT 1"),
                          db::Statement::keepPrepared);
-        st.bind(1, gNewId);
+        st.bind(1, books.newId);
         st.bind(2, prdId);
         st.bind(3, day);
         found = st.step();
@@ -103,13 +100,13 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
         return true;
     }
     if (!found) {
-        id = NextId(cnYear, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+        id = NextId(cnY, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
         if (id == 0)
             return false; // NextId has reported it
-        db::Statement st(cnYear, QByteArrayLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (?1, ?2, ?3, ?4)"),
+        db::Statement st(cnY, QByteArrayLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (?1, ?2, ?3, ?4)"),
                          db::Statement::keepPrepared);
         st.bind(1, id);
-        st.bind(2, gNewId);
+        st.bind(2, books.newId);
         st.bind(3, day);
         st.bind(4, prdId);
         st.step();
@@ -120,16 +117,16 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
     switch (kind) {
     case WTReceipt: {
         double prev = 0;
-        if (!previousRate(prdId, day, &prev, &e))
+        if (!previousRate(books, prdId, day, &prev, &e))
             return fail(e);
         bool stockFailed = false;
-        const double oq = StockQty(GetOpenCloseStock(date, date, prdId, cnYear, QStringLiteral("OP"), gNewId, gOldId, &stockFailed));
+        const double oq = StockQty(GetOpenCloseStock(books, date, date, prdId, QStringLiteral("OP"), &stockFailed));
         if (stockFailed)
             return false; // GetOpenCloseStock has reported it
-        const double rq = StockQty(GetMovementQty(date, date, prdId, cnYear, QStringLiteral("REC"), gNewId, gOldId, &e));
+        const double rq = StockQty(GetMovementQty(books, date, date, prdId, QStringLiteral("REC"), &e));
         if (e)
             return fail(e);
-        const double orderRate = GetLastOrderNetRateAsOf(prdId, date, &e);
+        const double orderRate = GetLastOrderNetRateAsOf(books, prdId, date, &e);
         if (e)
             return fail(e);
         const double ov = oq * prev, rv = rq * orderRate;
@@ -139,7 +136,7 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
         break;
     }
     case WTIssue:
-        if (!previousRate(prdId, day, &rate, &e))
+        if (!previousRate(books, prdId, day, &rate, &e))
             return fail(e);
         balQty -= qty;
         break;
@@ -153,7 +150,7 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
         break;
     }
     if (kind >= WTReceipt && kind <= WTAddBalance) {
-        db::Statement st(cnYear, QByteArrayLiteral("UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3"),
+        db::Statement st(cnY, QByteArrayLiteral("UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3"),
                          db::Statement::keepPrepared);
         st.bind(1, balQty);
         st.bind(2, rate);
@@ -167,12 +164,12 @@ bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 
     return true;
 }
 
-double ReadWTRate(const db::Connection& cn, qint64 prdId, int newId, const QDate& date, bool* found, db::Error* error)
+double ReadWTRate(const Books& books, qint64 prdId, const QDate& date, bool* found, db::Error* error)
 {
     db::Error e;
-    const auto row = cn.one(QStringLiteral("SELECT WTRate FROM WTRate WHERE PrdId = ? AND NewID = ? AND WTDate <= ? "
+    const auto row = books.year.one(QStringLiteral("SELECT WTRate FROM WTRate WHERE PrdId = ? AND NewID = ? AND WTDate <= ? "
                                            "ORDER BY WTDate DESC LIMIT 1"),
-                            {prdId, newId, iso(date)}, &e);
+                            {prdId, books.newId, iso(date)}, &e);
     if (found)
         *found = row.has_value() && !e;
     if (error)
@@ -180,18 +177,22 @@ double ReadWTRate(const db::Connection& cn, qint64 prdId, int newId, const QDate
     return row && !e ? row->toDouble(QStringLiteral("WTRate")) : 0.0;
 }
 
-bool WriteWTRateTmp(const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
+bool WriteWTRateTmp(qint64 runId, const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
                     const QString& inOut, double inQty, double outQty, const db::Connection& cnW, db::Error* error)
 {
     return cnW.exec(QStringLiteral("INSERT INTO WTRateTmp (WTRateTmpId, DocDate, DocId, ERPDocType, InOut, PrdId, Rate, "
                                    "InQty, OutQty, Ext1, Ext2, Ext3, Ext4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '', '')"),
-                    {g_runId, iso(docDate), docId, erpDocType, inOut, prdId, rate, inQty, outQty}, error)
+                    {runId, iso(docDate), docId, erpDocType, inOut, prdId, rate, inQty, outQty}, error)
          >= 0;
 }
 
-double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, const db::Connection& cnY,
-                        const db::Connection& cnW, qint64 excludedId, int exclusionKind, db::Error* error)
+double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qint64 excludedId, int exclusionKind,
+                        db::Error* error)
 {
+    const db::Connection& cnY = books.year;
+    const db::Connection& cnW = books.work;
+    const int newId = books.newId, oldId = books.oldId;
+    qint64& runId = books.state->weightedRateRun;
     db::Error e;
     auto fail = [&](const db::Error& err) {
         if (error)
@@ -206,7 +207,7 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
         db::Transaction clear(cnW);
         if (!clear.active())
             return fail(clear.error());
-        if (cnW.exec(QStringLiteral("DELETE FROM WTRateTmp WHERE WTRateTmpId = ?"), {g_runId}, &e) < 0)
+        if (cnW.exec(QStringLiteral("DELETE FROM WTRateTmp WHERE WTRateTmpId = ?"), {runId}, &e) < 0)
             return fail(e);
         if (!clear.commit())
             return fail(clear.error());
@@ -218,10 +219,10 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
     const QVariant maxRun = cnW.scalar(QStringLiteral("SELECT MAX(WTRateTmpId) FROM WTRateTmp"), db::Params{}, &e);
     if (e)
         return fail(e);
-    const qint64 previousRun = g_runId;
-    g_runId = (maxRun.isValid() && !maxRun.isNull() ? maxRun.toLongLong() : 0) + 1;
+    const qint64 previousRun = runId;
+    runId = (maxRun.isValid() && !maxRun.isNull() ? maxRun.toLongLong() : 0) + 1;
     auto failRun = [&](const db::Error& err) {
-        g_runId = previousRun; // nothing of this run is kept
+        runId = previousRun; // nothing of this run is kept
         return fail(err);
     };
 
@@ -241,7 +242,7 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
     QList<int> docKinds, orderKinds;
     QStringList classes;
     {
-        db::Cursor cur = cnSettings.query(
+        db::Cursor cur = books.settings.query(
             QStringLiteral("SELECT DocId, ERPDocType FROM WTRateDocSet WHERE ERPDocType <> '' ORDER BY WTRateDocSetID"));
         while (cur.next()) {
             const db::Row row = cur.row();
@@ -281,7 +282,7 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
             const int kind = int(line.toInt(QStringLiteral("DocId")));
             if (!stkTypes.contains(kind)) {
                 bool bad = false;
-                const QVariant v = GetValue(cnDocDef,
+                const QVariant v = GetValue(books.docDef,
                                             QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
                                                            "AND ERPDocType NOT IN ('2', '3')"),
                                             {kind}, &bad);
@@ -294,13 +295,13 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
             const double qty = line.toDouble(QStringLiteral("Qty"));
             bool ok = true;
             if (stk == u"IN") {
-                const double rate = GetNetRate(line.toInt(QStringLiteral("SPId")), prdId, cnY, gNewId, gOldId, 1, 1, &e);
+                const double rate = GetNetRate(line.toInt(QStringLiteral("SPId")), prdId, cnY, newId, oldId, 1, 1, &e);
                 if (e)
                     return failRun(e);
-                ok = WriteWTRateTmp(docDate, kind, QStringLiteral("1"), prdId, rate, QStringLiteral("IN"), qty, 0, cnW, &e);
+                ok = WriteWTRateTmp(runId, docDate, kind, QStringLiteral("1"), prdId, rate, QStringLiteral("IN"), qty, 0, cnW, &e);
                 direction = In;
             } else if (stk == u"OUT") {
-                ok = WriteWTRateTmp(docDate, kind, QStringLiteral("1"), prdId, line.toDouble(QStringLiteral("Rate")),
+                ok = WriteWTRateTmp(runId, docDate, kind, QStringLiteral("1"), prdId, line.toDouble(QStringLiteral("Rate")),
                                     QStringLiteral("Out"), 0, qty, cnW, &e);
                 direction = Out;
             }
@@ -349,14 +350,14 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
             }
             if (direction == None)
                 continue;
-            const double rate = GetNetRate(line.toInt(QStringLiteral("SpOrdId")), prdId, cnY, gNewId, gOldId, 2, 1, &e);
+            const double rate = GetNetRate(line.toInt(QStringLiteral("SpOrdId")), prdId, cnY, newId, oldId, 2, 1, &e);
             if (e)
                 return failRun(e);
             const QDate docDate = text::fromIso(line.text(QStringLiteral("DocDate")));
             const double qty = line.toDouble(QStringLiteral("Qty"));
             const bool ok = direction == In
-                              ? WriteWTRateTmp(docDate, kind, cls, prdId, rate, QStringLiteral("IN"), qty, 0, cnW, &e)
-                              : WriteWTRateTmp(docDate, kind, cls, prdId, rate, QStringLiteral("Out"), 0, qty, cnW, &e);
+                              ? WriteWTRateTmp(runId, docDate, kind, cls, prdId, rate, QStringLiteral("IN"), qty, 0, cnW, &e)
+                              : WriteWTRateTmp(runId, docDate, kind, cls, prdId, rate, QStringLiteral("Out"), 0, qty, cnW, &e);
             if (!ok)
                 return failRun(e);
         }
@@ -365,7 +366,7 @@ double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, c
     // Replay in date order; rows of one date in the order they were written.
     db::Cursor cur = cnW.query(QStringLiteral("SELECT InOut, Rate, InQty, OutQty FROM WTRateTmp WHERE WTRateTmpId = ? "
                                               "AND PrdId = ? AND DocDate <= ? ORDER BY DocDate, rowid"),
-                               {g_runId, prdId, dayBound});
+                               {runId, prdId, dayBound});
     while (cur.next()) {
         const db::Row row = cur.row();
         const QString io = row.text(QStringLiteral("InOut")).toUpper();
@@ -500,8 +501,9 @@ private:
 
 } // namespace
 
-RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Error* error)
+RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, qint64 prdId, db::Error* error)
 {
+    const db::Connection& cnY = books.year;
     db::Error e;
     bool reported = false;
     auto fail = [&](const db::Error& err) {
@@ -528,7 +530,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
     };
     {
         QSet<int> seen;
-        db::Cursor cur = cnDocDef.query(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"));
+        db::Cursor cur = books.docDef.query(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"));
         while (cur.next()) {
             const db::Row row = cur.row();
             const int kind = int(row.toInt(QStringLiteral("DocId")));
@@ -551,7 +553,7 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         return kind >= 0 && size_t(kind) < kindFlags.size() ? kindFlags[size_t(kind)] : 0;
     };
 
-    const db::Connection& h = cnYear;
+    const db::Connection& h = cnY;
     if (!h.handle())
         return fail({-1, QStringLiteral("The database connection is not open.")});
 
@@ -576,20 +578,20 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
 
     // The rebuild's reads cover the company's year, and one product only when prdId is given (?3).
     auto bindScope = [&](Statement& st) {
-        st.bind(1, qint64(gNewId));
-        st.bind(2, qint64(gOldId));
+        st.bind(1, qint64(books.newId));
+        st.bind(2, qint64(books.oldId));
         if (prdId)
             st.bind(3, prdId);
     };
 
     // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
-    const QVariant cacheSize = cnYear.scalar(QStringLiteral("PRAGMA cache_size"));
-    cnYear.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    const QVariant cacheSize = cnY.scalar(QStringLiteral("PRAGMA cache_size"));
+    cnY.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     const auto restoreCache = qScopeGuard([&] {
-        cnYear.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+        cnY.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
     });
 
-    db::Transaction tr(cnYear);
+    db::Transaction tr(cnY);
     if (!tr.active())
         return fail(tr.error());
 
@@ -683,39 +685,39 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
 
     std::vector<std::pair<QString, QString>> indexes; // dropped for the fill: name, definition
     if (prdId) {
-        cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {gNewId, prdId}, &e);
+        cnY.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ? AND PrdId = ?"), {books.newId, prdId}, &e);
     } else {
         // A year file normally holds one company's ledger; the whole table then goes at once.
-        const QVariant lowest = cnYear.scalar(QStringLiteral("SELECT MIN(NewID) FROM WTRate"), db::Params{}, &e);
-        const QVariant highest = e ? QVariant() : cnYear.scalar(QStringLiteral("SELECT MAX(NewID) FROM WTRate"), db::Params{}, &e);
+        const QVariant lowest = cnY.scalar(QStringLiteral("SELECT MIN(NewID) FROM WTRate"), db::Params{}, &e);
+        const QVariant highest = e ? QVariant() : cnY.scalar(QStringLiteral("SELECT MAX(NewID) FROM WTRate"), db::Params{}, &e);
         if (!e) {
-            if (lowest.isNull() || (lowest.toLongLong() == gNewId && highest.toLongLong() == gNewId)) {
-                cnYear.exec(QStringLiteral("DELETE FROM WTRate"), db::Params{}, &e);
+            if (lowest.isNull() || (lowest.toLongLong() == books.newId && highest.toLongLong() == books.newId)) {
+                cnY.exec(QStringLiteral("DELETE FROM WTRate"), db::Params{}, &e);
                 // Filling an empty table and then indexing it sorts once, instead of inserting
                 // every row into the index at random: about a third of the rebuild. The indexes come
                 // back as the file defines them, inside the same transaction.
                 if (!e)
-                    for (const db::Row& r : cnYear.all(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' "
+                    for (const db::Row& r : cnY.all(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' "
                                                                       "AND tbl_name = 'WTRate' AND sql IS NOT NULL"),
                                                        {}, &e))
                         indexes.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("sql"))});
                 for (const auto& [name, sql] : indexes)
                     if (!e)
-                        cnYear.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name), db::Params{}, &e);
+                        cnY.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name), db::Params{}, &e);
             } else
-                cnYear.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ?"), {gNewId}, &e);
+                cnY.exec(QStringLiteral("DELETE FROM WTRate WHERE NewID = ?"), {books.newId}, &e);
         }
     }
     if (e)
         return fail(e);
-    qint64 nextId = NextId(cnYear, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+    qint64 nextId = NextId(cnY, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
     if (nextId == 0) {
         reported = true; // NextId has reported it
         return fail({-1, QStringLiteral("The next ledger key could not be read.")});
     }
 
-    LedgerWriter insert(h, gNewId);
-    const QByteArray firstDay = iso(gFrDt).toUtf8();
+    LedgerWriter insert(h, books.newId);
+    const QByteArray firstDay = iso(books.yearFrom).toUtf8();
     QByteArray day;
     qint64 dayNo = -1;
     std::vector<ProductState*> touched, posted;
@@ -785,14 +787,14 @@ RecalcResult RecalcWTRates(const RecalcProgress& progress, qint64 prdId, db::Err
         // SQLite's sorter makes the index. Within a 4 MB page cache it sorts in small runs, which
         // stay in the processor's caches, and with a helper thread two runs at a time: the largest
         // single step of the rebuild takes a third less.
-        const QVariant threads = cnYear.scalar(QStringLiteral("PRAGMA threads"));
-        cnYear.exec(QStringLiteral("PRAGMA cache_size = -4096"));
-        cnYear.scalar(QStringLiteral("PRAGMA threads = 2"));
+        const QVariant threads = cnY.scalar(QStringLiteral("PRAGMA threads"));
+        cnY.exec(QStringLiteral("PRAGMA cache_size = -4096"));
+        cnY.scalar(QStringLiteral("PRAGMA threads = 2"));
         const auto restoreThreads = qScopeGuard([&] {
-            cnYear.scalar(QStringLiteral("PRAGMA threads = %1").arg(threads.toLongLong()));
+            cnY.scalar(QStringLiteral("PRAGMA threads = %1").arg(threads.toLongLong()));
         });
         for (const auto& [name, sql] : indexes)
-            if (cnYear.exec(sql, db::Params{}, &e) < 0)
+            if (cnY.exec(sql, db::Params{}, &e) < 0)
                 return fail(e);
     }
     if (!tr.commit())

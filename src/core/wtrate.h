@@ -4,6 +4,7 @@
 // recalculation), and CalcWeightedRate, which replays one product's documents and orders on demand
 // through the work table WTRateTmp.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -13,29 +14,28 @@
 // Posting kinds of UpdateWTRate.
 enum WTPostKind { WTReceipt = 1, WTIssue = 2, WTLessBalance = 3, WTAddBalance = 4 };
 
-// Posts one quantity to the product's ledger row of `date` (company gNewId) in a transaction of its
-// own on cnYear: a receipt recomputes the day's rate from the store stock before the day, the
+// Posts one quantity to the product's ledger row of `date` (the books' company) in a transaction of
+// its own on their year file: a receipt recomputes the day's rate from the store stock before the day, the
 // day's receipts and the newest order rate; an issue sets it to the previous day's rate. Kinds 3
 // and 4 only change the balance of an existing row. The caller's own save must be committed first.
 // Rolls back and reports the first failure; false then.
-// Reads cnYear, gNewId, gOldId.
-bool UpdateWTRate(const QDate& date, qint64 prdId, int kind, double qty, qint64 sf1Id = 0);
+bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind, double qty, qint64 sf1Id = 0);
 
 // The ledger's rate of the product as on the date: the newest row up to it. `found` is false when
 // the product has no such row (the rate is then 0).
-double ReadWTRate(const db::Connection& cnYear, qint64 prdId, int newId, const QDate& date, bool* found = nullptr,
+double ReadWTRate(const Books& books, qint64 prdId, const QDate& date, bool* found = nullptr,
                   db::Error* error = nullptr);
 
 // Rate of the product as on the date (absolute value, two decimals), replaying its opening stock
 // and the lines of the kinds chosen in WTRateDocSet. exclusionKind 1 leaves out the document
 // `excludedId` (SPId), 2 the order `excludedId` (SpOrdId). Works in transactions of its own on the
-// work connection; on failure returns 0 with `error` set and leaves the work table as it was.
-// Reads cnDocDef, cnSettings, gNewId, gOldId.
-double CalcWeightedRate(int newId, int oldId, qint64 prdId, const QDate& date, const db::Connection& cnY,
-                        const db::Connection& cnW, qint64 excludedId, int exclusionKind, db::Error* error = nullptr);
+// books' work file; on failure returns 0 with `error` set and leaves the work table as it was. The
+// replay's rows stay there under its run id, kept in the books' state, until their next replay.
+double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qint64 excludedId, int exclusionKind,
+                        db::Error* error = nullptr);
 
-// Adds one replay row of the current run to WTRateTmp on the work connection.
-bool WriteWTRateTmp(const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
+// Adds one replay row of the run `runId` to WTRateTmp on the work connection.
+bool WriteWTRateTmp(qint64 runId, const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
                     const QString& inOut, double inQty, double outQty, const db::Connection& cnW,
                     db::Error* error = nullptr);
 
@@ -47,5 +47,4 @@ using RecalcProgress = std::function<void(qint64 value, qint64 maximum)>;
 // DocStkType): the ledger that posting each line by UpdateWTRate would give. One transaction;
 // the first failure is reported and rolls everything back. Without stock lines nothing changes.
 // `prdId` other than 0 rebuilds that product's rows only.
-// Reads cnDocDef, cnYear, gFrDt, gNewId, gOldId.
-RecalcResult RecalcWTRates(const RecalcProgress& progress = {}, qint64 prdId = 0, db::Error* error = nullptr);
+RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress = {}, qint64 prdId = 0, db::Error* error = nullptr);

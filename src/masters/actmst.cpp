@@ -1,6 +1,5 @@
 #include "masters/actmst.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/yearfiles.h"
@@ -99,8 +98,9 @@ std::optional<AccountRecord> LoadAccount(const db::Connection& cn, qint64 actId,
     return r;
 }
 
-SaveResult ValidateAccount(const db::Connection& cn, const AccountRecord& r)
+SaveResult ValidateAccount(const Books& books, const AccountRecord& r)
 {
+    const db::Connection& cn = books.masters;
     if (r.actName.isEmpty()) {
         ShowMessage(QStringLiteral("Please enter Account name"), MsgInformation, kValidation);
         return SaveResult::refused(QStringLiteral("ActName"));
@@ -113,7 +113,7 @@ SaveResult ValidateAccount(const db::Connection& cn, const AccountRecord& r)
     // Compared with upper() on both sides: a trailing blank makes another name, as it always has.
     const QVariant sameName = cn.scalar(
         QStringLiteral("SELECT ActId FROM ActMst WHERE NewID = ? AND ActId <> ? AND UPPER(ActName) = UPPER(?) LIMIT 1"),
-        {gNewId, r.actId, r.actName}, &e);
+        {books.newId, r.actId, r.actName}, &e);
     if (e)
         return ReportSaveError(kSaveTag, e);
     if (sameName.isValid()) {
@@ -123,7 +123,7 @@ SaveResult ValidateAccount(const db::Connection& cn, const AccountRecord& r)
     if (!r.actCode.isEmpty()) {
         const QVariant sameCode = cn.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE NewID = ? AND ActId <> ? "
                                                            "AND UPPER(ActUsrCode1) = UPPER(?) LIMIT 1"),
-                                            {gNewId, r.actId, r.actCode}, &e);
+                                            {books.newId, r.actId, r.actCode}, &e);
         if (e)
             return ReportSaveError(kSaveTag, e);
         if (sameCode.isValid()) {
@@ -134,8 +134,9 @@ SaveResult ValidateAccount(const db::Connection& cn, const AccountRecord& r)
     return {};
 }
 
-SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode)
+SaveResult SaveAccount(const Books& books, AccountRecord& r, bool addMode)
 {
+    const db::Connection& cn = books.masters;
     if (!InTransaction(cn))
         return NoTransaction(kSaveTag);
     db::Error e;
@@ -158,18 +159,18 @@ SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode)
                 return check;
         }
     }
-    const SaveResult valid = ValidateAccount(cn, r);
+    const SaveResult valid = ValidateAccount(books, r);
     if (!valid.saved())
         return valid;
 
     if (addMode)
         cn.exec(QStringLiteral("INSERT INTO ActMst (ActId, ActName, ActGrpId, NewID, OldId, ActUsrCode1) "
                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                {r.actId, r.actName, r.grpId, gNewId, gOldId, r.actCode}, &e);
+                {r.actId, r.actName, r.grpId, books.newId, books.oldId, r.actCode}, &e);
     else
         cn.exec(QStringLiteral("UPDATE ActMst SET ActName = ?, ActGrpId = ?, NewID = ?, OldId = ?, ActUsrCode1 = ? "
                                "WHERE ActId = ?"),
-                {r.actName, r.grpId, gNewId, gOldId, r.actCode, r.actId}, &e);
+                {r.actName, r.grpId, books.newId, books.oldId, r.actCode, r.actId}, &e);
     if (!e)
         cn.exec(QStringLiteral("INSERT OR IGNORE INTO ActDet (ActId) VALUES (?)"), {r.actId}, &e);
     if (e)
@@ -192,14 +193,15 @@ SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode)
     return {};
 }
 
-bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId)
+bool CheckAccountUnused(const Books& books, qint64 actId)
 {
+    const db::Connection& masters = books.masters;
     db::Error e;
-    bool used = uses(cnMasters, QStringLiteral("SELECT 1 FROM PrdSource WHERE ActId = ? LIMIT 1"), actId, e)
-        || uses(cnMasters, QStringLiteral("SELECT 1 FROM PrtyWRate WHERE ActId = ? LIMIT 1"), actId, e);
+    bool used = uses(masters, QStringLiteral("SELECT 1 FROM PrdSource WHERE ActId = ? LIMIT 1"), actId, e)
+        || uses(masters, QStringLiteral("SELECT 1 FROM PrtyWRate WHERE ActId = ? LIMIT 1"), actId, e);
     if (!used && !e) {
         ForEachYearFile(
-            cnSystem, gNewId,
+            books,
             [&](const db::Connection& year, int) {
                 used = uses(year, QStringLiteral("SELECT 1 FROM SP WHERE Act1Id = ? LIMIT 1"), actId, e)
                     || uses(year, QStringLiteral("SELECT 1 FROM SpOrd WHERE ActId = ? LIMIT 1"), actId, e)
@@ -220,14 +222,14 @@ bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& c
     return !used;
 }
 
-SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId,
-                         const YearFileLocks& years)
+SaveResult DeleteAccount(const Books& books, qint64 actId, const YearFileLocks& years)
 {
+    const db::Connection& masters = books.masters;
     const QString tag = QStringLiteral("(Deleting the account) ");
-    if (!InTransaction(cnMasters) || !years.held())
+    if (!InTransaction(masters) || !years.held())
         return NoTransaction(tag);
     db::Error e;
-    const QVariant present = cnMasters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {actId}, &e);
+    const QVariant present = masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {actId}, &e);
     if (e)
         return ReportSaveError(tag, e);
     if (!present.isValid()) {
@@ -235,11 +237,11 @@ SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& 
                     + QStringLiteral("Please search again."));
         return SaveResult::refused(QStringLiteral("ActId"));
     }
-    if (!CheckAccountUnused(cnMasters, cnSystem, actId))
+    if (!CheckAccountUnused(books, actId))
         return SaveResult::refused(); // reported
-    cnMasters.exec(QStringLiteral("DELETE FROM ActMst WHERE ActId = ?"), {actId}, &e);
+    masters.exec(QStringLiteral("DELETE FROM ActMst WHERE ActId = ?"), {actId}, &e);
     if (!e)
-        cnMasters.exec(QStringLiteral("DELETE FROM ActDet WHERE ActId = ?"), {actId}, &e);
+        masters.exec(QStringLiteral("DELETE FROM ActDet WHERE ActId = ?"), {actId}, &e);
     if (e)
         return ReportSaveError(tag, e);
     return {};

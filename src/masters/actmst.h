@@ -50,21 +50,20 @@ std::optional<AccountRecord> LoadAccount(const db::Connection& cn, qint64 actId,
 // The checks of a save; a refusal is reported with its message and names the column at fault
 // (ActName, ActGrpId, ActUsrCode1). The name is compared in upper case as typed (a trailing blank
 // makes another name), against the company's other accounts.
-SaveResult ValidateAccount(const db::Connection& cn, const AccountRecord& r);
+SaveResult ValidateAccount(const Books& books, const AccountRecord& r);
 
 // Writes the account and its details inside the caller's transaction on the masters file. In add
 // mode an id taken meanwhile is replaced by the next free one (r.actId is updated). In edit mode an
 // account changed or deleted since it was shown is refused (RowChanged) and nothing is written.
-SaveResult SaveAccount(const db::Connection& cn, AccountRecord& r, bool addMode);
+SaveResult SaveAccount(const Books& books, AccountRecord& r, bool addMode);
 
 // Whether the account is used nowhere: not a document's party (SP.Act1Id), an order's party
 // (SpOrd.ActId) or a party's opening stock (OpStkPrty.ActId) in any year of the company, not a
 // product's supplier (PrdSource) and without party rates (PrtyWRate). A year file that cannot be
 // opened refuses with "File <name> not found", a failed read with its error. Reports every refusal.
-bool CheckAccountUnused(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId);
+bool CheckAccountUnused(const Books& books, qint64 actId);
 
 // Deletes the account and its details inside the caller's transaction, after checking again that it
 // is unused. Refused (reported) when it is in use or gone meanwhile. The caller holds every year
 // file (DeleteWithYearFilesLocked), so no document naming it can be saved between check and commit.
-SaveResult DeleteAccount(const db::Connection& cnMasters, const db::Connection& cnSystem, qint64 actId,
-                         const YearFileLocks& years);
+SaveResult DeleteAccount(const Books& books, qint64 actId, const YearFileLocks& years);

@@ -1,6 +1,5 @@
 #include "masters/addproduct.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "masters/product.h"
@@ -134,16 +133,17 @@ qint64 AskAddProduct(const db::Connection& cn, int companyId, const QString& cod
     return row.prdId;
 }
 
-qint64 AddProduct(const QString& name, int companyId, int yearId, const db::Connection& cn)
+qint64 AddProduct(const Books& books, const QString& name)
 {
-    Q_UNUSED(yearId);
+    const db::Connection& cn = books.masters;
+    const int companyId = books.newId;
     db::Error e;
     auto fail = [&]() -> qint64 {
         ShowMessage(stockdetail::errorText(QStringLiteral("Adding product in master: "), e), MsgExclamation,
                     QStringLiteral("Informtive message"));
         return 0;
     };
-    QString noCtrl = cnSys2.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {companyId}, &e)
+    QString noCtrl = books.system.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {companyId}, &e)
                          .toString()
                          .mid(1, 1);
     if (e)

@@ -3,6 +3,7 @@
 // Both routines write in one transaction on the connection given (a savepoint when the caller
 // has one open): a product is stored whole or not at all.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -16,9 +17,10 @@ qint64 AskAddProduct(const db::Connection& cn, int companyId, const QString& cod
                      const std::function<void(const QString&)>& addToList = {}, db::Error* error = nullptr);
 
 // Adds a product without asking: its name cut into 40-character name parts, the sub group the user
-// picks (see setSubGroupChooser), number control by the company's default. The new PrdId, or 0 on
-// any failure, which is reported in a box.
-qint64 AddProduct(const QString& name, int companyId, int yearId, const db::Connection& cn);
+// picks (see setSubGroupChooser), number control by the company's default (its option string in
+// the books' system file). Written to the books' masters. The new PrdId, or 0 on any failure,
+// which is reported in a box.
+qint64 AddProduct(const Books& books, const QString& name);
 
 // The user's choice of sub group for AddProduct: a PrdGrpId, 0 for none. The program installs its
 // dialog; without one a product gets no sub group.

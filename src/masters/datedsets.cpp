@@ -1,6 +1,5 @@
 #include "masters/datedsets.h"
 
-#include "core/globals.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -12,21 +11,21 @@ QString sql(const char* pattern, DatedTable t)
 
 } // namespace
 
-bool DayHasSet(const db::Connection& cn, DatedTable t, qint64 prdId, const QDate& day, db::Error* error)
+bool DayHasSet(const Books& books, DatedTable t, qint64 prdId, const QDate& day, db::Error* error)
 {
     db::Error e;
-    const QVariant v = cn.scalar(sql("SELECT 1 FROM %1 WHERE NewID = ? AND PrdId = ? AND %2 = ? LIMIT 1", t),
-                                 {gNewId, prdId, text::toIso(day)}, &e);
+    const QVariant v = books.masters.scalar(sql("SELECT 1 FROM %1 WHERE NewID = ? AND PrdId = ? AND %2 = ? LIMIT 1", t),
+                                 {books.newId, prdId, text::toIso(day)}, &e);
     if (error)
         *error = e;
     return !e && v.isValid();
 }
 
-QList<QDate> SetDates(const db::Connection& cn, DatedTable t, qint64 prdId, db::Error* error)
+QList<QDate> SetDates(const Books& books, DatedTable t, qint64 prdId, db::Error* error)
 {
     db::Error e;
     const QList<db::Row> rows =
-        cn.all(sql("SELECT DISTINCT %2 AS Day FROM %1 WHERE NewID = ? AND PrdId = ? ORDER BY %2", t), {gNewId, prdId}, &e);
+        books.masters.all(sql("SELECT DISTINCT %2 AS Day FROM %1 WHERE NewID = ? AND PrdId = ? ORDER BY %2", t), {books.newId, prdId}, &e);
     if (error)
         *error = e;
     QList<QDate> days;
@@ -38,10 +37,10 @@ QList<QDate> SetDates(const db::Connection& cn, DatedTable t, qint64 prdId, db::
     return days;
 }
 
-bool DeleteDaySet(const db::Connection& cn, DatedTable t, qint64 prdId, const QDate& day, db::Error* error)
+bool DeleteDaySet(const Books& books, DatedTable t, qint64 prdId, const QDate& day, db::Error* error)
 {
     db::Error e;
-    cn.exec(sql("DELETE FROM %1 WHERE NewID = ? AND PrdId = ? AND %2 = ?", t), {gNewId, prdId, text::toIso(day)}, &e);
+    books.masters.exec(sql("DELETE FROM %1 WHERE NewID = ? AND PrdId = ? AND %2 = ?", t), {books.newId, prdId, text::toIso(day)}, &e);
     if (error)
         *error = e;
     return !e;

@@ -1,19 +1,19 @@
 #include "masters/prdrate.h"
 
-#include "core/globals.h"
 #include "core/queries.h"
 #include "masters/datedsets.h"
 #include "platform/text/values.h"
 
-RateSet LoadRatesOfDate(const db::Connection& cn, qint64 prdId, const QDate& day, db::Error* error)
+RateSet LoadRatesOfDate(const Books& books, qint64 prdId, const QDate& day, db::Error* error)
 {
+    const db::Connection& cn = books.masters;
     RateSet set;
     db::Error e;
     const QList<db::Row> rows =
         cn.all(QStringLiteral("SELECT r.RateType, r.ActId, r.PurRate, r.SalRate, a.ActUsrCode1, a.ActName "
                               "FROM PrtyWRate r LEFT JOIN ActMst a ON a.ActId = r.ActId "
                               "WHERE r.NewID = ? AND r.PrdId = ? AND r.RateDate = ? ORDER BY r.PrtyWRateId"),
-               {gNewId, prdId, text::toIso(day)}, &e);
+               {books.newId, prdId, text::toIso(day)}, &e);
     if (error)
         *error = e;
     for (const db::Row& r : rows) {
@@ -31,19 +31,20 @@ RateSet LoadRatesOfDate(const db::Connection& cn, qint64 prdId, const QDate& day
     return set;
 }
 
-QDate LatestRateDate(const db::Connection& cn, qint64 prdId, db::Error* error)
+QDate LatestRateDate(const Books& books, qint64 prdId, db::Error* error)
 {
-    const QList<QDate> days = SetDates(cn, kRateTable, prdId, error);
+    const QList<QDate> days = SetDates(books, kRateTable, prdId, error);
     return days.isEmpty() ? QDate() : days.last();
 }
 
-SaveResult SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, const RateSet& set)
+SaveResult SaveRates(const Books& books, qint64 prdId, const QDate& day, const RateSet& set)
 {
+    const db::Connection& cn = books.masters;
     const QString tag = QStringLiteral("(Saving rates) ");
     if (!InTransaction(cn))
         return NoTransaction(tag);
     db::Error e;
-    if (!DeleteDaySet(cn, kRateTable, prdId, day, &e))
+    if (!DeleteDaySet(books, kRateTable, prdId, day, &e))
         return ReportSaveError(tag, e);
     auto add = [&](const QString& type, qint64 actId, double pur, double sal) {
         const qint64 id = NextId(cn, QStringLiteral("SELECT MAX(PrtyWRateId) FROM PrtyWRate"));
@@ -51,7 +52,7 @@ SaveResult SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, c
             return SaveResult::failed({-1, QStringLiteral("The next rate id could not be read.")}); // reported
         cn.exec(QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate, "
                                "SalRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {id, gNewId, prdId, type, text::toIso(day), actId, pur, sal}, &e);
+                {id, books.newId, prdId, type, text::toIso(day), actId, pur, sal}, &e);
         return e ? ReportSaveError(tag, e) : SaveResult{};
     };
     SaveResult r = add(QStringLiteral("1"), 0, set.purRate, set.salRate);
@@ -60,7 +61,7 @@ SaveResult SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, c
     return r;
 }
 
-double GetProductRate(const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error)
+double GetProductRate(const Books& books, const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error)
 {
     if (error)
         *error = {};
@@ -73,15 +74,15 @@ double GetProductRate(const QDate& rateDate, qint64 prdId, qint64 actId, int kin
     db::Error e;
     QVariant v;
     if (actId > 0)
-        v = cnMaster.scalar(QStringLiteral("SELECT %1 FROM PrtyWRate WHERE NewID = ? AND PrdId = ? AND RateType = '2' "
+        v = books.masters.scalar(QStringLiteral("SELECT %1 FROM PrtyWRate WHERE NewID = ? AND PrdId = ? AND RateType = '2' "
                                            "AND ActId = ? AND RateDate <= ? ORDER BY RateDate DESC, PrtyWRateId DESC "
                                            "LIMIT 1").arg(column),
-                            {gNewId, prdId, actId, day}, &e);
+                                 {books.newId, prdId, actId, day}, &e);
     if (!e && !v.isValid())
-        v = cnMaster.scalar(QStringLiteral("SELECT %1 FROM PrtyWRate WHERE NewID = ? AND PrdId = ? AND RateType = '1' "
+        v = books.masters.scalar(QStringLiteral("SELECT %1 FROM PrtyWRate WHERE NewID = ? AND PrdId = ? AND RateType = '1' "
                                            "AND RateDate <= ? ORDER BY RateDate DESC, PrtyWRateId DESC LIMIT 1")
                                 .arg(column),
-                            {gNewId, prdId, day}, &e);
+                                 {books.newId, prdId, day}, &e);
     if (error)
         *error = e;
     return e ? 0 : v.toDouble();

@@ -2,6 +2,7 @@
 // A product's purchase and sales rates by date: on each day one general row and any number of
 // party rows (PrtyWRate of the masters file), holding until a later day brings new rates.
 
+#include "core/books.h"
 #include "core/saves.h"
 #include "platform/db/connection.h"
 
@@ -25,17 +26,17 @@ struct RateSet {
 };
 
 // The product's rates of the company on the day (party lines in the order they were added).
-RateSet LoadRatesOfDate(const db::Connection& cn, qint64 prdId, const QDate& day, db::Error* error = nullptr);
+RateSet LoadRatesOfDate(const Books& books, qint64 prdId, const QDate& day, db::Error* error = nullptr);
 
 // The last day on which the product has rates; invalid when it has none.
-QDate LatestRateDate(const db::Connection& cn, qint64 prdId, db::Error* error = nullptr);
+QDate LatestRateDate(const Books& books, qint64 prdId, db::Error* error = nullptr);
 
 // Replaces the day's rates by the set, inside the caller's transaction: the general row (also with
 // both rates 0) and one row per party line, each with the next free id.
-SaveResult SaveRates(const db::Connection& cn, qint64 prdId, const QDate& day, const RateSet& set);
+SaveResult SaveRates(const Books& books, qint64 prdId, const QDate& day, const RateSet& set);
 
 // The rate in force for the product on the date: kind 1 purchase, 2 sales, 3 MRP. A party (actId
 // above 0) with a row up to the date gets its own newest row, however much newer the general rate
 // is; otherwise the newest general row. On one day the row added last wins. 0 when there is no row,
-// for another kind, or when the read fails (error set). Reads cnMaster.
-double GetProductRate(const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error = nullptr);
+// for another kind, or when the read fails (error set). Reads the books' masters.
+double GetProductRate(const Books& books, const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error = nullptr);

@@ -1,24 +1,22 @@
 #include "masters/prdtax.h"
 
-#include "core/globals.h"
 #include "core/queries.h"
 #include "masters/datedsets.h"
 #include "platform/text/values.h"
 
 #include <QHash>
 
-QList<TaxLine> LoadTaxesOfDate(const db::Connection& cnMasters, const db::Connection& cnDocDef, qint64 prdId,
-                               const QDate& day, db::Error* error)
+QList<TaxLine> LoadTaxesOfDate(const Books& books, qint64 prdId, const QDate& day, db::Error* error)
 {
     db::Error e;
     QList<TaxLine> lines;
-    const QList<db::Row> taxes = cnDocDef.all(QStringLiteral("SELECT TaxId, TaxName FROM TaxMst ORDER BY rowid"), {}, &e);
+    const QList<db::Row> taxes = books.docDef.all(QStringLiteral("SELECT TaxId, TaxName FROM TaxMst ORDER BY rowid"), {}, &e);
     QHash<qint64, db::Row> ofDay;
     if (!e) {
         const QList<db::Row> rows =
-            cnMasters.all(QStringLiteral("SELECT TaxId, PrdTaxRate, PrdTaxVal FROM PrdTax WHERE NewID = ? AND PrdId = ? "
+            books.masters.all(QStringLiteral("SELECT TaxId, PrdTaxRate, PrdTaxVal FROM PrdTax WHERE NewID = ? AND PrdId = ? "
                                          "AND PrdTaxDate = ? ORDER BY PrdTaxId"),
-                          {gNewId, prdId, text::toIso(day)}, &e);
+                          {books.newId, prdId, text::toIso(day)}, &e);
         for (const db::Row& r : rows)
             if (!ofDay.contains(r.toInt(QStringLiteral("TaxId"))))
                 ofDay.insert(r.toInt(QStringLiteral("TaxId")), r);
@@ -36,13 +34,14 @@ QList<TaxLine> LoadTaxesOfDate(const db::Connection& cnMasters, const db::Connec
     return lines;
 }
 
-SaveResult SaveTaxes(const db::Connection& cn, qint64 prdId, const QDate& day, const QList<TaxLine>& lines)
+SaveResult SaveTaxes(const Books& books, qint64 prdId, const QDate& day, const QList<TaxLine>& lines)
 {
+    const db::Connection& cn = books.masters;
     const QString tag = QStringLiteral("(Saving taxes) ");
     if (!InTransaction(cn))
         return NoTransaction(tag);
     db::Error e;
-    if (!DeleteDaySet(cn, kTaxTable, prdId, day, &e))
+    if (!DeleteDaySet(books, kTaxTable, prdId, day, &e))
         return ReportSaveError(tag, e);
     for (const TaxLine& l : lines) {
         if (!(l.rate > 0 || l.value > 0))
@@ -52,7 +51,7 @@ SaveResult SaveTaxes(const db::Connection& cn, qint64 prdId, const QDate& day, c
             return SaveResult::failed({-1, QStringLiteral("The next tax id could not be read.")}); // reported
         cn.exec(QStringLiteral("INSERT INTO PrdTax (PrdTaxId, NewID, LocId, PrdId, PrdTaxDate, TaxId, PrdTaxRate, "
                                "PrdTaxVal, PrdTaxExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                {id, gNewId, gLocId, prdId, text::toIso(day), l.taxId, l.rate, l.value}, &e);
+                {id, books.newId, books.locId, prdId, text::toIso(day), l.taxId, l.rate, l.value}, &e);
         if (e)
             return ReportSaveError(tag, e);
     }

@@ -1,6 +1,5 @@
 #include "masters/printformats.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 
@@ -192,7 +191,7 @@ QStringList GetDocPrintFormat(const db::Connection& settings, int newId, const Q
     return {name, heading};
 }
 
-QStringList GetDocPrintFormat(int docId, int kind)
+QStringList GetDocPrintFormat(const Books& books, int docId, int kind)
 {
-    return GetDocPrintFormat(cnSettings, gNewId, gAppPath, docId, kind);
+    return GetDocPrintFormat(books.settings, books.newId, books.appPath, docId, kind);
 }

@@ -4,6 +4,7 @@
 // The offered formats are read from the document-definition file, the choices kept in the
 // company's settings file (PrnFrmt, one row per company, kind of format and document kind).
 
+#include "core/books.h"
 #include "core/saves.h"
 #include "platform/db/connection.h"
 
@@ -61,8 +62,8 @@ SaveResult SavePrintFormat(const db::Connection& settings, const db::Connection&
 
 // The company's chosen format of a kind: element 0 its file name, element 1 its heading. For the
 // graphics format (kind 1) a file that is not in the program folder is reported and its name
-// comes back empty. Reads cnSettings, gNewId and gAppPath.
-QStringList GetDocPrintFormat(int docId, int kind);
+// comes back empty. The books' settings, company and program folder.
+QStringList GetDocPrintFormat(const Books& books, int docId, int kind);
 // The same over explicit settings and folder.
 QStringList GetDocPrintFormat(const db::Connection& settings, int newId, const QString& programFolder, int docId,
                               int kind);

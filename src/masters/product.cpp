@@ -430,16 +430,16 @@ std::optional<ProductRefusal> ValidateProductEntry(const db::Connection& cn, con
     return std::nullopt;
 }
 
-std::optional<ProductRefusal> ValidateProductDetails(const db::Connection& cnYear, const ProductRecord& r,
+std::optional<ProductRefusal> ValidateProductDetails(const db::Connection& year, const ProductRecord& r,
                                                      bool loadedWithNumberControl, const QString& part1Caption,
                                                      db::Error* error)
 {
     clearError(error);
     if (r.prdId != 0 && loadedWithNumberControl && !r.numberControl) {
         db::Error e;
-        const QVariant entry = cnYear.scalar(QStringLiteral("SELECT PrdEntDetId FROM PrdEntDet, PrdEnt WHERE "
-                                                            "PrdEnt.PrdEntId = PrdEntDet.PrdEntId AND PrdEnt.PrdId = ?"),
-                                             {r.prdId}, &e);
+        const QVariant entry = year.scalar(QStringLiteral("SELECT PrdEntDetId FROM PrdEntDet, PrdEnt WHERE "
+                                                          "PrdEnt.PrdEntId = PrdEntDet.PrdEntId AND PrdEnt.PrdId = ?"),
+                                           {r.prdId}, &e);
         // A year file that cannot be read keeps the control: entries may exist.
         if (e || text::val(entry.toString()) > 0) {
             setError(error, e);

@@ -148,9 +148,9 @@ struct ProductRefusal {
 // The header checks, first failure only. A check whose query fails refuses (error set).
 std::optional<ProductRefusal> ValidateProductEntry(const db::Connection& cn, const ProductRecord& r,
                                                    db::Error* error = nullptr);
-// The detail checks. cnYear is asked for number-controlled entries when an edited product that had
-// number control loses it; part1Caption names part 1 in its message.
-std::optional<ProductRefusal> ValidateProductDetails(const db::Connection& cnYear, const ProductRecord& r,
+// The detail checks. The year file is asked for number-controlled entries when an edited product
+// that had number control loses it; part1Caption names part 1 in its message.
+std::optional<ProductRefusal> ValidateProductDetails(const db::Connection& year, const ProductRecord& r,
                                                      bool loadedWithNumberControl, const QString& part1Caption,
                                                      db::Error* error = nullptr);
 

@@ -74,8 +74,9 @@ bool missingTable(const db::Error& e)
 
 } // namespace
 
-bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
+bool CheckProductUnused(const Books& books, qint64 prdId)
 {
+    const int newId = books.newId;
     const QStringList checks = {
         QStringLiteral("SELECT 1 FROM SPDet INNER JOIN SP ON SP.SPId = SPDet.SPId "
                        "WHERE SPDet.PrdId = :prd AND SP.NewId = :new AND SP.OldId = :old LIMIT 1"),
@@ -90,7 +91,7 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
     bool queryFailed = false;
     db::Error e;
     const bool walked = ForEachYearFile(
-        cnSys, newId,
+        books,
         [&](const db::Connection& cn, int oldId) {
             const db::NamedParams p(
                 {{QStringLiteral(":prd"), prdId}, {QStringLiteral(":new"), newId}, {QStringLiteral(":old"), oldId}});
@@ -125,35 +126,35 @@ bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys)
     return walked && !used;
 }
 
-ProductPlace FindProductPlace(const db::Connection& cnMaster, qint64 prdId)
+ProductPlace FindProductPlace(const db::Connection& masters, qint64 prdId)
 {
     ProductPlace p;
-    p.subId = qint64(NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {prdId})));
+    p.subId = qint64(NumValue(GetValue(masters, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {prdId})));
     p.mainId = qint64(
-        NumValue(GetValue(cnMaster, QStringLiteral("SELECT PrdGrpMnId FROM PrdGrpMst WHERE PrdGrpId = ?"), {p.subId})));
+        NumValue(GetValue(masters, QStringLiteral("SELECT PrdGrpMnId FROM PrdGrpMst WHERE PrdGrpId = ?"), {p.subId})));
     return p;
 }
 
-bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed)
+bool ProductExists(const db::Connection& masters, qint64 prdId, bool* failed)
 {
-    return RecordExists(cnMaster, QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdId = ?"), {prdId}, failed);
+    return RecordExists(masters, QStringLiteral("SELECT 1 FROM PrdMst WHERE PrdId = ?"), {prdId}, failed);
 }
 
-SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys,
-                         const YearFileLocks& years)
+SaveResult DeleteProduct(const Books& books, qint64 prdId, const YearFileLocks& years)
 {
     const QString prefix = QStringLiteral("(Deleting product) ");
-    if (!InTransaction(cnMaster) || !years.held())
+    const db::Connection& masters = books.masters;
+    if (!InTransaction(masters) || !years.held())
         return NoTransaction(prefix);
-    if (!CheckProductUnused(prdId, newId, cnSys))
+    if (!CheckProductUnused(books, prdId))
         return SaveResult::refused();
     db::Error e;
-    cnMaster.exec(QStringLiteral("DELETE FROM PrdDetFld WHERE PrdId = ?"), {prdId}, &e);
+    masters.exec(QStringLiteral("DELETE FROM PrdDetFld WHERE PrdId = ?"), {prdId}, &e);
     if (!e)
-        cnMaster.exec(QStringLiteral("DELETE FROM PrdSource WHERE PrdId = ?"), {prdId}, &e);
+        masters.exec(QStringLiteral("DELETE FROM PrdSource WHERE PrdId = ?"), {prdId}, &e);
     qint64 n = 0;
     if (!e)
-        n = cnMaster.exec(QStringLiteral("DELETE FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
+        n = masters.exec(QStringLiteral("DELETE FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
     if (e)
         return ReportSaveError(prefix, e);
     if (n == 0)

@@ -31,18 +31,17 @@ struct ProductPlace {
     qint64 mainId = 0;
     qint64 subId = 0;
 };
-ProductPlace FindProductPlace(const db::Connection& cnMaster, qint64 prdId);
+ProductPlace FindProductPlace(const db::Connection& masters, qint64 prdId);
 
 // Whether product `prdId` may be deleted: no line of a document, stock document, opening stock,
 // product entry or book of any of the company's years names it. Each year file named in OldMst is
 // opened on its own; a table missing from a file counts as no row; a file that cannot be opened
 // is named in a message and refuses; any other failure refuses without a message.
-bool CheckProductUnused(qint64 prdId, int newId, const db::Connection& cnSys);
+bool CheckProductUnused(const Books& books, qint64 prdId);
 
 // Deletes the product with its extra-field values and sources inside the caller's open
 // transaction on the masters file, checking again there that no year uses it (refused with the
 // check's message) and that it is still there (RowChanged). The caller holds every year file
 // (DeleteWithYearFilesLocked), so no document naming it can be saved between check and commit.
-SaveResult DeleteProduct(const db::Connection& cnMaster, qint64 prdId, int newId, const db::Connection& cnSys,
-                         const YearFileLocks& years);
-bool ProductExists(const db::Connection& cnMaster, qint64 prdId, bool* failed = nullptr);
+SaveResult DeleteProduct(const Books& books, qint64 prdId, const YearFileLocks& years);
+bool ProductExists(const db::Connection& masters, qint64 prdId, bool* failed = nullptr);

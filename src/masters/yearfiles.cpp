@@ -1,6 +1,5 @@
 #include "masters/yearfiles.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/session.h"
 
@@ -15,12 +14,13 @@ bool samePath(const QString& a, const QString& b)
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
-// The connection a year file is visited on: cnYear for the open year, else one of its own.
-db::Connection yearFileConnection(const QString& name, db::OpenMode mode)
+// The connection a year file is visited on: the books' year connection for their own year, else
+// one of its own.
+db::Connection yearFileConnection(const Books& books, const QString& name, db::OpenMode mode)
 {
-    const QString path = appFile(name);
-    if (IsPlainFileName(name) && cnYear.isOpen() && samePath(cnYear.path(), path))
-        return cnYear;
+    const QString path = books.file(name);
+    if (IsPlainFileName(name) && books.year.isOpen() && samePath(books.year.path(), path))
+        return books.year;
     if (IsPlainFileName(name) && QFileInfo(path).isFile())
         return db::Connection::openExisting(path, nullptr, mode);
     return {};
@@ -36,18 +36,18 @@ QList<db::Row> yearsOf(const db::Connection& cnSystem, int newId, db::Error* err
 
 } // namespace
 
-bool ForEachYearFile(const db::Connection& cnSystem, int newId,
-                     const std::function<bool(const db::Connection& year, int oldId)>& visit, db::Error* error)
+bool ForEachYearFile(const Books& books, const std::function<bool(const db::Connection& year, int oldId)>& visit,
+                     db::Error* error)
 {
     db::Error e;
-    const QList<db::Row> years = yearsOf(cnSystem, newId, &e);
+    const QList<db::Row> years = yearsOf(books.system, books.newId, &e);
     if (error)
         *error = e;
     if (e)
         return false;
     for (const db::Row& year : years) {
         const QString name = year.text(QStringLiteral("dbName")).trimmed();
-        const db::Connection cn = yearFileConnection(name, db::OpenMode::ReadOnly);
+        const db::Connection cn = yearFileConnection(books, name, db::OpenMode::ReadOnly);
         if (!cn.isOpen()) {
             if (error)
                 *error = notFound(name);
@@ -71,7 +71,7 @@ YearFileLocks::~YearFileLocks()
         m_locks.pop_back();
 }
 
-bool YearFileLocks::take(const db::Connection& cnSystem, int newId, db::Error* error)
+bool YearFileLocks::take(const Books& books, db::Error* error)
 {
     m_locks.clear();
     m_held = false;
@@ -84,13 +84,13 @@ bool YearFileLocks::take(const db::Connection& cnSystem, int newId, db::Error* e
             *error = e;
         return ok;
     };
-    const QList<db::Row> years = yearsOf(cnSystem, newId, &e);
+    const QList<db::Row> years = yearsOf(books.system, books.newId, &e);
     if (e)
         return done(false);
     QSet<QString> locked; // a file two years name is locked once
     for (const db::Row& year : years) {
         const QString name = year.text(QStringLiteral("dbName")).trimmed();
-        const db::Connection cn = yearFileConnection(name, db::OpenMode::ReadWrite);
+        const db::Connection cn = yearFileConnection(books, name, db::OpenMode::ReadWrite);
         if (!cn.isOpen()) {
             e = notFound(name);
             return done(false);
@@ -109,7 +109,7 @@ bool YearFileLocks::take(const db::Connection& cnSystem, int newId, db::Error* e
     return done(true);
 }
 
-SaveResult DeleteWithYearFilesLocked(const db::Connection& cnSystem, int newId, const db::Connection& cnMaster,
+SaveResult DeleteWithYearFilesLocked(const Books& books,
                                      const std::function<SaveResult(const YearFileLocks&)>& remove,
                                      const QString& errorPrefix)
 {
@@ -117,11 +117,11 @@ SaveResult DeleteWithYearFilesLocked(const db::Connection& cnSystem, int newId, 
     // the masters, so the two never wait on each other in a circle.
     YearFileLocks years;
     db::Error e;
-    if (!years.take(cnSystem, newId, &e)) {
+    if (!years.take(books, &e)) {
         if (e.number != -1)
             return ReportSaveError(errorPrefix, e);
         ReportYearFileNotFound(e); // as the use check refuses it
         return SaveResult::refused();
     }
-    return SaveInTransaction(cnMaster, [&] { return remove(years); }, errorPrefix);
+    return SaveInTransaction(books.masters, [&] { return remove(years); }, errorPrefix);
 }

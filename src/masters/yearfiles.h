@@ -2,6 +2,7 @@
 // The company's year files (OldMst rows of the system file), for checks that must look at every
 // year before a master row may go.
 
+#include "core/books.h"
 #include "core/saves.h"
 #include "platform/db/connection.h"
 
@@ -9,11 +10,12 @@
 #include <memory>
 #include <vector>
 
-// Calls `visit` with a connection to each year file of the company and the year's OldId, oldest
-// first, until it returns false (then this returns false too). The open year is visited on cnYear.
+// Calls `visit` with a connection to each year file of the books' company (their system file's
+// OldMst rows, files in their program folder) and the year's OldId, oldest first, until it returns
+// false (then this returns false too). The books' own year is visited on their year connection.
 // A year whose file is missing or cannot be opened stops the walk with "File <name> not found" in
 // `error` (number -1); a failed read of the years stops it with the read's error.
-bool ForEachYearFile(const db::Connection& cnSystem, int newId,
+bool ForEachYearFile(const Books& books,
                      const std::function<bool(const db::Connection& year, int oldId)>& visit,
                      db::Error* error = nullptr);
 
@@ -31,10 +33,10 @@ public:
     YearFileLocks& operator=(const YearFileLocks&) = delete;
     ~YearFileLocks(); // nothing is written through them: released by a rollback
 
-    // Takes the lock of each year file (the open year's on cnYear). False with `error` when a file
+    // Takes the lock of each year file (the books' own year's on their year connection). False with `error` when a file
     // is missing ("File <name> not found", number -1) or stays locked past the busy timeout; none
     // is held then.
-    bool take(const db::Connection& cnSystem, int newId, db::Error* error = nullptr);
+    bool take(const Books& books, db::Error* error = nullptr);
     bool held() const { return m_held; }
 
 private:
@@ -42,8 +44,8 @@ private:
     bool m_held = false;
 };
 
-// Runs a master's delete in a transaction on the masters file with every year file of the company
-// locked first and released only after the masters file committed (see YearFileLocks).
-SaveResult DeleteWithYearFilesLocked(const db::Connection& cnSystem, int newId, const db::Connection& cnMaster,
+// Runs a master's delete in a transaction on the books' masters file with every year file of the
+// company locked first and released only after the masters file committed (see YearFileLocks).
+SaveResult DeleteWithYearFilesLocked(const Books& books,
                                      const std::function<SaveResult(const YearFileLocks&)>& remove,
                                      const QString& errorPrefix);

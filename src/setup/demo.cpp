@@ -375,7 +375,7 @@ struct DemoKind {
 bool writeDocuments(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
                     const QDate& firstDay, const QList<DemoKind>& kinds, QString* error)
 {
-    StoreContext ctx;
+    Books ctx;
     ctx.year = year;
     ctx.masters = masters;
     ctx.newId = newId;

@@ -383,7 +383,7 @@ void MDIInv::GrantAllMenus()
 void MDIInv::ApplyUserRights(int userId, const QString& section, const db::Connection& cn)
 {
     bool failed = false;
-    const QList<RightsRow> rows = ReadUserRights(userId, section, cn, &failed);
+    const QList<RightsRow> rows = ReadUserRights(gNewId, userId, section, cn, &failed);
     if (rows.isEmpty()) { // also when they could not be read: nothing is granted
         LockAllMenus();
         return;

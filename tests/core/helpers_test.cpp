@@ -58,12 +58,13 @@ TEST(YearDates, RangeWithoutMessages)
 {
     gFrDt = QDate(2025, 4, 1);
     gToDt = QDate(2026, 3, 31);
-    EXPECT_TRUE(InFinYear(gFrDt));
-    EXPECT_TRUE(InFinYear(gToDt));
-    EXPECT_FALSE(InFinYear(QDate(2025, 3, 31)));
-    EXPECT_EQ(DefaultEndDate(QDate(2025, 3, 31)), gToDt);
-    EXPECT_EQ(DefaultEndDate(QDate(2026, 4, 1)), gToDt);
-    EXPECT_EQ(DefaultEndDate(QDate(2025, 9, 9)), QDate(2025, 9, 9));
+    const Books books = OpenBooks();
+    EXPECT_TRUE(InFinYear(books, gFrDt));
+    EXPECT_TRUE(InFinYear(books, gToDt));
+    EXPECT_FALSE(InFinYear(books, QDate(2025, 3, 31)));
+    EXPECT_EQ(DefaultEndDate(books, QDate(2025, 3, 31)), gToDt);
+    EXPECT_EQ(DefaultEndDate(books, QDate(2026, 4, 1)), gToDt);
+    EXPECT_EQ(DefaultEndDate(books, QDate(2025, 9, 9)), QDate(2025, 9, 9));
     EXPECT_EQ(ClampToYear(gFrDt, gToDt, gFrDt), gFrDt);
     EXPECT_EQ(ClampToYear(gFrDt, gToDt, gToDt), gToDt);
     ResetGlobals();
@@ -81,28 +82,31 @@ TEST(DocSettings, ReadFromAnInstallation)
     for (const auto& v : valid)
         s.masters.exec(QStringLiteral("INSERT INTO DocValid (NewId, DocType, DocId, DocValid) VALUES (?, '1', ?, ?)"),
                        {s.newId(), v.kind, QString::fromUtf8(v.value)});
+    const Books books = s.books();
     for (const auto& v : valid)
-        EXPECT_EQ(IsDocValidOn(s.newId(), QStringLiteral("1"), v.kind), v.on) << v.kind;
-    EXPECT_FALSE(IsDocValidOn(s.newId(), QStringLiteral("1"), 157));
-    EXPECT_FALSE(IsDocValidOn(s.newId() + 1, QStringLiteral("1"), 125));
+        EXPECT_EQ(IsDocValidOn(books, QStringLiteral("1"), v.kind), v.on) << v.kind;
+    EXPECT_FALSE(IsDocValidOn(books, QStringLiteral("1"), 157));
+    Books other = books;
+    other.newId = s.newId() + 1;
+    EXPECT_FALSE(IsDocValidOn(other, QStringLiteral("1"), 125));
 
     // dispatch number series
     s.settings.exec(QStringLiteral("DELETE FROM GDNSr"));
     for (int k : {128, 130, 157})
         s.settings.exec(QStringLiteral("INSERT INTO GDNSr (NewId, GDNDocId) VALUES (?, ?)"), {s.newId(), k});
-    EXPECT_EQ(GetGDNSeriesFilter(130, cnSettings), (QList<int>{128, 130, 157}));
-    EXPECT_EQ(GetGDNSeriesFilter(158, cnSettings), QList<int>{});
-    EXPECT_EQ(GetOtherGDNDocFilter(130, cnSettings), (QList<int>{128, 157}));
+    EXPECT_EQ(GetGDNSeriesFilter(books, 130), (QList<int>{128, 130, 157}));
+    EXPECT_EQ(GetGDNSeriesFilter(books, 158), QList<int>{});
+    EXPECT_EQ(GetOtherGDNDocFilter(books, 130), (QList<int>{128, 157}));
     s.settings.exec(QStringLiteral("DELETE FROM GDNSr WHERE GDNDocId <> 157"));
-    EXPECT_EQ(GetGDNSeriesFilter(157, cnSettings), QList<int>{157});
-    EXPECT_EQ(GetOtherGDNDocFilter(157, cnSettings), QList<int>{});
+    EXPECT_EQ(GetGDNSeriesFilter(books, 157), QList<int>{157});
+    EXPECT_EQ(GetOtherGDNDocFilter(books, 157), QList<int>{});
 
     // settings strings
     s.settings.exec(QStringLiteral("DELETE FROM DocSet WHERE DocId = 125"));
-    EXPECT_EQ(GetDocSet(125), QString());
+    EXPECT_EQ(GetDocSet(books, 125), QString());
     s.settings.exec(QStringLiteral("INSERT INTO DocSet (NewId, LocId, MdlId, DocId, ERPDocType, Set1) VALUES (?, 0, 19, 125, '1', '2000000')"),
                     {s.newId()});
-    EXPECT_EQ(SettingAt(GetDocSet(125), 1), QStringLiteral("2"));
-    EXPECT_EQ(GetDocName(125, QStringLiteral(" 1 ")).isEmpty(), false);
-    EXPECT_EQ(GetDocName(125, QStringLiteral("2")), QString());
+    EXPECT_EQ(SettingAt(GetDocSet(books, 125), 1), QStringLiteral("2"));
+    EXPECT_EQ(GetDocName(books, 125, QStringLiteral(" 1 ")).isEmpty(), false);
+    EXPECT_EQ(GetDocName(books, 125, QStringLiteral("2")), QString());
 }

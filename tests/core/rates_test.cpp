@@ -30,30 +30,30 @@ TEST_F(RatesTest, RevisedRates)
                            {"Disc1Rate", 10}, {"ExRate", 10}, {"Disc2Rate", 10}})},
         {{"DiscRate", 10}, {"STaxRate", 10}, {"AddOthRate", 10}, {"LessOthRate", 10}, {"TOTRate", 10}});
 
-    EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, kLast, 1, purchases, 0), 95);
-    EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, kLast, 2, purchases, 0), 94.05);
-    EXPECT_DOUBLE_EQ(GetRevisedRateByRates(cnYear, kLast, 3, purchases, 0), 91.8);
-    EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, kLast, 1, purchases, plain), 95);
-    EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, kLast, 2, purchases, charged), 94.05);
-    EXPECT_DOUBLE_EQ(GetRevisedRateByRates(cnYear, kLast, 3, purchases, byRates), 91.8);
+    EXPECT_DOUBLE_EQ(GetRevisedRate(books, kLast, 1, purchases, 0), 95);
+    EXPECT_DOUBLE_EQ(GetRevisedRate(books, kLast, 2, purchases, 0), 94.05);
+    EXPECT_DOUBLE_EQ(GetRevisedRateByRates(books, kLast, 3, purchases, 0), 91.8);
+    EXPECT_DOUBLE_EQ(GetRevisedRate(books, kLast, 1, purchases, plain), 95);
+    EXPECT_DOUBLE_EQ(GetRevisedRate(books, kLast, 2, purchases, charged), 94.05);
+    EXPECT_DOUBLE_EQ(GetRevisedRateByRates(books, kLast, 3, purchases, byRates), 91.8);
     // (1000 - 10 - 20 - 30 + 5 + 40 + 15) = 1000; x0.9 x1.1 x1.1 x0.9 / 10
-    EXPECT_NEAR(GetRevisedRate(cnYear, kLast, 4, purchases, full), 98.01, 1e-9);
+    EXPECT_NEAR(GetRevisedRate(books, kLast, 4, purchases, full), 98.01, 1e-9);
     // 100 x0.9 x1.1 x1.1 x0.9, +10% +10% on that, x0.9, x1.1
     const double r4 = 100 * 0.9 * 1.1 * 1.1 * 0.9;
-    EXPECT_NEAR(GetRevisedRateByRates(cnYear, kLast, 4, purchases, full), r4 * 1.2 * 0.9 * 1.1, 1e-9);
+    EXPECT_NEAR(GetRevisedRateByRates(books, kLast, 4, purchases, full), r4 * 1.2 * 0.9 * 1.1, 1e-9);
 
     // The newest document up to the date; kinds outside the list and later documents are not read.
     addDocument(170, day(2024, 6, 1), {line(1, 2, 200)});
     addDocument(161, day(2024, 6, 2), {line(1, 2, 500)});
-    EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, day(2024, 5, 31), 1, purchases, 0), 95);
-    EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, day(2024, 6, 1), 1, purchases, 0), 200);
-    EXPECT_DOUBLE_EQ(GetRevisedRate(cnYear, day(2024, 4, 30), 1, purchases, 0), 0);
-    EXPECT_DOUBLE_EQ(GetRevisedRateByRates(cnYear, kLast, 99, purchases, 0), 0);
+    EXPECT_DOUBLE_EQ(GetRevisedRate(books, day(2024, 5, 31), 1, purchases, 0), 95);
+    EXPECT_DOUBLE_EQ(GetRevisedRate(books, day(2024, 6, 1), 1, purchases, 0), 200);
+    EXPECT_DOUBLE_EQ(GetRevisedRate(books, day(2024, 4, 30), 1, purchases, 0), 0);
+    EXPECT_DOUBLE_EQ(GetRevisedRateByRates(books, kLast, 99, purchases, 0), 0);
 
     // A line without quantity has no unit rate: the box (0/0 is an overflow), and 0.
     addDocument(170, day(2024, 7, 1), {line(5, 0, 100)});
     MessageCollector boxes;
-    EXPECT_EQ(GetRevisedRate(cnYear, kLast, 5, purchases, 0), 0);
+    EXPECT_EQ(GetRevisedRate(books, kLast, 5, purchases, 0), 0);
     ASSERT_EQ(boxes.messages().size(), 1);
     EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("Geting revised rate Overflow 6")));
     EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("Informative message"));
@@ -97,15 +97,14 @@ TEST_F(RatesTest, ValuationRateBySource)
         {"PO", "2", day(2024, 12, 1), "Pur", 55}, // the earliest order up to the date
     };
     for (const Case& c : cases) {
-        const db::Connection& cn = QByteArray(c.source).trimmed().toUpper() == "MST" ? cnMaster : cnYear;
-        EXPECT_DOUBLE_EQ(GetValuationRate(cn, c.date, 8, QString::fromLatin1(c.kinds), QString::fromLatin1(c.source),
+        EXPECT_DOUBLE_EQ(GetValuationRate(books, c.date, 8, QString::fromLatin1(c.kinds), QString::fromLatin1(c.source),
                                           QString::fromLatin1(c.purSal)),
                          c.expected)
             << c.source << " " << c.date.toString(Qt::ISODate).toStdString() << " " << c.purSal;
     }
 
     MessageCollector boxes;
-    EXPECT_EQ(GetValuationRate(cnYear, kLast, 8, QStringLiteral("170"), QStringLiteral("LPR"), QStringLiteral("Pur")), 0);
+    EXPECT_EQ(GetValuationRate(books, kLast, 8, QStringLiteral("170"), QStringLiteral("LPR"), QStringLiteral("Pur")), 0);
     ASSERT_EQ(boxes.messages().size(), 1);
     EXPECT_EQ(boxes.messages()[0].text, QStringLiteral("Enter parameters properly."));
     EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("Validation Message"));
@@ -155,12 +154,12 @@ TEST_F(RatesTest, LastOrderOpeningAndGroupTypes)
         {1, day(2024, 12, 1), 45}, {2, day(2024, 12, 1), 70}, {3, day(2024, 12, 1), 0},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(GetLastOrderNetRateAsOf(c.prd, c.date), c.expected) << c.prd << " " << c.date.toString().toStdString();
+        EXPECT_DOUBLE_EQ(GetLastOrderNetRateAsOf(books, c.prd, c.date), c.expected) << c.prd << " " << c.date.toString().toStdString();
 
     addOpening(1, 5, 12.5);
     addOpening(1, 5, 99);
-    EXPECT_DOUBLE_EQ(GetOpeningRate(1), 12.5);
-    EXPECT_DOUBLE_EQ(GetOpeningRate(2), 0);
+    EXPECT_DOUBLE_EQ(GetOpeningRate(books, 1), 12.5);
+    EXPECT_DOUBLE_EQ(GetOpeningRate(books, 2), 0);
 
     exec(cnMaster, QStringLiteral("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId) VALUES (100, ?, 'A', 4), "
                                   "(101, ?, 'B', 9), (102, ?, 'C', 77)"),

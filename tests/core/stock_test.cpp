@@ -44,28 +44,28 @@ TEST_F(StockTest, EachRoutineCountsItsOwnKinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         bool failed = true;
-        EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, c.kind, cnYear, QStringLiteral("CL"), gNewId, gOldId, &failed), c.store);
+        EXPECT_EQ(GetOpenCloseStock(books, kFirst, kLast, c.kind, QStringLiteral("CL"), &failed), c.store);
         EXPECT_FALSE(failed);
-        EXPECT_EQ(GetMovementQty(kFirst, kLast, c.kind, cnYear, QStringLiteral("Rec"), gNewId, gOldId), c.rec);
-        EXPECT_EQ(GetMovementQty(kFirst, kLast, c.kind, cnYear, QStringLiteral("ISS"), gNewId, gOldId), c.iss);
+        EXPECT_EQ(GetMovementQty(books, kFirst, kLast, c.kind, QStringLiteral("Rec")), c.rec);
+        EXPECT_EQ(GetMovementQty(books, kFirst, kLast, c.kind, QStringLiteral("ISS")), c.iss);
         db::Error e;
-        EXPECT_EQ(GetPartyStockBalance(kFirst, kLast, c.kind, cnYear, QStringLiteral("CL"), gNewId, gOldId, party, &e),
+        EXPECT_EQ(GetPartyStockBalance(books, kFirst, kLast, c.kind, QStringLiteral("CL"), party, &e),
                   c.partyBalance);
         EXPECT_FALSE(e);
-        EXPECT_EQ(GetPartyStockMovement(kFirst, kLast, c.kind, cnYear, QStringLiteral("REC"), party, gNewId, gOldId), c.partyRec);
-        EXPECT_EQ(GetPartyStockMovement(kFirst, kLast, c.kind, cnYear, QStringLiteral("ISS"), party, gNewId, gOldId), c.partyIss);
+        EXPECT_EQ(GetPartyStockMovement(books, kFirst, kLast, c.kind, QStringLiteral("REC"), party), c.partyRec);
+        EXPECT_EQ(GetPartyStockMovement(books, kFirst, kLast, c.kind, QStringLiteral("ISS"), party), c.partyIss);
         const QStringList also = QString::fromLatin1(c.alsoIn).split(u',', Qt::SkipEmptyParts);
         for (const char* cls : {"PRT", "SRT", "SAL", "PUR", "DC", "GRN"})
-            EXPECT_EQ(GetMovementQty(kFirst, kLast, c.kind, cnYear, QString::fromLatin1(cls), gNewId, gOldId),
+            EXPECT_EQ(GetMovementQty(books, kFirst, kLast, c.kind, QString::fromLatin1(cls)),
                       also.contains(QLatin1String(cls)) ? 1.0 : 0.0)
                 << cls;
     }
 
     // A class no list names is an error for the caller, not a zero.
     db::Error e;
-    EXPECT_EQ(GetMovementQty(kFirst, kLast, 125, cnYear, QStringLiteral("XYZ"), gNewId, gOldId, &e), 0);
+    EXPECT_EQ(GetMovementQty(books, kFirst, kLast, 125, QStringLiteral("XYZ"), &e), 0);
     EXPECT_TRUE(e);
-    EXPECT_EQ(GetPartyStockMovement(kFirst, kLast, 125, cnYear, QStringLiteral("CL"), party, gNewId, gOldId, &e), 0);
+    EXPECT_EQ(GetPartyStockMovement(books, kFirst, kLast, 125, QStringLiteral("CL"), party, &e), 0);
     EXPECT_TRUE(e);
 }
 
@@ -103,7 +103,7 @@ TEST_F(StockTest, DateBoundaries)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.from.toString(Qt::ISODate).toStdString() + " "
                      + c.to.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(GetOpenCloseStock(c.from, c.to, p, cnYear, QString::fromLatin1(c.cls), gNewId, gOldId), c.expected);
+        EXPECT_EQ(GetOpenCloseStock(books, c.from, c.to, p, QString::fromLatin1(c.cls)), c.expected);
     }
 
     struct Move {
@@ -120,13 +120,13 @@ TEST_F(StockTest, DateBoundaries)
         {"REC", day(2024, 3, 31), day(2024, 3, 31), 1000}, // a movement is any period, in the year or not
     };
     for (const Move& m : moves)
-        EXPECT_EQ(GetMovementQty(m.from, m.to, p, cnYear, QString::fromLatin1(m.cls), gNewId, gOldId), m.expected)
+        EXPECT_EQ(GetMovementQty(books, m.from, m.to, p, QString::fromLatin1(m.cls)), m.expected)
             << m.cls << " " << m.from.toString(Qt::ISODate).toStdString();
 
     // A product with nothing at all.
-    EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, 999, cnYear, QStringLiteral("CL"), gNewId, gOldId), 0);
-    EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, 999, cnYear, QStringLiteral("OP"), gNewId, gOldId), 0);
-    EXPECT_EQ(GetMovementQty(kFirst, kLast, 999, cnYear, QStringLiteral("REC"), gNewId, gOldId), 0);
+    EXPECT_EQ(GetOpenCloseStock(books, kFirst, kLast, 999, QStringLiteral("CL")), 0);
+    EXPECT_EQ(GetOpenCloseStock(books, kFirst, kLast, 999, QStringLiteral("OP")), 0);
+    EXPECT_EQ(GetMovementQty(books, kFirst, kLast, 999, QStringLiteral("REC")), 0);
 }
 
 // A step that fails is reported, counts 0 and tells the caller, so that a stock check can refuse.
@@ -136,14 +136,14 @@ TEST_F(StockTest, AFailingStepIsReportedAndFlagged)
     addStock(125, day(2024, 5, 1), {{2, 5}});
     MessageCollector caught;
     bool failed = false;
-    EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, 2, cnYear, QStringLiteral("XX"), gNewId, gOldId, &failed), 40);
+    EXPECT_EQ(GetOpenCloseStock(books, kFirst, kLast, 2, QStringLiteral("XX"), &failed), 40);
     EXPECT_TRUE(failed);
     exec(cnYear, QStringLiteral("ALTER TABLE SF2 RENAME TO SF2Old"));
     failed = false;
-    EXPECT_EQ(GetOpenCloseStock(kFirst, kLast, 2, cnYear, QStringLiteral("CL"), gNewId, gOldId, &failed), 40);
+    EXPECT_EQ(GetOpenCloseStock(books, kFirst, kLast, 2, QStringLiteral("CL"), &failed), 40);
     EXPECT_TRUE(failed);
     failed = false;
-    GetOpenCloseStockAll(kFirst, kLast, cnYear, QStringLiteral("CL"), gNewId, gOldId, &failed);
+    GetOpenCloseStockAll(books, kFirst, kLast, QStringLiteral("CL"), &failed);
     EXPECT_TRUE(failed);
     ASSERT_EQ(caught.messages().size(), 3);
     EXPECT_TRUE(caught.messages()[1].text.startsWith(QStringLiteral("(Get open/close stock) no such table: SF2")))
@@ -168,10 +168,10 @@ TEST_F(StockTest, PositionOfAllProductsAgreesWithTheRoutine)
         for (const char* cls : {"OP", "CL"}) {
             bool failed = true;
             const QHash<qint64, double> all =
-                GetOpenCloseStockAll(d, d, cnYear, QString::fromLatin1(cls), gNewId, gOldId, &failed);
+                GetOpenCloseStockAll(books, d, d, QString::fromLatin1(cls), &failed);
             EXPECT_FALSE(failed);
             for (qint64 p = 1; p <= 13; ++p)
-                EXPECT_DOUBLE_EQ(all.value(p), GetOpenCloseStock(d, d, p, cnYear, QString::fromLatin1(cls), gNewId, gOldId))
+                EXPECT_DOUBLE_EQ(all.value(p), GetOpenCloseStock(books, d, d, p, QString::fromLatin1(cls)))
                     << cls << " " << d.toString(Qt::ISODate).toStdString() << " product " << p;
         }
     }
@@ -208,7 +208,7 @@ TEST_F(StockTest, QuantityByTypeCodes)
     };
     for (const Case& c : cases) {
         db::Error e;
-        EXPECT_EQ(GetQtyByDocTypes(from, to, p, cnYear, QString::fromLatin1(c.cls), gNewId, gOldId,
+        EXPECT_EQ(GetQtyByDocTypes(books, from, to, p, QString::fromLatin1(c.cls),
                                    QString::fromLatin1(c.list), &e),
                   c.expected)
             << c.cls << " " << c.list;
@@ -227,8 +227,8 @@ TEST_F(StockTest, PhysicalStockCountsTheToDateOnly)
     count(gNewId, 198, day(2024, 7, 31), 100);
     count(gNewId, 197, day(2024, 8, 1), 1000);
     count(gNewId + 1, 198, day(2024, 8, 1), 1000);
-    EXPECT_EQ(GetPhysicalStock(kFirst, day(2024, 8, 1), 4, cnYear, QStringLiteral("PH"), gNewId, gOldId), 7);
-    EXPECT_EQ(GetPhysicalStock(day(2024, 8, 1), day(2024, 8, 2), 4, cnYear, QStringLiteral("PH"), gNewId, gOldId), 0);
+    EXPECT_EQ(GetPhysicalStock(books, kFirst, day(2024, 8, 1), 4, QStringLiteral("PH")), 7);
+    EXPECT_EQ(GetPhysicalStock(books, day(2024, 8, 1), day(2024, 8, 2), 4, QStringLiteral("PH")), 0);
 }
 
 TEST_F(StockTest, PartyStockKeepsToItsParty)
@@ -253,11 +253,11 @@ TEST_F(StockTest, PartyStockKeepsToItsParty)
         {"cl", kFirst, day(2024, 6, 1), 17},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetPartyStockBalance(c.from, c.to, p, cnYear, QString::fromLatin1(c.cls), gNewId, gOldId, party), c.expected)
+        EXPECT_EQ(GetPartyStockBalance(books, c.from, c.to, p, QString::fromLatin1(c.cls), party), c.expected)
             << c.cls << " " << c.to.toString(Qt::ISODate).toStdString();
-    EXPECT_EQ(GetPartyStockMovement(kFirst, kLast, p, cnYear, QStringLiteral("ISS"), party, gNewId, gOldId), 5);
-    EXPECT_EQ(GetPartyStockMovement(day(2024, 6, 1), kLast, p, cnYear, QStringLiteral("rec"), party, gNewId, gOldId), 2);
-    EXPECT_EQ(GetPartyStockMovement(day(2024, 6, 2), kLast, p, cnYear, QStringLiteral("REC"), party, gNewId, gOldId), 0);
+    EXPECT_EQ(GetPartyStockMovement(books, kFirst, kLast, p, QStringLiteral("ISS"), party), 5);
+    EXPECT_EQ(GetPartyStockMovement(books, day(2024, 6, 1), kLast, p, QStringLiteral("rec"), party), 2);
+    EXPECT_EQ(GetPartyStockMovement(books, day(2024, 6, 2), kLast, p, QStringLiteral("REC"), party), 0);
 }
 
 // A source line of 10 units offered in 2024-25, drawn 4 units in its own year and 3 in the next
@@ -298,7 +298,7 @@ protected:
     }
     double pending(const QString& pref, const QDate& date, qint64 prd, db::Error* e)
     {
-        return GetPendingLinkQty(3, gNewId, gOldId, QStringLiteral("1"), 128, pref, 12, date, 900, prd, cnSys, e);
+        return GetPendingLinkQty(books, 3, gNewId, gOldId, QStringLiteral("1"), 128, pref, 12, date, 900, prd, e);
     }
     int m_nextOldId = 0;
     db::Connection m_next;

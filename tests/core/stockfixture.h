@@ -28,9 +28,12 @@ protected:
         m_session = std::make_unique<testsupport::Session>();
         ASSERT_TRUE(m_session->ok()) << m_session->error().toStdString();
         ASSERT_EQ(gFrDt, kFirst);
+        books = m_session->books();
         m_dir = m_session->folder();
     }
     void TearDown() override { m_session.reset(); }
+
+    Books books; // the session's own
 
     db::Connection open(const QString& file)
     {

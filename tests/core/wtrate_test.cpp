@@ -59,7 +59,7 @@ protected:
                                     .toUpper();
             const int kind = stk == u"IN" ? WTReceipt : stk == u"OUT" ? WTIssue : 0;
             if (kind) {
-                ASSERT_TRUE(UpdateWTRate(text::fromIso(l.text(QStringLiteral("DocDate"))), l.toInt(QStringLiteral("PrdId")),
+                ASSERT_TRUE(UpdateWTRate(books, text::fromIso(l.text(QStringLiteral("DocDate"))), l.toInt(QStringLiteral("PrdId")),
                                          kind, l.toDouble(QStringLiteral("Qty"))));
             }
         }
@@ -125,14 +125,14 @@ TEST_F(WTRateTest, LedgerAfterReceiptsAndIssues)
             addOrder(2, day(2024, 4, 8), {{p, 16}});
         if (s.kind)
             addStock(s.kind, s.date, {{p, s.qty}});
-        ASSERT_TRUE(UpdateWTRate(s.date, p, s.post, s.qty));
+        ASSERT_TRUE(UpdateWTRate(books, s.date, p, s.post, s.qty));
         const auto row = cnYear.one(QStringLiteral("SELECT WTRate, BalQty FROM WTRate WHERE PrdId = ? AND WTDate = ?"),
                                     {p, text::toIso(s.date)});
         ASSERT_TRUE(row);
         EXPECT_DOUBLE_EQ(row->toDouble(QStringLiteral("WTRate")), s.rate) << s.date.toString(Qt::ISODate).toStdString();
         EXPECT_DOUBLE_EQ(row->toDouble(QStringLiteral("BalQty")), s.balQty) << s.date.toString(Qt::ISODate).toStdString();
     }
-    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 11), p, WTAddBalance, 5)); // no row that day: nothing
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 4, 11), p, WTAddBalance, 5)); // no row that day: nothing
     EXPECT_EQ(ledger().size(), 3);
     EXPECT_EQ(ledger().last().id, 3);
 
@@ -144,7 +144,7 @@ TEST_F(WTRateTest, LedgerAfterReceiptsAndIssues)
     for (const Read& r : {Read{day(2024, 4, 4), false, 0}, Read{day(2024, 4, 5), true, 11}, Read{day(2024, 4, 9), true, 11},
                           Read{kLast, true, 11}}) {
         bool found = !r.found;
-        EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, p, gNewId, r.date, &found), r.rate);
+        EXPECT_DOUBLE_EQ(ReadWTRate(books, p, r.date, &found), r.rate);
         EXPECT_EQ(found, r.found);
     }
 
@@ -154,22 +154,22 @@ TEST_F(WTRateTest, LedgerAfterReceiptsAndIssues)
     addOrder(5, day(2024, 4, 2), {{3, 21}});
     addStock(125, day(2024, 4, 20), {{3, 10}});
     addStock(125, day(2024, 4, 20), {{4, 10}});
-    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 3), 2, WTIssue, 1));
-    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 20), 3, WTReceipt, 10));
-    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 20), 4, WTReceipt, 10));
-    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 2, gNewId, kLast), 7);
-    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 3, gNewId, kLast), 21);
-    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 4, gNewId, kLast), 0);
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 4, 3), 2, WTIssue, 1));
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 4, 20), 3, WTReceipt, 10));
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 4, 20), 4, WTReceipt, 10));
+    EXPECT_DOUBLE_EQ(ReadWTRate(books, 2, kLast), 7);
+    EXPECT_DOUBLE_EQ(ReadWTRate(books, 3, kLast), 21);
+    EXPECT_DOUBLE_EQ(ReadWTRate(books, 4, kLast), 0);
 
     // Receipts with no order rate to value them come in at the running rate: they do not dilute it.
     addOpening(6, 100, 10);
     addStock(125, day(2024, 5, 1), {{6, 100}});
-    ASSERT_TRUE(UpdateWTRate(day(2024, 5, 1), 6, WTReceipt, 100));
-    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 6, gNewId, kLast), 10);
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 5, 1), 6, WTReceipt, 100));
+    EXPECT_DOUBLE_EQ(ReadWTRate(books, 6, kLast), 10);
     addOrder(2, day(2024, 5, 2), {{6, 40}});
     addStock(125, day(2024, 5, 3), {{6, 100}});
-    ASSERT_TRUE(UpdateWTRate(day(2024, 5, 3), 6, WTReceipt, 100));
-    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 6, gNewId, kLast), 20); // (200 x 10 + 100 x 40) / 300
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 5, 3), 6, WTReceipt, 100));
+    EXPECT_DOUBLE_EQ(ReadWTRate(books, 6, kLast), 20); // (200 x 10 + 100 x 40) / 300
 }
 
 TEST_F(WTRateTest, AStockBackToZeroThroughDecimalSumsCountsAsZero)
@@ -180,10 +180,10 @@ TEST_F(WTRateTest, AStockBackToZeroThroughDecimalSumsCountsAsZero)
     addOrder(2, day(2024, 4, 1), {{p, 40}});
     addStock(128, day(2024, 4, 2), {{p, 0.1}, {p, 0.2}});
     addStock(125, day(2024, 4, 3), {{p, 0.3}});
-    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 3), p, WTReceipt, 0.3));
-    EXPECT_EQ(ReadWTRate(cnYear, p, gNewId, kLast), 0);
-    ASSERT_EQ(RecalcWTRates(), RecalcResult::Done);
-    EXPECT_EQ(ReadWTRate(cnYear, p, gNewId, kLast), 0);
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 4, 3), p, WTReceipt, 0.3));
+    EXPECT_EQ(ReadWTRate(books, p, kLast), 0);
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+    EXPECT_EQ(ReadWTRate(books, p, kLast), 0);
 }
 
 TEST_F(WTRateTest, APostingThatFailsLeavesNoTrace)
@@ -191,7 +191,7 @@ TEST_F(WTRateTest, APostingThatFailsLeavesNoTrace)
     addStock(125, day(2024, 5, 1), {{1, 10}});
     exec(cnYear, QStringLiteral("CREATE TRIGGER Boom BEFORE UPDATE ON WTRate BEGIN SELECT RAISE(ABORT, 'boom'); END"));
     MessageCollector boxes;
-    EXPECT_FALSE(UpdateWTRate(day(2024, 5, 1), 1, WTReceipt, 10));
+    EXPECT_FALSE(UpdateWTRate(books, day(2024, 5, 1), 1, WTReceipt, 10));
     EXPECT_TRUE(ledger().isEmpty()); // the row added before the failure is gone too
     ASSERT_EQ(boxes.messages().size(), 1);
     EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("(Updating rates) boom"))) << boxes.messages()[0].text.toStdString();
@@ -216,7 +216,7 @@ TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
     exec(cnYear, QStringLiteral("UPDATE WTRate SET WTRate = 999, BalQty = 0 WHERE NewID = ?"), {gNewId});
     exec(cnYear, QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (5000, ?, '2024-06-06', 77)"), {gNewId});
     qint64 lastValue = -1, lastMaximum = -1;
-    EXPECT_EQ(RecalcWTRates([&](qint64 v, qint64 m) {
+    EXPECT_EQ(RecalcWTRates(books, [&](qint64 v, qint64 m) {
                   lastValue = v;
                   lastMaximum = m;
               }),
@@ -228,7 +228,7 @@ TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
 
     // One product alone gives its rows again (under new keys) and leaves the others as they are.
     exec(cnYear, QStringLiteral("UPDATE WTRate SET WTRate = 999 WHERE PrdId = 3 AND NewID = ?"), {gNewId});
-    EXPECT_EQ(RecalcWTRates({}, 3), RecalcResult::Done);
+    EXPECT_EQ(RecalcWTRates(books, {}, 3), RecalcResult::Done);
     auto byProduct = [](QList<LedgerRow> rows) {
         std::stable_sort(rows.begin(), rows.end(), [](const LedgerRow& a, const LedgerRow& b) {
             return std::tie(a.newId, a.prdId, a.date) < std::tie(b.newId, b.prdId, b.date);
@@ -240,7 +240,7 @@ TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
     // With the file holding this company's ledger alone, the rebuild empties the table and makes its
     // index afresh: the same rows in the same order, numbered from 1.
     exec(cnYear, QStringLiteral("DELETE FROM WTRate WHERE NewID <> ?"), {gNewId});
-    EXPECT_EQ(RecalcWTRates(), RecalcResult::Done);
+    EXPECT_EQ(RecalcWTRates(books), RecalcResult::Done);
     const QList<LedgerRow> alone = ledger();
     expectSame(alone, posted.mid(1), false);
     EXPECT_EQ(alone.value(0).id, 1);
@@ -250,13 +250,13 @@ TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
 TEST_F(WTRateTest, RecalculationRollsBackAtTheFirstError)
 {
     makeMixedYear();
-    ASSERT_EQ(RecalcWTRates(), RecalcResult::Done);
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
     const QList<LedgerRow> before = ledger();
     exec(cnYear, QStringLiteral("CREATE TRIGGER Boom BEFORE INSERT ON WTRate WHEN NEW.PrdId = 4 "
                                 "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
     MessageCollector boxes;
     db::Error e;
-    EXPECT_EQ(RecalcWTRates({}, 0, &e), RecalcResult::Failed);
+    EXPECT_EQ(RecalcWTRates(books, {}, 0, &e), RecalcResult::Failed);
     EXPECT_TRUE(e);
     expectSame(ledger(), before); // the old ledger was not deleted
     ASSERT_EQ(boxes.messages().size(), 1);
@@ -269,7 +269,7 @@ TEST_F(WTRateTest, RecalculationWithoutLinesChangesNothing)
          {gNewId});
     addStock(125, day(2024, 5, 5), {{1, 10}}, 0, cnYear, gNewId, gOldId + 1); // another year's line
     bool called = false;
-    EXPECT_EQ(RecalcWTRates([&](qint64, qint64) { called = true; }), RecalcResult::NoLines);
+    EXPECT_EQ(RecalcWTRates(books, [&](qint64, qint64) { called = true; }), RecalcResult::NoLines);
     EXPECT_FALSE(called);
     EXPECT_EQ(ledger().size(), 1);
 }
@@ -284,7 +284,7 @@ protected:
     }
     double calc(qint64 prd, const QDate& d, qint64 excluded = 0, int exclusion = 0, db::Error* e = nullptr)
     {
-        return CalcWeightedRate(gNewId, gOldId, prd, d, cnYear, cnWork, excluded, exclusion, e);
+        return CalcWeightedRate(books, prd, d, excluded, exclusion, e);
     }
 };
 
@@ -344,8 +344,8 @@ TEST_F(CalcWeightedRateTest, OpeningStockAndTheEdgesOfTheReplay)
     // No quantity: the row's rate all the same, as the ledger takes it, and no division by zero.
     addOpening(2, 0, 9);
     EXPECT_DOUBLE_EQ(calc(2, day(2024, 5, 1)), 9);
-    ASSERT_TRUE(UpdateWTRate(day(2024, 4, 20), 2, WTIssue, 1));
-    EXPECT_DOUBLE_EQ(ReadWTRate(cnYear, 2, gNewId, day(2024, 4, 20)), 9);
+    ASSERT_TRUE(UpdateWTRate(books, day(2024, 4, 20), 2, WTIssue, 1));
+    EXPECT_DOUBLE_EQ(ReadWTRate(books, 2, day(2024, 4, 20)), 9);
     receipt(125, day(2024, 5, 1), 2, 10, 50);
     EXPECT_DOUBLE_EQ(calc(2, day(2024, 5, 1)), 50);
 

@@ -23,8 +23,10 @@ int main(int argc, char** argv)
         r.actId = NextAccountId(cn);
         r.actName = args[1];
         r.grpId = 4;
-        return [cn, r]() mutable {
-            const SaveResult saved = SaveInTransaction(cn, [&] { return SaveAccount(cn, r, true); }, QStringLiteral("(Saving) "));
+        Books books; // company 0, as a workstation without a selected company
+        books.masters = cn;
+        return [cn, books, r]() mutable {
+            const SaveResult saved = SaveInTransaction(cn, [&] { return SaveAccount(books, r, true); }, QStringLiteral("(Saving) "));
             if (saved.saved())
                 std::printf("%lld\n", r.actId);
             return saved;

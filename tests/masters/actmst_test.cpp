@@ -1,5 +1,6 @@
 // Accounts: ids, checks, the save with its record check, and the delete with its use check.
 
+#include "core/globals.h"
 #include "masters/actmst.h"
 #include "mastersfixture.h"
 #include "setup/installation.h"
@@ -20,14 +21,16 @@ AccountRecord account(qint64 id, const QString& name, qint64 grp = 4, const QStr
 
 SaveResult::Outcome save(const db::Connection& cn, AccountRecord& r, bool add)
 {
-    return SaveInTransaction(cn, [&] { return SaveAccount(cn, r, add); }, QStringLiteral("(Saving) ")).outcome;
+    Books books = OpenBooks();
+    books.masters = cn;
+    return SaveInTransaction(cn, [&] { return SaveAccount(books, r, add); }, QStringLiteral("(Saving) ")).outcome;
 }
 
 SaveResult::Outcome remove(qint64 actId)
 {
+    const Books books = OpenBooks();
     return DeleteWithYearFilesLocked(
-               cnSys, gNewId, cnMaster,
-               [&](const YearFileLocks& years) { return DeleteAccount(cnMaster, cnSys, actId, years); },
+               books, [&](const YearFileLocks& years) { return DeleteAccount(books, actId, years); },
                QStringLiteral("(Deleting) "))
         .outcome;
 }
@@ -68,7 +71,7 @@ TEST_F(AccountsTest, ChecksRefuseWithTheirMessages)
     };
     for (const Case& c : cases) {
         MessageCollector boxes;
-        const SaveResult r = ValidateAccount(cnMaster, c.r);
+        const SaveResult r = ValidateAccount(OpenBooks(), c.r);
         EXPECT_EQ(r.saved(), c.refusedField.isEmpty()) << c.r.actName.toStdString();
         EXPECT_EQ(r.field, c.refusedField) << c.r.actName.toStdString();
         if (c.message.isEmpty()) {

@@ -105,7 +105,7 @@ TEST_F(QuickProduct, AddProductCutsTheNameIntoParts)
     };
     for (const Case& c : cases) {
         MessageCollector messages;
-        const qint64 id = AddProduct(c.name, 1, 1, masters());
+        const qint64 id = AddProduct(s().books(), c.name);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(' ').toStdString();
         ASSERT_GT(id, 0);
         const auto row = masters().one(QStringLiteral("SELECT * FROM PrdMst WHERE PrdId = ?"), {id});
@@ -133,7 +133,7 @@ TEST_F(QuickProduct, AddProductReusesAPartOfAnyCompanyAndTakesTheCompanysNumberC
 {
     s().system.exec("UPDATE NewMst SET NewRes1 = '11' WHERE NewId = 1");
     m_group = 0;
-    const qint64 id = AddProduct(QStringLiteral(" spring"), 1, 1, masters());
+    const qint64 id = AddProduct(s().books(), QStringLiteral(" spring"));
     ASSERT_GT(id, 0);
     const auto row = masters().one(QStringLiteral("SELECT * FROM PrdMst WHERE PrdId = ?"), {id});
     EXPECT_EQ(row->toInt("PrdId1"), 4); // company 2's entry, matched on the trimmed name
@@ -146,7 +146,7 @@ TEST_F(QuickProduct, AddProductReturnsZeroAndWritesNothingOnFailure)
 {
     run("CREATE TRIGGER refuse BEFORE INSERT ON PrdMst BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     MessageCollector messages;
-    EXPECT_EQ(AddProduct(QStringLiteral("NEW PART"), 1, 1, masters()), 0);
+    EXPECT_EQ(AddProduct(s().books(), QStringLiteral("NEW PART")), 0);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("Adding product in master: disk full")))
         << messages.messages()[0].text.toStdString();

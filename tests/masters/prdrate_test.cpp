@@ -49,9 +49,9 @@ TEST_F(RatesByDateTest, GetProductRateTakesThePartysRowBeforeTheGeneralOne)
         {{2024, 10, 1}, 0, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(GetProductRate(c.day, 7, c.act, c.kind), c.rate)
+        EXPECT_DOUBLE_EQ(GetProductRate(OpenBooks(), c.day, 7, c.act, c.kind), c.rate)
             << c.day.toString(Qt::ISODate).toStdString() << " party " << c.act << " kind " << c.kind;
-    EXPECT_DOUBLE_EQ(GetProductRate(QDate(2024, 10, 1), 9, 0, 1), 0);
+    EXPECT_DOUBLE_EQ(GetProductRate(OpenBooks(), QDate(2024, 10, 1), 9, 0, 1), 0);
 }
 
 TEST_F(RatesByDateTest, GetProductRateAnswersFromAnIndex)
@@ -75,25 +75,25 @@ TEST_F(RatesByDateTest, SaveReplacesTheDaysSetOnly)
     addRate(3, 7, "2", "2024-05-01", 31, 22, 23);
     addRate(4, 8, "1", "2024-05-01", 0, 30, 31);
 
-    RateSet set = LoadRatesOfDate(cnMaster, 7, QDate(2024, 5, 1));
+    RateSet set = LoadRatesOfDate(OpenBooks(), 7, QDate(2024, 5, 1));
     EXPECT_TRUE(set.hasGeneral);
     EXPECT_EQ(set.purRate, 20);
     ASSERT_EQ(set.parties.size(), 1);
     EXPECT_EQ(set.parties[0].actName, QStringLiteral("KAPIL TRADERS"));
     EXPECT_EQ(set.parties[0].actCode, QStringLiteral("K1"));
-    EXPECT_EQ(LatestRateDate(cnMaster, 7), QDate(2024, 5, 1));
+    EXPECT_EQ(LatestRateDate(OpenBooks(), 7), QDate(2024, 5, 1));
 
     // One party twice, and a general row of zeros.
     RateSet replaced;
     replaced.parties = {{31, 1, 2, {}, {}}, {31, 3, 4, {}, {}}};
-    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveRates(cnMaster, 7, QDate(2024, 5, 1), replaced); },
+    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveRates(OpenBooks(), 7, QDate(2024, 5, 1), replaced); },
                                   QStringLiteral("(Saving) "))
                     .saved());
     EXPECT_EQ(rows(s().masters, "SELECT PrtyWRateId, PrdId, RateType, RateDate, ActId, PurRate, SalRate FROM PrtyWRate "
                                 "ORDER BY PrtyWRateId"),
               (QStringList{"1|7|1|2024-04-01|0|10|11", "4|8|1|2024-05-01|0|30|31", "5|7|1|2024-05-01|0|0|0",
                            "6|7|2|2024-05-01|31|1|2", "7|7|2|2024-05-01|31|3|4"}));
-    EXPECT_DOUBLE_EQ(GetProductRate(QDate(2024, 5, 2), 7, 31, 2), 4);
+    EXPECT_DOUBLE_EQ(GetProductRate(OpenBooks(), QDate(2024, 5, 2), 7, 31, 2), 4);
 
     // A failed insert leaves the day as it was: the delete goes back with it.
     s().masters.exec("CREATE TRIGGER refuse BEFORE INSERT ON PrtyWRate WHEN NEW.ActId = 99 BEGIN SELECT RAISE(ABORT, 'no'); END");
@@ -101,32 +101,32 @@ TEST_F(RatesByDateTest, SaveReplacesTheDaysSetOnly)
     {
         MessageCollector boxes;
         const SaveResult r = SaveInTransaction(
-            cnMaster, [&] { return SaveRates(cnMaster, 7, QDate(2024, 5, 1), replaced); }, QStringLiteral("(Saving) "));
+            cnMaster, [&] { return SaveRates(OpenBooks(), 7, QDate(2024, 5, 1), replaced); }, QStringLiteral("(Saving) "));
         EXPECT_EQ(r.outcome, SaveResult::Failed);
         ASSERT_EQ(boxes.messages().size(), 1);
         EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("(Saving rates) ")));
     }
-    EXPECT_EQ(LoadRatesOfDate(cnMaster, 7, QDate(2024, 5, 1)).parties.size(), 2);
+    EXPECT_EQ(LoadRatesOfDate(OpenBooks(), 7, QDate(2024, 5, 1)).parties.size(), 2);
 
-    EXPECT_EQ(SetDates(cnMaster, kRateTable, 7), (QList<QDate>{QDate(2024, 4, 1), QDate(2024, 5, 1)}));
-    EXPECT_TRUE(DayHasSet(cnMaster, kRateTable, 7, QDate(2024, 4, 1)));
-    EXPECT_FALSE(DayHasSet(cnMaster, kRateTable, 7, QDate(2024, 4, 2)));
+    EXPECT_EQ(SetDates(OpenBooks(), kRateTable, 7), (QList<QDate>{QDate(2024, 4, 1), QDate(2024, 5, 1)}));
+    EXPECT_TRUE(DayHasSet(OpenBooks(), kRateTable, 7, QDate(2024, 4, 1)));
+    EXPECT_FALSE(DayHasSet(OpenBooks(), kRateTable, 7, QDate(2024, 4, 2)));
 }
 
 TEST_F(RatesByDateTest, TaxesKeepOneLinePerTaxAndStoreOnlyAmountsAbove0)
 {
-    QList<TaxLine> lines = LoadTaxesOfDate(cnMaster, cnDocDef, 7, QDate(2024, 4, 1));
+    QList<TaxLine> lines = LoadTaxesOfDate(OpenBooks(), 7, QDate(2024, 4, 1));
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0].taxName, QStringLiteral("Excise Duty"));
     lines[0].rate = 5;
     lines[3].value = 10;
-    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveTaxes(cnMaster, 7, QDate(2024, 4, 1), lines); },
+    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveTaxes(OpenBooks(), 7, QDate(2024, 4, 1), lines); },
                                   QStringLiteral("(Saving) "))
                     .saved());
     EXPECT_EQ(rows(s().masters, "SELECT PrdTaxId, NewID, LocId, PrdId, PrdTaxDate, TaxId, PrdTaxRate, PrdTaxVal, PrdTaxExt "
                                 "FROM PrdTax ORDER BY PrdTaxId"),
               (QStringList{"1|1|0|7|2024-04-01|1|5|0|", "2|1|0|7|2024-04-01|4|0|10|"}));
-    const QList<TaxLine> again = LoadTaxesOfDate(cnMaster, cnDocDef, 7, QDate(2024, 4, 1));
+    const QList<TaxLine> again = LoadTaxesOfDate(OpenBooks(), 7, QDate(2024, 4, 1));
     EXPECT_EQ(again[0].rate, 5);
     EXPECT_EQ(again[3].value, 10);
     EXPECT_EQ(again[1].rate + again[1].value, 0);
@@ -135,13 +135,13 @@ TEST_F(RatesByDateTest, TaxesKeepOneLinePerTaxAndStoreOnlyAmountsAbove0)
     QList<TaxLine> zeros = again;
     for (TaxLine& l : zeros)
         l.rate = l.value = 0;
-    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveTaxes(cnMaster, 7, QDate(2024, 4, 1), zeros); },
+    ASSERT_TRUE(SaveInTransaction(cnMaster, [&] { return SaveTaxes(OpenBooks(), 7, QDate(2024, 4, 1), zeros); },
                                   QStringLiteral("(Saving) "))
                     .saved());
-    EXPECT_TRUE(SetDates(cnMaster, kTaxTable, 7).isEmpty());
+    EXPECT_TRUE(SetDates(OpenBooks(), kTaxTable, 7).isEmpty());
     // A new tax of the list shows as a line of zeros.
     s().docDef.exec("INSERT INTO TaxMst (TaxId, TaxName) VALUES (7, 'Green Cess')");
-    EXPECT_EQ(LoadTaxesOfDate(cnMaster, cnDocDef, 7, QDate(2024, 4, 1)).last().taxName, QStringLiteral("Green Cess"));
+    EXPECT_EQ(LoadTaxesOfDate(OpenBooks(), 7, QDate(2024, 4, 1)).last().taxName, QStringLiteral("Green Cess"));
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(PrintFormatTest, SavingKeepsOneRowPerKindOfFormatAndCutsTheHeading)
     // Saved again with other choices: the same two rows change, none is added.
     ASSERT_TRUE(save(choice(standard, QStringLiteral("Returned goods"), 903)).saved());
     EXPECT_EQ(rows(), (QStringList{"1:std:RptGRN.rpt:doc:Returned goods", "2:903:GRN80.txt:doc:"}));
-    EXPECT_EQ(GetDocPrintFormat(166, 2), (QStringList{"GRN80.txt", ""}));
+    EXPECT_EQ(GetDocPrintFormat(OpenBooks(), 166, 2), (QStringList{"GRN80.txt", ""}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
@@ -82,7 +82,7 @@ TEST_F(PrintFormatTest, NoTextFormatDeletesTheTextRowAndNoGraphicsFormatLeavesIt
     ASSERT_TRUE(save(choice(standard, QStringLiteral("Returned goods"), 902)).saved());
     ASSERT_TRUE(save(choice(0, QStringLiteral("ignored"), 0)).saved());
     EXPECT_EQ(rows(), QStringList{"1:std:RptGRN.rpt:doc:Returned goods"});
-    EXPECT_EQ(GetDocPrintFormat(166, 2), (QStringList{"", ""}));
+    EXPECT_EQ(GetDocPrintFormat(OpenBooks(), 166, 2), (QStringList{"", ""}));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(PrintFormatTest, TheChosenTemplateMustBeAFileOfTheProgramFolder)
 {
     // The installed template, found whatever the case of the stored name.
     exec(s.settings, "UPDATE PrnFrmt SET FrmtName = 'rptgrn.RPT', RptHdng = 'On loan' WHERE DocId = 167 AND OldId = 1");
-    EXPECT_EQ(GetDocPrintFormat(167, 1), (QStringList{"rptgrn.RPT", "On loan"}));
+    EXPECT_EQ(GetDocPrintFormat(OpenBooks(), 167, 1), (QStringList{"rptgrn.RPT", "On loan"}));
     EXPECT_TRUE(messages.texts().isEmpty());
 
     struct Case {
@@ -115,7 +115,7 @@ TEST_F(PrintFormatTest, TheChosenTemplateMustBeAFileOfTheProgramFolder)
     for (const Case& c : cases) {
         messages.clear();
         exec(s.settings, "UPDATE PrnFrmt SET FrmtName = ? WHERE DocId = 166 AND OldId = 1", {QString::fromLatin1(c.stored)});
-        EXPECT_EQ(GetDocPrintFormat(166, 1), (QStringList{"", "GRN - Vendor Return"})) << c.stored;
+        EXPECT_EQ(GetDocPrintFormat(OpenBooks(), 166, 1), (QStringList{"", "GRN - Vendor Return"})) << c.stored;
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0],
                   (Message{QStringLiteral("The file %1 does not exists").arg(c.stored), MsgInformation,
@@ -124,13 +124,13 @@ TEST_F(PrintFormatTest, TheChosenTemplateMustBeAFileOfTheProgramFolder)
 
     // A kind without a row: the message with an empty name, and two empty texts.
     messages.clear();
-    EXPECT_EQ(GetDocPrintFormat(85, 1), (QStringList{"", ""}));
+    EXPECT_EQ(GetDocPrintFormat(OpenBooks(), 85, 1), (QStringList{"", ""}));
     EXPECT_EQ(messages.texts(), QStringList{"The file  does not exists"});
     // The text format keeps a name whose file is not there.
     messages.clear();
     exec(s.settings, "INSERT INTO PrnFrmt (PrnFrmtId, NewID, OldId, DocId, FrmtName) VALUES (900, ?, 2, 166, 'GRN.txt')",
          {s.newId()});
-    EXPECT_EQ(GetDocPrintFormat(166, 2), (QStringList{"GRN.txt", ""}));
+    EXPECT_EQ(GetDocPrintFormat(OpenBooks(), 166, 2), (QStringList{"GRN.txt", ""}));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(PrintFormatTest, DocumentPrintSettingsCarryTheCompanyAsData)
     gCompPhone2.clear();
     gSstNo = QStringLiteral("27650418823V");
     gCstNo = QStringLiteral("27650418823C");
-    const ReportRequest r = StockDocumentReport(166, 42, QStringLiteral("RptGRN.rpt"), QStringLiteral("Returned goods"));
+    const ReportRequest r = StockDocumentReport(OpenBooks(), 166, 42, QStringLiteral("RptGRN.rpt"), QStringLiteral("Returned goods"));
     EXPECT_EQ(r.reportFile, gAppPath + "\\RptGRN.rpt");
     EXPECT_EQ(r.selectionFormula, "{Sp.SPId} = 42 and {SP.SPId} = {SPDet.SPId}");
     EXPECT_EQ(r.formulas.value(1), "CompName= 'D'Souza & Sons'");
@@ -154,26 +154,26 @@ TEST_F(PrintFormatTest, DocumentPrintSettingsCarryTheCompanyAsData)
     EXPECT_EQ(r.formulas.size(), 11);
     EXPECT_EQ(r.dataFiles.values(), (QStringList{strYearDb, strYearDb, strMasterDb, strMasterDb, strMasterDb,
                                                  strMasterDb, strMasterDb}));
-    EXPECT_EQ(StockDocumentReport(179, 1, QStringLiteral("RptPdn.rpt"), {}).dataFiles.values(),
+    EXPECT_EQ(StockDocumentReport(OpenBooks(), 179, 1, QStringLiteral("RptPdn.rpt"), {}).dataFiles.values(),
               (QStringList{strYearDb, strYearDb, strMasterDb, strMasterDb}));
 }
 
 TEST_F(PrintFormatTest, StockAndMasterListSettings)
 {
     ReportRequest r;
-    ASSERT_TRUE(StockReport(85, 7, r));
+    ASSERT_TRUE(StockReport(OpenBooks(), 85, 7, r));
     EXPECT_EQ(r.reportFile, gAppPath + "\\RptOpStk.rpt");
     EXPECT_EQ(r.selectionFormula, "{OpStk.DocId} = 85");
     EXPECT_EQ(r.formulas.keys(), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(r.dataFiles.values(), (QStringList{strMasterDb, strYearDb, strMasterDb}));
     for (int kind : {82, 83}) {
-        ASSERT_TRUE(StockReport(kind, 7, r));
+        ASSERT_TRUE(StockReport(OpenBooks(), kind, 7, r));
         EXPECT_EQ(r.reportFile, gAppPath + "\\RptShortStk.rpt");
         EXPECT_EQ(r.selectionFormula, "{SF1.SF1Id} = 7");
         EXPECT_EQ(r.formulas.value(6), kind == 82 ? "RptHdng='Shortage Of Stock'" : "RptHdng='Excess Of Stock'");
         EXPECT_EQ(r.dataFiles.values(), (QStringList{strYearDb, strYearDb, strMasterDb, strMasterDb}));
     }
-    EXPECT_FALSE(StockReport(166, 7, r));
+    EXPECT_FALSE(StockReport(OpenBooks(), 166, 7, r));
     EXPECT_EQ(StockReportCaption(83), "Excess Of Stock");
     EXPECT_EQ(StockReportCaption(166), "");
 
@@ -181,13 +181,15 @@ TEST_F(PrintFormatTest, StockAndMasterListSettings)
     gCompAdd2 = QStringLiteral("Bhosari");
     gCompCity = QStringLiteral("Pune");
     gCompPin = QStringLiteral("411026");
-    r = ProductListReport(3);
+    Books company3 = OpenBooks();
+    company3.newId = 3;
+    r = ProductListReport(company3);
     EXPECT_EQ(r.selectionFormula, "{PrdGrpMn.NewId} = 3 And {PrdGrpMst.NewId} = 3 And {PrdMst.NewId} = 3");
     EXPECT_EQ(r.formulas.keys(), (QList<int>{1, 2, 4}));
     EXPECT_EQ(r.formulas.value(2), "Address= 'Plot 4, Bhosari'");
     EXPECT_EQ(r.formulas.value(4), "City= 'Pune - 411026'");
     EXPECT_EQ(r.dataFiles.values(), (QStringList{strMasterDb, strMasterDb, strMasterDb}));
-    r = UnitListReport();
+    r = UnitListReport(OpenBooks());
     EXPECT_EQ(r.selectionFormula, "");
     EXPECT_EQ(r.formulas.value(5), "CompPin= '411026'");
     EXPECT_EQ(r.dataFiles.values(), QStringList{strMasterDb});

@@ -156,10 +156,12 @@ TEST_F(GroupsTest, GroupDeletesAreRefusedWhileSomethingStandsUnder)
     s.masters.exec("INSERT INTO PrdDetFld (PrdId, PrdFldId, PrdFldVal) VALUES (?, 1, 'x')", {p});
     s.masters.exec("INSERT INTO PrdSource (PrdId, ActId) VALUES (?, 40)", {p});
     // One transaction for the three: a product, its sub group, its main group.
+    Books books = OpenBooks();
+    books.masters = s.masters;
     const SaveResult r = DeleteWithYearFilesLocked(
-        cnSys, 1, s.masters,
+        books,
         [&](const YearFileLocks& years) {
-            for (const SaveResult& step : {DeleteProduct(s.masters, p, 1, cnSys, years), DeleteSubGroup(s.masters, spanners),
+            for (const SaveResult& step : {DeleteProduct(books, p, years), DeleteSubGroup(s.masters, spanners),
                                            DeleteMainGroup(s.masters, tools)})
                 if (!step.saved())
                     return step;
@@ -216,7 +218,7 @@ protected:
 
 TEST_F(UnusedTest, AUseInAnyYearRefusesTheDelete)
 {
-    EXPECT_TRUE(CheckProductUnused(prd, 1, cnSys));
+    EXPECT_TRUE(CheckProductUnused(OpenBooks(), prd));
     struct Case {
         const char* what;
         QStringList sql; // :prd :old
@@ -235,7 +237,7 @@ TEST_F(UnusedTest, AUseInAnyYearRefusesTheDelete)
         for (const QString& sql : c.sql)
             ASSERT_GE(y.exec(sql, db::NamedParams({{":prd", prd}, {":old", oldId2}})), 1) << sql.toStdString();
         messages.clear();
-        EXPECT_EQ(CheckProductUnused(prd, 1, cnSys), !c.refused) << c.what;
+        EXPECT_EQ(CheckProductUnused(OpenBooks(), prd), !c.refused) << c.what;
         if (c.refused) {
             EXPECT_EQ(messages.messages().value(0),
                       (Message{"There are some transactions for this product, therefore it can not be deleted.",
@@ -253,13 +255,13 @@ TEST_F(UnusedTest, MissingTablesCountAsNoRowAndAMissingFileRefuses)
         db::Connection y = year2();
         ASSERT_TRUE(y.execScript("DROP TABLE PrdEnt; DROP TABLE Book2; DROP TABLE Book1"));
     }
-    EXPECT_TRUE(CheckProductUnused(prd, 1, cnSys));
+    EXPECT_TRUE(CheckProductUnused(OpenBooks(), prd));
     year2().exec("INSERT INTO OpStk (NewId, OldId, PrdId) VALUES (1, ?, ?)", {oldId2, prd});
-    EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
+    EXPECT_FALSE(CheckProductUnused(OpenBooks(), prd));
 
     messages.clear();
     s.system.exec("UPDATE OldMst SET dbName = 'Gone.sdb' WHERE OldId = ?", {oldId2});
-    EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
+    EXPECT_FALSE(CheckProductUnused(OpenBooks(), prd));
     EXPECT_EQ(messages.messages().value(0), (Message{"File Gone.sdb not found", MsgCritical, "validation Message"}));
 
     // A file that is no database at all is refused the same way.
@@ -269,14 +271,14 @@ TEST_F(UnusedTest, MissingTablesCountAsNoRowAndAMissingFileRefuses)
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     s.system.exec("UPDATE OldMst SET dbName = 'Junk.sdb' WHERE OldId = ?", {oldId2});
-    EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
+    EXPECT_FALSE(CheckProductUnused(OpenBooks(), prd));
     EXPECT_EQ(messages.texts(), QStringList{"File Junk.sdb not found"});
 
     // A table that cannot be read refuses and says why.
     messages.clear();
     s.system.exec("UPDATE OldMst SET dbName = ? WHERE OldId = ?", {file2, oldId2});
     ASSERT_TRUE(year2().execScript("DROP TABLE OpStk; CREATE TABLE OpStk (Other INTEGER)"));
-    EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
+    EXPECT_FALSE(CheckProductUnused(OpenBooks(), prd));
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.texts().value(0).startsWith("(Checking the product) no such column: PrdId"))
         << messages.texts().value(0).toStdString();
@@ -284,7 +286,7 @@ TEST_F(UnusedTest, MissingTablesCountAsNoRowAndAMissingFileRefuses)
     // A name from the row that would leave the program folder is never opened.
     messages.clear();
     s.system.exec("UPDATE OldMst SET dbName = '../x.sdb' WHERE OldId = ?", {oldId2});
-    EXPECT_FALSE(CheckProductUnused(prd, 1, cnSys));
+    EXPECT_FALSE(CheckProductUnused(OpenBooks(), prd));
     EXPECT_EQ(messages.texts(), QStringList{"File ../x.sdb not found"});
 }
 

@@ -208,4 +208,30 @@ QMap<QString, QByteArray> fingerprint(const QString& dir)
     return out;
 }
 
+Books Installation::books() const
+{
+    Books b;
+    b.year = year;
+    b.masters = masters;
+    b.system = system;
+    b.docDef = docDef;
+    b.settings = settings;
+    b.secure = users;
+    b.fourth = fourth;
+    b.work = work;
+    b.newId = m_newId;
+    b.oldId = m_oldId;
+    b.userId = -1;
+    b.engnDat = QStringLiteral("FY042003.MDB");
+    b.yearFrom = m_options.yearFrom;
+    b.yearTo = m_options.yearTo;
+    b.today = QDate::currentDate();
+    b.appPath = folder();
+    b.workFile = path(QStringLiteral("DataWork.mdb"));
+    b.yearFile = path(m_yearFile);
+    b.masterFile = path(QStringLiteral("M%1.sdb").arg(m_newId));
+    b.secureFile = path(QStringLiteral("S%1.sdb").arg(m_newId));
+    return b;
+}
+
 } // namespace testsupport

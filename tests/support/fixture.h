@@ -12,6 +12,7 @@
 // which each ctest run empties first) and copied for every later one, so a fixture per test costs
 // a file copy.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QByteArray>
@@ -51,6 +52,10 @@ public:
     QDate yearTo() const { return m_options.yearTo; }
     QString yearFile() const { return m_yearFile; }  // OldMst.dbName of the year
     QString superUserPassword() const { return m_options.superUserPassword; }
+
+    // The installation's company and year as the rules take them, on its own connections and
+    // folder, logged in as the super user: two installations give two independent books.
+    Books books() const;
 
     // Drops every connection and opens them again (for a test that replaced or damaged a file).
     bool reopen();

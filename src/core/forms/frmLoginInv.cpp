@@ -42,7 +42,7 @@ void frmLoginInv::login()
     const QString name = txtUserName->text();
     bool success = false;
     if (name.trimmed() == u"su") {
-        if (CheckSuperUserPassword(txtPassword->text())) {
+        if (CheckSuperUserPassword(cnSys, txtPassword->text())) {
             if (main) {
                 main->GrantAllMenus();
                 main->frameWindow()->setEnabled(true);
@@ -51,7 +51,7 @@ void frmLoginInv::login()
             success = true;
         }
     } else {
-        const int id = FindLoginUser(name, txtPassword->text());
+        const int id = FindLoginUser(OpenBooks(), name, txtPassword->text());
         if (id == -2) {
             ShowMessage(QStringLiteral("Not even a single user been defined yet now.!"), MsgExclamation,
                         QStringLiteral("Login Message"));

@@ -25,7 +25,7 @@ frmRecalWTR::frmRecalWTR(QWidget* parent) : ui::Form(parent)
 
 void frmRecalWTR::cmdStart_Click()
 {
-    const RecalcResult result = RecalcWTRates([this](qint64 value, qint64 maximum) {
+    const RecalcResult result = RecalcWTRates(m_books, [this](qint64 value, qint64 maximum) {
         pg->setRange(0, int(maximum)); // counts the year's stock lines
         pg->setValue(int(value));
     });

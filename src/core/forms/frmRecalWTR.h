@@ -1,6 +1,7 @@
 #pragma once
 // "Recalculate Weighted Average Rates": rebuilds the company's weighted-average ledger.
 
+#include "core/globals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -20,4 +21,7 @@ public:
 public slots:
     void cmdStart_Click();
     void cmdClose_Click();
+
+private:
+    Books m_books = OpenBooks(); // the books open when the window was made
 };

@@ -35,7 +35,7 @@ void reportError(const db::Error& e)
 StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, QWidget* parent)
     : ui::Form(parent),
       m_kind(kind),
-      m_ctx(StoreContext::fromGlobals()),
+      m_ctx(OpenBooks()),
       m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this)),
       m_extras(std::make_unique<ExtraGrid>(this)),
       m_states(this, {
@@ -132,7 +132,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     SetTextLimits();
     // A switch that could not be read demands the header boxes.
     bool failed = false;
-    m_strict = m_kind.strictChecks && (IsDocValidOn(m_ctx.newId, QStringLiteral("1"), m_kind.docId, &failed) || failed);
+    m_strict = m_kind.strictChecks && (IsDocValidOn(m_ctx, QStringLiteral("1"), m_kind.docId, &failed) || failed);
 }
 
 StockDocumentForm::~StockDocumentForm() = default;
@@ -231,7 +231,7 @@ void StockDocumentForm::LoadLists()
 QList<int> StockDocumentForm::numberSeries(bool* failed) const
 {
     *failed = false;
-    return sharesDispatchSeries() ? GetGDNSeriesFilter(m_kind.docId, cnSettings, failed) : QList<int>{};
+    return sharesDispatchSeries() ? GetGDNSeriesFilter(m_ctx, m_kind.docId, failed) : QList<int>{};
 }
 
 bool StockDocumentForm::sharesDispatchSeries() const
@@ -322,7 +322,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
     }
     if (sharesDispatchSeries()) {
         bool failed = false;
-        const QList<int> others = GetOtherGDNDocFilter(m_kind.docId, cnSettings, &failed);
+        const QList<int> others = GetOtherGDNDocFilter(m_ctx, m_kind.docId, &failed);
         const qint64 held = NumberHeldBy(m_ctx.year, m_ctx.newId, m_ctx.oldId, others, TxtDocPrefix->text(),
                                          text::val(TxtDocNo->text()), &e);
         reportError(e);

@@ -133,7 +133,7 @@ private:
     void printDocument();
 
     DocumentKindSettings m_kind;
-    StoreContext m_ctx;
+    Books m_ctx;
     std::unique_ptr<DocumentLineGrid> m_lines;
     std::unique_ptr<DocumentExtraGrid> m_extras;
     ui::StateTableOf<DocState> m_states;

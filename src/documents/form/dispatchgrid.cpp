@@ -205,7 +205,7 @@ void DispatchGrid::productNamed(ui::GridCommit& c, const ProductForLine& p)
     // The party's sale rate on the note's date, else the general one.
     const LineContext ctx = context();
     db::Error e;
-    const double rate = GetProductRate(ctx.date, p.productId, ctx.partyId, 2, &e);
+    const double rate = GetProductRate(m_files, ctx.date, p.productId, ctx.partyId, 2, &e);
     if (e)
         ShowMessage(QStringLiteral("(Product rate) ") + e.description, MsgInformation,
                     QStringLiteral("Informative message"));
@@ -243,9 +243,7 @@ bool DispatchGrid::CommitIssueQty(ui::GridCommit& c)
 {
     const LineContext ctx = context();
     IssueCheck check;
-    check.year = m_files.year;
-    check.newId = m_files.newId;
-    check.oldId = m_files.oldId;
+    check.books = m_files;
     check.date = ctx.date;
     check.prdId = qint64(text::val(textMatrix(c.row, ColPrdId)));
     check.storedId = ctx.storedId;
@@ -332,7 +330,7 @@ void DispatchGrid::RecalcTotal()
 std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)
 {
     auto grid = std::make_unique<DispatchGrid>(form, kind);
-    grid->setFiles({cnMaster, cnYear, gNewId, gOldId, gUserId});
+    grid->setFiles(OpenBooks());
     grid->setNetLabel(form->findChild<QLabel*>(QStringLiteral("LblNet")));
     if (const db::Error e = grid->LoadLists())
         ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,

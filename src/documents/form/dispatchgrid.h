@@ -35,17 +35,10 @@ public:
 
     // Where the look-ups and the stock test read: the masters file and the company whose products
     // they find, the year file and year, and the user asked for the password.
-    struct Files {
-        db::Connection masters;
-        db::Connection year;
-        int newId = 0;
-        int oldId = 0;
-        int userId = 0;
-    };
-    void setFiles(const Files& files)
+    void setFiles(const Books& books)
     {
-        m_files = files;
-        setProductSource(files.masters, files.newId);
+        m_files = books;
+        setProductSource(books.masters, books.newId);
     }
     // The product, unit and packing lists. A failed query leaves its list empty and is returned.
     db::Error LoadLists();
@@ -90,7 +83,7 @@ private:
 
     DocumentKindSettings m_kind;
     DispatchGridSettings m_grid; // the kind's, from its dispatch section
-    Files m_files;
+    Books m_files;
     std::function<LineContext()> m_context;
     QLabel* m_net = nullptr;
     int m_stkCtrl = 1;

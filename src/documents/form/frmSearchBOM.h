@@ -2,6 +2,7 @@
 // "Search for BOM Entry": the company's bills of materials; Ok hands the chosen BOM1Id back in
 // gSelId, Cancel 0.
 
+#include "core/globals.h"
 #include "documents/form/picklistdialog.h"
 
 class frmSearchBOM : public PickListDialog {
@@ -10,5 +11,5 @@ public:
     explicit frmSearchBOM(QWidget* parent = nullptr);
 
 private:
-    StoreContext m_ctx = StoreContext::fromGlobals();
+    Books m_ctx = OpenBooks();
 };

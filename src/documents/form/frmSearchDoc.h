@@ -2,6 +2,7 @@
 // "Search for Document": the stored documents of one kind in the company and year; Ok hands the
 // chosen SPId back in gSelId, Cancel 0.
 
+#include "core/globals.h"
 #include "documents/form/picklistdialog.h"
 
 class frmSearchDoc : public PickListDialog {
@@ -11,5 +12,5 @@ public:
     explicit frmSearchDoc(int kind, QWidget* parent = nullptr);
 
 private:
-    StoreContext m_ctx = StoreContext::fromGlobals();
+    Books m_ctx = OpenBooks();
 };

@@ -4,6 +4,7 @@
 // `lngSF1Id` of the stock-adjustment form of the kind (FrmShortStk, FrmExcsStk); Cancel writes
 // nothing.
 
+#include "core/globals.h"
 #include "documents/form/picklistdialog.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@ private:
     QList<PickRow> rows(db::Error* error);
 
     int m_kind;
-    StoreContext m_ctx = StoreContext::fromGlobals();
+    Books m_ctx = OpenBooks();
     db::Connection m_cn;
     db::Error m_openError;
     QPointer<QObject> m_target;

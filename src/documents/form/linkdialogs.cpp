@@ -148,7 +148,9 @@ void frmPrdOrdSel::ShowPendingLines(qint64 lnkNew1Id)
     LvwLnkNew2->clearRows();
     bool hasLines = false;
     db::Error e;
-    m_products = PendingProducts(cnYear, cnMaster, cnSys, m_newId, lnkNew1Id, &hasLines, &e);
+    Books books = m_books;
+    books.newId = m_newId;
+    m_products = PendingProducts(books, lnkNew1Id, &hasLines, &e);
     reportError(e);
     m_shown = lnkNew1Id;
     LvwLnkNew2->setEnabled(hasLines);

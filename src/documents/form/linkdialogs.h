@@ -3,6 +3,7 @@
 // form's kind (handed back in gSelId), "Product Selection" lists the party's offers under it and
 // the products still pending on each, and hands the ticked products to the form that asked.
 
+#include "core/globals.h"
 #include "documents/form/picklistdialog.h"
 #include "documents/store/linkrules.h"
 #include "platform/ui/form.h"
@@ -74,5 +75,6 @@ private:
     LinkReceiver* m_caller = nullptr;
     qint64 m_agQDefId = 0;
     int m_newId = 0;
+    Books m_books = OpenBooks();
     qint64 m_shown = 0;
 };

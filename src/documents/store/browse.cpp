@@ -144,7 +144,7 @@ QList<PickRow> StockHeadersForPick(const db::Connection& year, int newId, int ol
     return list;
 }
 
-bool LinksAllow(LinkGuard action, const StoreContext& ctx, int docId, qint64 spId, bool* consumed)
+bool LinksAllow(LinkGuard action, const Books& ctx, int docId, qint64 spId, bool* consumed)
 {
     db::Error e;
     const bool drawnOn = IsConsumed(ctx.year, spId, &e);
@@ -173,7 +173,7 @@ bool LinksAllow(LinkGuard action, const StoreContext& ctx, int docId, qint64 spI
     return false;
 }
 
-SaveResult DeleteDocumentChecked(const StockDocument& doc, const StoreContext& ctx)
+SaveResult DeleteDocumentChecked(const StockDocument& doc, const Books& ctx)
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(QStringLiteral("(Deleting document) "));

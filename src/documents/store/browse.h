@@ -79,8 +79,8 @@ enum class LinkGuard { Edit, Delete };
 // Whether the links let the document be edited or deleted: true when no later document drew on
 // it, or none of the kind's links forbids it. A refusal is shown; a check that could not read is
 // reported and refuses. `consumed` tells whether a later document drew on it.
-bool LinksAllow(LinkGuard action, const StoreContext& ctx, int docId, qint64 spId, bool* consumed = nullptr);
+bool LinksAllow(LinkGuard action, const Books& ctx, int docId, qint64 spId, bool* consumed = nullptr);
 
 // Deletes the document inside the caller's transaction, the links' check run again there: a later
 // document may have drawn on it since the question was asked.
-SaveResult DeleteDocumentChecked(const StockDocument& doc, const StoreContext& ctx);
+SaveResult DeleteDocumentChecked(const StockDocument& doc, const Books& ctx);

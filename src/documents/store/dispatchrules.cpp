@@ -47,18 +47,18 @@ StockControl StockControlOf(int stkCtrl)
 double IssuableStock(const IssueCheck& c, bool* failed)
 {
     bool bad = false;
-    double s = GetOpenCloseStock(c.date, c.date, c.prdId, c.year, QStringLiteral("Cl"), c.newId, c.oldId, &bad);
+    double s = GetOpenCloseStock(c.books, c.date, c.date, c.prdId, QStringLiteral("Cl"), &bad);
     if (!bad && c.storedId > 0) {
         // What the stored note issued of the product up to the date is in the stock figure already;
         // the clerk may issue it again.
         const QVariant own = GetValue(
-            c.year,
+            c.books.year,
             QStringLiteral("SELECT SUM(SF2.Qty) FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id "
                            "WHERE SF2.PrdId = ? AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? "
                            "AND SF1.DocId IN (%1) AND SF1.SF1Id IN (SELECT EngnFrTrnId FROM MdlsDefM "
                            "WHERE MdlId = 19 AND EngnId = 2 AND MdlFrTrnId = ?)")
                 .arg(stockdetail::kindList(stockkinds::issues())),
-            {c.prdId, text::toIso(c.date), c.newId, c.oldId, c.storedId}, &bad);
+            {c.prdId, text::toIso(c.date), c.books.newId, c.books.oldId, c.storedId}, &bad);
         s += NumValue(own);
     }
     if (failed)
@@ -98,7 +98,7 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
     return true;
 }
 
-SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, const QHash<qint64, int>& decimals)
+SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QHash<qint64, int>& decimals)
 {
     const IssueStock rule = doc.rules.issueStock;
     if (rule == IssueStock::Untested
@@ -113,9 +113,7 @@ SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, c
         issued[l.prdId] += l.qty;
     }
     IssueCheck check;
-    check.year = ctx.year;
-    check.newId = ctx.newId;
-    check.oldId = ctx.oldId;
+    check.books = ctx;
     check.date = doc.docDate;
     check.storedId = doc.isNew ? 0 : doc.spId;
     for (qint64 prdId : products) {

@@ -4,6 +4,7 @@
 // left, the packing method by its name and the stock-control setting. The grid copies its cells
 // into these values and back; refusals are reported through the message sink.
 
+#include "core/books.h"
 #include "documents/store/stockstore.h"
 #include "platform/db/connection.h"
 
@@ -29,7 +30,7 @@ StockControl StockControlOf(int stkCtrl);
 // note's lines together against IssuableStock on the note's date (an edit adds back its own stored
 // issue), both rounded to the product's decimals (`decimals`, by product). Refused with the grid's
 // message; a stock that cannot be read refuses.
-SaveResult CheckIssuedStock(const StockDocument& doc, const StoreContext& ctx, const QHash<qint64, int>& decimals);
+SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QHash<qint64, int>& decimals);
 
 // A dispatch line's quantity, rate and amount as its cells show them.
 struct DispatchAmounts {
@@ -42,9 +43,7 @@ struct DispatchAmounts {
 // edited (its stored SPId; 0 for a new note), the stock test and, on a note drawn from a link
 // (strSttsId "2"), the line's link balance.
 struct IssueCheck {
-    db::Connection year;
-    int newId = 0;
-    int oldId = 0;
+    Books books;
     QDate date;
     qint64 prdId = 0;
     qint64 storedId = 0;

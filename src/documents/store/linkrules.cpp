@@ -70,10 +70,11 @@ QList<LinkOfferRow> PartyOffers(const db::Connection& year, qint64 agQDefId, int
     return out;
 }
 
-QList<PendingProduct> PendingProducts(const db::Connection& year, const db::Connection& masters,
-                                      const db::Connection& cnSys, int newId, qint64 lnkNew1Id, bool* hasLines,
-                                      db::Error* error)
+QList<PendingProduct> PendingProducts(const Books& books, qint64 lnkNew1Id, bool* hasLines, db::Error* error)
 {
+    const db::Connection& year = books.year;
+    const db::Connection& masters = books.masters;
+    const int newId = books.newId;
     QList<PendingProduct> out;
     if (hasLines)
         *hasLines = false;
@@ -98,12 +99,12 @@ QList<PendingProduct> PendingProducts(const db::Connection& year, const db::Conn
     for (const db::Row& id : ids) {
         PendingProduct p;
         p.prdId = id.toInt(QStringLiteral("PrdId"));
-        p.pending = GetPendingLinkQty(int(o.toInt(QStringLiteral("AgQDefId"))), int(o.toInt(QStringLiteral("NewID"))),
+        p.pending = GetPendingLinkQty(books, int(o.toInt(QStringLiteral("AgQDefId"))), int(o.toInt(QStringLiteral("NewID"))),
                                       int(o.toInt(QStringLiteral("OldId"))), o.text(QStringLiteral("DocType")),
                                       int(o.toInt(QStringLiteral("DocId"))), o.text(QStringLiteral("DocPref")),
                                       o.toInt(QStringLiteral("DocNo")),
                                       text::fromIso(o.text(QStringLiteral("DocDate")).left(10)),
-                                      o.toInt(QStringLiteral("ActId")), p.prdId, cnSys, &e);
+                                      o.toInt(QStringLiteral("ActId")), p.prdId, &e);
         if (failed(e, error))
             return {};
         // A remainder of sums below any quantity's decimals is nothing left.

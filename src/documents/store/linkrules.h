@@ -3,6 +3,7 @@
 // under one, the products still pending on an offer, the products ticked over all offers visited,
 // and what a receipt copies from them (its lines and the source's header details).
 
+#include "core/books.h"
 #include "documents/store/stockdocument.h"
 #include "platform/db/connection.h"
 
@@ -52,10 +53,9 @@ struct PendingProduct {
 };
 
 // The offer's products whose pending quantity is above 0, in the text order of their first
-// line's key. `hasLines` tells whether the offer has any line at all. `cnSys` lists the year files.
-QList<PendingProduct> PendingProducts(const db::Connection& year, const db::Connection& masters,
-                                      const db::Connection& cnSys, int newId, qint64 lnkNew1Id, bool* hasLines,
-                                      db::Error* error = nullptr);
+// line's key, from the books' year file, with the names of their company's products. `hasLines`
+// tells whether the offer has any line at all.
+QList<PendingProduct> PendingProducts(const Books& books, qint64 lnkNew1Id, bool* hasLines, db::Error* error = nullptr);
 
 // The products ticked so far over all offers visited (row r is the r-th product recorded). A
 // product of an offer is known by its first line's key and the offer's key.

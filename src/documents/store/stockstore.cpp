@@ -1,26 +1,6 @@
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
 
-#include "core/globals.h"
-
-StoreContext StoreContext::fromGlobals()
-{
-    StoreContext c;
-    c.year = cnYear;
-    c.masters = cnMaster;
-    c.system = cnSys;
-    c.newId = gNewId;
-    c.oldId = gOldId;
-    c.userId = gUserId;
-    c.locId = gLocId;
-    c.stockStatus = gSttsId.isEmpty() ? QStringLiteral("1") : gSttsId;
-    c.engnDat = strEngnDat;
-    c.yearFrom = gFrDt;
-    c.yearTo = gToDt;
-    c.today = QDate::currentDate();
-    return c;
-}
-
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/stock.h"
@@ -64,7 +44,7 @@ QVariantList linesOf(const db::Connection& year, qint64 spId, db::Error* error)
 }
 
 // The SP row's columns but its key and number.
-db::Columns spRow(const StockDocument& d, const StoreContext& c, qint64 grpId)
+db::Columns spRow(const StockDocument& d, const Books& c, qint64 grpId)
 {
     const QVariant today = text::toIso(c.today);
     const QString none;
@@ -141,7 +121,7 @@ const QString* headerBox(const StockDocument& d, const QString& control)
 // workstations drawing on one source at once cannot both take what is left. Lines of one product
 // from one source count together; a draw dated before its source is refused; a read that fails
 // refuses.
-SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx)
+SaveResult checkLinkedQuantities(const StockDocument& d, const Books& ctx)
 {
     struct Drawn {
         qint64 offer, prdId;
@@ -166,7 +146,7 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx
             bool hasLines = false;
             QHash<qint64, double>& products = pending[x.offer];
             for (const PendingProduct& p :
-                 PendingProducts(ctx.year, ctx.masters, ctx.system, ctx.newId, x.offer, &hasLines, &e))
+                 PendingProducts(ctx, x.offer, &hasLines, &e))
                 products.insert(p.prdId, p.pending);
             const auto source = e ? std::nullopt
                                   : ctx.year.one(QStringLiteral("SELECT DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
@@ -202,7 +182,7 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const StoreContext& ctx
 // (DeleteWithYearFilesLocked). So either this save holds the year file first, the delete waits,
 // and its check then sees this document; or the delete committed before the year file was free,
 // and the read below, begun after it, finds the record gone.
-SaveResult checkRecordsNamed(const StockDocument& d, const StoreContext& ctx, QHash<qint64, int>* decimals)
+SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qint64, int>* decimals)
 {
     db::Error e;
     auto gone = [](const QString& what, const QString& field) {
@@ -247,7 +227,7 @@ SaveResult checkRecordsNamed(const StockDocument& d, const StoreContext& ctx, QH
 // inside the save: Edit may have been pressed before the draw was saved. Refused as Edit refuses
 // when a link forbids the edit; else its date and party stay (Edit locks them), since the pending
 // quantity counts only draws dated on or after the source.
-SaveResult checkDrawnSource(const StockDocument& d, const StoreContext& ctx, const db::Row& stored)
+SaveResult checkDrawnSource(const StockDocument& d, const Books& ctx, const db::Row& stored)
 {
     bool consumed = false;
     if (!LinksAllow(LinkGuard::Edit, ctx, d.docId, d.spId, &consumed))
@@ -264,7 +244,7 @@ SaveResult checkDrawnSource(const StockDocument& d, const StoreContext& ctx, con
 
 } // namespace
 
-bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool strict, CheckFault* fault)
+bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
 {
     CheckFault f;
     auto refuse = [&](const QString& message, const QString& title, const QString& control, int row = 0,
@@ -327,7 +307,7 @@ namespace {
 SaveResult checksStep(StockSave& s)
 {
     StockDocument& d = s.doc;
-    const StoreContext& ctx = s.ctx;
+    const Books& ctx = s.ctx;
     RowWriter& w = s.w;
     if (d.isNew) {
         d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
@@ -383,7 +363,7 @@ SaveResult checksStep(StockSave& s)
 SaveResult headerStep(StockSave& s)
 {
     StockDocument& d = s.doc;
-    const StoreContext& ctx = s.ctx;
+    const Books& ctx = s.ctx;
     RowWriter& w = s.w;
     if (d.isNew) {
         db::Columns sp{{QStringLiteral("SPId"), d.spId},
@@ -416,7 +396,7 @@ SaveResult headerStep(StockSave& s)
 SaveResult offersStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
-    const StoreContext& ctx = s.ctx;
+    const Books& ctx = s.ctx;
     RowWriter& w = s.w;
     const QString today = text::toIso(ctx.today);
     for (qint64 def : s.definitions) {
@@ -451,7 +431,7 @@ SaveResult offersStep(StockSave& s)
 SaveResult consumptionStep(StockSave& s)
 {
     StockDocument& d = s.doc;
-    const StoreContext& ctx = s.ctx;
+    const Books& ctx = s.ctx;
     RowWriter& w = s.w;
     if (s.linked()) {
         const db::Columns row{
@@ -527,7 +507,7 @@ SaveResult linkLinesStep(StockSave& s)
     if (!s.linked())
         return {};
     const StockDocument& d = s.doc;
-    const StoreContext& ctx = s.ctx;
+    const Books& ctx = s.ctx;
     RowWriter& w = s.w;
     QHash<qint64, qint64> sourceRows; // source offer -> its LnkTrn2 row in this save
     for (int i = 0; i < d.lines.size() && w.ok(); ++i) {
@@ -630,12 +610,12 @@ const WriterSteps& StockWriterSteps()
     return steps;
 }
 
-SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx)
+SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx)
 {
     return SaveStockDocumentWith(doc, ctx, doc.rules.writerSteps ? *doc.rules.writerSteps : StockWriterSteps());
 }
 
-SaveResult SaveStockDocumentWith(StockDocument& doc, const StoreContext& ctx, const WriterSteps& steps)
+SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const WriterSteps& steps)
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(kSaveError);
@@ -673,7 +653,7 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const StoreContext& ctx, co
     return {};
 }
 
-bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx, db::Error* error)
+bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Error* error)
 {
     db::Error e;
     auto done = [&](bool ok) {
@@ -800,7 +780,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx,
     return done(true);
 }
 
-SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx)
+SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(kDeleteError);

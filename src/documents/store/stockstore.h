@@ -2,28 +2,12 @@
 // The rules over a stock document: the checks before a save, the save, reading a stored document
 // back and deleting it. Widget-free; messages go through the message sink.
 
+#include "core/books.h"
 #include "documents/store/stockdocument.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
 #include <QString>
-
-// Who saves, where and when: the company, year, user and files the rules work on.
-struct StoreContext {
-    db::Connection year;    // cnYear: every row of the store
-    db::Connection masters; // cnMaster: link and extra-field definitions, accounts, products
-    db::Connection system;  // cnSys: the company's year files, for what a linked source still offers
-    int newId = 0;
-    int oldId = 0;
-    int userId = 0;
-    int locId = 0;
-    QString stockStatus = QStringLiteral("1"); // gSttsId, written on every stock header
-    QString engnDat;                           // strEngnDat, written on the engine tie
-    QDate yearFrom, yearTo;
-    QDate today;
-    // The open company's: the globals as the company selection and login set them.
-    static StoreContext fromGlobals();
-};
 
 // Where a check that refused points: the control's name, and for a grid the row (and column).
 struct CheckFault {
@@ -36,7 +20,7 @@ struct CheckFault {
 // with ClampToYear's message), the party, the number, the header boxes when `strict`, lines
 // present, each line, the extra fields. The first that fails shows its message and fills `fault`.
 // Reads no file.
-bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool strict, CheckFault* fault = nullptr);
+bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr);
 
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
@@ -50,14 +34,14 @@ bool ValidateStockDocument(StockDocument& doc, const StoreContext& ctx, bool str
 // "issued stock", CheckIssuedStock). The kind's writer steps (stockwriter.h) do the writing. On
 // Saved, `doc` holds the stored ids and number; on anything else the caller rolls back and keeps
 // its own copy of what was typed.
-SaveResult SaveStockDocument(StockDocument& doc, const StoreContext& ctx);
+SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx);
 
 // Reads a stored document (header, ids, lines with their product and unit, extra fields of the
 // kind with this document's values) and its SP row as read. False when it is not there or could
 // not be read (`error` tells which).
-bool LoadStockDocument(qint64 spId, StockDocument& doc, const StoreContext& ctx, db::Error* error = nullptr);
+bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Error* error = nullptr);
 
 // Deletes every row of the document inside the caller's transaction: lines, header, extra fields,
 // stock header and lines, engine tie, its offers with their lines and, for a document drawn from
 // a link, its consumption rows. Refused when it changed or went since it was read.
-SaveResult DeleteStockDocument(const StockDocument& doc, const StoreContext& ctx);
+SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx);

@@ -58,7 +58,7 @@ private:
 // when every step wrote), the writer, and what earlier steps found.
 struct StockSave {
     StockDocument& doc;
-    const StoreContext& ctx;
+    const Books& ctx;
     RowWriter& w;
     QHash<qint64, int> decimals;   // each line product's quantity decimals, read with the masters
     qint64 grpId = 0;              // the party's account group
@@ -95,4 +95,4 @@ private:
 const WriterSteps& StockWriterSteps();
 
 // SaveStockDocument with the steps given in place of the kind's.
-SaveResult SaveStockDocumentWith(StockDocument& doc, const StoreContext& ctx, const WriterSteps& steps);
+SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const WriterSteps& steps);

@@ -511,7 +511,7 @@ void FrmProductMaster::CmdpDelete_Click()
     const qint64 id = nodeId(selected());
     m_mark = QString::number(id);
     intId = id;
-    if (!CheckProductUnused(id, m_newId, cnSys))
+    if (!CheckProductUnused(m_books, id))
         return focusTree();
     bool failed = false;
     if (!ProductExists(cnMaster, id, &failed)) {
@@ -525,8 +525,7 @@ void FrmProductMaster::CmdpDelete_Click()
     // The uses are looked for again with the masters and every year file held for the delete: no
     // document naming the product can be saved between that look and the delete's commit.
     DeleteWithYearFilesLocked(
-        cnSys, m_newId, cnMaster,
-        [this, id](const YearFileLocks& years) { return DeleteProduct(cnMaster, id, m_newId, cnSys, years); },
+        m_books, [this, id](const YearFileLocks& years) { return DeleteProduct(m_books, id, years); },
         QStringLiteral("(Deleting product) "));
     showAfterDelete(parentKey, Kind::Sub);
 }

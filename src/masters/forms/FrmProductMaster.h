@@ -118,6 +118,7 @@ private:
                                                QStringLiteral("CmdRate"), QStringLiteral("CmdTax")}}},
                              }};
     const int m_newId = gNewId;   // the company the window shows
+    const Books m_books = OpenBooks();
     const int m_userId = gUserId;
     QString m_mark;      // the selection mark: a kind letter, or the id of the node acted on
     bool m_quiet = false; // selecting by code raises no node click

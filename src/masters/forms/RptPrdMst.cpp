@@ -4,7 +4,7 @@
 
 RptPrdMst::RptPrdMst(int docId)
     : ReportDialogOf(QStringLiteral("RptPrdMst"), QStringLiteral("Product Master Report"), QStringLiteral("Out Put")),
-      m_docId(docId), m_newId(gNewId)
+      m_docId(docId)
 {
 }
 
@@ -13,5 +13,5 @@ void RptPrdMst::cmdOk_Click()
     if (m_docId != 2)
         return;
     if (output.applyDestination(Cr))
-        RunReportRequest(Cr, ProductListReport(m_newId));
+        RunReportRequest(Cr, ProductListReport(m_books));
 }

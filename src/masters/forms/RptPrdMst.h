@@ -1,6 +1,7 @@
 #pragma once
 // "Product Master Report": the company's product groups, sub groups and products.
 
+#include "core/globals.h"
 #include "reports/common/forms/reportdialog.h"
 
 class RptPrdMst : public ReportDialogOf<ui::FormDialog> {
@@ -11,5 +12,5 @@ public:
 
 private:
     int m_docId;
-    int m_newId;
+    const Books m_books = OpenBooks(); // the books open when the dialog was made
 };

@@ -14,7 +14,7 @@ RptStock::RptStock(int docId, qint64 sf1Id)
 void RptStock::cmdOk_Click()
 {
     ReportRequest request;
-    if (!StockReport(m_docId, m_sf1Id, request))
+    if (!StockReport(m_books, m_docId, m_sf1Id, request))
         return;
     Cr.reset();
     SetupReportWindow(Cr);

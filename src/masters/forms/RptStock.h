@@ -1,6 +1,7 @@
 #pragma once
 // "Report View": prints the opening stock (85), or a shortage (82) or excess (83) document.
 
+#include "core/globals.h"
 #include "reports/common/forms/reportdialog.h"
 
 class RptStock : public ReportDialogOf<ui::FormDialog> {
@@ -18,4 +19,5 @@ public:
 private:
     int m_docId;
     qint64 m_sf1Id;
+    const Books m_books = OpenBooks(); // the books open when the dialog was made
 };

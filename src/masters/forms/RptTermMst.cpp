@@ -3,13 +3,12 @@
 #include "core/globals.h"
 
 RptTermMst::RptTermMst()
-    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put")),
-      m_newId(gNewId)
+    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put"))
 {
 }
 
 void RptTermMst::cmdOk_Click()
 {
     if (output.applyDestination(Cr))
-        RunReportRequest(Cr, UserListReport(m_newId));
+        RunReportRequest(Cr, UserListReport(m_books));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // "Term Master Report": the user list, shown by the user master's Print.
 
+#include "core/globals.h"
 #include "reports/common/forms/reportdialog.h"
 
 class RptTermMst : public ReportDialogOf<ui::FormDialog> {
@@ -9,5 +10,5 @@ public:
     void cmdOk_Click() override;
 
 private:
-    int m_newId;
+    const Books m_books = OpenBooks(); // the books open when the dialog was made
 };

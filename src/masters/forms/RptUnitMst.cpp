@@ -9,5 +9,5 @@ RptUnitMst::RptUnitMst()
 void RptUnitMst::cmdOk_Click()
 {
     if (output.applyDestination(Cr))
-        RunReportRequest(Cr, UnitListReport());
+        RunReportRequest(Cr, UnitListReport(m_books));
 }

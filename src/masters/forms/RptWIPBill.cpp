@@ -16,10 +16,10 @@ void RptWIPBill::cmdOk_Click()
 {
     if (!output.applyDestination(Cr))
         return;
-    const QStringList format = GetDocPrintFormat(m_docId, 1);
+    const QStringList format = GetDocPrintFormat(m_books, m_docId, 1);
     if (format.value(0).isEmpty()) {
         ShowMessage(QStringLiteral("Please set Report File"), MsgOkOnly, QStringLiteral("Validation Message"));
         return;
     }
-    RunReportRequest(Cr, StockDocumentReport(m_docId, m_spId, format.value(0), format.value(1)));
+    RunReportRequest(Cr, StockDocumentReport(m_books, m_docId, m_spId, format.value(0), format.value(1)));
 }

@@ -2,6 +2,7 @@
 // "Report View": prints one stock document through the graphics format the company chose for its
 // kind.
 
+#include "core/globals.h"
 #include "reports/common/forms/reportdialog.h"
 
 class RptWIPBill : public ReportDialogOf<ui::FormDialog> {
@@ -13,4 +14,5 @@ public:
 private:
     int m_docId;
     qint64 m_spId;
+    const Books m_books = OpenBooks(); // the books open when the dialog was made
 };

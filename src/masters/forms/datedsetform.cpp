@@ -112,7 +112,7 @@ void DatedSetForm::setDateShown(const QDate& d)
 bool DatedSetForm::dayHasSet(const QDate& d)
 {
     db::Error e;
-    const bool has = DayHasSet(cnMaster, m_kind.table, m_prdId, d, &e);
+    const bool has = DayHasSet(m_books, m_kind.table, m_prdId, d, &e);
     if (e)
         showError(QStringLiteral("(Reading the dates) "), e);
     return has;
@@ -168,7 +168,7 @@ void DatedSetForm::cmdDelete_Click()
         cnMaster,
         [&] {
             db::Error e;
-            return DeleteDaySet(cnMaster, m_kind.table, m_prdId, dtpDate->value(), &e) ? SaveResult{}
+            return DeleteDaySet(m_books, m_kind.table, m_prdId, dtpDate->value(), &e) ? SaveResult{}
                                                                                       : ReportSaveError(tag, e);
         },
         tag);

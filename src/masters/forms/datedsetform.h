@@ -3,6 +3,7 @@
 // view and entry modes, Edit, Delete, Search, Save and Cancel, and a grid with a floating editor.
 // The rate and tax forms give what differs.
 
+#include "core/globals.h"
 #include "core/saves.h"
 #include "masters/datedsets.h"
 #include "platform/db/connection.h"
@@ -77,6 +78,8 @@ protected:
     void setDateShown(const QDate& d);
     bool dayHasSet(const QDate& d);
     void showError(const QString& tag, const db::Error& e);
+
+    const Books m_books = OpenBooks(); // the books open when the window was made
 
 private:
     void dateChanged();

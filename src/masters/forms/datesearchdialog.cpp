@@ -45,7 +45,7 @@ void DateSearchDialog::PopListView(qint64 lngPrdId)
 {
     lvwDoc->clearRows();
     db::Error e;
-    const QList<QDate> days = SetDates(cnMaster, m_kind.table, lngPrdId, &e);
+    const QList<QDate> days = SetDates(m_books, m_kind.table, lngPrdId, &e);
     if (e)
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading the dates) "), e), MsgInformation,
                     QStringLiteral("Informative message"));

@@ -2,6 +2,7 @@
 // The dialog that lists the days on which a product has a dated set (rates, taxes) and hands the
 // chosen day to its form's date picker.
 
+#include "core/globals.h"
 #include "masters/datedsets.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
@@ -35,6 +36,7 @@ protected:
 
 private:
     Kind m_kind;
+    const Books m_books = OpenBooks();
     ui::DatePicker* m_target;
 };
 

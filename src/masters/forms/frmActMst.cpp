@@ -121,7 +121,8 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     FrameActMst->setEnabled(false);
     db::Error e;
     m_cn = db::Connection::openExisting(strMasterDb, &e);
-    m_cnSys = cnSys;
+    m_books = OpenBooks();
+    m_books.masters = m_cn; // the window's own connection: its saves commit there
     ResetForm();
     if (db::Error fe = ui::fillItems(cmbGrp, m_cn,
                                      QStringLiteral("SELECT ActGrpName, ActGrpId FROM ActGrpMst WHERE NewId = ? "
@@ -256,7 +257,7 @@ void frmActMst::showError(const QString& tag, const db::Error& e)
 void frmActMst::CmdSave_Click()
 {
     AccountRecord r = accountFromControls();
-    const SaveResult result = SaveInTransaction(m_cn, [&] { return SaveAccount(m_cn, r, m_addMode); },
+    const SaveResult result = SaveInTransaction(m_cn, [&] { return SaveAccount(m_books, r, m_addMode); },
                                                 QStringLiteral("(Saving the account) "));
     if (m_addMode && r.actId > 0)
         lblId->setText(QString::number(r.actId));
@@ -344,14 +345,14 @@ void frmActMst::cmdDel_Click()
     if (reservedRefused())
         return;
     const qint64 id = lblId->text().toLongLong();
-    if (!CheckAccountUnused(m_cn, m_cnSys, id))
+    if (!CheckAccountUnused(m_books, id))
         return;
     if (ShowMessage(QStringLiteral("Are you sure you want to delete?"), MsgYesNo | MsgDefaultButton2,
                     QStringLiteral("Warning"))
         != MsgYes)
         return;
     const SaveResult result = DeleteWithYearFilesLocked(
-        m_cnSys, gNewId, m_cn, [&](const YearFileLocks& years) { return DeleteAccount(m_cn, m_cnSys, id, years); },
+        m_books, [&](const YearFileLocks& years) { return DeleteAccount(m_books, id, years); },
         QStringLiteral("(Deleting the account) "));
     // Deleted, or gone meanwhile: back to browse. In use or failed: reported, nothing changes.
     if (result.saved() || result.field == u"ActId")

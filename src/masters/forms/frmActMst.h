@@ -2,6 +2,7 @@
 // "Account Master": adds, finds, shows, edits and deletes the company's accounts. Document forms
 // open it for a party they do not know (AddNewParty): name and group preset, the name locked.
 
+#include "core/globals.h"
 #include "masters/actmst.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
@@ -68,7 +69,7 @@ private:
     void showError(const QString& tag, const db::Error& e);
 
     db::Connection m_cn;
-    db::Connection m_cnSys;
+    Books m_books; // the open books, on the window's own masters connection
     std::unique_ptr<ui::StateTable> m_states;
     bool m_addMode = false;
     bool m_nameLocked = false; // by a document form that preset the name

@@ -133,7 +133,7 @@ void frmPrdRate::ResetForm()
 {
     clearGrid();
     db::Error e;
-    const QDate latest = LatestRateDate(cnMaster, productId(), &e);
+    const QDate latest = LatestRateDate(m_books, productId(), &e);
     if (e)
         showError(QStringLiteral("(Reading rates) "), e);
     if (!latest.isValid()) {
@@ -150,7 +150,7 @@ void frmPrdRate::showSetOfDate()
 {
     setDateShown(dtpDate->value());
     db::Error e;
-    const RateSet set = LoadRatesOfDate(cnMaster, productId(), dateShown(), &e);
+    const RateSet set = LoadRatesOfDate(m_books, productId(), dateShown(), &e);
     if (e)
         showError(QStringLiteral("(Reading rates) "), e);
     txtPurRate->setText(set.hasGeneral ? twoDecimals(set.purRate) : QString());
@@ -181,7 +181,7 @@ SaveResult frmPrdRate::saveSet(const QDate& day)
     set.salRate = text::val(txtSalRate->text());
     for (int r = 1; r <= Fg->rows() - 2; ++r) // the last line is the entry line
         set.parties << lineBinding().read(*Fg, r);
-    return SaveRates(cnMaster, productId(), day, set);
+    return SaveRates(m_books, productId(), day, set);
 }
 
 DateSearchDialog* frmPrdRate::newSearchDialog()

@@ -87,7 +87,7 @@ void frmPrdTax::showSetOfDate()
 {
     setDateShown(dtpDate->value());
     db::Error e;
-    const QList<TaxLine> lines = LoadTaxesOfDate(cnMaster, cnDocDef, productId(), dateShown(), &e);
+    const QList<TaxLine> lines = LoadTaxesOfDate(m_books, productId(), dateShown(), &e);
     if (e)
         showError(QStringLiteral("(Reading taxes) "), e);
     fillGrid(lines, false);
@@ -97,7 +97,7 @@ void frmPrdTax::showSetOfDate()
 void frmPrdTax::showEmptySet()
 {
     db::Error e;
-    const QList<TaxLine> lines = LoadTaxesOfDate(cnMaster, cnDocDef, productId(), QDate(), &e);
+    const QList<TaxLine> lines = LoadTaxesOfDate(m_books, productId(), QDate(), &e);
     if (e)
         showError(QStringLiteral("(Reading taxes) "), e);
     fillGrid(lines, true);
@@ -115,7 +115,7 @@ SaveResult frmPrdTax::saveSet(const QDate& day)
     line.id(ColTaxId, &TaxLine::taxId).text(ColName, &TaxLine::taxName).number(ColRate, &TaxLine::rate).number(ColValue, &TaxLine::value);
     for (int r = 1; r < Fg->rows(); ++r)
         lines << line.read(*Fg, r);
-    return SaveTaxes(cnMaster, productId(), day, lines);
+    return SaveTaxes(m_books, productId(), day, lines);
 }
 
 DateSearchDialog* frmPrdTax::newSearchDialog()

@@ -1,12 +1,10 @@
 #include "reports/common/printrequests.h"
 
-#include "core/globals.h"
-
 namespace {
 
-QString programFile(const QString& name)
+QString programFile(const Books& books, const QString& name)
 {
-    return gAppPath + u'\\' + name;
+    return books.appPath + u'\\' + name;
 }
 
 QString quoted(const QString& name, const QString& value)
@@ -15,36 +13,36 @@ QString quoted(const QString& name, const QString& value)
 }
 
 // Formulas 1 to 5: the company's name and address.
-void addCompanyAddress(ReportRequest& r)
+void addCompanyAddress(const Books& books, ReportRequest& r)
 {
-    r.formulas[1] = quoted(QStringLiteral("CompName"), gCompName);
-    r.formulas[2] = quoted(QStringLiteral("CompAdd1"), gCompAdd1);
-    r.formulas[3] = quoted(QStringLiteral("CompAdd2"), gCompAdd2);
-    r.formulas[4] = quoted(QStringLiteral("CompCity"), gCompCity);
-    r.formulas[5] = quoted(QStringLiteral("CompPin"), gCompPin);
+    r.formulas[1] = quoted(QStringLiteral("CompName"), books.company.name);
+    r.formulas[2] = quoted(QStringLiteral("CompAdd1"), books.company.add1);
+    r.formulas[3] = quoted(QStringLiteral("CompAdd2"), books.company.add2);
+    r.formulas[4] = quoted(QStringLiteral("CompCity"), books.company.city);
+    r.formulas[5] = quoted(QStringLiteral("CompPin"), books.company.pin);
 }
 
 } // namespace
 
-ReportRequest StockDocumentReport(int docId, qint64 spId, const QString& templateName, const QString& heading)
+ReportRequest StockDocumentReport(const Books& books, int docId, qint64 spId, const QString& templateName, const QString& heading)
 {
     ReportRequest r;
-    r.reportFile = programFile(templateName);
+    r.reportFile = programFile(books, templateName);
     r.selectionFormula = QStringLiteral("{Sp.SPId} = ") + QString::number(spId) +
                          QStringLiteral(" and {SP.SPId} = {SPDet.SPId}");
-    addCompanyAddress(r);
-    r.formulas[6] = quoted(QStringLiteral("CompState"), gCompState);
-    r.formulas[7] = QStringLiteral("CompPhone='") + gCompPhone + QStringLiteral(" / ") + gCompPhone2 + u'\'';
-    r.formulas[8] = QStringLiteral("LST='") + gSstNo + u'\'';
-    r.formulas[9] = QStringLiteral("CST='") + gCstNo + u'\'';
+    addCompanyAddress(books, r);
+    r.formulas[6] = quoted(QStringLiteral("CompState"), books.company.state);
+    r.formulas[7] = QStringLiteral("CompPhone='") + books.company.phone + QStringLiteral(" / ") + books.company.phone2 + u'\'';
+    r.formulas[8] = QStringLiteral("LST='") + books.company.sstNo + u'\'';
+    r.formulas[9] = QStringLiteral("CST='") + books.company.cstNo + u'\'';
     // The amount in words is not worked out for stock documents.
     r.formulas[10] = QStringLiteral("RIW = '") + QStringLiteral(" only'");
     r.formulas[11] = QStringLiteral("RptHdng = '") + heading + u'\'';
-    r.dataFiles[0] = strYearDb;
-    r.dataFiles[1] = strYearDb;
+    r.dataFiles[0] = books.yearFile;
+    r.dataFiles[1] = books.yearFile;
     const int lastMasters = docId == 179 || docId == 180 ? 3 : 6;
     for (int i = 2; i <= lastMasters; ++i)
-        r.dataFiles[i] = strMasterDb;
+        r.dataFiles[i] = books.masterFile;
     return r;
 }
 
@@ -62,72 +60,72 @@ QString StockReportCaption(int docId)
     }
 }
 
-bool StockReport(int docId, qint64 sf1Id, ReportRequest& r)
+bool StockReport(const Books& books, int docId, qint64 sf1Id, ReportRequest& r)
 {
     r = {};
     switch (docId) {
     case 85:
-        r.reportFile = programFile(QStringLiteral("RptOpStk.rpt"));
+        r.reportFile = programFile(books, QStringLiteral("RptOpStk.rpt"));
         r.selectionFormula = QStringLiteral("{OpStk.DocId} = 85");
         break;
     case 82:
     case 83:
-        r.reportFile = programFile(QStringLiteral("RptShortStk.rpt"));
+        r.reportFile = programFile(books, QStringLiteral("RptShortStk.rpt"));
         r.selectionFormula = QStringLiteral("{SF1.SF1Id} = ") + QString::number(sf1Id);
         break;
     default:
         return false;
     }
-    addCompanyAddress(r);
+    addCompanyAddress(books, r);
     if (docId == 82)
         r.formulas[6] = QStringLiteral("RptHdng='Shortage Of Stock'");
     else if (docId == 83)
         r.formulas[6] = QStringLiteral("RptHdng='Excess Of Stock'");
     if (docId == 85) {
-        r.dataFiles[0] = strMasterDb;
-        r.dataFiles[1] = strYearDb;
-        r.dataFiles[2] = strMasterDb;
+        r.dataFiles[0] = books.masterFile;
+        r.dataFiles[1] = books.yearFile;
+        r.dataFiles[2] = books.masterFile;
     } else {
-        r.dataFiles[0] = strYearDb;
-        r.dataFiles[1] = strYearDb;
-        r.dataFiles[2] = strMasterDb;
-        r.dataFiles[3] = strMasterDb;
+        r.dataFiles[0] = books.yearFile;
+        r.dataFiles[1] = books.yearFile;
+        r.dataFiles[2] = books.masterFile;
+        r.dataFiles[3] = books.masterFile;
     }
     return true;
 }
 
-ReportRequest ProductListReport(int newId)
+ReportRequest ProductListReport(const Books& books)
 {
     ReportRequest r;
-    r.reportFile = programFile(QStringLiteral("RptPrdMst.rpt"));
-    const QString company = QString::number(newId);
+    r.reportFile = programFile(books, QStringLiteral("RptPrdMst.rpt"));
+    const QString company = QString::number(books.newId);
     r.selectionFormula = QStringLiteral("{PrdGrpMn.NewId} = ") + company + QStringLiteral(" And {PrdGrpMst.NewId} = ") +
                          company + QStringLiteral(" And {PrdMst.NewId} = ") + company;
-    r.formulas[1] = quoted(QStringLiteral("CompName"), gCompName);
-    r.formulas[2] = quoted(QStringLiteral("Address"), gCompAdd1 + QStringLiteral(", ") + gCompAdd2);
-    r.formulas[4] = quoted(QStringLiteral("City"), gCompCity + QStringLiteral(" - ") + gCompPin);
+    r.formulas[1] = quoted(QStringLiteral("CompName"), books.company.name);
+    r.formulas[2] = quoted(QStringLiteral("Address"), books.company.add1 + QStringLiteral(", ") + books.company.add2);
+    r.formulas[4] = quoted(QStringLiteral("City"), books.company.city + QStringLiteral(" - ") + books.company.pin);
     for (int i = 0; i <= 2; ++i)
-        r.dataFiles[i] = strMasterDb;
+        r.dataFiles[i] = books.masterFile;
     return r;
 }
 
-ReportRequest UnitListReport()
+ReportRequest UnitListReport(const Books& books)
 {
     ReportRequest r;
-    r.reportFile = programFile(QStringLiteral("RptUnitMst.rpt"));
-    addCompanyAddress(r);
-    r.dataFiles[0] = strMasterDb;
+    r.reportFile = programFile(books, QStringLiteral("RptUnitMst.rpt"));
+    addCompanyAddress(books, r);
+    r.dataFiles[0] = books.masterFile;
     return r;
 }
 
-ReportRequest UserListReport(int newId)
+ReportRequest UserListReport(const Books& books)
 {
     ReportRequest r;
-    r.reportFile = programFile(QStringLiteral("RptTermMst.rpt"));
-    addCompanyAddress(r);
-    r.dataFiles[0] = strMasterDb;
+    r.reportFile = programFile(books, QStringLiteral("RptTermMst.rpt"));
+    addCompanyAddress(books, r);
+    r.dataFiles[0] = books.masterFile;
     // The users live in the company's users file; only this company's are listed, as on the screen.
-    r.dataFiles[1] = strSecureDb;
-    r.selectionFormula = QStringLiteral("{UserMst.NewID} = ") + QString::number(newId);
+    r.dataFiles[1] = books.secureFile;
+    r.selectionFormula = QStringLiteral("{UserMst.NewID} = ") + QString::number(books.newId);
     return r;
 }

@@ -58,8 +58,8 @@ TEST(YearBoxes, ClampAndCheckNameTheDay)
     boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok).answer(ui::Answer::Ok);
     EXPECT_EQ(ClampToYear(gFrDt, gToDt, QDate(2025, 3, 31)), gFrDt);
     EXPECT_EQ(ClampToYear(gFrDt, gToDt, QDate(2026, 4, 1)), gToDt);
-    EXPECT_FALSE(CheckFinYearDate(QDate(2026, 4, 1)));
-    EXPECT_TRUE(CheckFinYearDate(gToDt));
+    EXPECT_FALSE(CheckFinYearDate(OpenBooks(), QDate(2026, 4, 1)));
+    EXPECT_TRUE(CheckFinYearDate(OpenBooks(), gToDt));
     EXPECT_EQ(boxes.texts(),
               (QStringList{QStringLiteral("Date is ealier than the selected financial year. 01-04-2025 will be assigned."),
                            QStringLiteral("Date is after the selected financial year. 31-03-2026 will be assigned."),
@@ -192,15 +192,15 @@ TEST(ControlHelpers, BomQuantities)
     ASSERT_TRUE(s.ok());
     s.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, OPPrdId, OpQty) VALUES (900, ?, 1, 4)"), {s.newId()});
     s.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM2Id, BOM1Id, IPPrdId, IPQty) VALUES (900, 900, 5, 2.5)"));
-    EXPECT_EQ(GetBomQty(cnMaster, 900, 0, 1).toDouble(), 4.0);
-    EXPECT_EQ(GetBomQty(cnMaster, 900, 5, 2).toDouble(), 2.5);
-    EXPECT_EQ(GetBomQty(cnMaster, 900, 6, 2).toDouble(), 0.0);
-    EXPECT_EQ(GetBomQty(cnMaster, 901, 0, 1).toDouble(), 0.0);
+    EXPECT_EQ(GetBomQty(s.books(), 900, 0, 1).toDouble(), 4.0);
+    EXPECT_EQ(GetBomQty(s.books(), 900, 5, 2).toDouble(), 2.5);
+    EXPECT_EQ(GetBomQty(s.books(), 900, 6, 2).toDouble(), 0.0);
+    EXPECT_EQ(GetBomQty(s.books(), 901, 0, 1).toDouble(), 0.0);
     bool failed = true;
-    EXPECT_FALSE(GetBomQty(cnMaster, 900, 5, 3, &failed).isValid());
+    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 3, &failed).isValid());
     EXPECT_FALSE(failed);
     s.masters.exec(QStringLiteral("DROP TABLE BOM2"));
-    EXPECT_FALSE(GetBomQty(cnMaster, 900, 5, 2, &failed).isValid());
+    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 2, &failed).isValid());
     EXPECT_TRUE(failed);
 }
 

@@ -366,7 +366,7 @@ TEST_F(RightsEditorTest, PasswordBoxesStartEmptyAndAPasswordIsWrittenOnlyWhenTyp
     expectNoSecretIn(f);
     boxes.answer(ui::Answer::Ok);
     uitest::click(f->cmdSave);
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Kite#41")), ravi);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Kite#41")), ravi);
 
     // Differing boxes: nothing is written, and Save stays off until Cancel.
     uitest::click(f->cmdLoadRights);
@@ -382,7 +382,7 @@ TEST_F(RightsEditorTest, PasswordBoxesStartEmptyAndAPasswordIsWrittenOnlyWhenTyp
     EXPECT_FALSE(f->cmdSave->isEnabled());
     EXPECT_FALSE(f->cmdLoadRights->isEnabled());
     EXPECT_TRUE(rightsRows().isEmpty());
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Kite#41")), ravi);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Kite#41")), ravi);
 
     // A new password is stored as typed, spaces and all, and only as a hash.
     uitest::click(f->cmdCancel);
@@ -394,8 +394,8 @@ TEST_F(RightsEditorTest, PasswordBoxesStartEmptyAndAPasswordIsWrittenOnlyWhenTyp
     uitest::click(f->cmdSave);
     EXPECT_EQ(boxes.seen().last().text, QStringLiteral("Rights saved."));
     EXPECT_TRUE(storedPassword(ravi).startsWith(QStringLiteral("pbkdf2-sha256$")));
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Kite#41")), 0);
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Sail 9")), 0);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Kite#41")), 0);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Sail 9")), 0);
     f->cmdExit->click();
     flush();
     gUserId = 0;
@@ -424,7 +424,7 @@ TEST_F(RightsEditorTest, AFailedSaveKeepsTheOldRightsAndPassword)
     EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("disk full")));
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Informative message"));
     EXPECT_EQ(rightsRows(), QStringList{"1:1/1/main/mnuMR1"});
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Kite#41")), ravi);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Kite#41")), ravi);
     EXPECT_TRUE(f->cmdSave->isEnabled()) << "the operator can save again";
 
     s().users.exec(QStringLiteral("DROP TRIGGER Boom"));
@@ -432,7 +432,7 @@ TEST_F(RightsEditorTest, AFailedSaveKeepsTheOldRightsAndPassword)
     uitest::click(f->cmdSave);
     EXPECT_EQ(boxes.seen().last().text, QStringLiteral("Rights saved."));
     EXPECT_EQ(rightsRows().size(), 9);
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Sail9")), ravi);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Sail9")), ravi);
     expectNoSecretIn(boxes);
 }
 

@@ -151,7 +151,7 @@ TEST_F(UserMasterTest, NewUserIsCheckedAndSavedWithAHashedPassword)
     EXPECT_EQ(row->text(QStringLiteral("UserCode")), QString());
     EXPECT_EQ(row->text(QStringLiteral("UserWinName")), QString());
     EXPECT_TRUE(row->text(QStringLiteral("UserPass")).startsWith(QStringLiteral("pbkdf2-sha256$")));
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Meena"), QStringLiteral("Lamp 7")), 2);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Meena"), QStringLiteral("Lamp 7")), 2);
     EXPECT_EQ(listed(f), (QStringList{"1|Meena||2", "2|Ravi|RV|1"}));
     expectNoSecretIn(boxes);
 
@@ -195,7 +195,7 @@ TEST_F(UserMasterTest, EditingNeverShowsThePasswordAndEmptyBoxesKeepIt)
     flush();
     EXPECT_EQ(boxes.seen().last().text, QStringLiteral("User Entry Saved."));
     EXPECT_EQ(user(meena)->text(QStringLiteral("UserSName")), QStringLiteral("MN"));
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Meena"), QStringLiteral("Lamp 7")), meena);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Meena"), QStringLiteral("Lamp 7")), meena);
 
     // Editing another user keeps his id; a typed password replaces the old one.
     f->lvwTermMst->setCurrentRow(1); // Ravi
@@ -210,8 +210,8 @@ TEST_F(UserMasterTest, EditingNeverShowsThePasswordAndEmptyBoxesKeepIt)
     uitest::click(f->Command1(1));
     flush();
     EXPECT_EQ(s().users.scalar(QStringLiteral("SELECT COUNT(*) FROM UserMst")).toInt(), 2);
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Lamp 8")), ravi);
-    EXPECT_EQ(FindLoginUser(QStringLiteral("Ravi"), QStringLiteral("Kite#41")), 0);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Lamp 8")), ravi);
+    EXPECT_EQ(FindLoginUser(OpenBooks(), QStringLiteral("Ravi"), QStringLiteral("Kite#41")), 0);
 
     // Cancel writes nothing.
     boxes.answer([&](QWidget* w) {
@@ -424,7 +424,7 @@ TEST_F(ChangePasswordTest, TheSuperUsersNewPasswordWorksAtTheNextLogin)
     EXPECT_EQ(boxes.seen()[0].icon, 0);
     EXPECT_EQ(boxes.seen()[1].title, QStringLiteral("Change Password"));
     EXPECT_EQ(boxes.seen()[1].icon, ui::Critical);
-    EXPECT_TRUE(CheckSuperUserPassword(QStringLiteral("super")));
+    EXPECT_TRUE(CheckSuperUserPassword(cnSys, QStringLiteral("super")));
 
     // Spaces around the new password do not count, as at the login.
     QPointer<frmChangePwd> window = f;

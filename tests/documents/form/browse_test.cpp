@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         DocumentFormTest::SetUp();
-        ctx = StoreContext::fromGlobals();
+        ctx = OpenBooks();
         ctx.today = kDay;
         open("frmGRNVendor");
     }
@@ -66,7 +66,7 @@ protected:
     // Another workstation, with connections of its own to the same files, deletes the document.
     void deleteElsewhere(qint64 spId)
     {
-        StoreContext there = ctx;
+        Books there = ctx;
         there.year = db::Connection::openExisting(s.year.path());
         there.masters = db::Connection::openExisting(s.masters.path());
         MessageCollector quiet;
@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(SaveInTransaction(there.year, [&] { return DeleteStockDocument(d, there); }, QStringLiteral("x")).saved());
     }
 
-    StoreContext ctx;
+    Books ctx;
 };
 
 } // namespace

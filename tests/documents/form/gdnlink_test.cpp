@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         DocumentFormTest::SetUp();
-        ctx = StoreContext::fromGlobals();
+        ctx = OpenBooks();
         ctx.today = kDay;
     }
     void open(const char* name)
@@ -46,14 +46,14 @@ protected:
     LinkPick pickAll(qint64 offer)
     {
         LinkSelection selection;
-        for (const PendingProduct& p : PendingProducts(s.year, s.masters, s.system, 1, offer, nullptr))
+        for (const PendingProduct& p : PendingProducts(s.books(), offer, nullptr))
             selection.record(p, true);
         return {selection.ticked(), 0};
     }
     QMap<qint64, double> pending(qint64 offer)
     {
         QMap<qint64, double> out;
-        for (const PendingProduct& p : PendingProducts(s.year, s.masters, s.system, 1, offer, nullptr))
+        for (const PendingProduct& p : PendingProducts(s.books(), offer, nullptr))
             out.insert(p.prdId, p.pending);
         return out;
     }
@@ -111,7 +111,7 @@ protected:
     }
     bool stored(qint64 spId) { return s.year.scalar("SELECT SPId FROM SP WHERE SPId = ?", {spId}).isValid(); }
 
-    StoreContext ctx;
+    Books ctx;
 };
 
 // A rejection note drawn from a receipt: the linked caption, the source's lines at rate 1 (the

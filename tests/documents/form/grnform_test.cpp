@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         DocumentFormTest::SetUp();
-        ctx = StoreContext::fromGlobals();
+        ctx = OpenBooks();
         open("frmGRNVendor");
     }
     void open(const char* name) { openForm(*plainGrnKind(QString::fromLatin1(name))); }
@@ -63,7 +63,7 @@ protected:
         form->DTPDate->setValue(QDate(2024, 6, 1)); // today may lie outside the fixture's year
     }
 
-    StoreContext ctx;
+    Books ctx;
 };
 
 TEST_F(GrnForm, AReceiptTypedFromPrefixToSave)

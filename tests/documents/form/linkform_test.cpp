@@ -31,7 +31,7 @@ protected:
     {
         DocumentFormTest::SetUp();
         link = addLink(s, 166, 168);
-        StoreContext ctx = StoreContext::fromGlobals();
+        Books ctx = OpenBooks();
         ctx.today = QDate(2024, 6, 1);
         source = receipt(166, QStringLiteral("VR/"), QStringLiteral("1"), QDate(2024, 6, 1));
         ASSERT_TRUE(save(source, ctx).saved());
@@ -116,7 +116,7 @@ protected:
     QMap<qint64, double> pending()
     {
         QMap<qint64, double> out;
-        for (const PendingProduct& p : PendingProducts(s.year, s.masters, s.system, 1, offer, nullptr))
+        for (const PendingProduct& p : PendingProducts(s.books(), offer, nullptr))
             out.insert(p.prdId, p.pending);
         return out;
     }
@@ -236,7 +236,7 @@ TEST_F(LinkForm, TicksAreKeptAcrossOffersUntilReset)
 {
     StockDocument second = receipt(166, QStringLiteral("VR/"), QStringLiteral("2"), QDate(2024, 6, 2));
     second.lines = {line(1, kOil, 4, 4, 0, 4)};
-    StoreContext ctx = StoreContext::fromGlobals();
+    Books ctx = OpenBooks();
     ASSERT_TRUE(save(second, ctx).saved());
     StockDocument later = receipt(166, QStringLiteral("VR/"), QStringLiteral("3"), QDate(2024, 6, 3));
     ASSERT_TRUE(save(later, ctx).saved());
@@ -289,7 +289,7 @@ TEST_F(LinkForm, TicksByMouseOnTwoOffers)
 {
     StockDocument second = receipt(166, QStringLiteral("VR/"), QStringLiteral("2"), QDate(2024, 6, 1));
     second.lines = {line(1, kOil, 4, 4, 0, 4)};
-    StoreContext ctx = StoreContext::fromGlobals();
+    Books ctx = OpenBooks();
     ASSERT_TRUE(save(second, ctx).saved());
 
     Recorder caller;

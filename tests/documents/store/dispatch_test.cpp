@@ -47,7 +47,7 @@ protected:
         for (int k : kinds)
             s.settings.exec(QStringLiteral("INSERT INTO GDNSr (NewId, GDNDocId) VALUES (?, ?)"), {s.newId(), k});
     }
-    QList<int> seriesOf(int docId) { return GetGDNSeriesFilter(docId, s.settings); }
+    QList<int> seriesOf(int docId) { return GetGDNSeriesFilter(s.books(), docId); }
     QString sp(qint64 spId, const char* column)
     {
         return s.year.scalar(QStringLiteral("SELECT %1 FROM SP WHERE SPId = ?").arg(QLatin1String(column)), {spId})

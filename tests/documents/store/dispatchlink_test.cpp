@@ -84,7 +84,7 @@ protected:
     QMap<qint64, double> pending(qint64 offer)
     {
         QMap<qint64, double> out;
-        for (const PendingProduct& p : PendingProducts(s.year, s.masters, s.system, 1, offer, nullptr))
+        for (const PendingProduct& p : PendingProducts(s.books(), offer, nullptr))
             out.insert(p.prdId, p.pending);
         return out;
     }
@@ -99,8 +99,7 @@ protected:
     double stock(qint64 prdId)
     {
         bool failed = false;
-        const double v = GetOpenCloseStock(ctx.yearFrom, kDay, prdId, s.year, QStringLiteral("CL"),
-                                           ctx.newId, ctx.oldId, &failed);
+        const double v = GetOpenCloseStock(ctx, ctx.yearFrom, kDay, prdId, QStringLiteral("CL"), &failed);
         EXPECT_FALSE(failed);
         return v;
     }

@@ -33,9 +33,7 @@ protected:
     IssueCheck check(const QDate& date, qint64 storedId = 0) const
     {
         IssueCheck c;
-        c.year = s.year;
-        c.newId = s.newId();
-        c.oldId = s.oldId();
+        c.books = s.books();
         c.date = date;
         c.prdId = kBolt;
         c.storedId = storedId;
@@ -113,7 +111,7 @@ TEST_F(DispatchRules, ALinkBalanceIsComparedAsADecimal)
 TEST_F(DispatchRules, AStockThatCannotBeReadRefusesTheQuantity)
 {
     IssueCheck c = check(QDate(2024, 6, 12));
-    c.year = db::Connection();
+    c.books.year = db::Connection();
     DispatchAmounts line;
     EXPECT_FALSE(CommitIssueQty(line, 1, c));
     EXPECT_FALSE(messages.messages().isEmpty()) << "the stock routine has said why";

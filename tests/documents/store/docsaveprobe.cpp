@@ -13,7 +13,6 @@
 //                               line's quantities QTY
 //   deleteproduct PRDID, deleteparty ACTID   the master's delete as its window runs it
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/stockstore.h"
@@ -77,26 +76,19 @@ int main(int argc, char** argv)
     int status = 0;
     QStringList numbers;
     {
-        StoreContext ctx;
+        Books ctx;
         ctx.year = db::Connection::openExisting(folder.filePath(args[2]));
         ctx.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
         ctx.system = db::Connection::openExisting(folder.filePath(QStringLiteral("VTSYSDB.MDB")));
         if (!ctx.year.isOpen() || !ctx.masters.isOpen() || !ctx.system.isOpen())
             return 9;
-        // The globals a session sets: year files are found in the program folder, the stock is
-        // counted for the open company and year.
-        gAppPath = folder.path();
-        cnYear = ctx.year;
-        cnMaster = ctx.masters;
-        cnSys = ctx.system;
-        gNewId = gOldId = 1;
-        gFrDt = QDate(2024, 4, 1);
-        gToDt = QDate(2025, 3, 31);
+        // Year files are found in the program folder; the stock is counted for company 1, year 1.
+        ctx.appPath = folder.path();
         ctx.newId = 1;
         ctx.oldId = 1;
         ctx.userId = -1;
-        ctx.yearFrom = gFrDt;
-        ctx.yearTo = gToDt;
+        ctx.yearFrom = QDate(2024, 4, 1);
+        ctx.yearTo = QDate(2025, 3, 31);
         ctx.today = QDate::currentDate();
 
         auto saveDocument = [&](StockDocument& d) {
@@ -155,8 +147,7 @@ int main(int argc, char** argv)
             const qint64 prdId = a[0].toLongLong();
             act = [&, prdId] {
                 return DeleteWithYearFilesLocked(
-                           ctx.system, 1, ctx.masters,
-                           [&](const YearFileLocks& years) { return DeleteProduct(ctx.masters, prdId, 1, ctx.system, years); },
+                           ctx, [&](const YearFileLocks& years) { return DeleteProduct(ctx, prdId, years); },
                            QStringLiteral("(Deleting product) "))
                     .saved();
             };
@@ -164,8 +155,7 @@ int main(int argc, char** argv)
             const qint64 actId = a[0].toLongLong();
             act = [&, actId] {
                 return DeleteWithYearFilesLocked(
-                           ctx.system, 1, ctx.masters,
-                           [&](const YearFileLocks& years) { return DeleteAccount(ctx.masters, ctx.system, actId, years); },
+                           ctx, [&](const YearFileLocks& years) { return DeleteAccount(ctx, actId, years); },
                            QStringLiteral("(Deleting the account) "))
                     .saved();
             };

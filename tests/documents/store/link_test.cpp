@@ -50,7 +50,9 @@ protected:
         db::Error e;
         bool hasLines = false;
         QMap<qint64, double> out;
-        for (const PendingProduct& p : PendingProducts(year, s.masters, s.system, 1, offer, &hasLines, &e))
+        Books books = s.books();
+        books.year = year;
+        for (const PendingProduct& p : PendingProducts(books, offer, &hasLines, &e))
             out.insert(p.prdId, p.pending);
         EXPECT_FALSE(e) << e.description.toStdString();
         EXPECT_TRUE(hasLines);
@@ -173,7 +175,7 @@ TEST_F(LinkTest, ASourceDrawnOnSinceEditWasPressedIsSavedOnlyAsEditAllows)
 TEST_F(LinkTest, ADrawWhosePendingQuantityCannotBeReadIsRefused)
 {
     StockDocument d = drawn(link, offerOf(source, link, s.year), QDate(2024, 6, 10), {{kBolt, 1}});
-    StoreContext noYears = ctx;
+    Books noYears = ctx;
     noYears.system = db::Connection();
     const QStringList before = storeRows(s.year);
     messages.clear();
@@ -258,7 +260,7 @@ TEST_F(LinkTest, ConsumptionInEveryYearFileCounts)
                       values);
         }
     }
-    StoreContext nextYear = ctx;
+    Books nextYear = ctx;
     nextYear.year = next;
     nextYear.oldId = nextOldId;
     nextYear.yearFrom = QDate(2025, 4, 1);
@@ -275,7 +277,7 @@ TEST_F(LinkTest, ReceiptLinesAndHeaderFromThePick)
     const qint64 offer = offerOf(source, link, s.year);
     LinkSelection pick;
     bool hasLines = false;
-    const QList<PendingProduct> products = PendingProducts(s.year, s.masters, s.system, 1, offer, &hasLines);
+    const QList<PendingProduct> products = PendingProducts(s.books(), offer, &hasLines);
     ASSERT_EQ(products.size(), 2);
     pick.record(products[1], true);
     pick.record(products[0], true);
@@ -332,7 +334,7 @@ TEST_F(LinkTest, AProductOnTwoLinesIsListedOnce)
     s.year.exec("UPDATE LnkNew2 SET LnkNew2Id = 99999 WHERE LnkNew1Id = ? AND PrdId = ?", {offer, kBolt});
     s.year.exec("UPDATE LnkNew2 SET LnkNew2Id = 100000 WHERE LnkNew1Id = ? AND SrNo = 1", {offer});
     bool hasLines = false;
-    const QList<PendingProduct> products = PendingProducts(s.year, s.masters, s.system, 1, offer, &hasLines);
+    const QList<PendingProduct> products = PendingProducts(s.books(), offer, &hasLines);
     ASSERT_EQ(products.size(), 2);
     EXPECT_EQ(products[0].prdId, kOil);
     EXPECT_EQ(products[1].prdId, kBolt);

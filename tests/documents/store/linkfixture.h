@@ -23,7 +23,7 @@ inline void linkFrom(testsupport::Installation& s, int docId, const QString& bas
 
 // A stored document of `kind` offered to `target` under a new link: its own number S/4 of 1 June,
 // DC-7 of 29 May, bill BILL-5 of 28 May, order PO-3; 8 bolts and 5.5 oil. Its offer's key.
-inline qint64 offeredSource(testsupport::Installation& s, const StoreContext& ctx, int kind, int target)
+inline qint64 offeredSource(testsupport::Installation& s, const Books& ctx, int kind, int target)
 {
     const qint64 def = addLink(s, kind, target);
     StockDocument d = receipt(kind, QStringLiteral("S/"), QStringLiteral("4"), QDate(2024, 6, 1));

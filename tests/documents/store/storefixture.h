@@ -86,7 +86,7 @@ inline StockDocument receipt(int docId, const QString& prefix, const QString& nu
     return d;
 }
 
-inline SaveResult save(StockDocument& d, const StoreContext& ctx)
+inline SaveResult save(StockDocument& d, const Books& ctx)
 {
     return SaveInTransaction(ctx.year, d, [&](StockDocument& attempt) { return SaveStockDocument(attempt, ctx); },
                              QStringLiteral("(Saving document) "));
@@ -164,12 +164,12 @@ protected:
     {
         ASSERT_TRUE(s.ok()) << s.error().toStdString();
         addMasters(s);
-        ctx = StoreContext::fromGlobals();
+        ctx = OpenBooks();
         ctx.today = QDate(2024, 9, 15);
         ctx.engnDat = QStringLiteral("FY042003.MDB");
     }
     testsupport::Session s;
-    StoreContext ctx;
+    Books ctx;
     MessageCollector messages;
 };
 

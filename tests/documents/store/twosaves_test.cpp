@@ -83,14 +83,7 @@ TEST(TwoWorkstations, TwoDrawsOnOneSourceAtOnceNeverTakeMoreThanItOffers)
         storetest::addMasters(inst);
         storetest::openingStock(inst, storetest::kBolt, 10); // the stock covers both: the link refuses
         const qint64 link = storetest::addLink(inst, 166, target);
-        StoreContext ctx;
-        ctx.year = inst.year;
-        ctx.masters = inst.masters;
-        ctx.system = inst.system;
-        ctx.newId = ctx.oldId = 1;
-        ctx.userId = -1;
-        ctx.yearFrom = inst.yearFrom();
-        ctx.yearTo = inst.yearTo();
+        Books ctx = inst.books();
         ctx.today = QDate(2024, 5, 1);
         StockDocument source = storetest::receipt(166, QStringLiteral("VR/"), QStringLiteral("1"), QDate(2024, 5, 1));
         source.lines.removeLast(); // 8 bolts accepted
@@ -123,16 +116,9 @@ TEST(TwoWorkstations, TwoDrawsOnOneSourceAtOnceNeverTakeMoreThanItOffers)
 namespace {
 
 // A context on the installation's files as the session of company 1, year 1 sees them.
-StoreContext contextOf(const testsupport::Installation& inst)
+Books contextOf(const testsupport::Installation& inst)
 {
-    StoreContext ctx;
-    ctx.year = inst.year;
-    ctx.masters = inst.masters;
-    ctx.system = inst.system;
-    ctx.newId = ctx.oldId = 1;
-    ctx.userId = -1;
-    ctx.yearFrom = inst.yearFrom();
-    ctx.yearTo = inst.yearTo();
+    Books ctx = inst.books();
     ctx.today = QDate(2024, 5, 1);
     return ctx;
 }
@@ -201,7 +187,7 @@ TEST(TwoWorkstations, ASourceEditedWhileItIsDrawnOnIsNeverOverDrawn)
         ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
         storetest::addMasters(inst);
         const qint64 link = storetest::addLink(inst, 166, 168); // a drawn source may not be edited
-        const StoreContext ctx = contextOf(inst);
+        const Books ctx = contextOf(inst);
         StockDocument source = storetest::receipt(166, QStringLiteral("VR/"), QStringLiteral("1"), QDate(2024, 5, 1));
         source.lines.removeLast(); // 8 bolts accepted
         ASSERT_TRUE(storetest::save(source, ctx).saved());

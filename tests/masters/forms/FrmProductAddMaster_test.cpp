@@ -525,13 +525,13 @@ TEST_F(ProductForm, QuickCreationAsksForTheSubGroup)
         groups->setListIndex(groups->findText(QStringLiteral("RODS")));
         dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
     });
-    const qint64 id = AddProduct(QStringLiteral("O'BRIEN ROD 12MM"), 1, 1, masters());
+    const qint64 id = AddProduct(s().books(), QStringLiteral("O'BRIEN ROD 12MM"));
     ASSERT_GT(id, 0);
     EXPECT_EQ(boxes.seen().at(0).title, QStringLiteral("Select Sub Group"));
     EXPECT_EQ(masters().scalar("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?", {id}).toLongLong(), 2);
     // Closed without a choice: no sub group.
     boxes.answer([](QWidget* dialog) { dialog->close(); });
-    const qint64 other = AddProduct(QStringLiteral("LOOSE ROD"), 1, 1, masters());
+    const qint64 other = AddProduct(s().books(), QStringLiteral("LOOSE ROD"));
     ASSERT_GT(other, 0);
     EXPECT_EQ(masters().scalar("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?", {other}).toLongLong(), 0);
     setSubGroupChooser({});
