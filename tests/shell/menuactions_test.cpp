@@ -74,6 +74,7 @@ protected:
     void standIn(const QString& form)
     {
         standIns << form;
+        removeForm(form); // the real window's kinds too
         registerForm(form, [this, form](int kind) {
             auto* w = new StandIn(kind);
             w->setObjectName(form);
@@ -146,6 +147,7 @@ TEST_F(MenuActionsTest, TheOneWindowIsToldOfAnotherKind)
 TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
 {
     standIns << QStringLiteral("frmDCSale");
+    removeForm(QStringLiteral("frmDCSale"));
     registerForm(QStringLiteral("frmDCSale"), [](int kind) { return new Plain(kind); });
     MessageCollector messages;
     main->trigger(QStringLiteral("mnuGDNSal2"));
@@ -156,6 +158,8 @@ TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
 
 TEST_F(MenuActionsTest, EveryMemberTheMenuNamesExistsOnItsForm)
 {
+    // No company is open: what the windows say of their empty lists is not this test's business.
+    MessageCollector quiet;
     for (const MenuItem& item : menuTable()) {
         if (item.member.isEmpty() || !hasForm(item.form))
             continue;
@@ -210,6 +214,7 @@ TEST_F(MenuActionsTest, EveryWindowOfSeveralKindsTakesItsKinds)
             && item.action != MenuAction::OpeningStockParty)
             oneWindow.insert(item.form);
     }
+    MessageCollector quiet; // no company is open, as above
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
         if (it->size() < 2 || !hasForm(it.key()))
             continue;
