@@ -3,11 +3,14 @@
 #include "documents/dc/forms/frmDCSale.h"
 #include "documents/dc/forms/salesgrid.h"
 #include "documents/form/gdnfixture.h"
+#include "documents/form/linkdialogs.h"
 #include "documents/store/linkfixture.h"
 #include "documents/store/linkrules.h"
 #include "platform/ui/controls.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include "platform/ui/listview.h"
 
 using namespace storetest;
 using G = SalesChallanGrid;
@@ -45,6 +48,32 @@ protected:
         return (asks ? QStringLiteral("The stock of  ") : QStringLiteral("The stock of ")) + QStringLiteral("BOLT M8 is ")
                + stock + QStringLiteral(" and you are trying to issue quantity is ") + qty + QStringLiteral(".\r")
                + (asks ? QStringLiteral("Do you want to issue more than stock?") : QStringLiteral("Can not issue more than stock?"));
+    }
+    // Load From Link: the link definition chosen, the party's one source document, every line ticked.
+    void loadFromLink(qint64 def)
+    {
+        ModalAnswerer boxes;
+        boxes.answer([def](QWidget* w) {
+            auto* d = qobject_cast<frmSearchLink*>(w);
+            ASSERT_TRUE(d);
+            for (int r = 0; r < d->lvwDoc->rowCount(); ++r)
+                if (d->lvwDoc->text(r, 2) == QString::number(def))
+                    d->SelectListRow(r);
+            d->cmdDoc(0)->click();
+        });
+        boxes.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmPrdOrdSel*>(w);
+            ASSERT_TRUE(d);
+            ASSERT_EQ(d->LvwLnkNew1->rowCount(), 1);
+            d->LvwLnkNew1->setCurrentRow(0);
+            emit d->LvwLnkNew1->itemClicked(d->LvwLnkNew1->topLevelItem(0), 0);
+            for (int i = 0; i < d->LvwLnkNew2->rowCount(); ++i)
+                d->LvwLnkNew2->setChecked(i, true);
+            d->CmdDone->click();
+        });
+        uitest::click(form->CmdLink);
+        uitest::settle();
+        EXPECT_EQ(boxes.pending(), 0);
     }
     LinkPick pickAll(qint64 offer)
     {
@@ -127,6 +156,34 @@ TEST_F(SalesChallan, TwoLinesOfOneProductShareItsStock)
     EXPECT_EQ(boxes.texts(), QStringList{stockText("6.00", "7", false)});
 }
 
+// A product chosen by name comes as one of it at the selling rate without a stock control: the
+// party's rate on a sale, the general one on an issue to departments.
+TEST_F(SalesChallan, AProductByNameComesAsOneAtTheSellingRate)
+{
+    stockSetting(QStringLiteral("1")); // and no stock at all
+    s.masters.exec("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, SalRate) "
+                   "VALUES (1, 1, ?, '1', '2024-04-01', 0, 5), (2, 1, ?, '2', '2024-04-01', ?, 7.25)",
+                   {kBolt, kBolt, kParty});
+    for (int kind : {128, 209}) {
+        SCOPED_TRACE(kind);
+        newChallan(kind);
+        ModalAnswerer none;
+        grid()->setFocus();
+        grid()->setCurrentCell(1, G::ColName);
+        uitest::type(QStringLiteral("bolt m8"));
+        uitest::key(Qt::Key_Return);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('|').toStdString();
+        const QString rate = kind == 128 ? "7.25" : "5.00";
+        QStringList cells;
+        for (int c : {G::ColCode, G::ColStock, G::ColQty, G::ColUnit, G::ColRate, G::ColAmount})
+            cells << grid()->textMatrix(1, c);
+        EXPECT_EQ(cells, QStringList({"B1", "0", "1", "Nos", rate, rate}));
+        EXPECT_EQ(form->LblNet->text(), rate);
+        EXPECT_EQ(grid()->rows(), 3);
+        uitest::click(form->CmdCancel);
+    }
+}
+
 // A number that another kind of the shared dispatch series holds opens nothing; a kind the series
 // does not list numbers by itself.
 TEST_F(SalesChallan, ANumberOfAnotherKindOfTheSharedSeriesIsSaid)
@@ -207,13 +264,16 @@ TEST_F(SalesChallan, ALinkedChallanTakesItsSourcesLinesAndHeader)
     Books ctx = OpenBooks();
     ctx.today = kDay;
     const qint64 order = 700;
+    const qint64 orderLink = addLink(s, 1, 128);
+    s.masters.exec("UPDATE AgQDef SET DocType1 = '2', LinkName = 'Sales order' WHERE AgQDefId = ?", {orderLink});
     s.year.exec("INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
-                "DocDate, ActId, UserId) VALUES (?, 1, ?, 0, '2', 77, 1, 'SO/', 5, '2024-06-02', ?, 3)",
-                {order, ctx.oldId, kParty});
+                "DocDate, ActId, UserId) VALUES (?, 1, ?, ?, '2', 77, 1, 'SO/', 5, '2024-06-02', ?, 3)",
+                {order, ctx.oldId, orderLink, kParty});
     s.year.exec("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (701, ?, 1, ?, 6, 0, 0)",
                 {order, kBolt});
     const qint64 sale = offeredSource(s, ctx, 161, 128);
     const qint64 challan = offeredSource(s, ctx, 128, 128);
+    stockSetting(QString()); // no stock control: the balance is what holds the quantity
     struct Case {
         qint64 offer;
         QString orderNo, orderDate, invoice, invoiceDate;
@@ -228,7 +288,11 @@ TEST_F(SalesChallan, ALinkedChallanTakesItsSourcesLinesAndHeader)
         newChallan(128);
         form->txtInvNo->setText(QStringLiteral("x"));
         form->DtpInvDate->setValue(QDate(2024, 1, 1));
-        {
+        if (c.offer == order) {
+            loadFromLink(orderLink); // as the clerk does: the link, the order, its lines ticked
+            EXPECT_EQ(form->windowTitle(), "GDN For Sales  (Linked)");
+            EXPECT_EQ(form->strSttsId(), "2");
+        } else {
             ModalAnswerer none;
             form->ShowGrid(pickAll(c.offer));
             EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
@@ -249,6 +313,14 @@ TEST_F(SalesChallan, ALinkedChallanTakesItsSourcesLinesAndHeader)
             EXPECT_EQ(grid()->textMatrix(1, G::ColRate), "1.00");
             EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), "6.00");
             EXPECT_EQ(form->LblNet->text(), "6.00");
+            // Up to the line's balance and no further.
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Ok);
+            typeCell(1, G::ColQty, QStringLiteral("7"));
+            EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be more than balance quantity of its base document."});
+            grid()->abandonEdit();
+            typeCell(1, G::ColQty, QStringLiteral("4"));
+            EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), "4.00");
         }
         uitest::click(form->CmdCancel);
     }
