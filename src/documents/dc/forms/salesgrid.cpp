@@ -84,6 +84,9 @@ void SalesChallanGrid::SetupGrid()
         columns[ColRate - 1].hidden = columns[ColAmount - 1].hidden = true;
     setColumns(QStringLiteral("Sr."), columns);
     setCurrentCellColor(ui::CurrentCellColor);
+    // Enter after the remark starts the next line; the reason is reached with the arrows or a click.
+    setEnterToNextRow(true);
+    setLastEnterColumn(ColRemark);
 }
 
 db::Error SalesChallanGrid::LoadLists()

@@ -184,6 +184,27 @@ TEST_F(SalesChallan, AProductByNameComesAsOneAtTheSellingRate)
     }
 }
 
+// Enter after the remark starts the next line; the reason for removal, typed last, goes back to
+// the line's code.
+TEST_F(SalesChallan, EnterAfterTheRemarkStartsTheNextLine)
+{
+    stock(kBolt, 10);
+    newChallan(128);
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "2"}, {G::ColRate, "3"}});
+    EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), "6.00");
+    EXPECT_EQ(form->LblNet->text(), "6.00");
+    typeCell(1, G::ColRemark, QStringLiteral("urgent"));
+    EXPECT_EQ(grid()->row(), 2);
+    EXPECT_EQ(grid()->col(), G::ColCode);
+    typeCell(1, G::ColReason, QStringLiteral("sold"));
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_EQ(grid()->col(), G::ColCode);
+    const StockLine line = form->lineGrid()->lines().value(0);
+    EXPECT_EQ(line.dispatch.remark, "urgent");
+    EXPECT_EQ(line.dispatch.removalReason, "sold");
+    EXPECT_EQ(line.amount, 6);
+}
+
 // A number that another kind of the shared dispatch series holds opens nothing; a kind the series
 // does not list numbers by itself.
 TEST_F(SalesChallan, ANumberOfAnotherKindOfTheSharedSeriesIsSaid)
