@@ -2,48 +2,17 @@
 // wrote; all or nothing; and the guard on documents another save wrote.
 
 #include "production/productiondelete.h"
-#include "documents/store/storefixture.h"
+#include "production/productionfixture.h"
 
 using namespace storetest;
 
 namespace {
 
-const QDate kDay(2024, 6, 3);
-
 class ProductionDeleteTest : public StoreTest {
 protected:
-    // A stored document of the kind with a work-in-process header of two lines and its tie.
-    StockDocument stored(int kind, const QString& number)
-    {
-        StockDocument d = receipt(kind, QStringLiteral("P"), number, kDay);
-        EXPECT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
-        const qint64 psf1 = count(s.year, "SELECT COALESCE(MAX(PSF1Id), 0) + 1 FROM PSF1");
-        s.year.exec("INSERT INTO PSF1 (PSF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate) VALUES (?, 'P', ?, 1, 1, ?, ?)",
-                    {psf1, number, kind, kDay.toString(Qt::ISODate)});
-        s.year.exec("INSERT INTO PSF2 (PSF1Id, SrNo, PrdId, Qty) VALUES (?, 1, ?, 4), (?, 1, ?, 2)", {psf1, kBolt, psf1, kOil});
-        s.year.exec("INSERT INTO MdlsDefM (MdlDefMId, MdlId, MdlFrTrnId, MdlToTrnId, EngnId, EngnFrTrnId, EngnToTrnId) "
-                    "VALUES ((SELECT MAX(MdlDefMId) + 1 FROM MdlsDefM), 19, ?, ?, 3, ?, ?)",
-                    {d.spId, d.spId, psf1, psf1});
-        return d;
-    }
-    void tie(qint64 source, int sourceKind, qint64 made, int madeKind)
-    {
-        s.year.exec("INSERT INTO System (ScrType, ScrId, ScrDocId, DstType, DstId, DstDocId, SysExt) "
-                    "VALUES ('1', ?, ?, '1', ?, ?, ' ')",
-                    {source, sourceKind, made, madeKind});
-    }
-    QStringList rows() const
-    {
-        QStringList out = storeRows(s.year);
-        for (const char* t : {"PSF1", "PSF2", "System"})
-            for (const db::Row& r : s.year.all(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)))) {
-                QStringList v;
-                for (int i = 0; i < r.count(); ++i)
-                    v << r.value(i).toString();
-                out << QLatin1String(t) + u':' + v.join(u'|');
-            }
-        return out;
-    }
+    StockDocument stored(int kind, const QString& number) { return pdntest::storedProduction(s, ctx, kind, number); }
+    void tie(qint64 source, int sourceKind, qint64 made, int madeKind) { pdntest::tie(s, source, sourceKind, made, madeKind); }
+    QStringList rows() const { return pdntest::productionRows(s.year); }
     SaveResult remove(const StockDocument& d)
     {
         return SaveInTransaction(ctx.year, [&] { return DeleteProductionDocument(d, ctx); },
