@@ -205,6 +205,25 @@ TEST_F(SalesChallan, EnterAfterTheRemarkStartsTheNextLine)
     EXPECT_EQ(line.amount, 6);
 }
 
+// The line grid's columns, and the rate and amount hidden where the kind's settings begin with "2".
+TEST_F(SalesChallan, TheKindsSettingsMayHideTheRateAndAmount)
+{
+    s.settings.exec("DELETE FROM DocSet WHERE DocId = 128");
+    s.settings.exec("INSERT INTO DocSet (NewId, LocId, MdlId, DocId, ERPDocType, Set1) VALUES (?, 0, 19, 128, '1', '2000000')",
+                    {s.newId()});
+    for (int kind : {128, 209}) {
+        SCOPED_TRACE(kind);
+        openSale(kind);
+        EXPECT_EQ(grid()->cols(), 18);
+        EXPECT_EQ(grid()->textMatrix(0, G::ColStock).trimmed(), "Bal Stk");
+        EXPECT_EQ(grid()->textMatrix(0, G::ColReason), " Resone for Removal                         ");
+        for (int c = 1; c < 18; ++c)
+            EXPECT_EQ(grid()->colWidth(c) == 0, (c >= G::ColPrdId && c <= G::ColLinkRate)
+                                                    || (kind == 128 && (c == G::ColRate || c == G::ColAmount)))
+                << c;
+    }
+}
+
 // A number that another kind of the shared dispatch series holds opens nothing; a kind the series
 // does not list numbers by itself.
 TEST_F(SalesChallan, ANumberOfAnotherKindOfTheSharedSeriesIsSaid)
