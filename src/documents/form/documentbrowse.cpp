@@ -140,7 +140,9 @@ bool StockDocumentForm::CanDeleteDocument() { return LinksAllow(LinkGuard::Delet
 
 bool StockDocumentForm::DeleteDocument()
 {
-    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return DeleteDocumentChecked(m_doc, m_ctx); },
+    StockDocument d = m_doc;
+    d.rules = m_kind.rules;
+    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return DeleteDocumentChecked(d, m_ctx); },
                                            QStringLiteral("(Deleting document) "));
     // A document deleted on another workstation meanwhile is gone all the same: the form empties as
     // after a delete. One changed there is shown as it now is.

@@ -20,6 +20,9 @@ struct StrictBox {
 enum class IssueStock { Untested, Refused, BySetting };
 
 class WriterSteps; // stockwriter.h
+struct StockDocument; // stockdocument.h
+struct Books;         // core/books.h
+struct SaveResult;    // core/saves.h
 
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
@@ -42,6 +45,8 @@ struct KindRules {
         {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
     // The save's writer steps; none: every kind's (StockWriterSteps).
     std::shared_ptr<const WriterSteps> writerSteps;
+    // The delete of a stored document inside the caller's transaction; none: DeleteStockDocument.
+    SaveResult (*deleteDocument)(const StockDocument&, const Books&) = nullptr;
 };
 
 // Caption and visibility of the header's optional boxes.
