@@ -119,6 +119,10 @@ const Expected kExpected[] = {
     {Year, "PrdEntDet", "PrdEntDetId PrdEntId"},
     {Year, "Book1", "Book1Id NewId OldId"},
     {Year, "Book2", "Book1Id PrdId"},
+    {Year, "PSF1", "PSF1Id DocPrefix DocNo NewID OldId LocId SManId GdnId DocId DocDate PartyId SttsId LinkId UserId CostId PSF1Ext"},
+    {Year, "PSF2", "PSF2Id PSF1Id SrNo PrdId Qty UnitId Rate PSF2Ext"},
+    {Year, "System", "SystemId ScrType ScrId ScrDocId DstType DstId DstDocId SysExt"},
+    {Year, "OpStkPdn", "PrdId NewId OldId Qty"},
 };
 
 class SchemaTest : public ::testing::Test {

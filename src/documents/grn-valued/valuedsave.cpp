@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/wtrate.h"
+#include "documents/store/browse.h"
 #include "documents/store/stockstore.h"
 #include "platform/text/values.h"
 
@@ -98,7 +99,7 @@ SaveResult DeleteValuedReceipt(const StockDocument& doc, const Books& ctx)
     const QList<qint64> products = storedProducts(ctx, doc.sf1Id, &e);
     if (e)
         return ReportSaveError(QStringLiteral("(Deleting document) "), e);
-const SaveResult r = DeleteStockDocument(doc, ctx);
+const SaveResult r = DeleteDocumentChecked(doc, ctx);
     if (!r.saved())
         return r;
     return RepostWeightedRates(ctx, products);

@@ -22,7 +22,8 @@ std::shared_ptr<const WriterSteps> ValuedReceiptWriterSteps(bool dcOncePerParty)
 // stock lines left loses its rows. Failures are reported once; Failed then.
 SaveResult RepostWeightedRates(const Books& ctx, const QList<qint64>& prdIds);
 
-// Deletes the stored document as DeleteStockDocument does and takes its postings back.
+// Deletes the stored document as DeleteDocumentChecked does (the links asked again) and takes its
+// postings back.
 SaveResult DeleteValuedReceipt(const StockDocument& doc, const Books& ctx);
 
 // The rate-only edit of a document drawn from a link: each line's own SPDet and SF2 row (by

@@ -179,5 +179,5 @@ SaveResult DeleteDocumentChecked(const StockDocument& doc, const Books& ctx)
         return NoTransaction(QStringLiteral("(Deleting document) "));
     if (!LinksAllow(LinkGuard::Delete, ctx, doc.docId, doc.spId))
         return SaveResult::refused();
-    return doc.rules.deleteDocument ? doc.rules.deleteDocument(doc, ctx) : DeleteStockDocument(doc, ctx);
+    return DeleteStockDocument(doc, ctx);
 }

@@ -82,6 +82,5 @@ enum class LinkGuard { Edit, Delete };
 bool LinksAllow(LinkGuard action, const Books& ctx, int docId, qint64 spId, bool* consumed = nullptr);
 
 // Deletes the document inside the caller's transaction, the links' check run again there: a later
-// document may have drawn on it since the question was asked. The kind's own delete runs where it
-// has one.
+// document may have drawn on it since the question was asked.
 SaveResult DeleteDocumentChecked(const StockDocument& doc, const Books& ctx);

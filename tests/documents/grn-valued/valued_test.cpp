@@ -62,8 +62,8 @@ protected:
     }
     SaveResult remove(const StockDocument& d)
     {
-        // Through the store's checked delete, which runs the kind's own.
-        return SaveInTransaction(ctx.year, [&] { return DeleteDocumentChecked(d, ctx); }, QStringLiteral("(Deleting) "));
+        // The kind's own delete, as the form runs it.
+        return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
     }
     QStringList ledger()
     {
