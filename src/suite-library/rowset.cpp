@@ -47,10 +47,11 @@ QString GetData(RowSet& rs, const std::function<bool(const db::Row&)>& criterion
     return row.text(fieldName);
 }
 
-void ProductFinder::find(const QString& prdName, RowSet& rs)
+void OpnPrd(const QString& prdName, RowSet& rs, ProductSearch& search)
 {
+    std::optional<int>& last = search.lastMatch;
     const bool any = rs.recordCount() > 0;
-    if (any && m_bookmark && !rs.moveTo(*m_bookmark))
+    if (any && last && !rs.moveTo(*last))
         rs.moveFirst(); // a shorter set than the one the match was found in
     if (prdName.isEmpty()) {
         if (any)
@@ -61,17 +62,17 @@ void ProductFinder::find(const QString& prdName, RowSet& rs)
         return row.text(QStringLiteral("PrdName")).startsWith(prdName, Qt::CaseInsensitive);
     };
     if (rs.findForward(startsWith)) {
-        m_bookmark = rs.bookmark();
+        last = rs.bookmark();
         return;
     }
     if (any)
         rs.moveFirst();
     if (rs.findForward(startsWith)) {
-        m_bookmark = rs.bookmark();
+        last = rs.bookmark();
         return;
     }
     if (any) {
         rs.moveFirst();
-        m_bookmark = rs.bookmark();
+        last = rs.bookmark();
     }
 }

@@ -38,16 +38,15 @@ private:
 // "" when none does (the set is then at its end). A field the rows lack is reported and gives "".
 QString GetData(RowSet& rs, const std::function<bool(const db::Row&)>& criterion, const QString& fieldName);
 
-// The incremental product find of a list that follows what the clerk types. Each search keeps its
-// own last match, so two lists searched in turn do not move each other. The typed text is a plain
-// prefix of PrdName, without regard to case; wildcard characters in it stand for themselves.
-class ProductFinder {
-public:
-    // Leaves rs on the first product from the last match on whose name starts with prdName, else
-    // on the first such product, else on the first row; an empty prdName goes to the first row.
-    void find(const QString& prdName, RowSet& rs);
-    std::optional<int> lastMatch() const { return m_bookmark; }
-
-private:
-    std::optional<int> m_bookmark;
+// The last match of one incremental product search. Each search keeps its own, so two lists
+// searched in turn do not move each other.
+struct ProductSearch {
+    std::optional<int> lastMatch;
 };
+
+// The incremental find of a product list that follows what the clerk types: leaves rs on the first
+// product from the search's last match on whose name starts with prdName, else on the first such
+// product, else on the first row; an empty prdName goes to the first row and keeps the last match.
+// The typed text is a plain prefix of PrdName, without regard to case; wildcard characters in it
+// stand for themselves.
+void OpnPrd(const QString& prdName, RowSet& rs, ProductSearch& search);

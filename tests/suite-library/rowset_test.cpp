@@ -42,11 +42,11 @@ TEST(GetData, FindsFromTheFirstRow)
     EXPECT_EQ(messages.messages()[0].icon(), MsgCritical);
 }
 
-TEST(ProductFinder, ContinuesFromItsOwnLastMatch)
+TEST(OpnPrd, ContinuesFromItsOwnLastMatch)
 {
     RowSet rs = products({QStringLiteral("Axle"), QStringLiteral("Bolt 10"), QStringLiteral("Bolt 12"),
                           QStringLiteral("Brush"), QStringLiteral("50% Mix"), QStringLiteral("5X Mix")});
-    ProductFinder finder;
+    ProductSearch search;
     const struct { const char* typed; const char* found; } steps[] = {
         {"b", "Bolt 10"},
         {"bo", "Bolt 10"},      // the last match still matches
@@ -59,22 +59,22 @@ TEST(ProductFinder, ContinuesFromItsOwnLastMatch)
         {"", "Axle"},
     };
     for (const auto& s : steps) {
-        finder.find(QString::fromLatin1(s.typed), rs);
+        OpnPrd(QString::fromLatin1(s.typed), rs, search);
         EXPECT_EQ(at(rs), QString::fromLatin1(s.found)) << s.typed;
     }
-    EXPECT_EQ(finder.lastMatch(), 4); // an empty text keeps the last match
+    EXPECT_EQ(search.lastMatch, 4); // an empty text keeps the last match
 
     // Two lists searched in turn keep their own places.
     RowSet other = products({QStringLiteral("Bolt 99")});
-    ProductFinder otherFinder;
-    finder.find(QStringLiteral("bolt 12"), rs);
-    otherFinder.find(QStringLiteral("bolt"), other);
-    finder.find(QStringLiteral("bolt"), rs);
+    ProductSearch otherSearch;
+    OpnPrd(QStringLiteral("bolt 12"), rs, search);
+    OpnPrd(QStringLiteral("bolt"), other, otherSearch);
+    OpnPrd(QStringLiteral("bolt"), rs, search);
     EXPECT_EQ(at(rs), QStringLiteral("Bolt 12"));
     EXPECT_EQ(at(other), QStringLiteral("Bolt 99"));
 
     RowSet empty;
-    finder.find(QStringLiteral("x"), empty);
+    OpnPrd(QStringLiteral("x"), empty, search);
     EXPECT_TRUE(empty.eof());
 }
 
