@@ -111,6 +111,20 @@ TEST_F(CustomisedForm, EntryFieldsFollowTheDefinition)
         EXPECT_FALSE(hidden(name)) << name;
 }
 
+TEST(FormCustomisationErrors, AFormWithoutTheGridReportsAndGoesOn)
+{
+    QWidget window;
+    auto* box = new QWidget(&window);
+    box->setObjectName(QStringLiteral("txtX"));
+    MessageCollector messages;
+    ApplyFormCustomisation(&window, {{QStringLiteral("FG"), {}, {}, QStringLiteral("2"), 0},
+                                     {QStringLiteral("TXT"), QStringLiteral("TXTX"), {}, {}, 0}});
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("Update customisation settings: ")));
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Informative message"));
+    EXPECT_TRUE(box->isHidden());
+}
+
 TEST(NameLists, TenNamesAtATime)
 {
     QList<db::Row> rows;
