@@ -71,6 +71,11 @@ const Expected kExpected[] = {
     {Settings, "GDNSr", "NewId GDNDocId"},
     {Settings, "WTRateDocSet", "WTRateDocSetID DocId ERPDocType"},
     {Settings, "PrnFrmt", "PrnFrmtId NewID OldId DocId ERPDocType FrmtName FrmtListId FormListId RptHdng"},
+    {Settings, "EntFrmDef",
+     "EntFrmDefId NewID DocId DueDate DocAct DCNo GRNNo PONo BillNo DispDocNo DispThrough Destination TermsDelevary "
+     "DiscVal STaxVal SurVal TOTVal AddOthVal LessOthVal IssDate RemvDate DocRmk VehNo LRNo FreightVal TPTName SMan"},
+    {Settings, "FormDef1", "FormDef1Id NewId DocId FormName"},
+    {Settings, "FormDef2", "FormDef2Id FormDef1Id CtrlType CtrlName CtrlLblName Ctrlname2 Required"},
     {Users, "UserMst", "UserId NewID UserCode UserName UserSName UserWinName UserPass"},
     {Users, "UserRights", "UserRightsId NewID UserId SecCd MdlName MenuName Rights"},
     {Year, "SP",

@@ -74,7 +74,7 @@ protected:
     void standIn(const QString& form)
     {
         standIns << form;
-        removeForm(form); // the real window's kinds too
+        removeForm(form); // in place of the real window, of every kind
         registerForm(form, [this, form](int kind) {
             auto* w = new StandIn(kind);
             w->setObjectName(form);
@@ -147,7 +147,6 @@ TEST_F(MenuActionsTest, TheOneWindowIsToldOfAnotherKind)
 TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
 {
     standIns << QStringLiteral("frmDCSale");
-    removeForm(QStringLiteral("frmDCSale"));
     registerForm(QStringLiteral("frmDCSale"), [](int kind) { return new Plain(kind); });
     MessageCollector messages;
     main->trigger(QStringLiteral("mnuGDNSal2"));
@@ -158,8 +157,7 @@ TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
 
 TEST_F(MenuActionsTest, EveryMemberTheMenuNamesExistsOnItsForm)
 {
-    // No company is open: what the windows say of their empty lists is not this test's business.
-    MessageCollector quiet;
+    MessageCollector reads; // no company is open: what the windows fail to read is not under test
     for (const MenuItem& item : menuTable()) {
         if (item.member.isEmpty() || !hasForm(item.form))
             continue;
@@ -214,7 +212,7 @@ TEST_F(MenuActionsTest, EveryWindowOfSeveralKindsTakesItsKinds)
             && item.action != MenuAction::OpeningStockParty)
             oneWindow.insert(item.form);
     }
-    MessageCollector quiet; // no company is open, as above
+    MessageCollector reads; // no company is open: what the windows fail to read is not under test
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
         if (it->size() < 2 || !hasForm(it.key()))
             continue;
