@@ -2,6 +2,7 @@
 
 #include "core/forms/coreforms.h"
 #include "core/forms/messagebox.h"
+#include "documents/dc/forms/dcforms.h"
 #include "documents/form/documentforms.h"
 #include "masters/forms/mastersforms.h"
 #include "shell/formregistry.h"
@@ -12,4 +13,5 @@ void wireApplication()
     registerCoreForms(registerForm);
     registerMastersForms(registerForm);
     registerDocumentForms(registerForm);
+    registerDcForms(registerForm);
 }

@@ -147,6 +147,7 @@ TEST_F(MenuActionsTest, TheOneWindowIsToldOfAnotherKind)
 TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
 {
     standIns << QStringLiteral("frmDCSale");
+    removeForm(QStringLiteral("frmDCSale")); // in place of the real window, of every kind
     registerForm(QStringLiteral("frmDCSale"), [](int kind) { return new Plain(kind); });
     MessageCollector messages;
     main->trigger(QStringLiteral("mnuGDNSal2"));

@@ -45,17 +45,17 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose",
                         "CmdEdit", "CmdDelete", "CmdPrint", "Fg", "fgExtra"}}},
           {DocState::New,
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"}}},
           {DocState::Editing,
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose"}}},
           {DocState::Linked,
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"},
@@ -107,6 +107,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(m_ctx.yearFrom, m_ctx.yearTo, DTPDate->value())); });
     ui::onValidate(TxtParty, [this](bool& cancel) { TxtParty_Validate(cancel); });
     ui::onValidate(CboParty, [this](bool& cancel) { CboParty_Validate(cancel); });
+    setupDepartment();
 
     connect(CmdNew, &QPushButton::clicked, this, &StockDocumentForm::CmdNew_Click);
     connect(CmdEdit, &QPushButton::clicked, this, &StockDocumentForm::CmdEdit_Click);
@@ -152,8 +153,10 @@ void StockDocumentForm::buildLayout()
         Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
         Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")),
         Field(QStringLiteral("Type"), CboType, QStringLiteral("lblType")), br,
-        Space{0}, Space{0}, Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")), Span{CboParty, 4},
-        Span{CmdLink, 2}, br,
+        Space{0}, Space{0},
+        m_kind.header.department ? Field(QStringLiteral("Department"), txtDept, QStringLiteral("lblParty"))
+                                 : Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")),
+        Span{m_kind.header.department ? static_cast<QWidget*>(cboDept) : CboParty, 4}, Span{CmdLink, 2}, br,
         Space{0}, Space{0}, Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")),
         Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")),
         Field(QStringLiteral("Invoice No"), txtInvNo, QStringLiteral("lblInvNo")),
@@ -177,7 +180,7 @@ void StockDocumentForm::buildLayout()
         Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{}},
     }.attachTo(this);
     ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "CboType", "TxtParty",
-                           "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "txtDCNo",
+                           "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "txtDCNo",
                            "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo",
                            "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdNew", "CmdEdit", "CmdDelete", "CmdSearch",
                            "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"});
@@ -221,6 +224,7 @@ void StockDocumentForm::LoadLists()
     CboParty->clear();
     for (const PartyEntry& p : parties)
         CboParty->addItem(p.name, p.actId);
+    loadDepartments();
     CboType->clear();
     if (m_kind.header.type)
         CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
@@ -250,6 +254,7 @@ void StockDocumentForm::ResetForm()
     m_doc.docId = m_kind.docId;
     m_doc.agQDefId = agQDefId;
     ui::setTag(TxtParty, QString());
+    ui::setTag(txtDept, QString());
     m_newMode = false;
     m_linked = false;
     m_lines->setLinked(false);
@@ -280,6 +285,10 @@ void StockDocumentForm::applyState(DocState state)
     txtDCNo->setVisible(h.dc);
     dtpDCDate->setVisible(h.dc);
     CboType->setVisible(h.type);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
+        w->setVisible(!h.department);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDept, cboDept})
+        w->setVisible(h.department);
     const bool entering = state == DocState::New || state == DocState::Editing || state == DocState::Linked;
     m_lines->setViewMode(!entering);
     m_extras->setViewMode(!entering);
@@ -451,7 +460,7 @@ StockDocument StockDocumentForm::fromScreen() const
     d.docPref = TxtDocPrefix->text();
     d.docNo = TxtDocNo->text();
     d.docDate = DTPDate->value();
-    d.partyId = qint64(text::val(ui::tag(TxtParty)));
+    d.partyId = headerPartyId();
     d.poNo = TxtOrderNo->text();
     d.poDate = DTPOrderDate->value();
     d.billNo = txtInvNo->text();
@@ -478,7 +487,10 @@ void StockDocumentForm::toScreen(const StockDocument& d)
     TxtDocPrefix->setText(d.docPref);
     TxtDocNo->setText(d.docNo);
     DTPDate->setValue(d.docDate);
-    selectParty(d.partyId);
+    if (m_kind.header.department)
+        selectDepartment(d.partyId);
+    else
+        selectParty(d.partyId);
     TxtOrderNo->setText(d.poNo);
     DTPOrderDate->setValue(d.poDate);
     txtInvNo->setText(d.billNo);

@@ -39,6 +39,9 @@ public:
     ui::DatePicker* DTPDate = ui::make<ui::DatePicker>(this, "DTPDate");
     QLineEdit* TxtParty = ui::make<QLineEdit>(this, "TxtParty");
     ui::ComboBox* CboParty = ui::make<ui::ComboBox>(this, "CboParty");
+    // The department in the party's place, where the kind names one (header.department).
+    QLineEdit* txtDept = ui::make<QLineEdit>(this, "txtDept");
+    ui::ComboBox* cboDept = ui::make<ui::ComboBox>(this, "cboDept");
     QLineEdit* TxtOrderNo = ui::make<QLineEdit>(this, "TxtOrderNo");
     ui::DatePicker* DTPOrderDate = ui::make<ui::DatePicker>(this, "DTPOrderDate");
     QLineEdit* txtInvNo = ui::make<QLineEdit>(this, "txtInvNo");
@@ -123,6 +126,13 @@ private:
     void TxtParty_Validate(bool& cancel);
     void CboParty_Validate(bool& cancel);
     void AddNewParty(const QString& name);
+    // The department picker (StockDocumentFormDept.cpp).
+    void setupDepartment();
+    void loadDepartments();
+    void txtDept_Validate(bool& cancel);
+    void cboDept_Validate(bool& cancel);
+    void selectDepartment(qint64 deptId);
+    qint64 headerPartyId() const; // the party's ActId, or the department's DeptId where it stands
     bool SaveDocument();
     StockDocument fromScreen() const;
     void toScreen(const StockDocument& doc);
@@ -146,7 +156,7 @@ private:
     bool m_saved = false;     // blnSaved
     bool m_linked = false;    // blnLinked
     bool m_strict = false;    // blnStrict
-    bool m_newParty = false;  // blnNewParty
+    bool m_newParty = false;  // blnNewParty (blnAddingParty)
     DocumentSeries m_series;  // blnBrowseOpen: the series is open
     bool m_linkLoaded = false; // blnLinkLoaded: the current Load From Link copied a line
 };

@@ -63,6 +63,9 @@ struct HeaderVariant {
     bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
     QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");
     bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
+    // A department (txtDept, cboDept) in the party's place: shown, checked and saved where the
+    // party would be; the party boxes are hidden.
+    bool department = false;
     // The invoice and DC boxes select their text on getting the focus.
     bool invoiceSelectsOnFocus = false;
     bool dcSelectsOnFocus = true;

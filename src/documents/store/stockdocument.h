@@ -18,6 +18,7 @@ struct DispatchLine {
     qint64 packId = 0;         // PackMst.TypeId
     QString packName;          // shown only
     QString remark;            // PrdExt3
+    QString removalReason;     // RgEntNo: why the goods go out (sales challans)
     bool operator==(const DispatchLine&) const = default;
 };
 

@@ -142,7 +142,7 @@ void EntryGrid::moveNext()
     int last = 0;
     int first = 0;
     for (int i = 1; i < cols(); ++i) {
-        if (isEntryColumn(i)) {
+        if (isEntryColumn(i) && (m_lastEnterCol < 1 || i <= m_lastEnterCol)) {
             last = i;
             if (!first)
                 first = i;

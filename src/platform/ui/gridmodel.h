@@ -83,6 +83,9 @@ public:
     // next row when set so.
     void moveNext();
     void setEnterToNextRow(bool on) { m_enterToNextRow = on; }
+    // Enter goes no further right than this column (0: the last entry column); the entry columns
+    // after it are reached with the arrows or a click, and Enter there moves on as from the last.
+    void setLastEnterColumn(int col) { m_lastEnterCol = col; }
     // A grid of a fixed set of rows (one per field) has no entry row: off, none is ever added.
     void setEntryRow(bool on) { m_entryRow = on; }
     // Asks the grid as a button would: commits an open editor through its rule, then runs the row
@@ -137,6 +140,7 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_enterToNextRow = false;
+    int m_lastEnterCol = 0;
     bool m_entryRow = true;
     bool m_viewMode = false;
 };

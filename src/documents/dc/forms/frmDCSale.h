@@ -1,0 +1,16 @@
+#pragma once
+// The sales challan window: the stock-document form for a challan for sale (128) or an issue to
+// departments (209), a new window at each menu click, its kind given when it is made.
+
+#include "documents/form/StockDocumentForm.h"
+
+class frmDCSale : public StockDocumentForm {
+    Q_OBJECT
+    // The kind the window serves; the menu item names it, the window was made for it.
+    Q_PROPERTY(int intLocDocId READ intLocDocId WRITE setIntLocDocId)
+public:
+    explicit frmDCSale(int kind, QWidget* parent = nullptr);
+    int intLocDocId() const { return kind().docId; }
+    // A window serves the one kind it was made for; another is not taken.
+    void setIntLocDocId(int) {}
+};

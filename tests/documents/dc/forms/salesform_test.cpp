@@ -1,0 +1,369 @@
+// The sales challan window (sale and issue to departments) typed as a clerk types it.
+
+#include "documents/dc/forms/frmDCSale.h"
+#include "documents/dc/forms/salesgrid.h"
+#include "documents/form/gdnfixture.h"
+#include "documents/form/linkdialogs.h"
+#include "documents/store/linkfixture.h"
+#include "documents/store/linkrules.h"
+#include "platform/ui/controls.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include "platform/ui/listview.h"
+
+using namespace storetest;
+using G = SalesChallanGrid;
+
+namespace {
+
+const QDate kDay(2024, 6, 12);
+
+class SalesChallan : public GdnForm {
+protected:
+    void openSale(int docId)
+    {
+        delete form;
+        form = new frmDCSale(docId);
+        ASSERT_TRUE(uitest::showActive(form));
+        uitest::settle();
+    }
+    // A new challan of the kind numbered A/1, for the party where the kind has one.
+    void newChallan(int docId)
+    {
+        openSale(docId);
+        startNew(QStringLiteral("A"), QStringLiteral("1"));
+        if (docId == 128)
+            party();
+    }
+    // The company's options with this character at the stock-control position ("" a short string).
+    void stockSetting(const QString& c)
+    {
+        s.system.exec("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?",
+                      {c.isEmpty() ? QStringLiteral("000") : QStringLiteral("0000000") + c, s.newId()});
+    }
+    void autoProduction(const QString& set1) { s.settings.exec("UPDATE SysSet SET Set1 = ? WHERE NewId = ?", {set1, s.newId()}); }
+    QString stockText(const QString& stock, const QString& qty, bool asks) const
+    {
+        return (asks ? QStringLiteral("The stock of  ") : QStringLiteral("The stock of ")) + QStringLiteral("BOLT M8 is ")
+               + stock + QStringLiteral(" and you are trying to issue quantity is ") + qty + QStringLiteral(".\r")
+               + (asks ? QStringLiteral("Do you want to issue more than stock?") : QStringLiteral("Can not issue more than stock?"));
+    }
+    // Load From Link: the link definition chosen, the party's one source document, every line ticked.
+    void loadFromLink(qint64 def)
+    {
+        ModalAnswerer boxes;
+        boxes.answer([def](QWidget* w) {
+            auto* d = qobject_cast<frmSearchLink*>(w);
+            ASSERT_TRUE(d);
+            for (int r = 0; r < d->lvwDoc->rowCount(); ++r)
+                if (d->lvwDoc->text(r, 2) == QString::number(def))
+                    d->SelectListRow(r);
+            d->cmdDoc(0)->click();
+        });
+        boxes.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmPrdOrdSel*>(w);
+            ASSERT_TRUE(d);
+            ASSERT_EQ(d->LvwLnkNew1->rowCount(), 1);
+            d->LvwLnkNew1->setCurrentRow(0);
+            emit d->LvwLnkNew1->itemClicked(d->LvwLnkNew1->topLevelItem(0), 0);
+            for (int i = 0; i < d->LvwLnkNew2->rowCount(); ++i)
+                d->LvwLnkNew2->setChecked(i, true);
+            d->CmdDone->click();
+        });
+        uitest::click(form->CmdLink);
+        uitest::settle();
+        EXPECT_EQ(boxes.pending(), 0);
+    }
+    LinkPick pickAll(qint64 offer)
+    {
+        LinkSelection selection;
+        for (const PendingProduct& p : PendingProducts(s.books(), offer, nullptr))
+            selection.record(p, true);
+        return {selection.ticked(), 0};
+    }
+};
+
+// Five bolts typed against a stock of three, in each stock-control mode of the company.
+TEST_F(SalesChallan, AQuantityAboveTheStockFollowsTheCompanysStockControl)
+{
+    stock(kBolt, 3);
+    struct Case {
+        const char* setting; // character 8 of the company's options; "" a shorter string
+        const char* sysSet;  // SysSet.Set1: "32" the sale makes its own receipt from production
+        ui::Answer answer;
+        int boxes;   // 0 none, 1 refused, 2 asked
+        bool taken;
+    };
+    const Case cases[] = {
+        {"1", "00", ui::Answer::Ok, 1, false},  {"2", "00", ui::Answer::No, 2, false},
+        {"2", "00", ui::Answer::Yes, 2, true},  {"0", "00", ui::Answer::Ok, 0, true},
+        {"", "00", ui::Answer::Ok, 0, true},    {"1", "32", ui::Answer::Ok, 0, true},
+        {"2", "22", ui::Answer::No, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + "/" + c.sysSet);
+        stockSetting(QString::fromLatin1(c.setting));
+        autoProduction(QString::fromLatin1(c.sysSet));
+        newChallan(128);
+        typeLine({{G::ColCode, "b1"}});
+        EXPECT_EQ(grid()->textMatrix(1, G::ColName), "BOLT M8");
+        EXPECT_EQ(grid()->textMatrix(1, G::ColStock), "3"); // the balance stock beside it
+        ModalAnswerer boxes;
+        if (c.boxes)
+            boxes.answer(c.answer);
+        typeCell(1, G::ColQty, QStringLiteral("5"));
+        if (c.boxes) {
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen()[0].title, "Stock control message");
+            EXPECT_EQ(boxes.seen()[0].text, stockText("3.00", "5", c.boxes == 2));
+            EXPECT_EQ(boxes.seen()[0].icon, c.boxes == 2 ? ui::Question : ui::Exclamation);
+        } else {
+            EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join('|').toStdString();
+        }
+        EXPECT_EQ(grid()->textMatrix(1, G::ColQty), c.taken ? "5" : "");
+        EXPECT_EQ(grid()->textEditor()->isVisible(), !c.taken);
+    }
+}
+
+// The stock is the product's over the whole challan: a second line of it gets what the first left.
+TEST_F(SalesChallan, TwoLinesOfOneProductShareItsStock)
+{
+    stock(kBolt, 10);
+    stockSetting(QStringLiteral("1"));
+    newChallan(128);
+    // Each line needs an amount before the next is typed: a rate of 2.
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "6"}, {G::ColRate, "2"}});
+    typeLine({{G::ColCode, "b1"}});
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeCell(2, G::ColQty, QStringLiteral("5"));
+        EXPECT_EQ(boxes.texts(), QStringList{stockText("4.00", "5", false)});
+    }
+    grid()->abandonEdit();
+    {
+        ModalAnswerer none;
+        typeCell(2, G::ColQty, QStringLiteral("4"));
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(grid()->textMatrix(2, G::ColQty), "4");
+    typeCell(2, G::ColRate, QStringLiteral("2"));
+    // Raising the first line again meets what the second now takes.
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    typeCell(1, G::ColQty, QStringLiteral("7"));
+    EXPECT_EQ(boxes.texts(), QStringList{stockText("6.00", "7", false)});
+}
+
+// A product chosen by name comes as one of it at the selling rate without a stock control: the
+// party's rate on a sale, the general one on an issue to departments.
+TEST_F(SalesChallan, AProductByNameComesAsOneAtTheSellingRate)
+{
+    stockSetting(QStringLiteral("1")); // and no stock at all
+    s.masters.exec("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, SalRate) "
+                   "VALUES (1, 1, ?, '1', '2024-04-01', 0, 5), (2, 1, ?, '2', '2024-04-01', ?, 7.25)",
+                   {kBolt, kBolt, kParty});
+    for (int kind : {128, 209}) {
+        SCOPED_TRACE(kind);
+        newChallan(kind);
+        ModalAnswerer none;
+        grid()->setFocus();
+        grid()->setCurrentCell(1, G::ColName);
+        uitest::type(QStringLiteral("bolt m8"));
+        uitest::key(Qt::Key_Return);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('|').toStdString();
+        const QString rate = kind == 128 ? "7.25" : "5.00";
+        QStringList cells;
+        for (int c : {G::ColCode, G::ColStock, G::ColQty, G::ColUnit, G::ColRate, G::ColAmount})
+            cells << grid()->textMatrix(1, c);
+        EXPECT_EQ(cells, QStringList({"B1", "0", "1", "Nos", rate, rate}));
+        EXPECT_EQ(form->LblNet->text(), rate);
+        EXPECT_EQ(grid()->rows(), 3);
+        uitest::click(form->CmdCancel);
+    }
+}
+
+// Enter after the remark starts the next line; the reason for removal, typed last, goes back to
+// the line's code.
+TEST_F(SalesChallan, EnterAfterTheRemarkStartsTheNextLine)
+{
+    stock(kBolt, 10);
+    newChallan(128);
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "2"}, {G::ColRate, "3"}});
+    EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), "6.00");
+    EXPECT_EQ(form->LblNet->text(), "6.00");
+    typeCell(1, G::ColRemark, QStringLiteral("urgent"));
+    EXPECT_EQ(grid()->row(), 2);
+    EXPECT_EQ(grid()->col(), G::ColCode);
+    typeCell(1, G::ColReason, QStringLiteral("sold"));
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_EQ(grid()->col(), G::ColCode);
+    const StockLine line = form->lineGrid()->lines().value(0);
+    EXPECT_EQ(line.dispatch.remark, "urgent");
+    EXPECT_EQ(line.dispatch.removalReason, "sold");
+    EXPECT_EQ(line.amount, 6);
+}
+
+// The line grid's columns, and the rate and amount hidden where the kind's settings begin with "2".
+TEST_F(SalesChallan, TheKindsSettingsMayHideTheRateAndAmount)
+{
+    s.settings.exec("DELETE FROM DocSet WHERE DocId = 128");
+    s.settings.exec("INSERT INTO DocSet (NewId, LocId, MdlId, DocId, ERPDocType, Set1) VALUES (?, 0, 19, 128, '1', '2000000')",
+                    {s.newId()});
+    for (int kind : {128, 209}) {
+        SCOPED_TRACE(kind);
+        openSale(kind);
+        EXPECT_EQ(grid()->cols(), 18);
+        EXPECT_EQ(grid()->textMatrix(0, G::ColStock).trimmed(), "Bal Stk");
+        EXPECT_EQ(grid()->textMatrix(0, G::ColReason), " Resone for Removal                         ");
+        for (int c = 1; c < 18; ++c)
+            EXPECT_EQ(grid()->colWidth(c) == 0, (c >= G::ColPrdId && c <= G::ColLinkRate)
+                                                    || (kind == 128 && (c == G::ColRate || c == G::ColAmount)))
+                << c;
+    }
+}
+
+// A number that another kind of the shared dispatch series holds opens nothing; a kind the series
+// does not list numbers by itself.
+TEST_F(SalesChallan, ANumberOfAnotherKindOfTheSharedSeriesIsSaid)
+{
+    db::Error e;
+    for (int k : {128, 157})
+        s.settings.exec("INSERT INTO GDNSr (NewId, GDNDocId) VALUES (?, ?)", {s.newId(), k}, &e);
+    s.year.exec("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocPrefKey, DocNo, DocDate) VALUES (40, ?, ?, 157, 'A', 'A', 1, "
+                "'2024-06-01')",
+                {s.newId(), s.oldId()}, &e);
+    ASSERT_FALSE(e) << e.description.toStdString();
+    for (int kind : {128, 209}) {
+        SCOPED_TRACE(kind);
+        openSale(kind);
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        enter(form->TxtDocPrefix, QStringLiteral("A"));
+        // The sale counts on from the chargeable note; the issue to departments is not listed.
+        EXPECT_EQ(form->TxtDocNo->text(), kind == 128 ? "2" : "1");
+        enter(form->TxtDocNo, QStringLiteral("1"));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, "This number is found in other document with common series.");
+        EXPECT_EQ(boxes.seen()[0].title, "Informative message");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
+        EXPECT_EQ(form->TxtDocNo->text(), "1");
+    }
+}
+
+// An issue to departments names a department where the sale names a party; it has no party to
+// draw lines for.
+TEST_F(SalesChallan, AnIssueToDepartmentsNamesADepartment)
+{
+    s.masters.exec("INSERT INTO DeptMst (DeptId, NewId, LocId, DeptCode, DeptName) VALUES (7, 1, 0, 'STR', 'Stores')");
+    s.masters.exec("INSERT INTO DeptMst (DeptId, NewId, LocId, DeptCode, DeptName) VALUES (8, 1, 0, 'MNT', 'Maintenance')");
+    openSale(209);
+    EXPECT_EQ(form->windowTitle(), "GDN For Sales");
+    EXPECT_EQ(form->property("intLocDocId").toInt(), 209);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("lblParty"))->text(), "Department");
+    EXPECT_TRUE(form->TxtParty->isHidden());
+    EXPECT_TRUE(form->CboParty->isHidden());
+    auto* cboDept = form->cboDept;
+    EXPECT_EQ(cboDept->count(), 2);
+    EXPECT_EQ(cboDept->itemText(0), "Maintenance"); // by name
+    startNew(QStringLiteral("I"), QStringLiteral("1"));
+
+    enter(form->txtDept, QStringLiteral(" str "));
+    closePopup();
+    EXPECT_EQ(ui::tag(form->txtDept), "7");
+    EXPECT_EQ(cboDept->currentText(), "Stores");
+    {
+        // An unknown code is said; the department chosen stays.
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        enter(form->txtDept, QStringLiteral("zz"));
+        closePopup();
+        EXPECT_EQ(boxes.texts(), QStringList{"There is no Dept with this code."});
+        EXPECT_EQ(ui::tag(form->txtDept), "7");
+    }
+    cboDept->setFocus();
+    uitest::settle();
+    closePopup();
+    cboDept->setEditText(QStringLiteral("maintenance"));
+    uitest::key(Qt::Key_Tab);
+    closePopup();
+    EXPECT_EQ(form->txtDept->text(), "MNT");
+    EXPECT_EQ(ui::tag(form->txtDept), "8");
+
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdLink);
+    EXPECT_EQ(boxes.texts(), QStringList{"Select name of Party."});
+    EXPECT_FALSE(form->blnLinked());
+}
+
+// Lines drawn from a sales order or a sale, and the header each source gives.
+TEST_F(SalesChallan, ALinkedChallanTakesItsSourcesLinesAndHeader)
+{
+    Books ctx = OpenBooks();
+    ctx.today = kDay;
+    const qint64 order = 700;
+    const qint64 orderLink = addLink(s, 1, 128);
+    s.masters.exec("UPDATE AgQDef SET DocType1 = '2', LinkName = 'Sales order' WHERE AgQDefId = ?", {orderLink});
+    s.year.exec("INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                "DocDate, ActId, UserId) VALUES (?, 1, ?, ?, '2', 77, 1, 'SO/', 5, '2024-06-02', ?, 3)",
+                {order, ctx.oldId, orderLink, kParty});
+    s.year.exec("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (701, ?, 1, ?, 6, 0, 0)",
+                {order, kBolt});
+    const qint64 sale = offeredSource(s, ctx, 161, 128);
+    const qint64 challan = offeredSource(s, ctx, 128, 128);
+    stockSetting(QString()); // no stock control: the balance is what holds the quantity
+    struct Case {
+        qint64 offer;
+        QString orderNo, orderDate, invoice, invoiceDate;
+    };
+    const Case cases[] = {
+        {order, "SO/5", "02/06", "x", "01/01"},
+        {sale, "PO-3", "", "S/4", "01/06"},         // a sale: its own number as the invoice
+        {challan, "PO-3", "", "BILL-5", "28/05"},   // a challan: its bill
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offer);
+        newChallan(128);
+        form->txtInvNo->setText(QStringLiteral("x"));
+        form->DtpInvDate->setValue(QDate(2024, 1, 1));
+        if (c.offer == order) {
+            loadFromLink(orderLink); // as the clerk does: the link, the order, its lines ticked
+            EXPECT_EQ(form->windowTitle(), "GDN For Sales  (Linked)");
+            EXPECT_EQ(form->strSttsId(), "2");
+        } else {
+            ModalAnswerer none;
+            form->ShowGrid(pickAll(c.offer));
+            EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+        }
+        EXPECT_EQ(form->TxtOrderNo->text(), c.orderNo);
+        if (!c.orderDate.isEmpty()) {
+            EXPECT_EQ(form->DTPOrderDate->value().toString("dd/MM"), c.orderDate);
+        }
+        EXPECT_EQ(form->txtInvNo->text(), c.invoice);
+        EXPECT_EQ(form->DtpInvDate->value().toString("dd/MM"), c.invoiceDate);
+        ASSERT_GE(grid()->rows(), 3);
+        EXPECT_EQ(grid()->textMatrix(1, G::ColSource), QString::number(c.offer));
+        EXPECT_EQ(grid()->textMatrix(1, G::ColStock), ""); // until the product is chosen again
+        EXPECT_EQ(grid()->textMatrix(1, G::ColBalance), grid()->textMatrix(1, G::ColQty));
+        if (c.offer == order) {
+            // No rate on the order: drawn at 1.
+            EXPECT_EQ(grid()->textMatrix(1, G::ColQty), "6");
+            EXPECT_EQ(grid()->textMatrix(1, G::ColRate), "1.00");
+            EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), "6.00");
+            EXPECT_EQ(form->LblNet->text(), "6.00");
+            // Up to the line's balance and no further.
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Ok);
+            typeCell(1, G::ColQty, QStringLiteral("7"));
+            EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be more than balance quantity of its base document."});
+            grid()->abandonEdit();
+            typeCell(1, G::ColQty, QStringLiteral("4"));
+            EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), "4.00");
+        }
+        uitest::click(form->CmdCancel);
+    }
+}
+
+} // namespace
