@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "adjustments/forms/adjustmentsforms.h"
 #include "core/forms/coreforms.h"
 #include "core/forms/messagebox.h"
 #include "documents/form/documentforms.h"
@@ -12,4 +13,5 @@ void wireApplication()
     registerCoreForms(registerForm);
     registerMastersForms(registerForm);
     registerDocumentForms(registerForm);
+    registerAdjustmentsForms(registerForm);
 }

@@ -112,7 +112,7 @@ bool ProductLineGrid::CommitProductCode(ui::GridCommit& c)
         return true;
     }
     const std::optional<ProductForLine> p = ProductByCode(m_productMasters, m_productCompany, c.text);
-    if (!p)
+    if (!p || !mayTakeProduct(c.row, *p))
         return false;
     fillProduct(c.row, *p);
     setTextMatrix(c.row, productlines::ColName, p->name);
@@ -126,7 +126,7 @@ bool ProductLineGrid::CommitProductName(ui::GridCommit& c)
         return true;
     }
     const std::optional<ProductForLine> p = ProductByName(m_productMasters, m_productCompany, c.text);
-    if (!p)
+    if (!p || !mayTakeProduct(c.row, *p))
         return false;
     fillProduct(c.row, *p);
     setTextMatrix(c.row, productlines::ColCode, p->code);

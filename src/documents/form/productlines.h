@@ -83,6 +83,14 @@ protected:
     }
     // The hidden column of the line's product id.
     virtual int productIdColumn() const = 0;
+    // Whether the row may take the product found (a grid that refuses a product standing in another
+    // row says why); false keeps the editor open and fills nothing.
+    virtual bool mayTakeProduct(int row, const ProductForLine& p)
+    {
+        (void)row;
+        (void)p;
+        return true;
+    }
     // Writes the product found into the row: its id and unit and what else the grid keeps of it.
     virtual void fillProduct(int row, const ProductForLine& p) = 0;
     // After the product found by its name is written: what the grid adds (a quantity, a rate).
