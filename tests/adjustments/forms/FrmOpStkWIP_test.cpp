@@ -229,3 +229,37 @@ TEST_F(OpeningStockForm, PartyWindowNeedsAPartyAndAChangeOfPartyClearsTheGrid)
         EXPECT_EQ(boxes.texts(), QStringList{"There is no party with this name.\n Do you want to add new one?"});
     }
 }
+
+TEST_F(OpeningStockForm, SearchGoesToTheProductsRowPrintAndCloseAsk)
+{
+    s().year.exec(QStringLiteral("INSERT INTO OpStk (OpStkId, NewId, OldId, DocId, SrNo, ActId, PrdId, Qty, UnitId, Rate, RefId) "
+                                 "VALUES (1, 1, 1, 85, 1, 0, 101, 1, 1, 1, 1), (2, 1, 1, 85, 2, 0, 102, 1, 2, 1, 1), "
+                                 "(3, 1, 1, 85, 3, 0, 103, 1, 2, 1, 1)"));
+    open(1);
+    show();
+    ASSERT_EQ(form->CboSrchPrd->count(), 3);
+    EXPECT_EQ(form->CboSrchPrd->itemText(2), "PRIMER");
+    EXPECT_FALSE(form->CmdSearch->isEnabled());
+    grid()->setCurrentCell(1, G::ColCode);
+    enter(form->CboSrchPrd, "PRIMER");
+    EXPECT_TRUE(form->CmdSearch->isEnabled());
+    form->CmdSearch_Click();
+    EXPECT_EQ(grid()->row(), 3);
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        enter(form->CboSrchPrd, "WASHER");
+        EXPECT_EQ(boxes.texts(), QStringList{"Product Name not found."});
+        form->CboSrchPrd->setText(QString());
+    }
+    {
+        ModalAnswerer boxes;
+        boxes.answer(QStringLiteral("cmdClose")).answer(ui::Answer::No);
+        form->CmdPrint_Click();
+        form->CmdClose_Click();
+        ASSERT_EQ(boxes.seen().size(), 2);
+        EXPECT_EQ(boxes.seen()[0].className, "RptStock"); // the store's opening stock
+        EXPECT_EQ(boxes.seen()[1].text, "Are you sure to Quit?");
+        EXPECT_TRUE(form->isVisible());
+    }
+}
