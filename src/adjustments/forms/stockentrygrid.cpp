@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/queries.h"
+#include "masters/addproduct.h"
 #include "platform/text/values.h"
 #include "platform/ui/items.h"
 
@@ -61,6 +62,7 @@ StockEntryGrid::StockEntryGrid(QWidget* parent, StockEntryPolicy policy)
 db::Error StockEntryGrid::setMasters(const db::Connection& masters, int companyId)
 {
     m_masters = masters;
+    m_company = companyId;
     setProductSource(masters, companyId);
     CboUnit->clear();
     return ui::fillItems(CboUnit, masters, QStringLiteral("SELECT UnitSName, UnitId FROM UnitMst ORDER BY UnitSName"));
@@ -100,6 +102,27 @@ bool StockEntryGrid::mayTakeProduct(int row, const ProductForLine& p)
         }
     }
     return true;
+}
+
+std::optional<ProductForLine> StockEntryGrid::productOfName(const QString& name)
+{
+    using Missing = StockEntryPolicy::MissingProduct;
+    if (m_policy.missingProduct == Missing::Refuse || !m_policy.addProduct)
+        return ProductLineGrid::productOfName(name);
+    qint64 id = ProductIdByName(m_masters, m_company, name);
+    if (id < 1 && m_policy.missingProduct == Missing::MastersFirstThenAsk)
+        id = AskAddProduct(m_masters, m_company, QString(), name, [this](const QString& added) { CboPrd->addItem(added); });
+    if (id < 1) {
+        if (ShowMessage(QStringLiteral("The following product not found in master.\n") + name
+                            + QStringLiteral("\n\nDo you want to add in master?"),
+                        MsgYesNo | MsgQuestion, QStringLiteral("Confirmation question"))
+            != MsgYes)
+            return std::nullopt;
+        id = m_policy.addProduct(name);
+        if (id < 1)
+            return std::nullopt;
+    }
+    return ProductById(m_masters, id);
 }
 
 void StockEntryGrid::fillProduct(int row, const ProductForLine& p)

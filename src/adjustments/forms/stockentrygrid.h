@@ -33,6 +33,12 @@ struct StockEntryPolicy {
     std::function<bool()> productsMayRepeat;
     // A row with a product and no quantity may not be left ("Quantity can not be zero.").
     bool quantityRowCheck = false;
+    // A typed name the masters lack: refused with the not-found message; or, once the user agrees,
+    // added by `addProduct` (its new id, 0 when not added); or first offered to the masters' own
+    // quick add (which asks its own question and puts the name in the product list), then so.
+    enum class MissingProduct { Refuse, AskThenAdd, MastersFirstThenAsk };
+    MissingProduct missingProduct = MissingProduct::Refuse;
+    std::function<qint64(const QString& name)> addProduct;
 };
 
 // One row as the save takes it.
@@ -87,6 +93,7 @@ public:
 protected:
     int productIdColumn() const override { return ColPrdId; }
     bool mayTakeProduct(int row, const ProductForLine& p) override;
+    std::optional<ProductForLine> productOfName(const QString& name) override;
     void fillProduct(int row, const ProductForLine& p) override;
     void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
 
@@ -104,6 +111,7 @@ private:
 
     StockEntryPolicy m_policy;
     db::Connection m_masters;
+    int m_company = 0;
     QList<qint64> m_removed;
     std::function<void()> m_changed;
     std::function<void()> m_named;
