@@ -188,6 +188,24 @@ TEST_F(OpeningStockForm, StoredValuesNobodyEditedAreWrittenBackWhole)
     EXPECT_EQ(row(2), (QStringList{"2", "N1", "NUT", "2.5", "KGS", "0.00", "0.00"}));
     saveQuietly();
     EXPECT_EQ(stored(), (QStringList{"7|1|0|101|12.346|1|1.004", "8|2|0|102|2.5|2|0"}));
+
+    // A row gone from under the window since Show: the save is rolled back, the lines stay.
+    show();
+    typeCell(1, G::ColQty, "3");
+    typeLine({{G::ColCode, "P1"}});
+    s().year.exec(QStringLiteral("DELETE FROM OpStk WHERE OpStkId = 8"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        form->CmdSave_Click();
+        uitest::settle();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Record changed");
+    }
+    EXPECT_EQ(stored(), QStringList{"7|1|0|101|12.346|1|1.004"});
+    EXPECT_EQ(grid()->rows(), 5);
+    EXPECT_EQ(grid()->textMatrix(1, G::ColQty), "3");
+    EXPECT_TRUE(form->CmdSave->isEnabled());
 }
 
 TEST_F(OpeningStockForm, PartyWindowNeedsAPartyAndAChangeOfPartyClearsTheGrid)
@@ -221,13 +239,30 @@ TEST_F(OpeningStockForm, PartyWindowNeedsAPartyAndAChangeOfPartyClearsTheGrid)
     show();
     EXPECT_EQ(grid()->rows(), 2); // Bharat Stores has none
 
-    // A name not in the masters offers the account master; No keeps the focus in the list.
+    // A name not in the masters offers the account master; either way the focus stays in the list.
     {
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::No);
         enter(form->CboParty, "NEW PARTY");
         EXPECT_EQ(boxes.texts(), QStringList{"There is no party with this name.\n Do you want to add new one?"});
+        EXPECT_TRUE(uitest::focused() == form->CboParty || form->CboParty->isAncestorOf(uitest::focused()));
     }
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        uitest::key(Qt::Key_Tab);
+        EXPECT_EQ(boxes.seen().size(), 1);
+    }
+    QWidget* master = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmActMst" || w->findChild<QWidget*>("frmActMst"))
+            master = w->objectName() == "frmActMst" ? w : w->findChild<QWidget*>("frmActMst");
+    ASSERT_NE(master, nullptr);
+    auto* name = master->findChild<QLineEdit*>("txtActName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "NEW PARTY");
+    EXPECT_TRUE(name->isReadOnly());
+    delete master;
 }
 
 TEST_F(OpeningStockForm, SearchGoesToTheProductsRowPrintAndCloseAsk)
