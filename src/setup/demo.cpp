@@ -143,6 +143,7 @@ struct Bom {
     int output;
     double qty;
     QList<BomLine> inputs;
+    int fromMonth = 0; // months after the first day of the year the bill applies from
 };
 
 bool exec(const db::Connection& c, const QString& sql, const db::Params& params, QString* error)
@@ -301,13 +302,17 @@ bool writeMasters(const db::Connection& c, int newId, int oldId, const QDate& fi
         {29, 1, {{7, 1}, {31, 1}, {32, 1}, {11, 2}, {18, 2}, {14, 6}, {24, 1.5}}},
         {33, 1, {{9, 2}, {20, 6}, {14, 6}}},
         {31, 1, {{3, 3.2}}},
+        // A revision: from the third month the coupling takes one rubber bush more and one bolt fewer.
+        {33, 1, {{9, 2}, {20, 7}, {14, 5}}, 2},
     };
     qint64 bomId = 0, lineId = 0;
     for (const Bom& b : boms) {
         ++bomId;
         if (!exec(c, QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, "
                                     "OPUnitId, BOM1Ext2) VALUES (?, ?, 0, 'BOM', ?, ?, ?, ?, ?, '1')"),
-                  {bomId, newId, bomId, rateDate, b.output, b.qty, kProducts[b.output - 1].unit}, error))
+                  {bomId, newId, bomId, firstDay.addMonths(b.fromMonth).toString(Qt::ISODate), b.output, b.qty,
+                   kProducts[b.output - 1].unit},
+                  error))
             return false;
         int sr = 0;
         for (const BomLine& l : b.inputs)

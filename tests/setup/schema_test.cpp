@@ -71,6 +71,11 @@ const Expected kExpected[] = {
     {Settings, "GDNSr", "NewId GDNDocId"},
     {Settings, "WTRateDocSet", "WTRateDocSetID DocId ERPDocType"},
     {Settings, "PrnFrmt", "PrnFrmtId NewID OldId DocId ERPDocType FrmtName FrmtListId FormListId RptHdng"},
+    {Settings, "EntFrmDef",
+     "EntFrmDefId NewID DocId DueDate DocAct DCNo GRNNo PONo BillNo DispDocNo DispThrough Destination TermsDelevary "
+     "DiscVal STaxVal SurVal TOTVal AddOthVal LessOthVal IssDate RemvDate DocRmk VehNo LRNo FreightVal TPTName SMan"},
+    {Settings, "FormDef1", "FormDef1Id NewId DocId FormName"},
+    {Settings, "FormDef2", "FormDef2Id FormDef1Id CtrlType CtrlName CtrlLblName Ctrlname2 Required"},
     {Users, "UserMst", "UserId NewID UserCode UserName UserSName UserWinName UserPass"},
     {Users, "UserRights", "UserRightsId NewID UserId SecCd MdlName MenuName Rights"},
     {Year, "SP",
@@ -119,6 +124,10 @@ const Expected kExpected[] = {
     {Year, "PrdEntDet", "PrdEntDetId PrdEntId"},
     {Year, "Book1", "Book1Id NewId OldId"},
     {Year, "Book2", "Book1Id PrdId"},
+    {Year, "PSF1", "PSF1Id DocPrefix DocNo NewID OldId LocId SManId GdnId DocId DocDate PartyId SttsId LinkId UserId CostId PSF1Ext"},
+    {Year, "PSF2", "PSF2Id PSF1Id SrNo PrdId Qty UnitId Rate PSF2Ext"},
+    {Year, "System", "SystemId ScrType ScrId ScrDocId DstType DstId DstDocId SysExt"},
+    {Year, "OpStkPdn", "PrdId NewId OldId Qty"},
 };
 
 class SchemaTest : public ::testing::Test {

@@ -426,6 +426,8 @@ void StockDocumentForm::CmdNew_Click()
 
 void StockDocumentForm::CmdEdit_Click()
 {
+    if (m_kind.rules.changeAllowed && !m_kind.rules.changeAllowed(m_ctx, m_doc.spId, m_kind.docId))
+        return;
     bool consumed = false;
     if (!editAllowed(&consumed))
         return;

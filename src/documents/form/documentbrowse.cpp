@@ -112,6 +112,8 @@ bool StockDocumentForm::editAllowed(bool* consumed)
 
 void StockDocumentForm::CmdDelete_Click()
 {
+    if (m_kind.rules.changeAllowed && !m_kind.rules.changeAllowed(m_ctx, m_doc.spId, m_kind.docId))
+        return;
     if (m_kind.deleteAsksPassword && !CheckEditDeletePassword(gUserId))
         return;
     restoreNumber();
@@ -140,7 +142,10 @@ bool StockDocumentForm::CanDeleteDocument() { return LinksAllow(LinkGuard::Delet
 
 bool StockDocumentForm::DeleteDocument()
 {
-    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return DeleteDocumentChecked(m_doc, m_ctx); },
+    auto remove = m_kind.rules.deleteDocument;
+    if (!remove)
+        remove = DeleteDocumentChecked;
+    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return remove(m_doc, m_ctx); },
                                            QStringLiteral("(Deleting document) "));
     // A document deleted on another workstation meanwhile is gone all the same: the form empties as
     // after a delete. One changed there is shown as it now is.

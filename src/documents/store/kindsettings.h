@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -20,6 +21,9 @@ struct StrictBox {
 enum class IssueStock { Untested, Refused, BySetting };
 
 class WriterSteps; // stockwriter.h
+struct Books;         // core/books.h
+struct SaveResult;    // core/saves.h
+struct StockDocument; // stockdocument.h
 
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
@@ -42,6 +46,12 @@ struct KindRules {
         {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
     // The save's writer steps; none: every kind's (StockWriterSteps).
     std::shared_ptr<const WriterSteps> writerSteps;
+    // Asked first by Edit and Delete: whether the stored document may be changed by hand (a
+    // refusal is shown by it). None: every document may.
+    std::function<bool(const Books& ctx, qint64 spId, int docId)> changeAllowed;
+    // The delete, inside the caller's transaction. None: the store's (DeleteDocumentChecked); a
+    // family whose documents own rows of other tables deletes those with them.
+    std::function<SaveResult(const StockDocument& doc, const Books& ctx)> deleteDocument;
 };
 
 // Caption and visibility of the header's optional boxes.

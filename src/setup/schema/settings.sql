@@ -44,3 +44,95 @@ CREATE TABLE PrnFrmt (
     RptHdng     VARCHAR(30) COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX PrnFrmt_Doc ON PrnFrmt (NewID, OldId, DocId);
+
+-- The entry form a company and year use behind a menu item; OldId is the financial year here.
+CREATE TABLE FormDef (
+    FormDefId   INTEGER PRIMARY KEY,
+    NewID       INTEGER NOT NULL DEFAULT 0,
+    OldId       INTEGER NOT NULL DEFAULT 0,
+    MenuListId  INTEGER DEFAULT 0,
+    MenuName    TEXT COLLATE NOCASE DEFAULT '',
+    FormListId  INTEGER DEFAULT 0,
+    FormName    TEXT COLLATE NOCASE DEFAULT '',
+    Ext1        TEXT COLLATE NOCASE DEFAULT '',
+    Ext2        INTEGER DEFAULT 0,
+    CapQty1      TEXT COLLATE NOCASE DEFAULT '',
+    CapQty2      TEXT COLLATE NOCASE DEFAULT '',
+    CapQty3      TEXT COLLATE NOCASE DEFAULT '',
+    CapQty4      TEXT COLLATE NOCASE DEFAULT '',
+    CapQty5      TEXT COLLATE NOCASE DEFAULT '',
+    CapUnit      TEXT COLLATE NOCASE DEFAULT '',
+    CapRate      TEXT COLLATE NOCASE DEFAULT '',
+    CapAmt       TEXT COLLATE NOCASE DEFAULT '',
+    CapDisc1Rate TEXT COLLATE NOCASE DEFAULT '',
+    CapDisc1Val  TEXT COLLATE NOCASE DEFAULT '',
+    CapDisc2Rate TEXT COLLATE NOCASE DEFAULT '',
+    CapDisc2Val  TEXT COLLATE NOCASE DEFAULT '',
+    CapEXRate    TEXT COLLATE NOCASE DEFAULT '',
+    CapEXVal     TEXT COLLATE NOCASE DEFAULT '',
+    CapECRate    TEXT COLLATE NOCASE DEFAULT '',
+    CapECVal     TEXT COLLATE NOCASE DEFAULT '',
+    CapTaxType   TEXT COLLATE NOCASE DEFAULT '',
+    CapTaxRate   TEXT COLLATE NOCASE DEFAULT '',
+    CapTaxVal    TEXT COLLATE NOCASE DEFAULT '',
+    CapCol1      TEXT COLLATE NOCASE DEFAULT '',
+    CapCol2      TEXT COLLATE NOCASE DEFAULT '',
+    CapCol3      TEXT COLLATE NOCASE DEFAULT '',
+    CapRmk1      TEXT COLLATE NOCASE DEFAULT '',
+    CapRmk2      TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX FormDef_Menu ON FormDef (NewID, OldId, MenuName);
+
+-- Which header fields the entry form of a kind shows for a company: 1 shown, 0 hidden.
+CREATE TABLE EntFrmDef (
+    EntFrmDefId    INTEGER PRIMARY KEY,
+    NewID          INTEGER NOT NULL DEFAULT 0,
+    DocId          INTEGER NOT NULL DEFAULT 0,
+    DueDate        INTEGER DEFAULT 1,
+    DocAct         INTEGER DEFAULT 1,
+    DCNo           INTEGER DEFAULT 1,
+    GRNNo          INTEGER DEFAULT 1,
+    PONo           INTEGER DEFAULT 1,
+    BillNo         INTEGER DEFAULT 1,
+    DispDocNo      INTEGER DEFAULT 1,
+    DispThrough    INTEGER DEFAULT 1,
+    Destination    INTEGER DEFAULT 1,
+    TermsDelevary  INTEGER DEFAULT 1,
+    DiscVal        INTEGER DEFAULT 1,
+    STaxVal        INTEGER DEFAULT 1,
+    SurVal         INTEGER DEFAULT 1,
+    TOTVal         INTEGER DEFAULT 1,
+    AddOthVal      INTEGER DEFAULT 1,
+    LessOthVal     INTEGER DEFAULT 1,
+    IssDate        INTEGER DEFAULT 1,
+    RemvDate       INTEGER DEFAULT 1,
+    DocRmk         INTEGER DEFAULT 1,
+    VehNo          INTEGER DEFAULT 1,
+    LRNo           INTEGER DEFAULT 1,
+    FreightVal     INTEGER DEFAULT 1,
+    TPTName        INTEGER DEFAULT 1,
+    SMan           INTEGER DEFAULT 1
+);
+CREATE INDEX EntFrmDef_Doc ON EntFrmDef (NewID, DocId);
+
+-- Control-level customisation of a company's kinds, written by the suite's other programs. The
+-- company and kind are FormDef1's; each FormDef2 row is one control (CtrlType 'FG': a column of the
+-- entry grid, its index in Ctrlname2). Required 0 hides.
+CREATE TABLE FormDef1 (
+    FormDef1Id  INTEGER PRIMARY KEY,
+    NewId       INTEGER NOT NULL DEFAULT 0,
+    DocId       INTEGER NOT NULL DEFAULT 0,
+    FormName    TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX FormDef1_Doc ON FormDef1 (NewId, DocId);
+
+CREATE TABLE FormDef2 (
+    FormDef2Id   INTEGER PRIMARY KEY,
+    FormDef1Id   INTEGER NOT NULL DEFAULT 0,
+    CtrlType     TEXT DEFAULT '',
+    CtrlName     TEXT COLLATE NOCASE DEFAULT '',
+    CtrlLblName  TEXT COLLATE NOCASE DEFAULT '',
+    Ctrlname2    TEXT COLLATE NOCASE DEFAULT '',
+    Required     INTEGER DEFAULT 1
+);
+CREATE INDEX FormDef2_Def ON FormDef2 (FormDef1Id);

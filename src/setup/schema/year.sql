@@ -508,3 +508,63 @@ CREATE TABLE Book2 (
     PrdId    INTEGER DEFAULT 0
 );
 CREATE INDEX Book2_Prd ON Book2 (PrdId);
+
+-- Work-in-process stock: a production document's second stock header and its lines. Kinds 179 and
+-- 181 move their lines into work in process, 180 out of it; 182 writes lines that move neither.
+CREATE TABLE PSF1 (
+    PSF1Id     INTEGER PRIMARY KEY,
+    DocPrefix  TEXT COLLATE NOCASE DEFAULT '',
+    DocNo      INTEGER DEFAULT 0,
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    OldId      INTEGER NOT NULL DEFAULT 0,
+    LocId      INTEGER DEFAULT 0,
+    SManId     INTEGER DEFAULT 0,
+    GdnId      INTEGER DEFAULT 0,
+    DocId      INTEGER NOT NULL DEFAULT 0,
+    DocDate    TEXT,
+    PartyId    INTEGER DEFAULT 0,
+    SttsId     TEXT COLLATE NOCASE DEFAULT '1',
+    LinkId     INTEGER DEFAULT 0,
+    UserId     INTEGER DEFAULT 0,
+    CostId     INTEGER DEFAULT 0,
+    PSF1Ext    TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX PSF1_Doc ON PSF1 (NewID, OldId, DocId, DocDate);
+
+CREATE TABLE PSF2 (
+    PSF2Id   INTEGER PRIMARY KEY,
+    PSF1Id   INTEGER NOT NULL DEFAULT 0,
+    SrNo     INTEGER DEFAULT 0,
+    PrdId    INTEGER DEFAULT 0,
+    Qty      REAL DEFAULT 0,
+    UnitId   INTEGER DEFAULT 0,
+    Rate     REAL DEFAULT 0,
+    PSF2Ext  TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX PSF2_PSF1Id ON PSF2 (PSF1Id, SrNo);
+CREATE INDEX PSF2_PrdId ON PSF2 (PrdId, PSF1Id, Qty);
+
+-- Ties a document the program wrote by itself (Dst) to the document whose save made it (Scr).
+-- Other programs of the suite write rows here too (a sales invoice as source, ScrDocId 165).
+CREATE TABLE System (
+    SystemId  INTEGER PRIMARY KEY,
+    ScrType   TEXT COLLATE NOCASE DEFAULT '1',
+    ScrId     INTEGER DEFAULT 0,
+    ScrDocId  INTEGER DEFAULT 0,
+    DstType   TEXT COLLATE NOCASE DEFAULT '1',
+    DstId     INTEGER DEFAULT 0,
+    DstDocId  INTEGER DEFAULT 0,
+    SysExt    TEXT COLLATE NOCASE DEFAULT ' '
+);
+CREATE INDEX System_Scr ON System (ScrId, ScrDocId, DstDocId);
+CREATE INDEX System_Dst ON System (DstId, DstDocId, ScrDocId);
+
+-- Opening work-in-process quantity per product; another program of the suite writes it.
+CREATE TABLE OpStkPdn (
+    OpStkPdnId  INTEGER PRIMARY KEY,
+    NewId       INTEGER NOT NULL DEFAULT 0,
+    OldId       INTEGER NOT NULL DEFAULT 0,
+    PrdId       INTEGER DEFAULT 0,
+    Qty         REAL DEFAULT 0
+);
+CREATE INDEX OpStkPdn_Prd ON OpStkPdn (PrdId, NewId, OldId);

@@ -1,0 +1,165 @@
+#include "production/bom.h"
+
+#include "platform/text/values.h"
+
+namespace {
+
+void keep(db::Error* error, const db::Error& e)
+{
+    if (e && error && !error->isSet())
+        *error = e;
+}
+
+Bom headerOf(const db::Row& r)
+{
+    Bom b;
+    b.bom1Id = r.toInt(QStringLiteral("BOM1Id"));
+    b.newId = int(r.toInt(QStringLiteral("NewId")));
+    b.locId = int(r.toInt(QStringLiteral("LocId")));
+    b.docPref = r.text(QStringLiteral("DocPref"));
+    b.docNo = r.toInt(QStringLiteral("DocNo"));
+    b.docDate = text::fromIso(r.text(QStringLiteral("DocDate")));
+    b.outputId = r.toInt(QStringLiteral("OPPrdId"));
+    b.opQty = r.toDouble(QStringLiteral("OpQty"));
+    b.opUnitId = r.toInt(QStringLiteral("OPUnitId"));
+    return b;
+}
+
+BomLine lineOf(const db::Row& r)
+{
+    BomLine l;
+    l.srNo = int(r.toInt(QStringLiteral("SrNo")));
+    l.prdId = r.toInt(QStringLiteral("IPPrdId"));
+    l.qty = r.toDouble(QStringLiteral("IPQty"));
+    l.unitId = r.toInt(QStringLiteral("IPUnitId"));
+    l.rate = r.toDouble(QStringLiteral("Rate"));
+    return l;
+}
+
+const QString kHeader = QStringLiteral("BOM1.BOM1Id, BOM1.NewId, BOM1.LocId, BOM1.DocPref, BOM1.DocNo, BOM1.DocDate, "
+                                       "BOM1.OPPrdId, BOM1.OpQty, BOM1.OPUnitId");
+const QString kLine = QStringLiteral("BOM2.SrNo, BOM2.IPPrdId, BOM2.IPQty, BOM2.IPUnitId, BOM2.Rate");
+
+// The bill whose key the first row of `sql` gives, read whole; not found when there is no row.
+Bom chosen(const db::Connection& masters, const QString& sql, const db::Params& params, db::Error* error)
+{
+    db::Error e;
+    const QVariant key = masters.scalar(sql, params, &e);
+    keep(error, e);
+    if (e || !key.isValid() || key.toLongLong() <= 0)
+        return {};
+    return BomById(masters, key.toLongLong(), error);
+}
+
+} // namespace
+
+std::optional<double> ScaledInputQty(double outputQty, const BomLine& line, const Bom& bom)
+{
+    if (bom.opQty == 0)
+        return std::nullopt;
+    return outputQty * line.qty / bom.opQty;
+}
+
+Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error)
+{
+    db::Error e;
+    const auto head = masters.one(QStringLiteral("SELECT %1 FROM BOM1 WHERE BOM1Id = ?").arg(kHeader), {bom1Id}, &e);
+    keep(error, e);
+    if (!head)
+        return {};
+    Bom b = headerOf(*head);
+    const QList<db::Row> rows =
+        masters.all(QStringLiteral("SELECT %1 FROM BOM2 WHERE BOM1Id = ? ORDER BY SrNo, BOM2Id").arg(kLine), {bom1Id}, &e);
+    keep(error, e);
+    for (const db::Row& r : rows)
+        b.lines << lineOf(r);
+    return b;
+}
+
+Bom NewestBom(const db::Connection& masters, int newId, qint64 prdId, db::Error* error)
+{
+    return chosen(masters,
+                  QStringLiteral("SELECT BOM1Id FROM BOM1 WHERE NewId = ? AND OPPrdId = ? ORDER BY DocDate DESC, BOM1Id DESC"),
+                  {newId, prdId}, error);
+}
+
+Bom LatestBomWithLines(const db::Connection& masters, int newId, int locId, qint64 prdId, const QDate& date,
+                       db::Error* error)
+{
+    return chosen(masters,
+                  QStringLiteral("SELECT BOM1.BOM1Id FROM BOM1 WHERE BOM1.NewId = ? AND BOM1.LocId = ? AND BOM1.OPPrdId = ? "
+                                 "AND BOM1.DocDate <= ? AND EXISTS (SELECT 1 FROM BOM2 WHERE BOM2.BOM1Id = BOM1.BOM1Id) "
+                                 "ORDER BY BOM1.DocDate DESC, BOM1.BOM1Id"),
+                  {newId, locId, prdId, text::toIso(date)}, error);
+}
+
+Bom AnyBomWithLines(const db::Connection& masters, int newId, int locId, qint64 prdId, db::Error* error)
+{
+    return chosen(masters,
+                  QStringLiteral("SELECT BOM1.BOM1Id FROM BOM1 WHERE BOM1.NewId = ? AND BOM1.LocId = ? AND BOM1.OPPrdId = ? "
+                                 "AND EXISTS (SELECT 1 FROM BOM2 WHERE BOM2.BOM1Id = BOM1.BOM1Id) ORDER BY BOM1.BOM1Id"),
+                  {newId, locId, prdId}, error);
+}
+
+QList<Bom> BomsUpTo(const db::Connection& masters, qint64 prdId, const QDate& date, db::Error* error)
+{
+    db::Error e;
+    const QList<db::Row> keys = masters.all(
+        QStringLiteral("SELECT BOM1Id FROM BOM1 WHERE OPPrdId = ? AND DocDate <= ? ORDER BY DocDate, BOM1Id"),
+        {prdId, text::toIso(date)}, &e);
+    keep(error, e);
+    QList<Bom> boms;
+    for (const db::Row& k : keys)
+        boms << BomById(masters, k.toInt(QStringLiteral("BOM1Id")), error);
+    return boms;
+}
+
+QList<qint64> BomInputsUpTo(const db::Connection& masters, int newId, int locId, const QList<qint64>& outputs,
+                            const QDate& date, db::Error* error)
+{
+    if (outputs.isEmpty())
+        return {};
+    QVariantList params{newId, locId};
+    QStringList marks;
+    for (qint64 o : outputs) {
+        params << o;
+        marks << QStringLiteral("?");
+    }
+    params << text::toIso(date);
+    db::Error e;
+    const QList<db::Row> rows = masters.all(
+        QStringLiteral("SELECT DISTINCT BOM2.IPPrdId FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id AND BOM1.NewId = ? "
+                       "AND BOM1.LocId = ? AND BOM1.OPPrdId IN (%1) AND BOM1.DocDate <= ? ORDER BY BOM2.IPPrdId")
+            .arg(marks.join(QLatin1Char(','))),
+        params, &e);
+    keep(error, e);
+    QList<qint64> inputs;
+    for (const db::Row& r : rows)
+        inputs << r.toInt(QStringLiteral("IPPrdId"));
+    return inputs;
+}
+
+Bom LatestBomWithInput(const db::Connection& masters, int newId, int locId, qint64 input, qint64 output,
+                       const QDate& date, db::Error* error)
+{
+    db::Error e;
+    const auto row = masters.one(
+        QStringLiteral("SELECT %1, %2 FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id AND BOM1.NewId = ? AND BOM1.LocId = ? "
+                       "AND BOM2.IPPrdId = ? AND BOM1.OPPrdId = ? AND BOM1.DocDate <= ? "
+                       "ORDER BY BOM1.DocDate DESC, BOM1.BOM1Id, BOM2.SrNo")
+            .arg(kHeader, kLine),
+        {newId, locId, input, output, text::toIso(date)}, &e);
+    keep(error, e);
+    if (!row)
+        return {};
+    Bom b = headerOf(*row);
+    b.lines << lineOf(*row);
+    return b;
+}
+
+Bom LatestBomUpTo(const db::Connection& masters, qint64 prdId, const QDate& date, db::Error* error)
+{
+    return chosen(masters,
+                  QStringLiteral("SELECT BOM1Id FROM BOM1 WHERE OPPrdId = ? AND DocDate <= ? ORDER BY DocDate DESC, BOM1Id"),
+                  {prdId, text::toIso(date)}, error);
+}

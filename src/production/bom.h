@@ -1,0 +1,72 @@
+#pragma once
+// Bills of materials as production reads them (BOM1 and its input lines BOM2, in the masters).
+// Each reader picks its bill by a rule of its own; the rules differ on purpose (date, location,
+// whether the bill must have lines, how ties fall) and give different quantities, so they stay
+// apart rather than meeting in one chooser. Dates compare as days; ties the rule leaves open fall
+// to the bill stored first (lowest BOM1Id).
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct BomLine {
+    int srNo = 0;
+    qint64 prdId = 0;
+    double qty = 0;  // IPQty: needed for the bill's output quantity
+    qint64 unitId = 0;
+    double rate = 0;
+};
+
+struct Bom {
+    qint64 bom1Id = 0; // 0: no bill found
+    int newId = 0;
+    int locId = 0;
+    QString docPref;
+    qint64 docNo = 0;
+    QDate docDate;
+    qint64 outputId = 0; // OPPrdId
+    double opQty = 0;
+    qint64 opUnitId = 0;
+    QList<BomLine> lines; // by SrNo
+    bool found() const { return bom1Id > 0; }
+    QString number() const { return docPref + QString::number(docNo); } // as the user sees it
+};
+
+// The quantity of an input needed for `outputQty` units of the output: outputQty x IPQty / OpQty.
+// Empty for a bill whose output quantity is 0; the caller decides what that means.
+std::optional<double> ScaledInputQty(double outputQty, const BomLine& line, const Bom& bom);
+
+// The bill with this key (picked by the user, or stored in a document's SP.File1Id).
+Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);
+
+// The newest bill of the product in the company, whatever its date or location and even without
+// lines: newest DocDate, then the highest BOM1Id. A receipt's work-in-process lines use it.
+Bom NewestBom(const db::Connection& masters, int newId, qint64 prdId, db::Error* error = nullptr);
+
+// The latest bill of the product dated on or before `date`, of the company and location, with at
+// least one line. The automatic issue of a receipt without a bill of its own uses it.
+Bom LatestBomWithLines(const db::Connection& masters, int newId, int locId, qint64 prdId, const QDate& date,
+                       db::Error* error = nullptr);
+
+// A bill of the product of the company and location with at least one line, whatever its date. The
+// deeper levels of a multi-level explosion use it.
+Bom AnyBomWithLines(const db::Connection& masters, int newId, int locId, qint64 prdId, db::Error* error = nullptr);
+
+// Every bill of the product dated on or before `date`, any company or location; each counts.
+QList<Bom> BomsUpTo(const db::Connection& masters, qint64 prdId, const QDate& date, db::Error* error = nullptr);
+
+// The distinct inputs of every bill of the outputs, of the company and location, dated on or
+// before `date`.
+QList<qint64> BomInputsUpTo(const db::Connection& masters, int newId, int locId, const QList<qint64>& outputs,
+                            const QDate& date, db::Error* error = nullptr);
+
+// The latest bill of `output` that takes `input`, of the company and location, dated on or before
+// `date`; its lines hold only the input's line.
+Bom LatestBomWithInput(const db::Connection& masters, int newId, int locId, qint64 input, qint64 output,
+                       const QDate& date, db::Error* error = nullptr);
+
+// The latest bill of the product dated on or before `date`, any company or location, lines or not.
+Bom LatestBomUpTo(const db::Connection& masters, qint64 prdId, const QDate& date, db::Error* error = nullptr);

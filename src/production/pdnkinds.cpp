@@ -1,0 +1,36 @@
+#include "production/pdnkinds.h"
+
+#include "production/productiondelete.h"
+
+namespace {
+
+DocumentKindSettings production(int docId, const char* caption)
+{
+    DocumentKindSettings s;
+    s.formName = QStringLiteral("frmIsuRecPdn");
+    s.docId = docId;
+    s.caption = QString::fromLatin1(caption);
+    s.newQuestion = QStringLiteral("Do you want to add new Document?");
+    s.seriesFirst = QStringLiteral("First DC of the series");
+    s.seriesLast = QStringLiteral("Last DC of the series");
+    s.searchTitle = QStringLiteral("Search DC");
+    s.deleteQuestion = QStringLiteral("Are you sure to delete this Document?");
+    s.deleteAsksPassword = true;
+    s.newPartyGroupId = 4;
+    s.header.dc = false;
+    // An issue moves its quantity; a receipt its OK quantity.
+    s.rules.acceptedMovesStock = docId == 180;
+    s.rules.keepsRates = true;
+    s.rules.quantityMessage = QStringLiteral("Quantity Ok can not be zero.");
+    s.rules.strictBoxes = {};
+    s.rules.changeAllowed = AutomaticEntryAllowsChange;
+    s.rules.deleteDocument = DeleteProductionDocument;
+    return s;
+}
+
+} // namespace
+
+QList<DocumentKindSettings> productionKinds()
+{
+    return {production(179, "Issue To Production"), production(180, "Receive From Production")};
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The kinds of production document typed without a bill of materials: issue to production (179)
+// and receipt from production (180), one window each, as settings records of the stock-document form.
+
+#include "documents/store/kindsettings.h"
+
+#include <QList>
+
+QList<DocumentKindSettings> productionKinds();

@@ -1,0 +1,49 @@
+#pragma once
+// Stored production documents as a production save leaves them: the store's rows, a
+// work-in-process header of two lines with its tie, and the System row of an automatic issue.
+
+#include "documents/store/storefixture.h"
+
+namespace pdntest {
+
+inline const QDate kDay(2024, 6, 3);
+
+// A stored document of the kind with its work-in-process rows; prefix "P".
+inline StockDocument storedProduction(testsupport::Installation& s, const Books& ctx, int kind, const QString& number)
+{
+    StockDocument d = storetest::receipt(kind, QStringLiteral("P"), number, kDay);
+    EXPECT_TRUE(storetest::save(d, ctx).saved());
+    const qint64 psf1 = storetest::count(s.year, "SELECT COALESCE(MAX(PSF1Id), 0) + 1 FROM PSF1");
+    s.year.exec("INSERT INTO PSF1 (PSF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate) VALUES (?, 'P', ?, 1, 1, ?, ?)",
+                {psf1, number, kind, kDay.toString(Qt::ISODate)});
+    s.year.exec("INSERT INTO PSF2 (PSF1Id, SrNo, PrdId, Qty) VALUES (?, 1, ?, 4), (?, 1, ?, 2)",
+                {psf1, storetest::kBolt, psf1, storetest::kOil});
+    s.year.exec("INSERT INTO MdlsDefM (MdlDefMId, MdlId, MdlFrTrnId, MdlToTrnId, EngnId, EngnFrTrnId, EngnToTrnId) "
+                "VALUES ((SELECT MAX(MdlDefMId) + 1 FROM MdlsDefM), 19, ?, ?, 3, ?, ?)",
+                {d.spId, d.spId, psf1, psf1});
+    return d;
+}
+
+// `made` was written by the save of `source`.
+inline void tie(testsupport::Installation& s, qint64 source, int sourceKind, qint64 made, int madeKind)
+{
+    s.year.exec("INSERT INTO System (ScrType, ScrId, ScrDocId, DstType, DstId, DstDocId, SysExt) "
+                "VALUES ('1', ?, ?, '1', ?, ?, ' ')",
+                {source, sourceKind, made, madeKind});
+}
+
+// Every row of the store's and production's year tables.
+inline QStringList productionRows(const db::Connection& year)
+{
+    QStringList out = storetest::storeRows(year);
+    for (const char* t : {"PSF1", "PSF2", "System"})
+        for (const db::Row& r : year.all(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)))) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            out << QLatin1String(t) + u':' + v.join(u'|');
+        }
+    return out;
+}
+
+} // namespace pdntest
