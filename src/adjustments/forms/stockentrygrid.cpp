@@ -4,6 +4,7 @@
 #include "core/queries.h"
 #include "masters/addproduct.h"
 #include "platform/text/values.h"
+#include "platform/ui/events.h"
 #include "platform/ui/items.h"
 
 namespace {
@@ -26,6 +27,8 @@ StockEntryGrid::StockEntryGrid(QWidget* parent, StockEntryPolicy policy)
     productlines::wireGrid(
         *this, CboPrd, CboUnit, ColPrdId, [this](int row, int col) { return mayOpen(row, col); },
         [this](int row) { return rowCheck(row); }, [this](int row) { DeleteGridRow(row); });
+    // Lines go only by emptying their code or name: Delete removes nothing here.
+    ui::onKeyDown(this, [](int&, Qt::KeyboardModifiers) {});
     QFont f = font();
     f.setFamily(QStringLiteral("Verdana"));
     setFont(f);

@@ -107,6 +107,10 @@ TEST_F(StockEntryGridTest, AdjustmentPolicyWantsAQuantityAboveZeroFirst)
     open(policy);
     typeCell(1, G::ColCode, "B1");
     EXPECT_EQ(host->grid->textMatrix(1, G::ColQty), "1.00");
+    // Delete removes nothing: a line goes only by emptying its code or name.
+    host->grid->setCurrentCell(1, G::ColCode);
+    uitest::key(Qt::Key_Delete);
+    EXPECT_EQ(host->grid->rows(), 3);
     EXPECT_EQ(host->grid->textMatrix(1, G::ColRate), "0.00");
     // A minus sign opens the editor but the negative quantity is refused: the editor stays.
     typeCell(1, G::ColQty, "-5");
