@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/stock.h"
+#include "documents/grn-valued/valuedkinds.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
 #include "generate.h"
@@ -91,6 +92,36 @@ void BM_SaveReceipt20(benchmark::State& state)
     report(state, ms);
 }
 BENCHMARK(BM_SaveReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// A 20-line valued receipt (kind 125, every line with a rate): /0 the document's rows alone, /1 with
+// the weighted-average ledger of its products following them (and the DC number's check). Savepoints
+// rolled back at the end, as above.
+void BM_SaveValuedReceipt20(benchmark::State& state)
+{
+    MessageCollector messages;
+    const Books ctx = OpenBooks();
+    KindRules rules = valuedReceiptKind(125)->rules;
+    if (state.range(0) == 0)
+        rules.writerSteps.reset(); // every kind's steps: no check of the DC number, no ledger
+    QRandomGenerator rng(125);
+    std::vector<double> ms;
+    db::Transaction outer(cnYear);
+    int n = 0;
+    for (auto _ : state) {
+        StockDocument d = receipt(rng, n++, 125, QStringLiteral("BV/"));
+        d.rules = rules;
+        for (StockLine& l : d.lines)
+            l.rate = 10 + rng.bounded(90);
+        const auto t0 = Clock::now();
+        const bool ok = saveOne(d, ctx);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok)
+            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+    }
+    outer.rollback();
+    report(state, ms);
+}
+BENCHMARK(BM_SaveValuedReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Deletes the documents the committed saves left (marked by their DC number); false on a failure.
 bool removeBenchDocuments(const Books& ctx)

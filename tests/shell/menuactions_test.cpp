@@ -74,6 +74,7 @@ protected:
     void standIn(const QString& form)
     {
         standIns << form;
+        removeForm(form); // in place of the real window, of every kind
         registerForm(form, [this, form](int kind) {
             auto* w = new StandIn(kind);
             w->setObjectName(form);
@@ -156,6 +157,7 @@ TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
 
 TEST_F(MenuActionsTest, EveryMemberTheMenuNamesExistsOnItsForm)
 {
+    MessageCollector reads; // no company is open: what the windows fail to read is not under test
     for (const MenuItem& item : menuTable()) {
         if (item.member.isEmpty() || !hasForm(item.form))
             continue;
@@ -210,6 +212,7 @@ TEST_F(MenuActionsTest, EveryWindowOfSeveralKindsTakesItsKinds)
             && item.action != MenuAction::OpeningStockParty)
             oneWindow.insert(item.form);
     }
+    MessageCollector reads; // no company is open: what the windows fail to read is not under test
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
         if (it->size() < 2 || !hasForm(it.key()))
             continue;

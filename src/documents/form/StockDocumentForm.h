@@ -81,10 +81,11 @@ public:
 
 public slots:
     void CmdNew_Click();
-    void CmdEdit_Click();
-    void CmdSave_Click();
-    void CmdsavePrint_Click();
-    void CmdCancel_Click();
+    // Edit, the saves and Cancel: a kind's window may do them its own way.
+    virtual void CmdEdit_Click();
+    virtual void CmdSave_Click();
+    virtual void CmdsavePrint_Click();
+    virtual void CmdCancel_Click();
     void CmdClose_Click();
     void cmdUp_Click();
     void cmdDown_Click();
@@ -92,7 +93,7 @@ public slots:
     void CmdDelete_Click();
     void CmdPrint_Click();
     // Load From Link: a link, a source document of the party and its pending lines, then linked.
-    void CmdLink_Click();
+    virtual void CmdLink_Click();
     // Shows the stored document (Search, browsing and the number box come here); false when it
     // could not be read.
     bool ShowDocument(qint64 spId);
@@ -103,6 +104,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The document on the screen as it was read, and the open books.
+    const StockDocument& document() const { return m_doc; }
+    const Books& books() const { return m_ctx; }
+    void applyState(DocState state);
+    void printDocument();
 
 private:
     void buildLayout();
@@ -112,7 +118,6 @@ private:
     void LoadLists();
     void ResetForm();
     void SetTextLimits();
-    void applyState(DocState state);
     void proposeNumber();
     void TxtDocNo_Validate(bool& cancel);
     void TxtParty_Validate(bool& cancel);
@@ -130,7 +135,6 @@ private:
     bool CanDeleteDocument();
     bool DeleteDocument();
     void restoreNumber();
-    void printDocument();
 
     DocumentKindSettings m_kind;
     Books m_ctx;

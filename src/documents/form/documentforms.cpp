@@ -2,8 +2,10 @@
 
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/dispatchgrid.h"
+#include "documents/form/frmGRNNonRet.h"
 #include "documents/form/receiptgrid.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn/grnkinds.h"
 
 void registerDocumentForms(const AddForm& add)
@@ -14,4 +16,6 @@ void registerDocumentForms(const AddForm& add)
         add({kind.formName, kind.docId}, [kind](int) {
             return new StockDocumentForm(kind, [kind](QWidget* form) { return MakeDispatchGrid(form, kind); });
         });
+    for (const DocumentKindSettings& kind : valuedReceiptKinds())
+        add({kind.formName, kind.docId}, [kind](int) { return new frmGRNNonRet(kind); });
 }

@@ -12,13 +12,15 @@ const QString LineTitle = QStringLiteral("Validation message");
 
 } // namespace
 
-ReceiptGrid::ReceiptGrid(QWidget* parent)
+ReceiptGrid::ReceiptGrid(QWidget* parent, int valueColumns, int trailingHidden)
     : ProductLineGrid(parent)
     , CboPrd(new ui::GridComboEditor(this))
     , CboUnit(new ui::GridComboEditor(this))
+    , m_valueColumns(valueColumns)
+    , m_trailingHidden(trailingHidden)
 {
     productlines::wireGrid(
-        *this, CboPrd, CboUnit, ColPrdId, [this](int row, int col) { return mayOpen(row, col); },
+        *this, CboPrd, CboUnit, colPrdId(), [this](int row, int col) { return mayOpen(row, col); },
         [this](int row) { return ValidateGridRow(row); }, [this](int row) { DeleteGridRow(row); });
     SetupGrid();
 }
@@ -41,30 +43,36 @@ void ReceiptGrid::SetupGrid()
     using ui::EditorKeys;
     auto quantity = [this](const QString& caption) {
         return ui::GridColumn{.caption = caption, .alignment = Qt::AlignRight, .editor = ColumnEditor::Text,
-                              .keys = EditorKeys::Number, .decimalsCol = ColDecimals,
+                              .keys = EditorKeys::Number, .decimalsCol = colDecimals(),
                               .commit = [this](ui::GridCommit& c) { return CommitGridCell(c); }};
     };
     const ui::GridColumn hidden{.caption = QString(), .hidden = true};
+    QList<ui::GridColumn> values = valueColumns();
+    while (values.size() < m_valueColumns)
+        values << hidden;
     QFont f = font();
     f.setFamily(QStringLiteral("Verdana"));
     setFont(f);
     // The captions' blanks give the columns their widths.
-    setColumns(QStringLiteral("Sr."), {
+    QList<ui::GridColumn> columns = {
         {.caption = QStringLiteral("Prod.Code              "), .editor = ColumnEditor::Text,
          .commit = [this](ui::GridCommit& c) { return CommitGridCell(c); }},
         {.caption = QStringLiteral("Product Name") + QString(56, u' '), .editor = ColumnEditor::Combo,
-         .combo = CboPrd, .dataCol = ColPrdId, .commitWhenLeft = true,
+         .combo = CboPrd, .dataCol = colPrdId(), .commitWhenLeft = true,
          .commit = [this](ui::GridCommit& c) { return CommitProductName(c); }},
         // Numbers stand to the right, as in any column of general alignment.
         quantity(QStringLiteral("Chl_Qty     ")),
         {.caption = QStringLiteral("Unit        "), .editor = ColumnEditor::Combo, .combo = CboUnit,
-         .dataCol = ColUnitId, .commitWhenLeft = true,
+         .dataCol = colUnitId(), .commitWhenLeft = true,
          .commit = [this](ui::GridCommit& c) { return CommitUnit(c); }},
         quantity(QStringLiteral("Qty Received")),
         quantity(QStringLiteral("Qty Rejected")),
         quantity(QStringLiteral("Qty Accepted")),
-        hidden, hidden, hidden, hidden, hidden,
-    });
+    };
+    columns << values << hidden << hidden << hidden << hidden << hidden;
+    for (int i = 0; i < m_trailingHidden; ++i)
+        columns << hidden;
+    setColumns(QStringLiteral("Sr."), columns);
     setCurrentCellColor(ui::CurrentCellColor);
 }
 
@@ -83,11 +91,11 @@ QList<StockLine> ReceiptGrid::lines() const
         l.qty1 = number(r, ColReceived);
         l.qty2 = number(r, ColRejected);
         l.qty3 = number(r, ColAccepted);
-        l.unitId = qint64(text::val(textMatrix(r, ColUnitId)));
-        l.prdId = qint64(text::val(textMatrix(r, ColPrdId)));
-        l.sourceOfferId = qint64(text::val(textMatrix(r, ColSourceOffer)));
-        l.linkBalance = text::val(textMatrix(r, ColLinkBalance));
-        l.decimals = int(text::val(textMatrix(r, ColDecimals)));
+        l.unitId = qint64(text::val(textMatrix(r, colUnitId())));
+        l.prdId = qint64(text::val(textMatrix(r, colPrdId())));
+        l.sourceOfferId = qint64(text::val(textMatrix(r, colSourceOffer())));
+        l.linkBalance = text::val(textMatrix(r, colLinkBalance()));
+        l.decimals = int(text::val(textMatrix(r, colDecimals())));
         out << l;
     }
     return out;
@@ -102,7 +110,7 @@ void ReceiptGrid::setLines(const QList<StockLine>& lines)
         const StockLine& l = lines[i];
         const int r = i + 1;
         setTextMatrix(r, 0, QString::number(r));
-        setTextMatrix(r, ColDecimals, QString::number(l.decimals)); // first: the quantities' format
+        setTextMatrix(r, colDecimals(), QString::number(l.decimals)); // first: the quantities' format
         setTextMatrix(r, ColCode, l.prdCode);
         setTextMatrix(r, ColName, l.prdName);
         setNumber(r, ColChallan, l.qty);
@@ -110,11 +118,11 @@ void ReceiptGrid::setLines(const QList<StockLine>& lines)
         setNumber(r, ColReceived, l.qty1);
         setNumber(r, ColRejected, l.qty2);
         setNumber(r, ColAccepted, l.qty3);
-        setTextMatrix(r, ColUnitId, id(l.unitId));
-        setTextMatrix(r, ColPrdId, id(l.prdId));
+        setTextMatrix(r, colUnitId(), id(l.unitId));
+        setTextMatrix(r, colPrdId(), id(l.prdId));
         // Only a line drawn from a link has its source and balance.
-        setTextMatrix(r, ColSourceOffer, id(l.sourceOfferId));
-        setTextMatrix(r, ColLinkBalance, l.sourceOfferId ? QString::number(l.linkBalance) : QString());
+        setTextMatrix(r, colSourceOffer(), id(l.sourceOfferId));
+        setTextMatrix(r, colLinkBalance(), l.sourceOfferId ? QString::number(l.linkBalance) : QString());
     }
     setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
     RecalcTotal();
@@ -134,7 +142,7 @@ void ReceiptGrid::setLinkedLines(const QList<StockLine>& lines, bool plainQuanti
 
 bool ReceiptGrid::hasProduct(int row) const
 {
-    return !textMatrix(row, ColPrdId).trimmed().isEmpty();
+    return !textMatrix(row, colPrdId()).trimmed().isEmpty();
 }
 
 ReceiptQuantities ReceiptGrid::quantities(int row) const
@@ -144,7 +152,7 @@ ReceiptQuantities ReceiptGrid::quantities(int row) const
     q.received = number(row, ColReceived);
     q.rejected = number(row, ColRejected);
     q.accepted = number(row, ColAccepted);
-    q.decimals = int(text::val(textMatrix(row, ColDecimals)));
+    q.decimals = int(text::val(textMatrix(row, colDecimals())));
     return q;
 }
 
@@ -190,7 +198,7 @@ bool ReceiptGrid::CommitGridCell(ui::GridCommit& c)
     bool ok = false;
     switch (c.col) {
     case ColChallan:
-        ok = ::CommitChallanQty(q, typed, m_linked, text::val(textMatrix(c.row, ColLinkBalance)));
+        ok = ::CommitChallanQty(q, typed, m_linked, text::val(textMatrix(c.row, colLinkBalance())));
         break;
     case ColReceived:
         ok = ::CommitReceivedQty(q, typed);
@@ -206,21 +214,22 @@ bool ReceiptGrid::CommitGridCell(ui::GridCommit& c)
         return false;
     writeQuantities(c.row, c.col, before, q);
     c.cellText = textMatrix(c.row, c.col);
+    quantitiesCommitted(c.row);
     RecalcTotal();
     return true;
 }
 
 void ReceiptGrid::fillProduct(int row, const ProductForLine& p)
 {
-    setTextMatrix(row, ColPrdId, QString::number(p.productId));
-    setTextMatrix(row, ColDecimals, QString::number(p.decimals));
-    setTextMatrix(row, ColUnitId, QString::number(p.unitId));
+    setTextMatrix(row, colPrdId(), QString::number(p.productId));
+    setTextMatrix(row, colDecimals(), QString::number(p.decimals));
+    setTextMatrix(row, colUnitId(), QString::number(p.unitId));
     setTextMatrix(row, ColUnit, p.unitName);
 }
 
 bool ReceiptGrid::CommitUnit(ui::GridCommit& c)
 {
-    return productlines::commitUnit(*this, c, ColUnit, ColUnitId, m_masters);
+    return productlines::commitUnit(*this, c, ColUnit, colUnitId(), m_masters);
 }
 
 bool ReceiptGrid::ValidateGridRow(int row)

@@ -26,7 +26,7 @@ public:
     };
 
     // The parent is the form: the editors float over the grid on it.
-    explicit ReceiptGrid(QWidget* parent);
+    explicit ReceiptGrid(QWidget* parent) : ReceiptGrid(parent, 0, 0) {}
 
     ui::GridComboEditor* CboPrd;
     ui::GridComboEditor* CboUnit;
@@ -60,12 +60,34 @@ public:
     // removed line and lines loaded.
     virtual void RecalcTotal() {}
 
-private:
-    bool mayOpen(int row, int col);
-    int productIdColumn() const override { return ColPrdId; }
+protected:
+    // A receipt grid widened by `valueColumns` columns after Qty Accepted (which shift the hidden
+    // ones) and `trailingHidden` hidden columns after them. A widened grid calls SetupGrid again
+    // once it is made, so its own columns take their places.
+    ReceiptGrid(QWidget* parent, int valueColumns, int trailingHidden);
+    // The columns after Qty Accepted, as many as the grid was made with.
+    virtual QList<ui::GridColumn> valueColumns() { return {}; }
+    // Whether a key may open the cell's editor; may say why not.
+    virtual bool mayOpen(int row, int col);
+    // After a quantity commit changed the row's quantities.
+    virtual void quantitiesCommitted(int row) { (void)row; }
+    // The hidden columns where this grid has them.
+    int colUnitId() const { return ColUnitId + m_valueColumns; }
+    int colPrdId() const { return ColPrdId + m_valueColumns; }
+    int colSourceOffer() const { return ColSourceOffer + m_valueColumns; }
+    int colLinkBalance() const { return ColLinkBalance + m_valueColumns; }
+    int colDecimals() const { return ColDecimals + m_valueColumns; }
+    const db::Connection& masters() const { return m_masters; }
+    int companyId() const { return m_companyId; }
+
     void fillProduct(int row, const ProductForLine& p) override;
+
+private:
+    int productIdColumn() const override { return colPrdId(); }
     void writeQuantities(int row, int col, const ReceiptQuantities& before, const ReceiptQuantities& q);
 
+    int m_valueColumns = 0;
+    int m_trailingHidden = 0;
     db::Connection m_masters;
     int m_companyId = 0;
 };

@@ -213,6 +213,7 @@ QList<StockLine> LinkedReceiptLines(const db::Connection& masters, const QList<L
         StockLine l = productLine(masters, r, int(out.size()) + 1);
         const double q = QtyValue(r.pending, l.decimals);
         l.qty = l.qty1 = l.qty3 = l.linkBalance = q;
+        l.rate = text::val(r.rate); // kept where the kind keeps rates
         l.qty2 = 0;
         out << l;
     }

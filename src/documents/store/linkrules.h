@@ -93,7 +93,7 @@ struct LinkPick {
 
 // The receipt lines of the ticked products: the product's code, name, first unit and decimals, the
 // pending quantity as challan, received, accepted and link balance in those decimals, nothing
-// rejected, and the source offer.
+// rejected, the source line's rate and the source offer.
 QList<StockLine> LinkedReceiptLines(const db::Connection& masters, const QList<LinkSelection::Row>& rows);
 // The dispatch lines of the ticked products: the product's code, name and first unit, the pending
 // quantity as it came as quantity and link balance, the source line's rate in two decimals (1 for

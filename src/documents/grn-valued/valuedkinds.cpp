@@ -1,0 +1,46 @@
+#include "documents/grn-valued/valuedkinds.h"
+
+#include "documents/grn-valued/valuedsave.h"
+
+namespace {
+
+DocumentKindSettings valued(int docId, bool dcOncePerParty)
+{
+    // Both kinds show one caption once a document is on screen.
+    const QString c = QStringLiteral("Non Returnable GRN");
+    DocumentKindSettings s;
+    s.formName = QStringLiteral("frmGRNNonRet");
+    s.docId = docId;
+    s.caption = c;
+    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
+    s.linkedCaption = c + QStringLiteral("   (Linked)");
+    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    s.editAsksPassword = true;
+    s.deleteAsksPassword = true;
+    s.newPartyGroupId = 5;
+    s.linkedQuantitiesPlain = true;
+    s.rules.keepsBill = true;
+    s.rules.keepsRates = true;
+    s.rules.writerSteps = ValuedReceiptWriterSteps(dcOncePerParty);
+    s.rules.deleteDocument = DeleteValuedReceipt;
+    ValuedReceiptSettings v;
+    v.dcOncePerParty = dcOncePerParty;
+    s.sections.set(v);
+    return s;
+}
+
+} // namespace
+
+const QList<DocumentKindSettings>& valuedReceiptKinds()
+{
+    static const QList<DocumentKindSettings> kinds = {valued(125, true), valued(199, false)};
+    return kinds;
+}
+
+const DocumentKindSettings* valuedReceiptKind(int docId)
+{
+    for (const DocumentKindSettings& k : valuedReceiptKinds())
+        if (k.docId == docId)
+            return &k;
+    return nullptr;
+}

@@ -1,0 +1,249 @@
+// The non-returnable GRN window: a valued receipt typed with its rates, one drawn from a purchase
+// order, and the rate-only edit of a linked receipt.
+
+#include "documents/form/frmGRNNonRet.h"
+#include "documents/form/linkdialogs.h"
+#include "documents/form/valuedgrid.h"
+#include "documents/grn-valued/valuedkinds.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/listview.h"
+#include "setup/installation.h"
+#include "support/editpassword.h"
+#include "support/modal.h"
+#include "formfixture.h"
+
+#include <QApplication>
+
+using namespace storetest;
+using uitest::key;
+using uitest::settle;
+using uitest::type;
+using G = ValuedReceiptGrid;
+
+namespace {
+
+class ValuedForm : public DocumentFormTest {
+protected:
+    void SetUp() override
+    {
+        DocumentFormTest::SetUp();
+        // A purchase order of 20 May: 100 bolts at 12.5, offered to the non-returnable GRN.
+        s.year.exec("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocPref, DocNo, DocDate) "
+                    "VALUES (1, 2, 1, 1, 'PO/', 4, '2024-05-20')");
+        s.year.exec("INSERT INTO SpOrdDet (SPOrdDetId, SpOrdId, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, ?, 100, 12.5)",
+                    {kBolt});
+        link = s.masters.scalar("SELECT COALESCE(MAX(AgQDefId), 0) + 1 FROM AgQDef").toLongLong();
+        s.masters.exec("INSERT INTO AgQDef (AgQDefId, NewID, LinkName, DocType1, DocId1, DocType2, DocId2, BaseEdit) "
+                       "VALUES (?, 1, 'PO to GRN', '2', 2, '1', 125, '4')",
+                       {link});
+        s.year.exec("INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                    "DocDate, ActId) VALUES (1, 1, 1, ?, '2', 1, 2, 'PO/', 4, '2024-05-20', ?)",
+                    {link, kParty});
+        s.year.exec("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, ?, 100, 12.5)",
+                    {kBolt});
+        open(125);
+    }
+    void TearDown() override
+    {
+        delete window;
+        window = nullptr;
+    }
+    void open(int docId)
+    {
+        delete window;
+        window = new frmGRNNonRet(*valuedReceiptKind(docId));
+        form = window;
+        ASSERT_TRUE(uitest::showActive(window));
+        settle();
+    }
+    G* Fg() const { return window->findChild<G*>(QStringLiteral("Fg")); }
+    QString cell(int row, int col) const { return Fg()->textMatrix(row, col); }
+    void startNew()
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        enter(window->TxtDocPrefix, QStringLiteral("NR/"));
+        key(Qt::Key_Tab);
+        ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
+        window->DTPDate->setValue(QDate(2024, 6, 1));
+        enter(window->TxtParty, QStringLiteral("AT1"));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        settle();
+        ASSERT_EQ(ui::tag(window->TxtParty), QString::number(kParty));
+    }
+    void typeCell(int row, int col, const QString& text)
+    {
+        Fg()->setFocus();
+        Fg()->setRow(row);
+        Fg()->setCol(col);
+        settle();
+        type(text);
+        key(Qt::Key_Return);
+        settle();
+    }
+    qint64 link = 0;
+    frmGRNNonRet* window = nullptr;
+};
+
+TEST_F(ValuedForm, AValuedReceiptTypedWithTheOrdersRateAndARateOfItsOwn)
+{
+    startNew();
+    window->txtDCNo->setText(QStringLiteral("DC-1"));
+    // Rate before an accepted quantity: refused with its message.
+    Fg()->setFocus();
+    Fg()->setRow(1);
+    Fg()->setCol(1);
+    settle();
+    type(QStringLiteral("b1"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, G::ColRate), "12.50"); // the order line's rate, two decimals
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeCell(1, G::ColRate, QStringLiteral("9"));
+        EXPECT_EQ(boxes.texts(), QStringList{"Quantity can not be zero."});
+    }
+    typeCell(1, G::ColChallan, QStringLiteral("10"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeCell(1, G::ColRate, QStringLiteral("9"));
+        EXPECT_EQ(boxes.texts(), QStringList{"Quantity Accepted can not be zero."});
+        EXPECT_EQ(boxes.seen()[0].title, "Validation message");
+    }
+    typeCell(1, G::ColReceived, QStringLiteral("10"));
+    typeCell(1, G::ColRejected, QStringLiteral("2"));
+    EXPECT_EQ(cell(1, G::ColAccepted), "8.00");
+    EXPECT_EQ(cell(1, G::ColAmount), "100"); // kept in step, as a plain number
+    // Enter after the accepted quantity goes on to the rate; a rate sets the amount, an amount the rate.
+    typeCell(1, G::ColRate, QStringLiteral("12"));
+    EXPECT_EQ(cell(1, G::ColAmount), "96.00");
+    typeCell(1, G::ColAmount, QStringLiteral("100"));
+    EXPECT_EQ(cell(1, G::ColRate), "12.50");
+    EXPECT_EQ(Fg()->row(), 2); // after the amount, the next row
+
+    ModalAnswerer none;
+    uitest::click(window->CmdSave);
+    EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    ASSERT_TRUE(window->blnSaved());
+    const auto line = s.year.one("SELECT d.Rate, f.Rate AS r2, f.Qty FROM SPDet d JOIN SF2 f ON f.PrdId = d.PrdId");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->toDouble("Rate"), 12.5);
+    EXPECT_EQ(line->toDouble("r2"), 12.5);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate WHERE PrdId = ? AND WTDate = '2024-06-01'", {kBolt}), 1);
+}
+
+TEST_F(ValuedForm, AReceiptDrawnFromAPurchaseOrder)
+{
+    startNew();
+    ModalAnswerer boxes;
+    boxes.answer([](QWidget* w) {
+        auto* d = qobject_cast<frmSearchLink*>(w);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->lvwDoc->rowCount(), 1);
+        d->cmdDoc(0)->click();
+    });
+    boxes.answer([](QWidget* w) {
+        auto* d = qobject_cast<frmPrdOrdSel*>(w);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->LvwLnkNew1->rowCount(), 1);
+        d->LvwLnkNew1->setCurrentRow(0);
+        emit d->LvwLnkNew1->itemClicked(d->LvwLnkNew1->topLevelItem(0), 0);
+        d->LvwLnkNew2->setChecked(0, true);
+        d->CmdDone->click();
+    });
+    uitest::click(window->CmdLink);
+    settle();
+    ASSERT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(window->windowTitle(), "Non Returnable GRN  (Linked)");
+    EXPECT_EQ(window->TxtOrderNo->text(), "PO/4");
+    EXPECT_EQ(window->DTPOrderDate->value(), QDate(2024, 5, 20));
+    EXPECT_FALSE(window->TxtParty->isEnabled());
+    const QStringList row = {cell(1, G::ColChallan), cell(1, G::ColReceived), cell(1, G::ColAccepted),
+                             cell(1, G::ColRate), cell(1, G::ColAmount)};
+    EXPECT_EQ(row, QStringList({"100", "100", "100", "12.5", "1250"}));
+
+    // Above the order's balance: refused.
+    {
+        ModalAnswerer refused;
+        refused.answer(ui::Answer::Ok);
+        typeCell(1, G::ColChallan, QStringLiteral("101"));
+        EXPECT_EQ(refused.texts(), QStringList{"Quantity can not be more than balance quantity."});
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != Fg())
+            key(Qt::Key_Escape);
+        settle();
+    }
+    ModalAnswerer none;
+    uitest::click(window->CmdSave);
+    EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    ASSERT_TRUE(window->blnSaved());
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn3 WHERE PrdId = ? AND Qty = 100", {kBolt}), 1);
+    EXPECT_EQ(s.year.scalar("SELECT Rate FROM SPDet").toDouble(), 12.5);
+}
+
+// A linked receipt with one product on two lines: Edit asks the password, says why only the
+// rates change, and the new rate reaches that line's own rows.
+TEST_F(ValuedForm, TheRatesOfALinkedReceiptChangeLineByLine)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    Books ctx = OpenBooks();
+    ctx.today = QDate(2024, 6, 1);
+    StockDocument d = receipt(125, QStringLiteral("NR/"), QStringLiteral("1"), QDate(2024, 6, 1));
+    d.rules = valuedReceiptKind(125)->rules;
+    d.sttsId = QStringLiteral("2");
+    d.agQDefId = link;
+    d.lines = {line(1, kBolt, 40, 40, 0, 40), line(2, kBolt, 60, 60, 0, 60)};
+    for (StockLine& l : d.lines) {
+        l.sourceOfferId = 1;
+        l.linkBalance = 100;
+        l.rate = 12.5;
+    }
+    ASSERT_TRUE(save(d, ctx).saved());
+    const QStringList ledger = [&] {
+        QStringList out;
+        for (const db::Row& r : s.year.all("SELECT * FROM WTRate ORDER BY WTRId"))
+            out << r.text("WTDate") + u' ' + r.text("BalQty") + u' ' + r.text("WTRate");
+        return out;
+    }();
+
+    ASSERT_TRUE(window->ShowDocument(d.spId));
+    EXPECT_EQ(window->windowTitle(), "Non Returnable GRN   (Linked)");
+    {
+        ModalAnswerer boxes;
+        answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(window->CmdEdit);
+        ASSERT_EQ(boxes.seen().size(), 2);
+        EXPECT_EQ(boxes.texts()[1], "This document has  adjusted against some other document. Hence can't Edit.\n"
+                                    "Instead Delete & Add New document. Instead you can only change the rates");
+    }
+    EXPECT_TRUE(window->blnRateOnly());
+    EXPECT_FALSE(window->TxtOrderNo->isEnabled());
+    // Only the rate takes keys.
+    {
+        ModalAnswerer boxes;
+        typeCell(1, G::ColAccepted, QStringLiteral("5"));
+        EXPECT_TRUE(boxes.seen().isEmpty());
+        EXPECT_EQ(cell(1, G::ColAccepted), "40.00");
+    }
+    typeCell(2, G::ColRate, QStringLiteral("14"));
+    EXPECT_EQ(cell(2, G::ColAmount), "840.00");
+    ModalAnswerer none;
+    uitest::click(window->CmdSave);
+    EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    EXPECT_FALSE(window->blnRateOnly());
+    QStringList rates;
+    for (const db::Row& r : s.year.all("SELECT d.SrNo, d.Rate, f.Rate AS r2 FROM SPDet d JOIN SF2 f "
+                                       "ON f.SrNo = d.SrNo ORDER BY d.SrNo"))
+        rates << r.text("Rate") + u'/' + r.text("r2");
+    EXPECT_EQ(rates, QStringList({"12.5/12.5", "14/14"}));
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn3"), 2);
+    QStringList after;
+    for (const db::Row& r : s.year.all("SELECT * FROM WTRate ORDER BY WTRId"))
+        after << r.text("WTDate") + u' ' + r.text("BalQty") + u' ' + r.text("WTRate");
+    EXPECT_EQ(after, ledger);
+}
+
+} // namespace
