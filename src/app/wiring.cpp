@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "adjustments/forms/adjustmentsforms.h"
 #include "core/forms/coreforms.h"
 #include "core/forms/messagebox.h"
 #include "documents/dc/forms/dcforms.h"
@@ -14,4 +15,5 @@ void wireApplication()
     registerMastersForms(registerForm);
     registerDocumentForms(registerForm);
     registerDcForms(registerForm);
+    registerAdjustmentsForms(registerForm);
 }

@@ -112,7 +112,7 @@ bool ProductLineGrid::CommitProductCode(ui::GridCommit& c)
         return true;
     }
     const std::optional<ProductForLine> p = ProductByCode(m_productMasters, m_productCompany, c.text);
-    if (!p)
+    if (!p || !mayTakeProduct(c.row, *p))
         return false;
     fillProduct(c.row, *p);
     setTextMatrix(c.row, productlines::ColName, p->name);
@@ -125,8 +125,8 @@ bool ProductLineGrid::CommitProductName(ui::GridCommit& c)
         productlines::emptyName(*this, c, productIdColumn(), [this](int row) { DeleteGridRow(row); });
         return true;
     }
-    const std::optional<ProductForLine> p = ProductByName(m_productMasters, m_productCompany, c.text);
-    if (!p)
+    const std::optional<ProductForLine> p = productOfName(c.text);
+    if (!p || !mayTakeProduct(c.row, *p))
         return false;
     fillProduct(c.row, *p);
     setTextMatrix(c.row, productlines::ColCode, p->code);
@@ -134,4 +134,9 @@ bool ProductLineGrid::CommitProductName(ui::GridCommit& c)
     c.listIndex = qMax(c.listIndex, 0);
     c.itemData = p->productId;
     return true;
+}
+
+std::optional<ProductForLine> ProductLineGrid::productOfName(const QString& name)
+{
+    return ProductByName(m_productMasters, m_productCompany, name);
 }

@@ -4,10 +4,12 @@
 // a line taken away. Columns 1 and 2 are the code and the name in every such grid.
 
 #include "documents/form/linegrid.h"
+#include "documents/store/gridrules.h"
 #include "platform/db/connection.h"
 #include "platform/ui/gridmodel.h"
 
 #include <functional>
+#include <optional>
 
 namespace productlines {
 
@@ -83,6 +85,17 @@ protected:
     }
     // The hidden column of the line's product id.
     virtual int productIdColumn() const = 0;
+    // The product a typed name stands for: by default the masters' product of that name, or nothing
+    // after the not-found message. A grid that offers to add a missing product finds it otherwise.
+    virtual std::optional<ProductForLine> productOfName(const QString& name);
+    // Whether the row may take the product found (a grid that refuses a product standing in another
+    // row says why); false keeps the editor open and fills nothing.
+    virtual bool mayTakeProduct(int row, const ProductForLine& p)
+    {
+        (void)row;
+        (void)p;
+        return true;
+    }
     // Writes the product found into the row: its id and unit and what else the grid keeps of it.
     virtual void fillProduct(int row, const ProductForLine& p) = 0;
     // After the product found by its name is written: what the grid adds (a quantity, a rate).

@@ -150,11 +150,16 @@ std::optional<ProductForLine> ProductByCode(const db::Connection& cn, int compan
     return ProductById(cn, id);
 }
 
-std::optional<ProductForLine> ProductByName(const db::Connection& cn, int companyId, const QString& name)
+qint64 ProductIdByName(const db::Connection& cn, int companyId, const QString& name)
 {
-    const qint64 id = name.trimmed().isEmpty() ? 0 : idOf(GetValue(
+    return name.trimmed().isEmpty() ? 0 : idOf(GetValue(
         cn, QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewID = ? AND TRIM(PrdName) = ? COLLATE NOCASE ORDER BY PrdId"),
         {companyId, name.trimmed()}));
+}
+
+std::optional<ProductForLine> ProductByName(const db::Connection& cn, int companyId, const QString& name)
+{
+    const qint64 id = ProductIdByName(cn, companyId, name);
     if (id < 1) {
         refuse(QStringLiteral("The following product not found in master.\n") + name, NotFoundTitle);
         return std::nullopt;

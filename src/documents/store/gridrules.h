@@ -54,6 +54,9 @@ ProductForLine ProductById(const db::Connection& cn, qint64 id);
 // not-found message. A failed look-up has said so itself and finds nothing.
 std::optional<ProductForLine> ProductByCode(const db::Connection& cn, int companyId, const QString& code);
 std::optional<ProductForLine> ProductByName(const db::Connection& cn, int companyId, const QString& name);
+// The id of the company's product with this name (trimmed, case aside); 0 when there is none (no
+// message).
+qint64 ProductIdByName(const db::Connection& cn, int companyId, const QString& name);
 // The unit with this short name (trimmed, case aside); 0 after the not-found message.
 qint64 UnitByShortName(const db::Connection& cn, const QString& name);
 
