@@ -1,22 +1,11 @@
 #include "documents/dc/dckinds.h"
 
 #include "documents/gdn/dispatchsettings.h"
+#include "documents/gdn/gdnkinds.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/stockwriter.h"
 
 namespace {
-
-// Every kind's steps, and the issued stock tested before anything is written.
-std::shared_ptr<const WriterSteps> challanWriterSteps()
-{
-    static const std::shared_ptr<const WriterSteps> steps = [] {
-        WriterSteps s = StockWriterSteps();
-        s.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
-                      [](StockSave& save) { return CheckIssuedStock(save.doc, save.ctx, save.decimals); });
-        return std::make_shared<const WriterSteps>(std::move(s));
-    }();
-    return steps;
-}
 
 DocumentKindSettings salesChallan(int docId)
 {
@@ -57,7 +46,7 @@ DocumentKindSettings salesChallan(int docId)
                            {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
                            {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
                            {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
-    s.rules.writerSteps = challanWriterSteps();
+    s.rules.writerSteps = dispatchWriterSteps();
     // Numbered over the company's shared dispatch series where GDNSr lists the kind.
     s.sections.set(DispatchSettings{});
     return s;

@@ -55,19 +55,6 @@ HeaderVariant header(Screen screen)
     return h;
 }
 
-// Every kind's steps, and the stock a dispatch note issues tested once the number and the rows as
-// read are checked, before anything is written.
-std::shared_ptr<const WriterSteps> dispatchWriterSteps()
-{
-    static const std::shared_ptr<const WriterSteps> steps = [] {
-        WriterSteps s = StockWriterSteps();
-        s.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
-                      [](StockSave& save) { return CheckIssuedStock(save.doc, save.ctx, save.decimals); });
-        return std::make_shared<const WriterSteps>(std::move(s));
-    }();
-    return steps;
-}
-
 // `linkGap`: the blanks before "(Linked)" in the stored linked caption.
 DocumentKindSettings gdn(const char* form, int docId, const char* caption, Screen screen, int linkGap)
 {
@@ -169,4 +156,15 @@ const DocumentKindSettings* dispatchKind(const QString& formName)
         if (k.formName == formName)
             return &k;
     return nullptr;
+}
+
+std::shared_ptr<const WriterSteps> dispatchWriterSteps()
+{
+    static const std::shared_ptr<const WriterSteps> steps = [] {
+        WriterSteps s = StockWriterSteps();
+        s.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
+                      [](StockSave& save) { return CheckIssuedStock(save.doc, save.ctx, save.decimals); });
+        return std::make_shared<const WriterSteps>(std::move(s));
+    }();
+    return steps;
 }

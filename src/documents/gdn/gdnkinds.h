@@ -6,7 +6,14 @@
 #include "documents/store/kindsettings.h"
 
 #include <QList>
+#include <memory>
+
+class WriterSteps;
 
 const QList<DocumentKindSettings>& dispatchKinds();
 // The settings of one of them by its form name; nullptr for another name.
 const DocumentKindSettings* dispatchKind(const QString& formName);
+
+// Every kind's writer steps and the stock the document issues tested once the number and the rows
+// as read are checked, before anything is written: the save of every kind that issues goods.
+std::shared_ptr<const WriterSteps> dispatchWriterSteps();
