@@ -24,30 +24,33 @@ QString twoDecimals(double v)
 } // namespace
 
 DispatchGrid::DispatchGrid(QWidget* parent, const DocumentKindSettings& kind)
+    : DispatchGrid(parent, kind, DispatchColumns{},
+                   kind.section<DispatchSettings>() ? kind.section<DispatchSettings>()->grid : DispatchGridSettings{})
+{
+    showColumns(lineColumns(ColLinkRate));
+}
+
+DispatchGrid::DispatchGrid(QWidget* parent, const DocumentKindSettings& kind, const DispatchColumns& cols,
+                           const DispatchGridSettings& grid)
     : ProductLineGrid(parent)
     , CboPrd(new ui::GridComboEditor(this))
     , CboPack(new ui::GridComboEditor(this))
     , CboUnit(new ui::GridComboEditor(this))
     , m_kind(kind)
-    , m_grid(kind.section<DispatchSettings>() ? kind.section<DispatchSettings>()->grid : DispatchGridSettings{})
+    , m_cols(cols)
+    , m_grid(grid)
 {
     CboPack->setObjectName(QStringLiteral("CboPack"));
     productlines::wireGrid(
-        *this, CboPrd, CboUnit, ColPrdId, [this](int row, int col) { return mayOpen(row, col); },
+        *this, CboPrd, CboUnit, m_cols.prdId, [this](int row, int col) { return mayOpen(row, col); },
         [this](int row) { return ValidateGridRow(row); }, [this](int row) { DeleteGridRow(row); });
-    SetupGrid();
 }
 
-void DispatchGrid::SetupGrid()
+QList<ui::GridColumn> DispatchGrid::lineColumns(int count)
 {
     using ui::ColumnEditor;
     using ui::EditorKeys;
-    const DispatchGridSettings& g = m_grid;
-    if (g.verdana) {
-        QFont f = font();
-        f.setFamily(QStringLiteral("Verdana"));
-        setFont(f);
-    }
+    const DispatchColumns& k = m_cols;
     using Rule = bool (DispatchGrid::*)(ui::GridCommit&);
     const auto rule = [this](Rule r) { return [this, r](ui::GridCommit& c) { return (this->*r)(c); }; };
     // The captions' blanks give the columns their widths; numbers stand to the right.
@@ -59,24 +62,33 @@ void DispatchGrid::SetupGrid()
         return ui::GridColumn{.caption = text, .alignment = Qt::AlignRight, .editor = ColumnEditor::Text,
                               .keys = EditorKeys::Number, .commit = rule(r)};
     };
-    const ui::GridColumn id{.caption = QStringLiteral("   "), .hidden = true};
-    QList<ui::GridColumn> columns = {
-        {.caption = caption("Prod.Code", g.codeWidth), .editor = ColumnEditor::Text,
-         .commit = rule(&DispatchGrid::CommitProductCode)},
-        {.caption = caption("Product Name", 98), .editor = ColumnEditor::Combo, .combo = CboPrd, .dataCol = ColPrdId,
-         .commitWhenLeft = true, .commit = rule(&DispatchGrid::CommitProductName)},
-        number(caption("Pack Nos", 8), &DispatchGrid::CommitPackNos),
-        {.caption = caption("Pack Method", 20), .editor = ColumnEditor::Combo, .combo = CboPack,
-         .commit = rule(&DispatchGrid::CommitPack)},
-        number(caption("Qty", 16, true), &DispatchGrid::CommitIssueQty),
-        {.caption = caption("Units", 18), .editor = ColumnEditor::Combo, .combo = CboUnit, .dataCol = ColUnitId,
-         .commitWhenLeft = true, .commit = rule(&DispatchGrid::CommitUnit)},
-        number(caption("Rate", 24, true), &DispatchGrid::CommitRate),
-        number(caption("Amount", 25, true), &DispatchGrid::CommitAmount),
-        {.caption = caption("Remark", 23), .editor = ColumnEditor::Text, .commit = rule(&DispatchGrid::CommitRemark)},
-        id, id, id, id, id, id,
-    };
-    for (int c : g.hiddenColumns)
+    QList<ui::GridColumn> columns(count, ui::GridColumn{.caption = QStringLiteral("   "), .hidden = true});
+    const auto at = [&](int col) -> ui::GridColumn& { return columns[col - 1]; };
+    at(k.code) = {.caption = caption("Prod.Code", m_grid.codeWidth), .editor = ColumnEditor::Text,
+                  .commit = rule(&DispatchGrid::CommitProductCode)};
+    at(k.name) = {.caption = caption("Product Name", 98), .editor = ColumnEditor::Combo, .combo = CboPrd,
+                  .dataCol = k.prdId, .commitWhenLeft = true, .commit = rule(&DispatchGrid::CommitProductName)};
+    at(k.packNos) = number(caption("Pack Nos", 8), &DispatchGrid::CommitPackNos);
+    at(k.pack) = {.caption = caption("Pack Method", 20), .editor = ColumnEditor::Combo, .combo = CboPack,
+                  .commit = rule(&DispatchGrid::CommitPack)};
+    at(k.qty) = number(caption("Qty", 16, true), &DispatchGrid::CommitIssueQty);
+    at(k.unit) = {.caption = caption("Units", 18), .editor = ColumnEditor::Combo, .combo = CboUnit,
+                  .dataCol = k.unitId, .commitWhenLeft = true, .commit = rule(&DispatchGrid::CommitUnit)};
+    at(k.rate) = number(caption("Rate", 24, true), &DispatchGrid::CommitRate);
+    at(k.amount) = number(caption("Amount", 25, true), &DispatchGrid::CommitAmount);
+    at(k.remark) = {.caption = caption("Remark", 23), .editor = ColumnEditor::Text,
+                    .commit = rule(&DispatchGrid::CommitRemark)};
+    return columns;
+}
+
+void DispatchGrid::showColumns(QList<ui::GridColumn> columns)
+{
+    if (m_grid.verdana) {
+        QFont f = font();
+        f.setFamily(QStringLiteral("Verdana"));
+        setFont(f);
+    }
+    for (int c : m_grid.hiddenColumns)
         columns[c - 1].hidden = true;
     setColumns(QStringLiteral("Sr."), columns);
     setCurrentCellColor(ui::CurrentCellColor);
@@ -106,13 +118,13 @@ LineContext DispatchGrid::context() const
 
 bool DispatchGrid::hasProduct(int row) const
 {
-    return !textMatrix(row, ColPrdId).isEmpty();
+    return !textMatrix(row, m_cols.prdId).isEmpty();
 }
 
 DispatchAmounts DispatchGrid::amounts(int row) const
 {
-    return {text::val(textMatrix(row, ColQty)), text::val(textMatrix(row, ColRate)),
-            text::val(textMatrix(row, ColAmount))};
+    return {text::val(textMatrix(row, m_cols.qty)), text::val(textMatrix(row, m_cols.rate)),
+            text::val(textMatrix(row, m_cols.amount))};
 }
 
 QList<StockLine> DispatchGrid::lines() const
@@ -123,21 +135,22 @@ QList<StockLine> DispatchGrid::lines() const
             continue;
         StockLine l;
         l.srNo = int(text::val(textMatrix(r, 0)));
-        l.prdCode = textMatrix(r, ColCode);
-        l.prdName = textMatrix(r, ColName);
-        l.dispatch.artNo = text::val(textMatrix(r, ColPackNos));
-        l.dispatch.packName = textMatrix(r, ColPack);
-        l.qty = text::val(textMatrix(r, ColQty));
-        l.unitName = textMatrix(r, ColUnit);
-        l.rate = text::val(textMatrix(r, ColRate));
-        l.amount = text::val(textMatrix(r, ColAmount));
-        l.dispatch.remark = textMatrix(r, ColRemark);
-        l.prdId = qint64(text::val(textMatrix(r, ColPrdId)));
-        l.unitId = qint64(text::val(textMatrix(r, ColUnitId)));
-        l.dispatch.packId = qint64(text::val(textMatrix(r, ColPackId)));
-        l.sourceOfferId = qint64(text::val(textMatrix(r, ColSource)));
-        l.linkBalance = text::val(textMatrix(r, ColBalance));
-        l.dispatch.linkRate = text::val(textMatrix(r, ColLinkRate));
+        l.prdCode = textMatrix(r, m_cols.code);
+        l.prdName = textMatrix(r, m_cols.name);
+        l.dispatch.artNo = text::val(textMatrix(r, m_cols.packNos));
+        l.dispatch.packName = textMatrix(r, m_cols.pack);
+        l.qty = text::val(textMatrix(r, m_cols.qty));
+        l.unitName = textMatrix(r, m_cols.unit);
+        l.rate = text::val(textMatrix(r, m_cols.rate));
+        l.amount = text::val(textMatrix(r, m_cols.amount));
+        l.dispatch.remark = textMatrix(r, m_cols.remark);
+        l.prdId = qint64(text::val(textMatrix(r, m_cols.prdId)));
+        l.unitId = qint64(text::val(textMatrix(r, m_cols.unitId)));
+        l.dispatch.packId = qint64(text::val(textMatrix(r, m_cols.packId)));
+        l.sourceOfferId = qint64(text::val(textMatrix(r, m_cols.source)));
+        l.linkBalance = text::val(textMatrix(r, m_cols.balance));
+        l.dispatch.linkRate = text::val(textMatrix(r, m_cols.linkRate));
+        readLine(r, l);
         out << l;
     }
     return out;
@@ -151,23 +164,24 @@ void DispatchGrid::setLines(const QList<StockLine>& lines)
         const StockLine& l = lines[i];
         const int r = i + 1;
         setTextMatrix(r, 0, QString::number(r));
-        setTextMatrix(r, ColCode, l.prdCode);
-        setTextMatrix(r, ColName, l.prdName);
-        setTextMatrix(r, ColPackNos, l.dispatch.artNo ? productlines::plainNumber(l.dispatch.artNo) : QString());
-        setTextMatrix(r, ColPack, l.dispatch.packName);
-        setTextMatrix(r, ColQty, productlines::plainNumber(l.qty));
-        setTextMatrix(r, ColUnit, l.unitName);
-        setTextMatrix(r, ColRate, twoDecimals(l.rate));
+        setTextMatrix(r, m_cols.code, l.prdCode);
+        setTextMatrix(r, m_cols.name, l.prdName);
+        setTextMatrix(r, m_cols.packNos, l.dispatch.artNo ? productlines::plainNumber(l.dispatch.artNo) : QString());
+        setTextMatrix(r, m_cols.pack, l.dispatch.packName);
+        setTextMatrix(r, m_cols.qty, productlines::plainNumber(l.qty));
+        setTextMatrix(r, m_cols.unit, l.unitName);
+        setTextMatrix(r, m_cols.rate, twoDecimals(l.rate));
         // A line that brings no amount of its own shows quantity x rate.
-        setTextMatrix(r, ColAmount, twoDecimals(l.amount ? l.amount : l.qty * l.rate));
-        setTextMatrix(r, ColRemark, l.dispatch.remark);
-        setTextMatrix(r, ColPrdId, QString::number(l.prdId));
-        setTextMatrix(r, ColUnitId, QString::number(l.unitId));
-        setTextMatrix(r, ColPackId, l.dispatch.packId ? QString::number(l.dispatch.packId) : QString());
+        setTextMatrix(r, m_cols.amount, twoDecimals(l.amount ? l.amount : l.qty * l.rate));
+        setTextMatrix(r, m_cols.remark, l.dispatch.remark);
+        setTextMatrix(r, m_cols.prdId, QString::number(l.prdId));
+        setTextMatrix(r, m_cols.unitId, QString::number(l.unitId));
+        setTextMatrix(r, m_cols.packId, l.dispatch.packId ? QString::number(l.dispatch.packId) : QString());
         // Only a line drawn from a link has its source and balance.
-        setTextMatrix(r, ColSource, l.sourceOfferId ? QString::number(l.sourceOfferId) : QString());
-        setTextMatrix(r, ColBalance, l.sourceOfferId ? productlines::plainNumber(l.linkBalance) : QString());
-        setTextMatrix(r, ColLinkRate, twoDecimals(l.dispatch.linkRate ? l.dispatch.linkRate : l.rate));
+        setTextMatrix(r, m_cols.source, l.sourceOfferId ? QString::number(l.sourceOfferId) : QString());
+        setTextMatrix(r, m_cols.balance, l.sourceOfferId ? productlines::plainNumber(l.linkBalance) : QString());
+        setTextMatrix(r, m_cols.linkRate, twoDecimals(l.dispatch.linkRate ? l.dispatch.linkRate : l.rate));
+        writeLine(r, l);
     }
     setTextMatrix(lines.size() + 1, 0, QString::number(lines.size() + 1));
     RecalcTotal();
@@ -175,16 +189,17 @@ void DispatchGrid::setLines(const QList<StockLine>& lines)
 
 bool DispatchGrid::mayOpen(int row, int col)
 {
-    if (m_linked && (col == ColCode || col == ColName || col == ColAmount))
+    if (m_linked && (col == m_cols.code || col == m_cols.name || col == m_cols.amount))
         return false;
     // A linked line's rate is changed only with the password, asked for each key.
-    if (m_linked && col == ColRate && !CheckEditDeletePassword(m_files.userId))
+    if (m_linked && col == m_cols.rate && !CheckEditDeletePassword(m_files.userId))
         return false;
-    if (col >= ColPackNos && !hasProduct(row)) {
+    // Past the name a line needs its product.
+    if (col > m_cols.name && !hasProduct(row)) {
         ShowMessage(QStringLiteral("Please select the product first."), MsgInformation, LineTitle);
         return false;
     }
-    if (col >= ColUnit && text::val(textMatrix(row, ColQty)) <= 0) {
+    if (col >= m_cols.unit && text::val(textMatrix(row, m_cols.qty)) <= 0) {
         ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, LineTitle);
         return false;
     }
@@ -193,15 +208,15 @@ bool DispatchGrid::mayOpen(int row, int col)
 
 void DispatchGrid::fillProduct(int row, const ProductForLine& p)
 {
-    setTextMatrix(row, ColPrdId, QString::number(p.productId));
-    setTextMatrix(row, ColUnitId, QString::number(p.unitId));
-    setTextMatrix(row, ColUnit, p.unitName);
+    setTextMatrix(row, m_cols.prdId, QString::number(p.productId));
+    setTextMatrix(row, m_cols.unitId, QString::number(p.unitId));
+    setTextMatrix(row, m_cols.unit, p.unitName);
 }
 
 // The product only: quantity, rate and amount stay as they were, unless it was found by its name.
 void DispatchGrid::productNamed(ui::GridCommit& c, const ProductForLine& p)
 {
-    setTextMatrix(c.row, ColQty, c.reason == ui::CommitReason::Enter ? m_grid.nameEnterQuantity : QStringLiteral("1"));
+    setTextMatrix(c.row, m_cols.qty, c.reason == ui::CommitReason::Enter ? m_grid.nameEnterQuantity : QStringLiteral("1"));
     // The party's sale rate on the note's date, else the general one.
     const LineContext ctx = context();
     db::Error e;
@@ -209,15 +224,15 @@ void DispatchGrid::productNamed(ui::GridCommit& c, const ProductForLine& p)
     if (e)
         ShowMessage(QStringLiteral("(Product rate) ") + e.description, MsgInformation,
                     QStringLiteral("Informative message"));
-    setTextMatrix(c.row, ColRate, twoDecimals(rate));
-    setTextMatrix(c.row, ColAmount, twoDecimals(text::val(textMatrix(c.row, ColRate))));
+    setTextMatrix(c.row, m_cols.rate, twoDecimals(rate));
+    setTextMatrix(c.row, m_cols.amount, twoDecimals(text::val(textMatrix(c.row, m_cols.rate))));
     RecalcTotal();
 }
 
 bool DispatchGrid::CommitPackNos(ui::GridCommit& c)
 {
     if (c.text.isEmpty())
-        setTextMatrix(c.row, ColPackNos, QString());
+        setTextMatrix(c.row, m_cols.packNos, QString());
     else
         c.cellText = productlines::plainNumber(text::val(c.text));
     return true;
@@ -227,47 +242,58 @@ bool DispatchGrid::CommitPack(ui::GridCommit& c)
 {
     if (c.text.isEmpty()) {
         // The line has no packing method.
-        setTextMatrix(c.row, ColPack, QString());
-        setTextMatrix(c.row, ColPackId, QString());
+        setTextMatrix(c.row, m_cols.pack, QString());
+        setTextMatrix(c.row, m_cols.packId, QString());
         return true;
     }
     // A name not in the master leaves the line's method as it was, shown and kept alike.
     const qint64 id = PackTypeId(m_files.masters, c.text);
     if (id < 1)
         return false;
-    setTextMatrix(c.row, ColPackId, QString::number(id));
+    setTextMatrix(c.row, m_cols.packId, QString::number(id));
     return true; // the cell keeps the text as typed
 }
 
-bool DispatchGrid::CommitIssueQty(ui::GridCommit& c)
+IssueCheck DispatchGrid::issueCheck(int row) const
 {
     const LineContext ctx = context();
     IssueCheck check;
     check.books = m_files;
     check.date = ctx.date;
-    check.prdId = qint64(text::val(textMatrix(c.row, ColPrdId)));
+    check.prdId = qint64(text::val(textMatrix(row, m_cols.prdId)));
     check.storedId = ctx.storedId;
     check.control = m_kind.rules.issueStock == IssueStock::BySetting ? StockControlOf(m_stkCtrl) : StockControl::Refuse;
     check.fromLink = ctx.sttsId == u"2";
-    check.linkBalance = text::val(textMatrix(c.row, ColBalance));
+    check.linkBalance = text::val(textMatrix(row, m_cols.balance));
+    return check;
+}
+
+void DispatchGrid::takeQuantity(ui::GridCommit& c, const DispatchAmounts& a)
+{
+    c.cellText = productlines::plainNumber(a.qty);
+    setTextMatrix(c.row, m_cols.amount, twoDecimals(a.amount));
+    RecalcTotal();
+}
+
+bool DispatchGrid::CommitIssueQty(ui::GridCommit& c)
+{
+    const IssueCheck check = issueCheck(c.row);
     DispatchAmounts a = amounts(c.row);
     if (!::CommitIssueQty(a, text::val(c.text), check))
         return false;
-    c.cellText = productlines::plainNumber(a.qty);
-    setTextMatrix(c.row, ColAmount, twoDecimals(a.amount));
-    RecalcTotal();
+    takeQuantity(c, a);
     return true;
 }
 
 bool DispatchGrid::CommitUnit(ui::GridCommit& c)
 {
-    if (!productlines::commitUnit(*this, c, ColUnit, ColUnitId, m_files.masters))
+    if (!productlines::commitUnit(*this, c, m_cols.unit, m_cols.unitId, m_files.masters))
         return false;
     const int to = m_grid.unitEnterColumn;
     if (!c.text.isEmpty() && c.reason == ui::CommitReason::Enter && to > 0) {
         // Enter goes on to the kind's own column, not the next one.
-        setTextMatrix(c.row, ColUnit, c.cellText);
-        setTextMatrix(c.row, ColUnitId, QString::number(c.itemData));
+        setTextMatrix(c.row, m_cols.unit, c.cellText);
+        setTextMatrix(c.row, m_cols.unitId, QString::number(c.itemData));
         abandonEdit();
         setCol(to);
     }
@@ -290,8 +316,8 @@ bool DispatchGrid::commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&,
     if (!rule(a, text::val(c.text)))
         return false;
     // Both cells as the rule left them, the typed one included (the total reads it).
-    setTextMatrix(c.row, ColRate, twoDecimals(a.rate));
-    setTextMatrix(c.row, ColAmount, twoDecimals(a.amount));
+    setTextMatrix(c.row, m_cols.rate, twoDecimals(a.rate));
+    setTextMatrix(c.row, m_cols.amount, twoDecimals(a.amount));
     c.cellText = textMatrix(c.row, c.col);
     RecalcTotal();
     return true;
@@ -300,15 +326,15 @@ bool DispatchGrid::commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&,
 bool DispatchGrid::CommitRemark(ui::GridCommit& c)
 {
     if (c.text.isEmpty())
-        setTextMatrix(c.row, ColRemark, QString());
+        setTextMatrix(c.row, m_cols.remark, QString());
     return true;
 }
 
 bool DispatchGrid::ValidateGridRow(int row)
 {
     const DispatchAmounts a = amounts(row);
-    const DispatchRow line{hasProduct(row), a.qty, a.amount, a.rate, text::val(textMatrix(row, ColLinkRate)),
-                           textMatrix(row, ColRemark)};
+    const DispatchRow line{hasProduct(row), a.qty, a.amount, a.rate, text::val(textMatrix(row, m_cols.linkRate)),
+                           textMatrix(row, m_cols.remark)};
     return ValidateDispatchRow(line, m_kind.rules.amountRule, context().sttsId == u"2");
 }
 
@@ -322,7 +348,7 @@ void DispatchGrid::RecalcTotal()
 {
     QStringList cells;
     for (int r = 1; r < rows(); ++r)
-        cells << textMatrix(r, ColAmount);
+        cells << textMatrix(r, m_cols.amount);
     if (m_net)
         m_net->setText(twoDecimals(NetTotal(cells)));
 }

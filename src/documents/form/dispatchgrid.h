@@ -4,7 +4,8 @@
 // Nos, quantity, rate, amount, remark), `CboPrd` (product name), `CboPack` (packing method) and
 // `CboUnit` (unit). A typed quantity is held against the stock on hand and, on a note drawn from a
 // link, against the line's balance; the amounts make the Net total. One class serves the six
-// kinds, told apart by the DispatchGridSettings of their dispatch section.
+// kinds, told apart by the DispatchGridSettings of their dispatch section. A grid with columns of its
+// own (the sales challan's) derives from it, placing the shared ones by a DispatchColumns map.
 
 #include "documents/form/productlines.h"
 #include "documents/gdn/dispatchsettings.h"
@@ -16,6 +17,12 @@
 #include <memory>
 
 class QLabel;
+
+// Where a dispatch grid keeps each field of its line: the dispatch notes' own places by default.
+struct DispatchColumns {
+    int code = 1, name = 2, packNos = 3, pack = 4, qty = 5, unit = 6, rate = 7, amount = 8, remark = 9;
+    int prdId = 10, unitId = 11, packId = 12, source = 13, balance = 14, linkRate = 15;
+};
 
 class DispatchGrid : public ProductLineGrid {
     Q_OBJECT
@@ -59,7 +66,7 @@ public:
     // code and the name are ProductLineGrid's.
     bool CommitPackNos(ui::GridCommit& c);
     bool CommitPack(ui::GridCommit& c);
-    bool CommitIssueQty(ui::GridCommit& c);
+    virtual bool CommitIssueQty(ui::GridCommit& c);
     bool CommitUnit(ui::GridCommit& c);
     bool CommitRate(ui::GridCommit& c);
     bool CommitAmount(ui::GridCommit& c);
@@ -71,22 +78,47 @@ public:
     // The Net total of the amounts, written into the Net label with two decimals.
     void RecalcTotal();
 
-private:
-    void SetupGrid();
-    bool mayOpen(int row, int col);
-    int productIdColumn() const override { return ColPrdId; }
+protected:
+    // A grid of its own layout and settings; it sets up its columns itself (lineColumns, showColumns).
+    DispatchGrid(QWidget* parent, const DocumentKindSettings& kind, const DispatchColumns& cols,
+                 const DispatchGridSettings& grid);
+    // `count` columns, the shared ones where the map puts them, the rest hidden until the grid fills them.
+    QList<ui::GridColumn> lineColumns(int count);
+    // The columns shown, less those the settings hide.
+    void showColumns(QList<ui::GridColumn> columns);
+    // What the grid keeps of a line beyond the shared fields.
+    virtual void writeLine(int row, const StockLine& l)
+    {
+        (void)row;
+        (void)l;
+    }
+    virtual void readLine(int row, StockLine& l) const
+    {
+        (void)row;
+        (void)l;
+    }
     void fillProduct(int row, const ProductForLine& p) override;
-    void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
-    bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
+    // The stock test of a quantity typed in the row, as the kind's setting controls it.
+    IssueCheck issueCheck(int row) const;
+    // A quantity accepted: shown plain, its amount and the total following.
+    void takeQuantity(ui::GridCommit& c, const DispatchAmounts& a);
     LineContext context() const;
     DispatchAmounts amounts(int row) const;
 
     DocumentKindSettings m_kind;
-    DispatchGridSettings m_grid; // the kind's, from its dispatch section
     Books m_files;
+    int m_stkCtrl = 1;
+
+private:
+    bool mayOpen(int row, int col);
+    int productIdColumn() const override { return m_cols.prdId; }
+    void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
+    bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
+
+    DispatchColumns m_cols;
+    DispatchGridSettings m_grid; // the kind's, from its dispatch section
     std::function<LineContext()> m_context;
     QLabel* m_net = nullptr;
-    int m_stkCtrl = 1;
 };
 
 // The dispatch grid of a kind on the open company's files (cnMaster, cnYear, gNewId ...), its lists
