@@ -10,45 +10,28 @@ namespace {
 DocumentKindSettings salesChallan(int docId)
 {
     const QString caption = QStringLiteral("GDN For Sales");
-    DocumentKindSettings s;
-    s.formName = QStringLiteral("frmDCSale");
-    s.docId = docId;
+    // Numbered over the company's shared dispatch series where GDNSr lists the kind.
+    DocumentKindSettings s = dispatchFamilyKind(QStringLiteral("frmDCSale"), docId);
     s.caption = caption;
     s.linkLoadedCaption = caption + QStringLiteral("  (Linked)");
     s.linkedCaption = caption + QStringLiteral("   (Linked)");
     // A sale source gives its own number as the invoice, any other its bill; both the transport.
     s.linkCopy = LinkCopy::DispatchPlain;
-    s.newQuestion = QStringLiteral("Do you want to add new delivery challan?");
-    s.newPartyGroupId = 4;
-    s.seriesFirst = QStringLiteral("First DC of the series");
-    s.seriesLast = QStringLiteral("Last DC of the series");
-    s.searchTitle = QStringLiteral("Search DC");
-    s.deleteQuestion = QStringLiteral("Are you sure to delete this DC?");
-    s.deleteAsksPassword = true;
-    s.editPasswordLast = true;
-    s.transportMaxLength = 50;
-    s.docNoTakesDotAndSlash = false;
-    s.savePrintCaption = QStringLiteral("S&ave&&Print");
     s.header.invoice = true;
     s.header.invoiceLabel = QStringLiteral("Invoice No");
     s.header.invoiceDateLabel = QStringLiteral("Invoice Date");
     s.header.dc = false;
     s.header.department = docId == 209;
-    s.rules.acceptedMovesStock = false;
     s.rules.issueStock = IssueStock::BySetting;
     s.rules.keepsBill = true;
     s.rules.keepsRates = true;
     s.rules.amountRule = true;
-    s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
     s.rules.strictBoxes = {{QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
                            {QStringLiteral("txtInvNo"), QStringLiteral("Enter invoice No.")},
                            {QStringLiteral("txtLRNo"), QStringLiteral("Enter LR No.")},
                            {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
                            {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
                            {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
-    s.rules.writerSteps = dispatchWriterSteps();
-    // Numbered over the company's shared dispatch series where GDNSr lists the kind.
-    s.sections.set(DispatchSettings{});
     return s;
 }
 

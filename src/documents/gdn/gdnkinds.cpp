@@ -59,36 +59,19 @@ HeaderVariant header(Screen screen)
 DocumentKindSettings gdn(const char* form, int docId, const char* caption, Screen screen, int linkGap)
 {
     const QString c = QString::fromLatin1(caption);
-    DocumentKindSettings s;
-    s.formName = QString::fromLatin1(form);
-    s.docId = docId;
+    DocumentKindSettings s = dispatchFamilyKind(QString::fromLatin1(form), docId);
     s.caption = c;
     s.linkedCaption = c + QString(linkGap, u' ') + QStringLiteral("(Linked)");
     s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
     s.linkCopy = screen == Screen::Rejection       ? LinkCopy::DispatchRejection
                  : screen == Screen::ProcessReturn ? LinkCopy::DispatchProcessReturn
                                                    : LinkCopy::DispatchPlain;
-    s.newQuestion = QStringLiteral("Do you want to add new delivery challan?");
-    s.newPartyGroupId = 4;
-    s.seriesFirst = QStringLiteral("First DC of the series");
-    s.seriesLast = QStringLiteral("Last DC of the series");
-    s.searchTitle = QStringLiteral("Search DC");
-    s.deleteQuestion = QStringLiteral("Are you sure to delete this DC?");
-    s.deleteAsksPassword = true;
-    s.editPasswordLast = true;
-    s.transportMaxLength = 50;
     s.dcMaxLength = 0;
-    s.docNoTakesDotAndSlash = false;
-    s.savePrintCaption = QStringLiteral("S&ave&&Print");
     s.header = header(screen);
-    s.rules.acceptedMovesStock = false;
     s.rules.issueStock = IssueStock::Refused;
     s.rules.keepsBill = true;
     s.rules.strictPacking = true;
-    s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
     s.rules.strictBoxes = strictBoxes(screen);
-    s.rules.writerSteps = dispatchWriterSteps();
-    s.sections.set(DispatchSettings{});
     return s;
 }
 
@@ -167,4 +150,27 @@ std::shared_ptr<const WriterSteps> dispatchWriterSteps()
         return std::make_shared<const WriterSteps>(std::move(s));
     }();
     return steps;
+}
+
+DocumentKindSettings dispatchFamilyKind(const QString& formName, int docId)
+{
+    DocumentKindSettings s;
+    s.formName = formName;
+    s.docId = docId;
+    s.newQuestion = QStringLiteral("Do you want to add new delivery challan?");
+    s.newPartyGroupId = 4;
+    s.seriesFirst = QStringLiteral("First DC of the series");
+    s.seriesLast = QStringLiteral("Last DC of the series");
+    s.searchTitle = QStringLiteral("Search DC");
+    s.deleteQuestion = QStringLiteral("Are you sure to delete this DC?");
+    s.deleteAsksPassword = true;
+    s.editPasswordLast = true;
+    s.transportMaxLength = 50;
+    s.docNoTakesDotAndSlash = false;
+    s.savePrintCaption = QStringLiteral("S&ave&&Print");
+    s.rules.acceptedMovesStock = false;
+    s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
+    s.rules.writerSteps = dispatchWriterSteps();
+    s.sections.set(DispatchSettings{});
+    return s;
 }

@@ -17,3 +17,8 @@ const DocumentKindSettings* dispatchKind(const QString& formName);
 // Every kind's writer steps and the stock the document issues tested once the number and the rows
 // as read are checked, before anything is written: the save of every kind that issues goods.
 std::shared_ptr<const WriterSteps> dispatchWriterSteps();
+
+// What every kind that goes out on a delivery challan shares: the challan series' texts, the
+// edit/delete password, the number box's keys, the quantity moving stock, the issuing save and the
+// dispatch section. A kind sets its caption, header and line rules on top.
+DocumentKindSettings dispatchFamilyKind(const QString& formName, int docId);
