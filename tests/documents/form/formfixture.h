@@ -3,11 +3,15 @@
 // into as a storekeeper does.
 
 #include "documents/form/StockDocumentForm.h"
+#include "documents/form/linkdialogs.h"
 #include "documents/store/storefixture.h"
 #include "platform/ui/gridmodel.h"
+#include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
+#include "support/modal.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 class DocumentFormTest : public ::testing::Test {
@@ -38,6 +42,33 @@ protected:
         uitest::key(Qt::Key_Tab);
     }
     ui::EntryGrid* grid() const { return form->findChild<ui::EntryGrid*>(QStringLiteral("Fg")); }
+    // Load From Link as a clerk draws a whole source: the link definition `def` chosen, the party's
+    // one offer, every product ticked, Done.
+    void loadFromLink(qint64 def)
+    {
+        ModalAnswerer boxes;
+        boxes.answer([def](QWidget* w) {
+            auto* d = qobject_cast<frmSearchLink*>(w);
+            ASSERT_TRUE(d);
+            for (int r = 0; r < d->lvwDoc->rowCount(); ++r)
+                if (d->lvwDoc->text(r, 2) == QString::number(def))
+                    d->SelectListRow(r);
+            d->cmdDoc(0)->click();
+        });
+        boxes.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmPrdOrdSel*>(w);
+            ASSERT_TRUE(d);
+            ASSERT_EQ(d->LvwLnkNew1->rowCount(), 1);
+            d->LvwLnkNew1->setCurrentRow(0);
+            emit d->LvwLnkNew1->itemClicked(d->LvwLnkNew1->topLevelItem(0), 0);
+            for (int i = 0; i < d->LvwLnkNew2->rowCount(); ++i)
+                d->LvwLnkNew2->setChecked(i, true);
+            d->CmdDone->click();
+        });
+        uitest::click(form->CmdLink);
+        uitest::settle();
+        EXPECT_EQ(boxes.pending(), 0);
+    }
 
     testsupport::Session s; // messages go to real boxes, answered by ModalAnswerer
     StockDocumentForm* form = nullptr;

@@ -71,32 +71,6 @@ protected:
         settle();
         ASSERT_EQ(ui::tag(form->TxtParty), QString::number(kParty));
     }
-    // Load From Link: the link named, the first offer, every product ticked, Done.
-    void loadFromLink(qint64 def)
-    {
-        ModalAnswerer boxes;
-        boxes.answer([def](QWidget* w) {
-            auto* d = qobject_cast<frmSearchLink*>(w);
-            ASSERT_TRUE(d);
-            for (int r = 0; r < d->lvwDoc->rowCount(); ++r)
-                if (d->lvwDoc->text(r, 2) == QString::number(def))
-                    d->SelectListRow(r);
-            d->cmdDoc(0)->click();
-        });
-        boxes.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmPrdOrdSel*>(w);
-            ASSERT_TRUE(d);
-            ASSERT_EQ(d->LvwLnkNew1->rowCount(), 1);
-            d->LvwLnkNew1->setCurrentRow(0);
-            emit d->LvwLnkNew1->itemClicked(d->LvwLnkNew1->topLevelItem(0), 0);
-            for (int i = 0; i < d->LvwLnkNew2->rowCount(); ++i)
-                d->LvwLnkNew2->setChecked(i, true);
-            d->CmdDone->click();
-        });
-        uitest::click(form->CmdLink);
-        settle();
-        EXPECT_EQ(boxes.pending(), 0);
-    }
     qint64 savedNote(int kind)
     {
         StockDocument d = receipt(kind, QStringLiteral("DC"), QStringLiteral("1"), kDay);

@@ -49,32 +49,6 @@ protected:
                + stock + QStringLiteral(" and you are trying to issue quantity is ") + qty + QStringLiteral(".\r")
                + (asks ? QStringLiteral("Do you want to issue more than stock?") : QStringLiteral("Can not issue more than stock?"));
     }
-    // Load From Link: the link definition chosen, the party's one source document, every line ticked.
-    void loadFromLink(qint64 def)
-    {
-        ModalAnswerer boxes;
-        boxes.answer([def](QWidget* w) {
-            auto* d = qobject_cast<frmSearchLink*>(w);
-            ASSERT_TRUE(d);
-            for (int r = 0; r < d->lvwDoc->rowCount(); ++r)
-                if (d->lvwDoc->text(r, 2) == QString::number(def))
-                    d->SelectListRow(r);
-            d->cmdDoc(0)->click();
-        });
-        boxes.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmPrdOrdSel*>(w);
-            ASSERT_TRUE(d);
-            ASSERT_EQ(d->LvwLnkNew1->rowCount(), 1);
-            d->LvwLnkNew1->setCurrentRow(0);
-            emit d->LvwLnkNew1->itemClicked(d->LvwLnkNew1->topLevelItem(0), 0);
-            for (int i = 0; i < d->LvwLnkNew2->rowCount(); ++i)
-                d->LvwLnkNew2->setChecked(i, true);
-            d->CmdDone->click();
-        });
-        uitest::click(form->CmdLink);
-        uitest::settle();
-        EXPECT_EQ(boxes.pending(), 0);
-    }
     LinkPick pickAll(qint64 offer)
     {
         LinkSelection selection;
