@@ -1,5 +1,12 @@
 #include "reports/production/productionreports.h"
+#include "core/saves.h"
+#include "platform/report/job.h"
 #include "productionstory.h"
+#include "support/workstations.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -183,4 +190,84 @@ TEST_F(Story, AFailedFillLeavesNoRowOfEitherTable)
     EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM Prdn1 WHERE ReportId <> ?", {first}).toInt(), 0);
     EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM Prdn2 WHERE ReportId <> ?", {first}).toInt(), 0);
     EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM Prdn1 WHERE ReportId = ?", {first}).toInt(), 2);
+}
+
+TEST_F(Story, TwoWorkstationsRunningAtOnceKeepTheirOwnRows)
+{
+    const auto runs = testsupport::raceValues(s, QStringLiteral("palmor_report_run_probe"), {s.folder()},
+                                              {s.yearFile(), s.yearFile()});
+    ASSERT_EQ(runs.size(), 2);
+    QList<qint64> ids;
+    for (const testsupport::ProbeRun& r : runs) {
+        ASSERT_EQ(r.status, SaveResult::Saved) << r.output.toStdString();
+        const auto m = QRegularExpression(QStringLiteral("run (\\d+)")).match(r.output);
+        ASSERT_TRUE(m.hasMatch()) << r.output.toStdString();
+        ids << m.captured(1).toLongLong();
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, QList<qint64>({1, 2}));
+    // Each run holds the whole report, as one run alone writes it.
+    ReportRun alone(PrdnTables());
+    ASSERT_EQ(runPrdn(alone, {QDate(2024, 5, 1), QDate(2024, 5, 31)}), RunOutcome::Done);
+    EXPECT_EQ(alone.id(), 3);
+    for (qint64 id : ids) {
+        EXPECT_EQ(prdn1(s, id), prdn1(s, alone.id()));
+        EXPECT_EQ(prdn2(s, id), prdn2(s, alone.id()));
+    }
+}
+
+namespace {
+
+// Runs the request into a file of the folder; the file's text for a text file.
+QString print(const ReportRequest& request, const QString& path)
+{
+    report::ReportJob job;
+    ApplyReportRequest(job, request);
+    job.setDestination(report::Destination::File);
+    job.setPrintFileName(path);
+    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(Story, TheReportsPrintTheirRunToPdfAndText)
+{
+    books.company.name = QStringLiteral("KAVERI FURNITURE WORKS");
+    books.company.city = QStringLiteral("PUNE");
+    const PrdnChoice may{QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    ReportRun prdn(PrdnTables()), other(PrdnTables());
+    ASSERT_EQ(runPrdn(other, {QDate(2024, 6, 1), QDate(2024, 6, 30)}), RunOutcome::Done);
+    ASSERT_EQ(runPrdn(prdn, may), RunOutcome::Done);
+    for (const bool detail : {true, false}) {
+        const ReportRequest r = PrdnReport(books, prdn, may, detail, {});
+        const QString stem = s.path(detail ? QStringLiteral("prdn") : QStringLiteral("prdnsum"));
+        print(r, stem + QStringLiteral(".pdf"));
+        const QString text = print(r, stem + QStringLiteral(".txt"));
+        EXPECT_TRUE(text.contains(QStringLiteral("KAVERI FURNITURE WORKS")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Production report in house from 01-May-2024 to 31-May-2024")));
+        // The legs: 21 issued against 26 the bills call for; the seats only needed. June's run
+        // (the glue's bill) is not in it.
+        EXPECT_TRUE(text.contains(QStringLiteral("26.000"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("-5.000"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("SEAT")));
+        EXPECT_FALSE(text.contains(QStringLiteral("17.000"))) << text.toStdString();
+    }
+
+    ReportRun var(PrdVarTables());
+    ASSERT_EQ(runVar(var, {false, QDate(2024, 5, 1), QDate(2024, 6, 30)}), RunOutcome::Done);
+    print(PrdVarReport(books, var), s.path(QStringLiteral("prdvar.pdf")));
+    const QString text = print(PrdVarReport(books, var), s.path(QStringLiteral("prdvar.txt")));
+    for (const char* figure : {"TABLE", "LEG", "20.00", "-1.500", "Batch No. B-2"})
+        EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
+
+    // A look at the pages: PALMOR_KEEP_REPORTS names a folder that gets the PDF files.
+    const QString keep = qEnvironmentVariable("PALMOR_KEEP_REPORTS");
+    if (!keep.isEmpty())
+        for (const char* name : {"prdn.pdf", "prdnsum.pdf", "prdvar.pdf"}) {
+            QFile::remove(keep + u'/' + QLatin1String(name));
+            QFile::copy(s.path(QLatin1String(name)), keep + u'/' + QLatin1String(name));
+        }
 }
