@@ -36,7 +36,7 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
 {
     const Books& books = w.books();
     const qint64 run = w.runId();
-    w.setSteps(7);
+    w.setSteps(8);
 
     // The period and the party narrow receipts and issues alike.
     QString period = QStringLiteral("AND SP.DocDate >= ? AND SP.DocDate < ?");
@@ -110,9 +110,12 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
     }
 
     // What the bills call for, per input: the sum over the run's receipt rows, and the last row.
-    if (!w.exec(QStringLiteral("CREATE TEMP TABLE PrdnNeed AS SELECT B2.IPPrdId AS PrdId, "
-                               "SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END) AS Need, "
-                               "MAX(R.Id1) AS LastId1, MIN(R.Id1 * 1000000 + B2.SrNo) AS First "
+    if (!w.exec(QStringLiteral("CREATE TEMP TABLE PrdnNeed (PrdId INTEGER PRIMARY KEY, Need REAL, LastId1 INTEGER, "
+                               "First INTEGER)")))
+        return false;
+    if (!w.exec(QStringLiteral("INSERT INTO temp.PrdnNeed (PrdId, Need, LastId1, First) SELECT B2.IPPrdId, "
+                               "SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END), "
+                               "MAX(R.Id1), MIN(R.Id1 * 1000000 + B2.SrNo) "
                                "FROM main.Prdn1 R JOIN ")
                     + bills + QStringLiteral(" AND B1.OPPrdId = R.PrdId AND R.ReportId = ? GROUP BY B2.IPPrdId"),
                 db::Params{} << billParams << run))

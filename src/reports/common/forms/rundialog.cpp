@@ -7,6 +7,7 @@
 #include "platform/ui/layout.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -17,6 +18,10 @@ ProductPick::ProductPick(QWidget* form, const Books& books)
       txtPrdCode(ui::make<QLineEdit>(form, QStringLiteral("txtPrdCode"))),
       cboProduct(ui::make<ui::ComboBox>(form, QStringLiteral("cboProduct")))
 {
+    // A pair of its own among the dialog's other options.
+    auto* pair = new QButtonGroup(form);
+    pair->addButton(optAllPrd);
+    pair->addButton(OptSelPrd);
     cboProduct->setEditable(true);
     for (const db::Row& r : books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
                                               {books.newId}))
@@ -91,20 +96,16 @@ RunReportDialog::RunReportDialog(const QString& name, const QString& caption, co
 
 RunReportDialog::~RunReportDialog()
 {
-    discardRun();
+    // Closed without a close event (the program ending): the rows go without a word.
+    m_run.discard(m_books);
 }
 
 void RunReportDialog::closeEvent(QCloseEvent* event)
 {
-    discardRun();
-    ReportDialogOf::closeEvent(event);
-}
-
-void RunReportDialog::discardRun()
-{
     db::Error e;
     if (!m_run.discard(m_books, &e))
         ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+    ReportDialogOf::closeEvent(event);
 }
 
 bool RunReportDialog::checkYearDates(const QString& orderTitle)

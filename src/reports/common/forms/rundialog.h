@@ -80,7 +80,5 @@ protected:
     const Books m_books = OpenBooks(); // the books open when the dialog was made
 
 private:
-    void discardRun();
-
     reportrun::ReportRun m_run;
 };

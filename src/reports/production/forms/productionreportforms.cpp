@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "platform/ui/layout.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 
 using namespace ui::layout;
@@ -18,6 +19,9 @@ RptPrdn::RptPrdn()
                             "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'PRTY') ORDER BY ActName"),
              {m_books.newId}))
         cmbParty->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    auto* kind = new QButtonGroup(this);
+    kind->addButton(optSum);
+    kind->addButton(optDetail);
     optSum->setChecked(true);
     Column{Row{Field(QStringLiteral("From "), DTPFrDt), Field(QStringLiteral("To"), DTPToDt), Stretch{}},
            Row{optSum, optDetail, Stretch{}},
@@ -59,6 +63,9 @@ RptPrdVar::RptPrdVar()
         for (QWidget* w : std::initializer_list<QWidget*>{DTPFrDt, DTPToDt, lblFrDt, lblToDt})
             w->setEnabled(!batch);
     };
+    auto* range = new QButtonGroup(this);
+    range->addButton(optDate);
+    range->addButton(optBatch);
     connect(optDate, &QRadioButton::toggled, this, follow);
     optDate->setChecked(true);
     follow();
