@@ -4,16 +4,20 @@
 //
 //   palmor-prdn-bench [--data=DIR] [--runs=N]     (default bench-data-prdn, 5 runs)
 //
+// scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
+// and names the one figure, PrdnFillWholeYear, which a second call measures.
 // The installation is the stock benchmarks' (made on the first run, in a folder of its own); its
 // stock documents are copied into the document tables once, every product gets a bill of three
 // inputs, and every production document its batch.
 #include "generate.h"
 
+#include "platform/report/job.h"
+
 #include "core/globals.h"
 #include "reports/production/productionreports.h"
 #include "setup/installation.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,11 +29,9 @@ namespace {
 
 bool prepare(const Books& books)
 {
-    if (books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toLongLong() > 0)
-        return true;
-    std::fprintf(stderr, "copying the documents and making the bills ...\n");
     db::Error e;
-    {
+    if (books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toLongLong() == 0) {
+        std::fprintf(stderr, "copying the documents ...\n");
         db::Transaction t(books.year);
         if (books.year.exec(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) "
                                            "SELECT SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, 0 FROM SF1"),
@@ -44,14 +46,16 @@ bool prepare(const Books& books)
             return false;
         }
     }
+    if (books.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM1")).toLongLong() > 0)
+        return true;
+    std::fprintf(stderr, "making the bills ...\n");
     db::Transaction t(books.masters);
     if (books.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, DocDate, OPPrdId, OpQty) "
                                           "SELECT PrdId, NewID, '2024-04-01', PrdId, 2 FROM PrdMst"),
                            {}, &e)
             < 0
         || books.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty) "
-                                             "SELECT P.PrdId, K.k, (SELECT PrdId FROM PrdMst ORDER BY PrdId "
-                                             "LIMIT 1 OFFSET (P.PrdId * 7919 + K.k * 104729) % (SELECT COUNT(*) FROM PrdMst)), K.k "
+                                             "SELECT P.PrdId, K.k, (P.PrdId * 7919 + K.k * 104729) % (SELECT MAX(PrdId) FROM PrdMst) + 1, K.k "
                                              "FROM PrdMst P, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) K"),
                               {}, &e)
                < 0
@@ -64,13 +68,40 @@ bool prepare(const Books& books)
 
 const prdnreport::PrdnChoice kYear{benchdata::firstDay(), benchdata::lastDay()};
 
-double fill(const Books& books, qint64* rows)
+// The report of the run written to a text and a PDF file (detail template), in ms; -1 on failure.
+double printed(const Books& books, const reportrun::ReportRun& run, const char* extension)
+{
+    report::ReportJob job;
+    ApplyReportRequest(job, prdnreport::PrdnReport(books, run, kYear, true, {}));
+    job.setDestination(report::Destination::File);
+    job.setPrintFileName(QDir(books.appPath).filePath(QStringLiteral("prdn-bench.") + QLatin1String(extension)));
+    QElapsedTimer t;
+    t.start();
+    if (!job.run()) {
+        std::fprintf(stderr, "%s\n", qPrintable(job.lastError()));
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double g_text = 0, g_pdf = 0;
+
+double fill(const Books& books, qint64* rows, bool print = false)
 {
     reportrun::ReportRun run(prdnreport::PrdnTables());
     QElapsedTimer t;
     t.start();
     db::Error e;
-    const auto outcome = run.run(books, [](reportrun::RunWriter& w) { return prdnreport::FillPrdn(w, kYear); }, {}, &e);
+    // With PRDN_BENCH_STEPS set, the time of each step of the fill.
+    const bool steps = qEnvironmentVariableIsSet("PRDN_BENCH_STEPS");
+    const auto outcome = run.run(
+        books, [](reportrun::RunWriter& w) { return prdnreport::FillPrdn(w, kYear); },
+        [&](qint64 value, qint64) {
+            if (steps)
+                std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(value), t.nsecsElapsed() / 1e6);
+            return true;
+        },
+        &e);
     const double ms = t.nsecsElapsed() / 1e6;
     if (outcome != reportrun::RunOutcome::Done) {
         std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
@@ -80,6 +111,10 @@ double fill(const Books& books, qint64* rows)
                                              "(SELECT COUNT(*) FROM Prdn2 WHERE ReportId = ?)"),
                               {run.id(), run.id()})
                 .toLongLong();
+    if (print) {
+        g_text = printed(books, run, "txt");
+        g_pdf = printed(books, run, "pdf");
+    }
     run.discard(books);
     return ms;
 }
@@ -102,11 +137,11 @@ double raw(const Books& books, qint64* rows)
         "SELECT SP.DocDate, SP.DocPref || SP.DocNo, D.PrdId, P.PrdName, D.Qty, D.Rate " + lines
             + "AND SP.DocId IN (179, 181) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
         "SELECT PrdId, SUM(Qty) FROM y.OpStkPrty WHERE NewId = 1 AND OldId = 1 AND ActId = 0 GROUP BY PrdId",
-        "SELECT B2.IPPrdId, SUM(D.Qty3 * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END) "
-        "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
-        "JOIN m.BOM1 B1 ON B1.OPPrdId = D.PrdId AND B1.NewId = 1 AND B1.DocDate <= '2024-04-01' "
-        "JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id "
-            + period + "AND SP.DocId IN (180, 182) GROUP BY B2.IPPrdId",
+        "WITH R AS MATERIALIZED (SELECT D.PrdId AS PrdId, D.Qty3 AS Qty FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
+            + period + "AND SP.DocId IN (180, 182)) "
+        "SELECT B2.IPPrdId, SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END) FROM R "
+        "JOIN m.BOM1 B1 ON B1.OPPrdId = R.PrdId AND B1.NewId = 1 AND B1.DocDate <= '2024-04-01' "
+        "JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id GROUP BY B2.IPPrdId",
     };
     QElapsedTimer t;
     t.start();
@@ -141,10 +176,16 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The PDF is drawn with fonts: a GUI application, without a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QString dir = QStringLiteral("bench-data-prdn");
     int runs = 5;
+    bool listing = false;
     for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
+            listing = true;
         if (qstrncmp(argv[i], "--data=", 7) == 0)
             dir = QString::fromLocal8Bit(argv[i] + 7);
         else if (qstrncmp(argv[i], "--runs=", 7) == 0)
@@ -162,13 +203,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const Books books = OpenBooks();
+    // The templates as an installation gets them (the generator makes none).
+    if (!setup::copyTemplates(dir, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Books books = OpenBooks();
+    // The files the run attaches, from the connections the bench opened.
+    books.workFile = books.work.path();
+    books.yearFile = books.year.path();
+    books.masterFile = books.masters.path();
     if (!prepare(books))
         return 1;
+    if (listing) {
+        std::printf("PrdnFillWholeYear\n");
+        return 0;
+    }
     std::vector<double> filled, read;
     qint64 fillRows = 0, rawRows = 0;
     for (int i = 0; i < runs; ++i) {
-        filled.push_back(fill(books, &fillRows));
+        filled.push_back(fill(books, &fillRows, i == runs - 1));
         read.push_back(raw(books, &rawRows));
         if (filled.back() < 0 || read.back() < 0)
             return 1;
@@ -177,5 +231,6 @@ int main(int argc, char** argv)
     std::printf("production report, whole year, in house: fill %.0f ms (%lld rows written), raw queries %.0f ms "
                 "(%lld rows read), %.2fx\n",
                 f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
+    std::printf("its detail report: text %.0f ms, PDF %.0f ms\n", g_text, g_pdf);
     return 0;
 }

@@ -435,6 +435,12 @@ QHash<qint64, double> GetPartyStockBalanceAll(const Books& books, const QDate& f
                                 "GROUP BY PrdId"),
                  {books.newId, books.oldId, partyId}))
         return fail(e);
+    // At the year's first day the opening stock is the whole figure, as for one product.
+    if (c == u"OP" && frDt == books.yearFrom) {
+        if (error)
+            *error = {};
+        return stock;
+    }
     const QList<int> rec = stockkinds::partyBalanceKinds(true), iss = stockkinds::partyBalanceKinds(false);
     const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
     if (!addRows(QStringLiteral("SELECT SF2.PrdId, SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END) ")
