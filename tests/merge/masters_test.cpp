@@ -210,3 +210,30 @@ TEST_F(MergeRulesTest, TdsAccountIsEnsuredOnce)
     EXPECT_EQ(column(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = 29")), QStringList{"TAX AT SOURCE"});
     EXPECT_EQ(dst.masters.transactionDepth(), 0);
 }
+
+// The cost centres follow the members' rules though no run calls them.
+TEST_F(MergeRulesTest, CostCentresFindTheirLocationAndCarryTheUser)
+{
+    addDestination(QStringLiteral("LocMst"), {{"LocId", 3}, {"NewId", 1}, {"LocName", "Plant"}});
+    addDestination(QStringLiteral("CostMst"), {{"CostId", 1}, {"NewId", 1}, {"CostCode", "C1"}, {"CostName", "Paint Shop"}});
+    addSource(QStringLiteral("LocMst"), {{"LocId", 9}, {"NewId", 1}, {"LocName", "PLANT"}});
+    addSource(QStringLiteral("CostMst"), {{"CostId", 4}, {"NewId", 1}, {"LocId", 9}, {"CostCode", "c1 "}, {"CostName", "Assembly"},
+                                          {"CostRmk", "line 2"}, {"CostExt", "dropped"}, {"UserId", 77}});
+    addSource(QStringLiteral("CostMst"), {{"CostId", 5}, {"NewId", 1}, {"CostName", "PAINT SHOP"}});
+    const merge::MasterMember* member = merge::FindMember(QStringLiteral("ImpCostCentre"));
+    ASSERT_NE(member, nullptr);
+    const merge::Source s = openSource();
+    merge::ColumnSizes sizes(books.masters);
+    db::Transaction t(books.masters);
+    db::Error e;
+    EXPECT_EQ(merge::MergeMember(*member, books, s, sizes, {}, &e), 1) << e.description.toStdString();
+    ASSERT_TRUE(t.commit());
+    EXPECT_EQ(column(QStringLiteral("SELECT CostId || '|' || LocId || '|' || CostCode || '|' || CostName || '|' || CostRmk || '|' || "
+                                    "CostExt || '|' || UserId FROM CostMst ORDER BY CostId")),
+              (QStringList{"1|0|C1|Paint Shop|||0", "2|3||Assembly|line 2||-1"}));
+    EXPECT_EQ(member->label, QStringLiteral("Cost Entry Merged : "));
+
+    // Outside a transaction a member writes nothing.
+    EXPECT_FALSE(merge::MergeMember(*member, books, s, sizes, {}, &e));
+    EXPECT_TRUE(e.isSet());
+}

@@ -110,3 +110,20 @@ TEST_F(MergeRunTest, TheTicksDecideWhetherTheMastersRun)
     EXPECT_EQ(log.last(), QString());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+// The source may be the open company itself, its files open and written by the run: every row is
+// found again by name and nothing is added.
+TEST_F(MergeRunTest, MergingTheOpenCompanyIntoItselfAddsNothing)
+{
+    addDestination(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    addDestination(QStringLiteral("TermMst"), {{"TermId", 1}, {"TermName", "Cash"}});
+    QString message;
+    const std::optional<merge::Source> self = merge::OpenSource(dst.folder(), dst.newId(), dst.oldId(), &message);
+    ASSERT_TRUE(self) << message.toStdString();
+    const merge::RunOutcome out = merge::RunMerge(books, *self, {.masters = true}, merge::MasterSteps(), {}, QDateTime::currentDateTime());
+    ASSERT_TRUE(out.completed) << messages.texts().join(u'\n').toStdString();
+    for (const QString& line : logLines(books))
+        if (line.contains(QStringLiteral("Merged : ")))
+            EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM CountryMst")), QStringList{"1"});
+}

@@ -145,9 +145,10 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
     Connection cn;
     if (c.ok()) {
         Error e;
-        // A read-only connection to a file in WAL mode would leave a log and an index beside it;
-        // without a log holding pages, the file alone is the whole database: read it as it stands.
-        const QString target = walHoldsPages(path)
+        // A read-only connection to a file in WAL mode would leave a log and an index beside it.
+        // While any connection has the file open its log is there, and is read through; without
+        // one, nobody has it open and the file alone is the whole database: read it as it stands.
+        const QString target = QFileInfo::exists(path + QStringLiteral("-wal"))
                                    ? path
                                    : QStringLiteral("file:%1?immutable=1")
                                          .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));

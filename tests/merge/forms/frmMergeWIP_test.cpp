@@ -132,6 +132,16 @@ TEST_F(MergeDialogTest, APickedSourceIsMergedAndTheWindowCloses)
     }
     EXPECT_EQ(form->source()->folder, QDir(src.folder()).absolutePath());
 
+    // So does a picker cancelled.
+    form->setFolder(dst.folder());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(QStringLiteral("cmdCancel"));
+        form->CmdSelComp->click();
+    }
+    EXPECT_EQ(form->source()->folder, QDir(src.folder()).absolutePath());
+    EXPECT_EQ(form->lblCompName->text(), QStringLiteral("My Company  \n (From 01-Apr-2024  To 31-Mar-2025)"));
+
     form->ChMaster->click();
     form->CmdOk->click();
     uitest::settle();
