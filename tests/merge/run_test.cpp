@@ -21,6 +21,22 @@ QStringList logLines(const Books& books)
     return lines;
 }
 
+// Every row of every table of a file, as text.
+QStringList dump(const db::Connection& cn)
+{
+    QStringList out;
+    for (const db::Row& t : cn.all(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))) {
+        const QString table = t.text(QStringLiteral("name"));
+        for (const db::Row& r : cn.all(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table))) {
+            QStringList values{table};
+            for (int i = 0; i < r.count(); ++i)
+                values << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
+            out << values.join(u'|');
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class MergeRunTest : public MergeRulesTest {
@@ -52,9 +68,11 @@ protected:
 TEST_F(MergeRunTest, AFaultInAStepLeavesTheDestinationAsBeforeThatStep)
 {
     QList<merge::Step> steps = merge::MasterSteps();
+    QStringList beforeTheStep;
     for (merge::Step& step : steps)
         if (step.name == QStringLiteral("ImpCity")) {
-            step.run = [real = step.run](merge::StepContext& c, db::Error* e) -> std::optional<qint64> {
+            step.run = [real = step.run, &beforeTheStep](merge::StepContext& c, db::Error* e) -> std::optional<qint64> {
+                beforeTheStep = dump(c.destination.masters);
                 const std::optional<qint64> added = real(c, e);
                 EXPECT_EQ(added, 2);
                 *e = {-1, QStringLiteral("injected fault")};
@@ -68,6 +86,8 @@ TEST_F(MergeRunTest, AFaultInAStepLeavesTheDestinationAsBeforeThatStep)
     EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
     EXPECT_EQ(column(QStringLiteral("SELECT StateName FROM StateMst")), QStringList{"Gujarat"});
     EXPECT_TRUE(column(QStringLiteral("SELECT CityName FROM CityMst")).isEmpty());
+    ASSERT_FALSE(beforeTheStep.isEmpty());
+    EXPECT_EQ(dump(dst.masters), beforeTheStep);
     EXPECT_TRUE(column(QStringLiteral("SELECT Category FROM CngeeCat")).isEmpty()); // never reached
     EXPECT_EQ(dst.masters.transactionDepth(), 0);
 
