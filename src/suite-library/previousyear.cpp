@@ -69,3 +69,21 @@ double GetPartySalesValue(const Books& books, qint64 act1Id, const QDate& from, 
     }
     return NumValue(GetValue(books.year, sql, params));
 }
+
+SaveResult UpdateAdjustmentDocRef(const Books& books, const QString& oldPref, qint64 oldNo, const QString& newPref,
+                                  qint64 newNo, int docId)
+{
+    const QString tag = QStringLiteral("(Renumbering the bill-wise ledger) ");
+    if (!InTransaction(books.year))
+        return NoTransaction(tag);
+    for (const char* table : {"AgA1", "AgA2"}) {
+        db::Error e;
+        if (books.year.exec(QStringLiteral("UPDATE %1 SET DocPref = ?, DocNo = ? WHERE NewID = ? AND OldId = ? AND DocId = ? "
+                                           "AND DocPref = ? COLLATE BINARY AND DocNo = ?")
+                                .arg(QLatin1String(table)),
+                            {newPref, newNo, books.newId, books.oldId, docId, oldPref, oldNo}, &e)
+            < 0)
+            return ReportSaveError(tag, e);
+    }
+    return {};
+}

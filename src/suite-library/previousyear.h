@@ -1,7 +1,9 @@
 #pragma once
-// The company's previous financial year, and the sales value of a party over days of the year.
+// The company's previous financial year, the sales value of a party over days of the year, and a
+// document renumbered in the bill-wise ledger.
 
 #include "core/books.h"
+#include "core/saves.h"
 
 #include <QDate>
 
@@ -17,3 +19,9 @@ db::Connection OpenLastYearConnection(const Books& books, int* oldId = nullptr);
 // dated from `from` to `to`, both included: of the party when act1Id > 0, of all parties otherwise.
 // 0 when there is none; a failed read is reported and counts 0.
 double GetPartySalesValue(const Books& books, qint64 act1Id, const QDate& from, const QDate& to);
+
+// In the caller's transaction on the books' year file: the bill-wise ledger's items (AgA1) and
+// adjustments (AgA2) of the books' company and year that belong to document oldPref/oldNo of the
+// kind take newPref/newNo. The prefix is matched exactly as stored, case included.
+SaveResult UpdateAdjustmentDocRef(const Books& books, const QString& oldPref, qint64 oldNo, const QString& newPref,
+                                  qint64 newNo, int docId);

@@ -88,4 +88,50 @@ TEST_F(PreviousYear, PartySalesValue)
     }
 }
 
+TEST_F(PreviousYear, DocumentRenumberedInTheBillWiseLedger)
+{
+    // The ledger's tables as the accounting programs keep them, with the columns the renumbering touches.
+    for (const char* table : {"AgA1", "AgA2"})
+        inst.year.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%1Id INTEGER PRIMARY KEY, NewID INTEGER, OldId INTEGER, "
+                                      "DocId INTEGER, DocPref TEXT COLLATE NOCASE, DocNo INTEGER)")
+                           .arg(QLatin1String(table)));
+    const int n = inst.newId(), y = inst.oldId();
+    // company, year, kind, prefix, number
+    const QVariantList rows[] = {{n, y, 165, "SB", 5}, {n, y, 165, "sb", 5}, {n, y, 165, "SB ", 5}, {n, y, 165, "SB", 6},
+                                 {n, y, 128, "SB", 5}, {n + 1, y, 165, "SB", 5}, {n, y + 1, 165, "SB", 5}};
+    for (const char* table : {"AgA1", "AgA2"})
+        for (const QVariantList& r : rows)
+            suitetest::addRow(inst.year, QLatin1String(table), {{"NewID", r[0]}, {"OldId", r[1]}, {"DocId", r[2]}, {"DocPref", r[3]}, {"DocNo", r[4]}});
+    auto refs = [&](const char* table) {
+        QStringList out;
+        for (const db::Row& r : inst.year.all(QStringLiteral("SELECT DocPref, DocNo FROM %1 ORDER BY 1").arg(QLatin1String(table))))
+            out << r.text("DocPref") + u'/' + r.text("DocNo");
+        return out;
+    };
+    const QStringList before = refs("AgA1");
+    auto renumber = [&](const QString& pref) {
+        return SaveInTransaction(inst.year, [&] { return UpdateAdjustmentDocRef(books, pref, 5, QStringLiteral("NB"), 9, 165); },
+                                 QStringLiteral("(test) "));
+    };
+    ASSERT_TRUE(renumber(QStringLiteral("XX")).saved()); // no such reference
+    EXPECT_EQ(refs("AgA1"), before);
+    ASSERT_TRUE(renumber(QStringLiteral("SB")).saved());
+    for (const char* table : {"AgA1", "AgA2"}) {
+        SCOPED_TRACE(table);
+        const auto moved = inst.year.all(QStringLiteral("SELECT * FROM %1 WHERE DocPref = 'NB' COLLATE BINARY").arg(QLatin1String(table)));
+        ASSERT_EQ(moved.size(), 1);
+        EXPECT_EQ(moved[0].toInt("DocNo"), 9);
+        EXPECT_EQ(moved[0].toInt("NewID"), n);
+        EXPECT_EQ(moved[0].toInt("OldId"), y);
+        EXPECT_EQ(moved[0].toInt("DocId"), 165);
+    }
+    // The second table refuses: the first keeps its rows too.
+    inst.year.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON AgA2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList now = refs("AgA1");
+    MessageCollector messages;
+    EXPECT_EQ(renumber(QStringLiteral("sb")).outcome, SaveResult::Failed);
+    EXPECT_EQ(refs("AgA1"), now);
+    EXPECT_EQ(UpdateAdjustmentDocRef(books, QStringLiteral("sb"), 5, QStringLiteral("NB"), 9, 165).outcome, SaveResult::Failed);
+}
+
 } // namespace
