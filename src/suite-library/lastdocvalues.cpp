@@ -115,7 +115,7 @@ double GetLastDocValue(const Books& books, qint64 prdId, int docId, int mode, in
         const QString c = QLatin1String(docColumn(column));
         const QVariant v = mode == 1   ? lineValue(books, prdId, docId, c, kNewest, {}, &e)
                            : mode == 2 ? lineValue(books, prdId, docId, c, kOldest, {}, &e)
-                                       : lineValue(books, prdId, docId, c, QStringLiteral(" AND SP.DocDate = ? LIMIT 1"),
+                                       : lineValue(books, prdId, docId, c, QStringLiteral(" AND SP.DocDate = ? ORDER BY SP.SPId, SPDet.SPDetId LIMIT 1"),
                                                    {text::toIso(date)}, &e);
         if (!e)
             result = column != 11 ? number(v, &e) : mode == 2 ? wholeNumber(v, &e) : leading(v, 1, &e);
