@@ -235,3 +235,47 @@ TEST_F(PickerTest, CancelChoosesNothingButAccount29IsThere)
     EXPECT_EQ(gSrcOldId, 0);
     EXPECT_EQ(tdsRows(), 1);
 }
+
+// A damaged system file is refused before the picker shows.
+TEST_F(MergeDialogTest, ADamagedSystemFileIsRefusedBeforeThePicker)
+{
+    src.closeAll();
+    {
+        QFile f(src.path(QStringLiteral("VTSYSDB.MDB")));
+        ASSERT_TRUE(f.resize(f.size() - 4096));
+    }
+    form->setFolder(src.folder());
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    form->CmdSelComp->click();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("\"VTSYSDB.MDB\" is damaged"))) << boxes.seen()[0].text.toStdString();
+    EXPECT_FALSE(form->source().has_value());
+}
+
+// A run that fails says so, names the step, and the window closes; what went before stays.
+TEST_F(MergeDialogTest, AFailingRunSaysWhereItStopped)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    addSource(QStringLiteral("TermMst"), {{"TermId", 1}, {"TermName", "Cash"}});
+    dst.masters.exec(QStringLiteral("DROP TABLE TermMst"));
+    form->setFolder(src.folder());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(pickYear(QStringLiteral("O1")));
+        form->CmdSelComp->click();
+    }
+    form->ChTrans->click();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    form->CmdOk->click();
+    uitest::settle();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("The merge stopped at ImpTerm,"))) << boxes.seen()[0].text.toStdString();
+    EXPECT_EQ(boxes.seen()[0].icon, int(ui::Critical));
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+    QFile log(logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("\r\nMerge stopped at ImpTerm: "));
+}
