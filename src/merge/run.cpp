@@ -69,15 +69,18 @@ QList<Step> MasterSteps()
 
 namespace {
 
-RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e)
+// `undone`: the step's transaction was rolled back; otherwise it had committed before the stop.
+RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool undone = true)
 {
     log.write(QStringLiteral("Merge stopped at %1: %2").arg(step, e.description));
     log.close();
     RunOutcome out;
     out.failedStep = step;
-    out.message = QStringLiteral("The merge stopped at %1, whose changes were undone:\n%2\n"
-                                 "The steps before it stay merged; see %3.")
-                      .arg(step, e.description, MergeLog::fileName());
+    out.message = undone ? QStringLiteral("The merge stopped at %1, whose changes were undone:\n%2\n"
+                                          "The steps before it stay merged; see %3.")
+                               .arg(step, e.description, MergeLog::fileName())
+                         : QStringLiteral("The merge stopped after %1:\n%2\nThe steps up to it stay merged.")
+                               .arg(step, e.description);
     ShowMessage(out.message, MsgCritical, QStringLiteral("Merge"));
     return out;
 }
@@ -93,8 +96,11 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         ShowMessage(message, MsgCritical, QStringLiteral("Merge"));
         return {false, QString(), message};
     }
+    // A log that cannot be written stops the run as a failing step does: its outcome must be read.
+    const db::Error unwritten{-1, QStringLiteral("The merge log could not be written.")};
     for (const QString& line : LogHeader(destination, source.label(), now))
-        log.write(line);
+        if (!log.write(line))
+            return stop(log, MergeLog::fileName(), unwritten, false);
 
     ColumnSizes sizes(destination.masters);
     StepContext context{destination, source, sizes, progress};
@@ -112,9 +118,11 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
             }
             if (!t.commit())
                 return stop(log, step.name, t.error());
-            log.write(step.label + QString::number(*added));
+            if (!log.write(step.label + QString::number(*added)))
+                return stop(log, step.name, unwritten, false);
         }
-        log.write(QString());
+        if (!log.write(QString()))
+            return stop(log, MergeLog::fileName(), unwritten, false);
     }
     log.close();
     return {true, QString(), QString()};

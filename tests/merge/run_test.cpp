@@ -6,6 +6,7 @@
 
 #include "merge/run.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -146,4 +147,15 @@ TEST_F(MergeRunTest, MergingTheOpenCompanyIntoItselfAddsNothing)
         if (line.contains(QStringLiteral("Merged : ")))
             EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM CountryMst")), QStringList{"1"});
+}
+
+// A log that cannot be made stops the run before anything is merged, and says so.
+TEST_F(MergeRunTest, ALogThatCannotBeWrittenStopsTheRunFirst)
+{
+    ASSERT_TRUE(QDir(dst.folder()).mkdir(merge::MergeLog::fileName()));
+    const merge::RunOutcome out = run(merge::MasterSteps());
+    EXPECT_FALSE(out.completed);
+    EXPECT_TRUE(column(QStringLiteral("SELECT CountryName FROM CountryMst")).isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(merge::MergeLog::fileName())) << messages.texts()[0].toStdString();
 }
