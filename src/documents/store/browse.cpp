@@ -90,6 +90,44 @@ bool DocumentSeries::dropCurrent(Direction direction)
     return false;
 }
 
+void DocumentSeries::press(Direction direction, const QString& numberText, const QString& prefix, const Handlers& how)
+{
+    if (isOpen()) {
+        // Past the end the last one is shown again: it may be gone since.
+        if (!step(direction))
+            how.atEnd(direction);
+    } else {
+        db::Error e;
+        const QList<SeriesRow> rows = how.read(&e);
+        if (e) {
+            how.failed(e);
+            return;
+        }
+        if (rows.isEmpty()) {
+            how.noRecords();
+            return;
+        }
+        open(rows, direction, numberText, prefix);
+    }
+    while (!how.show(current())) {
+        db::Error e;
+        if (how.stored(current(), &e))
+            return; // there, but it could not be read: said already
+        if (e) {
+            how.failed(e);
+            return;
+        }
+        if (dropCurrent(direction))
+            continue;
+        if (!isOpen()) {
+            how.noRecords();
+            return;
+        }
+        how.atEnd(direction);
+        direction = direction == Up ? Down : Up;
+    }
+}
+
 void DocumentSeries::reread(const QList<SeriesRow>& rows)
 {
     m_rows = rows;

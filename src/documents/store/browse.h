@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // One document of a browse series.
 struct SeriesRow {
@@ -26,6 +27,21 @@ QList<SeriesRow> ReadDocumentSeries(const db::Connection& year, int newId, int o
 class DocumentSeries {
 public:
     enum Direction { Up, Down };
+
+    // What a window's browse buttons do on a press (press()).
+    struct Handlers {
+        std::function<QList<SeriesRow>(db::Error*)> read;        // the series, read on the first press
+        std::function<bool(qint64 id)> show;                     // false when it could not be shown
+        std::function<bool(qint64 id, db::Error*)> stored;       // whether the document is still there
+        std::function<void(Direction)> atEnd;                    // "Last/First record of the series"
+        std::function<void()> noRecords;                         // the series is empty
+        std::function<void(const db::Error&)> failed;            // a read failed
+    };
+    // One press of a browse button: an open series steps (atEnd when it would pass the end, and
+    // stays there), a closed one is read and opened on the document numbered `numberText`; the
+    // current document is then shown. A document deleted elsewhere since the series was read is
+    // passed over.
+    void press(Direction direction, const QString& numberText, const QString& prefix, const Handlers& how);
 
     bool isOpen() const { return !m_rows.isEmpty(); }
     void close();
