@@ -5,6 +5,7 @@
 #include "adjustments/openingstockfixture.h"
 #include "core/stock.h"
 #include "documents/form/frmSearchStk.h"
+#include "masters/forms/RptStock.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "setup/installation.h"
@@ -62,6 +63,8 @@ protected:
         uitest::settle();
         if (auto* line = qobject_cast<QLineEdit*>(box))
             line->selectAll();
+        if (text.isEmpty())
+            uitest::key(Qt::Key_Backspace);
         uitest::type(text);
         uitest::key(Qt::Key_Tab);
         uitest::settle();
@@ -309,6 +312,57 @@ TEST_F(StockAdjustmentFormTest, AnEditOfADocumentChangedElsewhereIsRefusedAndSho
     EXPECT_EQ(form->state(), State::Showing);
     EXPECT_EQ(grid()->textMatrix(1, G::ColQty), QStringLiteral("8"));
     EXPECT_EQ(closing(101), 108);
+}
+
+TEST_F(StockAdjustmentFormTest, PrintTakesTheDocumentShownOrJustSavedAndANewRecordDeclinedKeepsIt)
+{
+    open(kWindows[0]);
+    startNew(QStringLiteral("S"), QStringLiteral("1"));
+    typeLine(QStringLiteral("B1"), QStringLiteral("3"));
+    // The print dialog as it opens: its caption and the document it prints.
+    QStringList printed;
+    const auto printDialog = [&](QWidget* w) {
+        auto* d = qobject_cast<RptStock*>(w);
+        ASSERT_TRUE(d);
+        printed << d->windowTitle() + QStringLiteral(" ") + QString::number(d->document());
+        uitest::click(d->cmdClose);
+    };
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok).answer(printDialog);
+        uitest::click(form->CmdsavePrint);
+        uitest::settle();
+        EXPECT_EQ(boxes.texts().first(), QStringLiteral("Record Saved."));
+    }
+    EXPECT_EQ(form->state(), State::Empty);
+    const qint64 saved = s().year.scalar("SELECT SF1Id FROM SF1").toLongLong();
+    EXPECT_EQ(printed, QStringList{"Shortage Of Stock " + QString::number(saved)});
+
+    enter(form->TxtDocNo, QStringLiteral("1"));
+    ASSERT_EQ(form->state(), State::Showing);
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::No);
+        uitest::click(form->CmdNew);
+        uitest::settle();
+        EXPECT_EQ(boxes.texts(), QStringList{"Do you want to add new record?"});
+    }
+    EXPECT_EQ(form->state(), State::Showing);
+    EXPECT_EQ(form->TxtDocNo->text(), QStringLiteral("1"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(printDialog);
+        uitest::click(form->CmdPrint);
+        uitest::settle();
+    }
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed.last(), printed.first());
+
+    // An emptied number empties the window; the default prefix comes back.
+    enter(form->TxtDocNo, QString());
+    EXPECT_EQ(form->state(), State::Empty);
+    EXPECT_EQ(form->TxtDocPrefix->text(), QStringLiteral("S"));
+    EXPECT_EQ(grid()->rows(), 2);
 }
 
 } // namespace
