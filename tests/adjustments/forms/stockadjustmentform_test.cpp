@@ -20,18 +20,19 @@ using State = StockAdjustmentForm::DocState;
 
 namespace {
 
-// Each case is one window: its kind, the quantity a product fills in, the delete question, and
-// which way the stock moves.
+// Each case is one window: its kind, the quantity and rate a product fills in (the bolt's sale rate
+// 12.5 or purchase rate 7.25), the delete question, and which way the stock moves.
 struct WindowCase {
     const char* name;
     const StockAdjustmentKind& (*kind)();
     const char* defaultQty;
+    const char* defaultRate;
     const char* deleteQuestion;
     int sign;
 };
 const WindowCase kWindows[] = {
-    {"FrmShortStk", shortageKind, "1.00", "Are you sure to delete the bill?", -1},
-    {"FrmExcsStk", excessKind, "1", "Are you sure to delete the stock entry?", +1},
+    {"FrmShortStk", shortageKind, "1.00", "12.50", "Are you sure to delete the bill?", -1},
+    {"FrmExcsStk", excessKind, "1", "7.25", "Are you sure to delete the stock entry?", +1},
 };
 
 class StockAdjustmentFormTest : public OpeningStockFixture {
@@ -43,6 +44,8 @@ protected:
             return;
         ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, QStringLiteral("Del 9"), nullptr));
         s().year.exec("INSERT INTO OpStk (NewId, OldId, PrdId, Qty) VALUES (1, 1, 101, 100), (1, 1, 102, 100)");
+        s().masters.exec("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate, SalRate, MRP) "
+                         "VALUES (1, 1, 101, '1', '2024-04-01', 0, 7.25, 12.5, 0)");
     }
     void TearDown() override
     {
@@ -144,6 +147,7 @@ TEST_F(StockAdjustmentFormTest, StorekeeperEntersBrowsesSearchesEditsAndDeletes)
         EXPECT_FALSE(form->TxtDocPrefix->isEnabled());
         typeLine(QStringLiteral("B1"), QString());
         EXPECT_EQ(cells(1), (QStringList{"1", "B1", "BOLT", QString::fromLatin1(w.defaultQty), "NOS"}));
+        EXPECT_EQ(grid()->textMatrix(1, G::ColRate), QString::fromLatin1(w.defaultRate));
         typeCell(1, G::ColQty, QStringLiteral("3"));
         typeLine(QStringLiteral("N1"), QStringLiteral("2"));
         EXPECT_EQ(cells(2), (QStringList{"2", "N1", "NUT", "2", "KGS"}));
@@ -153,6 +157,7 @@ TEST_F(StockAdjustmentFormTest, StorekeeperEntersBrowsesSearchesEditsAndDeletes)
         EXPECT_EQ(form->TxtDocPrefix->text(), QStringLiteral("sh ")); // the latest document's prefix
         EXPECT_EQ(closing(101), 100 + w.sign * 3);
         EXPECT_EQ(closing(102), 100 + w.sign * 2);
+        EXPECT_EQ(s().year.scalar("SELECT Rate FROM SF2 WHERE PrdId = 101").toDouble(), w.sign < 0 ? 12.5 : 7.25);
 
         // New proposes the next number of the same series, typed in another case.
         form->TxtDocPrefix->setText(QStringLiteral("SH"));
