@@ -10,6 +10,7 @@
 #include "platform/ui/ui_test_util.h"
 #include "setup/installation.h"
 #include "support/editpassword.h"
+#include "support/mainwindow.h"
 #include "support/modal.h"
 
 #include <QApplication>
@@ -368,6 +369,28 @@ TEST_F(StockAdjustmentFormTest, PrintTakesTheDocumentShownOrJustSavedAndANewReco
     EXPECT_EQ(form->state(), State::Empty);
     EXPECT_EQ(form->TxtDocPrefix->text(), QStringLiteral("S"));
     EXPECT_EQ(grid()->rows(), 2);
+}
+
+class StockAdjustmentMenuTest : public testsupport::WithMainWindow<OpeningStockFixture> {};
+
+TEST_F(StockAdjustmentMenuTest, EachMenuItemShowsItsOneWindowAndBringsItBackAgain)
+{
+    main->GrantAllMenus();
+    const struct {
+        const char* item;
+        const char* form;
+        const char* caption;
+    } items[] = {{"mnuShrtStk1", "FrmShortStk", "Shortage of Stock"}, {"mnuExStk1", "FrmExcsStk", "Excess Of Stock"}};
+    for (const auto& i : items) {
+        main->trigger(QString::fromLatin1(i.item));
+        flush();
+        QWidget* first = main->loadedForm(QString::fromLatin1(i.form));
+        ASSERT_TRUE(qobject_cast<StockAdjustmentForm*>(first)) << i.form;
+        EXPECT_EQ(first->windowTitle(), QString::fromLatin1(i.caption));
+        main->trigger(QString::fromLatin1(i.item));
+        flush();
+        EXPECT_EQ(main->loadedForm(QString::fromLatin1(i.form)), first);
+    }
 }
 
 } // namespace
