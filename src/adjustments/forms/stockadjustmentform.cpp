@@ -361,15 +361,8 @@ bool StockAdjustmentForm::SaveDocument()
     }
     doc.date = DTPDate->value();
     doc.lines = Fg->entryRows();
-    int faultRow = 0;
-    const bool valid = ValidateStockAdjustment(doc, m_books, &faultRow);
-    DTPDate->setValue(doc.date); // brought into the year even when a later check refused
-    if (!valid) {
-        if (faultRow > 0)
-            Fg->setCurrentRow(faultRow);
-        Fg->setFocus();
+    if (!ValidateDocument(doc))
         return false;
-    }
     const SaveResult r = SaveInTransaction(
         m_books.year, doc, [&](StockAdjustment& d) { return SaveStockAdjustment(d, m_books); }, kError);
     if (!r.saved()) {
@@ -385,6 +378,19 @@ bool StockAdjustmentForm::SaveDocument()
     clearToEmpty();
     TxtDocPrefix->setFocus();
     return true;
+}
+
+bool StockAdjustmentForm::ValidateDocument(StockAdjustment& doc)
+{
+    int faultRow = 0;
+    const bool valid = ValidateStockAdjustment(doc, m_books, &faultRow);
+    DTPDate->setValue(doc.date); // brought into the year even when a later check refused
+    if (!valid) {
+        if (faultRow > 0)
+            Fg->setCurrentRow(faultRow);
+        Fg->setFocus();
+    }
+    return valid;
 }
 
 void StockAdjustmentForm::CmdSave_Click() { SaveDocument(); }

@@ -87,6 +87,7 @@ private:
     void TxtDocNo_Validate(bool& cancel);
     bool ShowDocument(qint64 sf1Id);
     void restoreNumber();
+    bool ValidateDocument(StockAdjustment& doc);
     bool SaveDocument();
     bool DeleteDocument();
     void printDocument();

@@ -267,7 +267,7 @@ TEST_F(StockAdjustmentFormTest, AWrongPasswordNeitherEditsNorDeletes)
     EXPECT_EQ(s().year.scalar("SELECT COUNT(*) FROM SF2").toInt(), 1);
 }
 
-TEST_F(StockAdjustmentFormTest, AFailedSaveSaysSoOnceAndKeepsWhatWasTyped)
+TEST_F(StockAdjustmentFormTest, AFailedSaveOrDeleteSaysSoOnceAndKeepsWhatWasThere)
 {
     open(kWindows[0]);
     startNew(QStringLiteral("S"), QStringLiteral("1"));
@@ -291,6 +291,22 @@ TEST_F(StockAdjustmentFormTest, AFailedSaveSaysSoOnceAndKeepsWhatWasTyped)
     s().year.exec("DROP TRIGGER refuse");
     save();
     EXPECT_EQ(s().year.scalar("SELECT COUNT(*) FROM SF2").toInt(), 2);
+
+    // A delete that fails takes nothing and leaves the document on the screen.
+    enter(form->TxtDocNo, QStringLiteral("1"));
+    s().year.exec("CREATE TEMP TRIGGER keep BEFORE DELETE ON main.SF1 BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    {
+        ModalAnswerer boxes;
+        answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+        boxes.answer(ui::Answer::Yes).answer(ui::Answer::Ok);
+        uitest::click(form->CmdDelete);
+        uitest::settle();
+        ASSERT_EQ(boxes.seen().size(), 3);
+        EXPECT_TRUE(boxes.seen()[2].text.contains(QStringLiteral("locked")));
+    }
+    EXPECT_EQ(form->state(), State::Showing);
+    EXPECT_EQ(s().year.scalar("SELECT COUNT(*) FROM SF2").toInt(), 2);
+    EXPECT_EQ(s().year.scalar("SELECT COUNT(*) FROM SF1").toInt(), 1);
 }
 
 TEST_F(StockAdjustmentFormTest, AnEditOfADocumentChangedElsewhereIsRefusedAndShownAsItNowIs)
