@@ -288,9 +288,7 @@ void StockAdjustmentForm::browse(DocumentSeries::Direction direction)
          .show = [this](qint64 id) { return ShowDocument(id); },
          .stored =
              [this](qint64 id, db::Error* e) {
-                 return m_books.year
-                     .scalar(QStringLiteral("SELECT SF1Id FROM SF1 WHERE SF1Id = ?"), {id}, e)
-                     .isValid();
+                 return m_books.year.scalar(QStringLiteral("SELECT 1 FROM SF2 WHERE SF1Id = ? LIMIT 1"), {id}, e).isValid();
              },
          .atEnd =
              [](DocumentSeries::Direction d) {
@@ -313,7 +311,8 @@ void StockAdjustmentForm::browse(DocumentSeries::Direction direction)
                      m_lngSF1Id = 0;
                  }
              },
-         .failed = [this](const db::Error& e) { reportError(e); }});
+         .failed = [this](const db::Error& e) { reportError(e); },
+         .pastEnd = DocumentSeries::PastEnd::FirstRow});
 }
 
 void StockAdjustmentForm::CmdSearch_Click()

@@ -52,7 +52,7 @@ void DocumentSeries::close()
 }
 
 void DocumentSeries::open(const QList<SeriesRow>& rows, Direction direction, const QString& numberText,
-                          const QString& prefix)
+                          const QString& prefix, PastEnd pastEnd)
 {
     m_rows = rows;
     m_pos = 0;
@@ -63,7 +63,11 @@ void DocumentSeries::open(const QList<SeriesRow>& rows, Direction direction, con
         return;
     for (int i = 0; i < m_rows.size(); ++i)
         if (double(m_rows.at(i).docNo) == number) {
-            m_pos = direction == Up ? qMin(i + 1, int(m_rows.size()) - 1) : qMax(i - 1, 0);
+            const int to = i + (direction == Up ? 1 : -1);
+            if (to >= 0 && to < m_rows.size())
+                m_pos = to;
+            else
+                m_pos = pastEnd == PastEnd::FirstRow ? 0 : qBound(0, to, int(m_rows.size()) - 1);
             return;
         }
 }
@@ -107,7 +111,7 @@ void DocumentSeries::press(Direction direction, const QString& numberText, const
             how.noRecords();
             return;
         }
-        open(rows, direction, numberText, prefix);
+        open(rows, direction, numberText, prefix, how.pastEnd);
     }
     while (!how.show(current())) {
         db::Error e;

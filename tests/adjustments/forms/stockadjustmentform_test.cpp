@@ -190,6 +190,14 @@ TEST_F(StockAdjustmentFormTest, StorekeeperEntersBrowsesSearchesEditsAndDeletes)
             uitest::settle();
             EXPECT_EQ(boxes.texts(), QStringList{"Last record of the series"});
         }
+        // The series opened by a press on the last document starts over at the first.
+        uitest::click(form->CmdCancel);
+        enter(form->TxtDocNo, QStringLiteral("2"));
+        ASSERT_FALSE(form->blnBrowseOpen());
+        uitest::click(form->cmdUp);
+        EXPECT_EQ(form->TxtDocNo->text(), QStringLiteral("1"));
+        uitest::click(form->cmdUp);
+        EXPECT_EQ(form->TxtDocNo->text(), QStringLiteral("2"));
         // A shown document takes no keys until Edit.
         typeCell(1, G::ColQty, QStringLiteral("7"));
         EXPECT_EQ(grid()->textMatrix(1, G::ColQty), QString::fromLatin1(w.sign < 0 ? "10.00" : "10"));
