@@ -368,6 +368,20 @@ TEST_F(StockAdjustmentFormTest, PrintTakesTheDocumentShownOrJustSavedAndANewReco
     const qint64 saved = s().year.scalar("SELECT SF1Id FROM SF1").toLongLong();
     EXPECT_EQ(printed, QStringList{"Shortage Of Stock " + QString::number(saved)});
 
+    // A prefix without documents: "No records"; Down brings the default prefix back, Up leaves it empty.
+    for (QPushButton* arrow : {form->cmdUp, form->cmdDown}) {
+        form->TxtDocPrefix->setFocus();
+        form->TxtDocPrefix->setText(QStringLiteral("ZZ"));
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(arrow);
+        uitest::settle();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text + "/" + boxes.seen()[0].title, QStringLiteral("No records/Search Record"));
+        EXPECT_EQ(form->state(), State::Empty);
+        EXPECT_EQ(form->TxtDocPrefix->text(), arrow == form->cmdUp ? QString() : QStringLiteral("S"));
+    }
+
     enter(form->TxtDocNo, QStringLiteral("1"));
     ASSERT_EQ(form->state(), State::Showing);
     {
@@ -379,6 +393,15 @@ TEST_F(StockAdjustmentFormTest, PrintTakesTheDocumentShownOrJustSavedAndANewReco
     }
     EXPECT_EQ(form->state(), State::Showing);
     EXPECT_EQ(form->TxtDocNo->text(), QStringLiteral("1"));
+    // A search cancelled shows the document on the screen again.
+    {
+        ModalAnswerer dialogs;
+        dialogs.answer(QStringLiteral("Cancel"));
+        uitest::click(form->CmdSearch);
+        uitest::settle();
+    }
+    EXPECT_EQ(form->state(), State::Showing);
+    EXPECT_EQ(form->lngSF1Id(), saved);
     {
         ModalAnswerer boxes;
         boxes.answer(printDialog);
