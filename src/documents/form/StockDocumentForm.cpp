@@ -265,6 +265,7 @@ void StockDocumentForm::ResetForm()
     reportError(e);
     if (m_kind.presetsDates)
         SetDefaultDates(this);
+    documentChanged();
 }
 
 void StockDocumentForm::SetTextLimits()
@@ -535,6 +536,7 @@ bool StockDocumentForm::ShowDocument(qint64 spId)
     applyState(DocState::Showing);
     toScreen(d);
     setWindowTitle(m_linked ? m_kind.linkedCaption : m_kind.caption);
+    documentChanged();
     return true;
 }
 
@@ -560,7 +562,8 @@ bool StockDocumentForm::SaveDocument()
     m_lines->hideEditors();
     StockDocument doc = fromScreen();
     CheckFault fault;
-    const bool valid = ValidateStockDocument(doc, m_ctx, m_strict, &fault);
+    const bool valid = m_kind.rules.validate ? m_kind.rules.validate(doc, m_ctx, m_strict, &fault)
+                                             : ValidateStockDocument(doc, m_ctx, m_strict, &fault);
     DTPDate->setValue(doc.docDate); // brought into the year even when a later check refused
     if (!valid) {
         focusFault(fault);
