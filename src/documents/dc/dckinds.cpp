@@ -25,6 +25,7 @@ DocumentKindSettings salesChallan(int docId)
     s.header.department = docId == 209;
     s.rules.issueStock = IssueStock::BySetting;
     s.rules.partyIsDepartment = docId == 209;
+    s.rules.extraBelowZeroMessage = QStringLiteral("Value can not be zero.");
     s.rules.validate = ValidateSalesChallan;
     s.rules.writerSteps = salesChallanWriterSteps();
     s.rules.deleteDocument = DeleteSalesChallan;

@@ -37,6 +37,8 @@ struct KindRules {
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0
     QString quantityMessage = QStringLiteral("Accepted Quantity can not be zero.");
+    // The save's word on an extra field that must not be below zero and is.
+    QString extraBelowZeroMessage = QStringLiteral("Value less than zero is not allowded.");
     IssueStock issueStock = IssueStock::Untested;
     // The header's party is a department (DeptMst): checked there, with no account group.
     bool partyIsDepartment = false;

@@ -301,7 +301,7 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
         if (code == u"1" && x.value.trimmed().isEmpty())
             message = QStringLiteral("Blank Value is not allowded.");
         else if (code == u"2" && text::val(x.value) < 0)
-            message = QStringLiteral("Value less than zero is not allowded.");
+            message = doc.rules.extraBelowZeroMessage;
         else if (code == u"3" && text::val(x.value) <= 0)
             message = QStringLiteral("Value can not be Less than or equal to zero or blank.");
         if (!message.isEmpty())

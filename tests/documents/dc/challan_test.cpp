@@ -75,24 +75,43 @@ TEST_F(ChallanTest, ASaleAndAnIssueToDepartmentsWriteTheirRows)
     }
 }
 
-// The department is looked up among the departments, never among the accounts; one gone refuses.
-TEST_F(ChallanTest, AnIssueToADepartmentNoLongerThereIsRefused)
+// The checks before the save in the challan's words: the department of an issue, a line's
+// amount, an extra field below zero. The department is looked up among the departments, never
+// among the accounts; one gone since it was chosen refuses the save.
+TEST_F(ChallanTest, TheChecksSpeakTheChallansWords)
 {
+    const qint64 field = addExtraField(s, 209, QStringLiteral("Weight"), QStringLiteral("2"));
+    struct Case {
+        std::function<void(StockDocument&)> change;
+        QString message, control;
+        int row;
+    };
+    const Case cases[] = {
+        {[](StockDocument& d) { d.partyId = 0; }, "Please select the department.", "txtDept", 0},
+        {[](StockDocument& d) { d.lines[1].rate = 0; }, "Amount can not be zero.", "Fg", 2},
+        {[&](StockDocument& d) { d.extras[0].value = QStringLiteral("-1"); }, "Value can not be zero.", "fgExtra", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        StockDocument d = challan(209, QStringLiteral("1"));
+        d.extras = {{field, QStringLiteral("Weight"), QStringLiteral("0"), QStringLiteral("2")}};
+        c.change(d);
+        CheckFault fault;
+        messages.clear();
+        EXPECT_FALSE(ValidateSalesChallan(d, ctx, false, &fault));
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+        EXPECT_EQ(fault.control, c.control);
+        EXPECT_EQ(fault.row, c.row);
+    }
+
     s.masters.exec("DELETE FROM DeptMst");
     StockDocument d = challan(209, QStringLiteral("1"));
+    messages.clear();
     const SaveResult r = save(d, ctx);
     EXPECT_EQ(r.outcome, SaveResult::Refused);
     EXPECT_EQ(r.field, "txtDept");
     EXPECT_EQ(messages.texts(), QStringList{"Can't save. The department of this document is no longer in the masters."});
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
-
-    StockDocument none = challan(209, QStringLiteral("1"));
-    none.partyId = 0;
-    CheckFault fault;
-    messages.clear();
-    EXPECT_FALSE(ValidateSalesChallan(none, ctx, false, &fault));
-    EXPECT_EQ(messages.texts(), QStringList{"Please select the department."});
-    EXPECT_EQ(fault.control, "txtDept");
 }
 
 // An edit replaces the lines, stock lines, offered lines and extra fields; the header, stock
