@@ -24,8 +24,8 @@ class WriterSteps;
 // answered on the line (dispatch.shortAccepted). The first refusal fills `fault`.
 bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr);
 
-// The stock test inside the save's transaction (the writer step "challan stock", in place of the
-// dispatch notes' "issued stock"): each line against the stock read again, refused in mode 1
+// The stock test inside the save's transaction (the challan's writer step "issued stock", in place
+// of the dispatch notes' own): each line against the stock read again, refused in mode 1
 // when short, in mode 2 when shorter than answered. A stock that cannot be read refuses.
 SaveResult CheckStockBeforeSave(const StockDocument& doc, const Books& ctx);
 

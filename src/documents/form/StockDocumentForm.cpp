@@ -16,6 +16,7 @@
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/flexgrid.h"
 
 #include <QCloseEvent>
 #include <cmath>
@@ -544,6 +545,11 @@ void StockDocumentForm::focusFault(const CheckFault& fault)
 {
     if (fault.control == u"Fg") {
         m_lines->setCurrentRow(fault.row);
+        // A fault that names its cell (a line the stock or its balance does not cover) is marked.
+        if (auto* g = qobject_cast<ui::FlexGrid*>(m_lines->widget()); g && fault.col >= 0 && fault.row > 0) {
+            g->setCol(fault.col);
+            g->setCellBackColor(fault.row, fault.col, QColor(192, 255, 255));
+        }
         m_lines->widget()->setFocus();
         return;
     }

@@ -511,6 +511,17 @@ TEST_F(SalesChallan, ASaveOfAShortChallanAsksBeforeItsTransaction)
         EXPECT_EQ(boxes.texts(), QStringList{stockText("3.00", "5", true)});
     }
     typeCell(1, G::ColReason, QStringLiteral("sold"));
+    {
+        // No to the second question: nothing saved, the line's quantity marked.
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes).answer(ui::Answer::No);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.seen().size(), 2);
+        EXPECT_FALSE(form->blnSaved());
+        EXPECT_EQ(grid()->row(), 1);
+        EXPECT_EQ(grid()->col(), G::ColQty);
+        EXPECT_EQ(grid()->cellBackColor(1, G::ColQty), QColor(192, 255, 255));
+    }
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::Yes).answer(ui::Answer::Yes);
     uitest::click(form->CmdSave);
