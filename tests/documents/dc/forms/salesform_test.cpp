@@ -419,6 +419,13 @@ TEST_F(SalesChallan, EditAndDeleteOfADrawnOnChallanFollowItsLinksAndThePassword)
         EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
         EXPECT_TRUE(s.year.scalar("SELECT SPId FROM SP WHERE SPId = ?", {doc}).isValid());
     }
+    // A wrong password stops an Edit nothing else forbids.
+    ModalAnswerer boxes;
+    answerEditDeletePassword(boxes, QStringLiteral("wrong"));
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
 }
 
 // A challan drawn from a link is never edited; a wrong password stops Edit and Delete; Delete
