@@ -539,6 +539,31 @@ TEST_F(SalesChallan, ASaveOfAShortChallanAsksBeforeItsTransaction)
     EXPECT_EQ(s.year.scalar("SELECT Qty || '/' || RgEntNo FROM SPDet").toString(), "5.0/sold");
 }
 
+// An issue to departments typed and saved: the department where the party would be, no group.
+TEST_F(SalesChallan, AnIssueToADepartmentIsSavedWithTheDepartment)
+{
+    s.masters.exec("INSERT INTO DeptMst (DeptId, NewId, LocId, DeptCode, DeptName) VALUES (7, 1, 0, 'STR', 'Stores')");
+    stock(kBolt, 10);
+    newChallan(209);
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList{"Please select the department."});
+        EXPECT_EQ(uitest::focused(), form->txtDept);
+    }
+    enter(form->txtDept, QStringLiteral("str"));
+    closePopup();
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "2"}, {G::ColRate, "3"}});
+    saveQuietly();
+    const auto sp = s.year.one("SELECT DocId, Act1Id, Grp1Id FROM SP");
+    ASSERT_TRUE(sp);
+    EXPECT_EQ(sp->toInt("DocId"), 209);
+    EXPECT_EQ(sp->toInt("Act1Id"), 7);
+    EXPECT_EQ(sp->toInt("Grp1Id"), 0);
+    EXPECT_EQ(s.year.scalar("SELECT PartyId FROM SF1").toInt(), 7);
+}
+
 // The printed challan: the template and heading the installation's print formats name for both
 // kinds, the party or the department, the lines with their reasons. PALMOR_SAMPLE_DIR keeps the PDFs.
 TEST_F(SalesChallan, APrintedChallan)
