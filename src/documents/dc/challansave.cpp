@@ -8,7 +8,6 @@
 #include "documents/store/browse.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/gridrules.h"
-#include "documents/store/lookups.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 #include "production/wip.h"
