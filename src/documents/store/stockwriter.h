@@ -83,6 +83,8 @@ public:
     bool insertBefore(const QString& before, const QString& name, WriterStep step);
     bool insertAfter(const QString& after, const QString& name, WriterStep step);
     bool replace(const QString& name, WriterStep step);
+    // The step of that name; empty when there is none.
+    WriterStep step(const QString& name) const;
     QStringList names() const;
     const QList<Step>& steps() const { return m_steps; }
 
@@ -90,6 +92,10 @@ private:
     int indexOf(const QString& name) const;
     QList<Step> m_steps;
 };
+
+// The engine tie (MdlsDefM) of the document to one of its stock headers: engine 2 its SF1 row,
+// 3 its work-in-process header; the key is the caller's.
+db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId);
 
 // The steps every kind's save runs unless its rules name others.
 const WriterSteps& StockWriterSteps();
