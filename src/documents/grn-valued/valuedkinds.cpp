@@ -22,7 +22,7 @@ DocumentKindSettings valued(int docId, bool dcOncePerParty)
     s.rules.keepsBill = true;
     s.rules.keepsRates = true;
     s.rules.writerSteps = ValuedReceiptWriterSteps(dcOncePerParty);
-    s.rules.deleteDocument = DeleteValuedReceipt;
+    s.rules.deleteDocument = DeleteDocumentWithLedger;
     ValuedReceiptSettings v;
     v.dcOncePerParty = dcOncePerParty;
     s.sections.set(v);

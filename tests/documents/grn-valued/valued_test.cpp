@@ -136,6 +136,17 @@ TEST_F(ValuedTest, TheLedgerFollowsNewEditedAndDeletedReceipts)
             c.dcNo = QStringLiteral("C-1");
             ASSERT_TRUE(save(c, ctx).saved());
         },
+        [&] { // a later receipt moved before every other, then the latest one edited
+            b = reread(b);
+            b.docDate = QDate(2024, 6, 3);
+            ASSERT_TRUE(save(b, ctx).saved());
+        },
+        [&] {
+            a = reread(a);
+            a.lines[0].qty = a.lines[0].qty1 = a.lines[0].qty3 = 4;
+            a.lines << priced(2, kBolt, 3, 16);
+            ASSERT_TRUE(save(a, ctx).saved());
+        },
         [&] { ASSERT_TRUE(remove(reread(b)).saved()); },
         [&] { ASSERT_TRUE(remove(reread(a)).saved()); },
     };
