@@ -14,6 +14,7 @@
 #include "formfixture.h"
 
 #include <QApplication>
+#include <QLabel>
 
 using namespace storetest;
 using uitest::key;
@@ -91,6 +92,12 @@ TEST_F(ValuedForm, AValuedReceiptTypedWithTheOrdersRateAndARateOfItsOwn)
 {
     startNew();
     window->txtDCNo->setText(QStringLiteral("DC-1"));
+    // The supplier's bill in the header.
+    ASSERT_TRUE(window->txtInvNo->isVisible());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblInvNo"))->text(), "Bill No.");
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblInvDt"))->text(), "Bill Date");
+    enter(window->txtInvNo, QStringLiteral("INV-40"));
+    window->DtpInvDate->setValue(QDate(2024, 5, 30));
     // Rate before an accepted quantity: refused with its message.
     Fg()->setFocus();
     Fg()->setRow(1);
@@ -133,6 +140,8 @@ TEST_F(ValuedForm, AValuedReceiptTypedWithTheOrdersRateAndARateOfItsOwn)
     ASSERT_TRUE(line);
     EXPECT_EQ(line->toDouble("Rate"), 12.5);
     EXPECT_EQ(line->toDouble("r2"), 12.5);
+    const auto sp = s.year.one("SELECT BillNo, BillDate FROM SP");
+    EXPECT_EQ(sp->text("BillNo") + u' ' + sp->text("BillDate"), "INV-40 2024-05-30");
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate WHERE PrdId = ? AND WTDate = '2024-06-01'", {kBolt}), 1);
 }
 
