@@ -14,6 +14,7 @@
 #include "documents/store/stockstore.h"
 #include "platform/db/columns.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -65,6 +66,10 @@ struct StockSave {
     QList<qint64> definitions;     // the links whose base is the kind
     qint64 number = 0;             // the document number stored
     QList<qint64> offers;          // the LnkNew1 rows "offers" wrote
+    // What an edited document posted to the weighted-average ledger, read before its header is
+    // rewritten (kinds whose ledger follows their lines).
+    QList<qint64> postedProducts;
+    QDate postedDate;
     bool linked() const { return doc.sttsId == u"2"; }
 };
 
