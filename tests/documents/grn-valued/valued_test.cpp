@@ -304,11 +304,12 @@ TEST_F(ValuedTest, TwoWorkstationsSavingAtOnceTakeEachDcNumberOnceAndLeaveAWhole
     int saved = 0, refused = 0;
     for (const testsupport::ProbeRun& r : runs) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.output.toStdString();
-        const QStringList out = r.output.split(u'\n', Qt::SkipEmptyParts);
-        saved += int(r.output.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts).size());
-        for (const QString& m : out.mid(r.output.startsWith(u'\n') ? 0 : 1)) {
-            EXPECT_TRUE(m.startsWith(QStringLiteral("DC No. DC "))) << m.toStdString();
-            ++refused;
+        // The numbers saved, then the refusals; a workstation that saved nothing prints no numbers.
+        for (const QString& line : r.output.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QStringLiteral("DC No. DC ")))
+                ++refused;
+            else
+                saved += int(line.split(u' ', Qt::SkipEmptyParts).size());
         }
     }
     EXPECT_EQ(saved, kEach);
