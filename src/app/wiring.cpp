@@ -6,6 +6,7 @@
 #include "documents/dc/forms/dcforms.h"
 #include "documents/form/documentforms.h"
 #include "masters/forms/mastersforms.h"
+#include "merge/forms/mergeforms.h"
 #include "reports/production/forms/productionreportforms.h"
 #include "shell/formregistry.h"
 
@@ -17,5 +18,6 @@ void wireApplication()
     registerDocumentForms(registerForm);
     registerDcForms(registerForm);
     registerAdjustmentsForms(registerForm);
+    registerMergeForms(registerForm);
     registerProductionReportForms(registerForm);
 }

@@ -93,7 +93,8 @@ CREATE TABLE SP (
 );
 CREATE INDEX SP_Number ON SP (NewID, OldId, DocId, DocPrefKey, DocNo);
 CREATE INDEX SP_Date ON SP (NewID, OldId, DocId, DocDate);
-CREATE INDEX SP_Party ON SP (Act1Id);
+-- A party's documents of a kind (the DC number used once per party).
+CREATE INDEX SP_Party ON SP (Act1Id, DocId);
 
 -- Document lines.
 CREATE TABLE SPDet (
@@ -147,7 +148,8 @@ CREATE TABLE SPDet (
     Disc3Val   REAL DEFAULT 0,
     LessVal1   REAL DEFAULT 0,
     STVal      REAL DEFAULT 0,
-    AddVal1    REAL DEFAULT 0
+    AddVal1    REAL DEFAULT 0,
+    PackChrgVal REAL DEFAULT 0
 );
 CREATE INDEX SPDet_SPId ON SPDet (SPId, SrNo);
 CREATE INDEX SPDet_PrdId ON SPDet (PrdId);
