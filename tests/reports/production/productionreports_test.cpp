@@ -1,5 +1,6 @@
 #include "reports/production/productionreports.h"
 #include "core/saves.h"
+#include "core/stock.h"
 #include "platform/report/job.h"
 #include "productionstory.h"
 #include "support/workstations.h"
@@ -129,6 +130,19 @@ TEST_F(Story, ProductionReportForAPartyAndAfterTheRevision)
               "1|2024-05-02|I1|3|LEG|10|10|18|7|8\n"
               "0|2024-05-20|I2|3|LEG|10|10|3|7|0\n"
               "1|2024-05-01| |6|SEAT|-|-|0|-|2");
+}
+
+TEST_F(Story, ThePartyStockOfEveryProductIsThatOfTheRoutineForOne)
+{
+    for (const QDate& day : {QDate(2024, 4, 1), QDate(2024, 4, 21), QDate(2024, 5, 1), QDate(2024, 5, 2)})
+        for (const qint64 party : {qint64(0), qint64(prdnstory::kParty)}) {
+            db::Error e;
+            const QHash<qint64, double> all = GetPartyStockBalanceAll(books, day, day, QStringLiteral("Op"), party, &e);
+            ASSERT_FALSE(e) << qPrintable(e.description);
+            for (qint64 prd = prdnstory::kTable; prd <= prdnstory::kSeat; ++prd)
+                EXPECT_EQ(all.value(prd), GetPartyStockBalance(books, day, day, prd, QStringLiteral("Op"), party))
+                    << qPrintable(day.toString(Qt::ISODate)) << " party " << party << " product " << prd;
+        }
 }
 
 TEST_F(Story, ProductionReportOfAPeriodWithoutProductionIsAnEmptyRun)
