@@ -121,3 +121,54 @@ TEST_F(Forms, TheVarianceReportOfAChosenProduct)
     EXPECT_EQ(s.work.scalar("SELECT GROUP_CONCAT(IPPrdId) FROM TmpPrdVar").toString(), QStringLiteral("3"));
     EXPECT_TRUE(file(QStringLiteral("var.txt")).contains(QStringLiteral("LEG")));
 }
+
+namespace {
+
+// A stock report's dialog on the same base: dates kept inside the year, one run per opening.
+class OneRunDialog : public RunReportDialog {
+public:
+    OneRunDialog()
+        : RunReportDialog(QStringLiteral("OneRunDialog"), QStringLiteral("Stock Position Report"), QStringLiteral("Out Put"),
+                          prdnreport::PrdVarTables(), reportrun::RunsPerOpening::One)
+    {
+        clampDatesOnLeaving();
+    }
+    void cmdOk_Click() override
+    {
+        if (checkStartBeforeEnd())
+            runReport([](reportrun::RunWriter& w) { return w.exec(QStringLiteral("INSERT INTO TmpPrdVar (TmpId) VALUES (?)"), {w.runId()}); },
+                      [this] { return prdnreport::PrdVarReport(m_books, run()); });
+    }
+};
+
+} // namespace
+
+TEST_F(Forms, AStockReportsDatesAreKeptInTheYearAndItRunsOncePerOpening)
+{
+    MessageCollector messages;
+    OneRunDialog dlg;
+    dlg.show();
+    // Both after the year: each is moved to its last day, and one day is no wrong order.
+    dlg.DTPFrDt->setValue(QDate(2025, 5, 1));
+    dlg.DTPToDt->setValue(QDate(2025, 6, 1));
+    dlg.output.optFile->setChecked(true);
+    dlg.output.txtFileName->setText(QStringLiteral("once.txt"));
+    dlg.cmdOk_Click();
+    EXPECT_EQ(dlg.DTPFrDt->value(), QDate(2025, 3, 31));
+    EXPECT_EQ(messages.texts(), QStringList({"Date is after the selected financial year. 31-03-2025 will be assigned.",
+                                             "Date is after the selected financial year. 31-03-2025 will be assigned."}));
+    EXPECT_EQ(rows("TmpPrdVar"), 1);
+    EXPECT_FALSE(dlg.cmdOk->isEnabled());
+
+    OneRunDialog order;
+    order.show();
+    order.DTPFrDt->setValue(QDate(2024, 6, 2));
+    order.DTPToDt->setValue(QDate(2024, 6, 1));
+    messages.clear();
+    order.cmdOk_Click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Start Date can not be greater than End Date"));
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Validation Message"));
+    EXPECT_TRUE(order.cmdOk->isEnabled());
+    EXPECT_EQ(rows("TmpPrdVar"), 1);
+}
