@@ -18,6 +18,8 @@ DocumentKindSettings production(int docId, const char* caption)
     s.deleteAsksPassword = true;
     s.newPartyGroupId = 4;
     s.header.dc = false;
+    s.header.shipping = false;
+    s.header.link = false;
     // An issue moves its quantity; a receipt its OK quantity.
     s.rules.acceptedMovesStock = docId == 180;
     s.rules.keepsRates = true;

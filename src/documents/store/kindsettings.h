@@ -63,6 +63,9 @@ struct HeaderVariant {
     bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
     QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");
     bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
+    // The order, LR, vehicle and transport boxes; kinds that carry no goods between firms have none.
+    bool shipping = true;
+    bool link = true;     // Load From Link
     // A department (txtDept, cboDept) in the party's place: shown, checked and saved where the
     // party would be; the party boxes are hidden.
     bool department = false;

@@ -1,0 +1,37 @@
+#include "production/forms/frmIsuRecPdn.h"
+
+#include "core/messages.h"
+#include "production/forms/productiongrid.h"
+#include "production/pdnkinds.h"
+
+namespace {
+
+DocumentKindSettings kindOf(int docId)
+{
+    const QList<DocumentKindSettings> kinds = productionKinds();
+    for (const DocumentKindSettings& k : kinds)
+        if (k.docId == docId)
+            return k;
+    return kinds.first();
+}
+
+} // namespace
+
+frmIsuRecPdn::frmIsuRecPdn(int kind, QWidget* parent)
+    : StockDocumentForm(kindOf(kind), [kind](QWidget* form) { return MakeProductionGrid(form, kindOf(kind)); }, parent)
+{
+}
+
+void frmIsuRecPdn::setKind(int docId)
+{
+    if (docId == kind().docId)
+        return;
+    qCritical("frmIsuRecPdn of kind %d told of kind %d", kind().docId, docId);
+    ShowMessage(QStringLiteral("The window %1 of kind %2 cannot serve kind %3.").arg(objectName()).arg(kind().docId).arg(docId),
+                MsgCritical, QStringLiteral("Program error"));
+}
+
+ProductionGrid* frmIsuRecPdn::grid() const
+{
+    return static_cast<ProductionGrid*>(lineGrid());
+}
