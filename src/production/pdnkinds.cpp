@@ -23,6 +23,7 @@ DocumentKindSettings production(int docId, const char* caption)
     // An issue moves its quantity; a receipt its OK quantity.
     s.rules.acceptedMovesStock = docId == 180;
     s.rules.keepsRates = true;
+    s.rules.partyRequired = false;
     s.rules.quantityMessage = QStringLiteral("Quantity Ok can not be zero.");
     s.rules.strictBoxes = {};
     s.rules.changeAllowed = AutomaticEntryAllowsChange;

@@ -35,6 +35,7 @@ struct KindRules {
     bool stockLineUnit = true;   // SF2.UnitId the line's unit; false writes 0
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0
+    bool partyRequired = true;   // a document without a party is refused
     QString quantityMessage = QStringLiteral("Accepted Quantity can not be zero.");
     IssueStock issueStock = IssueStock::Untested;
     QList<StrictBox> strictBoxes = {

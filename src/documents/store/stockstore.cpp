@@ -189,8 +189,10 @@ SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qin
         ShowMessage(QStringLiteral("Can't save. %1 is no longer in the masters.").arg(what), MsgExclamation);
         return SaveResult::refused(field);
     };
-    const bool party = ctx.masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {d.partyId}, &e)
-                           .isValid();
+    // A kind whose party is optional may name none.
+    const bool party = (d.partyId == 0 && !d.rules.partyRequired)
+                       || ctx.masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {d.partyId}, &e)
+                              .isValid();
     if (e)
         return ReportSaveError(kSaveError, e);
     if (!party)
@@ -259,7 +261,7 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
     const QString vM = QStringLiteral("Validation Message");
 
     doc.docDate = ClampToYear(ctx.yearFrom, ctx.yearTo, doc.docDate);
-    if (doc.partyId == 0)
+    if (doc.partyId == 0 && doc.rules.partyRequired)
         return refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
     if (doc.docNo.isEmpty())
         return refuse(QStringLiteral("Please enter the document number."), vm, QStringLiteral("TxtDocNo"));
