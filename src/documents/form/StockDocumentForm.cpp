@@ -221,8 +221,10 @@ void StockDocumentForm::applyHeaderVariant()
 void StockDocumentForm::LoadLists()
 {
     db::Error e;
-    const QList<PartyEntry> parties = m_kind.partiesOfYear ? PartyListOfYear(m_ctx.masters, m_ctx.newId, m_ctx.oldId, &e)
-                                                           : PartyList(m_ctx.masters, m_ctx.newId, &e);
+    const QList<PartyEntry> parties =
+        m_kind.partiesOfYear              ? PartyListOfYear(m_ctx.masters, m_ctx.newId, m_ctx.oldId, &e)
+        : !m_kind.partyGroupTypes.isEmpty() ? PartyListOfTypes(m_ctx.masters, m_ctx.newId, m_kind.partyGroupTypes, &e)
+                                            : PartyList(m_ctx.masters, m_ctx.newId, &e);
     reportError(e);
     CboParty->clear();
     for (const PartyEntry& p : parties)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,6 +105,8 @@ struct DocumentKindSettings {
     QString formName;          // the window's name: "frmGRNVendor"
     int docId = 0;             // the kind written to SP, SF1, LnkNew1, LnkTrn1 and read everywhere
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
+    // The group types of the party list; empty: every party group (PartyGroupTypesSql).
+    QStringList partyGroupTypes;
     bool presetsDates = false;     // an emptied form presets its dates from the last document date
     // A save sets the last document date that forms presetting their dates propose; few kinds do.
     bool setsLastDocDate = false;

@@ -129,6 +129,9 @@ protected:
 // numbers in its own series and saves its own kind.
 TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
 {
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
+                   "SELECT 103, 1, 'PETTY CASH', ActGrpId, 'PC1' FROM ActGrpMst WHERE ActGrpType = 'CASH' LIMIT 1");
+    ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 103").toInt(), 1);
     auto* issue = new frmIsuRecPdn(179);
     auto* receipt = new frmIsuRecPdn(180);
     ASSERT_TRUE(uitest::showActive(issue));
@@ -148,6 +151,12 @@ TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
                                                       issue->txtVehNo, issue->txtTnpt})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_FALSE(issue->TxtParty->isHidden());
+    // The party list holds no cash account.
+    QStringList parties;
+    for (int i = 0; i < receipt->CboParty->count(); ++i)
+        parties << receipt->CboParty->itemText(i);
+    EXPECT_TRUE(parties.contains("ARJUN TRADERS")) << parties.join('|').toStdString();
+    EXPECT_FALSE(parties.contains("PETTY CASH")) << parties.join('|').toStdString();
 
     for (StockDocumentForm* w : {static_cast<StockDocumentForm*>(issue), static_cast<StockDocumentForm*>(receipt)}) {
         form = w;
