@@ -12,8 +12,10 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -397,7 +399,7 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
 // would read: the opening stock and rate, the store balance before the day, the day's receipts and
 // the newest order rate up to the day. A day's rate depends only on its last posting (a receipt
 // recomputes it from the whole day's figures, an issue copies the previous day's rate), so each
-// product's row is written when its day ends.
+// product's row is made when its day ends.
 
 namespace {
 
@@ -423,7 +425,284 @@ struct ProductState {
     double net = 0;      // store receipts less issues of the day
     double balance = 0;  // the day's postings
     int lastKind = 0;
-    qint64 wtrId = 0;
+    bool posted = false;
+};
+
+// What the rebuild needs of each kind, read once per line: its ledger direction as the document
+// definitions give it (the first row of a kind decides), and the stock movements it counts in.
+class KindFlags {
+public:
+    enum : quint8 { DayIn = 1, StoreIn = 2, StoreOut = 4, Posts = 8, PostsIn = 16 };
+
+    bool read(const Books& books, db::Error* e)
+    {
+        QSet<int> seen;
+        db::Cursor cur = books.docDef.query(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"));
+        while (cur.next()) {
+            const db::Row row = cur.row();
+            const int kind = int(row.toInt(QStringLiteral("DocId")));
+            if (kind < 0 || seen.contains(kind))
+                continue;
+            seen.insert(kind);
+            const QString stk = text::upTrim(row.text(QStringLiteral("DocStkType")));
+            mark(kind, stk == u"IN" ? Posts | PostsIn : stk == u"OUT" ? Posts : 0);
+        }
+        if (!cur.ok()) {
+            *e = cur.error();
+            return false;
+        }
+        for (int kind : stockkinds::movementKinds(QStringLiteral("REC")))
+            mark(kind, DayIn);
+        for (int kind : stockkinds::receipts())
+            mark(kind, StoreIn);
+        for (int kind : stockkinds::issues())
+            mark(kind, StoreOut); // a kind that is also a receipt counts as one
+        return true;
+    }
+
+    quint8 of(qint64 kind) const { return kind >= 0 && size_t(kind) < m_flags.size() ? m_flags[size_t(kind)] : 0; }
+
+private:
+    void mark(qint64 kind, quint8 flags)
+    {
+        if (kind < 0)
+            return;
+        if (size_t(kind) >= m_flags.size())
+            m_flags.resize(size_t(kind) + 1, 0);
+        m_flags[size_t(kind)] |= flags;
+    }
+    std::vector<quint8> m_flags;
+};
+
+// The products' states. Product ids are small and dense: a flat table finds a product's state
+// without hashing, once per line. The states stay in the map, whose elements never move.
+class ProductStates {
+public:
+    explicit ProductStates(size_t expected) { m_products.reserve(expected); }
+
+    ProductState& operator()(qint64 id)
+    {
+        const bool flat = id >= 0 && id < (qint64(1) << 22);
+        if (flat && size_t(id) < m_byId.size() && m_byId[size_t(id)])
+            return *m_byId[size_t(id)];
+        ProductState& p = m_products[id];
+        p.prdId = id;
+        if (flat) {
+            if (size_t(id) >= m_byId.size())
+                m_byId.resize(size_t(id) + 1, nullptr);
+            m_byId[size_t(id)] = &p;
+        }
+        return p;
+    }
+
+private:
+    std::unordered_map<qint64, ProductState> m_products;
+    std::vector<ProductState*> m_byId;
+};
+
+// The reads of a rebuild: the company's year, and only the listed products when there are any
+// (bound from ?3 on).
+class Scope {
+public:
+    Scope(const Books& books, QList<qint64> products) : m_books(books), m_products(std::move(products)) {}
+
+    // The statement of `all` (the whole company) or of `listed` with "%1" standing for the
+    // products' parameters.
+    QByteArray sql(const char* all, const char* listed) const
+    {
+        if (m_products.isEmpty())
+            return all;
+        QByteArray params;
+        for (int i = 0; i < m_products.size(); ++i)
+            params += (i ? ", ?" : "?") + QByteArray::number(i + 3);
+        return QByteArray(listed).replace("%1", params);
+    }
+
+    void bind(Statement& st) const
+    {
+        st.bind(1, qint64(m_books.newId));
+        st.bind(2, qint64(m_books.oldId));
+        for (int i = 0; i < m_products.size(); ++i)
+            st.bind(i + 3, m_products[i]);
+    }
+
+    bool all() const { return m_products.isEmpty(); }
+
+private:
+    const Books& m_books;
+    QList<qint64> m_products;
+};
+
+// The stock lines of the scope in posting order (date, document, line), with the products' opening
+// stock, opening rates and order rates.
+struct Replay {
+    struct Line {
+        ProductState* p;
+        double qty;
+        qint32 day;   // index into days
+        quint8 flags; // of its kind
+    };
+    std::vector<QByteArray> days;
+    std::vector<Line> lines;
+
+    bool readLines(const db::Connection& h, const Scope& scope, const KindFlags& kinds, ProductStates& state, db::Error* e)
+    {
+        Statement stream(h, scope.sql("SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                      "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
+                                      "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id",
+                                      // A few products: their lines by the product index, then sorted (left to
+                                      // itself SQLite walks the year in date order).
+                                      "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id "
+                                      "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId IN (%1) "
+                                      "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id")
+                                .constData());
+        scope.bind(stream);
+        while (stream.step()) {
+            if (days.empty() || !stream.textEquals(0, days.back()))
+                days.push_back(stream.text(0));
+            lines.push_back({&state(stream.int64(2)), stream.real(3), qint32(days.size() - 1), kinds.of(stream.int64(1))});
+        }
+        if (!stream.ok()) {
+            *e = stream.error();
+            return false;
+        }
+        return true;
+    }
+
+    static bool readProducts(const db::Connection& h, const Scope& scope, ProductStates& state, db::Error* e)
+    {
+        {
+            Statement st(h, scope.sql("SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 GROUP BY PrdId",
+                                      "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId IN (%1) "
+                                      "GROUP BY PrdId")
+                                .constData());
+            scope.bind(st);
+            while (st.step())
+                state(st.int64(0)).opening = st.real(1);
+            if (!st.ok()) {
+                *e = st.error();
+                return false;
+            }
+        }
+        {
+            Statement st(h, scope.sql("SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 ORDER BY PrdId, OpStkId",
+                                      "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId IN (%1) "
+                                      "ORDER BY PrdId, OpStkId")
+                                .constData());
+            scope.bind(st);
+            qint64 last = 0;
+            bool any = false;
+            while (st.step()) {
+                const qint64 id = st.int64(0);
+                if (any && id == last)
+                    continue;
+                any = true;
+                last = id;
+                state(id).openingRate = st.real(1);
+            }
+            if (!st.ok()) {
+                *e = st.error();
+                return false;
+            }
+        }
+        // The first line of each product in each order decides the order's rate for it.
+        Statement st(h, scope.sql("SELECT d.PrdId, o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, "
+                                  "o.LessOthRate, o.STaxRate FROM SpOrd o JOIN SpOrdDet d ON d.SpOrdId = o.SpOrdId "
+                                  "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
+                                  "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId",
+                                  "SELECT d.PrdId, o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, "
+                                  "o.LessOthRate, o.STaxRate FROM SpOrdDet d CROSS JOIN SpOrd o ON o.SpOrdId = d.SpOrdId "
+                                  "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) AND d.PrdId IN (%1) "
+                                  "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId")
+                            .constData());
+        scope.bind(st);
+        qint64 lastPrd = 0, lastOrder = 0;
+        bool any = false;
+        while (st.step()) {
+            const qint64 id = st.int64(0), order = st.int64(2);
+            if (any && id == lastPrd && order == lastOrder)
+                continue;
+            any = true;
+            lastPrd = id;
+            lastOrder = order;
+            state(id).orders.push_back(
+                {st.text(1), OrderNetRateByRates(st.real(3), st.real(4), st.real(5), st.real(6), st.real(7), st.real(8))});
+        }
+        if (!st.ok()) {
+            *e = st.error();
+            return false;
+        }
+        return true;
+    }
+
+    // Posts the lines in order; `row` gets each product's ledger row of each posted day, in the
+    // order of the day's first postings, as the day ends. Stops at the first false.
+    template <class RowSink> bool run(const QByteArray& firstDay, const RecalcProgress& progress, qint64 maximum, RowSink row)
+    {
+        QByteArray day;
+        qint64 dayNo = -1;
+        std::vector<ProductState*> touched, posted;
+
+        auto finishDay = [&]() -> bool {
+            for (ProductState* p : posted) {
+                double rate = p->hasRate ? p->lastRate : p->openingRate;
+                if (p->lastKind == WTReceipt) {
+                    while (p->orderPos < p->orders.size() && p->orders[p->orderPos].date <= day)
+                        ++p->orderPos;
+                    const double orderRate = p->orderPos ? p->orders[p->orderPos - 1].rate : 0.0;
+                    const double oq = StockQty(p->opening + p->before), rq = StockQty(p->receipts);
+                    const double ov = oq * rate, rv = rq * orderRate;
+                    rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? rate : (ov + rv) / (oq + rq);
+                }
+                p->lastRate = rate;
+                p->hasRate = true;
+                if (!row(*p, day, rate))
+                    return false;
+            }
+            if (day >= firstDay) // the store balance counts from the year's first day
+                for (ProductState* p : touched)
+                    p->before += p->net;
+            touched.clear();
+            posted.clear();
+            return true;
+        };
+
+        qint64 done = 0;
+        for (const Line& line : lines) {
+            if (line.day != dayNo) {
+                if (dayNo >= 0 && !finishDay())
+                    return false;
+                dayNo = line.day;
+                day = days[size_t(dayNo)];
+            }
+            ProductState& p = *line.p;
+            if (p.day != dayNo) {
+                p.day = dayNo;
+                p.receipts = p.net = p.balance = 0;
+                p.lastKind = 0;
+                p.posted = false;
+                touched.push_back(&p);
+            }
+            if (line.flags & KindFlags::DayIn)
+                p.receipts += line.qty;
+            if (line.flags & KindFlags::StoreIn)
+                p.net += line.qty;
+            else if (line.flags & KindFlags::StoreOut)
+                p.net -= line.qty;
+            if (line.flags & KindFlags::Posts) {
+                if (!p.posted) {
+                    p.posted = true;
+                    posted.push_back(&p);
+                }
+                const bool in = line.flags & KindFlags::PostsIn;
+                p.balance += in ? line.qty : -line.qty;
+                p.lastKind = in ? WTReceipt : WTIssue;
+            }
+            if (progress && (++done & 8191) == 0)
+                progress(done, maximum);
+        }
+        return dayNo < 0 || finishDay();
+    }
 };
 
 // Writes ledger rows of one company a block at a time: one multi-row INSERT runs per block instead
@@ -516,73 +795,15 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
     if (error)
         *error = {};
 
-    // What the rebuild needs of each kind, in one table read once per line: its ledger direction
-    // as the document definitions give it (the first row of a kind decides), and the stock
-    // movements it counts in.
-    enum KindFlags : quint8 { DayIn = 1, StoreIn = 2, StoreOut = 4, Posts = 8, PostsIn = 16 };
-    std::vector<quint8> kindFlags;
-    auto mark = [&](qint64 kind, quint8 flags) {
-        if (kind < 0)
-            return;
-        if (size_t(kind) >= kindFlags.size())
-            kindFlags.resize(size_t(kind) + 1, 0);
-        kindFlags[size_t(kind)] |= flags;
-    };
-    {
-        QSet<int> seen;
-        db::Cursor cur = books.docDef.query(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"));
-        while (cur.next()) {
-            const db::Row row = cur.row();
-            const int kind = int(row.toInt(QStringLiteral("DocId")));
-            if (kind < 0 || seen.contains(kind))
-                continue;
-            seen.insert(kind);
-            const QString stk = text::upTrim(row.text(QStringLiteral("DocStkType")));
-            mark(kind, stk == u"IN" ? Posts | PostsIn : stk == u"OUT" ? Posts : 0);
-        }
-        if (!cur.ok())
-            return fail(cur.error());
-    }
-    for (int kind : stockkinds::movementKinds(QStringLiteral("REC")))
-        mark(kind, DayIn);
-    for (int kind : stockkinds::receipts())
-        mark(kind, StoreIn);
-    for (int kind : stockkinds::issues())
-        mark(kind, StoreOut); // a kind that is also a receipt counts as one
-    auto flagsOf = [&](qint64 kind) -> quint8 {
-        return kind >= 0 && size_t(kind) < kindFlags.size() ? kindFlags[size_t(kind)] : 0;
-    };
-
+    KindFlags kinds;
+    if (!kinds.read(books, &e))
+        return fail(e);
     const db::Connection& h = cnY;
     if (!h.handle())
         return fail({-1, QStringLiteral("The database connection is not open.")});
 
-    std::unordered_map<qint64, ProductState> products;
-    products.reserve(prdId ? 1 : 32768);
-    // Product ids are small and dense: a flat table finds a product's state without hashing, once
-    // per line. The states stay in the map, whose elements never move.
-    std::vector<ProductState*> byId;
-    auto state = [&](qint64 id) -> ProductState& {
-        const bool flat = id >= 0 && id < (qint64(1) << 22);
-        if (flat && size_t(id) < byId.size() && byId[size_t(id)])
-            return *byId[size_t(id)];
-        ProductState& p = products[id];
-        p.prdId = id;
-        if (flat) {
-            if (size_t(id) >= byId.size())
-                byId.resize(size_t(id) + 1, nullptr);
-            byId[size_t(id)] = &p;
-        }
-        return p;
-    };
-
-    // The rebuild's reads cover the company's year, and one product only when prdId is given (?3).
-    auto bindScope = [&](Statement& st) {
-        st.bind(1, qint64(books.newId));
-        st.bind(2, qint64(books.oldId));
-        if (prdId)
-            st.bind(3, prdId);
-    };
+    ProductStates state(prdId ? 1 : 32768);
+    const Scope scope(books, prdId ? QList<qint64>{prdId} : QList<qint64>{});
 
     // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
     const QVariant cacheSize = cnY.scalar(QStringLiteral("PRAGMA cache_size"));
@@ -597,91 +818,18 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
 
     // The year's lines in posting order, read before anything is written: their number is the
     // progress's measure.
-    struct Line {
-        ProductState* p;
-        double qty;
-        qint32 day; // index into days
-        quint8 flags; // of its kind
-    };
-    std::vector<QByteArray> days;
-    std::vector<Line> lines;
-    {
-        Statement stream(h, prdId ? "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
-                                    "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId = ?3 "
-                                    "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id"
-                                  : "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
-                                    "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
-                                    "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id");
-        bindScope(stream);
-        while (stream.step()) {
-            if (days.empty() || !stream.textEquals(0, days.back()))
-                days.push_back(stream.text(0));
-            lines.push_back({&state(stream.int64(2)), stream.real(3), qint32(days.size() - 1), flagsOf(stream.int64(1))});
-        }
-        if (!stream.ok())
-            return fail(stream.error());
-    }
-    if (lines.empty()) {
+    Replay replay;
+    if (!replay.readLines(h, scope, kinds, state, &e))
+        return fail(e);
+    if (replay.lines.empty()) {
         tr.rollback();
         return RecalcResult::NoLines;
     }
-    const qint64 maximum = qint64(lines.size()) + 1;
+    const qint64 maximum = qint64(replay.lines.size()) + 1;
     if (progress)
         progress(0, maximum);
-
-    // Opening stock, its rate and the order rates, read once.
-    {
-        Statement st(h, prdId ? "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 GROUP BY PrdId"
-                              : "SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 GROUP BY PrdId");
-        bindScope(st);
-        while (st.step())
-            state(st.int64(0)).opening = st.real(1);
-        if (!st.ok())
-            return fail(st.error());
-    }
-    {
-        Statement st(h, prdId ? "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY PrdId, OpStkId"
-                              : "SELECT PrdId, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 ORDER BY PrdId, OpStkId");
-        bindScope(st);
-        qint64 last = 0;
-        bool any = false;
-        while (st.step()) {
-            const qint64 id = st.int64(0);
-            if (any && id == last)
-                continue;
-            any = true;
-            last = id;
-            state(id).openingRate = st.real(1);
-        }
-        if (!st.ok())
-            return fail(st.error());
-    }
-    {
-        // The first line of each product in each order decides the order's rate for it.
-        Statement st(h, prdId ? "SELECT d.PrdId, o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, "
-                                "o.LessOthRate, o.STaxRate FROM SpOrd o JOIN SpOrdDet d ON d.SpOrdId = o.SpOrdId "
-                                "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) AND d.PrdId = ?3 "
-                                "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId"
-                              : "SELECT d.PrdId, o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, "
-                                "o.LessOthRate, o.STaxRate FROM SpOrd o JOIN SpOrdDet d ON d.SpOrdId = o.SpOrdId "
-                                "WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
-                                "ORDER BY d.PrdId, o.DocDate, o.SpOrdId, d.SPOrdDetId");
-        bindScope(st);
-        qint64 lastPrd = 0, lastOrder = 0;
-        bool any = false;
-        while (st.step()) {
-            const qint64 id = st.int64(0), order = st.int64(2);
-            if (any && id == lastPrd && order == lastOrder)
-                continue;
-            any = true;
-            lastPrd = id;
-            lastOrder = order;
-            state(id).orders.push_back(
-                {st.text(1), OrderNetRateByRates(st.real(3), st.real(4), st.real(5), st.real(6), st.real(7), st.real(8))});
-        }
-        if (!st.ok())
-            return fail(st.error());
-    }
+    if (!Replay::readProducts(h, scope, state, &e))
+        return fail(e);
 
     std::vector<std::pair<QString, QString>> indexes; // dropped for the fill: name, definition
     if (prdId) {
@@ -717,72 +865,13 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
     }
 
     LedgerWriter insert(h, books.newId);
-    const QByteArray firstDay = iso(books.yearFrom).toUtf8();
-    QByteArray day;
-    qint64 dayNo = -1;
-    std::vector<ProductState*> touched, posted;
-
-    auto finishDay = [&]() -> bool {
-        for (ProductState* p : posted) {
-            double rate = p->hasRate ? p->lastRate : p->openingRate;
-            if (p->lastKind == WTReceipt) {
-                while (p->orderPos < p->orders.size() && p->orders[p->orderPos].date <= day)
-                    ++p->orderPos;
-                const double orderRate = p->orderPos ? p->orders[p->orderPos - 1].rate : 0.0;
-                const double oq = StockQty(p->opening + p->before), rq = StockQty(p->receipts);
-                const double ov = oq * rate, rv = rq * orderRate;
-                rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? rate : (ov + rv) / (oq + rq);
-            }
-            p->lastRate = rate;
-            p->hasRate = true;
-            if (!insert.add(p->wtrId, day, p->prdId, p->balance, rate))
-                return false;
-        }
-        if (day >= firstDay) // the store balance counts from the year's first day
-            for (ProductState* p : touched)
-                p->before += p->net;
-        touched.clear();
-        posted.clear();
-        return true;
-    };
-
-    qint64 done = 0;
-    for (const Line& line : lines) {
-        if (line.day != dayNo) {
-            if (dayNo >= 0 && !finishDay())
-                return fail(insert.error());
-            dayNo = line.day;
-            day = days[size_t(dayNo)];
-        }
-        ProductState& p = *line.p;
-        if (p.day != dayNo) {
-            p.day = dayNo;
-            p.receipts = p.net = p.balance = 0;
-            p.lastKind = 0;
-            p.wtrId = 0;
-            touched.push_back(&p);
-        }
-        if (line.flags & DayIn)
-            p.receipts += line.qty;
-        if (line.flags & StoreIn)
-            p.net += line.qty;
-        else if (line.flags & StoreOut)
-            p.net -= line.qty;
-        if (line.flags & Posts) {
-            if (!p.wtrId) {
-                p.wtrId = nextId++;
-                posted.push_back(&p);
-            }
-            const bool in = line.flags & PostsIn;
-            p.balance += in ? line.qty : -line.qty;
-            p.lastKind = in ? WTReceipt : WTIssue;
-        }
-        if (progress && (++done & 8191) == 0)
-            progress(done, maximum);
-    }
-    if ((dayNo >= 0 && !finishDay()) || !insert.flush())
+    const bool posted = replay.run(iso(books.yearFrom).toUtf8(), progress, maximum,
+                                   [&](const ProductState& p, const QByteArray& day, double rate) {
+                                       return insert.add(nextId++, day, p.prdId, p.balance, rate);
+                                   });
+    if (!posted || !insert.flush())
         return fail(insert.error());
-    std::vector<Line>().swap(lines);
+    Replay().lines.swap(replay.lines);
     if (!indexes.empty()) {
         // SQLite's sorter makes the index. Within a 4 MB page cache it sorts in small runs, which
         // stay in the processor's caches, and with a helper thread two runs at a time: the largest
@@ -802,4 +891,135 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
     if (progress)
         progress(maximum - 1, maximum);
     return RecalcResult::Done;
+}
+
+bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QDate& from, db::Error* error)
+{
+    const db::Connection& cnY = books.year;
+    db::Error e;
+    bool reported = false;
+    auto fail = [&](const db::Error& err) {
+        if (!reported)
+            reportUpdate(err);
+        if (error)
+            *error = err;
+        return false;
+    };
+    if (error)
+        *error = {};
+    QList<qint64> products;
+    for (const qint64 id : prdIds)
+        if (id != 0 && !products.contains(id))
+            products << id;
+    if (products.isEmpty())
+        return true;
+    std::sort(products.begin(), products.end());
+
+    KindFlags kinds;
+    if (!kinds.read(books, &e))
+        return fail(e);
+    if (!cnY.handle())
+        return fail({-1, QStringLiteral("The database connection is not open.")});
+    db::Transaction tr(cnY);
+    if (!tr.active())
+        return fail(tr.error());
+
+    // The products' whole year is replayed from memory (a few hundred lines each); only the rows from
+    // `from` on are written, and only where they differ.
+    ProductStates state(size_t(products.size()));
+    const Scope scope(books, products);
+    Replay replay;
+    if (!replay.readLines(cnY, scope, kinds, state, &e) || !Replay::readProducts(cnY, scope, state, &e))
+        return fail(e);
+    const QByteArray start = from.isValid() ? iso(from).toUtf8() : QByteArrayLiteral("");
+
+    struct LedgerRow {
+        qint64 id = 0;
+        double balance = 0, rate = 0;
+    };
+    using Key = std::pair<qint64, QByteArray>; // product, day
+    std::map<Key, LedgerRow> stored;
+    std::vector<qint64> surplus; // a second row of a product's day
+    {
+        // The day's bound after the scope's parameters (?2, the year's OldId, stays unused).
+        const int startParam = int(products.size()) + 3;
+        Statement st(cnY, scope.sql("", "SELECT PrdId, WTDate, WTRId, BalQty, WTRate FROM WTRate "
+                                        "WHERE NewID = ?1 AND PrdId IN (%1) AND WTDate >= ?%2 "
+                                        "ORDER BY PrdId, WTDate, WTRId")
+                              .replace("%2", QByteArray::number(startParam))
+                              .constData());
+        scope.bind(st);
+        st.bind(startParam, start);
+        while (st.step()) {
+            const auto [it, added] = stored.try_emplace({st.int64(0), st.text(1)}, LedgerRow{st.int64(2), st.real(3), st.real(4)});
+            if (!added)
+                surplus.push_back(st.int64(2));
+        }
+        if (!st.ok())
+            return fail(st.error());
+    }
+
+    std::vector<std::pair<qint64, LedgerRow>> changed;
+    struct NewRow {
+        qint64 prdId;
+        QByteArray day;
+        double balance, rate;
+    };
+    std::vector<NewRow> added;
+    const bool ok = replay.run(iso(books.yearFrom).toUtf8(), {}, 0, [&](const ProductState& p, const QByteArray& day, double rate) {
+        if (day < start)
+            return true;
+        const auto it = stored.find({p.prdId, day});
+        if (it == stored.end()) {
+            added.push_back({p.prdId, day, p.balance, rate});
+            return true;
+        }
+        if (it->second.balance != p.balance || it->second.rate != rate)
+            changed.push_back({it->second.id, {it->second.id, p.balance, rate}});
+        stored.erase(it);
+        return true;
+    });
+    if (!ok)
+        return fail(e);
+
+    for (const auto& [key, row] : stored)
+        surplus.push_back(row.id);
+    if (!surplus.empty()) {
+        Statement st(cnY, "DELETE FROM WTRate WHERE WTRId = ?1");
+        for (const qint64 id : surplus) {
+            st.reset();
+            st.bind(1, id);
+            st.step();
+            if (!st.ok())
+                return fail(st.error());
+        }
+    }
+    if (!changed.empty()) {
+        Statement st(cnY, "UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3");
+        for (const auto& [id, row] : changed) {
+            st.reset();
+            st.bind(1, row.balance);
+            st.bind(2, row.rate);
+            st.bind(3, id);
+            st.step();
+            if (!st.ok())
+                return fail(st.error());
+        }
+    }
+    if (!added.empty()) {
+        qint64 nextId = NextId(cnY, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+        if (nextId == 0) {
+            reported = true; // NextId has reported it
+            return fail({-1, QStringLiteral("The next ledger key could not be read.")});
+        }
+        LedgerWriter insert(cnY, books.newId);
+        for (const NewRow& r : added)
+            if (!insert.add(nextId++, r.day, r.prdId, r.balance, r.rate))
+                return fail(insert.error());
+        if (!insert.flush())
+            return fail(insert.error());
+    }
+    if (!tr.commit())
+        return fail(tr.error());
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "documents/store/browse.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
+#include "production/pdnsave.h"
 #include "production/wip.h"
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 const QString kDeleteError = QStringLiteral("(Deleting document) ");
 
 bool isReceipt(int kind) { return kind == 180 || kind == 182; }
+// The kinds whose lines the weighted-average ledger follows; not 181 and 182.
+bool posts(int kind) { return kind == 179 || kind == 180; }
 
 void deleteWip(RowWriter& w, const ProductionTies& ties)
 {
@@ -60,6 +63,14 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     }
     if (e)
         return ReportSaveError(kDeleteError, e);
+    // The products whose ledger loses this document's postings.
+    QList<qint64> products;
+    if (posts(doc.docId) && ties.storeHeaderId > 0)
+        for (const db::Row& r : ctx.year.all(QStringLiteral("SELECT DISTINCT PrdId FROM SF2 WHERE SF1Id = ?"),
+                                             {ties.storeHeaderId}, &e))
+            products << r.toInt(QStringLiteral("PrdId"));
+    if (e)
+        return ReportSaveError(kDeleteError, e);
 
     StockDocument own = doc;
     own.sf1Id = ties.storeHeaderId; // as stored now, whatever the form held
@@ -86,5 +97,6 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
             w.exec(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {row});
     if (!w.ok())
         return ReportSaveError(kDeleteError, w.error());
-    return {};
+    // The automatic issue posted nothing, so only the document's own products are rebuilt.
+    return products.isEmpty() ? SaveResult{} : RepostProductionRates(ctx, products);
 }

@@ -247,6 +247,55 @@ TEST_F(WTRateTest, RecalculationGivesTheLedgerOfPostingOneByOne)
     EXPECT_EQ(cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'WTRate_Prd'")).toInt(), 1);
 }
 
+// A rebuild of some products from a date writes what a full recalculation gives and keeps their
+// rows before that date as they are; the changes follow one another on the same year.
+TEST_F(WTRateTest, RebuildingProductsFromADateGivesTheFullRecalculationsRows)
+{
+    makeMixedYear(300);
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+    qint64 moved = 0;
+    struct Case {
+        const char* name;
+        std::function<QDate()> change; // returns the earliest date the change touches
+        QList<qint64> products;
+    } cases[] = {
+        {"a receipt mid-year", [&] { moved = addStock(125, day(2024, 8, 10), {{2, 7}, {3, 4.5}}); return day(2024, 8, 10); }, {2, 3}},
+        {"an issue on a day that has rows", [&] { addStock(128, day(2024, 8, 10), {{2, 3}}); return day(2024, 8, 10); }, {2}},
+        {"a document moved earlier", [&] {
+             exec(cnYear, QStringLiteral("UPDATE SF1 SET DocDate = '2024-05-03' WHERE SF1Id = ?"), {moved});
+             return day(2024, 5, 3);
+         }, {3, 2, 3}},
+        {"a product's lines all gone", [&] {
+             exec(cnYear, QStringLiteral("DELETE FROM SF2 WHERE PrdId = 6"));
+             return QDate();
+         }, {6}},
+        {"nothing changed, from the year's last day", [&] { return kLast; }, {1, 4, 5}},
+    };
+    auto byProduct = [](QList<LedgerRow> rows) {
+        std::stable_sort(rows.begin(), rows.end(), [](const LedgerRow& a, const LedgerRow& b) {
+            return std::tie(a.newId, a.prdId, a.date) < std::tie(b.newId, b.prdId, b.date);
+        });
+        return rows;
+    };
+    auto before = [&](const QDate& from) {
+        QList<LedgerRow> kept;
+        for (const LedgerRow& r : ledger())
+            if (from.isValid() && r.date < text::toIso(from))
+                kept << r;
+        return kept;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDate from = c.change();
+        const QList<LedgerRow> kept = before(from);
+        ASSERT_TRUE(RecalcWTRatesFrom(books, c.products, from));
+        expectSame(before(from), kept); // keys included
+        const QList<LedgerRow> rebuilt = byProduct(ledger());
+        ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+        expectSame(rebuilt, byProduct(ledger()), false);
+    }
+}
+
 TEST_F(WTRateTest, RecalculationRollsBackAtTheFirstError)
 {
     makeMixedYear();

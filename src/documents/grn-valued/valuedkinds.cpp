@@ -19,10 +19,13 @@ DocumentKindSettings valued(int docId, bool dcOncePerParty)
     s.deleteAsksPassword = true;
     s.newPartyGroupId = 5;
     s.linkedQuantitiesPlain = true;
+    s.header.invoice = true; // the supplier's bill, kept in BillNo and BillDate
+    s.header.invoiceLabel = QStringLiteral("Bill No.");
+    s.header.invoiceDateLabel = QStringLiteral("Bill Date");
     s.rules.keepsBill = true;
     s.rules.keepsRates = true;
     s.rules.writerSteps = ValuedReceiptWriterSteps(dcOncePerParty);
-    s.rules.deleteDocument = DeleteValuedReceipt;
+    s.rules.deleteDocument = DeleteDocumentWithLedger;
     ValuedReceiptSettings v;
     v.dcOncePerParty = dcOncePerParty;
     s.sections.set(v);

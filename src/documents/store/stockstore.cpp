@@ -569,17 +569,7 @@ SaveResult tiesStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     RowWriter& w = s.w;
-    const db::Columns tie{{QStringLiteral("MdlId"), 19},
-                          {QStringLiteral("MdlEntType"), QStringLiteral("1")},
-                          {QStringLiteral("MdlFrDate"), isoOrNull(d.docDate)},
-                          {QStringLiteral("MdlToDate"), isoOrNull(d.docDate)},
-                          {QStringLiteral("MdlFrTrnId"), d.spId},
-                          {QStringLiteral("MdlToTrnId"), d.spId},
-                          {QStringLiteral("EngnId"), 2},
-                          {QStringLiteral("EngnDat"), s.ctx.engnDat},
-                          {QStringLiteral("EngnEntType"), QStringLiteral("1")},
-                          {QStringLiteral("EngnFrTrnId"), d.sf1Id},
-                          {QStringLiteral("EngnToTrnId"), d.sf1Id}};
+    const db::Columns tie = EngineTieColumns(d, s.ctx, 2, d.sf1Id);
     if (d.mdlDefMId > 0
         && idOf(w.scalar(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlDefMId = ?"), {d.mdlDefMId})) > 0) {
         w.update(QStringLiteral("MdlsDefM"), tie, QStringLiteral("MdlDefMId"), d.mdlDefMId);
@@ -605,6 +595,21 @@ WriterSteps makeStockWriterSteps()
 }
 
 } // namespace
+
+db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId)
+{
+    return {{QStringLiteral("MdlId"), 19},
+            {QStringLiteral("MdlEntType"), QStringLiteral("1")},
+            {QStringLiteral("MdlFrDate"), isoOrNull(d.docDate)},
+            {QStringLiteral("MdlToDate"), isoOrNull(d.docDate)},
+            {QStringLiteral("MdlFrTrnId"), d.spId},
+            {QStringLiteral("MdlToTrnId"), d.spId},
+            {QStringLiteral("EngnId"), engine},
+            {QStringLiteral("EngnDat"), ctx.engnDat},
+            {QStringLiteral("EngnEntType"), QStringLiteral("1")},
+            {QStringLiteral("EngnFrTrnId"), headerId},
+            {QStringLiteral("EngnToTrnId"), headerId}};
+}
 
 const WriterSteps& StockWriterSteps()
 {

@@ -94,6 +94,12 @@ bool WriterSteps::replace(const QString& name, WriterStep step)
     return true;
 }
 
+WriterStep WriterSteps::step(const QString& name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? WriterStep() : m_steps.at(i).run;
+}
+
 QStringList WriterSteps::names() const
 {
     QStringList out;

@@ -14,6 +14,7 @@
 #include "documents/store/stockstore.h"
 #include "platform/db/columns.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -65,6 +66,10 @@ struct StockSave {
     QList<qint64> definitions;     // the links whose base is the kind
     qint64 number = 0;             // the document number stored
     QList<qint64> offers;          // the LnkNew1 rows "offers" wrote
+    // What an edited document posted to the weighted-average ledger, read before its header is
+    // rewritten (kinds whose ledger follows their lines).
+    QList<qint64> postedProducts;
+    QDate postedDate;
     bool linked() const { return doc.sttsId == u"2"; }
 };
 
@@ -83,6 +88,8 @@ public:
     bool insertBefore(const QString& before, const QString& name, WriterStep step);
     bool insertAfter(const QString& after, const QString& name, WriterStep step);
     bool replace(const QString& name, WriterStep step);
+    // The step of that name; empty when there is none.
+    WriterStep step(const QString& name) const;
     QStringList names() const;
     const QList<Step>& steps() const { return m_steps; }
 
@@ -90,6 +97,10 @@ private:
     int indexOf(const QString& name) const;
     QList<Step> m_steps;
 };
+
+// The engine tie (MdlsDefM) of the document to one of its stock headers: engine 2 its SF1 row,
+// 3 its work-in-process header; the key is the caller's.
+db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId);
 
 // The steps every kind's save runs unless its rules name others.
 const WriterSteps& StockWriterSteps();

@@ -6,13 +6,10 @@
 
 namespace {
 
-DocumentKindSettings kindOf(int docId)
+const DocumentKindSettings& kindOf(int docId)
 {
-    const QList<DocumentKindSettings> kinds = productionKinds();
-    for (const DocumentKindSettings& k : kinds)
-        if (k.docId == docId)
-            return k;
-    return kinds.first();
+    const DocumentKindSettings* k = productionKind(docId);
+    return k ? *k : *productionKind(179);
 }
 
 } // namespace

@@ -93,7 +93,8 @@ CREATE TABLE SP (
 );
 CREATE INDEX SP_Number ON SP (NewID, OldId, DocId, DocPrefKey, DocNo);
 CREATE INDEX SP_Date ON SP (NewID, OldId, DocId, DocDate);
-CREATE INDEX SP_Party ON SP (Act1Id);
+-- A party's documents of a kind (the DC number used once per party).
+CREATE INDEX SP_Party ON SP (Act1Id, DocId);
 
 -- Document lines.
 CREATE TABLE SPDet (

@@ -5,6 +5,7 @@
 #include "documents/form/linkdialogs.h"
 #include "documents/form/valuedgrid.h"
 #include "documents/grn-valued/valuedkinds.h"
+#include "documents/store/linkfixture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/listview.h"
 #include "setup/installation.h"
@@ -13,6 +14,7 @@
 #include "formfixture.h"
 
 #include <QApplication>
+#include <QLabel>
 
 using namespace storetest;
 using uitest::key;
@@ -90,6 +92,12 @@ TEST_F(ValuedForm, AValuedReceiptTypedWithTheOrdersRateAndARateOfItsOwn)
 {
     startNew();
     window->txtDCNo->setText(QStringLiteral("DC-1"));
+    // The supplier's bill in the header.
+    ASSERT_TRUE(window->txtInvNo->isVisible());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblInvNo"))->text(), "Bill No.");
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblInvDt"))->text(), "Bill Date");
+    enter(window->txtInvNo, QStringLiteral("INV-40"));
+    window->DtpInvDate->setValue(QDate(2024, 5, 30));
     // Rate before an accepted quantity: refused with its message.
     Fg()->setFocus();
     Fg()->setRow(1);
@@ -132,6 +140,8 @@ TEST_F(ValuedForm, AValuedReceiptTypedWithTheOrdersRateAndARateOfItsOwn)
     ASSERT_TRUE(line);
     EXPECT_EQ(line->toDouble("Rate"), 12.5);
     EXPECT_EQ(line->toDouble("r2"), 12.5);
+    const auto sp = s.year.one("SELECT BillNo, BillDate FROM SP");
+    EXPECT_EQ(sp->text("BillNo") + u' ' + sp->text("BillDate"), "INV-40 2024-05-30");
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate WHERE PrdId = ? AND WTDate = '2024-06-01'", {kBolt}), 1);
 }
 
@@ -181,6 +191,125 @@ TEST_F(ValuedForm, AReceiptDrawnFromAPurchaseOrder)
     ASSERT_TRUE(window->blnSaved());
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn3 WHERE PrdId = ? AND Qty = 100", {kBolt}), 1);
     EXPECT_EQ(s.year.scalar("SELECT Rate FROM SPDet").toDouble(), 12.5);
+}
+
+// A product chosen by code takes the newest order line's rate; chosen by name, that order's net
+// rate as a plain number; without an order, 0.00 either way.
+TEST_F(ValuedForm, TheDefaultRateByCodeIsTheOrderLinesAndByNameTheOrdersNetRate)
+{
+    s.year.exec("UPDATE SpOrd SET STaxRate = 10 WHERE SpOrdId = 1"); // net 12.5 + 10 %
+    // An older order at another rate is not the newest.
+    s.year.exec("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocPref, DocNo, DocDate) VALUES (2, 5, 1, 1, 'BR/', 1, '2024-05-02')");
+    s.year.exec("INSERT INTO SpOrdDet (SPOrdDetId, SpOrdId, SrNo, PrdId, Qty, Rate) VALUES (2, 2, 1, ?, 10, 9)", {kBolt});
+    struct Case {
+        const char* how;
+        int col;
+        QString text;
+        QString code, rate;
+    } cases[] = {
+        {"by code", G::ColCode, QStringLiteral("b1"), QStringLiteral("B1"), QStringLiteral("12.50")},
+        {"by name", G::ColName, QStringLiteral("BOLT M8"), QStringLiteral("B1"), QStringLiteral("13.75")},
+        {"by name, no order", G::ColName, QStringLiteral("CUTTING OIL"), QStringLiteral("O1"), QStringLiteral("0.00")},
+        {"by code, no order", G::ColCode, QStringLiteral("o1"), QStringLiteral("O1"), QStringLiteral("0.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        open(125);
+        startNew();
+        const int row = 1;
+        ModalAnswerer none;
+        Fg()->setFocus();
+        Fg()->setCurrentCell(row, c.col);
+        settle();
+        type(c.text);
+        key(Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+        EXPECT_EQ(cell(row, G::ColCode).toUpper(), c.code);
+        EXPECT_EQ(cell(row, G::ColRate), c.rate);
+        EXPECT_EQ(cell(row, G::ColAmount), "0"); // no accepted quantity yet
+    }
+}
+
+// With "lines only through a link" on the non-returnable GRN's link definition, neither kind's
+// grid takes a key until lines are drawn; the drawn lines' quantities then change.
+TEST_F(ValuedForm, WithTheLinkOnlySettingLinesComeOnlyThroughLoadFromLink)
+{
+    s.masters.exec("UPDATE AgQDef SET AgQDefExt1 = '2' WHERE AgQDefId = ?", {link});
+    for (const int docId : {199, 125}) {
+        SCOPED_TRACE(docId);
+        open(docId);
+        startNew();
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        Fg()->setFocus();
+        Fg()->setCurrentCell(1, G::ColCode);
+        settle();
+        type(QStringLiteral("b"));
+        settle();
+        ASSERT_EQ(boxes.texts(), QStringList{"As per link definition settings this document should be made from link "
+                                             "only. Please click button 'Load from link'"});
+        EXPECT_EQ(boxes.seen()[0].title, "Control message");
+        EXPECT_EQ(cell(1, G::ColCode), "");
+    }
+    loadFromLink(link);
+    ASSERT_EQ(cell(1, G::ColChallan), "100");
+    ModalAnswerer none;
+    typeCell(1, G::ColChallan, QStringLiteral("60"));
+    EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    EXPECT_EQ(cell(1, G::ColChallan), "60.00");
+}
+
+// DocSet beginning with "2": Rate and Amount are not shown and Enter after Qty Accepted starts the
+// next line; the line still takes the default rate.
+TEST_F(ValuedForm, DocSetTwoHidesRateAndAmount)
+{
+    ASSERT_EQ(s.settings.exec("UPDATE DocSet SET Set1 = '2' || SUBSTR(Set1, 2) WHERE NewId = 1 AND DocId = 125"), 1);
+    open(125);
+    for (int c = 1; c < 16; ++c)
+        EXPECT_EQ(Fg()->colWidth(c) == 0, c >= G::ColRate) << c;
+    startNew();
+    typeCell(1, G::ColCode, QStringLiteral("b1"));
+    typeCell(1, G::ColChallan, QStringLiteral("10"));
+    typeCell(1, G::ColReceived, QStringLiteral("10"));
+    typeCell(1, G::ColAccepted, QStringLiteral("10"));
+    EXPECT_EQ(Fg()->row(), 2);
+    EXPECT_EQ(Fg()->col(), G::ColCode);
+    EXPECT_EQ(cell(1, G::ColRate), "12.50");
+}
+
+// Drawn from a stock document, the header takes by the source's type: a delivery challan's own
+// number and date as the DC, a purchase's stored DC; the order, LR, vehicle and transport of its
+// header either way.
+TEST_F(ValuedForm, LoadFromLinkCopiesTheSourcesHeaderByItsType)
+{
+    Books ctx = OpenBooks();
+    ctx.today = QDate(2024, 6, 1);
+    struct Case {
+        int kind;
+        QString dcNo;
+        QDate dcDate;
+    } cases[] = {
+        {164, QStringLiteral("S/4"), QDate(2024, 6, 1)},  // a delivery challan
+        {170, QStringLiteral("DC-7"), QDate(2024, 5, 29)}, // a purchase
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        s.year.exec("DELETE FROM LnkNew2 WHERE LnkNew1Id IN (SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '1')");
+        s.year.exec("DELETE FROM LnkNew1 WHERE DocType = '1'");
+        ASSERT_GT(offeredSource(s, ctx, c.kind, 125), 0);
+        const qint64 def = s.masters.scalar("SELECT MAX(AgQDefId) FROM AgQDef").toLongLong();
+        open(125);
+        startNew();
+        loadFromLink(def);
+        EXPECT_EQ(window->txtDCNo->text(), c.dcNo);
+        EXPECT_EQ(window->dtpDCDate->value(), c.dcDate);
+        EXPECT_EQ(window->TxtOrderNo->text(), "PO-3");
+        EXPECT_EQ(window->txtLRNo->text(), "LR 9");
+        EXPECT_EQ(window->txtVehNo->text(), "KA01 2345");
+        EXPECT_EQ(window->txtTnpt->text(), "Swift Lines");
+        EXPECT_EQ(cell(1, G::ColCode), "B1");
+    }
 }
 
 // A linked receipt with one product on two lines: Edit asks the password, says why only the

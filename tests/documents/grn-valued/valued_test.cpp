@@ -6,6 +6,7 @@
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn-valued/valuedsave.h"
 #include "storefixture.h"
+#include "support/workstations.h"
 
 #include <functional>
 
@@ -135,6 +136,17 @@ TEST_F(ValuedTest, TheLedgerFollowsNewEditedAndDeletedReceipts)
             StockDocument c = valued(125, QStringLiteral("2"), QDate(2024, 6, 5));
             c.dcNo = QStringLiteral("C-1");
             ASSERT_TRUE(save(c, ctx).saved());
+        },
+        [&] { // a later receipt moved before every other, then the latest one edited
+            b = reread(b);
+            b.docDate = QDate(2024, 6, 3);
+            ASSERT_TRUE(save(b, ctx).saved());
+        },
+        [&] {
+            a = reread(a);
+            a.lines[0].qty = a.lines[0].qty1 = a.lines[0].qty3 = 4;
+            a.lines << priced(2, kBolt, 3, 16);
+            ASSERT_TRUE(save(a, ctx).saved());
         },
         [&] { ASSERT_TRUE(remove(reread(b)).saved()); },
         [&] { ASSERT_TRUE(remove(reread(a)).saved()); },
@@ -280,6 +292,34 @@ TEST_F(ValuedTest, AFaultAtAnyStatementLeavesTheYearFileAndTheRatesAsTheyWere)
             EXPECT_NE(storeRows(s.year) + ledger(), before) << c.name;
             outer.rollback();
         }
+}
+
+// Two workstations saving receipts with the same DC numbers at once: each number is taken once,
+// the other save refused with its message, and the ledger is a full recalculation's.
+TEST_F(ValuedTest, TwoWorkstationsSavingAtOnceTakeEachDcNumberOnceAndLeaveAWholeLedger)
+{
+    constexpr int kEach = 12;
+    const QStringList args = {s.folder(), s.yearFile(), QStringLiteral("valued"), QString::number(kEach)};
+    const auto runs = testsupport::raceProbes(s, QStringLiteral("palmor_docsave_probe"), {args, args});
+    int saved = 0, refused = 0;
+    for (const testsupport::ProbeRun& r : runs) {
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.output.toStdString();
+        // The saved numbers on one line, each refusal on a line of its own; a probe that saved
+        // nothing has no numbers' line (the output comes trimmed).
+        for (const QString& line : r.output.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QStringLiteral("DC No. DC ")))
+                ++refused;
+            else
+                saved += int(line.split(u' ', Qt::SkipEmptyParts).size());
+        }
+    }
+    EXPECT_EQ(saved, kEach);
+    EXPECT_EQ(refused, kEach);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(DISTINCT DCNo) FROM SP WHERE DocId = 125"), kEach);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP WHERE DocId = 125"), kEach);
+    EXPECT_EQ(s.year.scalar("PRAGMA integrity_check").toString(), "ok");
+    ASSERT_FALSE(ledger().isEmpty());
+    EXPECT_EQ(ledger().join(u'\n').toStdString(), recalculated().join(u'\n').toStdString());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 //   palmor_docsave_probe FOLDER YEARFILE ACTION ARGS... GOFILE
 //
 //   receipts COUNT              COUNT receipts of kind 166 of 1 bolt each, all proposed as "T" 1
+//   valued COUNT                COUNT non-returnable GRNs (125) of bolts at a rate, dated over
+//                               May, the i-th with DC number "DC i", all proposed as "T" 1
 //   draw OFFER QTY KIND DATE    a document of KIND (168 or a dispatch kind) drawing QTY of the
 //                               offer's first product, dated DATE (yyyy-MM-dd)
 //   issue KIND PRDID QTY        a dispatch note of KIND issuing QTY of the product
@@ -15,10 +17,12 @@
 
 #include "core/messages.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/grn-valued/valuedkinds.h"
 #include "documents/store/stockstore.h"
 #include "masters/actmst.h"
 #include "masters/producttree.h"
 #include "platform/text/values.h"
+#include "setup/installation.h"
 #include "support/probe.h"
 
 #include <QCoreApplication>
@@ -80,7 +84,8 @@ int main(int argc, char** argv)
         ctx.year = db::Connection::openExisting(folder.filePath(args[2]));
         ctx.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
         ctx.system = db::Connection::openExisting(folder.filePath(QStringLiteral("VTSYSDB.MDB")));
-        if (!ctx.year.isOpen() || !ctx.masters.isOpen() || !ctx.system.isOpen())
+        ctx.docDef = db::Connection::openExisting(folder.filePath(setup::docDefFile()));
+        if (!ctx.year.isOpen() || !ctx.masters.isOpen() || !ctx.system.isOpen() || !ctx.docDef.isOpen())
             return 9;
         // Year files are found in the program folder; the stock is counted for company 1, year 1.
         ctx.appPath = folder.path();
@@ -107,6 +112,21 @@ int main(int argc, char** argv)
                 bool all = true;
                 for (int i = 0; i < count; ++i) {
                     StockDocument one = document(166, kBolt, 1);
+                    all = saveDocument(one) && all;
+                }
+                return all;
+            };
+        } else if (action == u"valued" && a.size() == 1) {
+            const int count = a[0].toInt();
+            act = [&, count] {
+                bool all = true;
+                for (int i = 0; i < count; ++i) {
+                    StockDocument one = document(125, kBolt, 1 + i % 3);
+                    one.rules = valuedReceiptKind(125)->rules;
+                    one.docDate = QDate(2024, 5, 1 + (i * 7) % 28);
+                    one.dcNo = QStringLiteral("DC %1").arg(i);
+                    one.lines[0].qty2 = 0;
+                    one.lines[0].rate = 10 + i;
                     all = saveDocument(one) && all;
                 }
                 return all;
