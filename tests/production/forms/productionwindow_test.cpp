@@ -307,6 +307,39 @@ TEST_F(ProductionWindow, AReceiptTypedByNameWithItsRateAndQuantities)
     EXPECT_EQ(s.year.scalar("SELECT PrdExt3 FROM SPDet WHERE SPId = ?", {id}).toString(), "first batch");
 }
 
+// A receipt saved from its window writes the automatic issue the company asks for, from the
+// product's bill of materials; deleted from the window, it takes that issue with it.
+TEST_F(ProductionWindow, AReceiptsAutomaticIssueComesAndGoesWithIt)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (601, 1, 'FAN', 'F1', 1, '010')");
+    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                   "VALUES (1, 1, 0, 'BM', 1, '2024-04-01', 601, 5, 1)");
+    s.masters.exec("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) VALUES (1, 1, ?, 2, 1, 7.5), "
+                   "(1, 2, ?, 3, 1, 7.5)",
+                   {kBolt, kOil});
+    s.settings.exec("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')", {s.newId()});
+    const QStringList before = pdntest::productionRows(s.year);
+    open(180);
+    startNew(QStringLiteral("R"), QStringLiteral("1"));
+    typeLine({{G::ColCode, QStringLiteral("f1")}, {G::ColQty, QStringLiteral("10")}});
+    saveQuietly();
+    const QString issued = s.year.scalar("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM (SELECT SPDet.PrdId, SPDet.Qty "
+                                         "FROM SP JOIN SPDet ON SPDet.SPId = SP.SPId WHERE SP.DocId = 179 "
+                                         "AND SP.DocPref = 'Auto' ORDER BY SPDet.SrNo)")
+                               .toString();
+    EXPECT_EQ(issued, "501:4.0 502:6.0"); // 10 fans of a bill of 2 bolts and 3 oil for 5
+
+    const qint64 receipt = s.year.scalar("SELECT SPId FROM SP WHERE DocId = 180").toLongLong();
+    ASSERT_TRUE(form->ShowDocument(receipt));
+    ModalAnswerer boxes;
+    answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+    boxes.answer(ui::Answer::Yes);
+    uitest::click(form->CmdDelete);
+    EXPECT_EQ(boxes.texts().last(), "Are you sure to delete this Document?");
+    EXPECT_EQ(pdntest::productionRows(s.year), before);
+}
+
 // Browsing and searching an issue window find the issues only, in number order.
 TEST_F(ProductionWindow, BrowseAndSearchStayWithTheWindowsKind)
 {
