@@ -301,6 +301,8 @@ TEST_F(ProductionWindow, AReceiptTypedByNameWithItsRateAndQuantities)
         grid()->abandonEdit();
     }
     typeCell(1, G::ColRemark, QStringLiteral("first batch"));
+    // Enter after the remark goes back to the line's code.
+    EXPECT_EQ(std::pair(grid()->row(), grid()->col()), std::pair(1, int(G::ColCode)));
     saveQuietly();
     const qint64 id = s.year.scalar("SELECT SPId FROM SP WHERE DocId = 180").toLongLong();
     EXPECT_EQ(lineRow(id), "180|1|501|10|2|8|2.5|8");
