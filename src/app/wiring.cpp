@@ -6,6 +6,7 @@
 #include "documents/dc/forms/dcforms.h"
 #include "documents/form/documentforms.h"
 #include "masters/forms/mastersforms.h"
+#include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
 #include "shell/formregistry.h"
 
@@ -18,4 +19,5 @@ void wireApplication()
     registerDcForms(registerForm);
     registerAdjustmentsForms(registerForm);
     registerProductionForms(registerForm);
+    registerMergeForms(registerForm);
 }
