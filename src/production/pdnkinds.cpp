@@ -18,6 +18,7 @@ DocumentKindSettings production(int docId, const char* caption)
     s.deleteQuestion = QStringLiteral("Are you sure to delete this Document?");
     s.deleteAsksPassword = true;
     s.newPartyGroupId = 4;
+    s.docNoTakesDotAndSlash = false;
     // No cash account here.
     s.partyGroupTypes = {QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPLY"), QStringLiteral("PRTY")};
     s.header.dc = false;

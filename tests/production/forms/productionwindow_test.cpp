@@ -151,6 +151,12 @@ TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
                                                       issue->txtVehNo, issue->txtTnpt})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_FALSE(issue->TxtParty->isHidden());
+    // The number box takes digits only.
+    receipt->TxtDocNo->setFocus(); // the window shown last is the active one
+    uitest::settle();
+    uitest::type(QStringLiteral("1.2/3"));
+    EXPECT_EQ(receipt->TxtDocNo->text(), "123");
+    receipt->TxtDocNo->clear();
     // The party list holds no cash account.
     QStringList parties;
     for (int i = 0; i < receipt->CboParty->count(); ++i)
