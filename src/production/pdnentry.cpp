@@ -87,7 +87,6 @@ ProductionEntrySettings LoadProductionSettings(const Books& books, int docId)
         GetValue(books.system, QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {books.newId}, &failed).toString();
     s.stkCtrl = failed ? 1 : digitAt(options, 8);
     s.minLvlCtrl = failed ? 3 : digitAt(options, 19);
-    s.autoIssue = GetSysSet(books).left(1);
     return s;
 }
 

@@ -12,11 +12,12 @@
 #include <QString>
 
 // What a production window reads of the company's settings when it opens; held until it closes.
+// (Whether a receipt writes its automatic issue the save reads in its own transaction:
+// ReceiptWritesAutomaticIssue, pdnsave.h.)
 struct ProductionEntrySettings {
     int rateMode = 0;   // first digit of the kind's DocSet.Set1: 2 hides Rate and Amount; below 1 not defined
     int stkCtrl = 0;    // character 8 of NewMst.NewRes1: 1 refuses an issue above the stock, 2 asks
     int minLvlCtrl = 0; // character 19 of NewMst.NewRes1: 1 asks above the minimum level, 3 refuses
-    QString autoIssue;  // first character of SysSet.Set1: "2" a receipt writes its automatic issue
     bool rateAndAmountHidden() const { return rateMode == 2; }
 };
 

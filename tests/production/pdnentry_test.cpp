@@ -120,19 +120,17 @@ TEST_F(ProductionEntryTest, ProducedRejectedAndOkStayInStep)
     EXPECT_EQ(std::pair(a.rejected, a.ok), std::pair(2.0, 10.0));
 }
 
-TEST_F(ProductionEntryTest, TheSettingsAreTheCompanysOptionsTheKindsValuesAndTheAutomaticIssue)
+TEST_F(ProductionEntryTest, TheSettingsAreTheCompanysOptionsAndTheKindsValues)
 {
     s.system.exec("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?", {QStringLiteral("000000020000000000310"), s.newId()});
     s.settings.exec("DELETE FROM DocSet WHERE DocId IN (179, 180)");
     s.settings.exec("INSERT INTO DocSet (NewId, LocId, MdlId, DocId, ERPDocType, Set1) VALUES (?, 0, 19, 179, '1', '2')",
                     {s.newId()});
-    s.settings.exec("UPDATE SysSet SET Set1 = '21' WHERE NewId = ?", {s.newId()});
     const ProductionEntrySettings issue = LoadProductionSettings(ctx, 179);
     EXPECT_EQ(issue.stkCtrl, 2);
     EXPECT_EQ(issue.minLvlCtrl, 3);
     EXPECT_EQ(issue.rateMode, 2);
     EXPECT_TRUE(issue.rateAndAmountHidden());
-    EXPECT_EQ(issue.autoIssue, "2");
     WarnUndefinedRateMode(issue);
     EXPECT_TRUE(messages.messages().isEmpty());
 
