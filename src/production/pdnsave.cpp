@@ -1,7 +1,7 @@
 #include "production/pdnsave.h"
 
 #include "core/messages.h"
-#include "documents/grn-valued/valuedsave.h"
+#include "documents/store/ledgerpost.h"
 #include "production/automatic.h"
 #include "production/bom.h"
 #include "production/pdnkinds.h"
@@ -46,16 +46,6 @@ SaveResult scaledInputs(const Bom& bom, const StockLine& line, QList<StockLine>*
     return {};
 }
 
-// The products of the document's stored stock lines.
-QList<qint64> storedProducts(const Books& ctx, qint64 sf1Id, db::Error* e)
-{
-    QList<qint64> out;
-    if (sf1Id > 0)
-        for (const db::Row& r : ctx.year.all(QStringLiteral("SELECT DISTINCT PrdId FROM SF2 WHERE SF1Id = ?"), {sf1Id}, e))
-            out << r.toInt(QStringLiteral("PrdId"));
-    return out;
-}
-
 // The work-in-process lines: an issue's lines as they are; for a receipt, per line the inputs of
 // the product's newest bill, whatever its date.
 SaveResult workInProcessStep(StockSave& s)
@@ -84,23 +74,6 @@ SaveResult automaticIssueStep(StockSave& s)
     return wanted ? SaveAutoIssueToProduction(s) : SaveResult{};
 }
 
-// The lines written, the ledger of every product the document held before or holds now follows.
-WriterStep postingLines(WriterStep lines)
-{
-    return [lines = std::move(lines)](StockSave& s) -> SaveResult {
-        db::Error e;
-        QList<qint64> products = s.doc.isNew ? QList<qint64>() : storedProducts(s.ctx, s.doc.sf1Id, &e);
-        if (e)
-            return dbFailed(s, e);
-        const SaveResult r = lines(s);
-        if (!r.saved() || !s.w.ok())
-            return r;
-        for (const StockLine& l : s.doc.lines)
-            products << l.prdId;
-        return RepostProductionRates(s.ctx, products);
-    };
-}
-
 std::shared_ptr<const WriterSteps> makeSteps(int kind)
 {
     WriterSteps steps = StockWriterSteps();
@@ -113,7 +86,7 @@ std::shared_ptr<const WriterSteps> makeSteps(int kind)
             WriteProductionHeaderColumns(s.w, s.doc.spId);
         return r;
     });
-    steps.replace(QStringLiteral("lines"), postingLines(steps.step(QStringLiteral("lines"))));
+    FollowLinesWithLedger(steps);
     steps.insertAfter(QStringLiteral("ties"), QStringLiteral("work in process"), workInProcessStep);
     if (kind == kReceipt)
         steps.insertAfter(QStringLiteral("work in process"), QStringLiteral("automatic issue"), automaticIssueStep);
@@ -175,9 +148,4 @@ void WriteProductionHeaderColumns(RowWriter& w, qint64 spId)
 {
     w.exec(QStringLiteral("UPDATE SP SET SttsId = '', CostId = 0, Ext1 = ' ', Ext2 = '0', Ext3 = ' ' WHERE SPId = ?"),
            {spId});
-}
-
-SaveResult RepostProductionRates(const Books& ctx, const QList<qint64>& prdIds)
-{
-    return RepostWeightedRates(ctx, prdIds);
 }

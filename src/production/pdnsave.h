@@ -30,6 +30,3 @@ SaveResult SaveAutoIssueToProduction(StockSave& receipt);
 
 // What a production document's SP row holds besides the store's columns.
 void WriteProductionHeaderColumns(RowWriter& w, qint64 spId);
-
-// Rebuilds the weighted-average ledger of the products inside the caller's transaction.
-SaveResult RepostProductionRates(const Books& ctx, const QList<qint64>& prdIds);

@@ -2,9 +2,9 @@
 
 #include "core/messages.h"
 #include "documents/store/browse.h"
+#include "documents/store/ledgerpost.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
-#include "production/pdnsave.h"
 #include "production/wip.h"
 
 namespace {
@@ -63,14 +63,13 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     }
     if (e)
         return ReportSaveError(kDeleteError, e);
-    // The products whose ledger loses this document's postings.
-    QList<qint64> products;
-    if (posts(doc.docId) && ties.storeHeaderId > 0)
-        for (const db::Row& r : ctx.year.all(QStringLiteral("SELECT DISTINCT PrdId FROM SF2 WHERE SF1Id = ?"),
-                                             {ties.storeHeaderId}, &e))
-            products << r.toInt(QStringLiteral("PrdId"));
-    if (e)
-        return ReportSaveError(kDeleteError, e);
+    // What the document posted, taken back once its lines are gone.
+    StoredPostings posted;
+    if (posts(doc.docId)) {
+        posted = ReadStoredPostings(ctx, ties.storeHeaderId, &e);
+        if (e)
+            return ReportSaveError(kDeleteError, e);
+    }
 
     StockDocument own = doc;
     own.sf1Id = ties.storeHeaderId; // as stored now, whatever the form held
@@ -98,5 +97,5 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     if (!w.ok())
         return ReportSaveError(kDeleteError, w.error());
     // The automatic issue posted nothing, so only the document's own products are rebuilt.
-    return products.isEmpty() ? SaveResult{} : RepostProductionRates(ctx, products);
+    return posted.products.isEmpty() ? SaveResult{} : RepostWeightedRates(ctx, posted.products, posted.date);
 }

@@ -13,13 +13,16 @@
 
 #include "documents/store/stockstore.h"
 #include "platform/db/columns.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 // Keys as the table's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
 // maximum is read once per table and counted on from there.
@@ -53,6 +56,9 @@ private:
     db::Connection m_cn;
     KeyAllocator m_keys;
     db::Error m_error;
+    // The inserts of this save by their text, prepared once: a document writes many rows of few
+    // shapes, and preparing a long INSERT costs about as much as running it.
+    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_inserts;
 };
 
 // What the steps of one save share: the working copy of the document (the caller's changes only

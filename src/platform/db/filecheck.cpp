@@ -111,6 +111,15 @@ FileCheck checkDatabaseFile(const QString& path)
     return {};
 }
 
+// An open that failed after the file checks passed: locked, or damaged with the file named.
+static FileCheck openFault(const QString& path, const Error& e)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
+    return e.isBusy() ? fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name))
+                      : fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
+}
+
 Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
 {
     FileCheck c = checkDatabaseFile(path);
@@ -124,10 +133,7 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
         if (e) {
-            const QString name = QFileInfo(path).fileName();
-            const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
-            c = e.isBusy() ? fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name))
-                           : fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
+            c = openFault(path, e);
             cn.close();
             cn = Connection();
         }
@@ -156,10 +162,7 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
         if (e) {
-            const QString name = QFileInfo(path).fileName();
-            const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
-            c = e.isBusy() ? fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name))
-                           : fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
+            c = openFault(path, e);
             cn.close();
             cn = Connection();
         }

@@ -304,8 +304,7 @@ TEST_F(ValuedTest, TwoWorkstationsSavingAtOnceTakeEachDcNumberOnceAndLeaveAWhole
     int saved = 0, refused = 0;
     for (const testsupport::ProbeRun& r : runs) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.output.toStdString();
-        // The saved numbers on one line, each refusal on a line of its own; a probe that saved
-        // nothing has no numbers' line (the output comes trimmed).
+        // The numbers saved, then the refusals; a workstation that saved nothing prints no numbers.
         for (const QString& line : r.output.split(u'\n', Qt::SkipEmptyParts)) {
             if (line.startsWith(QStringLiteral("DC No. DC ")))
                 ++refused;
