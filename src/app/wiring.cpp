@@ -8,6 +8,7 @@
 #include "masters/forms/mastersforms.h"
 #include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
+#include "reports/production/forms/productionreportforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -20,4 +21,5 @@ void wireApplication()
     registerAdjustmentsForms(registerForm);
     registerProductionForms(registerForm);
     registerMergeForms(registerForm);
+    registerProductionReportForms(registerForm);
 }
