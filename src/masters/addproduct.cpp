@@ -20,33 +20,12 @@ QVariant firstValue(const db::Connection& cn, const QString& sql, const db::Para
     return v.isValid() ? v : QVariant(QString());
 }
 
-// One PrdMst row of quick creation; the columns not given are empty or 0.
-struct QuickRow {
-    qint64 prdId = 0;
-    int companyId = 0;
-    QString name;
-    QString code;
-    int kind = 0;
-    qint64 groupId = 0;
-    qint64 unitId = 0;
-    QString noCtrl;
-    qint64 parts[5] = {0, 0, 0, 0, 0};
-};
+using QuickRow = QuickProduct;
 
-// Takes the product's key, writes the row and commits.
+// Writes the row and commits.
 bool storeQuickProduct(const db::Connection& cn, db::Transaction& tr, QuickRow& r, db::Error* e)
 {
-    r.prdId = MaxPlusOne(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), e);
-    if (r.prdId == 0)
-        return false;
-    const bool written =
-        cn.exec(QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdSpec, Prdtype, PrdGrpId, PrdUnit1Id, "
-                               "PrdMinLevel, PrdMaxLevel, PrdReord, PrdTerifCls, PrdIdMark, PrdChaptHead, PrdNoCtrl, "
-                               "PrdExt1, PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5) "
-                               "VALUES (?, ?, ?, ?, '', ?, ?, ?, 0, 0, 0, '', '', '', ?, '', '', ?, ?, ?, ?, ?)"),
-                {r.prdId, r.companyId, r.name, r.code, r.kind, r.groupId, r.unitId, r.noCtrl, r.parts[0], r.parts[1],
-                 r.parts[2], r.parts[3], r.parts[4]},
-                e) >= 0;
+    const bool written = InsertQuickProduct(cn, r, e);
     if (written && !tr.commit())
         *e = tr.error();
     return written && !*e;
@@ -62,6 +41,21 @@ qint64 productNamed(const db::Connection& cn, int companyId, const QString& name
 }
 
 } // namespace
+
+bool InsertQuickProduct(const db::Connection& cn, QuickProduct& r, db::Error* e)
+{
+    r.prdId = MaxPlusOne(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), e);
+    if (r.prdId == 0)
+        return false;
+    return cn.exec(QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdSpec, Prdtype, PrdGrpId, PrdUnit1Id, "
+                                  "PrdMinLevel, PrdMaxLevel, PrdReord, PrdTerifCls, PrdIdMark, PrdChaptHead, PrdNoCtrl, "
+                                  "PrdExt1, PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5) "
+                                  "VALUES (?, ?, ?, ?, '', ?, ?, ?, 0, 0, 0, '', '', '', ?, '', '', ?, ?, ?, ?, ?)"),
+                   {r.prdId, r.companyId, r.name, r.code, r.kind, r.groupId, r.unitId, r.noCtrl, r.parts[0], r.parts[1],
+                    r.parts[2], r.parts[3], r.parts[4]},
+                   e)
+           >= 0;
+}
 
 SubGroupChooser setSubGroupChooser(SubGroupChooser c)
 {

@@ -22,6 +22,21 @@ qint64 AskAddProduct(const db::Connection& cn, int companyId, const QString& cod
 // which is reported in a box.
 qint64 AddProduct(const Books& books, const QString& name);
 
+// One PrdMst row of quick creation; the columns not given are empty or 0.
+struct QuickProduct {
+    qint64 prdId = 0; // set by InsertQuickProduct
+    int companyId = 0;
+    QString name;
+    QString code;
+    int kind = 0;
+    qint64 groupId = 0;
+    qint64 unitId = 0;
+    QString noCtrl;
+    qint64 parts[5] = {0, 0, 0, 0, 0};
+};
+// Takes the next PrdId and adds the row, in the caller's transaction; false with `error` set.
+bool InsertQuickProduct(const db::Connection& cn, QuickProduct& product, db::Error* error);
+
 // The user's choice of sub group for AddProduct: a PrdGrpId, 0 for none. The program installs its
 // dialog; without one a product gets no sub group.
 using SubGroupChooser = std::function<qint64(const db::Connection& cn, int companyId)>;

@@ -61,10 +61,13 @@ SaveResult SaveRates(const Books& books, qint64 prdId, const QDate& day, const R
     return r;
 }
 
-double GetProductRate(const Books& books, const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error)
+double GetProductRate(const Books& books, const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error,
+                      qint64* usedActId)
 {
     if (error)
         *error = {};
+    if (usedActId)
+        *usedActId = 0;
     static const char* const columns[] = {"PurRate", "SalRate", "MRP"};
     if (kind < 1 || kind > 3)
         return 0;
@@ -78,6 +81,8 @@ double GetProductRate(const Books& books, const QDate& rateDate, qint64 prdId, q
                                            "AND ActId = ? AND RateDate <= ? ORDER BY RateDate DESC, PrtyWRateId DESC "
                                            "LIMIT 1").arg(column),
                                  {books.newId, prdId, actId, day}, &e);
+    if (!e && v.isValid() && usedActId)
+        *usedActId = actId;
     if (!e && !v.isValid())
         v = books.masters.scalar(QStringLiteral("SELECT %1 FROM PrtyWRate WHERE NewID = ? AND PrdId = ? AND RateType = '1' "
                                            "AND RateDate <= ? ORDER BY RateDate DESC, PrtyWRateId DESC LIMIT 1")

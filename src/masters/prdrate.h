@@ -38,5 +38,7 @@ SaveResult SaveRates(const Books& books, qint64 prdId, const QDate& day, const R
 // The rate in force for the product on the date: kind 1 purchase, 2 sales, 3 MRP. A party (actId
 // above 0) with a row up to the date gets its own newest row, however much newer the general rate
 // is; otherwise the newest general row. On one day the row added last wins. 0 when there is no row,
-// for another kind, or when the read fails (error set). Reads the books' masters.
-double GetProductRate(const Books& books, const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error = nullptr);
+// for another kind, or when the read fails (error set). Reads the books' masters. `usedActId`
+// (may be null) receives the party whose row gave the rate, 0 when the general row did.
+double GetProductRate(const Books& books, const QDate& rateDate, qint64 prdId, qint64 actId, int kind, db::Error* error = nullptr,
+                      qint64* usedActId = nullptr);

@@ -136,3 +136,13 @@ CREATE TABLE FormDef2 (
     Required     INTEGER DEFAULT 1
 );
 CREATE INDEX FormDef2_Def ON FormDef2 (FormDef1Id);
+
+-- A company's print settings: the printer (an installed printer's name or the port "LPT1"), its
+-- local folder ("" the program folder) and its paper size code.
+CREATE TABLE PrintSet (
+    NewId     INTEGER NOT NULL DEFAULT 0,
+    PrintName TEXT COLLATE NOCASE DEFAULT '',
+    LocFldr   TEXT DEFAULT '',
+    Pprsize   INTEGER DEFAULT 0
+);
+CREATE UNIQUE INDEX PrintSet_NewId ON PrintSet (NewId);

@@ -148,7 +148,8 @@ CREATE TABLE SPDet (
     Disc3Val   REAL DEFAULT 0,
     LessVal1   REAL DEFAULT 0,
     STVal      REAL DEFAULT 0,
-    AddVal1    REAL DEFAULT 0
+    AddVal1    REAL DEFAULT 0,
+    PackChrgVal REAL DEFAULT 0
 );
 CREATE INDEX SPDet_SPId ON SPDet (SPId, SrNo);
 CREATE INDEX SPDet_PrdId ON SPDet (PrdId);

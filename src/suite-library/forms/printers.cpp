@@ -1,0 +1,8 @@
+#include "suite-library/forms/printers.h"
+
+#include <QPrinterInfo>
+
+QStringList InstalledPrinterNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
