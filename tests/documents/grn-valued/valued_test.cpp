@@ -304,11 +304,16 @@ TEST_F(ValuedTest, TwoWorkstationsSavingAtOnceTakeEachDcNumberOnceAndLeaveAWhole
     int saved = 0, refused = 0;
     for (const testsupport::ProbeRun& r : runs) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.output.toStdString();
-        const QStringList out = r.output.split(u'\n', Qt::SkipEmptyParts);
-        saved += int(r.output.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts).size());
-        for (const QString& m : out.mid(r.output.startsWith(u'\n') ? 0 : 1)) {
-            EXPECT_TRUE(m.startsWith(QStringLiteral("DC No. DC "))) << m.toStdString();
-            ++refused;
+        // The numbers saved on one line, then the refusals.
+        for (const QString& line : r.output.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QStringLiteral("DC No. DC "))) {
+                ++refused;
+                continue;
+            }
+            for (const QString& n : line.split(u' ', Qt::SkipEmptyParts)) {
+                EXPECT_GT(n.toInt(), 0) << line.toStdString();
+                ++saved;
+            }
         }
     }
     EXPECT_EQ(saved, kEach);
