@@ -373,6 +373,26 @@ TEST_F(ValuedForm, TheRatesOfALinkedReceiptChangeLineByLine)
     for (const db::Row& r : s.year.all("SELECT * FROM WTRate ORDER BY WTRId"))
         after << r.text("WTDate") + u' ' + r.text("BalQty") + u' ' + r.text("WTRate");
     EXPECT_EQ(after, ledger);
+
+    // Rates another workstation changed since Edit: refused, and the receipt shown as it now is.
+    ASSERT_TRUE(window->ShowDocument(d.spId));
+    {
+        ModalAnswerer boxes;
+        answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(window->CmdEdit);
+    }
+    ASSERT_TRUE(window->blnRateOnly());
+    typeCell(1, G::ColRate, QStringLiteral("11"));
+    s.year.exec("UPDATE SPDet SET Rate = 15 WHERE SrNo = 1");
+    ModalAnswerer changed;
+    changed.answer(ui::Answer::Ok);
+    uitest::click(window->CmdSave);
+    EXPECT_EQ(changed.texts(), QStringList{"This record has been changed by another user since it was shown, so your "
+                                           "changes were not saved. It is shown again as it is now."});
+    EXPECT_FALSE(window->blnRateOnly());
+    EXPECT_EQ(cell(1, G::ColRate), "15.00");
+    EXPECT_TRUE(window->CmdEdit->isEnabled());
 }
 
 } // namespace
