@@ -4,6 +4,7 @@
 // whole opening stock. A window loads the rows of a product choice, edits them and saves them back
 // with the keys it loaded, so a row is updated in place, a new one added and a removed one deleted.
 
+#include "adjustments/stockentryline.h"
 #include "core/books.h"
 #include "core/saves.h"
 #include "platform/db/connection.h"
@@ -16,16 +17,7 @@
 enum class OpeningStockPlace { Store = 1, Party = 2 };
 
 // One stored row as a window shows it, or one line to write.
-struct OpeningStockLine {
-    qint64 key = 0; // the stored row's id; 0 for a line not stored yet
-    qint64 productId = 0;
-    QString code;     // read for showing only
-    QString name;     // read for showing only
-    double qty = 0;
-    qint64 unitId = 0;
-    QString unitName; // read for showing only
-    double rate = 0;
-};
+using OpeningStockLine = StockEntryLine;
 
 // Whose opening stock: the store's, or one party's (partyId above 0).
 struct OpeningStockOwner {

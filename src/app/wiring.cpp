@@ -6,6 +6,7 @@
 #include "documents/dc/forms/dcforms.h"
 #include "documents/form/documentforms.h"
 #include "masters/forms/mastersforms.h"
+#include "merge/forms/mergeforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -16,4 +17,5 @@ void wireApplication()
     registerDocumentForms(registerForm);
     registerDcForms(registerForm);
     registerAdjustmentsForms(registerForm);
+    registerMergeForms(registerForm);
 }

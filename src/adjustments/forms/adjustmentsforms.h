@@ -1,5 +1,5 @@
 #pragma once
-// Registers the opening stock window by name.
+// Registers the opening stock, shortage and excess windows by name.
 
 #include "core/forms/appframe.h"
 

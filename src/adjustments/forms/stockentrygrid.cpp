@@ -263,7 +263,7 @@ void StockEntryGrid::setEntryRows(const QList<StockEntryRow>& lines)
         setTextMatrix(r, 0, QString::number(r));
         setTextMatrix(r, ColCode, l.code);
         setTextMatrix(r, ColName, l.name);
-        setTextMatrix(r, ColQty, twoDecimals(l.qty));
+        setTextMatrix(r, ColQty, m_policy.storedQuantityAsStored ? productlines::plainNumber(l.qty) : twoDecimals(l.qty));
         setTextMatrix(r, ColUnit, l.unitName);
         setTextMatrix(r, ColRate, twoDecimals(l.rate));
         setTextMatrix(r, ColAmount, twoDecimals(l.qty * l.rate));

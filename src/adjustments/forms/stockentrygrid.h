@@ -8,6 +8,7 @@
 // stored quantity and rate in full: the cells show two decimals, and a value nobody edits is
 // written back as it was stored.
 
+#include "adjustments/stockentryline.h"
 #include "documents/form/productlines.h"
 #include "documents/store/gridrules.h"
 
@@ -29,6 +30,8 @@ struct StockEntryPolicy {
     std::function<double(qint64 productId)> defaultRate;
     // The default rate written with two decimals (else as the plain number).
     bool defaultRateTwoDecimals = false;
+    // A stored quantity shown as stored (else with two decimals).
+    bool storedQuantityAsStored = false;
     // Whether a product may stand in a second row; none: always.
     std::function<bool()> productsMayRepeat;
     // A row with a product and no quantity may not be left ("Quantity can not be zero.").
@@ -41,17 +44,8 @@ struct StockEntryPolicy {
     std::function<qint64(const QString& name)> addProduct;
 };
 
-// One row as the save takes it.
-struct StockEntryRow {
-    qint64 key = 0; // the stored row it was loaded from; 0 for a row entered here
-    qint64 productId = 0;
-    QString code;
-    QString name;
-    double qty = 0;
-    qint64 unitId = 0;
-    QString unitName;
-    double rate = 0;
-};
+// One row as the save takes it; key: the stored row it was loaded from, 0 for a row entered here.
+using StockEntryRow = StockEntryLine;
 
 class StockEntryGrid : public ProductLineGrid {
 public:

@@ -19,44 +19,23 @@ void StockDocumentForm::cmdDown_Click() { browse(DocumentSeries::Down); }
 
 void StockDocumentForm::browse(DocumentSeries::Direction direction)
 {
-    if (m_series.isOpen()) {
-        if (!m_series.step(direction))
-            ShowMessage(direction == DocumentSeries::Up ? m_kind.seriesLast : m_kind.seriesFirst, MsgInformation);
-    } else {
-        db::Error e;
-        const QString prefix = TxtDocPrefix->text();
-        const QList<SeriesRow> rows =
-            ReadDocumentSeries(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, prefix, &e);
-        if (e) {
-            ReportSaveError(QStringLiteral("(Stock document) "), e);
-            return;
-        }
-        if (rows.isEmpty()) {
-            noRecords();
-            return;
-        }
-        m_series.open(rows, direction, TxtDocNo->text(), prefix);
-    }
-    // A document deleted on another workstation since the series was read is passed over.
-    while (!ShowDocument(m_series.current())) {
-        QString prefix;
-        qint64 number = 0;
-        db::Error e;
-        if (DocumentNumber(m_ctx.year, m_series.current(), &prefix, &number, &e))
-            return; // there, but it could not be read: said already
-        if (e) {
-            ReportSaveError(QStringLiteral("(Stock document) "), e);
-            return;
-        }
-        if (m_series.dropCurrent(direction))
-            continue;
-        if (!m_series.isOpen()) {
-            noRecords();
-            return;
-        }
-        ShowMessage(direction == DocumentSeries::Up ? m_kind.seriesLast : m_kind.seriesFirst, MsgInformation);
-        direction = direction == DocumentSeries::Up ? DocumentSeries::Down : DocumentSeries::Up;
-    }
+    const QString prefix = TxtDocPrefix->text();
+    m_series.press(
+        direction, TxtDocNo->text(), prefix,
+        {.read = [&](db::Error* e) { return ReadDocumentSeries(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, prefix, e); },
+         .show = [this](qint64 id) { return ShowDocument(id); },
+         .stored =
+             [this](qint64 id, db::Error* e) {
+                 QString p;
+                 qint64 n = 0;
+                 return DocumentNumber(m_ctx.year, id, &p, &n, e);
+             },
+         .atEnd =
+             [this](DocumentSeries::Direction d) {
+                 ShowMessage(d == DocumentSeries::Up ? m_kind.seriesLast : m_kind.seriesFirst, MsgInformation);
+             },
+         .noRecords = [this] { noRecords(); },
+         .failed = [](const db::Error& e) { ReportSaveError(QStringLiteral("(Stock document) "), e); }});
 }
 
 void StockDocumentForm::noRecords()

@@ -52,7 +52,7 @@ void DocumentSeries::close()
 }
 
 void DocumentSeries::open(const QList<SeriesRow>& rows, Direction direction, const QString& numberText,
-                          const QString& prefix)
+                          const QString& prefix, PastEnd pastEnd)
 {
     m_rows = rows;
     m_pos = 0;
@@ -63,7 +63,11 @@ void DocumentSeries::open(const QList<SeriesRow>& rows, Direction direction, con
         return;
     for (int i = 0; i < m_rows.size(); ++i)
         if (double(m_rows.at(i).docNo) == number) {
-            m_pos = direction == Up ? qMin(i + 1, int(m_rows.size()) - 1) : qMax(i - 1, 0);
+            const int to = i + (direction == Up ? 1 : -1);
+            if (to >= 0 && to < m_rows.size())
+                m_pos = to;
+            else
+                m_pos = pastEnd == PastEnd::FirstRow ? 0 : qBound(0, to, int(m_rows.size()) - 1);
             return;
         }
 }
@@ -88,6 +92,44 @@ bool DocumentSeries::dropCurrent(Direction direction)
         return true;
     m_pos = qBound(0, m_pos, qMax(int(m_rows.size()) - 1, 0));
     return false;
+}
+
+void DocumentSeries::press(Direction direction, const QString& numberText, const QString& prefix, const Handlers& how)
+{
+    if (isOpen()) {
+        // Past the end the last one is shown again: it may be gone since.
+        if (!step(direction))
+            how.atEnd(direction);
+    } else {
+        db::Error e;
+        const QList<SeriesRow> rows = how.read(&e);
+        if (e) {
+            how.failed(e);
+            return;
+        }
+        if (rows.isEmpty()) {
+            how.noRecords();
+            return;
+        }
+        open(rows, direction, numberText, prefix, how.pastEnd);
+    }
+    while (!how.show(current())) {
+        db::Error e;
+        if (how.stored(current(), &e))
+            return; // there, but it could not be read: said already
+        if (e) {
+            how.failed(e);
+            return;
+        }
+        if (dropCurrent(direction))
+            continue;
+        if (!isOpen()) {
+            how.noRecords();
+            return;
+        }
+        how.atEnd(direction);
+        direction = direction == Up ? Down : Up;
+    }
 }
 
 void DocumentSeries::reread(const QList<SeriesRow>& rows)

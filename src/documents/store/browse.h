@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // One document of a browse series.
 struct SeriesRow {
@@ -26,14 +27,33 @@ QList<SeriesRow> ReadDocumentSeries(const db::Connection& year, int newId, int o
 class DocumentSeries {
 public:
     enum Direction { Up, Down };
+    // Where a first press from the last (Up) or first (Down) document lands: there, or on the
+    // series' first document.
+    enum class PastEnd { StayAtEnd, FirstRow };
+
+    // What a window's browse buttons do on a press (press()).
+    struct Handlers {
+        std::function<QList<SeriesRow>(db::Error*)> read;        // the series, read on the first press
+        std::function<bool(qint64 id)> show;                     // false when it could not be shown
+        std::function<bool(qint64 id, db::Error*)> stored;       // whether the document is still there
+        std::function<void(Direction)> atEnd;                    // "Last/First record of the series"
+        std::function<void()> noRecords;                         // the series is empty
+        std::function<void(const db::Error&)> failed;            // a read failed
+        PastEnd pastEnd = PastEnd::StayAtEnd;                    // the first press past either end
+    };
+    // One press of a browse button: an open series steps (atEnd when it would pass the end, and
+    // stays there), a closed one is read and opened on the document numbered `numberText`; the
+    // current document is then shown. A document deleted elsewhere since the series was read is
+    // passed over.
+    void press(Direction direction, const QString& numberText, const QString& prefix, const Handlers& how);
 
     bool isOpen() const { return !m_rows.isEmpty(); }
     void close();
     // First press: stands one row on from the document numbered `numberText` (the first row when
-    // the text is empty or names none, the last or first row when it names the last or first).
-    // An empty series stays closed.
+    // the text is empty or names none; past either end as `pastEnd` says). An empty series stays
+    // closed.
     void open(const QList<SeriesRow>& rows, Direction direction, const QString& numberText,
-              const QString& prefix = {});
+              const QString& prefix = {}, PastEnd pastEnd = PastEnd::StayAtEnd);
     // The prefix the series was read with.
     QString prefix() const { return m_prefix; }
     // A press while open: false when it would pass the end; the position then stays at that end.

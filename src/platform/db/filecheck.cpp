@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QtEndian>
 #include <sqlite3.h>
 
@@ -110,6 +111,15 @@ FileCheck checkDatabaseFile(const QString& path)
     return {};
 }
 
+// An open that failed after the file checks passed: locked, or damaged with the file named.
+static FileCheck openFault(const QString& path, const Error& e)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
+    return e.isBusy() ? fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name))
+                      : fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
+}
+
 Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
 {
     FileCheck c = checkDatabaseFile(path);
@@ -123,10 +133,36 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
         if (e) {
-            const QString name = QFileInfo(path).fileName();
-            const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
-            c = e.isBusy() ? fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name))
-                           : fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
+            c = openFault(path, e);
+            cn.close();
+            cn = Connection();
+        }
+    }
+    if (check)
+        *check = c;
+    return cn;
+}
+
+Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs)
+{
+    FileCheck c = checkDatabaseFile(path);
+    if (c.fault == FileFault::ReadOnlyFile || c.fault == FileFault::ReadOnlyFolder)
+        c = {};
+    Connection cn;
+    if (c.ok()) {
+        Error e;
+        // A read-only connection to a file in WAL mode would leave a log and an index beside it.
+        // While any connection has the file open its log is there, and is read through; without
+        // one, nobody has it open and the file alone is the whole database: read it as it stands.
+        const QString target = QFileInfo::exists(path + QStringLiteral("-wal"))
+                                   ? path
+                                   : QStringLiteral("file:%1?immutable=1")
+                                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));
+        cn = Connection::open(target, &e, OpenMode::ReadOnly, busyTimeoutMs);
+        if (!e)
+            cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
+        if (e) {
+            c = openFault(path, e);
             cn.close();
             cn = Connection();
         }

@@ -43,4 +43,8 @@ FileCheck checkDatabaseFile(const QString& path);
 // On failure the connection is closed and `check` says why.
 Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
 
+// The same check for a file that is only read (another installation's, say): a read-only file or
+// folder is no fault here. Opened read-only, its schema read; nothing is ever written to it.
+Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
+
 } // namespace db

@@ -300,3 +300,98 @@ CREATE TABLE DeptMst (
     DeptCode  TEXT COLLATE NOCASE DEFAULT '',
     DeptName  TEXT COLLATE NOCASE DEFAULT ''
 );
+
+-- Places, terms, locations, stores, godowns, consignee categories, natures of removal and cost
+-- centres. The first five and the categories have no company column; a merge finds each row again
+-- by its name, so the names are indexed.
+CREATE TABLE CountryMst (
+    CountryId    INTEGER PRIMARY KEY,
+    CountryCode  VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    CountryName  VARCHAR(50) COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX CountryMst_Name ON CountryMst (CountryName);
+
+CREATE TABLE StateMst (
+    StateId    INTEGER PRIMARY KEY,
+    StateCode  VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    StateName  VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    CountryId  INTEGER DEFAULT 0
+);
+CREATE INDEX StateMst_Name ON StateMst (StateName);
+
+CREATE TABLE CityMst (
+    CityId    INTEGER PRIMARY KEY,
+    CityCode  VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    CityName  VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    StateId   INTEGER DEFAULT 0
+);
+CREATE INDEX CityMst_Name ON CityMst (CityName);
+
+CREATE TABLE TermMst (
+    TermId    INTEGER PRIMARY KEY,
+    TermName  VARCHAR(100) COLLATE NOCASE DEFAULT ''
+);
+
+CREATE TABLE LocMst (
+    LocId         INTEGER PRIMARY KEY,
+    NewId         INTEGER NOT NULL DEFAULT 0,
+    LocCode       VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    LocName       VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    LocAdd1       VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    LocAdd2       VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    LocAdd3       VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    LocPin        VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    LocPhone1     VARCHAR(30) COLLATE NOCASE DEFAULT '',
+    LocPhone2     VARCHAR(30) COLLATE NOCASE DEFAULT '',
+    LocFax        VARCHAR(30) COLLATE NOCASE DEFAULT '',
+    LocEmail      VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    LocHead1      VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    LocHead2      VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    LocCityId     INTEGER DEFAULT 0,
+    LocStateId    INTEGER DEFAULT 0,
+    LocCountryId  INTEGER DEFAULT 0,
+    LocRmk        VARCHAR(100) COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX LocMst_Name ON LocMst (NewId, LocName);
+
+CREATE TABLE StoreMst (
+    StoreId    INTEGER PRIMARY KEY,
+    NewId      INTEGER NOT NULL DEFAULT 0,
+    StoreCode  VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    StoreName  VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    StoreRmk   VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    LocId      INTEGER DEFAULT 0
+);
+CREATE INDEX StoreMst_Name ON StoreMst (NewId, StoreName);
+
+CREATE TABLE GdnMst (
+    GdnId    INTEGER PRIMARY KEY,
+    NewId    INTEGER NOT NULL DEFAULT 0,
+    GdnCode  VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    GdnName  VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    GdnRmk   VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    LocId    INTEGER DEFAULT 0
+);
+CREATE INDEX GdnMst_Name ON GdnMst (NewId, GdnName);
+
+CREATE TABLE CngeeCat (
+    CatId     INTEGER PRIMARY KEY,
+    Category  VARCHAR(50) COLLATE NOCASE DEFAULT ''
+);
+
+CREATE TABLE NatRmvMst (
+    NatRmvId  INTEGER PRIMARY KEY,
+    NatOfRmv  VARCHAR(50) COLLATE NOCASE DEFAULT ''
+);
+
+CREATE TABLE CostMst (
+    CostId    INTEGER PRIMARY KEY,
+    NewId     INTEGER NOT NULL DEFAULT 0,
+    LocId     INTEGER DEFAULT 0,
+    CostCode  VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    CostName  VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    CostRmk   VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    CostExt   TEXT COLLATE NOCASE DEFAULT '',
+    UserId    INTEGER DEFAULT 0
+);
+CREATE INDEX CostMst_Name ON CostMst (NewId, CostName);

@@ -51,20 +51,25 @@ TEST_F(BrowseTest, TheSeriesHoldsTheKindsDocumentsOfTheYearUnderOnePrefixWhateve
 TEST(DocumentSeries, TheFirstPressStandsOneOnFromTheNumberShownAndLaterPressesStopAtTheEnds)
 {
     const QList<SeriesRow> rows = {{11, 1}, {12, 2}, {13, 3}};
+    using PastEnd = DocumentSeries::PastEnd;
     struct Case {
         DocumentSeries::Direction direction;
         QString number;
         qint64 shown;
+        PastEnd pastEnd = PastEnd::StayAtEnd;
     };
     const Case cases[] = {
         {DocumentSeries::Up, "", 11},   {DocumentSeries::Down, "", 11}, {DocumentSeries::Up, "1", 12},
         {DocumentSeries::Up, "3", 13},  {DocumentSeries::Down, "3", 12}, {DocumentSeries::Down, "1", 11},
         {DocumentSeries::Up, "9", 11},  {DocumentSeries::Down, "9", 11}, {DocumentSeries::Up, "2/", 11},
         {DocumentSeries::Up, "2.0", 13},
+        // Series whose first press past an end starts over at the first document.
+        {DocumentSeries::Up, "3", 11, PastEnd::FirstRow}, {DocumentSeries::Down, "1", 11, PastEnd::FirstRow},
+        {DocumentSeries::Up, "2", 13, PastEnd::FirstRow}, {DocumentSeries::Down, "3", 12, PastEnd::FirstRow},
     };
     for (const Case& c : cases) {
         DocumentSeries series;
-        series.open(rows, c.direction, c.number);
+        series.open(rows, c.direction, c.number, {}, c.pastEnd);
         EXPECT_EQ(series.current(), c.shown) << c.number.toStdString();
     }
 

@@ -373,3 +373,35 @@ TEST_F(LogReplayTest, ADamagedPageMetLaterNamesItsFile)
     }
     EXPECT_TRUE(st.error().description.startsWith(named)) << st.error().description.toStdString();
 }
+
+// Another installation's files are only read: a read-only folder or file opens (read-only), the
+// damages are refused as by the read-write open, and neither ever changes a byte.
+TEST_F(FileCheckTest, AFileOnlyReadOpensReadOnlyAndRefusesDamage)
+{
+    const QString dir = copy(QStringLiteral("only-read"));
+    const QString masters = QDir(dir).filePath(setup::mastersFile(1));
+    const QString sys = QDir(dir).filePath(setup::systemFile());
+    QFile::setPermissions(masters, QFileDevice::ReadOwner);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray before = bytesOf(masters);
+    db::FileCheck check;
+    {
+        db::Connection c = db::openCheckedReadOnly(masters, &check, 200);
+        ASSERT_TRUE(c.isOpen()) << check.message.toStdString();
+        EXPECT_GT(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ActGrpMst")).toInt(), 0);
+        db::Error e;
+        EXPECT_EQ(c.exec(QStringLiteral("DELETE FROM ActGrpMst"), {}, &e), -1);
+        EXPECT_TRUE(e.isSet());
+        EXPECT_TRUE(db::openCheckedReadOnly(sys, &check, 200).isOpen()) << check.message.toStdString();
+    }
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(bytesOf(masters), before);
+
+    QFile::setPermissions(sys, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeBytes(sys, bytesOf(sys).left(1000));
+    const QByteArray damaged = bytesOf(sys);
+    EXPECT_FALSE(db::openCheckedReadOnly(sys, &check, 200).isOpen());
+    EXPECT_EQ(check.fault, FileFault::Damaged);
+    EXPECT_TRUE(check.message.contains(u'"' + setup::systemFile() + u'"')) << check.message.toStdString();
+    EXPECT_EQ(bytesOf(sys), damaged);
+}

@@ -1,0 +1,192 @@
+#include "merge/forms/frmMergeWIP.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "merge/forms/frmSelCompWIP.h"
+#include "merge/run.h"
+
+#include <QApplication>
+#include <QDir>
+
+frmMergeWIP::frmMergeWIP() : frmMergeWIP(OpenBooks()) {}
+
+frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
+{
+    setObjectName(QStringLiteral("frmMergeWIP"));
+    setWindowTitle(QStringLiteral("Merge"));
+    ui::setMdiFrame(this, ui::MdiFrame::Fixed);
+
+    ui::placeTwips(Label1, 210, 180, 2040, 195);
+    ui::placeTwips(Drive1, 210, 390, 4935, 315);
+    ui::placeTwips(Dir1, 210, 720, 4935, 2565);
+    ui::placeTwips(lblComp, 240, 3480, 1620, 195);
+    ui::placeTwips(CmdSelComp, 3240, 3360, 1575, 345);
+    ui::placeTwips(lblCompName, 210, 3720, 5010, 660);
+    ui::placeTwips(Picture1, 210, 4440, 3165, 375);
+    ui::placeTwips(PrgBar1, 210, 4830, 7005, 285);
+    ui::placeTwips(PrgBar2, 210, 5160, 7005, 285);
+    ui::placeTwips(Frame1, 5250, 240, 4815, 4485);
+    ui::placeTwips(CmdOk, 7620, 5070, 1095, 375);
+    ui::placeTwips(CmdCancel, 8730, 5070, 1095, 375);
+    ui::placeTwips(CboCompName, 6105, 5040, 4215, 315);
+
+    const struct {
+        QCheckBox* box;
+        int left, top;
+    } places[] = {
+        {ChMaster, 240, 240},  {ChTrans, 240, 630},    {ChDC, 510, 930},        {ChGRN, 510, 1245},     {ChSale, 510, 1560},
+        {ChPur, 510, 1875},    {ChSalRet, 510, 2190},  {ChPurRet, 510, 2505},   {ChOpBal, 510, 2820},   {ChOpStk, 510, 3105},
+        {ChQuot, 510, 3450},   {ChExStk, 510, 3750},   {ChShStk, 510, 4065},    {ChSO, 2520, 960},      {ChPO, 2520, 1380},
+        {ChCashDep, 2520, 2190}, {ChCashWi, 2520, 2505}, {ChReceipt, 2520, 2820}, {ChPayment, 2520, 3105}, {ChJV, 2520, 3450},
+        {ChDr, 2520, 3750},    {ChCr, 2520, 4065},
+    };
+    for (const auto& p : places)
+        ui::placeTwips(p.box, p.left, p.top, p.left < 2520 ? 1995 : 2250, 285);
+    for (QCheckBox* b : {ChMaster, ChTrans}) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+    for (QCheckBox* b : {ChCashDep, ChCashWi, ChReceipt, ChPayment, ChJV, ChDr, ChCr})
+        b->setStyleSheet(QStringLiteral("color: #00C000;"));
+
+    lblCompName->setFrameShape(QFrame::Box);
+    lblCompName->setAutoFillBackground(true);
+    QPalette yellow = lblCompName->palette();
+    yellow.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
+    lblCompName->setPalette(yellow);
+    lblCompName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold(QStringLiteral("MS Sans Serif"));
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    Picture1->setFont(bold);
+    Picture1->setFrameShape(QFrame::Panel);
+    Picture1->hide();
+    PrgBar1->hide();
+    PrgBar2->hide();
+    CboCompName->hide();
+    ui::setCausesValidation(CmdCancel, false);
+
+    for (const QFileInfo& drive : QDir::drives())
+        Drive1->addItem(QDir::toNativeSeparators(drive.absolutePath()), 0);
+    m_dirs = new QFileSystemModel(this);
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_dirs->setRootPath(QString());
+    Dir1->setModel(m_dirs);
+    Dir1->setHeaderHidden(true);
+    for (int c = 1; c < m_dirs->columnCount(); ++c)
+        Dir1->hideColumn(c);
+    setFolder(m_books.appPath.isEmpty() ? QDir::currentPath() : m_books.appPath);
+    connect(Drive1, &QComboBox::activated, this, [this](int index) {
+        const QString drive = QDir::fromNativeSeparators(Drive1->itemText(index));
+        if (QDir(drive).isReadable())
+            setFolder(drive);
+    });
+
+    connect(ChTrans, &QCheckBox::clicked, this, &frmMergeWIP::ChTrans_Click);
+    connect(CmdSelComp, &QPushButton::clicked, this, &frmMergeWIP::CmdSelComp_Click);
+    connect(CmdOk, &QPushButton::clicked, this, &frmMergeWIP::CmdOk_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+
+    // The captions keep their places but never lose their ends to a wider font than the twips
+    // were drawn for; the frame and the window grow with them.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(w) == Picture1 || w == lblCompName)
+            continue;
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w))
+            w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
+    }
+    Frame1->resize(std::max(Frame1->width(), Frame1->childrenRect().right() + ui::twips(120)), Frame1->height());
+    Drive1->setStyle(ui::ComboBox::DropDownList);
+    Drive1->setCurrentIndex(0);
+    placeTwips(1000, 500, 10410, 6015);
+    const int right = Frame1->geometry().right() + ui::twips(240);
+    if (width() < right) {
+        resize(right, height());
+        setMinimumWidth(right);
+    }
+}
+
+QList<QCheckBox*> frmMergeWIP::familyBoxes() const
+{
+    return {ChDC,   ChGRN, ChSale,  ChPur, ChSalRet,  ChPurRet, ChOpBal,   ChOpStk,   ChQuot, ChExStk,
+            ChShStk, ChSO, ChPO,    ChCashDep, ChCashWi, ChReceipt, ChPayment, ChJV, ChDr, ChCr};
+}
+
+QString frmMergeWIP::selectedFolder() const
+{
+    const QModelIndex current = Dir1->currentIndex();
+    return current.isValid() ? m_dirs->filePath(current) : m_root;
+}
+
+void frmMergeWIP::setFolder(const QString& path)
+{
+    m_root = QDir(path).absolutePath();
+    const QModelIndex index = m_dirs->index(m_root);
+    Dir1->setCurrentIndex(index);
+    Dir1->scrollTo(index);
+}
+
+void frmMergeWIP::ChTrans_Click(bool ticked)
+{
+    if (ticked)
+        ChMaster->setChecked(true);
+    for (QCheckBox* b : familyBoxes())
+        b->setChecked(ticked);
+}
+
+void frmMergeWIP::CmdSelComp_Click()
+{
+    const QString folder = selectedFolder();
+    if (!merge::HoldsSystemFile(folder)) {
+        ShowMessage(QStringLiteral("Database files not found in the Selected path."), MsgCritical,
+                    QStringLiteral("Validation Message"));
+        return;
+    }
+    gSrcNewId = gSrcOldId = 0;
+    frmSelCompWIP picker(m_books, this);
+    picker.setWindowTitle(QStringLiteral("Select Company & Financial Year"));
+    if (!picker.OpenConnection(folder))
+        return;
+    picker.exec();
+    if (picker.srcNewId() < 1 || picker.srcOldId() < 1)
+        return;
+    QString message;
+    std::optional<merge::Source> picked = merge::OpenSource(folder, picker.srcNewId(), picker.srcOldId(), &message);
+    if (!picked) {
+        // The earlier source, if any, stays in force.
+        ShowMessage(message, MsgCritical, QStringLiteral("Validation Message"));
+        return;
+    }
+    m_source = std::move(picked);
+    lblCompName->setText(m_source->label());
+}
+
+void frmMergeWIP::CmdOk_Click()
+{
+    if (!m_source || m_source->newId < 1) {
+        ShowMessage(QStringLiteral("No Company to import data."), MsgInformation, QStringLiteral("validation Message"));
+        return;
+    }
+    Picture1->show();
+    PrgBar1->show();
+    if (ChTrans->isChecked())
+        ChMaster->setChecked(true);
+    merge::Progress progress;
+    progress.caption = [this](const QString& caption) {
+        Picture1->setText(caption);
+        Picture1->repaint();
+    };
+    progress.start = [this](int rows) {
+        PrgBar1->setValue(0);
+        if (rows > 0)
+            PrgBar1->setRange(0, rows);
+    };
+    progress.advance = [this] { PrgBar1->setValue(std::min(PrgBar1->value() + 1, PrgBar1->maximum())); };
+    merge::RunMerge(m_books, *m_source, {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked()},
+                    merge::MasterSteps(), progress, QDateTime::currentDateTime());
+    PrgBar1->hide();
+    Picture1->clear();
+    Picture1->hide();
+    unload();
+}

@@ -1,0 +1,84 @@
+#pragma once
+// "Merge": brings one company and year of another installation into the open ones. The user
+// points it at the other program folder, picks the company and year there, ticks what to merge
+// and presses OK; the run writes KMerge.log and the window closes.
+
+#include "core/books.h"
+#include "merge/source.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/statusbar.h"
+
+#include <QCheckBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <optional>
+
+class frmMergeWIP : public ui::Form {
+    Q_OBJECT
+public:
+    frmMergeWIP();
+    explicit frmMergeWIP(const Books& books);
+
+    QLabel* Label1 = ui::make<QLabel>(this, "Label1", "Seelct Path of Source Data :");
+    ui::ComboBox* Drive1 = ui::make<ui::ComboBox>(this, "Drive1");
+    QTreeView* Dir1 = ui::make<QTreeView>(this, "Dir1");
+    QLabel* lblComp = ui::make<QLabel>(this, "lblComp", "Import From Company :");
+    QPushButton* CmdSelComp = ui::make<QPushButton>(this, "CmdSelComp", "Selec&t Company ...");
+    QLabel* lblCompName = ui::make<QLabel>(this, "lblCompName");
+    QLabel* Picture1 = ui::make<QLabel>(this, "Picture1");
+    ui::ProgressBar* PrgBar1 = ui::make<ui::ProgressBar>(this, "PrgBar1");
+    ui::ProgressBar* PrgBar2 = ui::make<ui::ProgressBar>(this, "PrgBar2");
+    QGroupBox* Frame1 = ui::make<QGroupBox>(this, "Frame1");
+    QCheckBox* ChMaster = ui::make<QCheckBox>(Frame1, "ChMaster", "Masters");
+    QCheckBox* ChTrans = ui::make<QCheckBox>(Frame1, "ChTrans", "Transactions");
+    QCheckBox* ChDC = ui::make<QCheckBox>(Frame1, "ChDC", "Delivery Challan");
+    QCheckBox* ChGRN = ui::make<QCheckBox>(Frame1, "ChGRN", "GRN");
+    QCheckBox* ChSale = ui::make<QCheckBox>(Frame1, "ChSale", "Sales");
+    QCheckBox* ChPur = ui::make<QCheckBox>(Frame1, "ChPur", "Purchase");
+    QCheckBox* ChSalRet = ui::make<QCheckBox>(Frame1, "ChSalRet", "Sales Return");
+    QCheckBox* ChPurRet = ui::make<QCheckBox>(Frame1, "ChPurRet", "Purchase Return");
+    QCheckBox* ChOpBal = ui::make<QCheckBox>(Frame1, "ChOpBal", "Opening Balance");
+    QCheckBox* ChOpStk = ui::make<QCheckBox>(Frame1, "ChOpStk", "Opening Stock");
+    QCheckBox* ChQuot = ui::make<QCheckBox>(Frame1, "ChQuot", "Quotation");
+    QCheckBox* ChExStk = ui::make<QCheckBox>(Frame1, "ChExStk", "Excess of Stock");
+    QCheckBox* ChShStk = ui::make<QCheckBox>(Frame1, "ChShStk", "Shortage of Stock");
+    QCheckBox* ChSO = ui::make<QCheckBox>(Frame1, "ChSO", "Sales Order && Schedule");
+    QCheckBox* ChPO = ui::make<QCheckBox>(Frame1, "ChPO", "Purchase Order && Schedule");
+    QCheckBox* ChCashDep = ui::make<QCheckBox>(Frame1, "ChCashDep", "Cash Deposit");
+    QCheckBox* ChCashWi = ui::make<QCheckBox>(Frame1, "ChCashWi", "Cash Withdrawal");
+    QCheckBox* ChReceipt = ui::make<QCheckBox>(Frame1, "ChReceipt", "Receipt Voucher");
+    QCheckBox* ChPayment = ui::make<QCheckBox>(Frame1, "ChPayment", "Payment Voucher");
+    QCheckBox* ChJV = ui::make<QCheckBox>(Frame1, "ChJV", "JV");
+    QCheckBox* ChDr = ui::make<QCheckBox>(Frame1, "ChDr", "Debit Note");
+    QCheckBox* ChCr = ui::make<QCheckBox>(Frame1, "ChCr", "Credit Note");
+    QPushButton* CmdOk = ui::make<QPushButton>(this, "CmdOk", "&Ok");
+    QPushButton* CmdCancel = ui::make<QPushButton>(this, "CmdCancel", "&Cancel");
+    ui::ComboBox* CboCompName = ui::make<ui::ComboBox>(this, "CboCompName");
+
+    // The twenty family boxes, each gating one family of documents or vouchers.
+    QList<QCheckBox*> familyBoxes() const;
+
+    // The folder the next Select Company takes: the one highlighted in Dir1, else the open one.
+    QString selectedFolder() const;
+    void setFolder(const QString& path);
+
+    // The source picked, if any (strAppPath, intSrcNewId, intSrcOldId and the connections).
+    const std::optional<merge::Source>& source() const { return m_source; }
+
+    void CmdSelComp_Click();
+    void CmdOk_Click();
+
+private:
+    void ChTrans_Click(bool ticked);
+    Books m_books;
+    QFileSystemModel* m_dirs = nullptr;
+    QString m_root;
+    std::optional<merge::Source> m_source;
+};

@@ -1,0 +1,339 @@
+#include "merge/masters.h"
+
+#include "platform/db/columns.h"
+#include "platform/text/values.h"
+
+#include <QRegularExpression>
+
+namespace merge {
+
+namespace {
+
+QString companyClause(const QString& company)
+{
+    return company.isEmpty() ? QString() : company + QStringLiteral(" = ? AND ");
+}
+
+// Empty text, never Null: the columns hold text.
+QString text(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+db::Error ownError(const QString& text)
+{
+    return {-1, text};
+}
+
+} // namespace
+
+std::optional<qint64> FindByName(const db::Connection& cn, const NameKey& where, const QString& name, qint64 companyId,
+                                 db::Error* error)
+{
+    // Table and column names come from the member table, never from data.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3UPPER(TRIM(%4)) = UPPER(TRIM(?)) ORDER BY %1 LIMIT 1")
+                            .arg(where.key, where.table, companyClause(where.company), where.name);
+    db::Params params;
+    if (!where.company.isEmpty())
+        params << companyId;
+    params << name;
+    db::Error e;
+    const QVariant v = cn.scalar(sql, params, &e);
+    if (error)
+        *error = e;
+    if (e)
+        return std::nullopt;
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+std::optional<int> ColumnSizes::size(const QString& table, const QString& column, db::Error* error)
+{
+    const QString t = table.toUpper();
+    if (!m_sizes.contains(t)) {
+        db::Error e;
+        const QList<db::Row> info = m_cn.all(QStringLiteral("PRAGMA table_info(%1)").arg(table), {}, &e);
+        if (!e && info.isEmpty())
+            e = ownError(QStringLiteral("The table %1 is not in \"%2\".").arg(table, m_cn.path()));
+        if (e) {
+            if (error)
+                *error = e;
+            return std::nullopt;
+        }
+        static const QRegularExpression declared(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+        QHash<QString, int> sizes;
+        for (const db::Row& c : info) {
+            const QRegularExpressionMatch m = declared.match(c.text(QStringLiteral("type")));
+            sizes.insert(c.text(QStringLiteral("name")).toUpper(), m.hasMatch() ? m.captured(1).toInt() : 0);
+        }
+        m_sizes.insert(t, sizes);
+    }
+    const QHash<QString, int>& sizes = m_sizes[t];
+    const auto it = sizes.constFind(column.toUpper());
+    if (it == sizes.constEnd()) {
+        if (error)
+            *error = ownError(QStringLiteral("The column %1.%2 is not in \"%3\".").arg(table, column, m_cn.path()));
+        return std::nullopt;
+    }
+    if (error)
+        *error = {};
+    return *it;
+}
+
+std::optional<QString> ColumnSizes::cut(const QString& table, const QString& column, const QVariant& value, db::Error* error)
+{
+    const std::optional<int> n = size(table, column, error);
+    if (!n)
+        return std::nullopt;
+    const QString s = value.isNull() ? QString() : value.toString();
+    return text(*n > 0 ? s.left(*n) : s);
+}
+
+const QList<MasterMember>& MasterMembers()
+{
+    const NameKey country{QStringLiteral("CountryMst"), QStringLiteral("CountryId"), QStringLiteral("CountryName"), {}};
+    const NameKey state{QStringLiteral("StateMst"), QStringLiteral("StateId"), QStringLiteral("StateName"), {}};
+    const NameKey city{QStringLiteral("CityMst"), QStringLiteral("CityId"), QStringLiteral("CityName"), {}};
+    const NameKey location{QStringLiteral("LocMst"), QStringLiteral("LocId"), QStringLiteral("LocName"), QStringLiteral("NewId")};
+    auto col = [](const char* name, Fill fill = Fill::Cut, NameKey ref = {}) {
+        return MemberColumn{QString::fromLatin1(name), fill, ref};
+    };
+    auto cuts = [&](std::initializer_list<const char*> names) {
+        QList<MemberColumn> list;
+        for (const char* n : names)
+            list << col(n);
+        return list;
+    };
+    static const QList<MasterMember> members = [&] {
+        QList<MasterMember> m;
+        auto add = [&](const char* name, const char* table, const char* key, const char* nameColumn, const char* company,
+                       const char* caption, const char* label, QList<MemberColumn> columns) -> MasterMember& {
+            m << MasterMember{QString::fromLatin1(name), QString::fromLatin1(table), QString::fromLatin1(key),
+                              QString::fromLatin1(nameColumn), QString::fromLatin1(company), QString::fromLatin1(caption),
+                              QString::fromLatin1(label), std::move(columns)};
+            return m.last();
+        };
+        add("ImpCountry", "CountryMst", "CountryId", "CountryName", "", "", "Countries Merged : ",
+            {col("CountryCode", Fill::Code), col("CountryName")});
+        add("ImpState", "StateMst", "StateId", "StateName", "", "", "States Merged : ",
+            {col("StateCode", Fill::Code), col("StateName"), col("CountryId", Fill::Lookup, country)});
+        add("ImpCity", "CityMst", "CityId", "CityName", "", "", "Cities Merged : ",
+            {col("CityCode", Fill::Code), col("CityName"), col("StateId", Fill::Lookup, state)});
+        add("ImpActGroup", "ActGrpMst", "ActGrpId", "ActGrpName", "NewId", "Account Group Master", "Account Groups Merged : ",
+            {col("NewId", Fill::Company), col("OldId", Fill::Year), col("ActGrpName"), col("ActGrpType", Fill::AsText),
+             col("ActGrpCode", Fill::Code)})
+            .firstKey = 31;
+        add("ImpTerm", "TermMst", "TermId", "TermName", "", "Term Master", "Terms Merged : ", {col("TermName")});
+        add("ImpUnit", "UnitMst", "UnitId", "UnitName", "", "Unit Master", "Units Merged : ", {col("UnitName"), col("UnitsName")});
+        add("ImpPrdField", "PrdFld", "PrdFldId", "PrdFldName", "NewId", "Product Field Master", "Product Fields Merged : ",
+            {col("NewId", Fill::Company), col("PrdFldName"), col("PrdFldValId", Fill::AsText)});
+        QList<MemberColumn> loc{col("NewId", Fill::Company), col("LocCode", Fill::Code)};
+        loc << cuts({"LocName", "LocAdd1", "LocAdd2", "LocAdd3", "LocPin", "LocPhone1", "LocPhone2", "LocFax", "LocEmail",
+                     "LocHead1", "LocHead2"});
+        loc << col("LocCityId", Fill::Lookup, city) << col("LocStateId", Fill::Lookup, state)
+            << col("LocCountryId", Fill::Lookup, country) << col("LocRmk", Fill::Empty);
+        add("ImpLocation", "LocMst", "LocId", "LocName", "NewId", "Location Master", "Locations Merged : ", loc);
+        add("ImpStore", "StoreMst", "StoreId", "StoreName", "NewId", "", "Stores Merged : ",
+            {col("NewId", Fill::Company), col("StoreCode", Fill::Code), col("StoreName"), col("StoreRmk"),
+             col("LocId", Fill::Lookup, location)});
+        add("ImpGodown", "GdnMst", "GdnId", "GdnName", "NewId", "Godown Master", "Godowns Merged : ",
+            {col("NewId", Fill::Company), col("GdnCode", Fill::Code), col("GdnName"), col("GdnRmk"),
+             col("LocId", Fill::Lookup, location)});
+        add("ImpConsigneeCat", "CngeeCat", "CatId", "Category", "", "", "Consignor Catgories Merged : ", {col("Category")});
+        add("ImpNatureOfRemoval", "NatRmvMst", "NatRmvId", "NatOfRmv", "", "", "No. of Nature of Removal Merged : ",
+            {col("NatOfRmv")});
+        add("ImpPacking", "PackMst", "TypeId", "PackType", "", "", "Packing Methods Merged : ", {col("PackType")});
+        add("ImpSpField", "SpFldMst", "SPFldId", "SpFldName", "SpFldNewId", "", "Sp Fields Merged : ",
+            {col("SpFldNewId", Fill::Company), col("SpFldDocType", Fill::AsText), col("SpFldDocId", Fill::Unchanged),
+             col("SpFldName"), col("SpFldValid", Fill::AsText)});
+        QList<MemberColumn> link{col("NewId", Fill::Company)};
+        for (const char* n : {"LinkName", "DocType1", "DocId1", "DocType2", "DocId2", "LinkBase", "BaseEdit", "NextValid"})
+            link << col(n, Fill::Unchanged);
+        add("ImpLinkDef", "AgQDef", "AgQDefId", "LinkName", "NewId", "Link Definition", "Links Merged : ", link)
+            .matchByLinkKinds = true;
+        add("ImpCostCentre", "CostMst", "CostId", "CostName", "NewId", "Cost Center Master", "Cost Entry Merged : ",
+            {col("NewId", Fill::Company), col("LocId", Fill::Lookup, location), col("CostCode", Fill::Code), col("CostName"),
+             col("CostRmk"), col("CostExt", Fill::Empty), col("UserId", Fill::User)});
+        return m;
+    }();
+    return members;
+}
+
+const MasterMember* FindMember(const QString& name)
+{
+    for (const MasterMember& m : MasterMembers())
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+namespace {
+
+// The destination's link definition of the same kinds and documents: its key, 0 when none.
+std::optional<qint64> FindLink(const db::Connection& cn, int newId, const db::Row& src, db::Error* error)
+{
+    db::Error e;
+    const QVariant v = cn.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocId1 = ? "
+                                                "AND UPPER(TRIM(DocType1)) = UPPER(TRIM(?)) "
+                                                "AND UPPER(TRIM(DocType2)) = UPPER(TRIM(?)) AND DocId2 = ? "
+                                                "ORDER BY AgQDefId LIMIT 1"),
+                                 {newId, src.value(QStringLiteral("DocId1")), src.text(QStringLiteral("DocType1")),
+                                  src.text(QStringLiteral("DocType2")), src.value(QStringLiteral("DocId2"))},
+                                 &e);
+    if (error)
+        *error = e;
+    if (e)
+        return std::nullopt;
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+// A reference of a source row found again in the destination by the referenced row's name; 0
+// when the source names no row or the destination has none of that name.
+std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
+                                    const Source& source, db::Error* error)
+{
+    if (sourceId.isNull() || sourceId.toLongLong() == 0)
+        return 0;
+    db::Error e;
+    const QVariant name = source.masters.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(ref.name, ref.table, ref.key),
+                                                {sourceId.toLongLong()}, &e);
+    if (e) {
+        if (error)
+            *error = db::namingDamagedFile(e, source.masterFile);
+        return std::nullopt;
+    }
+    if (!name.isValid() || name.isNull() || name.toString().trimmed().isEmpty())
+        return 0; // a dangling reference
+    return FindByName(destination.masters, ref, name.toString(), destination.newId, error);
+}
+
+} // namespace
+
+std::optional<qint64> MergeMember(const MasterMember& member, const Books& destination, const Source& source,
+                                  ColumnSizes& sizes, const Progress& progress, db::Error* error)
+{
+    auto fail = [&](const db::Error& e) -> std::optional<qint64> {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    };
+    if (destination.masters.transactionDepth() == 0)
+        return fail(ownError(QStringLiteral("%1 runs inside a transaction on the masters file.").arg(member.name)));
+    if (!member.caption.isEmpty() && progress.caption)
+        progress.caption(member.caption);
+
+    db::Error e;
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(member.table);
+    db::Params params;
+    if (!member.company.isEmpty()) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(member.company);
+        params << source.newId;
+    }
+    sql += QStringLiteral(" ORDER BY %1").arg(member.key);
+    const QList<db::Row> rows = source.masters.all(sql, params, &e);
+    if (e)
+        return fail(db::namingDamagedFile(e, source.masterFile));
+    if (progress.start)
+        progress.start(int(rows.size()));
+
+    qint64 added = 0;
+    const NameKey self{member.table, member.key, member.nameColumn, member.company};
+    for (const db::Row& src : rows) {
+        const std::optional<qint64> found = member.matchByLinkKinds
+                                                ? FindLink(destination.masters, destination.newId, src, &e)
+                                                : FindByName(destination.masters, self, src.text(member.nameColumn),
+                                                             destination.newId, &e);
+        if (!found)
+            return fail(e);
+        if (*found == 0) {
+            const QVariant max = destination.masters.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(member.key, member.table),
+                                                            {}, &e);
+            if (e)
+                return fail(e);
+            const qint64 key = std::max(member.firstKey, (max.isNull() ? 0 : max.toLongLong()) + 1);
+            db::Columns row{{member.key, key}};
+            for (const MemberColumn& c : member.columns) {
+                const QVariant value = src.value(c.column);
+                switch (c.fill) {
+                case Fill::Cut: {
+                    const std::optional<QString> text = sizes.cut(member.table, c.column, value, &e);
+                    if (!text)
+                        return fail(e);
+                    row.add(c.column, *text);
+                    break;
+                }
+                case Fill::AsText:
+                    row.add(c.column, text(value.isNull() ? QString() : value.toString()));
+                    break;
+                case Fill::Unchanged:
+                    row.add(c.column, value);
+                    break;
+                case Fill::Code: {
+                    const NameKey code{member.table, member.key, c.column, member.company};
+                    const std::optional<qint64> user = FindByName(destination.masters, code, value.toString(),
+                                                                  destination.newId, &e);
+                    if (!user)
+                        return fail(e);
+                    const std::optional<QString> text = sizes.cut(member.table, c.column, *user > 0 ? QVariant(QString()) : value, &e);
+                    if (!text)
+                        return fail(e);
+                    row.add(c.column, *text);
+                    break;
+                }
+                case Fill::Lookup: {
+                    const std::optional<qint64> id = FindReference(c.ref, value, destination, source, &e);
+                    if (!id)
+                        return fail(e);
+                    row.add(c.column, *id);
+                    break;
+                }
+                case Fill::Company:
+                    row.add(c.column, destination.newId);
+                    break;
+                case Fill::Year:
+                    row.add(c.column, destination.oldId);
+                    break;
+                case Fill::User:
+                    row.add(c.column, destination.userId);
+                    break;
+                case Fill::Empty:
+                    row.add(c.column, text(QString()));
+                    break;
+                }
+            }
+            if (db::insertRow(destination.masters, member.table, row, &e) != 1)
+                return fail(e.isSet() ? e : ownError(QStringLiteral("No row was added to %1.").arg(member.table)));
+            ++added;
+        }
+        if (progress.advance)
+            progress.advance();
+    }
+    if (error)
+        *error = {};
+    return added;
+}
+
+bool EnsureTdsAccount(const Books& books, db::Error* error)
+{
+    db::Transaction t(books.masters);
+    db::Error e;
+    if (!t.active())
+        e = t.error();
+    std::optional<db::Row> there;
+    if (!e)
+        there = books.masters.one(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = 29"), {}, &e);
+    if (!e && !there) {
+        const db::Columns row{{QStringLiteral("ActId"), 29},           {QStringLiteral("NewID"), books.newId},
+                              {QStringLiteral("OldId"), books.oldId},  {QStringLiteral("ActName"), QStringLiteral("TDS")},
+                              {QStringLiteral("ActType"), QStringLiteral("LIAB")}, {QStringLiteral("ActGrpId"), 24},
+                              {QStringLiteral("ActUsrCode1"), text(QString())}, {QStringLiteral("ActUsrCode2"), 0},
+                              {QStringLiteral("Mstts"), 2}};
+        db::insertRow(books.masters, QStringLiteral("ActMst"), row, &e);
+    }
+    if (!e && !t.commit())
+        e = t.error();
+    if (error)
+        *error = e;
+    return !e;
+}
+
+} // namespace merge

@@ -1,0 +1,102 @@
+#pragma once
+// The masters of a merge, found again by name: a source row is added to the open company only when
+// no row of its name (trimmed, upper case) is there; nothing that stands is changed. References go
+// over by the referenced row's name, codes only when no row uses them, and texts are cut to the
+// destination column's declared size. One table of members drives them all.
+
+#include "core/books.h"
+#include "merge/source.h"
+#include "platform/db/connection.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace merge {
+
+// Where a name is looked for: the table, its key and name column, and its company column when it
+// has one (empty: a table without one).
+struct NameKey {
+    QString table;
+    QString key;
+    QString name;
+    QString company;
+};
+
+// The key of the row whose name, trimmed and in upper case, equals `name` trimmed and in upper
+// case, within `companyId` when the table has a company column: 0 when there is none; nullopt with
+// `error` set when the query failed. Every value is bound, so a name with an apostrophe is found.
+std::optional<qint64> FindByName(const db::Connection& cn, const NameKey& where, const QString& name, qint64 companyId,
+                                 db::Error* error);
+
+// The declared sizes of the destination's text columns (VARCHAR(n)), read once per table.
+class ColumnSizes {
+public:
+    explicit ColumnSizes(const db::Connection& cn) : m_cn(cn) {}
+    // The column's size; 0 when it declares none. nullopt with `error` set when the schema could
+    // not be read.
+    std::optional<int> size(const QString& table, const QString& column, db::Error* error);
+    // The value as text (Null: empty), cut to the column's size.
+    std::optional<QString> cut(const QString& table, const QString& column, const QVariant& value, db::Error* error);
+
+private:
+    db::Connection m_cn;
+    QHash<QString, QHash<QString, int>> m_sizes; // table (upper case) -> column (upper case) -> size
+};
+
+// How a member fills a column of the row it adds.
+enum class Fill {
+    Cut,       // the source value as text, cut to the column's size
+    AsText,    // the source value as text (Null: empty)
+    Unchanged, // the source value as read
+    Code,      // the code rule: the source code, cut, when no row of the company uses it, else ""
+    Lookup,    // a reference found again by the referenced row's name
+    Company,   // the open company
+    Year,      // the open year
+    User,      // the user
+    Empty,     // empty text
+};
+
+struct MemberColumn {
+    QString column;
+    Fill fill = Fill::Cut;
+    NameKey ref; // Lookup: the referenced table, key and name (the same in source and destination)
+};
+
+struct MasterMember {
+    QString name;     // ImpCountry
+    QString table;
+    QString key;
+    QString nameColumn;
+    QString company;  // the company column, empty for tables without one
+    QString caption;  // shown while it runs; empty: the shown caption stays
+    QString label;    // its log line's text before the count
+    QList<MemberColumn> columns; // after the key, in the order written
+    qint64 firstKey = 1;         // the lowest key it gives (account groups start above the suite's own)
+    bool matchByLinkKinds = false; // link definitions: matched by their kinds, not a name
+};
+
+// The sixteen members in the order of the run (the cost centres, which no run calls, last).
+const QList<MasterMember>& MasterMembers();
+const MasterMember* FindMember(const QString& name);
+
+// What a step shows while it runs.
+struct Progress {
+    std::function<void(const QString&)> caption;
+    std::function<void(int rows)> start;
+    std::function<void()> advance;
+};
+
+// One member over the source company's rows, writing the destination masters file inside the
+// transaction its caller holds there. Returns the rows added; nullopt with `error` set when a
+// query, a look-up, a key or a write failed (nothing it wrote may then be kept).
+std::optional<qint64> MergeMember(const MasterMember& member, const Books& destination, const Source& source,
+                                  ColumnSizes& sizes, const Progress& progress, db::Error* error);
+
+// Makes sure the company's masters file holds account 29 "TDS" (any row with id 29 counts), in one
+// transaction on it (a savepoint inside the caller's). False with `error` set on failure.
+bool EnsureTdsAccount(const Books& books, db::Error* error);
+
+} // namespace merge

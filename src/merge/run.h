@@ -1,0 +1,78 @@
+#pragma once
+// A merge run: the log written anew, then the steps in their fixed order, each in a transaction of
+// its own on the destination, committed when its last source row is done. A step that fails is
+// rolled back; the log names it and its error and is closed, the run stops and says so. Steps
+// committed before it stay. A run never ends quietly as if it had succeeded.
+
+#include "core/books.h"
+#include "merge/masters.h"
+#include "merge/source.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace merge {
+
+// The merge log, "KMerge.log" in the program folder: single-byte text, lines ended by CR LF.
+class MergeLog {
+public:
+    static QString fileName() { return QStringLiteral("KMerge.log"); }
+    // Deletes the old log and makes a new one; false with `message` set when it cannot.
+    bool open(const QString& path, QString* message);
+    bool isOpen() const { return m_file && m_file->isOpen(); }
+    bool write(const QString& line);
+    void close();
+
+private:
+    std::unique_ptr<QFile> m_file;
+};
+
+// The header lines of a run (the source label carries a line feed of its own).
+QStringList LogHeader(const Books& destination, const QString& sourceLabel, const QDateTime& now);
+
+// What a step is given while it runs.
+struct StepContext {
+    const Books& destination;
+    const Source& source;
+    ColumnSizes& sizes;
+    const Progress& progress;
+};
+
+// One step: its name (in the failure's log line and message), its log label and what it does.
+// `run` writes the destination inside the step's transaction and returns the rows it added, or
+// nullopt with the error.
+struct Step {
+    enum Target { Masters, Year };
+    QString name;
+    QString label;
+    Target target = Masters;
+    std::function<std::optional<qint64>(StepContext&, db::Error*)> run;
+};
+
+// The master steps of a run, in their fixed order (parents before the rows that name them).
+QList<Step> MasterSteps();
+
+// What the user ticked.
+struct RunChoice {
+    bool masters = false;
+    bool transactions = false;
+};
+
+struct RunOutcome {
+    bool completed = false;
+    QString failedStep;  // the step that stopped the run
+    QString message;     // what was shown
+};
+
+// Runs the merge into `destination` from `source`: the header, the master steps when masters are
+// ticked (always with transactions), an empty line. On a failure the message is reported through
+// the message sink; a completed run shows none.
+RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
+                    const Progress& progress, const QDateTime& now);
+
+} // namespace merge

@@ -1,0 +1,140 @@
+#include "merge/source.h"
+
+#include "core/session.h"
+#include "platform/db/filecheck.h"
+#include "platform/text/values.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace merge {
+
+QString SourceSystemFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("VTSYSDB.MDB"));
+}
+
+bool HoldsSystemFile(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(SourceSystemFile(folder)).isFile();
+}
+
+db::Connection OpenSourceFile(const QString& path, QString* message)
+{
+    db::FileCheck check;
+    db::Connection cn = db::openCheckedReadOnly(path, &check);
+    if (!cn.isOpen() && message)
+        *message = check.message;
+    return cn;
+}
+
+std::optional<QList<SourceCompany>> ListSourceCompanies(const db::Connection& system, db::Error* error)
+{
+    db::Error e;
+    const QList<db::Row> companies = system.all(QStringLiteral("SELECT NewId, NewName FROM NewMst ORDER BY NewName"), {}, &e);
+    QList<SourceCompany> list;
+    for (const db::Row& c : companies) {
+        if (e)
+            break;
+        SourceCompany company{int(c.toInt(QStringLiteral("NewId"))), c.text(QStringLiteral("NewName")), {}};
+        const QList<db::Row> years = system.all(
+            QStringLiteral("SELECT OldId, OldFrDt, OldToDt FROM OldMst WHERE NewId = ? ORDER BY OldFrDt"), {company.newId}, &e);
+        for (const db::Row& y : years)
+            company.years << SourceYear{int(y.toInt(QStringLiteral("OldId"))), text::fromIso(y.text(QStringLiteral("OldFrDt"))),
+                                        text::fromIso(y.text(QStringLiteral("OldToDt")))};
+        list << company;
+    }
+    if (error)
+        *error = e;
+    if (e)
+        return std::nullopt;
+    return list;
+}
+
+QString YearNodeText(const QDate& from, const QDate& to)
+{
+    return QStringLiteral("From   ") + text::formatDate(from, QStringLiteral("dd/MMM/yyyy")) + QStringLiteral("  To  ")
+           + text::formatDate(to, QStringLiteral("dd/MMM/yyyy"));
+}
+
+QString LogDate(const QDate& date)
+{
+    return text::formatDate(date, QStringLiteral("dd-MMM-yyyy"));
+}
+
+QString Source::label() const
+{
+    return companyName + QStringLiteral("  \n (From ") + LogDate(yearFrom) + QStringLiteral("  To ") + LogDate(yearTo)
+           + QStringLiteral(")");
+}
+
+std::optional<Source> OpenSource(const QString& folder, int newId, int oldId, QString* message)
+{
+    Source s;
+    s.folder = folder;
+    s.newId = newId;
+    s.oldId = oldId;
+    s.masterFile = QDir(folder).filePath(QStringLiteral("M%1.sdb").arg(newId));
+    s.system = OpenSourceFile(SourceSystemFile(folder), message);
+    if (!s.system.isOpen())
+        return std::nullopt;
+    s.masters = OpenSourceFile(s.masterFile, message);
+    if (!s.masters.isOpen())
+        return std::nullopt;
+    db::Error e;
+    s.companyName = s.system.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId}, &e).toString();
+    std::optional<db::Row> year;
+    if (!e)
+        year = s.system.one(QStringLiteral("SELECT OldFrDt, OldToDt FROM OldMst WHERE OldId = ? AND NewId = ?"), {oldId, newId}, &e);
+    if (e) {
+        if (message)
+            *message = db::namingDamagedFile(e, SourceSystemFile(folder)).description;
+        return std::nullopt;
+    }
+    if (!year) {
+        if (message)
+            *message = QStringLiteral("The financial year %1 of the source company is not in \"%2\".")
+                           .arg(oldId)
+                           .arg(QFileInfo(SourceSystemFile(folder)).fileName());
+        return std::nullopt;
+    }
+    s.yearFrom = text::fromIso(year->text(QStringLiteral("OldFrDt")));
+    s.yearTo = text::fromIso(year->text(QStringLiteral("OldToDt")));
+    return s;
+}
+
+QString SourceYearFile(const Source& source, QString* message)
+{
+    db::Error e;
+    const QString name = source.system
+                             .scalar(QStringLiteral("SELECT dbName FROM OldMst WHERE OldId = ? AND NewId = ?"),
+                                     {source.oldId, source.newId}, &e)
+                             .toString()
+                             .trimmed();
+    if (e) {
+        if (message)
+            *message = db::namingDamagedFile(e, SourceSystemFile(source.folder)).description;
+        return {};
+    }
+    // A name from another installation's rows: never a path of its own.
+    if (!IsPlainFileName(name)) {
+        if (message)
+            *message = QStringLiteral("The source year names \"%1\", which is not a plain file name inside the source folder.").arg(name);
+        return {};
+    }
+    const QString path = QDir(source.folder).filePath(name);
+    const QString inside = QDir(source.folder).canonicalPath() + u'/';
+    if (QFileInfo(path).isFile() && !QFileInfo(path).canonicalFilePath().startsWith(inside)) {
+        if (message) // a link that leads out of the folder
+            *message = QStringLiteral("The source year names \"%1\", which is not a plain file name inside the source folder.").arg(name);
+        return {};
+    }
+    if (!QFileInfo(path).isFile()) {
+        if (message)
+            *message = QStringLiteral("The database file \"%1\" is missing.").arg(name);
+        return {};
+    }
+    return path;
+}
+
+} // namespace merge

@@ -1,0 +1,41 @@
+// A second workstation for the two-workstation test: opens an installation as a session of
+// company 1, year 1 would, proposes the next number of a shortage or excess series (as the
+// window does when the prefix is left), waits for go and saves one line of product 101.
+//
+//   palmor_adjustment_probe FOLDER YEARFILE KIND GOFILE
+
+#include "adjustments/stockadjustment.h"
+#include "support/probe.h"
+
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    return testsupport::runSaveProbe(argc, argv, 3, [](const QStringList& args) -> testsupport::ProbeSave {
+        const QDir folder(args[0]);
+        Books books;
+        books.year = db::Connection::openExisting(folder.filePath(args[1]));
+        books.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
+        if (!books.year.isOpen() || !books.masters.isOpen())
+            return {};
+        books.newId = 1;
+        books.oldId = 1;
+        books.userId = -1;
+        books.yearFrom = QDate(2024, 4, 1);
+        books.yearTo = QDate(2025, 3, 31);
+        StockAdjustment doc;
+        doc.docId = args[2].toInt();
+        doc.prefix = QStringLiteral("S");
+        doc.docNo = NextAdjustmentNo(books, doc.docId, doc.prefix);
+        doc.date = QDate(2024, 5, 1);
+        StockEntryLine l;
+        l.productId = 101;
+        l.qty = 1;
+        l.unitId = 1;
+        doc.lines = {l};
+        return [books, doc]() mutable {
+            return SaveInTransaction(books.year, doc, [&](StockAdjustment& d) { return SaveStockAdjustment(d, books); },
+                                     QStringLiteral("(Saving) "));
+        };
+    });
+}

@@ -1,0 +1,281 @@
+// The Merge dialog and its source picker over two installations.
+
+#include "core/globals.h"
+#include "merge/forms/frmMergeWIP.h"
+#include "merge/forms/frmSelCompWIP.h"
+#include "merge/run.h"
+#include "mergefixture.h"
+#include "platform/ui/ui_test_util.h"
+#include "setup/installation.h"
+#include "support/modal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// Saves what the window shows, for a person to look at.
+void shoot(QWidget* w, const QString& name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/merge-shots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+void clickNode(ui::TreeView* tree, const QString& key)
+{
+    QTreeWidgetItem* node = tree->node(key);
+    ASSERT_NE(node, nullptr) << key.toStdString();
+    if (node->parent())
+        node->parent()->setExpanded(true);
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
+// The picker's answer: a year of a company, confirmed.
+std::function<void(QWidget*)> pickYear(const QString& key)
+{
+    return [key](QWidget* w) {
+        auto* picker = qobject_cast<frmSelCompWIP*>(w);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("Select Company & Financial Year"));
+        clickNode(picker->TvwNewOld, key);
+        picker->cmdOk->click();
+    };
+}
+
+} // namespace
+
+class MergeDialogTest : public MergeFixture {
+protected:
+    void SetUp() override
+    {
+        MergeFixture::SetUp();
+        form = new frmMergeWIP(books);
+        ASSERT_TRUE(uitest::showActive(form));
+        uitest::settle();
+    }
+    void TearDown() override { delete form.data(); }
+    QString logPath() const { return books.file(merge::MergeLog::fileName()); }
+    QPointer<frmMergeWIP> form;
+};
+
+TEST_F(MergeDialogTest, ItOpensEmptyAndTransactionsTickTheFamilies)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Merge"));
+    EXPECT_TRUE(form->lblCompName->text().isEmpty());
+    EXPECT_FALSE(form->Picture1->isVisible());
+    EXPECT_FALSE(form->PrgBar1->isVisible());
+    EXPECT_FALSE(form->PrgBar2->isVisible());
+    const QList<QCheckBox*> boxes = form->Frame1->findChildren<QCheckBox*>();
+    EXPECT_EQ(boxes.size(), 22);
+    for (QCheckBox* b : boxes)
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_EQ(form->ChSO->text(), QStringLiteral("Sales Order && Schedule"));
+    shoot(form, QStringLiteral("frmMergeWIP"));
+
+    form->ChTrans->click();
+    EXPECT_TRUE(form->ChMaster->isChecked());
+    for (QCheckBox* b : form->familyBoxes())
+        EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+    form->ChTrans->click();
+    EXPECT_TRUE(form->ChMaster->isChecked());
+    for (QCheckBox* b : form->familyBoxes())
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    form->ChGRN->click();
+    EXPECT_EQ(form->ChDC->isChecked(), false);
+}
+
+TEST_F(MergeDialogTest, OkWithoutASourceAndAFolderWithoutFilesAreRefused)
+{
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+    form->CmdOk->click();
+    EXPECT_FALSE(QFile::exists(logPath()));
+    QTemporaryDir empty;
+    form->setFolder(empty.path());
+    form->CmdSelComp->click();
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("No Company to import data."));
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("validation Message"));
+    EXPECT_EQ(boxes.seen()[0].icon, int(ui::Information));
+    EXPECT_EQ(boxes.seen()[1].text, QStringLiteral("Database files not found in the Selected path."));
+    EXPECT_EQ(boxes.seen()[1].title, QStringLiteral("Validation Message"));
+    EXPECT_EQ(boxes.seen()[1].icon, int(ui::Critical));
+    EXPECT_FALSE(form->source().has_value());
+}
+
+// A whole merge through the window: the source picked in the picker, OK, the log, the window gone.
+TEST_F(MergeDialogTest, APickedSourceIsMergedAndTheWindowCloses)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    form->setFolder(src.folder());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(pickYear(QStringLiteral("O1")));
+        form->CmdSelComp->click();
+    }
+    ASSERT_TRUE(form->source().has_value());
+    EXPECT_EQ(form->lblCompName->text(), QStringLiteral("My Company  \n (From 01-Apr-2024  To 31-Mar-2025)"));
+    EXPECT_EQ(form->source()->folder, QDir(src.folder()).absolutePath());
+    shoot(form, QStringLiteral("frmMergeWIP-picked"));
+
+    // A later folder without files keeps the source picked.
+    QTemporaryDir empty;
+    form->setFolder(empty.path());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        form->CmdSelComp->click();
+    }
+    EXPECT_EQ(form->source()->folder, QDir(src.folder()).absolutePath());
+
+    // So does a picker cancelled.
+    form->setFolder(dst.folder());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(QStringLiteral("cmdCancel"));
+        form->CmdSelComp->click();
+    }
+    EXPECT_EQ(form->source()->folder, QDir(src.folder()).absolutePath());
+    EXPECT_EQ(form->lblCompName->text(), QStringLiteral("My Company  \n (From 01-Apr-2024  To 31-Mar-2025)"));
+
+    form->ChMaster->click();
+    form->CmdOk->click();
+    uitest::settle();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+    QFile log(logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("\r\nCountries Merged : 1\r\n"));
+}
+
+// A source whose masters file is damaged is refused with its name; the earlier choice stays and
+// nothing is written to the destination.
+TEST_F(MergeDialogTest, ADamagedSourceIsRefusedInTheWindow)
+{
+    src.closeAll();
+    {
+        QFile f(src.path(QStringLiteral("M1.sdb")));
+        ASSERT_TRUE(f.resize(f.size() - 4096));
+    }
+    form->setFolder(src.folder());
+    ModalAnswerer boxes;
+    boxes.answer(pickYear(QStringLiteral("O1"))).answer(ui::Answer::Ok);
+    form->CmdSelComp->click();
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("\"M1.sdb\" is damaged"))) << boxes.seen()[1].text.toStdString();
+    EXPECT_FALSE(form->source().has_value());
+    EXPECT_TRUE(form->lblCompName->text().isEmpty());
+}
+
+class PickerTest : public MergeFixture {
+protected:
+    void SetUp() override
+    {
+        MergeFixture::SetUp();
+        QString error;
+        ASSERT_GT(setup::addCompany(src.folder(), alpha(), &error), 0) << error.toStdString();
+        ASSERT_GT(setup::addYear(src.folder(), 1, QDate(2025, 4, 1), QDate(2026, 3, 31), &error), 0) << error.toStdString();
+        dst.masters.exec(QStringLiteral("DELETE FROM ActMst WHERE ActId = 29"));
+        gSrcNewId = gSrcOldId = 0;
+    }
+    int tdsRows() const { return dst.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM ActMst WHERE ActId = 29")).toInt(); }
+};
+
+TEST_F(PickerTest, ItListsTheCompaniesAndTheirYearsAndAsksForAYear)
+{
+    frmSelCompWIP picker(books);
+    ASSERT_TRUE(picker.OpenConnection(src.folder()));
+    ModalAnswerer boxes;
+    boxes.answer([&](QWidget*) {
+             QStringList nodes;
+             for (QTreeWidgetItem* n : picker.TvwNewOld->nodes())
+                 nodes << picker.TvwNewOld->key(n) + u'|' + n->text(0);
+             EXPECT_EQ(nodes, (QStringList{"N2|Alpha Traders", "N1|My Company", "O1|From   01/Apr/2024  To  31/Mar/2025",
+                                           "O2|From   01/Apr/2025  To  31/Mar/2026"}));
+             EXPECT_EQ(tdsRows(), 1); // made when the tree was filled
+             shoot(&picker, QStringLiteral("frmSelCompWIP"));
+             picker.cmdOk->click(); // nothing clicked
+             clickNode(picker.TvwNewOld, QStringLiteral("N2"));
+             picker.cmdOk->click(); // a company
+             clickNode(picker.TvwNewOld, QStringLiteral("O2"));
+             picker.TvwNewOld->collapseItem(picker.TvwNewOld->node(QStringLiteral("N1")));
+             picker.cmdOk->click(); // a company collapsed since
+             clickNode(picker.TvwNewOld, QStringLiteral("O2"));
+             picker.cmdOk->click();
+         })
+        .answer(ui::Answer::Ok)
+        .answer(ui::Answer::Ok)
+        .answer(ui::Answer::Ok);
+    picker.exec();
+    ASSERT_EQ(boxes.seen().size(), 4);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(boxes.seen()[i].text, QStringLiteral("Please select year."));
+        EXPECT_EQ(boxes.seen()[i].title, QStringLiteral("Validation Message"));
+    }
+    EXPECT_EQ(picker.srcNewId(), 1);
+    EXPECT_EQ(picker.srcOldId(), 2);
+    EXPECT_EQ(gSrcNewId, 1);
+    EXPECT_EQ(gSrcOldId, 2);
+    EXPECT_EQ(tdsRows(), 1);
+}
+
+TEST_F(PickerTest, CancelChoosesNothingButAccount29IsThere)
+{
+    frmSelCompWIP picker(books);
+    ASSERT_TRUE(picker.OpenConnection(src.folder()));
+    ModalAnswerer boxes;
+    boxes.answer(QStringLiteral("cmdCancel"));
+    picker.exec();
+    EXPECT_EQ(picker.srcNewId(), 0);
+    EXPECT_EQ(gSrcNewId, 0);
+    EXPECT_EQ(gSrcOldId, 0);
+    EXPECT_EQ(tdsRows(), 1);
+}
+
+// A damaged system file is refused before the picker shows.
+TEST_F(MergeDialogTest, ADamagedSystemFileIsRefusedBeforeThePicker)
+{
+    src.closeAll();
+    {
+        QFile f(src.path(QStringLiteral("VTSYSDB.MDB")));
+        ASSERT_TRUE(f.resize(f.size() - 4096));
+    }
+    form->setFolder(src.folder());
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    form->CmdSelComp->click();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("\"VTSYSDB.MDB\" is damaged"))) << boxes.seen()[0].text.toStdString();
+    EXPECT_FALSE(form->source().has_value());
+}
+
+// A run that fails says so, names the step, and the window closes; what went before stays.
+TEST_F(MergeDialogTest, AFailingRunSaysWhereItStopped)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    addSource(QStringLiteral("TermMst"), {{"TermId", 1}, {"TermName", "Cash"}});
+    dst.masters.exec(QStringLiteral("DROP TABLE TermMst"));
+    form->setFolder(src.folder());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(pickYear(QStringLiteral("O1")));
+        form->CmdSelComp->click();
+    }
+    form->ChTrans->click();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    form->CmdOk->click();
+    uitest::settle();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("The merge stopped at ImpTerm,"))) << boxes.seen()[0].text.toStdString();
+    EXPECT_EQ(boxes.seen()[0].icon, int(ui::Critical));
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+    QFile log(logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("\r\nMerge stopped at ImpTerm: "));
+}

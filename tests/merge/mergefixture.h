@@ -1,0 +1,75 @@
+#pragma once
+// Two installations made by the setup library: the source, another installation whose company
+// and year are merged, and the destination, the open books. Rows go into the source through the
+// program's own saves where it has one (accounts), else through bound inserts of the row as the
+// masters hold it.
+
+#include "core/messages.h"
+#include "merge/source.h"
+#include "platform/db/columns.h"
+#include "setup/installation.h"
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+
+// The files whose bytes differ between two fingerprints of a folder (or that came or went).
+inline QStringList changedFiles(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+{
+    QStringList out;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (after.value(it.key()) != it.value())
+            out << it.key();
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (!before.contains(it.key()))
+            out << it.key();
+    return out;
+}
+
+// A second company for a source installation.
+inline setup::Company alpha()
+{
+    setup::Company c;
+    c.name = QStringLiteral("Alpha Traders");
+    return c;
+}
+
+class MergeFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(src.ok()) << src.error().toStdString();
+        ASSERT_TRUE(dst.ok()) << dst.error().toStdString();
+        books = dst.books();
+        books.company.name = QStringLiteral("Destination Firm");
+    }
+
+    // Adds a row to the source's masters file.
+    void addSource(const QString& table, const db::Columns& row) { add(src.masters, table, row); }
+    void addDestination(const QString& table, const db::Columns& row) { add(dst.masters, table, row); }
+    static void add(const db::Connection& cn, const QString& table, const db::Columns& row)
+    {
+        db::Error e;
+        ASSERT_EQ(db::insertRow(cn, table, row, &e), 1) << e.description.toStdString();
+    }
+
+    // The source picked as the dialog picks it: company 1, year 1 of the source folder.
+    merge::Source openSource()
+    {
+        QString message;
+        std::optional<merge::Source> s = merge::OpenSource(src.folder(), src.newId(), src.oldId(), &message);
+        EXPECT_TRUE(s.has_value()) << message.toStdString();
+        return s ? *s : merge::Source{};
+    }
+
+    QStringList column(const QString& sql, const db::Params& params = {}) const
+    {
+        QStringList out;
+        for (const db::Row& r : dst.masters.all(sql, params))
+            out << r.value(0).toString();
+        return out;
+    }
+
+    testsupport::Installation src;
+    testsupport::Installation dst;
+    Books books;
+};

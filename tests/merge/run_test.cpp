@@ -1,0 +1,161 @@
+// A run that fails in a step: the step is undone, the steps before it stay, the log names it and
+// is closed, and the user is told.
+
+#include "mergefixture.h"
+#include "rulesfixture.h"
+
+#include "merge/run.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QStringList logLines(const Books& books)
+{
+    QFile f(books.file(merge::MergeLog::fileName()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Every row of every table of a file, as text.
+QStringList dump(const db::Connection& cn)
+{
+    QStringList out;
+    for (const db::Row& t : cn.all(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))) {
+        const QString table = t.text(QStringLiteral("name"));
+        for (const db::Row& r : cn.all(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table))) {
+            QStringList values{table};
+            for (int i = 0; i < r.count(); ++i)
+                values << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
+            out << values.join(u'|');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class MergeRunTest : public MergeRulesTest {
+protected:
+    void SetUp() override
+    {
+        MergeRulesTest::SetUp();
+        addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+        addSource(QStringLiteral("StateMst"), {{"StateId", 1}, {"StateName", "Gujarat"}, {"CountryId", 1}});
+        addSource(QStringLiteral("CityMst"), {{"CityId", 1}, {"CityName", "Surat"}, {"StateId", 1}});
+        addSource(QStringLiteral("CityMst"), {{"CityId", 2}, {"CityName", "Rajkot"}, {"StateId", 1}});
+        addSource(QStringLiteral("CngeeCat"), {{"CatId", 1}, {"Category", "Dealer"}});
+    }
+    merge::RunOutcome run(const QList<merge::Step>& steps, merge::RunChoice choice = {.masters = true})
+    {
+        const merge::Source s = openSource();
+        return merge::RunMerge(books, s, choice, steps, {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    }
+    QStringList header() const
+    {
+        return {"Import/Merge                Date : 05-Jun-2024  Time : 21:07",
+                "Merged From (Source) : My Company  \n (From 01-Apr-2024  To 31-Mar-2025)",
+                "Current Company (Destination) : Destination Firm", "Current Financial year : From 01-Apr-2024  To 31-Mar-2025",
+                ""};
+    }
+};
+
+// The fault comes after the step has written its rows, inside its transaction.
+TEST_F(MergeRunTest, AFaultInAStepLeavesTheDestinationAsBeforeThatStep)
+{
+    QList<merge::Step> steps = merge::MasterSteps();
+    QStringList beforeTheStep;
+    for (merge::Step& step : steps)
+        if (step.name == QStringLiteral("ImpCity")) {
+            step.run = [real = step.run, &beforeTheStep](merge::StepContext& c, db::Error* e) -> std::optional<qint64> {
+                beforeTheStep = dump(c.destination.masters);
+                const std::optional<qint64> added = real(c, e);
+                EXPECT_EQ(added, 2);
+                *e = {-1, QStringLiteral("injected fault")};
+                return std::nullopt;
+            };
+        }
+    const merge::RunOutcome out = run(steps);
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.failedStep, QStringLiteral("ImpCity"));
+
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+    EXPECT_EQ(column(QStringLiteral("SELECT StateName FROM StateMst")), QStringList{"Gujarat"});
+    EXPECT_TRUE(column(QStringLiteral("SELECT CityName FROM CityMst")).isEmpty());
+    ASSERT_FALSE(beforeTheStep.isEmpty());
+    EXPECT_EQ(dump(dst.masters), beforeTheStep);
+    EXPECT_TRUE(column(QStringLiteral("SELECT Category FROM CngeeCat")).isEmpty()); // never reached
+    EXPECT_EQ(dst.masters.transactionDepth(), 0);
+
+    EXPECT_EQ(logLines(books), header() + QStringList({"Countries Merged : 1", "States Merged : 1",
+                                                       "Merge stopped at ImpCity: injected fault"}));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("The merge stopped at ImpCity, whose changes were undone:\ninjected fault\n"
+                             "The steps before it stay merged; see KMerge.log."));
+    EXPECT_EQ(messages.messages()[0].icon(), int(MsgCritical));
+    // The log is closed: it can be replaced at once.
+    EXPECT_TRUE(QFile::remove(books.file(merge::MergeLog::fileName())));
+}
+
+// A look-up or a new key that cannot be read stops the step; nothing is written with a 0 key.
+TEST_F(MergeRunTest, AFailedLookupOrKeyIsAFailureOfTheStep)
+{
+    dst.masters.exec(QStringLiteral("DROP TABLE CngeeCat"));
+    const merge::RunOutcome out = run(merge::MasterSteps());
+    EXPECT_EQ(out.failedStep, QStringLiteral("ImpConsigneeCat"));
+    EXPECT_EQ(column(QStringLiteral("SELECT CityName FROM CityMst ORDER BY CityId")), (QStringList{"Surat", "Rajkot"}));
+    const QStringList log = logLines(books);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Merge stopped at ImpConsigneeCat: "))) << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("CngeeCat"))) << log.last().toStdString();
+    EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// Without Masters ticked the run writes its header alone; with Transactions the masters come first.
+TEST_F(MergeRunTest, TheTicksDecideWhetherTheMastersRun)
+{
+    ASSERT_TRUE(run(merge::MasterSteps(), {}).completed);
+    EXPECT_EQ(logLines(books), header());
+    EXPECT_TRUE(column(QStringLiteral("SELECT CountryName FROM CountryMst")).isEmpty());
+
+    ASSERT_TRUE(run(merge::MasterSteps(), {.transactions = true}).completed);
+    const QStringList log = logLines(books);
+    EXPECT_EQ(log.mid(0, 5), header());
+    EXPECT_EQ(log.value(5), QStringLiteral("Countries Merged : 1"));
+    EXPECT_EQ(log.last(), QString());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// The source may be the open company itself, its files open and written by the run: every row is
+// found again by name and nothing is added.
+TEST_F(MergeRunTest, MergingTheOpenCompanyIntoItselfAddsNothing)
+{
+    addDestination(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    addDestination(QStringLiteral("TermMst"), {{"TermId", 1}, {"TermName", "Cash"}});
+    QString message;
+    const std::optional<merge::Source> self = merge::OpenSource(dst.folder(), dst.newId(), dst.oldId(), &message);
+    ASSERT_TRUE(self) << message.toStdString();
+    const merge::RunOutcome out = merge::RunMerge(books, *self, {.masters = true}, merge::MasterSteps(), {}, QDateTime::currentDateTime());
+    ASSERT_TRUE(out.completed) << messages.texts().join(u'\n').toStdString();
+    for (const QString& line : logLines(books))
+        if (line.contains(QStringLiteral("Merged : ")))
+            EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM CountryMst")), QStringList{"1"});
+}
+
+// A log that cannot be made stops the run before anything is merged, and says so.
+TEST_F(MergeRunTest, ALogThatCannotBeWrittenStopsTheRunFirst)
+{
+    ASSERT_TRUE(QDir(dst.folder()).mkdir(merge::MergeLog::fileName()));
+    const merge::RunOutcome out = run(merge::MasterSteps());
+    EXPECT_FALSE(out.completed);
+    EXPECT_TRUE(column(QStringLiteral("SELECT CountryName FROM CountryMst")).isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(merge::MergeLog::fileName())) << messages.texts()[0].toStdString();
+}

@@ -1,0 +1,106 @@
+// Opening another installation as the source of a merge: read-only, checked, and never trusting a
+// file name from its rows.
+
+#include "mergefixture.h"
+#include "rulesfixture.h"
+
+#include "setup/installation.h"
+
+#include <QDir>
+#include <QFile>
+
+TEST_F(MergeRulesTest, ASourceIsLabelledAndItsCompaniesListedWithTheirYears)
+{
+    QString error;
+    const int second = setup::addCompany(src.folder(), alpha(), &error);
+    ASSERT_GT(second, 0) << error.toStdString();
+    ASSERT_GT(setup::addYear(src.folder(), 1, QDate(2025, 4, 1), QDate(2026, 3, 31), &error), 0) << error.toStdString();
+
+    const merge::Source s = openSource();
+    EXPECT_EQ(s.label(), QStringLiteral("My Company  \n (From 01-Apr-2024  To 31-Mar-2025)"));
+    EXPECT_EQ(s.masterFile, src.path(QStringLiteral("M1.sdb")));
+
+    db::Error e;
+    const std::optional<QList<merge::SourceCompany>> list = merge::ListSourceCompanies(s.system, &e);
+    ASSERT_TRUE(list) << e.description.toStdString();
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ((*list)[0].name, QStringLiteral("Alpha Traders"));
+    EXPECT_TRUE((*list)[0].years.isEmpty());
+    ASSERT_EQ((*list)[1].years.size(), 2);
+    EXPECT_EQ((*list)[1].years[1].from, QDate(2025, 4, 1));
+    EXPECT_EQ(merge::YearNodeText((*list)[1].years[0].from, (*list)[1].years[0].to),
+              QStringLiteral("From   01/Apr/2024  To  31/Mar/2025"));
+}
+
+// A damaged or foreign source file is refused with its name, and nothing is written anywhere.
+TEST_F(MergeRulesTest, ADamagedSourceIsRefusedAndTheDestinationStaysByteForByte)
+{
+    const struct {
+        QString file;
+        const char* damage;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("M1.sdb"), "cut", "is damaged"},
+        {QStringLiteral("M1.sdb"), "foreign", "another program"},
+        {QStringLiteral("VTSYSDB.MDB"), "cut", "is damaged"},
+        {QStringLiteral("M1.sdb"), "missing", "is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + c.damage);
+        testsupport::Installation source;
+        ASSERT_TRUE(source.ok());
+        const QString path = source.path(c.file);
+        source.closeAll();
+        if (QByteArray(c.damage) == "cut") {
+            QFile f(path);
+            ASSERT_TRUE(f.resize(f.size() - 4096));
+        } else if (QByteArray(c.damage) == "foreign") {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(68); // the application id
+            f.write(QByteArray(4, '\x7f'));
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        const auto sourceBefore = testsupport::fingerprint(source.folder());
+        dst.closeAll();
+        const auto destinationBefore = testsupport::fingerprint(dst.folder());
+        ASSERT_TRUE(dst.reopen());
+
+        QString message;
+        EXPECT_FALSE(merge::OpenSource(source.folder(), 1, 1, &message).has_value());
+        EXPECT_TRUE(message.contains(u'"' + c.file + u'"')) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.says))) << message.toStdString();
+
+        dst.closeAll();
+        EXPECT_EQ(changedFiles(destinationBefore, testsupport::fingerprint(dst.folder())), QStringList());
+        EXPECT_EQ(changedFiles(sourceBefore, testsupport::fingerprint(source.folder())), QStringList());
+        ASSERT_TRUE(dst.reopen());
+    }
+}
+
+// The source's year file name comes from its rows: a plain name of a file in the source folder.
+TEST_F(MergeRulesTest, TheSourceYearFileMustLieInsideTheSourceFolder)
+{
+    const merge::Source s = openSource();
+    QString message;
+    EXPECT_EQ(merge::SourceYearFile(s, &message), src.path(src.yearFile())) << message.toStdString();
+
+    QTemporaryDir outside;
+    QFile::copy(src.path(src.yearFile()), outside.filePath(QStringLiteral("FY.sdb")));
+    QFile::link(outside.filePath(QStringLiteral("FY.sdb")), src.path(QStringLiteral("LINK.sdb")));
+    QDir(src.folder()).mkdir(QStringLiteral("sub"));
+    QFile::copy(src.path(src.yearFile()), src.path(QStringLiteral("sub/FY.sdb")));
+    const QString hostile[] = {QStringLiteral("../FY.sdb"), outside.filePath(QStringLiteral("FY.sdb")), QStringLiteral("sub/FY.sdb"),
+                               QStringLiteral("sub\\FY.sdb"), QStringLiteral(".."), QStringLiteral(""), QStringLiteral("LINK.sdb"),
+                               QStringLiteral("NOFILE.sdb")};
+    for (const QString& name : hostile) {
+        SCOPED_TRACE(name.toStdString());
+        // Written by hand into a copy of the source's system file, as another installation could be.
+        db::Connection sys = db::Connection::openExisting(src.path(QStringLiteral("VTSYSDB.MDB")));
+        ASSERT_EQ(sys.exec(QStringLiteral("UPDATE OldMst SET dbName = ? WHERE OldId = 1"), {name}), 1);
+        message.clear();
+        EXPECT_TRUE(merge::SourceYearFile(openSource(), &message).isEmpty());
+        EXPECT_FALSE(message.isEmpty());
+    }
+}
