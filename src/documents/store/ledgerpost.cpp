@@ -4,6 +4,8 @@
 #include "documents/store/browse.h"
 #include "platform/text/values.h"
 
+#include <algorithm>
+
 namespace {
 
 WriterStep storeStep(const WriterSteps& steps, const QString& name)
