@@ -433,4 +433,27 @@ TEST_F(ValuedForm, SaveAndPrintOfTheRatesPrintsThatReceipt)
     registerForm(QStringLiteral("RptWIPBill"), [](int) { return static_cast<QWidget*>(nullptr); });
 }
 
+// Delete asks the password first; the receipt goes with its postings.
+TEST_F(ValuedForm, DeleteAsksThePasswordAndTakesThePostingsBack)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    Books ctx = OpenBooks();
+    ctx.today = QDate(2024, 6, 1);
+    StockDocument d = receipt(125, QStringLiteral("NR/"), QStringLiteral("1"), QDate(2024, 6, 1));
+    d.rules = valuedReceiptKind(125)->rules;
+    d.lines = {line(1, kBolt, 10, 10, 0, 10)};
+    d.lines[0].rate = 11;
+    ASSERT_TRUE(save(d, ctx).saved());
+    ASSERT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 1);
+    ASSERT_TRUE(window->ShowDocument(d.spId));
+    ModalAnswerer boxes;
+    answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+    boxes.answer(ui::Answer::Yes);
+    uitest::click(window->CmdDelete);
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.texts()[1], "Are you sure to delete the GRN?");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 0);
+}
+
 } // namespace
