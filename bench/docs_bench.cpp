@@ -12,6 +12,10 @@
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
 #include "generate.h"
+#include "platform/text/values.h"
+#include "production/pdnkinds.h"
+#include "production/pdnsave.h"
+#include "production/wip.h"
 #include "setup/installation.h"
 
 #include <QCoreApplication>
@@ -122,6 +126,67 @@ void BM_SaveValuedReceipt20(benchmark::State& state)
     report(state, ms);
 }
 BENCHMARK(BM_SaveValuedReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// A 20-line receipt from production (180) with its automatic issue: every product of the year has
+// a bill of three inputs (added for the run and rolled back with it), the company asks for the
+// automatic issue, so each save writes the receipt, its work-in-process lines (60), the issue of 60
+// lines with its own work-in-process lines and the System row. /0 without the weighted-average
+// ledger, /1 with the ledger of the receipt's products rebuilt inside the save. Savepoints rolled
+// back at the end, as above.
+void BM_SaveProductionReceipt20(benchmark::State& state)
+{
+    MessageCollector messages;
+    const Books ctx = OpenBooks();
+    db::Transaction bills(ctx.masters);
+    db::Transaction setting(ctx.settings);
+    db::Error e;
+    ctx.settings.exec(QStringLiteral("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')"), {ctx.newId}, &e);
+    if (!e)
+        ctx.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                                        "SELECT 1000000 + PrdId, ?, 0, 'BB', PrdId, ?, PrdId, 4, 1 FROM PrdMst"),
+                         {ctx.newId, text::toIso(benchdata::firstDay())}, &e);
+    for (int i = 1; i <= 3 && !e; ++i)
+        ctx.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) "
+                                        "SELECT 1000000 + PrdId, ?, COALESCE((SELECT MIN(p.PrdId) FROM PrdMst p WHERE p.PrdId > PrdMst.PrdId + ?), "
+                                        "(SELECT MIN(PrdId) FROM PrdMst)), ?, 1, 12.5 "
+                                        "FROM PrdMst"),
+                         {i, i * 37, i}, &e);
+    if (e) {
+        state.SkipWithError(qPrintable(e.description));
+        return;
+    }
+    WriterSteps steps = *ProductionWriterSteps(180);
+    if (state.range(0) == 0)
+        steps.replace(QStringLiteral("lines"), StockWriterSteps().step(QStringLiteral("lines"))); // no ledger
+    const KindRules rules = productionKind(180)->rules;
+    QRandomGenerator rng(180);
+    std::vector<double> ms;
+    db::Transaction outer(cnYear);
+    int n = 0;
+    qint64 issueLines = 0;
+    for (auto _ : state) {
+        StockDocument d = receipt(rng, n++, 180, QStringLiteral("BP/"));
+        d.rules = rules;
+        d.extras.clear();
+        for (StockLine& l : d.lines)
+            l.rate = 100 + rng.bounded(400);
+        const auto t0 = Clock::now();
+        const bool ok = SaveInTransaction(ctx.year, [&] { return SaveStockDocumentWith(d, ctx, steps); },
+                                          QStringLiteral("(Saving) ")).saved();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok)
+            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        else if (n == 1)
+            issueLines = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"),
+                                       {AutomaticIssueOf(cnYear, d.spId, 180)}).toLongLong();
+    }
+    outer.rollback();
+    setting.rollback();
+    bills.rollback();
+    state.counters["issue_lines"] = double(issueLines);
+    report(state, ms);
+}
+BENCHMARK(BM_SaveProductionReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Deletes the documents the committed saves left (marked by their DC number); false on a failure.
 bool removeBenchDocuments(const Books& ctx)

@@ -1,5 +1,6 @@
 #include "production/bom.h"
 
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -41,14 +42,25 @@ const QString kHeader = QStringLiteral("BOM1.BOM1Id, BOM1.NewId, BOM1.LocId, BOM
 const QString kLine = QStringLiteral("BOM2.SrNo, BOM2.IPPrdId, BOM2.IPQty, BOM2.IPUnitId, BOM2.Rate");
 
 // The bill whose key the first row of `sql` gives, read whole; not found when there is no row.
+// The statements stay prepared: a save asks one per line of its document.
 Bom chosen(const db::Connection& masters, const QString& sql, const db::Params& params, db::Error* error)
 {
-    db::Error e;
-    const QVariant key = masters.scalar(sql, params, &e);
-    keep(error, e);
-    if (e || !key.isValid() || key.toLongLong() <= 0)
+    db::Statement st(masters, sql.toUtf8(), db::Statement::keepPrepared);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.typeId() == QMetaType::QString)
+            st.bind(i + 1, v.toString());
+        else
+            st.bind(i + 1, v.toLongLong());
+    }
+    const qint64 key = st.step() ? st.int64(0) : 0;
+    if (!st.ok()) {
+        keep(error, st.error());
         return {};
-    return BomById(masters, key.toLongLong(), error);
+    }
+    if (key <= 0)
+        return {};
+    return BomById(masters, key, error);
 }
 
 } // namespace
@@ -62,17 +74,40 @@ std::optional<double> ScaledInputQty(double outputQty, const BomLine& line, cons
 
 Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error)
 {
-    db::Error e;
-    const auto head = masters.one(QStringLiteral("SELECT %1 FROM BOM1 WHERE BOM1Id = ?").arg(kHeader), {bom1Id}, &e);
-    keep(error, e);
-    if (!head)
+    db::Statement head(masters,
+                       QByteArrayLiteral("SELECT BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId "
+                                         "FROM BOM1 WHERE BOM1Id = ?1"),
+                       db::Statement::keepPrepared);
+    head.bind(1, bom1Id);
+    if (!head.step()) {
+        keep(error, head.error());
         return {};
-    Bom b = headerOf(*head);
-    const QList<db::Row> rows =
-        masters.all(QStringLiteral("SELECT %1 FROM BOM2 WHERE BOM1Id = ? ORDER BY SrNo, BOM2Id").arg(kLine), {bom1Id}, &e);
-    keep(error, e);
-    for (const db::Row& r : rows)
-        b.lines << lineOf(r);
+    }
+    Bom b;
+    b.bom1Id = head.int64(0);
+    b.newId = int(head.int64(1));
+    b.locId = int(head.int64(2));
+    b.docPref = QString::fromUtf8(head.text(3));
+    b.docNo = head.int64(4);
+    b.docDate = text::fromIso(QString::fromUtf8(head.text(5)));
+    b.outputId = head.int64(6);
+    b.opQty = head.real(7);
+    b.opUnitId = head.int64(8);
+    db::Statement lines(masters,
+                        QByteArrayLiteral("SELECT SrNo, IPPrdId, IPQty, IPUnitId, Rate FROM BOM2 WHERE BOM1Id = ?1 "
+                                          "ORDER BY SrNo, BOM2Id"),
+                        db::Statement::keepPrepared);
+    lines.bind(1, bom1Id);
+    while (lines.step()) {
+        BomLine l;
+        l.srNo = int(lines.int64(0));
+        l.prdId = lines.int64(1);
+        l.qty = lines.real(2);
+        l.unitId = lines.int64(3);
+        l.rate = lines.real(4);
+        b.lines << l;
+    }
+    keep(error, lines.error());
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "production/pdnkinds.h"
 
+#include "production/pdnsave.h"
 #include "production/productiondelete.h"
 
 namespace {
@@ -25,6 +26,7 @@ DocumentKindSettings production(int docId, const char* caption)
     s.rules.strictBoxes = {};
     s.rules.changeAllowed = AutomaticEntryAllowsChange;
     s.rules.deleteDocument = DeleteProductionDocument;
+    s.rules.writerSteps = ProductionWriterSteps(docId);
     return s;
 }
 
@@ -33,4 +35,13 @@ DocumentKindSettings production(int docId, const char* caption)
 QList<DocumentKindSettings> productionKinds()
 {
     return {production(179, "Issue To Production"), production(180, "Receive From Production")};
+}
+
+const DocumentKindSettings* productionKind(int docId)
+{
+    static const QList<DocumentKindSettings> kinds = productionKinds();
+    for (const DocumentKindSettings& k : kinds)
+        if (k.docId == docId)
+            return &k;
+    return nullptr;
 }

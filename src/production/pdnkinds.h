@@ -7,3 +7,6 @@
 #include <QList>
 
 QList<DocumentKindSettings> productionKinds();
+
+// The record of kind 179 or 180; nullptr for another kind.
+const DocumentKindSettings* productionKind(int docId);

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "documents/store/browse.h"
+#include "documents/store/ledgerpost.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
 #include "production/wip.h"
@@ -11,6 +12,8 @@ namespace {
 const QString kDeleteError = QStringLiteral("(Deleting document) ");
 
 bool isReceipt(int kind) { return kind == 180 || kind == 182; }
+// The kinds whose lines the weighted-average ledger follows; not 181 and 182.
+bool posts(int kind) { return kind == 179 || kind == 180; }
 
 void deleteWip(RowWriter& w, const ProductionTies& ties)
 {
@@ -60,6 +63,13 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     }
     if (e)
         return ReportSaveError(kDeleteError, e);
+    // What the document posted, taken back once its lines are gone.
+    StoredPostings posted;
+    if (posts(doc.docId)) {
+        posted = ReadStoredPostings(ctx, ties.storeHeaderId, &e);
+        if (e)
+            return ReportSaveError(kDeleteError, e);
+    }
 
     StockDocument own = doc;
     own.sf1Id = ties.storeHeaderId; // as stored now, whatever the form held
@@ -86,5 +96,6 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
             w.exec(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {row});
     if (!w.ok())
         return ReportSaveError(kDeleteError, w.error());
-    return {};
+    // The automatic issue posted nothing, so only the document's own products are rebuilt.
+    return posted.products.isEmpty() ? SaveResult{} : RepostWeightedRates(ctx, posted.products, posted.date);
 }

@@ -90,15 +90,27 @@ int AutomaticIssueKind(int receiptKind)
     }
 }
 
+AutomaticTie AutomaticDocumentOf(const db::Connection& year, qint64 sourceSpId, int sourceKind, int kind,
+                                 db::Error* error)
+{
+    db::Error e;
+    const auto row = year.one(QStringLiteral("SELECT SystemId, DstId FROM System WHERE ScrType = '1' AND ScrId = ? "
+                                             "AND ScrDocId = ? AND DstType = '1' AND DstDocId = ? ORDER BY SystemId"),
+                              {sourceSpId, sourceKind, kind}, &e);
+    if (e) {
+        if (error && !error->isSet())
+            *error = e;
+        return {};
+    }
+    if (!row)
+        return {};
+    return {row->toInt(QStringLiteral("SystemId")), row->toInt(QStringLiteral("DstId"))};
+}
+
 qint64 AutomaticIssueOf(const db::Connection& year, qint64 receiptSpId, int receiptKind, db::Error* error)
 {
     const int issueKind = AutomaticIssueKind(receiptKind);
-    if (!issueKind)
-        return 0;
-    return idOf(year,
-                QStringLiteral("SELECT DstId FROM System WHERE DstDocId = ? AND DstType = '1' AND ScrType = '1' "
-                               "AND ScrDocId = ? AND ScrId = ?"),
-                {issueKind, receiptKind, receiptSpId}, error);
+    return issueKind ? AutomaticDocumentOf(year, receiptSpId, receiptKind, issueKind, error).spId : 0;
 }
 
 qint64 GeneratedByRow(const db::Connection& year, qint64 spId, int kind, db::Error* error)
@@ -120,10 +132,5 @@ qint64 GeneratedByRow(const db::Connection& year, qint64 spId, int kind, db::Err
 qint64 SystemRowOfReceipt(const db::Connection& year, qint64 receiptSpId, int receiptKind, db::Error* error)
 {
     const int issueKind = AutomaticIssueKind(receiptKind);
-    if (!issueKind)
-        return 0;
-    return idOf(year,
-                QStringLiteral("SELECT SystemId FROM System WHERE ScrType = '1' AND ScrId = ? AND ScrDocId = ? "
-                               "AND DstType = '1' AND DstDocId = ?"),
-                {receiptSpId, receiptKind, issueKind}, error);
+    return issueKind ? AutomaticDocumentOf(year, receiptSpId, receiptKind, issueKind, error).systemId : 0;
 }

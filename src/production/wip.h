@@ -38,6 +38,15 @@ ProductionTies TiesOfDocument(const db::Connection& year, qint64 spId, db::Error
 // for a kind that writes none.
 int AutomaticIssueKind(int receiptKind);
 
+// The System row that ties a source document to the automatic document of kind `kind` its save
+// wrote, and that document's SPId; both 0 when there is none.
+struct AutomaticTie {
+    qint64 systemId = 0;
+    qint64 spId = 0;
+};
+AutomaticTie AutomaticDocumentOf(const db::Connection& year, qint64 sourceSpId, int sourceKind, int kind,
+                                 db::Error* error = nullptr);
+
 // The SPId of the automatic issue that the receipt's save wrote; 0 for none.
 qint64 AutomaticIssueOf(const db::Connection& year, qint64 receiptSpId, int receiptKind,
                         db::Error* error = nullptr);

@@ -23,15 +23,18 @@ struct Pristine {
     QString error;
 };
 
-// What a pristine installation depends on besides its options: the schema built into the setup
-// library. A cached installation of another schema is never used.
+// What a pristine installation depends on besides its options: the schema and templates built into
+// the setup library. A cached installation made from others is never used.
 QString schemaHash()
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
-    QDirIterator it(QStringLiteral(":/setup"), QDir::Files, QDirIterator::Subdirectories);
+    // Everything an installation is made from: the schema scripts and the templates copied into it.
     QStringList names;
-    while (it.hasNext())
-        names << it.next();
+    for (const QString& root : {QStringLiteral(":/setup"), QStringLiteral(":/templates")}) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next();
+    }
     names.sort();
     for (const QString& name : names) {
         QFile f(name);

@@ -1,5 +1,6 @@
 #include "documents/dc/dckinds.h"
 
+#include "documents/dc/challansave.h"
 #include "documents/gdn/dispatchsettings.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/dispatchrules.h"
@@ -23,6 +24,11 @@ DocumentKindSettings salesChallan(int docId)
     s.header.dc = false;
     s.header.department = docId == 209;
     s.rules.issueStock = IssueStock::BySetting;
+    s.rules.partyIsDepartment = docId == 209;
+    s.rules.extraBelowZeroMessage = QStringLiteral("Value can not be zero.");
+    s.rules.validate = ValidateSalesChallan;
+    s.rules.writerSteps = salesChallanWriterSteps();
+    s.rules.deleteDocument = DeleteSalesChallan;
     s.rules.keepsBill = true;
     s.rules.keepsRates = true;
     s.rules.amountRule = true;

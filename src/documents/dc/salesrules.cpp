@@ -24,6 +24,24 @@ StockControl SaleStockControl(int stkCtrl, const QString& autoProductionMode)
     return StockControlOf(stkCtrl);
 }
 
+bool ShortStockAllowed(StockControl control, const QString& productName, double left, double qty)
+{
+    const QString title = QStringLiteral("Stock control message");
+    const QString figures = productName + QStringLiteral(" is ") + FormatDecimal(left, 0)
+                            + QStringLiteral(" and you are trying to issue quantity is ") + QString::number(qty, 'g', 15)
+                            + QStringLiteral(".\r");
+    if (control == StockControl::Refuse) {
+        ShowMessage(QStringLiteral("The stock of ") + figures + QStringLiteral("Can not issue more than stock?"),
+                    MsgExclamation, title);
+        return false;
+    }
+    if (control == StockControl::Ask)
+        return ShowMessage(QStringLiteral("The stock of  ") + figures + QStringLiteral("Do you want to issue more than stock?"),
+                           MsgYesNo | MsgQuestion, title)
+               == MsgYes;
+    return true;
+}
+
 bool CommitSaleQty(DispatchAmounts& line, double typed, const SaleIssueCheck& check)
 {
     if (!std::isfinite(typed) || typed <= 0)
@@ -36,22 +54,8 @@ bool CommitSaleQty(DispatchAmounts& line, double typed, const SaleIssueCheck& ch
             return false;
         // The line may take what the challan's other lines of the product leave.
         const double left = text::roundHalfAway(stock - check.otherLines, 2);
-        if (left < typed) {
-            const QString title = QStringLiteral("Stock control message");
-            const QString figures = check.productName + QStringLiteral(" is ") + FormatDecimal(left, 0)
-                                    + QStringLiteral(" and you are trying to issue quantity is ")
-                                    + QString::number(typed, 'g', 15) + QStringLiteral(".\r");
-            if (c.control == StockControl::Refuse) {
-                ShowMessage(QStringLiteral("The stock of ") + figures + QStringLiteral("Can not issue more than stock?"),
-                            MsgExclamation, title);
-                return false;
-            }
-            if (ShowMessage(QStringLiteral("The stock of  ") + figures
-                                + QStringLiteral("Do you want to issue more than stock?"),
-                            MsgYesNo | MsgQuestion, title)
-                != MsgYes)
-                return false;
-        }
+        if (left < typed && !ShortStockAllowed(c.control, check.productName, left, typed))
+            return false;
     }
     if (c.fromLink && StockQty(c.linkBalance) < StockQty(typed)) {
         ShowMessage(QStringLiteral("Quantity can not be more than balance quantity of its base document."),

@@ -17,6 +17,10 @@ QString LoadAutoProductionMode(const Books& books);
 // NewMst.NewRes1; unreadable refuses), nothing at all where the sale makes its own receipt ("3").
 StockControl SaleStockControl(int stkCtrl, const QString& autoProductionMode);
 
+// A line issuing `qty` of a product of which `left` is in stock (short: left below qty): mode 1
+// refuses with "Can not issue more than stock?", mode 2 asks; true where the line may go on.
+bool ShortStockAllowed(StockControl control, const QString& productName, double left, double qty);
+
 // Where a typed quantity of a sales challan line is checked.
 struct SaleIssueCheck {
     IssueCheck issue;          // books, date, product, the stored challan, control, link balance

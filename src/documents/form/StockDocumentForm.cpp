@@ -16,6 +16,7 @@
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/flexgrid.h"
 
 #include <QCloseEvent>
 #include <cmath>
@@ -265,6 +266,7 @@ void StockDocumentForm::ResetForm()
     reportError(e);
     if (m_kind.presetsDates)
         SetDefaultDates(this);
+    documentChanged();
 }
 
 void StockDocumentForm::SetTextLimits()
@@ -535,6 +537,7 @@ bool StockDocumentForm::ShowDocument(qint64 spId)
     applyState(DocState::Showing);
     toScreen(d);
     setWindowTitle(m_linked ? m_kind.linkedCaption : m_kind.caption);
+    documentChanged();
     return true;
 }
 
@@ -542,6 +545,11 @@ void StockDocumentForm::focusFault(const CheckFault& fault)
 {
     if (fault.control == u"Fg") {
         m_lines->setCurrentRow(fault.row);
+        // A fault that names its cell (a line the stock or its balance does not cover) is marked.
+        if (auto* g = qobject_cast<ui::FlexGrid*>(m_lines->widget()); g && fault.col >= 0 && fault.row > 0) {
+            g->setCol(fault.col);
+            g->setCellBackColor(fault.row, fault.col, QColor(192, 255, 255));
+        }
         m_lines->widget()->setFocus();
         return;
     }
@@ -560,7 +568,8 @@ bool StockDocumentForm::SaveDocument()
     m_lines->hideEditors();
     StockDocument doc = fromScreen();
     CheckFault fault;
-    const bool valid = ValidateStockDocument(doc, m_ctx, m_strict, &fault);
+    const bool valid = m_kind.rules.validate ? m_kind.rules.validate(doc, m_ctx, m_strict, &fault)
+                                             : ValidateStockDocument(doc, m_ctx, m_strict, &fault);
     DTPDate->setValue(doc.docDate); // brought into the year even when a later check refused
     if (!valid) {
         focusFault(fault);

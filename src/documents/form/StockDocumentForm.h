@@ -112,6 +112,9 @@ protected:
     const Books& books() const { return m_ctx; }
     void applyState(DocState state);
     void printDocument();
+    // After a stored document was shown or the form emptied: a kind's window reads what else
+    // belongs to the document on the screen.
+    virtual void documentChanged() {}
 
 private:
     void buildLayout();

@@ -24,6 +24,7 @@ class WriterSteps; // stockwriter.h
 struct Books;         // core/books.h
 struct SaveResult;    // core/saves.h
 struct StockDocument; // stockdocument.h
+struct CheckFault;    // stockstore.h
 
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
@@ -36,7 +37,11 @@ struct KindRules {
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0
     QString quantityMessage = QStringLiteral("Accepted Quantity can not be zero.");
+    // The save's word on an extra field that must not be below zero and is.
+    QString extraBelowZeroMessage = QStringLiteral("Value less than zero is not allowded.");
     IssueStock issueStock = IssueStock::Untested;
+    // The header's party is a department (DeptMst): checked there, with no account group.
+    bool partyIsDepartment = false;
     QList<StrictBox> strictBoxes = {
         {QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
         {QStringLiteral("txtDCNo"), QStringLiteral("Enter DC No.")},
@@ -46,6 +51,9 @@ struct KindRules {
         {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
     // The save's writer steps; none: every kind's (StockWriterSteps).
     std::shared_ptr<const WriterSteps> writerSteps;
+    // The checks before the save, outside its transaction (they may ask). None: the store's
+    // (ValidateStockDocument); a family with checks of its own calls that one from its own.
+    std::function<bool(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)> validate;
     // Asked first by Edit and Delete: whether the stored document may be changed by hand (a
     // refusal is shown by it). None: every document may.
     std::function<bool(const Books& ctx, qint64 spId, int docId)> changeAllowed;

@@ -19,6 +19,9 @@ struct DispatchLine {
     QString packName;          // shown only
     QString remark;            // PrdExt3
     QString removalReason;     // RgEntNo: why the goods go out (sales challans)
+    // How far the clerk agreed this line may issue beyond the stock, asked before the save; the
+    // save's own stock test refuses only a larger shortfall (sales challans). Not stored.
+    double shortAccepted = 0;
     bool operator==(const DispatchLine&) const = default;
 };
 

@@ -189,12 +189,17 @@ SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qin
         ShowMessage(QStringLiteral("Can't save. %1 is no longer in the masters.").arg(what), MsgExclamation);
         return SaveResult::refused(field);
     };
-    const bool party = ctx.masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {d.partyId}, &e)
+    const bool department = d.rules.partyIsDepartment;
+    const bool party = ctx.masters
+                           .scalar(department ? QStringLiteral("SELECT DeptId FROM DeptMst WHERE DeptId = ?")
+                                              : QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"),
+                                   {d.partyId}, &e)
                            .isValid();
     if (e)
         return ReportSaveError(kSaveError, e);
     if (!party)
-        return gone(QStringLiteral("The party of this document"), QStringLiteral("TxtParty"));
+        return department ? gone(QStringLiteral("The department of this document"), QStringLiteral("txtDept"))
+                          : gone(QStringLiteral("The party of this document"), QStringLiteral("TxtParty"));
     QList<qint64> prdIds, unitIds;
     for (const StockLine& l : d.lines) {
         prdIds << l.prdId;
@@ -244,7 +249,7 @@ SaveResult checkDrawnSource(const StockDocument& d, const Books& ctx, const db::
 
 } // namespace
 
-bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
+bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault, const LineCheck& lineCheck)
 {
     CheckFault f;
     auto refuse = [&](const QString& message, const QString& title, const QString& control, int row = 0,
@@ -260,7 +265,9 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
 
     doc.docDate = ClampToYear(ctx.yearFrom, ctx.yearTo, doc.docDate);
     if (doc.partyId == 0)
-        return refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
+        return doc.rules.partyIsDepartment
+                   ? refuse(QStringLiteral("Please select the department."), vm, QStringLiteral("txtDept"))
+                   : refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
     if (doc.docNo.isEmpty())
         return refuse(QStringLiteral("Please enter the document number."), vm, QStringLiteral("TxtDocNo"));
     if (strict)
@@ -281,6 +288,11 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
         if (!finiteFigures(l) || (k.amountRule ? amountOf(l, k) <= 0 : movingQty(l, k) <= 0))
             return refuse(k.amountRule ? QStringLiteral("Amount can not be zero.") : k.quantityMessage, vM,
                           QStringLiteral("Fg"), i + 1);
+        if (lineCheck && !lineCheck(doc, i)) {
+            if (fault)
+                *fault = {QStringLiteral("Fg"), i + 1};
+            return false;
+        }
     }
     for (int i = 0; i < doc.extras.size(); ++i) {
         const ExtraFieldValue& x = doc.extras.at(i);
@@ -289,7 +301,7 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
         if (code == u"1" && x.value.trimmed().isEmpty())
             message = QStringLiteral("Blank Value is not allowded.");
         else if (code == u"2" && text::val(x.value) < 0)
-            message = QStringLiteral("Value less than zero is not allowded.");
+            message = doc.rules.extraBelowZeroMessage;
         else if (code == u"3" && text::val(x.value) <= 0)
             message = QStringLiteral("Value can not be Less than or equal to zero or blank.");
         if (!message.isEmpty())
@@ -471,7 +483,7 @@ SaveResult linesStep(StockSave& s)
                   {QStringLiteral("Qty"), l.qty}, {QStringLiteral("UnitId"), l.unitId}, {QStringLiteral("Rate"), rate},
                   {QStringLiteral("Disc1Rate"), 0}, {QStringLiteral("Disc1Val"), 0}, {QStringLiteral("Disc2Rate"), 0},
                   {QStringLiteral("Disc2Val"), 0}, {QStringLiteral("ExRate"), 0}, {QStringLiteral("ExPUnit"), 0},
-                  {QStringLiteral("RgEntNo"), QString()}, {QStringLiteral("RgPgNo"), QString()},
+                  {QStringLiteral("RgEntNo"), l.dispatch.removalReason}, {QStringLiteral("RgPgNo"), QString()},
                   {QStringLiteral("PrdExt3"), l.dispatch.remark}, {QStringLiteral("PrdExt4"), QString()},
                   {QStringLiteral("PrdExt5"), QString()}, {QStringLiteral("Qty1"), l.qty1}, {QStringLiteral("Qty2"), l.qty2},
                   {QStringLiteral("Qty3"), l.qty3}, {QStringLiteral("Qty4"), 0}, {QStringLiteral("PackId"), l.dispatch.packId},
@@ -558,17 +570,7 @@ SaveResult tiesStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     RowWriter& w = s.w;
-    const db::Columns tie{{QStringLiteral("MdlId"), 19},
-                          {QStringLiteral("MdlEntType"), QStringLiteral("1")},
-                          {QStringLiteral("MdlFrDate"), isoOrNull(d.docDate)},
-                          {QStringLiteral("MdlToDate"), isoOrNull(d.docDate)},
-                          {QStringLiteral("MdlFrTrnId"), d.spId},
-                          {QStringLiteral("MdlToTrnId"), d.spId},
-                          {QStringLiteral("EngnId"), 2},
-                          {QStringLiteral("EngnDat"), s.ctx.engnDat},
-                          {QStringLiteral("EngnEntType"), QStringLiteral("1")},
-                          {QStringLiteral("EngnFrTrnId"), d.sf1Id},
-                          {QStringLiteral("EngnToTrnId"), d.sf1Id}};
+    const db::Columns tie = EngineTieColumns(d, s.ctx, 2, d.sf1Id);
     if (d.mdlDefMId > 0
         && idOf(w.scalar(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlDefMId = ?"), {d.mdlDefMId})) > 0) {
         w.update(QStringLiteral("MdlsDefM"), tie, QStringLiteral("MdlDefMId"), d.mdlDefMId);
@@ -594,6 +596,21 @@ WriterSteps makeStockWriterSteps()
 }
 
 } // namespace
+
+db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId)
+{
+    return {{QStringLiteral("MdlId"), 19},
+            {QStringLiteral("MdlEntType"), QStringLiteral("1")},
+            {QStringLiteral("MdlFrDate"), isoOrNull(d.docDate)},
+            {QStringLiteral("MdlToDate"), isoOrNull(d.docDate)},
+            {QStringLiteral("MdlFrTrnId"), d.spId},
+            {QStringLiteral("MdlToTrnId"), d.spId},
+            {QStringLiteral("EngnId"), engine},
+            {QStringLiteral("EngnDat"), ctx.engnDat},
+            {QStringLiteral("EngnEntType"), QStringLiteral("1")},
+            {QStringLiteral("EngnFrTrnId"), headerId},
+            {QStringLiteral("EngnToTrnId"), headerId}};
+}
 
 const WriterSteps& StockWriterSteps()
 {
@@ -626,7 +643,8 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
     if (const SaveResult named = checkRecordsNamed(d, ctx, &s.decimals); !named.saved())
         return named;
     db::Error me;
-    s.grpId = AccountGroupId(ctx.masters, d.partyId, &me);
+    // A department belongs to no account group.
+    s.grpId = d.rules.partyIsDepartment ? 0 : AccountGroupId(ctx.masters, d.partyId, &me);
     if (!me)
         s.definitions = LinkDefinitionsFrom(ctx.masters, ctx.newId, d.docId, &me);
     if (me)
@@ -696,7 +714,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Er
     d.asRead.keyColumn = QStringLiteral("SPId");
     d.asRead.key = spId;
 
-    const auto lines = ctx.year.all(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Qty1, Qty2, Qty3, Rate, PackId, ArtNo, PrdExt3 FROM SPDet "
+    const auto lines = ctx.year.all(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Qty1, Qty2, Qty3, Rate, PackId, ArtNo, PrdExt3, RgEntNo FROM SPDet "
                                                    "WHERE SPId = ? ORDER BY SrNo, SPDetId"),
                                     {spId}, &e);
     if (!e)
@@ -745,6 +763,7 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Er
         l.dispatch.packName = packs.value(l.dispatch.packId);
         l.dispatch.artNo = r.toDouble(QStringLiteral("ArtNo"));
         l.dispatch.remark = r.text(QStringLiteral("PrdExt3"));
+        l.dispatch.removalReason = r.text(QStringLiteral("RgEntNo"));
         const auto p = products.constFind(l.prdId);
         if (p != products.constEnd()) {
             l.prdCode = p->text(QStringLiteral("PrdCode"));

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // Where a check that refused points: the control's name, and for a grid the row (and column).
 struct CheckFault {
@@ -19,8 +20,11 @@ struct CheckFault {
 // The checks before a save, in their fixed order: the date brought into the year (it may move,
 // with ClampToYear's message), the party, the number, the header boxes when `strict`, lines
 // present, each line, the extra fields. The first that fails shows its message and fills `fault`.
-// Reads no file.
-bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr);
+// Reads no file. `lineCheck`, where given, runs after each line's own rules (index from 0); its
+// false stops the checks at that line, having said why.
+using LineCheck = std::function<bool(const StockDocument& doc, int index)>;
+bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr,
+                           const LineCheck& lineCheck = {});
 
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A

@@ -18,10 +18,65 @@ void RowWriter::exec(const QString& sql, const db::Params& params)
         m_cn.exec(sql, params, &m_error);
 }
 
+namespace {
+
+// A value bound as the SQL driver binds it: null, a null text or date as NULL, whole numbers and
+// truth values as integers, other numbers as reals, the rest as its text.
+void bindValue(db::Statement& st, int i, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        st.bindNull(i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        st.bind(i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        st.bind(i, v.toDouble());
+        return;
+    case QMetaType::QString: {
+        const QString* text = static_cast<const QString*>(v.constData());
+        if (text->isNull())
+            st.bindNull(i);
+        else
+            st.bind(i, *text);
+        return;
+    }
+    default:
+        st.bind(i, v.toString());
+    }
+}
+
+} // namespace
+
 void RowWriter::insert(const QString& table, const db::Columns& row)
 {
-    if (ok())
-        db::insertRow(m_cn, table, row, &m_error);
+    if (!ok())
+        return;
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(table, row.names().join(u','));
+    for (int i = 0; i < row.count(); ++i)
+        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+    sql += u')';
+    auto it = m_inserts.find(sql);
+    if (it == m_inserts.end())
+        it = m_inserts.emplace(sql, std::make_unique<db::Statement>(m_cn, sql.toUtf8().constData())).first;
+    db::Statement& st = *it->second;
+    for (int i = 0; i < row.count(); ++i)
+        bindValue(st, i + 1, row.values().at(i));
+    st.step();
+    if (!st.ok())
+        m_error = st.error();
+    st.reset();
 }
 
 void RowWriter::update(const QString& table, const db::Columns& row, const QString& keyColumn, qint64 key)
@@ -92,6 +147,12 @@ bool WriterSteps::replace(const QString& name, WriterStep step)
         return false;
     m_steps[i].run = std::move(step);
     return true;
+}
+
+WriterStep WriterSteps::step(const QString& name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? WriterStep() : m_steps.at(i).run;
 }
 
 QStringList WriterSteps::names() const

@@ -13,13 +13,16 @@
 
 #include "documents/store/stockstore.h"
 #include "platform/db/columns.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 // Keys as the table's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
 // maximum is read once per table and counted on from there.
@@ -53,6 +56,9 @@ private:
     db::Connection m_cn;
     KeyAllocator m_keys;
     db::Error m_error;
+    // The inserts of this save by their text, prepared once: a document writes many rows of few
+    // shapes, and preparing a long INSERT costs about as much as running it.
+    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_inserts;
 };
 
 // What the steps of one save share: the working copy of the document (the caller's changes only
@@ -88,6 +94,8 @@ public:
     bool insertBefore(const QString& before, const QString& name, WriterStep step);
     bool insertAfter(const QString& after, const QString& name, WriterStep step);
     bool replace(const QString& name, WriterStep step);
+    // The step of that name; empty when there is none.
+    WriterStep step(const QString& name) const;
     QStringList names() const;
     const QList<Step>& steps() const { return m_steps; }
 
@@ -95,6 +103,10 @@ private:
     int indexOf(const QString& name) const;
     QList<Step> m_steps;
 };
+
+// The engine tie (MdlsDefM) of the document to one of its stock headers: engine 2 its SF1 row,
+// 3 its work-in-process header; the key is the caller's.
+db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId);
 
 // The steps every kind's save runs unless its rules name others.
 const WriterSteps& StockWriterSteps();

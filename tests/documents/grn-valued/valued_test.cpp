@@ -327,7 +327,7 @@ TEST_F(ValuedTest, TwoWorkstationsSavingAtOnceTakeEachDcNumberOnceAndLeaveAWhole
     int saved = 0, refused = 0;
     for (const testsupport::ProbeRun& r : runs) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.output.toStdString();
-        // The numbers saved on one line, then the refusals.
+        // The numbers saved, then the refusals; a workstation that saved nothing prints no numbers.
         for (const QString& line : r.output.split(u'\n', Qt::SkipEmptyParts)) {
             if (line.startsWith(QStringLiteral("DC No. DC "))) {
                 ++refused;

@@ -2,6 +2,7 @@
 // The sales challan window: the stock-document form for a challan for sale (128) or an issue to
 // departments (209), a new window at each menu click, its kind given when it is made.
 
+#include "documents/dc/challansave.h"
 #include "documents/form/StockDocumentForm.h"
 
 class frmDCSale : public StockDocumentForm {
@@ -13,4 +14,12 @@ public:
     int intLocDocId() const { return kind().docId; }
     // A window serves the one kind it was made for; another is not taken.
     void setIntLocDocId(int) {}
+    // The automatic issue to and receipt from production of the challan shown; none otherwise.
+    const SaleAutoDocuments& autoDocuments() const { return m_autos; }
+
+protected:
+    void documentChanged() override;
+
+private:
+    SaleAutoDocuments m_autos;
 };

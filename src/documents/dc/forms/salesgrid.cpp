@@ -59,10 +59,12 @@ void SalesChallanGrid::LoadStockSettings()
     m_autoProduction = LoadAutoProductionMode(m_files);
 }
 
-// The balance stock stays empty until a line's product is chosen again; the link rate is shown plain.
+// The balance stock stays empty until a line's product is chosen again. A line drawn from a link
+// shows its link rate plain; a stored line its rate with two decimals, as the dispatch grid does.
 void SalesChallanGrid::writeLine(int row, const StockLine& l)
 {
-    setTextMatrix(row, ColLinkRate, productlines::plainNumber(l.dispatch.linkRate ? l.dispatch.linkRate : l.rate));
+    if (l.sourceOfferId)
+        setTextMatrix(row, ColLinkRate, productlines::plainNumber(l.dispatch.linkRate ? l.dispatch.linkRate : l.rate));
     setTextMatrix(row, ColReason, l.dispatch.removalReason);
 }
 

@@ -1,5 +1,8 @@
 // The sales challan window (sale and issue to departments) typed as a clerk types it.
 
+#include "core/forms/frmEdtDelPass.h"
+#include "core/globals.h"
+#include "documents/dc/challanfixture.h"
 #include "documents/dc/forms/frmDCSale.h"
 #include "documents/dc/forms/salesgrid.h"
 #include "documents/form/gdnfixture.h"
@@ -11,6 +14,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include "platform/ui/listview.h"
+#include "masters/forms/RptWIPBill.h"
+#include "setup/installation.h"
+#include "support/editpassword.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace storetest;
 using G = SalesChallanGrid;
@@ -48,6 +57,19 @@ protected:
         return (asks ? QStringLiteral("The stock of  ") : QStringLiteral("The stock of ")) + QStringLiteral("BOLT M8 is ")
                + stock + QStringLiteral(" and you are trying to issue quantity is ") + qty + QStringLiteral(".\r")
                + (asks ? QStringLiteral("Do you want to issue more than stock?") : QStringLiteral("Can not issue more than stock?"));
+    }
+    // A challan of the kind stored as the store tests type it (DC/number, a bolt line with its
+    // reason "sold", an oil line), to a department where the kind issues to one.
+    qint64 savedChallan(int docId, const QString& number)
+    {
+        s.masters.exec("INSERT OR IGNORE INTO DeptMst (DeptId, NewId, LocId, DeptCode, DeptName) VALUES (7, 1, 0, 'STR', 'Stores')");
+        stockSetting(QStringLiteral("0")); // stored whatever the stock
+        Books ctx = OpenBooks();
+        StockDocument d = challan(docId, number);
+        MessageCollector quiet;
+        const SaveResult r = save(d, ctx);
+        EXPECT_TRUE(r.saved()) << int(r.outcome) << r.field.toStdString() << quiet.texts().join('|').toStdString();
+        return d.spId;
     }
     LinkPick pickAll(qint64 offer)
     {
@@ -337,6 +359,244 @@ TEST_F(SalesChallan, ALinkedChallanTakesItsSourcesLinesAndHeader)
             EXPECT_EQ(grid()->textMatrix(1, G::ColAmount), "4.00");
         }
         uitest::click(form->CmdCancel);
+    }
+}
+
+// Edit and Delete of a challan a later document drew on follow every link from its kind: "4"
+// forbids both, "2" Edit, "1" Delete. Edit asks the password after the links, Delete before them,
+// and Delete asks its question last.
+TEST_F(SalesChallan, EditAndDeleteOfADrawnOnChallanFollowItsLinksAndThePassword)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    const QString noEdit = "In Link defination it is defined that it can not be Edited.";
+    const QString noDelete = "In Link defination it is defined that it can not be Deleted.";
+    struct Case {
+        int docId;
+        const char* baseEdit;
+        bool edits, deletes;
+    };
+    const Case cases[] = {{128, "4", false, false}, {128, "2", false, true}, {128, "1", true, false}, {209, "0", true, true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.docId) + "/" + c.baseEdit);
+        s.masters.exec("DELETE FROM AgQDef");
+        linkFrom(s, c.docId, QStringLiteral("0")); // a link that forbids nothing, besides the one that may
+        linkFrom(s, c.docId, QString::fromLatin1(c.baseEdit));
+        const qint64 doc = savedChallan(c.docId, QString::number(++number));
+        consume(s, doc);
+        openSale(c.docId);
+        ASSERT_TRUE(form->ShowDocument(doc));
+        {
+            ModalAnswerer boxes;
+            if (c.edits)
+                answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+            else
+                boxes.answer(ui::Answer::Ok);
+            uitest::click(form->CmdEdit);
+            if (c.edits) {
+                EXPECT_EQ(boxes.seen().size(), 1); // the password alone
+                ASSERT_EQ(form->state(), StockDocumentForm::DocState::Editing);
+                // The date and party stay; a department may change.
+                EXPECT_FALSE(form->DTPDate->isEnabled());
+                EXPECT_FALSE(form->TxtParty->isEnabled());
+                if (c.docId == 209) {
+                    EXPECT_TRUE(form->txtDept->isEnabled());
+                    EXPECT_TRUE(form->cboDept->isEnabled());
+                }
+                uitest::click(form->CmdCancel);
+                ASSERT_TRUE(form->ShowDocument(doc));
+            } else {
+                EXPECT_EQ(boxes.texts(), QStringList{noEdit});
+                EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
+            }
+        }
+        ModalAnswerer boxes;
+        answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+        boxes.answer(c.deletes ? ui::Answer::No : ui::Answer::Ok);
+        uitest::click(form->CmdDelete);
+        ASSERT_EQ(boxes.texts().size(), 2);
+        EXPECT_EQ(boxes.texts()[1], c.deletes ? "Are you sure to delete this DC?" : noDelete);
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
+        EXPECT_TRUE(s.year.scalar("SELECT SPId FROM SP WHERE SPId = ?", {doc}).isValid());
+    }
+    // A wrong password stops an Edit nothing else forbids.
+    ModalAnswerer boxes;
+    answerEditDeletePassword(boxes, QStringLiteral("wrong"));
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdEdit);
+    EXPECT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
+}
+
+// A challan drawn from a link is never edited; a wrong password stops Edit and Delete; Delete
+// removes the challan with its consumption rows.
+TEST_F(SalesChallan, ALinkedChallanIsDeletedNotEdited)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    const qint64 offer = offeredSource(s, OpenBooks(), 127, 128);
+    StockDocument d = challan(128, QStringLiteral("1"));
+    d.sttsId = QStringLiteral("2");
+    d.agQDefId = s.year.scalar("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?", {offer}).toLongLong();
+    for (StockLine& l : d.lines)
+        l.sourceOfferId = offer;
+    {
+        MessageCollector quiet;
+        ASSERT_TRUE(save(d, OpenBooks()).saved()) << quiet.texts().join('|').toStdString();
+    }
+    openSale(128);
+    ASSERT_TRUE(form->ShowDocument(d.spId));
+    EXPECT_EQ(form->windowTitle(), "GDN For Sales   (Linked)");
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdEdit);
+        EXPECT_EQ(boxes.texts(), QStringList{"This document has  adjusted against some other document. Hence can't Edit.\n"
+                                             "Instead Delete & Add New document."});
+        EXPECT_EQ(boxes.seen()[0].title, "Validation Message");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
+    }
+    {
+        ModalAnswerer boxes;
+        answerEditDeletePassword(boxes, QStringLiteral("wrong"));
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdDelete);
+        EXPECT_EQ(boxes.seen().size(), 2); // the password box, then its refusal; no question
+        EXPECT_NE(boxes.texts().value(1), "Are you sure to delete this DC?");
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
+    }
+    ModalAnswerer boxes;
+    answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+    boxes.answer(ui::Answer::Yes);
+    uitest::click(form->CmdDelete);
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
+    EXPECT_FALSE(s.year.scalar("SELECT SPId FROM SP WHERE SPId = ?", {d.spId}).isValid());
+    for (const char* t : {"LnkTrn1", "LnkTrn2", "LnkTrn3"})
+        EXPECT_EQ(s.year.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toInt(), 0) << t;
+}
+
+// A shown challan: its reasons for removal, rates with two decimals, amounts as quantity x rate,
+// the net, the department of an issue, and the ids of its automatic production documents.
+TEST_F(SalesChallan, AShownChallanShowsItsLinesAndKnowsItsAutomaticDocuments)
+{
+    for (int kind : {128, 209}) {
+        SCOPED_TRACE(kind);
+        const qint64 doc = savedChallan(kind, QStringLiteral("7"));
+        s.year.exec("INSERT INTO System (SystemId, ScrType, ScrId, ScrDocId, DstType, DstId, DstDocId) "
+                    "VALUES ((SELECT COALESCE(MAX(SystemId), 0) + 1 FROM System), '1', ?, ?, '1', 9000 + ?, 179)",
+                    {doc, kind, kind});
+        openSale(kind);
+        ASSERT_TRUE(form->ShowDocument(doc));
+        auto* f = static_cast<frmDCSale*>(form);
+        EXPECT_EQ(f->autoDocuments().issue.spId, 9000 + kind);
+        EXPECT_EQ(f->autoDocuments().receipt.spId, 0);
+        QStringList cells;
+        for (int c : {G::ColQty, G::ColRate, G::ColAmount, G::ColLinkRate, G::ColReason})
+            cells << grid()->textMatrix(1, c);
+        EXPECT_EQ(cells, (QStringList{"4", "12.50", "50.00", "12.50", "sold"}));
+        EXPECT_EQ(grid()->textMatrix(2, G::ColReason), "sample");
+        EXPECT_EQ(form->LblNet->text(), "52.50");
+        if (kind == 209) {
+            EXPECT_EQ(form->txtDept->text(), "STR");
+            EXPECT_EQ(form->cboDept->currentText(), "Stores");
+        }
+        uitest::click(form->CmdCancel);
+        EXPECT_EQ(f->autoDocuments(), SaleAutoDocuments{});
+    }
+}
+
+// Typed and saved through the window in stock-control mode 2: the grid asks as the quantity is
+// typed, Save asks twice before its transaction, and the challan is stored with its reason.
+TEST_F(SalesChallan, ASaveOfAShortChallanAsksBeforeItsTransaction)
+{
+    stock(kBolt, 3);
+    stockSetting(QStringLiteral("2"));
+    newChallan(128);
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        typeLine({{G::ColCode, "b1"}, {G::ColQty, "5"}, {G::ColRate, "2"}});
+        EXPECT_EQ(boxes.texts(), QStringList{stockText("3.00", "5", true)});
+    }
+    typeCell(1, G::ColReason, QStringLiteral("sold"));
+    {
+        // No to the second question: nothing saved, the line's quantity marked.
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes).answer(ui::Answer::No);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.seen().size(), 2);
+        EXPECT_FALSE(form->blnSaved());
+        EXPECT_EQ(grid()->row(), 1);
+        EXPECT_EQ(grid()->col(), G::ColQty);
+        EXPECT_EQ(grid()->cellBackColor(1, G::ColQty), QColor(192, 255, 255));
+    }
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Yes).answer(ui::Answer::Yes);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), (QStringList{stockText("3.00", "5", true),
+                                          "In 1 row for product BOLT M8 quantity in stock is 3 and quantity is 5.\r"
+                                          "Do you want to issue more than stock?"}));
+    EXPECT_TRUE(form->blnSaved());
+    EXPECT_EQ(s.year.scalar("SELECT Qty || '/' || RgEntNo FROM SPDet").toString(), "5.0/sold");
+}
+
+// An issue to departments typed and saved: the department where the party would be, no group.
+TEST_F(SalesChallan, AnIssueToADepartmentIsSavedWithTheDepartment)
+{
+    s.masters.exec("INSERT INTO DeptMst (DeptId, NewId, LocId, DeptCode, DeptName) VALUES (7, 1, 0, 'STR', 'Stores')");
+    stock(kBolt, 10);
+    newChallan(209);
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList{"Please select the department."});
+        EXPECT_EQ(uitest::focused(), form->txtDept);
+    }
+    enter(form->txtDept, QStringLiteral("str"));
+    closePopup();
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "2"}, {G::ColRate, "3"}});
+    saveQuietly();
+    const auto sp = s.year.one("SELECT DocId, Act1Id, Grp1Id FROM SP");
+    ASSERT_TRUE(sp);
+    EXPECT_EQ(sp->toInt("DocId"), 209);
+    EXPECT_EQ(sp->toInt("Act1Id"), 7);
+    EXPECT_EQ(sp->toInt("Grp1Id"), 0);
+    EXPECT_EQ(s.year.scalar("SELECT PartyId FROM SF1").toInt(), 7);
+}
+
+// The printed challan: the template and heading the installation's print formats name for both
+// kinds, the party or the department, the lines with their reasons. PALMOR_SAMPLE_DIR keeps the PDFs.
+TEST_F(SalesChallan, APrintedChallan)
+{
+    ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
+    for (int kind : {128, 209}) {
+        SCOPED_TRACE(kind);
+        const qint64 doc = savedChallan(kind, QString::number(kind));
+        for (const char* type : {"txt", "pdf"}) {
+            const QString name = QStringLiteral("dc%1.%2").arg(kind).arg(QLatin1String(type));
+            RptWIPBill dlg(kind, doc);
+            dlg.output.optFile->setChecked(true);
+            dlg.output.txtFileName->setText(name);
+            dlg.cmdOk->click();
+            QFile out(s.path(name));
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << dlg.Cr.lastError().toStdString();
+            const QByteArray bytes = out.readAll();
+            if (QLatin1String(type) == QLatin1String("pdf")) {
+                EXPECT_TRUE(bytes.startsWith("%PDF-"));
+                const QString keep = qEnvironmentVariable("PALMOR_SAMPLE_DIR");
+                if (!keep.isEmpty()) {
+                    QFile::remove(QDir(keep).filePath(name));
+                    QFile::copy(out.fileName(), QDir(keep).filePath(name));
+                }
+                continue;
+            }
+            const QString text = QString::fromUtf8(bytes);
+            for (const QString& part : {kind == 128 ? QStringLiteral("GDN - SALES") : QStringLiteral("ISSUE TO DEPARTMENTS"), QStringLiteral("DC No.: DC/%1").arg(kind),
+                                        kind == 128 ? QStringLiteral("Dispatched to: ARJUN TRADERS")
+                                                    : QStringLiteral("Issued to: Stores"),
+                                        QStringLiteral("top shelf; sold"), QStringLiteral("sample"), QStringLiteral("52.50")})
+                EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,168 @@
+#include "production/automatic.h"
+
+#include "documents/store/lookups.h"
+#include "platform/text/values.h"
+#include "production/pdnsave.h"
+#include "production/wip.h"
+
+namespace {
+
+const QString kAuto = QStringLiteral("Auto");
+
+qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
+
+// The one store step of that name, run on `s`.
+SaveResult runStoreStep(const QString& name, StockSave& s)
+{
+    const WriterStep step = StockWriterSteps().step(name);
+    if (!step) {
+        s.w.fail({-1, QStringLiteral("No writer step %1.").arg(name)});
+        return {};
+    }
+    return step(s);
+}
+
+} // namespace
+
+SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool keepEmpty)
+{
+    const StockDocument& d = s.doc;
+    const Books& ctx = s.ctx;
+    RowWriter& w = s.w;
+    ProductionTies ties;
+    if (!d.isNew) {
+        db::Error e;
+        ties = TiesOfDocument(ctx.year, d.spId, &e);
+        if (e) {
+            w.fail(e);
+            return {};
+        }
+        if (ties.wipHeaderId > 0
+            && idOf(w.scalar(QStringLiteral("SELECT PSF1Id FROM PSF1 WHERE PSF1Id = ?"), {ties.wipHeaderId})) <= 0)
+            ties.wipHeaderId = 0; // the tie names a header that has gone: a new one is made
+    }
+    if (lines.isEmpty() && !keepEmpty) {
+        if (ties.wipHeaderId > 0) {
+            w.exec(QStringLiteral("DELETE FROM PSF2 WHERE PSF1Id = ?"), {ties.wipHeaderId});
+            w.exec(QStringLiteral("DELETE FROM PSF1 WHERE PSF1Id = ?"), {ties.wipHeaderId});
+        }
+        if (ties.wipTieId > 0)
+            w.exec(QStringLiteral("DELETE FROM MdlsDefM WHERE MdlDefMId = ?"), {ties.wipTieId});
+        return {};
+    }
+
+    const db::Columns header{{QStringLiteral("NewID"), ctx.newId},
+                             {QStringLiteral("OldId"), ctx.oldId},
+                             {QStringLiteral("LocId"), ctx.locId},
+                             {QStringLiteral("SManId"), 0},
+                             {QStringLiteral("GdnId"), 0},
+                             {QStringLiteral("DocId"), d.docId},
+                             {QStringLiteral("DocDate"), text::toIso(d.docDate)},
+                             {QStringLiteral("PartyId"), d.partyId},
+                             {QStringLiteral("SttsId"), ctx.stockStatus},
+                             {QStringLiteral("LinkId"), 0},
+                             {QStringLiteral("UserId"), ctx.userId},
+                             {QStringLiteral("CostId"), 0},
+                             {QStringLiteral("PSF1Ext"), QString()}};
+    qint64 psf1 = ties.wipHeaderId;
+    if (psf1 > 0) {
+        w.update(QStringLiteral("PSF1"), header, QStringLiteral("PSF1Id"), psf1);
+        w.exec(QStringLiteral("DELETE FROM PSF2 WHERE PSF1Id = ?"), {psf1});
+    } else {
+        psf1 = w.key(QStringLiteral("PSF1"), QStringLiteral("PSF1Id"));
+        w.insert(QStringLiteral("PSF1"), db::Columns{{QStringLiteral("PSF1Id"), psf1},
+                                                     {QStringLiteral("DocPrefix"), d.docPref},
+                                                     {QStringLiteral("DocNo"), s.number}}
+                                             .add(header));
+    }
+    for (const StockLine& l : lines) {
+        if (!w.ok())
+            break;
+        w.insert(QStringLiteral("PSF2"),
+                 {{QStringLiteral("PSF2Id"), w.key(QStringLiteral("PSF2"), QStringLiteral("PSF2Id"))},
+                  {QStringLiteral("PSF1Id"), psf1}, {QStringLiteral("SrNo"), l.srNo}, {QStringLiteral("PrdId"), l.prdId},
+                  {QStringLiteral("Qty"), l.qty}, {QStringLiteral("UnitId"), l.unitId}, {QStringLiteral("Rate"), l.rate},
+                  {QStringLiteral("PSF2Ext"), QString()}});
+    }
+    const db::Columns tie = EngineTieColumns(d, ctx, 3, psf1);
+    if (ties.wipTieId > 0) {
+        w.update(QStringLiteral("MdlsDefM"), tie, QStringLiteral("MdlDefMId"), ties.wipTieId);
+    } else {
+        const qint64 key = w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"));
+        w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), key}}.add(tie));
+    }
+    return {};
+}
+
+SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
+{
+    const Books& ctx = source.ctx;
+    RowWriter& w = source.w;
+    db::Error e;
+    const AutomaticTie found = AutomaticDocumentOf(ctx.year, a.sourceId, a.sourceKind, a.kind, &e);
+    if (e) {
+        w.fail(e);
+        return {};
+    }
+
+    StockDocument d;
+    d.docId = a.kind;
+    d.docPref = kAuto;
+    d.docDate = a.date;
+    d.docRmk = a.docRmk;
+    d.partyId = a.partyId;
+    d.dcDate = d.poDate = d.lrDate = ctx.today;
+    d.sttsId = QString();
+    d.rules.acceptedMovesStock = false; // every quantity moves stock
+    d.rules.keepsRates = true;
+    d.lines = a.lines;
+    StockSave s{d, ctx, w, {}, 0, {}, 0, {}}; // no party group, links or number yet
+
+    // The document its System row names, when the source was saved before and the row is there.
+    std::optional<db::Row> stored;
+    if (!a.sourceIsNew && found.spId > 0) {
+        stored = ctx.year.one(QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?"), {found.spId}, &e);
+        if (e) {
+            w.fail(e);
+            return {};
+        }
+    }
+    if (stored) {
+        d.isNew = false;
+        d.spId = found.spId;
+        s.number = stored->toInt(QStringLiteral("DocNo"));
+        const ProductionTies ties = TiesOfDocument(ctx.year, d.spId, &e);
+        d.sf1Id = ties.storeHeaderId;
+        d.mdlDefMId = ties.storeTieId;
+    } else {
+        d.isNew = true;
+        d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
+        s.number = NextDocNo(ctx.year, ctx.newId, ctx.oldId, a.kind, kAuto, &e);
+    }
+    if (e) {
+        w.fail(e);
+        return {};
+    }
+
+    for (const char* step : {"header", "lines", "ties"}) {
+        const SaveResult r = runStoreStep(QString::fromLatin1(step), s);
+        if (!r.saved() || !w.ok())
+            return r;
+    }
+    WriteProductionHeaderColumns(w, d.spId);
+    const SaveResult wip = WriteWorkInProcess(s, d.lines, true);
+    if (!wip.saved() || !w.ok())
+        return wip;
+
+    const db::Columns tie{{QStringLiteral("ScrType"), QStringLiteral("1")}, {QStringLiteral("ScrId"), a.sourceId},
+                          {QStringLiteral("ScrDocId"), a.sourceKind},       {QStringLiteral("DstType"), 1},
+                          {QStringLiteral("DstId"), d.spId},                {QStringLiteral("DstDocId"), a.kind},
+                          {QStringLiteral("SysExt"), QStringLiteral(" ")}};
+    if (found.systemId > 0) {
+        w.update(QStringLiteral("System"), tie, QStringLiteral("SystemId"), found.systemId);
+    } else {
+        const qint64 key = w.key(QStringLiteral("System"), QStringLiteral("SystemId"));
+        w.insert(QStringLiteral("System"), db::Columns{{QStringLiteral("SystemId"), key}}.add(tie));
+    }
+    return {};
+}

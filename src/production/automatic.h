@@ -1,0 +1,45 @@
+#pragma once
+// Documents the program writes by itself inside another document's save: the issue to production
+// a receipt from production writes for the materials it consumed, and (later) the issue and
+// receipt a sale writes. One format for all of them:
+//
+// - an ordinary stock document (SP, SPDet, SF1, SF2, the engine tie) with its work-in-process
+//   header, lines and tie (PSF1, PSF2, MdlsDefM engine 3), the header kept even without lines;
+// - prefix "Auto" and the next number of that prefix (case ignored) and its own kind, given when
+//   it is made and never changed;
+// - dated on its source's date, carrying its source's narration, SP.SttsId empty;
+// - exactly one System row naming it (DstType '1', DstId, DstDocId) and its source (ScrType '1',
+//   ScrId, ScrDocId); it is found again only through that row, rewritten in place by its
+//   source's later saves (key, prefix and number kept; lines written anew) and deleted with it.
+//
+// Widget-free; written through the source's RowWriter inside the source's transaction.
+
+#include "documents/store/stockwriter.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+struct AutomaticDocument {
+    int kind = 0;            // DocId of the automatic document: 179 an issue, 180 a receipt
+    int sourceKind = 0;      // ScrDocId: 180 a production receipt, 128 or 209 a sale
+    qint64 sourceId = 0;     // ScrId: the source's SPId
+    bool sourceIsNew = true; // a new source always gets a new document
+    QDate date;              // the source's date
+    QString docRmk;          // the source's narration
+    qint64 partyId = 0;      // SP.Act1Id and the stock headers' PartyId; 0 for a production receipt's
+    // The lines: SrNo the source line's, remark (PrdExt3) the source line's; SPDet, SF2 and PSF2
+    // carry the same product, quantity, unit and rate.
+    QList<StockLine> lines;
+};
+
+// Writes the automatic document of `a.sourceId` (or rewrites the one its System row names) inside
+// the source's save `source` (its writer, books and masters snapshot). A source saved before
+// whose document has gone gets a new one, and its System row is pointed to it. Failures are left
+// in the writer.
+SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a);
+
+// The work-in-process header, lines and tie of the document `s` writes: the header found through
+// the document's tie or made with its prefix and number, its lines written anew. Without lines a
+// header goes with its tie unless `keepEmpty` (issues keep theirs).
+SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool keepEmpty);
