@@ -208,12 +208,8 @@ bool CopyAccountDetails(const QList<MemberColumn>& columns, const QVariant& sour
     if (!e && src && !there) {
         const NameKey self{QStringLiteral("ActDet"), QStringLiteral("ActId"), {}, {}};
         const std::optional<db::Columns> filled = FillColumns(self, columns, *src, destination, source, sizes, &e);
-        if (filled) {
-            db::Columns row{{QStringLiteral("ActId"), key}};
-            row.add(*filled);
-            if (db::insertRow(destination.masters, QStringLiteral("ActDet"), row, &e) != 1 && !e)
-                e = ownError(QStringLiteral("No row was added to ActDet."));
-        }
+        if (filled)
+            AddRow(destination.masters, QStringLiteral("ActDet"), QStringLiteral("ActId"), key, *filled, &e);
     }
     if (error)
         *error = e;
@@ -335,6 +331,19 @@ std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberCo
     return row;
 }
 
+bool AddRow(const db::Connection& cn, const QString& table, const QString& keyColumn, qint64 key, const db::Columns& row,
+            db::Error* error)
+{
+    db::Columns keyed{{keyColumn, key}};
+    keyed.add(row);
+    db::Error e;
+    if (db::insertRow(cn, table, keyed, &e) != 1 && !e)
+        e = ownError(QStringLiteral("No row was added to %1.").arg(table));
+    if (error)
+        *error = e;
+    return !e;
+}
+
 std::optional<qint64> MergeMember(const MasterMember& member, const Books& destination, const Source& source,
                                   ColumnSizes& sizes, const Progress& progress, db::Error* error)
 {
@@ -380,10 +389,8 @@ std::optional<qint64> MergeMember(const MasterMember& member, const Books& desti
             std::optional<db::Columns> filled = FillColumns(self, member.columns, src, destination, source, sizes, &e);
             if (!filled)
                 return fail(e);
-            db::Columns row{{member.key, key}};
-            row.add(*filled);
-            if (db::insertRow(destination.masters, member.table, row, &e) != 1)
-                return fail(e.isSet() ? e : ownError(QStringLiteral("No row was added to %1.").arg(member.table)));
+            if (!AddRow(destination.masters, member.table, member.key, key, *filled, &e))
+                return fail(e);
             ++added;
         }
         if (member.follow && !member.follow(member, src, key, destination, source, sizes, &e))

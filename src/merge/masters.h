@@ -86,7 +86,7 @@ struct MasterMember {
     QList<MemberColumn> columns; // after the key, in the order written
     qint64 firstKey = 1;         // the lowest key it gives (account groups start above the suite's own)
     bool matchByLinkKinds = false; // link definitions: matched by their kinds, not a name
-    MemberFollow follow;           // empty: nothing more of a row goes over
+    MemberFollow follow = {};      // empty: nothing more of a row goes over
 };
 
 // The members in the order of the run (the cost centres, which no run calls, last). Accounts are
@@ -99,6 +99,8 @@ struct Progress {
     std::function<void(const QString&)> caption;
     std::function<void(int rows)> start;
     std::function<void()> advance;
+    // The second bar, over the parts of one product added (0 to 10); -1 hides it.
+    std::function<void(int value)> detail;
 };
 
 // A reference of a source row found again in the destination by the referenced row's name (within
@@ -117,6 +119,11 @@ std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, co
 std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
                                        const Books& destination, const Source& source, ColumnSizes& sizes,
                                        db::Error* error);
+
+// Adds `row` to `table` of the destination masters file, keyed `key` (the key column first); false
+// with `error` set when no row was added.
+bool AddRow(const db::Connection& cn, const QString& table, const QString& keyColumn, qint64 key, const db::Columns& row,
+            db::Error* error);
 
 // One member over the source company's rows, writing the destination masters file inside the
 // transaction its caller holds there. Returns the rows added; nullopt with `error` set when a

@@ -21,11 +21,12 @@ MemberColumn col(const char* name, Fill fill = Fill::Cut, const NameKey& ref = {
     return MemberColumn{QString::fromLatin1(name), fill, ref};
 }
 
-bool failWith(db::Error* error, const db::Error& e)
+// Sets the error; an empty result follows.
+std::nullopt_t failWith(db::Error* error, const db::Error& e)
 {
     if (error)
         *error = e;
-    return false;
+    return std::nullopt;
 }
 
 // A source id as a key: a Null or a text that is no number gives 0.
@@ -55,7 +56,7 @@ std::optional<qint64> ProductMerge::ImpPrdMainGroup(const QVariant& sourceId, db
     // A main group the source lacks gives an empty name, found or added once like any other.
     const std::optional<db::Row> src = m_source.masters.one(QStringLiteral("SELECT * FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {id}, &e);
     if (e)
-        return failWith(error, db::namingDamagedFile(e, m_source.masterFile)), std::nullopt;
+        return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     const db::Row row = src.value_or(db::Row());
     const std::optional<qint64> found = FindByName(m_destination.masters, kMainGroup, row.text(kMainGroup.name),
                                                    m_destination.newId, error);
@@ -69,10 +70,8 @@ std::optional<qint64> ProductMerge::ImpPrdMainGroup(const QVariant& sourceId, db
                     row, m_destination, m_source, m_sizes, error);
     if (!filled)
         return std::nullopt;
-    db::Columns added{{kMainGroup.key, *key}};
-    added.add(*filled);
-    if (db::insertRow(m_destination.masters, kMainGroup.table, added, &e) != 1)
-        return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to PrdGrpMn.")}), std::nullopt;
+    if (!AddRow(m_destination.masters, kMainGroup.table, kMainGroup.key, *key, *filled, error))
+        return std::nullopt;
     ++m_counts.mainGroups;
     return key;
 }
@@ -85,7 +84,7 @@ std::optional<qint64> ProductMerge::ImpPrdGroup(const QVariant& sourceId, db::Er
     db::Error e;
     const std::optional<db::Row> src = m_source.masters.one(QStringLiteral("SELECT * FROM PrdGrpMst WHERE PrdGrpId = ?"), {id}, &e);
     if (e)
-        return failWith(error, db::namingDamagedFile(e, m_source.masterFile)), std::nullopt;
+        return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     if (!src)
         return 0; // names no sub group of the source: the product goes over without one
     const std::optional<qint64> found = FindByName(m_destination.masters, kSubGroup, src->text(kSubGroup.name),
@@ -103,10 +102,10 @@ std::optional<qint64> ProductMerge::ImpPrdGroup(const QVariant& sourceId, db::Er
                     *src, m_destination, m_source, m_sizes, error);
     if (!filled)
         return std::nullopt;
-    db::Columns added{{kSubGroup.key, *key}};
-    added.add(*filled).add(QStringLiteral("PrdGrpMnId"), *main);
-    if (db::insertRow(m_destination.masters, kSubGroup.table, added, &e) != 1)
-        return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to PrdGrpMst.")}), std::nullopt;
+    detail(1);
+    db::Columns row = *filled;
+    if (!AddRow(m_destination.masters, kSubGroup.table, kSubGroup.key, *key, row.add(QStringLiteral("PrdGrpMnId"), *main), error))
+        return std::nullopt;
     ++m_counts.subGroups;
     return key;
 }
@@ -122,12 +121,12 @@ std::optional<qint64> ProductMerge::ImpPrdPart(const QVariant& sourceId, int lis
     const QVariant name = m_source.masters.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE PrdId%3 = ?").arg(nameColumn, table).arg(list),
                                                   {id}, &e);
     if (e)
-        return failWith(error, db::namingDamagedFile(e, m_source.masterFile)), std::nullopt;
+        return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     // A value the source lacks has an empty name, found or added once like any other.
     const QString text = name.isValid() && !name.isNull() ? name.toString() : QString();
     const std::optional<NamePart> found = FindNamePart(m_destination.masters, list, m_destination.newId, text, &e);
     if (e)
-        return failWith(error, e), std::nullopt;
+        return failWith(error, e);
     if (found)
         return found->id;
     const std::optional<QString> cut = m_sizes.cut(table, nameColumn, text, error);
@@ -135,7 +134,7 @@ std::optional<qint64> ProductMerge::ImpPrdPart(const QVariant& sourceId, int lis
         return std::nullopt;
     const qint64 key = AddNamePart(m_destination.masters, list, m_destination.newId, *cut, &e, false);
     if (key == 0)
-        return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to %1.").arg(table)}), std::nullopt;
+        return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to %1.").arg(table)});
     ++m_counts.parts[list - 1];
     return key;
 }
@@ -146,8 +145,10 @@ bool ProductMerge::copyRows(const QString& table, const QString& key, const QLis
     db::Error e;
     const QList<db::Row> rows = m_source.masters.all(QStringLiteral("SELECT * FROM %1 WHERE PrdId = ? ORDER BY %2").arg(table, key),
                                                      {sourcePrdId}, &e);
-    if (e)
-        return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
+    if (e) {
+        failWith(error, db::namingDamagedFile(e, m_source.masterFile));
+        return false;
+    }
     const NameKey self{table, key, {}, {}};
     for (const db::Row& src : rows) {
         const std::optional<qint64> next = NextKey(m_destination.masters, table, key, 1, error);
@@ -156,10 +157,9 @@ bool ProductMerge::copyRows(const QString& table, const QString& key, const QLis
         const std::optional<db::Columns> filled = FillColumns(self, columns, src, m_destination, m_source, m_sizes, error);
         if (!filled)
             return false;
-        db::Columns row{{key, *next}, {QStringLiteral("PrdId"), prdId}};
-        row.add(*filled);
-        if (db::insertRow(m_destination.masters, table, row, &e) != 1)
-            return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to %1.").arg(table)});
+        db::Columns row{{QStringLiteral("PrdId"), prdId}};
+        if (!AddRow(m_destination.masters, table, key, *next, row.add(*filled), error))
+            return false;
     }
     return true;
 }
@@ -168,15 +168,18 @@ std::optional<qint64> ProductMerge::addProduct(const db::Row& src, db::Error* er
 {
     QuickProduct p;
     p.companyId = m_destination.newId;
+    detail(0);
     const std::optional<qint64> group = ImpPrdGroup(src.value(QStringLiteral("PrdGrpId")), error);
     if (!group)
         return std::nullopt;
     p.groupId = *group;
+    detail(2);
     for (int i = 0; i < 5; ++i) {
         const std::optional<qint64> part = ImpPrdPart(src.value(QStringLiteral("PrdId%1").arg(i + 1)), i + 1, error);
         if (!part)
             return std::nullopt;
         p.parts[i] = *part;
+        detail(3 + i);
     }
     const std::optional<qint64> unit = FindReference(kUnit, src.value(QStringLiteral("PrdUnit1Id")), m_destination, m_source, error);
     if (!unit)
@@ -207,32 +210,38 @@ std::optional<qint64> ProductMerge::addProduct(const db::Row& src, db::Error* er
 
     db::Error e;
     if (!InsertQuickProduct(m_destination.masters, p, &e))
-        return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to PrdMst.")}), std::nullopt;
+        return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to PrdMst.")});
 
     const QVariant sourcePrdId = src.value(QStringLiteral("PrdId"));
     if (!copyRows(QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId"),
                   {col("PrdSourceDt", Fill::Unchanged), col("ActId", Fill::Lookup, kAccount), col("SupplCode")}, sourcePrdId,
-                  p.prdId, error)
-        || !copyRows(QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"),
-                     {col("NewId", Fill::Company), col("RateType", Fill::AsText), col("RateDate", Fill::Unchanged),
-                      col("ActId", Fill::Lookup, kAccount), col("PurRate", Fill::Unchanged), col("SalRate", Fill::Unchanged)},
-                     sourcePrdId, p.prdId, error)
-        || !copyRows(QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId"),
-                     {col("PrdFldId", Fill::Lookup, kField), col("PrdFldVal")}, sourcePrdId, p.prdId, error))
+                  p.prdId, error))
         return std::nullopt;
+    detail(8);
+    if (!copyRows(QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"),
+                  {col("NewId", Fill::Company), col("RateType", Fill::AsText), col("RateDate", Fill::Unchanged),
+                   col("ActId", Fill::Lookup, kAccount), col("PurRate", Fill::Unchanged), col("SalRate", Fill::Unchanged)},
+                  sourcePrdId, p.prdId, error))
+        return std::nullopt;
+    detail(9);
+    if (!copyRows(QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId"),
+                  {col("PrdFldId", Fill::Lookup, kField), col("PrdFldVal")}, sourcePrdId, p.prdId, error))
+        return std::nullopt;
+    detail(10);
     return p.prdId;
 }
 
 std::optional<qint64> ProductMerge::ImpProduct(const Progress& progress, db::Error* error)
 {
     if (m_destination.masters.transactionDepth() == 0)
-        return failWith(error, {-1, QStringLiteral("ImpProduct runs inside a transaction on the masters file.")}), std::nullopt;
+        return failWith(error, {-1, QStringLiteral("ImpProduct runs inside a transaction on the masters file.")});
     m_counts = {};
+    m_detail = progress.detail;
     db::Error e;
     const QList<db::Row> rows = m_source.masters.all(QStringLiteral("SELECT * FROM PrdMst WHERE NewId = ? ORDER BY PrdId"),
                                                      {m_source.newId}, &e);
     if (e)
-        return failWith(error, db::namingDamagedFile(e, m_source.masterFile)), std::nullopt;
+        return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     if (progress.start)
         progress.start(int(rows.size()));
     for (const db::Row& src : rows) {
@@ -241,7 +250,9 @@ std::optional<qint64> ProductMerge::ImpProduct(const Progress& progress, db::Err
         if (!found)
             return std::nullopt;
         if (*found == 0) {
-            if (!addProduct(src, error))
+            const std::optional<qint64> added = addProduct(src, error);
+            detail(-1);
+            if (!added)
                 return std::nullopt;
             ++m_counts.products;
         }

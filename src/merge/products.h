@@ -52,6 +52,11 @@ public:
 
 private:
     std::optional<qint64> addProduct(const db::Row& src, db::Error* error);
+    void detail(int value) const
+    {
+        if (m_detail)
+            m_detail(value);
+    }
     // The source product's rows of `table` added for the new product.
     bool copyRows(const QString& table, const QString& key, const QList<MemberColumn>& columns, const QVariant& sourcePrdId,
                   qint64 prdId, db::Error* error);
@@ -60,6 +65,7 @@ private:
     const Source& m_source;
     ColumnSizes& m_sizes;
     ProductCounts m_counts;
+    std::function<void(int)> m_detail; // the second bar of the last ImpProduct
 };
 
 } // namespace merge
