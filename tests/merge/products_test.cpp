@@ -4,6 +4,7 @@
 #include "mergefixture.h"
 #include "rulesfixture.h"
 
+#include "masters/addproduct.h"
 #include "masters/prdrate.h"
 #include "masters/productsearch.h"
 #include "merge/products.h"
@@ -219,6 +220,9 @@ TEST_F(ProductMergeTest, ProductsComeWithTheirGroupsPartsAndValues)
               (QList<ProductHit>{{QStringLiteral("B10"), QStringLiteral("Bolt M10"), 3}}));
     EXPECT_EQ(SearchByParts(dst.masters, books.newId, {2, 0, 0, 0, 0}, &e), (QList<ProductHit>{{QString(), QStringLiteral("Red Enamel 1L"), 2}}));
     EXPECT_EQ(SearchBySource(dst.masters, books.newId, supplier, &e), (QList<ProductHit>{{QString(), QStringLiteral("Red Enamel 1L"), 2}}));
+    // A receipt's product box finds it by name without offering to add it.
+    EXPECT_EQ(AskAddProduct(dst.masters, books.newId, QString(), QStringLiteral("red enamel 1l"), {}, &e), 2);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'\n').toStdString();
 
     // A second run adds nothing.
     const QStringList before = dump(dst.masters);
