@@ -248,7 +248,26 @@ TEST_F(ResaleChallan, ALinkedChallanIsDrawnFromItsSource)
     typeCell(2, G::ColQty, QStringLiteral("6"));
     EXPECT_EQ(grid()->textMatrix(2, G::ColQty), "6.000");
     EXPECT_EQ(form->LblNet->text(), "106.00");
+    {
+        // Another link chosen, its product dialog closed without Done: the lines and their link stay.
+        const qint64 other = s.year.scalar("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?",
+                                           {offeredSource(s, OpenBooks(), 161, 131)}).toLongLong();
+        ModalAnswerer boxes;
+        boxes.answer([other](QWidget* w) {
+            auto* d = qobject_cast<frmSearchLink*>(w);
+            ASSERT_TRUE(d);
+            for (int r = 0; r < d->lvwDoc->rowCount(); ++r)
+                if (d->lvwDoc->text(r, 2) == QString::number(other))
+                    d->SelectListRow(r);
+            d->cmdDoc(0)->click();
+        });
+        boxes.answer([](QWidget* w) { w->close(); });
+        uitest::click(form->CmdLink);
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(grid()->textMatrix(2, G::ColQty), "6.000");
+    }
     saveQuietly();
+    EXPECT_EQ(s.year.scalar("SELECT AgQDefId FROM LnkTrn1").toLongLong(), def);
 
     const qint64 sp = s.year.scalar("SELECT SPId FROM SP WHERE DocId = 131").toLongLong();
     EXPECT_EQ(s.year.scalar("SELECT SttsId FROM SP WHERE SPId = ?", {sp}).toString(), "2");
