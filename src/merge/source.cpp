@@ -51,6 +51,21 @@ std::optional<QList<SourceCompany>> ListSourceCompanies(const db::Connection& sy
     return list;
 }
 
+std::optional<QList<SourceCompany>> OtherSourceCompanies(const db::Connection& system, int exceptNewId, db::Error* error)
+{
+    db::Error e;
+    const QList<db::Row> rows =
+        system.all(QStringLiteral("SELECT NewId, NewName FROM NewMst WHERE NewId <> ? ORDER BY rowid"), {exceptNewId}, &e);
+    if (error)
+        *error = e;
+    if (e)
+        return std::nullopt;
+    QList<SourceCompany> list;
+    for (const db::Row& c : rows)
+        list << SourceCompany{int(c.toInt(QStringLiteral("NewId"))), c.text(QStringLiteral("NewName")), {}};
+    return list;
+}
+
 QString YearNodeText(const QDate& from, const QDate& to)
 {
     return QStringLiteral("From   ") + text::formatDate(from, QStringLiteral("dd/MMM/yyyy")) + QStringLiteral("  To  ")

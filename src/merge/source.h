@@ -33,6 +33,9 @@ struct SourceCompany {
 // Every company by name, each with its years; nullopt with `error` set when the file fails.
 std::optional<QList<SourceCompany>> ListSourceCompanies(const db::Connection& system, db::Error* error);
 
+// The source's companies other than `exceptNewId`, in the file's order, without their years.
+std::optional<QList<SourceCompany>> OtherSourceCompanies(const db::Connection& system, int exceptNewId, db::Error* error);
+
 // The node texts of the picker: "From   dd/MMM/yyyy  To  dd/MMM/yyyy".
 QString YearNodeText(const QDate& from, const QDate& to);
 

@@ -190,11 +190,13 @@ SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qin
         return SaveResult::refused(field);
     };
     const bool department = d.rules.partyIsDepartment;
-    const bool party = ctx.masters
-                           .scalar(department ? QStringLiteral("SELECT DeptId FROM DeptMst WHERE DeptId = ?")
-                                              : QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"),
-                                   {d.partyId}, &e)
-                           .isValid();
+    // A kind whose party is optional may name none.
+    const bool party = (d.partyId == 0 && !d.rules.partyRequired)
+                       || ctx.masters
+                              .scalar(department ? QStringLiteral("SELECT DeptId FROM DeptMst WHERE DeptId = ?")
+                                                 : QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"),
+                                      {d.partyId}, &e)
+                              .isValid();
     if (e)
         return ReportSaveError(kSaveError, e);
     if (!party)
@@ -264,7 +266,7 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
     const QString vM = QStringLiteral("Validation Message");
 
     doc.docDate = ClampToYear(ctx.yearFrom, ctx.yearTo, doc.docDate);
-    if (doc.partyId == 0)
+    if (doc.partyId == 0 && doc.rules.partyRequired)
         return doc.rules.partyIsDepartment
                    ? refuse(QStringLiteral("Please select the department."), vm, QStringLiteral("txtDept"))
                    : refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));

@@ -65,6 +65,7 @@ frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
     PrgBar1->hide();
     PrgBar2->hide();
     CboCompName->hide();
+    ui::onGotFocus(CboCompName, [] { ui::sendKey(Qt::Key_F4); }); // the list drops down
     ui::setCausesValidation(CmdCancel, false);
 
     for (const QFileInfo& drive : QDir::drives())
@@ -133,6 +134,23 @@ void frmMergeWIP::ChTrans_Click(bool ticked)
         ChMaster->setChecked(true);
     for (QCheckBox* b : familyBoxes())
         b->setChecked(ticked);
+}
+
+void frmMergeWIP::FillCompanyCombo()
+{
+    CboCompName->clear();
+    if (!m_source)
+        return;
+    db::Error e;
+    const auto companies = merge::OtherSourceCompanies(m_source->system, m_books.newId, &e);
+    if (!companies) {
+        ShowMessage(e.description, MsgCritical);
+        return;
+    }
+    for (const merge::SourceCompany& c : *companies)
+        CboCompName->addItem(c.name, c.newId);
+    if (CboCompName->count() > 0)
+        CboCompName->setListIndex(0);
 }
 
 void frmMergeWIP::CmdSelComp_Click()

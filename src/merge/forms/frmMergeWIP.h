@@ -72,6 +72,9 @@ public:
     // The source picked, if any (strAppPath, intSrcNewId, intSrcOldId and the connections).
     const std::optional<merge::Source>& source() const { return m_source; }
 
+    // The hidden company list: the source's companies other than the open one.
+    void FillCompanyCombo();
+
     void CmdSelComp_Click();
     void CmdOk_Click();
 

@@ -279,3 +279,22 @@ TEST_F(MergeDialogTest, AFailingRunSaysWhereItStopped)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("\r\nMerge stopped at ImpTerm: "));
 }
+
+// The hidden company list holds the source's other companies than the open one, the first shown.
+TEST_F(MergeDialogTest, TheCompanyListHoldsTheSourcesOtherCompanies)
+{
+    ASSERT_EQ(books.newId, src.newId()); // the open company's id names the source's "My Company"
+    QString error;
+    ASSERT_GT(setup::addCompany(src.folder(), alpha(), &error), 0) << error.toStdString();
+    form->setFolder(src.folder());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(pickYear(QStringLiteral("O1")));
+        form->CmdSelComp->click();
+    }
+    ASSERT_TRUE(form->source().has_value());
+    form->FillCompanyCombo();
+    ASSERT_EQ(form->CboCompName->count(), 1);
+    EXPECT_EQ(form->CboCompName->itemText(0), QStringLiteral("Alpha Traders"));
+    EXPECT_EQ(form->CboCompName->currentText(), QStringLiteral("Alpha Traders"));
+}
