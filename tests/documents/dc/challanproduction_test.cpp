@@ -312,6 +312,47 @@ TEST_F(ChallanProductionTest, AShortInputOrABillMakingNothingRollsTheChallanBack
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
 }
 
+// An edit weighs its inputs against the stock with its own earlier issue given back, before the
+// save (the question of mode 2) and inside it (mode 1).
+TEST_F(ChallanProductionTest, AnEditGivesItsOwnIssueBack)
+{
+    mode("22");
+    stockSetting(QStringLiteral("1"));
+    StockDocument d = sale("1", {sold(1, kFan, 20, 120)});
+    ASSERT_TRUE(ValidateSalesChallan(d, ctx, false));
+    ASSERT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
+    struct Step {
+        const char* control;
+        double fans;
+        QList<int> answers;
+        QStringList asked;
+        double steelLeft;
+    };
+    const Step steps[] = {
+        {"1", 24, {}, {}, 4},
+        {"2", 26, {}, {}, 1},
+        {"2", 28, {MsgYes},
+         {"The stock of raw material STEEL is 40.00 and you are trying to issue quantity is 42.\r"
+          "Do you want to issue more than stock?"},
+         -2},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.fans);
+        stockSetting(QString::fromLatin1(st.control));
+        StockDocument e = reread(d);
+        e.lines[0].qty = st.fans;
+        e.lines[0].amount = st.fans * 120;
+        messages.clear();
+        for (int a : st.answers)
+            messages.answer(a);
+        ASSERT_TRUE(ValidateSalesChallan(e, ctx, false));
+        EXPECT_EQ(messages.texts(), st.asked);
+        messages.clear();
+        ASSERT_TRUE(save(e, ctx).saved()) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(GetOpenCloseStock(ctx, kChallanDay, kChallanDay, kSteel, "Cl"), st.steelLeft);
+    }
+}
+
 // A fault at any statement of a challan's save that makes, rewrites or deletes its automatic
 // documents, or of its delete, rolls everything back: the year file is as it was, one message.
 TEST_F(ChallanProductionTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
