@@ -7,6 +7,8 @@
 #include "documents/form/documentforms.h"
 #include "masters/forms/mastersforms.h"
 #include "merge/forms/mergeforms.h"
+#include "production/forms/productionforms.h"
+#include "reports/production/forms/productionreportforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -17,5 +19,7 @@ void wireApplication()
     registerDocumentForms(registerForm);
     registerDcForms(registerForm);
     registerAdjustmentsForms(registerForm);
+    registerProductionForms(registerForm);
     registerMergeForms(registerForm);
+    registerProductionReportForms(registerForm);
 }

@@ -407,6 +407,55 @@ double GetPartyStockBalance(const Books& books, const QDate& frDt, const QDate& 
     return opening + (row ? sumOf(row->value(0)) - sumOf(row->value(1)) : 0.0);
 }
 
+QHash<qint64, double> GetPartyStockBalanceAll(const Books& books, const QDate& frDt, const QDate& toDt,
+                                              const QString& cls, qint64 partyId, db::Error* error)
+{
+    const db::Connection& cn = books.year;
+    const QString c = cls.toUpper();
+    QHash<qint64, double> stock;
+    db::Error e;
+    auto fail = [&](const db::Error& err) {
+        if (error)
+            *error = err;
+        return QHash<qint64, double>{};
+    };
+    if (c != u"OP" && c != u"CL")
+        return fail({-1, QStringLiteral("Invalid stock class '%1'").arg(cls)});
+    auto addRows = [&](const QString& sql, const db::Params& params) {
+        db::Cursor cur = cn.query(sql, params);
+        while (cur.next()) {
+            const db::Row r = cur.row();
+            stock[r.value(0).toLongLong()] += sumOf(r.value(1));
+        }
+        if (!cur.ok())
+            e = cur.error();
+        return cur.ok();
+    };
+    if (!addRows(QStringLiteral("SELECT PrdId, SUM(Qty) FROM OpStkPrty WHERE NewId = ? AND OldId = ? AND ActId = ? "
+                                "GROUP BY PrdId"),
+                 {books.newId, books.oldId, partyId}))
+        return fail(e);
+    // At the year's first day the opening stock is the whole figure, as for one product.
+    if (c == u"OP" && frDt == books.yearFrom) {
+        if (error)
+            *error = {};
+        return stock;
+    }
+    const QList<int> rec = stockkinds::partyBalanceKinds(true), iss = stockkinds::partyBalanceKinds(false);
+    const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
+    if (!addRows(QStringLiteral("SELECT SF2.PrdId, SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END) ")
+                         .arg(kindList(rec))
+                     + kStockJoin
+                     + QStringLiteral("WHERE SF1.DocDate >= ? AND %1 AND SF1.PartyId = ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                                      "AND SF1.DocId IN (%2, %3) GROUP BY SF2.PrdId")
+                           .arg(upper, kindList(rec), kindList(iss)),
+                 {iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt), partyId, books.newId, books.oldId}))
+        return fail(e);
+    if (error)
+        *error = {};
+    return stock;
+}
+
 double GetPartyStockMovement(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
                              qint64 partyId, db::Error* error)
 {

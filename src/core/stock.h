@@ -64,6 +64,11 @@ double GetPhysicalStock(const Books& books, const QDate& frDt, const QDate& toDt
 double GetPartyStockBalance(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
                             qint64 partyId, db::Error* error = nullptr);
 
+// GetPartyStockBalance of every product at once, by one grouped query per figure: the figures a
+// report gets by calling it per product. Products without any are absent (their balance is 0).
+QHash<qint64, double> GetPartyStockBalanceAll(const Books& books, const QDate& frDt, const QDate& toDt,
+                                              const QString& cls, qint64 partyId, db::Error* error = nullptr);
+
 // The party's receipts ("REC") or issues ("ISS") of the product within frDt..toDt.
 double GetPartyStockMovement(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
                              qint64 partyId, db::Error* error = nullptr);

@@ -18,10 +18,16 @@ DocumentKindSettings production(int docId, const char* caption)
     s.deleteQuestion = QStringLiteral("Are you sure to delete this Document?");
     s.deleteAsksPassword = true;
     s.newPartyGroupId = 4;
+    s.docNoTakesDotAndSlash = false;
+    // No cash account here.
+    s.partyGroupTypes = {QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPLY"), QStringLiteral("PRTY")};
     s.header.dc = false;
+    s.header.shipping = false;
+    s.header.link = false;
     // An issue moves its quantity; a receipt its OK quantity.
     s.rules.acceptedMovesStock = docId == 180;
     s.rules.keepsRates = true;
+    s.rules.partyRequired = false;
     s.rules.quantityMessage = QStringLiteral("Quantity Ok can not be zero.");
     s.rules.strictBoxes = {};
     s.rules.changeAllowed = AutomaticEntryAllowsChange;

@@ -238,10 +238,11 @@ void setMember(QWidget* w, const QString& member, int value)
 }
 } // namespace
 
-QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind)
+QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind, bool perKind)
 {
+    const QString instance = perKind ? name + u'/' + QString::number(kind) : name;
     if (!newWindow) {
-        if (QWidget* w = ui::loadedInstance(name)) {
+        if (QWidget* w = ui::loadedInstance(instance)) {
             // the one window, pointed at the item's kind
             if (kind != 0)
                 setMember(w, QStringLiteral("setKind"), kind);
@@ -256,7 +257,7 @@ QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind)
         ui::addToMdi(w, m_area);
     track(w);
     if (!newWindow)
-        ui::registerInstance(name, w);
+        ui::registerInstance(instance, w);
     return w;
 }
 
@@ -317,7 +318,9 @@ void MDIInv::onMenu(const MenuItem& item)
     case MenuAction::ProductionForm:
     case MenuAction::NewProductionForm:
         gPdnDocId = item.docId;
-        if (QWidget* w = openForm(item.form, item.action == MenuAction::NewProductionForm, item.docId))
+        // The one window of each kind: a window keeps the kind it was opened for.
+        if (QWidget* w = openForm(item.form, item.action == MenuAction::NewProductionForm, item.docId,
+                                  item.action == MenuAction::ProductionForm))
             ui::showForm(w);
         return;
     case MenuAction::Register:

@@ -78,7 +78,8 @@ private:
     bool showOpenForms(const std::function<bool(const QWidget*)>& counts);
     void buildMenus();
     void onMenu(const MenuItem& item);
-    QWidget* openForm(const QString& name, bool newWindow, int kind = 0);
+    // `perKind`: the one window is the kind's own, not shared with the form's other kinds.
+    QWidget* openForm(const QString& name, bool newWindow, int kind = 0, bool perKind = false);
     void rebuildWindowMenu();
     void updateLockKeys(QEvent* event);
     void track(QWidget* w);

@@ -14,7 +14,7 @@ enum class MenuAction {
     WindowList,
     ShowForm,            // the form's one window; again brings it to the front
     NewForm,             // a new window each time; `member` set to `docId` before or after Show
-    ProductionForm,      // gPdnDocId = docId, then the form's one window
+    ProductionForm,      // gPdnDocId = docId, then the one window of the form for that kind
     NewProductionForm,   // gPdnDocId = docId, then a new window
     Register,            // gRptDocId = docId, the window's caption set (which loads it), then Show
     RegisterCaptionOnly, // gRptDocId = docId and the caption; loading the window shows it

@@ -136,12 +136,27 @@ TEST_F(MenuActionsTest, EveryPatternGivesTheKindAtConstruction)
 
 TEST_F(MenuActionsTest, TheOneWindowIsToldOfAnotherKind)
 {
-    standIn(QStringLiteral("frmIsuRecPdn"));
-    main->trigger(QStringLiteral("mnuIsuProd1"));
-    main->trigger(QStringLiteral("mnuRecProd1"));
+    standIn(QStringLiteral("RptWIPDatewise"));
+    main->trigger(QStringLiteral("mnuIPGEN3"));
+    main->trigger(QStringLiteral("mnuRPGen3"));
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(made[0]->kindAtConstruction, 179);
     EXPECT_EQ(made[0]->kindsSetLater, QList<int>{180});
+}
+
+// Issue and receipt from production: one window of each kind, each keeping the kind it was made
+// for, so that both may be open at once; the item again brings its own kind's window back.
+TEST_F(MenuActionsTest, EachProductionKindHasItsOwnWindow)
+{
+    standIn(QStringLiteral("frmIsuRecPdn"));
+    for (const char* item : {"mnuIsuProd1", "mnuRecProd1", "mnuIsuProd1", "mnuRecProd1"})
+        main->trigger(QString::fromLatin1(item));
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(made[0]->kindAtConstruction, 179);
+    EXPECT_EQ(made[1]->kindAtConstruction, 180);
+    EXPECT_EQ(made[0]->kindsSetLater, QList<int>{179});
+    EXPECT_EQ(made[1]->kindsSetLater, QList<int>{180});
+    EXPECT_EQ(gPdnDocId, 180);
 }
 
 TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)

@@ -210,6 +210,9 @@ void StockDocumentForm::applyHeaderVariant()
     label("lblDCNo", h.dcLabel, h.dc);
     label("lblDCDt", h.dcDateLabel, h.dc);
     label("lblType", QStringLiteral("Type"), h.type);
+    for (const char* name : {"lblOrdNo", "lblOrdDt", "lblLrNo", "lblLrDt", "lblVehNo", "lblTnpt"})
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)); l && !h.shipping)
+            l->setVisible(false);
     CboType->setStyle(ui::ComboBox::DropDownList);
     CmdsavePrint->setText(m_kind.savePrintCaption);
     if (h.dcAfterVehicle)
@@ -219,8 +222,10 @@ void StockDocumentForm::applyHeaderVariant()
 void StockDocumentForm::LoadLists()
 {
     db::Error e;
-    const QList<PartyEntry> parties = m_kind.partiesOfYear ? PartyListOfYear(m_ctx.masters, m_ctx.newId, m_ctx.oldId, &e)
-                                                           : PartyList(m_ctx.masters, m_ctx.newId, &e);
+    const QList<PartyEntry> parties =
+        m_kind.partiesOfYear              ? PartyListOfYear(m_ctx.masters, m_ctx.newId, m_ctx.oldId, &e)
+        : !m_kind.partyGroupTypes.isEmpty() ? PartyListOfTypes(m_ctx.masters, m_ctx.newId, m_kind.partyGroupTypes, &e)
+                                            : PartyList(m_ctx.masters, m_ctx.newId, &e);
     reportError(e);
     CboParty->clear();
     for (const PartyEntry& p : parties)
@@ -287,6 +292,9 @@ void StockDocumentForm::applyState(DocState state)
     txtDCNo->setVisible(h.dc);
     dtpDCDate->setVisible(h.dc);
     CboType->setVisible(h.type);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtOrderNo, DTPOrderDate, txtLRNo, DTPLRDate, txtVehNo, txtTnpt})
+        w->setVisible(h.shipping);
+    CmdLink->setVisible(h.link);
     for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
         w->setVisible(!h.department);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDept, cboDept})

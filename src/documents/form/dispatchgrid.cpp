@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString LineTitle = QStringLiteral("Validation message");
 
 QString twoDecimals(double v)
 {
@@ -194,16 +193,7 @@ bool DispatchGrid::mayOpen(int row, int col)
     // A linked line's rate is changed only with the password, asked for each key.
     if (m_linked && col == m_cols.rate && !CheckEditDeletePassword(m_files.userId))
         return false;
-    // Past the name a line needs its product.
-    if (col > m_cols.name && !hasProduct(row)) {
-        ShowMessage(QStringLiteral("Please select the product first."), MsgInformation, LineTitle);
-        return false;
-    }
-    if (col >= m_cols.unit && text::val(textMatrix(row, m_cols.qty)) <= 0) {
-        ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, LineTitle);
-        return false;
-    }
-    return true;
+    return productlines::lineMayOpen(*this, row, col, m_cols.prdId, m_cols.qty, m_cols.unit);
 }
 
 void DispatchGrid::fillProduct(int row, const ProductForLine& p)

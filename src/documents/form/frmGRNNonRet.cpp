@@ -55,8 +55,13 @@ bool frmGRNNonRet::UpdateRatesOnly()
     d.lines = lineGrid()->lines();
     const SaveResult r = SaveInTransaction(books().year, [&] { return SaveValuedRatesOnly(d, books()); },
                                            QStringLiteral("(Saving document) "));
-    if (!r.saved())
+    if (!r.saved()) {
+        if (r.outcome == SaveResult::RowChanged) { // shown again as it now is
+            leaveRateOnly();
+            ShowDocument(d.spId);
+        }
         return false;
+    }
     leaveRateOnly();
     StockDocumentForm::CmdCancel_Click();
     return true;

@@ -26,6 +26,20 @@ void wireGrid(ui::EntryGrid& grid, ui::GridComboEditor* CboPrd, ui::GridComboEdi
     ui::onKeyDown(g, [g, prdIdCol, deleteRow](int& key, Qt::KeyboardModifiers) { deleteKey(*g, key, prdIdCol, deleteRow); });
 }
 
+bool lineMayOpen(const ui::EntryGrid& grid, int row, int col, int prdIdCol, int qtyCol, int qtyGatedFrom)
+{
+    const QString title = QStringLiteral("Validation message");
+    if (col > ColName && text::val(grid.textMatrix(row, prdIdCol)) <= 0) {
+        ShowMessage(QStringLiteral("Please select the product first."), MsgInformation, title);
+        return false;
+    }
+    if (col >= qtyGatedFrom && text::val(grid.textMatrix(row, qtyCol)) <= 0) {
+        ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, title);
+        return false;
+    }
+    return true;
+}
+
 QString plainNumber(double v)
 {
     return QString::number(text::decimalValue(v), 'g', 15);

@@ -38,6 +38,10 @@ void emptyName(ui::EntryGrid& grid, const ui::GridCommit& c, int prdIdCol, const
 // (the cell keeps the text as typed), or false after the not-found message.
 bool commitUnit(ui::EntryGrid& grid, ui::GridCommit& c, int unitCol, int unitIdCol, const db::Connection& masters);
 
+// The key gate of a line's later columns: past the name a line needs its product (its id in
+// `prdIdCol`), and from column `qtyGatedFrom` on a quantity above 0; each refusal says why.
+bool lineMayOpen(const ui::EntryGrid& grid, int row, int col, int prdIdCol, int qtyCol, int qtyGatedFrom);
+
 // A number as a cell keeps it unformatted: the shortest text of the value (10, 10.5).
 QString plainNumber(double v);
 

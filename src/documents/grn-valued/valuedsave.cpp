@@ -48,11 +48,8 @@ SaveResult SaveValuedRatesOnly(const StockDocument& doc, const Books& ctx)
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(kSaveError);
-    if (!doc.asRead.isEmpty()) {
-        const SaveResult same = CheckRowAsRead(ctx.year, doc.asRead, kSaveError);
-        if (!same.saved())
-            return same;
-    }
+    if (const SaveResult same = CheckDocumentAsRead(doc, ctx, kSaveError); !same.saved())
+        return same;
     RowWriter w(ctx.year);
     for (const StockLine& l : doc.lines) {
         const double rate = text::roundHalfAway(l.rate, 2);

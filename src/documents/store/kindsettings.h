@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,7 @@ struct KindRules {
     bool stockLineUnit = true;   // SF2.UnitId the line's unit; false writes 0
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0
+    bool partyRequired = true;   // a document without a party is refused
     QString quantityMessage = QStringLiteral("Accepted Quantity can not be zero.");
     // The save's word on an extra field that must not be below zero and is.
     QString extraBelowZeroMessage = QStringLiteral("Value less than zero is not allowded.");
@@ -71,6 +73,9 @@ struct HeaderVariant {
     bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
     QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");
     bool type = false;    // CboType: "BO" / "SC", kept in IssTime as "1" / "2"
+    // The order, LR, vehicle and transport boxes; kinds that carry no goods between firms have none.
+    bool shipping = true;
+    bool link = true;     // Load From Link
     // A department (txtDept, cboDept) in the party's place: shown, checked and saved where the
     // party would be; the party boxes are hidden.
     bool department = false;
@@ -108,6 +113,8 @@ struct DocumentKindSettings {
     QString formName;          // the window's name: "frmGRNVendor"
     int docId = 0;             // the kind written to SP, SF1, LnkNew1, LnkTrn1 and read everywhere
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
+    // The group types of the party list; empty: every party group (PartyGroupTypesSql).
+    QStringList partyGroupTypes;
     bool presetsDates = false;     // an emptied form presets its dates from the last document date
     // A save sets the last document date that forms presetting their dates propose; few kinds do.
     bool setsLastDocDate = false;

@@ -4,6 +4,8 @@
 #include "documents/store/browse.h"
 #include "platform/text/values.h"
 
+#include <algorithm>
+
 namespace {
 
 WriterStep storeStep(const WriterSteps& steps, const QString& name)
@@ -52,7 +54,7 @@ StoredPostings ReadStoredPostings(const Books& ctx, qint64 sf1Id, db::Error* err
 
 void FollowLinesWithLedger(WriterSteps& steps)
 {
-    steps.insertBefore(QStringLiteral("header"), QStringLiteral("stored postings"), [](StockSave& save) -> SaveResult {
+    const bool placed = steps.insertBefore(QStringLiteral("header"), QStringLiteral("stored postings"), [](StockSave& save) -> SaveResult {
         if (save.doc.isNew)
             return {};
         db::Error e;
@@ -65,7 +67,9 @@ void FollowLinesWithLedger(WriterSteps& steps)
         save.postedDate = stored.date;
         return {};
     });
-    steps.replace(QStringLiteral("lines"), [lines = storeStep(steps, QStringLiteral("lines"))](StockSave& save) -> SaveResult {
+    Q_ASSERT_X(placed, "FollowLinesWithLedger", "the steps have no \"header\"");
+    Q_UNUSED(placed);
+    const bool replaced = steps.replace(QStringLiteral("lines"), [lines = storeStep(steps, QStringLiteral("lines"))](StockSave& save) -> SaveResult {
         const SaveResult r = lines(save);
         if (!r.saved() || !save.w.ok())
             return r;
@@ -74,6 +78,8 @@ void FollowLinesWithLedger(WriterSteps& steps)
             products << l.prdId;
         return RepostWeightedRates(save.ctx, products, earlier(save.postedDate, save.doc.docDate));
     });
+    Q_ASSERT_X(replaced, "FollowLinesWithLedger", "the steps have no \"lines\"");
+    Q_UNUSED(replaced);
 }
 
 SaveResult DeleteDocumentWithLedger(const StockDocument& doc, const Books& ctx)

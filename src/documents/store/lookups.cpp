@@ -105,14 +105,14 @@ QList<qint64> LinkDefinitionsFrom(const db::Connection& masters, int newId, int 
 
 namespace {
 QList<PartyEntry> parties(const db::Connection& masters, const QString& year, const db::Params& params,
-                          db::Error* error)
+                          db::Error* error, const QString& typesSql = PartyGroupTypesSql())
 {
     QList<PartyEntry> out;
     for (const db::Row& r : masters.all(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst "
                                                        "WHERE ActMst.NewId = ? ")
                                             + year
                                             + QStringLiteral("AND ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ")
-                                            + PartyGroupTypesSql() + QStringLiteral(" ORDER BY ActName"),
+                                            + typesSql + QStringLiteral(" ORDER BY ActName"),
                                         params, error))
         out.append({r.toInt(QStringLiteral("ActId")), r.text(QStringLiteral("ActName"))});
     return out;
@@ -122,6 +122,18 @@ QList<PartyEntry> parties(const db::Connection& masters, const QString& year, co
 QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error)
 {
     return parties(masters, QString(), {newId}, error);
+}
+
+QList<PartyEntry> PartyListOfTypes(const db::Connection& masters, int newId, const QStringList& groupTypes,
+                                   db::Error* error)
+{
+    db::Params params{newId};
+    QStringList marks;
+    for (const QString& t : groupTypes) {
+        params << t;
+        marks << QStringLiteral("?");
+    }
+    return parties(masters, QString(), params, error, u'(' + marks.join(u',') + u')');
 }
 
 QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error)

@@ -42,6 +42,9 @@ struct PartyEntry {
     QString name;
 };
 QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error = nullptr);
+// The parties whose group type is one of `groupTypes` (group type codes).
+QList<PartyEntry> PartyListOfTypes(const db::Connection& masters, int newId, const QStringList& groupTypes,
+                                   db::Error* error = nullptr);
 // The company's account with this name (ActName), compared trimmed and upper case, whatever its
 // group; 0 for none. (Parties by code or name: FindSourceAccountByCode/ByName, masters/product.h.)
 qint64 AccountByName(const db::Connection& masters, int newId, const QString& name, db::Error* error = nullptr);

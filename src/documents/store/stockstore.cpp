@@ -190,11 +190,13 @@ SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qin
         return SaveResult::refused(field);
     };
     const bool department = d.rules.partyIsDepartment;
-    const bool party = ctx.masters
-                           .scalar(department ? QStringLiteral("SELECT DeptId FROM DeptMst WHERE DeptId = ?")
-                                              : QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"),
-                                   {d.partyId}, &e)
-                           .isValid();
+    // A kind whose party is optional may name none.
+    const bool party = (d.partyId == 0 && !d.rules.partyRequired)
+                       || ctx.masters
+                              .scalar(department ? QStringLiteral("SELECT DeptId FROM DeptMst WHERE DeptId = ?")
+                                                 : QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"),
+                                      {d.partyId}, &e)
+                              .isValid();
     if (e)
         return ReportSaveError(kSaveError, e);
     if (!party)
@@ -264,7 +266,7 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
     const QString vM = QStringLiteral("Validation Message");
 
     doc.docDate = ClampToYear(ctx.yearFrom, ctx.yearTo, doc.docDate);
-    if (doc.partyId == 0)
+    if (doc.partyId == 0 && doc.rules.partyRequired)
         return doc.rules.partyIsDepartment
                    ? refuse(QStringLiteral("Please select the department."), vm, QStringLiteral("txtDept"))
                    : refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
@@ -354,17 +356,8 @@ SaveResult checksStep(StockSave& s)
         ShowMessage(QStringLiteral("Can't save. Somebody else has deleted this record."), MsgExclamation);
         return SaveResult::refused();
     }
-    if (!d.asRead.isEmpty()) {
-        const SaveResult same = CheckRowAsRead(ctx.year, d.asRead, kSaveError);
-        if (!same.saved())
-            return same;
-        // The header may read the same after another save of the same day; the lines tell.
-        const QVariantList lines = linesOf(ctx.year, d.spId, &e);
-        if (e)
-            return ReportSaveError(kSaveError, e);
-        if (lines != d.linesAsRead)
-            return ReportRowChanged();
-    }
+    if (const SaveResult same = CheckDocumentAsRead(d, ctx, kSaveError); !same.saved())
+        return same;
     if (const SaveResult source = checkDrawnSource(d, ctx, *stored); !source.saved())
         return source;
     s.number = stored->toInt(QStringLiteral("DocNo"));
@@ -799,6 +792,24 @@ bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Er
     return done(true);
 }
 
+SaveResult CheckDocumentAsRead(const StockDocument& d, const Books& ctx, const QString& errorPrefix)
+{
+    if (d.asRead.isEmpty())
+        return {};
+    const SaveResult same = CheckRowAsRead(ctx.year, d.asRead, errorPrefix);
+    if (!same.saved())
+        return same;
+    // The header may read the same after another save of the same day, or after a change of the
+    // rates alone; the lines tell.
+    db::Error e;
+    const QVariantList lines = linesOf(ctx.year, d.spId, &e);
+    if (e)
+        return ReportSaveError(errorPrefix, e);
+    if (lines != d.linesAsRead)
+        return ReportRowChanged();
+    return {};
+}
+
 SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
 {
     if (!InTransaction(ctx.year))
@@ -811,16 +822,8 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
     // Nothing is deleted by the ids held: its stock header's key may belong to a newer document.
     if (!exists)
         return {};
-    if (!doc.asRead.isEmpty()) {
-        const SaveResult same = CheckRowAsRead(ctx.year, doc.asRead, kDeleteError);
-        if (!same.saved())
-            return same;
-        const QVariantList lines = linesOf(ctx.year, doc.spId, &e);
-        if (e)
-            return ReportSaveError(kDeleteError, e);
-        if (lines != doc.linesAsRead)
-            return ReportRowChanged();
-    }
+    if (const SaveResult same = CheckDocumentAsRead(doc, ctx, kDeleteError); !same.saved())
+        return same;
     RowWriter w(ctx.year);
     w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {doc.spId});
     w.exec(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {doc.spId});

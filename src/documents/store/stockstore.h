@@ -45,6 +45,11 @@ SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx);
 // not be read (`error` tells which).
 bool LoadStockDocument(qint64 spId, StockDocument& doc, const Books& ctx, db::Error* error = nullptr);
 
+// Inside the caller's transaction: Saved when the document's header, lines and extra fields are
+// as LoadStockDocument read them (or nothing was read); RowChanged, with its message, when another
+// workstation changed or deleted them since.
+SaveResult CheckDocumentAsRead(const StockDocument& doc, const Books& ctx, const QString& errorPrefix);
+
 // Deletes every row of the document inside the caller's transaction: lines, header, extra fields,
 // stock header and lines, engine tie, its offers with their lines and, for a document drawn from
 // a link, its consumption rows. Refused when it changed or went since it was read.

@@ -109,8 +109,9 @@ void CodeNamePair::nameValidate(bool& cancel)
         return;
     }
     // An editable combo's text that is no item's name.
-    if (!m_message.isEmpty())
-        MsgBox(m_message, m_style, m_title);
+    const QString& message = m_nameMessage.isEmpty() ? m_message : m_nameMessage;
+    if (!message.isEmpty())
+        MsgBox(message, m_style, m_title);
     cancel = true;
 }
 

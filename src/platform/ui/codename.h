@@ -35,6 +35,8 @@ public:
     void setLookup(std::function<Lookup(const QString& code)> byCode, std::function<Lookup(qint64 id)> byId);
     // Shown (with ui::MsgBox's style and title) when a typed code or name has no record.
     void setNotFoundMessage(const QString& text, int style = 0, const QString& title = {});
+    // A name typed that no item has gets its own message where the form words it apart.
+    void setNameNotFoundMessage(const QString& text) { m_nameMessage = text; }
     // After the not-found message: handed the typed code, it may make the record (a master form)
     // and answer its id; 0 keeps the focus in the box.
     void setAddNew(std::function<qint64(const QString& code)> addNew);
@@ -62,6 +64,7 @@ private:
     std::function<Lookup(qint64)> m_byId;
     std::function<qint64(const QString&)> m_addNew;
     QString m_message;
+    QString m_nameMessage;
     int m_style = 0;
     QString m_title;
     qint64 m_id = 0;

@@ -1,5 +1,7 @@
 #include "reports/common/printrequests.h"
 
+#include "platform/report/job.h"
+
 namespace {
 
 QString programFile(const Books& books, const QString& name)
@@ -128,4 +130,79 @@ ReportRequest UserListReport(const Books& books)
     r.dataFiles[1] = books.secureFile;
     r.selectionFormula = QStringLiteral("{UserMst.NewID} = ") + QString::number(books.newId);
     return r;
+}
+
+void ApplyReportRequest(report::ReportJob& job, const ReportRequest& request)
+{
+    job.setWindowState(2);
+    job.setReportFileName(request.reportFile);
+    job.setSelectionFormula(request.selectionFormula);
+    for (auto it = request.formulas.begin(); it != request.formulas.end(); ++it)
+        job.setFormula(it.key(), it.value());
+    for (auto it = request.dataFiles.begin(); it != request.dataFiles.end(); ++it)
+        job.setDataFile(it.key(), it.value());
+    for (auto sub = request.subreports.begin(); sub != request.subreports.end(); ++sub) {
+        job.setSubreportToChange(sub.key());
+        job.setSelectionFormula(sub->selectionFormula);
+        for (auto it = sub->dataFiles.begin(); it != sub->dataFiles.end(); ++it)
+            job.setDataFile(it.key(), it.value());
+    }
+    job.setSubreportToChange({});
+}
+
+void AddCompanyHeading(const Books& books, CompanyHeading form, ReportRequest& r)
+{
+    const CompanyLetterhead& c = books.company;
+    auto set = [&](int index, const char* name, const QString& separator, const QString& value) {
+        r.formulas[index] = QLatin1String(name) + separator + u'\'' + value + u'\'';
+    };
+    switch (form) {
+    case CompanyHeading::A: {
+        const QString eq = QStringLiteral(" = ");
+        set(0, "CompName", eq, c.name);
+        set(1, "CompAdd1", eq, c.add1);
+        set(2, "CompAdd2", eq, c.add2);
+        set(3, "CompCity", eq, c.city);
+        set(4, "CompPin", eq, c.pin);
+        set(5, "CompPhone", eq, c.phone + u',' + c.phone2);
+        break;
+    }
+    case CompanyHeading::B: {
+        const QString eq = QStringLiteral("= ");
+        set(1, "CompName", eq, c.name);
+        set(2, "CompAdd1", eq, c.add1);
+        set(3, "CompAdd2", eq, c.add2);
+        set(4, "CompCity", eq, c.city);
+        break;
+    }
+    case CompanyHeading::C: {
+        const QString eq = QStringLiteral("= ");
+        set(1, "CompName", eq, c.name);
+        set(2, "CompAdd", eq, c.add1 + c.add2);
+        set(4, "CompCity", eq, c.city);
+        break;
+    }
+    }
+}
+
+ReportDateCheck CheckYearDates(const Books& books, const QDate& from, const QDate& to, const QString& orderTitle)
+{
+    const QString out = QStringLiteral("Out of financial year."), title = QStringLiteral("Validation Message");
+    if (!books.inYear(from))
+        return {ReportDateCheck::From, out, title};
+    if (to > books.yearTo)
+        return {ReportDateCheck::To, out, title};
+    if (to < books.yearFrom)
+        return {ReportDateCheck::From, out, title};
+    if (from > to)
+        return {ReportDateCheck::From, QStringLiteral("From Date Should not be Greater than To Date"), orderTitle};
+    return {};
+}
+
+ReportDateCheck CheckStartBeforeEnd(const QDate& start, const QDate& end)
+{
+    if (start > end)
+        return {ReportDateCheck::From, QStringLiteral("Start Date can not be greater than End Date"),
+                QStringLiteral("Validation Message")};
+    return {};
 }

@@ -9,12 +9,34 @@
 #include <QMap>
 #include <QString>
 
+// What a subreport of the template gets (the report control's "subreport to change").
+struct SubreportRequest {
+    QString selectionFormula;
+    QMap<int, QString> dataFiles;
+};
+
 struct ReportRequest {
     QString reportFile;            // program folder + "\" + the template's name
     QString selectionFormula;
     QMap<int, QString> formulas;   // number -> "Name= 'value'"; the value is data
     QMap<int, QString> dataFiles;  // number -> database path
+    QMap<QString, SubreportRequest> subreports; // by the subreport's name
 };
+
+namespace report {
+class ReportJob;
+}
+
+// Makes the request's settings on a report control or job (preview maximised); run() is the
+// caller's.
+void ApplyReportRequest(report::ReportJob& job, const ReportRequest& request);
+
+// The company heading a report's formulas carry, in the three forms the reports use:
+// A: 0 CompName, 1 CompAdd1, 2 CompAdd2, 3 CompCity, 4 CompPin, 5 CompPhone (both numbers);
+// B: 1 CompName, 2 CompAdd1, 3 CompAdd2, 4 CompCity;
+// C: 1 CompName, 2 CompAdd (both address lines), 4 CompCity.
+enum class CompanyHeading { A, B, C };
+void AddCompanyHeading(const Books& books, CompanyHeading form, ReportRequest& request);
 
 // One stock document (SP/SPDet) of any kind through the graphics format the company chose for
 // the kind: templateName and heading as GetDocPrintFormat gives them.
@@ -31,3 +53,19 @@ ReportRequest ProductListReport(const Books& books);
 // The unit list, and the user list of the company (templates RptUnitMst.rpt and RptTermMst.rpt).
 ReportRequest UnitListReport(const Books& books);
 ReportRequest UserListReport(const Books& books);
+
+// The date checks of a report dialog's Ok. `focus` names the picker to go back to.
+struct ReportDateCheck {
+    enum Field { None, From, To };
+    Field focus = None;
+    QString message;
+    QString title;
+    bool passed() const { return message.isEmpty(); }
+};
+
+// The production reports: each date inside the financial year ("Out of financial year."), then
+// the from-date not after the to-date (`orderTitle` is the report's title for that message).
+ReportDateCheck CheckYearDates(const Books& books, const QDate& from, const QDate& to, const QString& orderTitle);
+// The stock reports, whose pickers were put into the year on leaving (ClampToYear): the start not
+// after the end.
+ReportDateCheck CheckStartBeforeEnd(const QDate& start, const QDate& end);

@@ -18,3 +18,59 @@ CREATE TABLE WTRateTmp (
     Ext4         TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX WTRateTmp_Run ON WTRateTmp (WTRateTmpId, PrdId, DocDate);
+
+-- The run ids in use, one row per run of a report's work tables (RunTable names the first of
+-- them). A run reserves its id here in the transaction that writes its rows, so two runs never
+-- share one, even a run that writes no row.
+CREATE TABLE RptRun (
+    RunTable  TEXT COLLATE NOCASE NOT NULL,
+    RunId     INTEGER NOT NULL,
+    PRIMARY KEY (RunTable, RunId)
+);
+
+-- Production report: one row per receipt-from-production line; Id1 numbers the rows of a run.
+CREATE TABLE Prdn1 (
+    ReportId  INTEGER NOT NULL,
+    Id1       INTEGER DEFAULT 0,
+    DocDate   TEXT,
+    DocNo     TEXT COLLATE NOCASE DEFAULT '',
+    PrdId     INTEGER DEFAULT 0,
+    PrdName   TEXT COLLATE NOCASE DEFAULT '',
+    Qty       REAL DEFAULT 0,
+    Rate      REAL DEFAULT 0
+);
+CREATE INDEX Prdn1_Run ON Prdn1 (ReportId, Id1);
+
+-- Production report: issue rows and bill-of-materials requirement rows (DocNo a blank).
+CREATE TABLE Prdn2 (
+    ReportId  INTEGER NOT NULL,
+    Id1       INTEGER DEFAULT 0,
+    DocDate   TEXT,
+    DocNo     TEXT COLLATE NOCASE DEFAULT '',
+    PrdId     INTEGER DEFAULT 0,
+    PrdName   TEXT COLLATE NOCASE DEFAULT '',
+    OpStk     REAL,
+    RctQty    REAL,
+    Qty       REAL DEFAULT 0,
+    Rate      REAL,
+    BOMQty    REAL DEFAULT 0
+);
+CREATE INDEX Prdn2_Run ON Prdn2 (ReportId, PrdId);
+
+-- Production with variance: type 1 rows (receipt lines) and type 2 rows (issue lines).
+CREATE TABLE TmpPrdVar (
+    TmpId     INTEGER NOT NULL,
+    Type      INTEGER DEFAULT 0,
+    DocDate   TEXT,
+    BatchNo   TEXT COLLATE NOCASE DEFAULT '',
+    OPPrdId   INTEGER DEFAULT 0,
+    QtyPrd    REAL DEFAULT 0,
+    QtyRej    REAL DEFAULT 0,
+    NetQty    REAL DEFAULT 0,
+    RejPer    REAL DEFAULT 0,
+    IPPrdId   INTEGER DEFAULT 0,
+    QtyCon    REAL DEFAULT 0,
+    QtyBom    REAL DEFAULT 0,
+    Variance  REAL DEFAULT 0
+);
+CREATE INDEX TmpPrdVar_Run ON TmpPrdVar (TmpId);

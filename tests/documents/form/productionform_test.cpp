@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "documents/form/formfixture.h"
+#include "production/forms/productiongrid.h"
 #include "production/pdnkinds.h"
 #include "production/productionfixture.h"
 #include "setup/installation.h"
@@ -13,10 +14,7 @@ namespace {
 
 DocumentKindSettings kindOf(int docId)
 {
-    for (const DocumentKindSettings& k : productionKinds())
-        if (k.docId == docId)
-            return k;
-    return {};
+    return *productionKind(docId);
 }
 
 class ProductionForm : public DocumentFormTest {
@@ -29,6 +27,12 @@ protected:
         ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
     }
     StockDocument stored(int kind, const QString& number) { return pdntest::storedProduction(s, ctx, kind, number); }
+    // The kind's form with its production grid.
+    void openProduction(int docId)
+    {
+        const DocumentKindSettings kind = kindOf(docId);
+        openForm(kind, [kind](QWidget* f) { return MakeProductionGrid(f, kind); });
+    }
     Books ctx;
 };
 
@@ -40,7 +44,7 @@ TEST_F(ProductionForm, DeletingAReceiptTakesTheIssueItsSaveWrote)
     const StockDocument issue = stored(179, QStringLiteral("2"));
     pdntest::tie(s, receipt.spId, 180, issue.spId, 179);
 
-    openForm(kindOf(180));
+    openProduction(180);
     ASSERT_TRUE(form->ShowDocument(receipt.spId));
     ModalAnswerer boxes;
     answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
@@ -56,7 +60,7 @@ TEST_F(ProductionForm, AReceiptASalesInvoiceWroteIsRefusedAndAnIssueAReceiptWrot
     const StockDocument receipt = stored(180, QStringLiteral("1"));
     pdntest::tie(s, 9001, 165, receipt.spId, 180);
     const QString refusal = QStringLiteral("This is automatic generated entry, hence can not be edited or deleted manually.");
-    openForm(kindOf(180));
+    openProduction(180);
     for (QPushButton* button : {form->CmdEdit, form->CmdDelete}) {
         ASSERT_TRUE(form->ShowDocument(receipt.spId));
         ModalAnswerer boxes;
@@ -71,7 +75,7 @@ TEST_F(ProductionForm, AReceiptASalesInvoiceWroteIsRefusedAndAnIssueAReceiptWrot
     const StockDocument ownReceipt = stored(180, QStringLiteral("2"));
     const StockDocument issue = stored(179, QStringLiteral("1"));
     pdntest::tie(s, ownReceipt.spId, 180, issue.spId, 179);
-    openForm(kindOf(179));
+    openProduction(179);
     ASSERT_TRUE(form->ShowDocument(issue.spId));
     ModalAnswerer password;
     answerEditDeletePassword(password, QStringLiteral("Del 9"));

@@ -6,6 +6,8 @@
 #include "documents/form/valuedgrid.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/store/linkfixture.h"
+#include "shell/MDIInv.h"
+#include "shell/formregistry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/listview.h"
 #include "setup/installation.h"
@@ -14,6 +16,7 @@
 #include "formfixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 
 using namespace storetest;
@@ -83,6 +86,34 @@ protected:
         type(text);
         key(Qt::Key_Return);
         settle();
+    }
+    // A receipt drawn from the order, bolts on two lines at 12.5; the edit password "Del 9".
+    StockDocument savedLinkedReceipt()
+    {
+        EXPECT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+        Books ctx = OpenBooks();
+        ctx.today = QDate(2024, 6, 1);
+        StockDocument d = receipt(125, QStringLiteral("NR/"), QStringLiteral("1"), QDate(2024, 6, 1));
+        d.rules = valuedReceiptKind(125)->rules;
+        d.sttsId = QStringLiteral("2");
+        d.agQDefId = link;
+        d.lines = {line(1, kBolt, 40, 40, 0, 40), line(2, kBolt, 60, 60, 0, 60)};
+        for (StockLine& l : d.lines) {
+            l.sourceOfferId = 1;
+            l.linkBalance = 100;
+            l.rate = 12.5;
+        }
+        EXPECT_TRUE(save(d, ctx).saved());
+        return d;
+    }
+    // Edit of the shown linked receipt: the password, then the rate-only message.
+    void editRatesOnly()
+    {
+        ModalAnswerer boxes;
+        answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(window->CmdEdit);
+        ASSERT_TRUE(window->blnRateOnly());
     }
     qint64 link = 0;
     frmGRNNonRet* window = nullptr;
@@ -316,20 +347,7 @@ TEST_F(ValuedForm, LoadFromLinkCopiesTheSourcesHeaderByItsType)
 // rates change, and the new rate reaches that line's own rows.
 TEST_F(ValuedForm, TheRatesOfALinkedReceiptChangeLineByLine)
 {
-    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
-    Books ctx = OpenBooks();
-    ctx.today = QDate(2024, 6, 1);
-    StockDocument d = receipt(125, QStringLiteral("NR/"), QStringLiteral("1"), QDate(2024, 6, 1));
-    d.rules = valuedReceiptKind(125)->rules;
-    d.sttsId = QStringLiteral("2");
-    d.agQDefId = link;
-    d.lines = {line(1, kBolt, 40, 40, 0, 40), line(2, kBolt, 60, 60, 0, 60)};
-    for (StockLine& l : d.lines) {
-        l.sourceOfferId = 1;
-        l.linkBalance = 100;
-        l.rate = 12.5;
-    }
-    ASSERT_TRUE(save(d, ctx).saved());
+    const StockDocument d = savedLinkedReceipt();
     const QStringList ledger = [&] {
         QStringList out;
         for (const db::Row& r : s.year.all("SELECT * FROM WTRate ORDER BY WTRId"))
@@ -373,6 +391,69 @@ TEST_F(ValuedForm, TheRatesOfALinkedReceiptChangeLineByLine)
     for (const db::Row& r : s.year.all("SELECT * FROM WTRate ORDER BY WTRId"))
         after << r.text("WTDate") + u' ' + r.text("BalQty") + u' ' + r.text("WTRate");
     EXPECT_EQ(after, ledger);
+
+    // Rates another workstation changed since Edit: refused, and the receipt shown as it now is.
+    ASSERT_TRUE(window->ShowDocument(d.spId));
+    editRatesOnly();
+    typeCell(1, G::ColRate, QStringLiteral("11"));
+    s.year.exec("UPDATE SPDet SET Rate = 15 WHERE SrNo = 1");
+    ModalAnswerer changed;
+    changed.answer(ui::Answer::Ok);
+    uitest::click(window->CmdSave);
+    EXPECT_EQ(changed.texts(), QStringList{"This record has been changed by another user since it was shown, so your "
+                                           "changes were not saved. It is shown again as it is now."});
+    EXPECT_FALSE(window->blnRateOnly());
+    EXPECT_EQ(cell(1, G::ColRate), "15.00");
+    EXPECT_TRUE(window->CmdEdit->isEnabled());
+}
+
+// Save & Print in the rate-only edit saves the rates and prints that receipt.
+TEST_F(ValuedForm, SaveAndPrintOfTheRatesPrintsThatReceipt)
+{
+    const StockDocument d = savedLinkedReceipt();
+    MDIInv main; // the print dialog is opened through the main window's registry
+    QList<std::pair<qint64, int>> printed; // gSpId and gRptDocId as the dialog found them
+    registerForm(QStringLiteral("RptWIPBill"), [&](int) {
+        printed.append({gSpId, gRptDocId});
+        auto* dialog = new QDialog;
+        dialog->setObjectName(QStringLiteral("RptWIPBill"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        return dialog;
+    });
+    ASSERT_TRUE(uitest::showActive(window));
+    ASSERT_TRUE(window->ShowDocument(d.spId));
+    editRatesOnly();
+    typeCell(1, G::ColRate, QStringLiteral("13"));
+    ModalAnswerer dialog;
+    dialog.answer([](QWidget* w) { w->close(); });
+    uitest::click(window->CmdsavePrint);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0], std::make_pair(d.spId, 125));
+    EXPECT_EQ(s.year.scalar("SELECT Rate FROM SPDet WHERE SrNo = 1").toDouble(), 13);
+    registerForm(QStringLiteral("RptWIPBill"), [](int) { return static_cast<QWidget*>(nullptr); });
+}
+
+// Delete asks the password first; the receipt goes with its postings.
+TEST_F(ValuedForm, DeleteAsksThePasswordAndTakesThePostingsBack)
+{
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    Books ctx = OpenBooks();
+    ctx.today = QDate(2024, 6, 1);
+    StockDocument d = receipt(125, QStringLiteral("NR/"), QStringLiteral("1"), QDate(2024, 6, 1));
+    d.rules = valuedReceiptKind(125)->rules;
+    d.lines = {line(1, kBolt, 10, 10, 0, 10)};
+    d.lines[0].rate = 11;
+    ASSERT_TRUE(save(d, ctx).saved());
+    ASSERT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 1);
+    ASSERT_TRUE(window->ShowDocument(d.spId));
+    ModalAnswerer boxes;
+    answerEditDeletePassword(boxes, QStringLiteral("Del 9"));
+    boxes.answer(ui::Answer::Yes);
+    uitest::click(window->CmdDelete);
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.texts()[1], "Are you sure to delete the GRN?");
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 0);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 0);
 }
 
 } // namespace

@@ -228,6 +228,29 @@ TEST_F(ValuedTest, TheRateOnlyEditWritesEachLinesOwnRow)
     EXPECT_EQ(ledger(), posted);
 }
 
+// Two workstations change the rates of one linked receipt: the later save, read before the
+// earlier was saved, is refused and writes nothing.
+TEST_F(ValuedTest, ARateOnlyEditOfRatesChangedElsewhereIsRefused)
+{
+    StockDocument d = valued(125, QStringLiteral("1"), kDay);
+    ASSERT_TRUE(save(d, ctx).saved());
+    StockDocument mine = reread(d), theirs = reread(d);
+    auto saveRates = [&](StockDocument& doc) {
+        return SaveInTransaction(ctx.year, [&] { return SaveValuedRatesOnly(doc, ctx); }, QStringLiteral("(Saving) "));
+    };
+    theirs.lines[0].rate = 20;
+    ASSERT_TRUE(saveRates(theirs).saved());
+    mine.lines[1].rate = 30;
+    messages.clear();
+    EXPECT_EQ(saveRates(mine).outcome, SaveResult::RowChanged);
+    EXPECT_EQ(messages.texts(), QStringList{"This record has been changed by another user since it was shown, so your "
+                                            "changes were not saved. It is shown again as it is now."});
+    QStringList rates;
+    for (const db::Row& r : s.year.all("SELECT Rate FROM SPDet WHERE SPId = ? ORDER BY SrNo", {d.spId}))
+        rates << r.text("Rate");
+    EXPECT_EQ(rates, QStringList({"20", "13"}));
+}
+
 // A fault at any statement of a save or a delete, a read or a write, leaves the year file and
 // the ledger as they were, with one message.
 TEST_F(ValuedTest, AFaultAtAnyStatementLeavesTheYearFileAndTheRatesAsTheyWere)
@@ -306,10 +329,14 @@ TEST_F(ValuedTest, TwoWorkstationsSavingAtOnceTakeEachDcNumberOnceAndLeaveAWhole
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.output.toStdString();
         // The numbers saved, then the refusals; a workstation that saved nothing prints no numbers.
         for (const QString& line : r.output.split(u'\n', Qt::SkipEmptyParts)) {
-            if (line.startsWith(QStringLiteral("DC No. DC ")))
+            if (line.startsWith(QStringLiteral("DC No. DC "))) {
                 ++refused;
-            else
-                saved += int(line.split(u' ', Qt::SkipEmptyParts).size());
+                continue;
+            }
+            for (const QString& n : line.split(u' ', Qt::SkipEmptyParts)) {
+                EXPECT_GT(n.toInt(), 0) << line.toStdString();
+                ++saved;
+            }
         }
     }
     EXPECT_EQ(saved, kEach);

@@ -23,13 +23,15 @@ public:
         using namespace ui::layout;
         Item file = fileLabel.isEmpty() ? Item(output.txtFileName)
                                          : Item(Field(fileLabel, output.txtFileName, QStringLiteral("lblFileName")));
-        Column{output.frame, file, Row{Stretch{}, cmdOk, cmdClose}}.attachTo(this);
+        Column{body, output.frame, file, Row{Stretch{}, cmdOk, cmdClose}}.attachTo(this);
         this->setCancelButton(cmdClose);
         ui::setCausesValidation(cmdClose, false);
         QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
         QObject::connect(cmdClose, &QPushButton::clicked, this, [this] { this->unload(); });
     }
 
+    // What the dialog shows above the output frame (its dates, choices); empty by default.
+    QWidget* body = ui::make<QWidget>(this, QStringLiteral("fraBody"));
     ReportOutput output;
     QPushButton* cmdOk = ui::make<QPushButton>(this, QStringLiteral("cmdOk"), QStringLiteral("&Ok"));
     QPushButton* cmdClose = ui::make<QPushButton>(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"));

@@ -81,12 +81,6 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
 
 bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request)
 {
-    cr.setWindowState(2);
-    cr.setReportFileName(request.reportFile);
-    cr.setSelectionFormula(request.selectionFormula);
-    for (auto it = request.formulas.begin(); it != request.formulas.end(); ++it)
-        cr.setFormula(it.key(), it.value());
-    for (auto it = request.dataFiles.begin(); it != request.dataFiles.end(); ++it)
-        cr.setDataFile(it.key(), it.value());
+    ApplyReportRequest(cr, request);
     return cr.run();
 }

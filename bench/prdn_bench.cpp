@@ -1,0 +1,236 @@
+// The production report's fill over a year of 1,000,000 stock lines against the raw SQLite
+// queries of the same figures (receipt lines, issue lines, the party stock of the issued products,
+// what the bills of materials call for), read to their last row through the C interface.
+//
+//   palmor-prdn-bench [--data=DIR] [--runs=N]     (default bench-data-prdn, 5 runs)
+//
+// scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
+// and names the one figure, PrdnFillWholeYear, which a second call measures.
+// The installation is the stock benchmarks' (made on the first run, in a folder of its own); its
+// stock documents are copied into the document tables once, every product gets a bill of three
+// inputs, and every production document its batch.
+#include "generate.h"
+
+#include "platform/report/job.h"
+
+#include "core/globals.h"
+#include "reports/production/productionreports.h"
+#include "setup/installation.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+bool prepare(const Books& books)
+{
+    db::Error e;
+    if (books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toLongLong() == 0) {
+        std::fprintf(stderr, "copying the documents ...\n");
+        db::Transaction t(books.year);
+        if (books.year.exec(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) "
+                                           "SELECT SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, 0 FROM SF1"),
+                            {}, &e)
+                < 0
+            || books.year.exec(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate, Qty1, Qty2, Qty3, SPDetExt) "
+                                              "SELECT SF2Id, SF1Id, SrNo, PrdId, Qty, Rate, Qty, 0, Qty, 'B' || (SF1Id % 997) FROM SF2"),
+                               {}, &e)
+                   < 0
+            || !t.commit()) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
+            return false;
+        }
+    }
+    if (books.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM1")).toLongLong() > 0)
+        return true;
+    std::fprintf(stderr, "making the bills ...\n");
+    db::Transaction t(books.masters);
+    if (books.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, DocDate, OPPrdId, OpQty) "
+                                          "SELECT PrdId, NewID, '2024-04-01', PrdId, 2 FROM PrdMst"),
+                           {}, &e)
+            < 0
+        || books.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty) "
+                                             "SELECT P.PrdId, K.k, (P.PrdId * 7919 + K.k * 104729) % (SELECT MAX(PrdId) FROM PrdMst) + 1, K.k "
+                                             "FROM PrdMst P, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) K"),
+                              {}, &e)
+               < 0
+        || !t.commit()) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
+        return false;
+    }
+    return true;
+}
+
+const prdnreport::PrdnChoice kYear{benchdata::firstDay(), benchdata::lastDay()};
+
+// The report of the run written to a text and a PDF file (detail template), in ms; -1 on failure.
+double printed(const Books& books, const reportrun::ReportRun& run, const char* extension)
+{
+    report::ReportJob job;
+    ApplyReportRequest(job, prdnreport::PrdnReport(books, run, kYear, true, {}));
+    job.setDestination(report::Destination::File);
+    job.setPrintFileName(QDir(books.appPath).filePath(QStringLiteral("prdn-bench.") + QLatin1String(extension)));
+    QElapsedTimer t;
+    t.start();
+    if (!job.run()) {
+        std::fprintf(stderr, "%s\n", qPrintable(job.lastError()));
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double g_text = 0, g_pdf = 0;
+
+double fill(const Books& books, qint64* rows, bool print = false)
+{
+    reportrun::ReportRun run(prdnreport::PrdnTables());
+    QElapsedTimer t;
+    t.start();
+    db::Error e;
+    // With PRDN_BENCH_STEPS set, the time of each step of the fill.
+    const bool steps = qEnvironmentVariableIsSet("PRDN_BENCH_STEPS");
+    const auto outcome = run.run(
+        books, [](reportrun::RunWriter& w) { return prdnreport::FillPrdn(w, kYear); },
+        [&](qint64 value, qint64) {
+            if (steps)
+                std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(value), t.nsecsElapsed() / 1e6);
+            return true;
+        },
+        &e);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (outcome != reportrun::RunOutcome::Done) {
+        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
+        return -1;
+    }
+    *rows = books.work.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Prdn1 WHERE ReportId = ?) + "
+                                             "(SELECT COUNT(*) FROM Prdn2 WHERE ReportId = ?)"),
+                              {run.id(), run.id()})
+                .toLongLong();
+    if (print) {
+        g_text = printed(books, run, "txt");
+        g_pdf = printed(books, run, "pdf");
+    }
+    run.discard(books);
+    return ms;
+}
+
+// The same figures read by plain statements: every row stepped, a checksum kept.
+double raw(const Books& books, qint64* rows)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return -1;
+    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
+        + QFile::encodeName(books.masterFile) + "' AS m;";
+    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    const QByteArray period = "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate >= '2024-04-01' AND SP.DocDate < '2025-04-01' ";
+    const QByteArray lines = "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId LEFT JOIN m.PrdMst P ON P.PrdId = D.PrdId " + period;
+    const QByteArray queries[] = {
+        "SELECT row_number() OVER (ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId), SP.DocDate, "
+        "SP.DocPref || SP.DocNo, D.PrdId, P.PrdName, D.Qty3, D.Rate "
+            + lines + "AND SP.DocId IN (180, 182) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
+        "SELECT SP.DocDate, SP.DocPref || SP.DocNo, D.PrdId, P.PrdName, D.Qty, D.Rate " + lines
+            + "AND SP.DocId IN (179, 181) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
+        "SELECT PrdId, SUM(Qty) FROM y.OpStkPrty WHERE NewId = 1 AND OldId = 1 AND ActId = 0 GROUP BY PrdId",
+        "WITH R AS MATERIALIZED (SELECT D.PrdId AS PrdId, D.Qty3 AS Qty FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
+            + period + "AND SP.DocId IN (180, 182)) "
+        "SELECT B2.IPPrdId, SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END) FROM R "
+        "JOIN m.BOM1 B1 ON B1.OPPrdId = R.PrdId AND B1.NewId = 1 AND B1.DocDate <= '2024-04-01' "
+        "JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id GROUP BY B2.IPPrdId",
+    };
+    QElapsedTimer t;
+    t.start();
+    qint64 n = 0;
+    double sum = 0;
+    for (const QByteArray& sql : queries) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            return -1;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++n;
+            sum += sqlite3_column_double(st, sqlite3_column_count(st) - 1);
+        }
+        sqlite3_finalize(st);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    *rows = n;
+    std::fprintf(stderr, "  raw checksum %.3f\n", sum);
+    return ms;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The PDF is drawn with fonts: a GUI application, without a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QString dir = QStringLiteral("bench-data-prdn");
+    int runs = 5;
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
+            listing = true;
+        if (qstrncmp(argv[i], "--data=", 7) == 0)
+            dir = QString::fromLocal8Bit(argv[i] + 7);
+        else if (qstrncmp(argv[i], "--runs=", 7) == 0)
+            runs = std::max(1, atoi(argv[i] + 7));
+    }
+    QString error;
+    if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
+        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
+        if (!benchdata::generate(dir, benchdata::Size(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    if (!benchdata::open(dir, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    // The templates as an installation gets them (the generator makes none).
+    if (!setup::copyTemplates(dir, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Books books = OpenBooks();
+    // The files the run attaches, from the connections the bench opened.
+    books.workFile = books.work.path();
+    books.yearFile = books.year.path();
+    books.masterFile = books.masters.path();
+    if (!prepare(books))
+        return 1;
+    if (listing) {
+        std::printf("PrdnFillWholeYear\n");
+        return 0;
+    }
+    std::vector<double> filled, read;
+    qint64 fillRows = 0, rawRows = 0;
+    for (int i = 0; i < runs; ++i) {
+        filled.push_back(fill(books, &fillRows, i == runs - 1));
+        read.push_back(raw(books, &rawRows));
+        if (filled.back() < 0 || read.back() < 0)
+            return 1;
+    }
+    const double f = median(filled), r = median(read);
+    std::printf("production report, whole year, in house: fill %.0f ms (%lld rows written), raw queries %.0f ms "
+                "(%lld rows read), %.2fx\n",
+                f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
+    std::printf("its detail report: text %.0f ms, PDF %.0f ms\n", g_text, g_pdf);
+    return 0;
+}

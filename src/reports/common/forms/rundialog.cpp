@@ -1,0 +1,176 @@
+#include "reports/common/forms/rundialog.h"
+
+#include "core/dates.h"
+#include "core/messages.h"
+#include "platform/ui/codename.h"
+#include "platform/ui/events.h"
+#include "platform/ui/layout.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QProgressDialog>
+
+ProductPick::ProductPick(QWidget* form, const Books& books)
+    : optAllPrd(ui::make<QRadioButton>(form, QStringLiteral("optAllPrd"), QStringLiteral("All Products"))),
+      OptSelPrd(ui::make<QRadioButton>(form, QStringLiteral("OptSelPrd"), QStringLiteral("Selected"))),
+      txtPrdCode(ui::make<QLineEdit>(form, QStringLiteral("txtPrdCode"))),
+      cboProduct(ui::make<ui::ComboBox>(form, QStringLiteral("cboProduct")))
+{
+    // A pair of its own among the dialog's other options.
+    auto* pair = new QButtonGroup(form);
+    pair->addButton(optAllPrd);
+    pair->addButton(OptSelPrd);
+    cboProduct->setEditable(true);
+    for (const db::Row& r : books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
+                                              {books.newId}))
+        cboProduct->addItem(r.text(QStringLiteral("PrdName")), r.toInt(QStringLiteral("PrdId")));
+
+    m_pair = new ui::CodeNamePair(txtPrdCode, cboProduct, form);
+    const db::Connection masters = books.masters;
+    const int newId = books.newId;
+    auto record = [masters](const QString& where, const QVariant& value) -> ui::CodeNamePair::Lookup {
+        db::Error e;
+        const auto row = masters.one(QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE ") + where, {value}, &e);
+        if (e) {
+            ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
+            return ui::CodeNamePair::failed();
+        }
+        if (!row)
+            return std::nullopt;
+        return ui::CodeNamePair::Record{row->toInt(QStringLiteral("PrdId")), row->text(QStringLiteral("PrdCode")),
+                                        row->text(QStringLiteral("PrdName"))};
+    };
+    m_pair->setLookup(
+        [record, newId](const QString& code) {
+            return record(QStringLiteral("NewID = %1 AND upper(trim(PrdCode)) = ?").arg(newId), code.trimmed().toUpper());
+        },
+        [record](qint64 id) { return record(QStringLiteral("PrdId = ?"), id); });
+    m_pair->setNotFoundMessage(QStringLiteral("There is no product with this code."), MsgInformation,
+                               QStringLiteral("Validation Message"));
+    m_pair->setNameNotFoundMessage(QStringLiteral("There is no product with this name."));
+
+    ui::dropApostrophe(txtPrdCode);
+    ui::dropApostrophe(cboProduct);
+    ui::onGotFocus(txtPrdCode, [this] { txtPrdCode->selectAll(); });
+    ui::onGotFocus(cboProduct, [] { ui::sendKey(Qt::Key_F4); });
+
+    // "All Products" empties the pick and disables it.
+    auto follow = [this] {
+        const bool selected = OptSelPrd->isChecked();
+        if (!selected)
+            m_pair->clear();
+        txtPrdCode->setEnabled(selected);
+        cboProduct->setEnabled(selected);
+    };
+    QObject::connect(optAllPrd, &QRadioButton::toggled, form, follow);
+    optAllPrd->setChecked(true);
+    follow();
+}
+
+qint64 ProductPick::productId() const
+{
+    return OptSelPrd->isChecked() ? m_pair->id() : 0;
+}
+
+bool ProductPick::check() const
+{
+    if (OptSelPrd->isChecked() && m_pair->id() <= 0) {
+        ShowMessage(QStringLiteral("Select Product Name."), MsgInformation, QStringLiteral("Validation Message"));
+        txtPrdCode->setFocus();
+        return false;
+    }
+    return true;
+}
+
+RunReportDialog::RunReportDialog(const QString& name, const QString& caption, const QString& frameCaption,
+                                 QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs)
+    : ReportDialogOf(name, caption, frameCaption), m_run(std::move(tables), runs)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    output.enableFileBoxWithFile();
+    DTPFrDt->setValue(m_books.yearFrom);
+    DTPToDt->setValue(m_books.yearTo);
+}
+
+RunReportDialog::~RunReportDialog()
+{
+    // Closed without a close event (the program ending): the rows go without a word.
+    m_run.discard(m_books);
+}
+
+void RunReportDialog::closeEvent(QCloseEvent* event)
+{
+    db::Error e;
+    if (!m_run.discard(m_books, &e))
+        ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+    ReportDialogOf::closeEvent(event);
+}
+
+bool RunReportDialog::checkYearDates(const QString& orderTitle)
+{
+    const ReportDateCheck c = CheckYearDates(m_books, DTPFrDt->value(), DTPToDt->value(), orderTitle);
+    if (c.passed())
+        return true;
+    ShowMessage(c.message, MsgInformation, c.title);
+    (c.focus == ReportDateCheck::To ? DTPToDt : DTPFrDt)->setFocus();
+    return false;
+}
+
+void RunReportDialog::clampDatesOnLeaving()
+{
+    for (ui::DatePicker* p : {DTPFrDt, DTPToDt})
+        ui::onValidate(p, [this, p](bool&) { p->setValue(ClampToYear(m_books.yearFrom, m_books.yearTo, p->value())); });
+}
+
+bool RunReportDialog::checkStartBeforeEnd()
+{
+    for (ui::DatePicker* p : {DTPFrDt, DTPToDt})
+        p->setValue(ClampToYear(m_books.yearFrom, m_books.yearTo, p->value()));
+    const ReportDateCheck c = CheckStartBeforeEnd(DTPFrDt->value(), DTPToDt->value());
+    if (c.passed())
+        return true;
+    ShowMessage(c.message, MsgInformation, c.title);
+    DTPFrDt->setFocus();
+    return false;
+}
+
+bool RunReportDialog::runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request)
+{
+    if (!m_run.canRun())
+        return false;
+    QProgressDialog progress(QStringLiteral("Generating Report please Wait."), QStringLiteral("Cancel"), 0, 100, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const reportrun::RunProgress onProgress = [&](qint64 value, qint64 maximum) {
+        progress.setMaximum(int(maximum));
+        progress.setValue(int(value));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    db::Error e;
+    const reportrun::RunOutcome outcome = m_run.run(m_books, fill, onProgress, &e);
+    progress.reset();
+    if (outcome == reportrun::RunOutcome::Failed) {
+        ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+        return false;
+    }
+    if (outcome != reportrun::RunOutcome::Done)
+        return false;
+    if (!m_run.canRun())
+        cmdOk->setEnabled(false);
+    return RunReportRequest(Cr, request());
+}
+
+void RunReportDialog::orderTabs()
+{
+    QList<QWidget*> order;
+    visitControls([&](QWidget* w) {
+        if (w->focusPolicy() != Qt::NoFocus && body->isAncestorOf(w))
+            order << w;
+    });
+    order << output.optScreen << output.optPrinter << output.optFile << output.txtFileName << cmdOk << cmdClose;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}

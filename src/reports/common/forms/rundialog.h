@@ -1,0 +1,84 @@
+#pragma once
+// The body of every run-table report dialog (a report that computes its rows into work tables
+// under a run id): the run (reportrun::ReportRun) with its rows deleted when the dialog closes,
+// the date pickers with the year checks, the product pick by code or name, the output frame of
+// the print dialogs, and the run itself: progress with Cancel, one message when it fails and no
+// report then, the report produced from the request over the run.
+//
+// A dialog derives, lays its controls out on `body`, and its Ok does:
+//
+//     if (!checkYearDates("Vlidation Messgae") || !products.check() || !output.applyDestination(Cr)) return;
+//     runReport([&](reportrun::RunWriter& w) { return FillX(w, choice); },
+//               [&] { return XReport(m_books, run(), choice); });
+
+#include "reports/common/forms/reportdialog.h"
+#include "reports/common/printrequests.h"
+#include "reports/run/reportrun.h"
+#include "core/globals.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/datepicker.h"
+
+#include <QRadioButton>
+
+namespace ui {
+class CodeNamePair;
+}
+
+// "All Products" or "Selected" with a code box and a name list of the company's products; the
+// code or the name finds the product, the other follows.
+class ProductPick {
+public:
+    ProductPick(QWidget* form, const Books& books);
+
+    QRadioButton* optAllPrd;
+    QRadioButton* OptSelPrd;
+    QLineEdit* txtPrdCode;
+    ui::ComboBox* cboProduct;
+
+    // The chosen product; 0 with "All Products".
+    qint64 productId() const;
+    // "Selected" needs a product: "Select Product Name." and the focus to the code box.
+    bool check() const;
+
+private:
+    ui::CodeNamePair* m_pair;
+};
+
+class RunReportDialog : public ReportDialogOf<ui::Form> {
+public:
+    RunReportDialog(const QString& name, const QString& caption, const QString& frameCaption,
+                    QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs = reportrun::RunsPerOpening::Any);
+    // The run's rows go with the dialog.
+    ~RunReportDialog() override;
+
+    const reportrun::ReportRun& run() const { return m_run; }
+    const Books& books() const { return m_books; }
+
+    ui::DatePicker* DTPFrDt = ui::make<ui::DatePicker>(body, QStringLiteral("DTPFrDt"));
+    ui::DatePicker* DTPToDt = ui::make<ui::DatePicker>(body, QStringLiteral("DTPToDt"));
+
+protected:
+    // The production reports: both dates in the financial year ("Out of financial year."), the
+    // from-date not after the to-date (the message titled `orderTitle`). The first failure shows
+    // its message, focuses its picker and answers false.
+    bool checkYearDates(const QString& orderTitle);
+    // The stock reports: a picker left with a date outside the year gets the year's bound
+    // (ClampToYear, with its message); Ok clamps both again and refuses a start after the end.
+    void clampDatesOnLeaving();
+    bool checkStartBeforeEnd();
+
+    // Deletes the previous run's rows, writes the new run's and produces the report over it.
+    // A failed fill shows one message and produces no report; a cancelled one nothing. Ok is
+    // disabled after the run of a dialog that runs once per opening. True when the report ran.
+    bool runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request);
+
+    // The tab order: the body's controls first, then the output frame, Ok and Close.
+    void orderTabs();
+
+    void closeEvent(QCloseEvent* event) override;
+
+    const Books m_books = OpenBooks(); // the books open when the dialog was made
+
+private:
+    reportrun::ReportRun m_run;
+};

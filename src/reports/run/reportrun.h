@@ -1,0 +1,127 @@
+#pragma once
+// A report that computes its rows into work tables of the work file (a run-table report). Every
+// row carries the run id in a column of its own; the report's template selects its run by that id.
+//
+//   reportrun::ReportRun run({{"Prdn1", "ReportId"}, {"Prdn2", "ReportId"}});   // one per dialog
+//   const auto outcome = run.run(books, [&](reportrun::RunWriter& w) {
+//       w.setSteps(2);
+//       return w.exec("INSERT INTO Prdn1 (...) SELECT ?, ... FROM y.SP JOIN y.SPDet ...", {w.runId(), ...})
+//           && w.exec(...);
+//   }, progress, &error);
+//   cr.setSelectionFormula(run.selection());     // "{Prdn1.ReportId} = 7", a bound value
+//   ...
+//   run.discard(books);                          // the dialog closes: its rows go
+//
+// One run is one transaction (BEGIN IMMEDIATE) on a connection of its own to the work file: the
+// rows of the dialog's previous run are deleted, the new run id is taken as the largest id in use
+// plus one and reserved, and the fill writes its rows. A fill that fails or is cancelled rolls all
+// of it back: no row of the run stays, and the previous run stays the dialog's.
+//
+// A fill is set-based: a few statements over the year file and the masters file, which the run's
+// connection has attached read-only as `y` and `m` (the work file is `main`), never a routine
+// called once per product or line.
+
+#include "core/books.h"
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace reportrun {
+
+// A work table of a report and its run-id column.
+struct WorkTable {
+    QString table;
+    QString runColumn;
+};
+
+// How often a dialog may run while it is open: the stock movement dialogs any number of times,
+// most stock reports once (their Ok is disabled after the run).
+enum class RunsPerOpening { Any, One };
+
+// Called as a run goes, with the steps done and the steps in all; returning false cancels the run.
+// The shape of the rate rebuild's progress, with the answer that cancels.
+using RunProgress = std::function<bool(qint64 value, qint64 maximum)>;
+
+enum class RunOutcome {
+    Done,      // the rows are written; id() names them
+    Cancelled, // the progress callback said stop: nothing written
+    Failed,    // a statement failed: nothing written, the error says what
+    Refused,   // a dialog that runs once per opening has run
+};
+
+// What a fill writes with, inside the run's transaction.
+class RunWriter {
+public:
+    qint64 runId() const { return m_runId; }
+    const Books& books() const { return m_books; }
+    // The work file (`main`) with the year file (`y`) and the masters file (`m`) attached.
+    const db::Connection& work() const { return m_cn; }
+
+    // How many steps the fill makes (the progress maximum).
+    void setSteps(qint64 steps);
+    // One step of the fill: a statement with bound parameters. False when it failed or the run
+    // was cancelled (the fill returns false then; the run rolls back).
+    bool exec(const QString& sql, const db::Params& params = {});
+    // A step the fill makes itself (a loop over a few rows); false when the run was cancelled.
+    bool step();
+    // Keeps the error of a step the fill made itself; returns false.
+    bool fail(const db::Error& error);
+
+    // Asks the progress callback whether to go on (also while a long statement runs).
+    bool poll();
+    bool cancelled() const { return m_cancelled; }
+    const db::Error& error() const { return m_error; }
+
+private:
+    friend class ReportRun;
+    RunWriter(const Books& books, const db::Connection& cn, qint64 runId, const RunProgress& progress)
+        : m_books(books), m_cn(cn), m_runId(runId), m_progress(progress) {}
+
+    const Books& m_books;
+    db::Connection m_cn;
+    qint64 m_runId;
+    const RunProgress& m_progress;
+    qint64 m_done = 0, m_steps = 1;
+    bool m_cancelled = false;
+    db::Error m_error;
+};
+
+using Fill = std::function<bool(RunWriter&)>;
+
+// The run state of one report dialog: its work tables and the id of its current run.
+class ReportRun {
+public:
+    // The first table's run column is the one the report's selection names; its name keys the
+    // reservation of run ids.
+    explicit ReportRun(QList<WorkTable> tables, RunsPerOpening runs = RunsPerOpening::Any);
+
+    // The current run: 0 before the first run and after discard().
+    qint64 id() const { return m_id; }
+    // False once a dialog that runs once per opening has run.
+    bool canRun() const { return m_runs == RunsPerOpening::Any || !m_ran; }
+
+    RunOutcome run(const Books& books, const Fill& fill, const RunProgress& progress = {}, db::Error* error = nullptr);
+
+    // Deletes the rows of the current run from every work table (the dialog closes). Only its own.
+    bool discard(const Books& books, db::Error* error = nullptr);
+
+    // The selection formula of the current run on a work table: "{Prdn1.ReportId} = 7".
+    QString selection(int table = 0) const;
+
+    const QList<WorkTable>& tables() const { return m_tables; }
+
+private:
+    bool deleteRows(const db::Connection& cn, qint64 id, db::Error* error) const;
+
+    QList<WorkTable> m_tables;
+    RunsPerOpening m_runs;
+    qint64 m_id = 0;
+    bool m_ran = false;
+};
+
+// The message a failed run shows (one, whatever step failed).
+QString RunFailedMessage(const db::Error& error);
+
+} // namespace reportrun

@@ -1,0 +1,174 @@
+// The production report dialogs over the production story: the date and choice checks that run
+// nothing, a run printed to a file, its rows gone when the dialog closes.
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "productionstory.h"
+#include "reports/production/forms/productionreportforms.h"
+#include "support/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Forms : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << qPrintable(s.error());
+        prdnstory::make(s);
+    }
+    int rows(const char* table) { return s.work.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(); }
+    QString file(const QString& name)
+    {
+        QFile f(QDir(gAppPath).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    testsupport::Session s;
+};
+
+} // namespace
+
+TEST_F(Forms, DatesOutsideTheYearOrInTheWrongOrderRunNothing)
+{
+    struct Case {
+        QDate from, to;
+        const char* message;
+        const char* title;
+        const char* focus;
+    } cases[] = {
+        {QDate(2024, 3, 31), QDate(2024, 5, 31), "Out of financial year.", "Validation Message", "DTPFrDt"},
+        {QDate(2025, 4, 1), QDate(2025, 4, 2), "Out of financial year.", "Validation Message", "DTPFrDt"},
+        {QDate(2024, 5, 1), QDate(2025, 4, 1), "Out of financial year.", "Validation Message", "DTPToDt"},
+        {QDate(2024, 6, 1), QDate(2024, 5, 1), "From Date Should not be Greater than To Date", "Vlidation Messgae", "DTPFrDt"},
+    };
+    for (const Case& c : cases) {
+        MessageCollector messages;
+        RptPrdn dlg;
+        dlg.show();
+        dlg.DTPFrDt->setValue(c.from);
+        dlg.DTPToDt->setValue(c.to);
+        dlg.cmdOk_Click();
+        ASSERT_EQ(messages.messages().size(), 1) << c.message;
+        EXPECT_EQ(messages.messages()[0].text, QLatin1String(c.message));
+        EXPECT_EQ(messages.messages()[0].title, QLatin1String(c.title));
+        EXPECT_EQ(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), QLatin1String(c.focus))
+            << c.message;
+        EXPECT_EQ(rows("Prdn1") + rows("Prdn2"), 0);
+    }
+}
+
+TEST_F(Forms, ChoicesTheVarianceReportNeeds)
+{
+    MessageCollector messages;
+    RptPrdVar dlg;
+    dlg.show();
+    dlg.products.OptSelPrd->setChecked(true);
+    dlg.cmdOk_Click();
+    dlg.products.optAllPrd->setChecked(true);
+    dlg.optBatch->setChecked(true);
+    EXPECT_FALSE(dlg.DTPFrDt->isEnabled());
+    dlg.cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList({"Select Product Name.", "Enter Batch No."}));
+    EXPECT_EQ(rows("TmpPrdVar"), 0);
+}
+
+TEST_F(Forms, ARunPrintedToAFileKeepsItsRowsUntilTheDialogCloses)
+{
+    MessageCollector messages;
+    QPointer<RptPrdn> dlg = new RptPrdn;
+    dlg->show();
+    dlg->DTPFrDt->setValue(QDate(2024, 5, 1));
+    dlg->DTPToDt->setValue(QDate(2024, 5, 31));
+    dlg->output.optFile->setChecked(true);
+    dlg->output.txtFileName->setText(QStringLiteral("prdn.txt"));
+    dlg->cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QString text = file(QStringLiteral("prdn.txt"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Production report in house from 01-May-2024 to 31-May-2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("26.000")));
+    EXPECT_EQ(rows("Prdn1"), 2);
+    EXPECT_EQ(rows("Prdn2"), 5);
+
+    // A second run replaces the first; closing takes the rows with it.
+    dlg->optDetail->setChecked(true);
+    dlg->output.txtFileName->setText(QStringLiteral("prdn-detail.txt"));
+    dlg->cmdOk_Click();
+    const QString detail = file(QStringLiteral("prdn-detail.txt"));
+    EXPECT_TRUE(detail.contains(QStringLiteral("Excess (+) / short (-) issue")))
+        << messages.texts().join(u'|').toStdString() << detail.toStdString();
+    EXPECT_EQ(rows("Prdn1"), 2);
+    dlg->close();
+    EXPECT_EQ(rows("Prdn1") + rows("Prdn2") + rows("RptRun"), 0);
+}
+
+TEST_F(Forms, TheVarianceReportOfAChosenProduct)
+{
+    MessageCollector messages;
+    RptPrdVar dlg;
+    dlg.show();
+    dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
+    dlg.DTPToDt->setValue(QDate(2024, 5, 31));
+    dlg.products.OptSelPrd->setChecked(true);
+    dlg.products.cboProduct->setListIndex(dlg.products.cboProduct->findItemData(prdnstory::kChair));
+    EXPECT_EQ(dlg.products.txtPrdCode->text(), QStringLiteral("C5"));
+    dlg.output.optFile->setChecked(true);
+    dlg.output.txtFileName->setText(QStringLiteral("var.txt"));
+    dlg.cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(s.work.scalar("SELECT GROUP_CONCAT(IPPrdId) FROM TmpPrdVar").toString(), QStringLiteral("3"));
+    EXPECT_TRUE(file(QStringLiteral("var.txt")).contains(QStringLiteral("LEG")));
+}
+
+namespace {
+
+// A stock report's dialog on the same base: dates kept inside the year, one run per opening.
+class OneRunDialog : public RunReportDialog {
+public:
+    OneRunDialog()
+        : RunReportDialog(QStringLiteral("OneRunDialog"), QStringLiteral("Stock Position Report"), QStringLiteral("Out Put"),
+                          prdnreport::PrdVarTables(), reportrun::RunsPerOpening::One)
+    {
+        clampDatesOnLeaving();
+    }
+    void cmdOk_Click() override
+    {
+        if (checkStartBeforeEnd())
+            runReport([](reportrun::RunWriter& w) { return w.exec(QStringLiteral("INSERT INTO TmpPrdVar (TmpId) VALUES (?)"), {w.runId()}); },
+                      [this] { return prdnreport::PrdVarReport(m_books, run()); });
+    }
+};
+
+} // namespace
+
+TEST_F(Forms, AStockReportsDatesAreKeptInTheYearAndItRunsOncePerOpening)
+{
+    MessageCollector messages;
+    OneRunDialog dlg;
+    dlg.show();
+    // Both after the year: each is moved to its last day, and one day is no wrong order.
+    dlg.DTPFrDt->setValue(QDate(2025, 5, 1));
+    dlg.DTPToDt->setValue(QDate(2025, 6, 1));
+    dlg.output.optFile->setChecked(true);
+    dlg.output.txtFileName->setText(QStringLiteral("once.txt"));
+    dlg.cmdOk_Click();
+    EXPECT_EQ(dlg.DTPFrDt->value(), QDate(2025, 3, 31));
+    EXPECT_EQ(messages.texts(), QStringList({"Date is after the selected financial year. 31-03-2025 will be assigned.",
+                                             "Date is after the selected financial year. 31-03-2025 will be assigned."}));
+    EXPECT_EQ(rows("TmpPrdVar"), 1);
+    EXPECT_FALSE(dlg.cmdOk->isEnabled());
+
+    OneRunDialog order;
+    order.show();
+    order.DTPFrDt->setValue(QDate(2024, 6, 2));
+    order.DTPToDt->setValue(QDate(2024, 6, 1));
+    messages.clear();
+    order.cmdOk_Click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Start Date can not be greater than End Date"));
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Validation Message"));
+    EXPECT_TRUE(order.cmdOk->isEnabled());
+    EXPECT_EQ(rows("TmpPrdVar"), 1);
+}
