@@ -178,8 +178,8 @@ TEST_F(ChallanProductionTest, TheIssueAndReceiptFollowTheChallanThroughEditAndDe
 }
 
 // Mode "2": the issue alone, numbered on in the Auto series of issues, the department's issue
-// carrying no party. An edit saved while the mode is off leaves the issue as it was; one in
-// mode "2" of a challan whose issue has gone, or that never had one, is refused.
+// carrying no party. An edit saved while the mode is off leaves the issue as it was; one of a
+// challan whose automatic document has gone, or that never had one, is refused.
 TEST_F(ChallanProductionTest, TheModeDecidesWhatIsWrittenAndAnEditNeedsItsIssue)
 {
     mode("22");
@@ -207,23 +207,36 @@ TEST_F(ChallanProductionTest, TheModeDecidesWhatIsWrittenAndAnEditNeedsItsIssue)
     EXPECT_EQ(made(none, 179).spId, 0);
     const QString missing = "Can't save. Automatic entry of 'Issue to production' not found. If you have saved this entry "
                             "before setting automatic entry, delete this entry and make new entry.";
-    const std::function<StockDocument()> refused[] = {
-        [&] { // a fan added to a challan saved without one
-            StockDocument e = reread(none);
-            e.lines << sold(2, kFan, 2, 120);
-            return e;
-        },
-        [&] { // its issue deleted elsewhere
-            s.year.exec("DELETE FROM SP WHERE SPId = ?", {made(b, 179).spId});
-            return reread(b);
-        },
+    const QString noReceipt = "Can't save. Auto entry of 'Receipt from production' not found. If this entry is saved "
+                              "before your setting of automatic entry then plesae delete this and make new entry..";
+    struct Refused {
+        std::function<StockDocument()> edit;
+        QString message;
     };
-    for (const auto& edit : refused) {
-        StockDocument e = edit();
+    const Refused refused[] = {
+        {[&] { // a fan added to a challan saved without one
+             StockDocument e = reread(none);
+             e.lines << sold(2, kFan, 2, 120);
+             return e;
+         },
+         missing},
+        {[&] { // its issue deleted elsewhere
+             s.year.exec("DELETE FROM SP WHERE SPId = ?", {made(b, 179).spId});
+             return reread(b);
+         },
+         missing},
+        {[&] { // receipts asked for now, the challan saved without one
+             mode("32");
+             return reread(a);
+         },
+         noReceipt},
+    };
+    for (const Refused& c : refused) {
+        StockDocument e = c.edit();
         const QStringList kept = yearRows(s.year);
         messages.clear();
         EXPECT_FALSE(save(e, ctx).saved());
-        EXPECT_EQ(messages.texts(), QStringList{missing});
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
         EXPECT_EQ(yearRows(s.year), kept);
     }
     EXPECT_NE(yearRows(s.year), before);
