@@ -83,6 +83,9 @@ public:
     QList<StockLine> lines() const override;
     void setLines(const QList<StockLine>& lines) override;
     void DeleteGridRow(int row) override;
+    void setContext(std::function<LineContext()> context) override { m_context = std::move(context); }
+    // The date of the document around the grid (its context's); invalid outside one.
+    QDate documentDate() const { return m_context ? m_context().date : QDate(); }
 
 protected:
     int productIdColumn() const override { return ColPrdId; }
@@ -109,4 +112,5 @@ private:
     QList<qint64> m_removed;
     std::function<void()> m_changed;
     std::function<void()> m_named;
+    std::function<LineContext()> m_context;
 };

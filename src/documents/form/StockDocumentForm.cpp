@@ -141,6 +141,10 @@ StockDocumentForm::~StockDocumentForm() = default;
 
 void StockDocumentForm::buildLayout()
 {
+    if (m_kind.header.numberOnly) {
+        buildNumberOnlyLayout();
+        return;
+    }
     using namespace ui::layout;
     QWidget* fg = m_lines->widget();
     QWidget* fgExtra = m_extras->widget();
@@ -192,6 +196,30 @@ void StockDocumentForm::buildLayout()
     for (QLabel* l : {LblNet, findChild<QLabel*>(QStringLiteral("lblNet"))})
         l->setVisible(m_lines->showsNet());
 }
+
+// The prefix, number and date above the lines, the buttons below; every other box stays hidden.
+void StockDocumentForm::buildNumberOnlyLayout()
+{
+    using namespace ui::layout;
+    Column{
+        Row{"Doc", Column{cmdUp, cmdDown}.spacing(0), Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")),
+            Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
+            Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")), Stretch{}},
+        m_lines->widget(),
+        Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{}},
+    }.attachTo(this);
+    ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "Fg", "CmdNew", "CmdEdit",
+                           "CmdDelete", "CmdSearch", "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose"});
+    for (QPushButton* arrow : {cmdUp, cmdDown})
+        arrow->setFixedWidth(ui::twips(400));
+    CmdsavePrint->setText(m_kind.savePrintCaption);
+}
+
+// The boxes a kind without them never shows, whatever the state enables.
+static const char* const kNotNumberOnly[] = {
+    "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate",
+    "CboType", "txtDCNo", "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "txtRmk", "LblNet",
+    "fgExtra", "CmdLink"};
 
 // The kind's captions, and the optional boxes it shows.
 void StockDocumentForm::applyHeaderVariant()
@@ -267,7 +295,7 @@ void StockDocumentForm::ResetForm()
     db::Error e;
     m_extras->setFields(ExtraFieldsOfKind(m_ctx.masters, m_ctx.newId, m_kind.docId, &e));
     if (!e)
-        TxtDocPrefix->setText(LatestDocPrefix(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, &e));
+        TxtDocPrefix->setText(store().latestPrefix(m_ctx, m_kind.docId, &e));
     reportError(e);
     if (m_kind.presetsDates)
         SetDefaultDates(this);
@@ -299,6 +327,10 @@ void StockDocumentForm::applyState(DocState state)
         w->setVisible(!h.department);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDept, cboDept})
         w->setVisible(h.department);
+    if (h.numberOnly)
+        for (const char* name : kNotNumberOnly)
+            if (QWidget* w = ui::findControl(this, QString::fromLatin1(name)))
+                w->setVisible(false);
     const bool entering = state == DocState::New || state == DocState::Editing || state == DocState::Linked;
     m_lines->setViewMode(!entering);
     m_extras->setViewMode(!entering);
@@ -311,7 +343,7 @@ void StockDocumentForm::proposeNumber()
     const QList<int> series = numberSeries(&failed);
     if (failed)
         e = {-1, QStringLiteral("The number series could not be read.")};
-    const qint64 next = failed ? 0 : NextDocNo(m_ctx.year, m_ctx.newId, m_ctx.oldId, series, m_kind.docId, TxtDocPrefix->text(), &e);
+    const qint64 next = failed ? 0 : store().nextNumber(m_ctx, series, m_kind.docId, TxtDocPrefix->text(), &e);
     reportError(e);
     TxtDocNo->setText(QString::number(next));
     m_series.close();
@@ -328,8 +360,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         return;
     }
     db::Error e;
-    const qint64 found = FindDocumentByNumber(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId,
-                                              TxtDocPrefix->text(), text::val(TxtDocNo->text()), &e);
+    const qint64 found = store().findByNumber(m_ctx, m_kind.docId, TxtDocPrefix->text(), text::val(TxtDocNo->text()), &e);
     if (e) {
         reportError(e);
         cancel = true;
@@ -532,9 +563,10 @@ void StockDocumentForm::selectParty(qint64 actId)
 bool StockDocumentForm::ShowDocument(qint64 spId)
 {
     StockDocument d;
+    d.docId = m_kind.docId;
     d.agQDefId = m_doc.agQDefId;
     db::Error e;
-    if (!LoadStockDocument(spId, d, m_ctx, &e)) {
+    if (!store().load(m_ctx, spId, d, &e)) {
         reportError(e);
         return false;
     }
@@ -591,7 +623,7 @@ bool StockDocumentForm::SaveDocument()
                     QStringLiteral("Informative message"));
         return false;
     }
-    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return SaveStockDocument(d, m_ctx); }, kError);
+    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); }, kError);
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {
             ShowDocument(m_doc.spId);
@@ -604,6 +636,8 @@ bool StockDocumentForm::SaveDocument()
     gSpId = doc.spId;
     if (m_kind.setsLastDocDate)
         gLastDocDate = doc.docDate;
+    if (!m_kind.savedMessage.isEmpty())
+        ShowMessage(m_kind.savedMessage, MsgInformation);
     applyState(DocState::Empty);
     ClearAllControls(this);
     m_lines->clearLines();

@@ -6,6 +6,7 @@
 #include "documents/form/linegrid.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/store/browse.h"
+#include "documents/store/documentstore.h"
 #include "documents/store/kindsettings.h"
 #include "documents/store/stockstore.h"
 #include "platform/ui/combobox.h"
@@ -23,6 +24,8 @@
 
 class StockDocumentForm : public ui::Form, public LinkReceiver {
     Q_OBJECT
+    // The stock header the stock headers' pick list chose (frmSearchStk writes it here).
+    Q_PROPERTY(qint64 lngSF1Id READ lngSF1Id WRITE setLngSF1Id)
 public:
     // Makes the kind's line grid; without one the form embeds the receipt grid.
     using GridMaker = std::function<std::unique_ptr<DocumentLineGrid>(QWidget* form)>;
@@ -81,6 +84,8 @@ public:
     enum class DocState { Empty, Showing, New, Editing, Linked };
     DocState state() const { return m_states.current(); }
     bool blnBrowseOpen() const { return m_series.isOpen(); }
+    qint64 lngSF1Id() const { return m_pickedHeader; }
+    void setLngSF1Id(qint64 id) { m_pickedHeader = id; }
 
 public slots:
     void CmdNew_Click();
@@ -118,6 +123,9 @@ protected:
 
 private:
     void buildLayout();
+    void buildNumberOnlyLayout();
+    // Where the kind's documents are kept: its own store, else the SP header's.
+    const DocumentStore& store() const { return StoreOf(m_kind.rules); }
     void applyHeaderVariant();
     QList<int> numberSeries(bool* failed) const;
     bool sharesDispatchSeries() const;
@@ -143,7 +151,7 @@ private:
     void selectParty(qint64 actId);
     // Browsing, searching, deleting and printing (documentbrowse.cpp).
     void browse(DocumentSeries::Direction direction);
-    void noRecords(); // the series is empty: said, and the form emptied
+    void noRecords(DocumentSeries::Direction direction); // the series is empty: said, and the form emptied
     bool editAllowed(bool* consumed);
     bool CanDeleteDocument();
     bool DeleteDocument();
@@ -162,4 +170,5 @@ private:
     bool m_newParty = false;  // blnNewParty (blnAddingParty)
     DocumentSeries m_series;  // blnBrowseOpen: the series is open
     bool m_linkLoaded = false; // blnLinkLoaded: the current Load From Link copied a line
+    qint64 m_pickedHeader = 0; // lngSF1Id
 };

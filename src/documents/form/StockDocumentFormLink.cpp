@@ -23,12 +23,14 @@ void StockDocumentForm::CmdLink_Click()
         links.exec();
     }
     if (gSelId != 0) {
-        m_doc.agQDefId = gSelId;
+        const qint64 chosen = gSelId;
         frmPrdOrdSel selection(this);
         ui::setTag(selection.lblCustName, QString::number(partyId));
-        selection.PopListView(m_doc.agQDefId, m_ctx.newId, m_ctx.oldId, DTPDate->value(), this);
+        selection.PopListView(chosen, m_ctx.newId, m_ctx.oldId, DTPDate->value(), this);
         selection.exec();
         if (m_linkLoaded) {
+            // The link the lines came through; a run that copied none leaves the earlier one.
+            m_doc.agQDefId = chosen;
             setWindowTitle(m_kind.linkLoadedCaption);
             m_doc.sttsId = QStringLiteral("2");
             m_linked = true;

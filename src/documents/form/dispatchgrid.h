@@ -98,6 +98,8 @@ protected:
         (void)l;
     }
     void fillProduct(int row, const ProductForLine& p) override;
+    // A product found by its name: one of it at the party's selling rate.
+    void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
     // The stock test of a quantity typed in the row, as the kind's setting controls it.
     IssueCheck issueCheck(int row) const;
     // A quantity accepted: shown plain, its amount and the total following.
@@ -112,7 +114,6 @@ protected:
 private:
     bool mayOpen(int row, int col);
     int productIdColumn() const override { return m_cols.prdId; }
-    void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
     bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
 
     DispatchColumns m_cols;

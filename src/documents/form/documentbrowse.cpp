@@ -8,6 +8,8 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "documents/form/frmSearchDoc.h"
+#include "documents/form/frmSearchStk.h"
+#include "masters/forms/RptStock.h"
 #include "documents/store/lookups.h"
 
 #include <QDialog>
@@ -22,29 +24,32 @@ void StockDocumentForm::browse(DocumentSeries::Direction direction)
     const QString prefix = TxtDocPrefix->text();
     m_series.press(
         direction, TxtDocNo->text(), prefix,
-        {.read = [&](db::Error* e) { return ReadDocumentSeries(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, prefix, e); },
+        {.read = [&](db::Error* e) { return store().series(m_ctx, m_kind.docId, prefix, e); },
          .show = [this](qint64 id) { return ShowDocument(id); },
          .stored =
              [this](qint64 id, db::Error* e) {
                  QString p;
                  qint64 n = 0;
-                 return DocumentNumber(m_ctx.year, id, &p, &n, e);
+                 return store().number(m_ctx, id, &p, &n, e);
              },
          .atEnd =
              [this](DocumentSeries::Direction d) {
                  ShowMessage(d == DocumentSeries::Up ? m_kind.seriesLast : m_kind.seriesFirst, MsgInformation);
              },
-         .noRecords = [this] { noRecords(); },
-         .failed = [](const db::Error& e) { ReportSaveError(QStringLiteral("(Stock document) "), e); }});
+         .noRecords = [this, direction] { noRecords(direction); },
+         .failed = [](const db::Error& e) { ReportSaveError(QStringLiteral("(Stock document) "), e); },
+         .pastEnd = m_kind.seriesPastEndToFirst ? DocumentSeries::PastEnd::FirstRow : DocumentSeries::PastEnd::StayAtEnd});
 }
 
-void StockDocumentForm::noRecords()
+void StockDocumentForm::noRecords(DocumentSeries::Direction direction)
 {
     ShowMessage(QStringLiteral("No records"), MsgInformation, m_kind.searchTitle);
     ClearAllControls(this);
     m_lines->clearLines();
     applyState(DocState::Empty);
     ResetForm();
+    if (m_kind.noRecordsUpKeepsPrefixEmpty && direction == DocumentSeries::Up)
+        TxtDocPrefix->clear();
 }
 
 void StockDocumentForm::CmdSearch_Click()
@@ -55,11 +60,17 @@ void StockDocumentForm::CmdSearch_Click()
         restoreNumber();
     m_newMode = false;
     gRptDocId = m_kind.docId;
-    {
+    qint64 spId = 0;
+    if (store().stockHeadersOnly) {
+        m_pickedHeader = m_doc.spId;
+        frmSearchStk search(m_kind.docId, this);
+        search.exec();
+        spId = m_pickedHeader;
+    } else {
         frmSearchDoc search(m_kind.docId, this);
         search.exec();
+        spId = gSelId > 0 ? gSelId : m_doc.spId;
     }
-    const qint64 spId = gSelId > 0 ? gSelId : m_doc.spId;
     if (spId > 0 && ShowDocument(spId))
         m_series.close();
 }
@@ -68,7 +79,7 @@ void StockDocumentForm::restoreNumber()
 {
     QString prefix;
     qint64 number = 0;
-    const bool stored = m_doc.spId > 0 && DocumentNumber(m_ctx.year, m_doc.spId, &prefix, &number);
+    const bool stored = m_doc.spId > 0 && store().number(m_ctx, m_doc.spId, &prefix, &number, nullptr);
     TxtDocNo->setText(stored ? QString::number(number) : QString());
     TxtDocPrefix->setText(stored ? prefix : QString());
 }
@@ -84,7 +95,7 @@ bool StockDocumentForm::editAllowed(bool* consumed)
     const bool password = m_kind.editAsksPassword;
     if (password && !m_kind.editPasswordLast && !CheckEditDeletePassword(gUserId))
         return false;
-    if (!LinksAllow(LinkGuard::Edit, m_ctx, m_kind.docId, m_doc.spId, consumed))
+    if (!store().stockHeadersOnly && !LinksAllow(LinkGuard::Edit, m_ctx, m_kind.docId, m_doc.spId, consumed))
         return false;
     return !(password && m_kind.editPasswordLast && !CheckEditDeletePassword(gUserId));
 }
@@ -109,15 +120,17 @@ void StockDocumentForm::CmdDelete_Click()
     TxtDocPrefix->setFocus();
     if (m_series.isOpen()) {
         db::Error e;
-        const QList<SeriesRow> rows =
-            ReadDocumentSeries(m_ctx.year, m_ctx.newId, m_ctx.oldId, m_kind.docId, m_series.prefix(), &e);
+        const QList<SeriesRow> rows = store().series(m_ctx, m_kind.docId, m_series.prefix(), &e);
         if (e)
             ReportSaveError(QStringLiteral("(Stock document) "), e);
         m_series.reread(rows); // a series that could not be read is closed: the next press reads it anew
     }
 }
 
-bool StockDocumentForm::CanDeleteDocument() { return LinksAllow(LinkGuard::Delete, m_ctx, m_kind.docId, m_doc.spId); }
+bool StockDocumentForm::CanDeleteDocument()
+{
+    return store().stockHeadersOnly || LinksAllow(LinkGuard::Delete, m_ctx, m_kind.docId, m_doc.spId);
+}
 
 bool StockDocumentForm::DeleteDocument()
 {
@@ -146,6 +159,11 @@ void StockDocumentForm::printDocument()
 {
     // By name through the main window: the print dialog reads gRptDocId and gSpId.
     gRptDocId = m_kind.docId;
+    if (store().stockHeadersOnly) {
+        RptStock print(m_kind.docId, gSpId);
+        print.exec();
+        return;
+    }
     AppFrame* frame = AppFrame::instance();
     QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr;
     if (!print)

@@ -1,7 +1,7 @@
 #pragma once
 // "Search for Stock": the shortage (82) or excess (83) stock documents of the company and year,
 // read on a connection of the dialog's own. Ok writes the chosen SF1Id into the property
-// `lngSF1Id` of the stock-adjustment form of the kind (FrmShortStk, FrmExcsStk); Cancel writes
+// `lngSF1Id` of the window of the kind (FrmShortStk, FrmExcsStk); Cancel writes
 // nothing.
 
 #include "core/globals.h"

@@ -63,7 +63,7 @@ double IssuableStock(const IssueCheck& c, bool* failed)
     }
     if (failed)
         *failed = bad;
-    return twoDecimals(s);
+    return QtyValue(s, c.decimals);
 }
 
 bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check)
@@ -73,11 +73,11 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
         return false;
     if (check.control != StockControl::None) {
         bool failed = false;
-        const double s = IssuableStock(check, &failed);
+        const double s = QtyValue(IssuableStock(check, &failed) - check.otherLines, check.decimals);
         if (failed)
             return false;
         if (s < q) {
-            const QString figure = FormatDecimal(s, 0);
+            const QString figure = FormatDecimal(s, check.decimals);
             if (check.control == StockControl::Refuse) {
                 ShowMessage(StockText + figure, MsgInformation, StockTitle);
                 return false;
@@ -117,12 +117,13 @@ SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QH
     check.date = doc.docDate;
     check.storedId = doc.isNew ? 0 : doc.spId;
     for (qint64 prdId : products) {
+        const int places = decimals.value(prdId);
         check.prdId = prdId;
+        check.decimals = places;
         bool failed = false;
         const double stock = IssuableStock(check, &failed);
         if (failed)
             return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
-        const int places = decimals.value(prdId);
         if (QtyValue(issued.value(prdId), places) > QtyValue(stock, places)) {
             ShowMessage(StockText + FormatDecimal(stock, 0), MsgInformation, StockTitle);
             return SaveResult::refused(QStringLiteral("Fg"));

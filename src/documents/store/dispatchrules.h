@@ -50,16 +50,21 @@ struct IssueCheck {
     StockControl control = StockControl::Refuse;
     bool fromLink = false;
     double linkBalance = 0;
+    // The product's quantity decimals the stock is rounded to and shown with (below 1: two).
+    int decimals = 0;
+    // What the document's other lines already issue of the product: the line may take the rest.
+    double otherLines = 0;
 };
 
 // The product's closing stock on the note's date, with the edited note's own stored issue of it
-// added back (the stock already counts it), rounded to two decimals. `failed`: a query failed and
+// added back (the stock already counts it), rounded to the check's decimals. `failed`: a query failed and
 // has been reported; the figure is not to be trusted.
 double IssuableStock(const IssueCheck& check, bool* failed);
 
 // The typed quantity (its leading number): 0 or less is refused without a word; above the
-// issuable stock it is refused, asked or let pass as the check says (a stock that could not be
-// read refuses); above a linked line's balance it is refused. Accepted, the line takes it and its
+// issuable stock less the other lines' quantities it is refused, asked or let pass as the check
+// says, the stock named with the check's decimals (a stock that could not be read refuses); above
+// a linked line's balance it is refused. Accepted, the line takes it and its
 // amount becomes quantity x rate, two decimals.
 bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check);
 // A typed rate above 0: the amount becomes rate x quantity and the rate is kept with two decimals.

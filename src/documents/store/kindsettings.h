@@ -26,6 +26,7 @@ struct Books;         // core/books.h
 struct SaveResult;    // core/saves.h
 struct StockDocument; // stockdocument.h
 struct CheckFault;    // stockstore.h
+struct DocumentStore; // documentstore.h
 
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
@@ -62,6 +63,9 @@ struct KindRules {
     // The delete, inside the caller's transaction. None: the store's (DeleteDocumentChecked); a
     // family whose documents own rows of other tables deletes those with them.
     std::function<SaveResult(const StockDocument& doc, const Books& ctx)> deleteDocument;
+    // Where the kind's documents are found, numbered, read and written when they have no SP row
+    // (documentstore.h). None: the SP header's.
+    std::shared_ptr<const DocumentStore> store;
 };
 
 // Caption and visibility of the header's optional boxes.
@@ -82,6 +86,9 @@ struct HeaderVariant {
     // The invoice and DC boxes select their text on getting the focus.
     bool invoiceSelectsOnFocus = false;
     bool dcSelectsOnFocus = true;
+    // Only the prefix, the number and the date above the lines: no party, no other boxes, no
+    // extra fields, narration, Net or Load From Link.
+    bool numberOnly = false;
 };
 
 // Which header boxes Load From Link fills from the source of the first line drawn, and how the
@@ -140,6 +147,11 @@ struct DocumentKindSettings {
     QString deleteQuestion = QStringLiteral("Are you sure to delete the GRN?");
     bool deleteAsksPassword = false;
     bool editPasswordLast = false; // Edit asks the password after the links' check, not before
+    // The first press past either end of the series lands on its first document.
+    bool seriesPastEndToFirst = false;
+    // An empty series pressed with Up leaves the prefix box empty (Down brings the default back).
+    bool noRecordsUpKeepsPrefixEmpty = false;
+    QString savedMessage; // said after a save; "" nothing
     // The family's own knobs: `sections.get<DispatchSettings>()` and the like.
     KindSections sections;
     template <class Section>

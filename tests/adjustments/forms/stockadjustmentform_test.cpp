@@ -1,7 +1,10 @@
 // The shortage and excess windows, worked as a storekeeper works them: a document entered, browsed,
 // searched, edited and deleted, the stock moving with it, and what a failed or outdated save does.
 
-#include "adjustments/forms/stockadjustmentform.h"
+#include "adjustments/adjustmentkinds.h"
+#include "adjustments/forms/adjustmentsforms.h"
+#include "adjustments/forms/stockentrygrid.h"
+#include "adjustments/stockadjustment.h"
 #include "adjustments/openingstockfixture.h"
 #include "core/stock.h"
 #include "documents/form/frmSearchStk.h"
@@ -17,7 +20,7 @@
 #include <QDir>
 
 using G = StockEntryGrid;
-using State = StockAdjustmentForm::DocState;
+using State = StockDocumentForm::DocState;
 
 namespace {
 
@@ -25,7 +28,7 @@ namespace {
 // 12.5 or purchase rate 7.25), the delete question, and which way the stock moves.
 struct WindowCase {
     const char* name;
-    const StockAdjustmentKind& (*kind)();
+    const DocumentKindSettings& (*kind)();
     const char* defaultQty;
     const char* defaultRate;
     const char* deleteQuestion;
@@ -56,11 +59,11 @@ protected:
     void open(const WindowCase& w)
     {
         delete form;
-        form = new StockAdjustmentForm(w.kind(), books());
+        form = new StockDocumentForm(w.kind(), MakeAdjustmentGrid(w.kind().docId));
         ASSERT_TRUE(uitest::showActive(form));
         uitest::settle();
     }
-    G* grid() const { return form->Fg; }
+    G* grid() const { return dynamic_cast<G*>(form->lineGrid()); }
     void enter(QWidget* box, const QString& text)
     {
         box->setFocus();
@@ -128,7 +131,7 @@ protected:
             form->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
     }
 
-    StockAdjustmentForm* form = nullptr;
+    StockDocumentForm* form = nullptr;
 };
 
 TEST_F(StockAdjustmentFormTest, StorekeeperEntersBrowsesSearchesEditsAndDeletes)
@@ -146,6 +149,10 @@ TEST_F(StockAdjustmentFormTest, StorekeeperEntersBrowsesSearchesEditsAndDeletes)
         // The first document of a prefix: number 1, two lines.
         startNew(QStringLiteral("sh "), QStringLiteral("1"));
         EXPECT_FALSE(form->TxtDocPrefix->isEnabled());
+        // Only the prefix, number and date stand above the lines, whatever the state enables.
+        for (QWidget* box : std::initializer_list<QWidget*>{form->TxtParty, form->CboParty, form->TxtOrderNo,
+                                                            form->txtDCNo, form->txtRmk, form->CmdLink})
+            EXPECT_FALSE(box->isVisible()) << box->objectName().toStdString();
         typeLine(QStringLiteral("B1"), QString());
         EXPECT_EQ(cells(1), (QStringList{"1", "B1", "BOLT", QString::fromLatin1(w.defaultQty), "NOS"}));
         EXPECT_EQ(grid()->textMatrix(1, G::ColRate), QString::fromLatin1(w.defaultRate));
@@ -332,7 +339,7 @@ TEST_F(StockAdjustmentFormTest, AnEditOfADocumentChangedElsewhereIsRefusedAndSho
     }
     // Another workstation edits the same document meanwhile.
     StockAdjustment there;
-    ASSERT_TRUE(LoadAdjustment(books(), kExcessKind, form->lngSF1Id(), there));
+    ASSERT_TRUE(LoadAdjustment(books(), kExcessKind, form->lngTrnId(), there));
     there.lines[0].qty = 8;
     ASSERT_TRUE(SaveInTransaction(s().year, [&] { return SaveStockAdjustment(there, books()); }, QString()).saved());
 
@@ -401,7 +408,7 @@ TEST_F(StockAdjustmentFormTest, PrintTakesTheDocumentShownOrJustSavedAndANewReco
         uitest::settle();
     }
     EXPECT_EQ(form->state(), State::Showing);
-    EXPECT_EQ(form->lngSF1Id(), saved);
+    EXPECT_EQ(form->lngTrnId(), saved);
     {
         ModalAnswerer boxes;
         boxes.answer(printDialog);
@@ -432,7 +439,7 @@ TEST_F(StockAdjustmentMenuTest, EachMenuItemShowsItsOneWindowAndBringsItBackAgai
         main->trigger(QString::fromLatin1(i.item));
         flush();
         QWidget* first = main->loadedForm(QString::fromLatin1(i.form));
-        ASSERT_TRUE(qobject_cast<StockAdjustmentForm*>(first)) << i.form;
+        ASSERT_TRUE(qobject_cast<StockDocumentForm*>(first)) << i.form;
         EXPECT_EQ(first->windowTitle(), QString::fromLatin1(i.caption));
         main->trigger(QString::fromLatin1(i.item));
         flush();

@@ -2,9 +2,18 @@
 
 #include "documents/dc/dckinds.h"
 #include "documents/dc/forms/frmDCSale.h"
+#include "documents/dc/forms/resalegrid.h"
+#include "documents/dc/resalekind.h"
 
 void registerDcForms(const AddForm& add)
 {
     for (const DocumentKindSettings& kind : salesChallanKinds())
         add({kind.formName, kind.docId}, [docId = kind.docId](int) { return new frmDCSale(docId); });
+    // The resale challan: one window of its one kind.
+    const DocumentKindSettings& resale = resaleChallanKind();
+    add({resale.formName, resale.docId}, [](int) {
+        return new StockDocumentForm(resaleChallanKind(), [](QWidget* form) {
+            return MakeResaleChallanGrid(form, resaleChallanKind());
+        });
+    });
 }

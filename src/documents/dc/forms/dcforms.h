@@ -1,5 +1,6 @@
 #pragma once
-// Registers the delivery challans' windows by form name and kind.
+// Registers the delivery challans' windows by form name and kind: the sales challan and the resale
+// challan.
 
 #include "core/forms/appframe.h"
 
