@@ -376,21 +376,29 @@ public:
         for (const Pending& l : info.repeats)
             page.top.push_back(evaluateLine(l, index + 1, pages));
         GroupState st = info.state;
-        std::vector<Pending> lines;
+        std::vector<Pending> made;
         for (int i = info.start.row; i <= n; ++i) {
-            lines.clear();
-            rowLines(i, st, lines);
-            bool done = false;
-            for (size_t k = 0; k < lines.size() && !done; ++k) {
-                const LineId id{i, int(k)};
-                if (id < info.start)
-                    continue;
-                if (!(id < stop))
-                    done = true;
-                else
-                    page.top.push_back(evaluateLine(lines[k], index + 1, pages));
+            const std::vector<Pending>* lines = &made;
+            if (m_span.row == i && i == info.start.row) {
+                // A row whose lines run over several pages (a subreport in a footer) is laid out
+                // once, not again for every page it spans.
+                lines = &m_span.lines;
+                st = m_span.after;
+            } else {
+                made.clear();
+                rowLines(i, st, made);
             }
-            if (done)
+            const size_t from = i == info.start.row ? size_t(std::max(0, info.start.line)) : 0;
+            const size_t to = stop.row == i ? std::min(lines->size(), size_t(std::max(0, stop.line))) : lines->size();
+            for (size_t k = from; k < to; ++k)
+                page.top.push_back(evaluateLine((*lines)[k], index + 1, pages));
+            if (lines == &made && stop.row == i && stop.line > 0) {
+                m_span.row = i;
+                m_span.lines = std::move(made);
+                m_span.after = st;
+                made = {};
+            }
+            if (stop.row <= i)
                 break;
         }
         for (const BandLine& l : d.pageFooter.lines)
@@ -406,6 +414,14 @@ private:
         std::vector<Pending> repeats; // group headings opened again at its top
     };
 
+    // The lines of the last row found to run on to a following page, and the groups after it.
+    struct SpanningRow {
+        int row = -1;
+        std::vector<Pending> lines;
+        GroupState after;
+    };
+    SpanningRow m_span;
+
     std::shared_ptr<const Template> m_tp;
     const Template& m_t;
     std::vector<ReportData> m_data;
@@ -418,6 +434,7 @@ private:
     std::vector<QHash<QString, RowList>> m_subIndex;
     std::vector<QHash<QString, std::shared_ptr<const RowList>>> m_subRows; // made once, so totals find them again
     std::vector<std::shared_ptr<const RowList>> m_subAll;                   // unlinked subreports: all rows
+    QHash<const RowList*, std::vector<int>> m_breaks; // a subreport's rows: the group level each opens
     std::shared_ptr<const RowList> m_allRows;
     std::vector<Pending> m_firstTop; // the report header, above the page header of page 1
     std::vector<PageInfo> m_pages;
@@ -502,19 +519,39 @@ private:
         emitBand(sub.def->reportFooter, sub, rows, n ? n - 1 : -1, 0, n - 1, mainPos, out);
     }
 
-    bool sameGroup(ReportData& data, const RowList& rows, int level, int a, int b) const
+    // The outermost group level that row j opens, by comparing it with the row before (the number
+    // of levels: none).
+    int compareWithPrevious(ReportData& data, const RowList& rows, int j) const
     {
         const ReportDef& d = *data.def;
-        for (int g = 0; g <= level; ++g) {
+        const int levels = int(d.groups.size());
+        if (j == 0)
+            return 0;
+        for (int g = 0; g < levels; ++g) {
             const int slot = d.groups[size_t(g)].key.field->slot;
-            if (compareValues(cell(data, rows[size_t(a)], slot), cell(data, rows[size_t(b)], slot)) != 0)
-                return false;
+            if (compareValues(cell(data, rows[size_t(j - 1)], slot), cell(data, rows[size_t(j)], slot)) != 0)
+                return g;
         }
-        return true;
+        return levels;
+    }
+
+    // The same for a subreport's rows, which are held: each row is compared once, for every page
+    // and every time the subreport is inserted.
+    const std::vector<int>& breaksOf(ReportData& data, const RowList& rows)
+    {
+        auto it = m_breaks.find(&rows);
+        if (it == m_breaks.end()) {
+            std::vector<int> b(rows.size());
+            for (size_t j = 0; j < rows.size(); ++j)
+                b[j] = compareWithPrevious(data, rows, int(j));
+            it = m_breaks.insert(&rows, std::move(b));
+        }
+        return it.value();
     }
 
     // The lines of one row: the headers of the groups it opens, its detail, the footers of the
-    // groups it closes.
+    // groups it closes. st holds the groups of the row before; a group opens where the one before
+    // it ended, and its end is found once, when it opens.
     void emitRow(ReportData& data, const std::shared_ptr<const RowList>& rows, int i, GroupState& st, bool isMain,
                  int mainPos, std::vector<Pending>& out)
     {
@@ -524,14 +561,28 @@ private:
         st.begin.resize(size_t(levels));
         st.end.resize(size_t(levels));
         const int mp = isMain ? i : mainPos;
+        int first = levels;
         for (int g = 0; g < levels; ++g) {
-            if (i == 0 || !sameGroup(data, *rows, g, i - 1, i)) {
-                int e = i;
-                while (e + 1 < n && sameGroup(data, *rows, g, e, e + 1))
-                    ++e;
+            if (i == 0 || st.end[size_t(g)] < i) {
+                first = g;
+                break;
+            }
+        }
+        if (first < levels) {
+            const std::vector<int>* held = isMain ? nullptr : &breaksOf(data, *rows);
+            for (int g = first; g < levels; ++g)
+                st.end[size_t(g)] = -1;
+            // A break at level b after row j - 1 ends every group of level b and deeper still open.
+            for (int j = i + 1;; ++j) {
+                const int b = j >= n ? 0 : held ? (*held)[size_t(j)] : compareWithPrevious(data, *rows, j);
+                for (int g = std::max(b, first); g < levels && st.end[size_t(g)] < 0; ++g)
+                    st.end[size_t(g)] = j - 1;
+                if (b <= first)
+                    break;
+            }
+            for (int g = first; g < levels; ++g) {
                 st.begin[size_t(g)] = i;
-                st.end[size_t(g)] = e;
-                emitBand(d.groups[size_t(g)].header, data, rows, i, i, e, mp, out, true, isMain ? g : -1);
+                emitBand(d.groups[size_t(g)].header, data, rows, i, i, st.end[size_t(g)], mp, out, true, isMain ? g : -1);
             }
         }
         int innerBegin = 0, innerEnd = n - 1;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace report;
 using namespace reporttest;
@@ -430,6 +431,123 @@ TEST_F(ReportRender, ManyPagesRepeatHeadersNumberPagesAndShowProgress)
     EXPECT_FALSE(cr.run());
     EXPECT_TRUE(cr.lastRunCancelled());
     EXPECT_FALSE(QFileInfo::exists(inst.path(QStringLiteral("cancel.txt"))));
+}
+
+// A subreport in the report footer whose nested groups run over several pages: every line comes
+// once, in the order of the same report on one tall page, and each group adds up its own rows.
+TEST_F(ReportRender, SubreportGroupsOverManyPagesLoseAndRepeatNoLine)
+{
+    std::map<int, double> product;
+    std::map<std::pair<int, int>, int> lotLines;
+    std::map<std::pair<int, int>, double> lotSum;
+    double all = 0;
+    {
+        db::Connection y = db::Connection::open(inst.year);
+        db::Transaction t(y);
+        for (int i = 0; i < 300; ++i) {
+            const int prd = 1 + (i * 7) % 5, lot = (i / 4) % 6;
+            product[prd] += i;
+            ++lotLines[{prd, lot}];
+            lotSum[{prd, lot}] += i;
+            all += i;
+            y.exec(QStringLiteral("INSERT INTO StkMnt (StkId, PrdId, OpQty, RctQty, IsuQty, ClQty) VALUES (9, ?, ?, 0, 0, ?)"),
+                   db::Params{prd, lot, i});
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    const QString body = QStringLiteral(R"(
+table SP
+column Doc 12
+column Lot 12
+column Qty 14 right
+sort {SP.SPId}
+pageheader
+  row all: "Closing by product" center
+  rule double
+detail
+  row Doc: {SP.DocPref} & {SP.DocNo}
+reportfooter
+  rule
+  insert Closing
+pagefooter
+  row all: "Page " & pagenumber() & " of " & pagecount() center
+subreport Closing
+  table StkMnt
+  column Doc 12
+  column Lot 12
+  column Qty 14 right
+  group Prd {StkMnt.PrdId}
+  group Lot {StkMnt.OpQty}
+  sort {StkMnt.StkMntId}
+  reportheader
+    row all: "CLOSING" bold
+  groupheader Prd
+    row Doc: "Product " & {StkMnt.PrdId} | Lot: count() & " lines"
+  groupheader Lot
+    row Lot: "Lot " & {StkMnt.OpQty} & ": " & count()
+  detail
+    row Qty: {StkMnt.ClQty} format "0.000"
+  groupfooter Lot
+    row Lot: "Lot total" | Qty: sum({StkMnt.ClQty}) format "0.000"
+  groupfooter Prd
+    row Doc: "Total " & {StkMnt.PrdId} | Qty: sum({StkMnt.ClQty}) format "0.000"
+  reportfooter
+    row Doc: "All" | Qty: sum({StkMnt.ClQty}) format "0.000"
+end
+)");
+    // The body of every page: its heading (two lines) and its footer left out.
+    auto run = [&](const QString& paper, int* pageCount) {
+        cr.reset();
+        cr.setReportFileName(writeTemplate(QStringLiteral("rptClosing.rpt"), QStringLiteral("page ") + paper + body));
+        cr.setSelectionFormula(QStringLiteral("{SP.NewId} = 1"));
+        cr.setDataFile(0, inst.year);
+        cr.setSubreportToChange(QStringLiteral("Closing"));
+        cr.setSelectionFormula(QStringLiteral("{StkMnt.StkId} = 9"));
+        cr.setDataFile(0, inst.year);
+        cr.setSubreportToChange(QString());
+        const QStringList pages = render().split(u'\f');
+        *pageCount = int(pages.size());
+        QStringList out;
+        for (const QString& page : pages) {
+            QStringList ls = lines(page);
+            ls.removeAll(QString());
+            for (QString& l : ls)
+                l = l.simplified();
+            ls.removeAll(QString());
+            EXPECT_GE(ls.size(), 3);
+            out += ls.mid(2, ls.size() - 3);
+        }
+        return out;
+    };
+    int a4Pages = 0, tallPages = 0;
+    const QStringList paged = run(QStringLiteral("A4"), &a4Pages);
+    const QStringList whole = run(QStringLiteral("custom 210 2000"), &tallPages);
+    EXPECT_GE(a4Pages, 5);
+    EXPECT_LT(tallPages, a4Pages);
+    EXPECT_EQ(paged.join(u'\n').toStdString(), whole.join(u'\n').toStdString());
+
+    // Each group heading counts, and each footer adds up, the rows of its own group.
+    QStringList expected;
+    for (const auto& [prd, sum] : product) {
+        int count = 0;
+        for (const auto& [key, n] : lotLines)
+            count += key.first == prd ? n : 0;
+        expected << QStringLiteral("Product %1 %2 lines").arg(prd).arg(count);
+        for (const auto& [key, n] : lotLines) {
+            if (key.first != prd)
+                continue;
+            expected << QStringLiteral("Lot %1: %2").arg(key.second).arg(n)
+                     << QStringLiteral("Lot total %1").arg(lotSum[key], 0, 'f', 3);
+        }
+        expected << QStringLiteral("Total %1 %2").arg(prd).arg(sum, 0, 'f', 3);
+    }
+    expected << QStringLiteral("All %1").arg(all, 0, 'f', 3);
+    QStringList groupLines;
+    for (const QString& l : paged)
+        if (l.startsWith(QStringLiteral("Product ")) || l.startsWith(QStringLiteral("Lot ")) || l.startsWith(QStringLiteral("Total "))
+            || l.startsWith(QStringLiteral("All ")))
+            groupLines << l;
+    EXPECT_EQ(groupLines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 } // namespace
