@@ -206,21 +206,10 @@ TEST_F(StockAdjustmentTest, ADocumentDeletedOrChangedElsewhereSinceShownIsNotOve
 
 TEST_F(StockAdjustmentTest, AFaultAtAnyStatementOfSaveOrDeleteLeavesTheYearFileAsItWas)
 {
-    s().year.exec("CREATE TEMP TABLE fault (n INTEGER)");
-    s().year.exec("INSERT INTO fault VALUES (-1)");
-    for (const char* t : {"SF1", "SF2"})
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            ASSERT_GE(s().year.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
-                                                   "UPDATE fault SET n = n - 1; "
-                                                   "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
-                                        .arg(QLatin1String(t), QLatin1String(op))),
-                      0);
-    storetest::StatementRefusal refusal({s().year});
     // A write failing while it runs, and any statement, reads included, refused before it runs.
-    const std::function<void(int)> arms[] = {
-        [&](int n) { s().year.exec("UPDATE fault SET n = ?", {n}); },
-        [&](int n) { refusal.arm(n); },
-    };
+    storetest::InjectedFaults faults(s().year, {"SF1", "SF2"});
+    ASSERT_TRUE(faults.ok());
+    const auto arms = faults.arms();
     enum Action { SaveNew, SaveEdit, Delete };
     for (const auto& arm : arms)
         for (const Action action : {SaveNew, SaveEdit, Delete}) {

@@ -385,20 +385,10 @@ TEST_F(ProductionSaveTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
     StockDocument issue = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 3, 0, 9)});
     ASSERT_TRUE(save(issue).saved());
 
-    s.year.exec("CREATE TEMP TABLE fault (n INTEGER)");
-    s.year.exec("INSERT INTO fault VALUES (-1)");
-    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "PSF1", "PSF2", "System", "WTRate"})
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            ASSERT_GE(s.year.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
-                                                 "UPDATE fault SET n = n - 1; "
-                                                 "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
-                                      .arg(QLatin1String(t), QLatin1String(op))),
-                      0);
-    StatementRefusal refusal({s.year, s.masters, s.settings});
-    const std::function<void(int)> arms[] = {
-        [&](int n) { s.year.exec("UPDATE fault SET n = ?", {n}); },
-        [&](int n) { refusal.arm(n); },
-    };
+    InjectedFaults faults(s.year, {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "PSF1", "PSF2", "System", "WTRate"},
+                          {s.year, s.masters, s.settings});
+    ASSERT_TRUE(faults.ok());
+    const auto arms = faults.arms();
     StockDocument edit = reread(stored);
     edit.docDate = QDate(2024, 5, 17);
     edit.lines[1].prdId = kFan;

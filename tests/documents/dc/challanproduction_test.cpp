@@ -391,20 +391,9 @@ TEST_F(ChallanProductionTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             s.year.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM kept_%1").arg(t));
         }
     };
-    s.year.exec("CREATE TEMP TABLE fault (n INTEGER)");
-    s.year.exec("INSERT INTO fault VALUES (-1)");
-    for (const QString& t : tables)
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            ASSERT_GE(s.year.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
-                                                 "UPDATE fault SET n = n - 1; "
-                                                 "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
-                                      .arg(t, QLatin1String(op))),
-                      0);
-    StatementRefusal refusal({s.year});
-    const std::function<void(int)> arms[] = {
-        [&](int n) { s.year.exec("UPDATE fault SET n = ?", {n}); },
-        [&](int n) { refusal.arm(n); },
-    };
+    InjectedFaults faults(s.year, tables);
+    ASSERT_TRUE(faults.ok());
+    const auto arms = faults.arms();
     struct Attempt {
         const char* name;
         const StockDocument* doc;

@@ -261,20 +261,10 @@ TEST_F(ValuedTest, AFaultAtAnyStatementLeavesTheYearFileAndTheRatesAsTheyWere)
     other.lines = {priced(1, kOil, 3, 41)};
     ASSERT_TRUE(save(other, ctx).saved());
 
-    s.year.exec("CREATE TEMP TABLE fault (n INTEGER)");
-    s.year.exec("INSERT INTO fault VALUES (-1)");
-    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "LnkNew1", "LnkNew2", "WTRate"})
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            ASSERT_GE(s.year.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
-                                                 "UPDATE fault SET n = n - 1; "
-                                                 "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
-                                      .arg(QLatin1String(t), QLatin1String(op))),
-                      0);
-    StatementRefusal refusal({s.year});
-    const std::function<void(int)> arms[] = {
-        [&](int n) { s.year.exec("UPDATE fault SET n = ?", {n}); },
-        [&](int n) { refusal.arm(n); },
-    };
+    InjectedFaults faults(s.year,
+                          {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "LnkNew1", "LnkNew2", "WTRate"});
+    ASSERT_TRUE(faults.ok());
+    const auto arms = faults.arms();
     StockDocument edit = reread(stored);
     edit.docDate = QDate(2024, 6, 12);
     edit.lines[1].prdId = kOil;

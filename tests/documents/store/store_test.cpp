@@ -407,24 +407,13 @@ TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
     }
     linked.extras = stored.extras;
 
-    s.year.exec("CREATE TEMP TABLE fault (n INTEGER)");
-    s.year.exec("INSERT INTO fault VALUES (-1)");
-    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "LnkNew1", "LnkNew2", "LnkTrn1",
-                          "LnkTrn2", "LnkTrn3"})
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            ASSERT_GE(s.year.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
-                                                 "UPDATE fault SET n = n - 1; "
-                                                 "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
-                                      .arg(QLatin1String(t), QLatin1String(op))),
-                      0);
-
-    // Two kinds of fault at the n-th chance: a write that fails while it runs (the triggers above),
-    // and any statement of the save, reads included, refused before it runs.
-    StatementRefusal refusal({s.year});
-    const std::function<void(int)> arms[] = {
-        [&](int n) { s.year.exec("UPDATE fault SET n = ?", {n}); },
-        [&](int n) { refusal.arm(n); },
-    };
+    // Two kinds of fault at the n-th chance: a write that fails while it runs, and any statement of
+    // the save, reads included, refused before it runs.
+    InjectedFaults faults(s.year, {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "LnkNew1", "LnkNew2", "LnkTrn1",
+                                   "LnkTrn2", "LnkTrn3"});
+    ASSERT_TRUE(faults.ok());
+    const auto arms = faults.arms();
+    auto& refusal = faults.refusal();
     for (const auto& arm : arms) {
         // The edit as the form holds it after showing the document as it now is.
         ASSERT_TRUE(LoadStockDocument(stored.spId, edit, ctx));

@@ -8,7 +8,9 @@
 #include "documents/store/stockstore.h"
 #include "support/session.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 #include <sqlite3.h>
 
 namespace storetest {
@@ -156,6 +158,40 @@ private:
     int m_n = -1;
     int m_seen = 0;
     bool m_commit = false;
+};
+
+// The two kinds of fault at the n-th chance: a write on `tables` of `writes` that fails while it
+// runs (temporary triggers), and any statement on the `refused` connections (`writes` when none
+// given), reads included, refused before it runs. arms() gives one arming function per kind;
+// arming with -1 disarms.
+class InjectedFaults {
+public:
+    InjectedFaults(const db::Connection& writes, const QStringList& tables, const QList<db::Connection>& refused = {})
+        : m_writes(writes), m_refusal(refused.isEmpty() ? QList<db::Connection>{writes} : refused)
+    {
+        m_ok = m_writes.exec(QStringLiteral("CREATE TEMP TABLE fault (n INTEGER)")) >= 0
+            && m_writes.exec(QStringLiteral("INSERT INTO fault VALUES (-1)")) >= 0;
+        for (const QString& t : tables)
+            for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+                m_ok = m_ok
+                    && m_writes.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
+                                                    "UPDATE fault SET n = n - 1; "
+                                                    "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
+                                          .arg(t, QLatin1String(op)))
+                        >= 0;
+    }
+    bool ok() const { return m_ok; }
+    std::vector<std::function<void(int)>> arms()
+    {
+        return {[this](int n) { m_writes.exec(QStringLiteral("UPDATE fault SET n = ?"), {n}); },
+                [this](int n) { m_refusal.arm(n); }};
+    }
+    StatementRefusal& refusal() { return m_refusal; }
+
+private:
+    db::Connection m_writes;
+    StatementRefusal m_refusal;
+    bool m_ok = false;
 };
 
 class StoreTest : public ::testing::Test {
