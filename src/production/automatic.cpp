@@ -26,7 +26,7 @@ SaveResult runStoreStep(const QString& name, StockSave& s)
 
 } // namespace
 
-SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool keepEmpty)
+SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool keepEmpty, const QString& lineExt)
 {
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
@@ -84,7 +84,7 @@ SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool 
                  {{QStringLiteral("PSF2Id"), w.key(QStringLiteral("PSF2"), QStringLiteral("PSF2Id"))},
                   {QStringLiteral("PSF1Id"), psf1}, {QStringLiteral("SrNo"), l.srNo}, {QStringLiteral("PrdId"), l.prdId},
                   {QStringLiteral("Qty"), l.qty}, {QStringLiteral("UnitId"), l.unitId}, {QStringLiteral("Rate"), l.rate},
-                  {QStringLiteral("PSF2Ext"), QString()}});
+                  {QStringLiteral("PSF2Ext"), lineExt}});
     }
     const db::Columns tie = EngineTieColumns(d, ctx, 3, psf1);
     if (ties.wipTieId > 0) {

@@ -54,5 +54,6 @@ void DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, in
 
 // The work-in-process header, lines and tie of the document `s` writes: the header found through
 // the document's tie or made with its prefix and number, its lines written anew. Without lines a
-// header goes with its tie unless `keepEmpty` (issues keep theirs).
-SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool keepEmpty);
+// header goes with its tie unless `keepEmpty` (issues keep theirs). Every line's PSF2Ext is `lineExt`.
+SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool keepEmpty,
+                              const QString& lineExt = QString());

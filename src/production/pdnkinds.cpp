@@ -43,9 +43,26 @@ QList<DocumentKindSettings> productionKinds()
     return {production(179, "Issue To Production"), production(180, "Receive From Production")};
 }
 
+QList<DocumentKindSettings> bomProductionKinds()
+{
+    QList<DocumentKindSettings> kinds;
+    for (const auto& [docId, caption] : {std::pair{181, "Issue To Production with BOM "},
+                                         std::pair{182, "Receive From Production with BOM "}}) {
+        DocumentKindSettings s = production(docId, caption);
+        s.formName = QStringLiteral("frmIsuPdnBOM");
+        s.partyGroupTypes = {QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
+                             QStringLiteral("CUST"), QStringLiteral("SUPP")};
+        // Every quantity moves stock; the saves take the bill block with them (bomsave.h).
+        s.rules.acceptedMovesStock = false;
+        s.rules.writerSteps = nullptr;
+        kinds << s;
+    }
+    return kinds;
+}
+
 const DocumentKindSettings* productionKind(int docId)
 {
-    static const QList<DocumentKindSettings> kinds = productionKinds();
+    static const QList<DocumentKindSettings> kinds = productionKinds() + bomProductionKinds();
     for (const DocumentKindSettings& k : kinds)
         if (k.docId == docId)
             return &k;

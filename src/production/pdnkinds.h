@@ -8,5 +8,8 @@
 
 QList<DocumentKindSettings> productionKinds();
 
-// The record of kind 179 or 180; nullptr for another kind.
+// The kinds typed with a bill of materials: issue (181) and receipt (182), one window each.
+QList<DocumentKindSettings> bomProductionKinds();
+
+// The record of kind 179, 180, 181 or 182; nullptr for another kind.
 const DocumentKindSettings* productionKind(int docId);

@@ -1,0 +1,315 @@
+#include "production/bomsave.h"
+
+#include "core/messages.h"
+#include "production/automatic.h"
+#include "production/pdnkinds.h"
+#include "production/pdnsave.h"
+#include "production/wip.h"
+#include "platform/text/values.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr int kIssue = 181;
+constexpr int kReceipt = 182;
+
+SaveResult dbFailed(StockSave& s, const db::Error& e)
+{
+    s.w.fail(e);
+    return {};
+}
+
+SaveResult refuseZeroOutput(const Bom& bom)
+{
+    ShowMessage(QStringLiteral("Bill of materials ") + bom.number()
+                    + QStringLiteral(" makes 0 units: the quantities of its inputs can not be worked out."),
+                MsgExclamation, QStringLiteral("Validation message"));
+    return SaveResult::refused(QStringLiteral("TxtBomNo"));
+}
+
+// The receipt's batch number as its lines keep it: cut to 20 characters, the document line with a
+// blank after it first.
+QString batch20(const QString& batchNo) { return batchNo.left(20); }
+QString lineBatch20(const QString& batchNo) { return (batchNo + u' ').left(20); }
+
+// Writes `columns(i)` into the i-th SPDet row of the document, in the order the lines were written.
+void updateLines(StockSave& s, qint64 spId, const std::function<db::Columns(int)>& columns)
+{
+    db::Error e;
+    const QList<db::Row> ids = s.ctx.year.all(QStringLiteral("SELECT SPDetId FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
+                                              {spId}, &e);
+    if (e) {
+        s.w.fail(e);
+        return;
+    }
+    for (int i = 0; i < ids.size() && s.w.ok(); ++i)
+        s.w.update(QStringLiteral("SPDet"), columns(i), QStringLiteral("SPDetId"), ids.at(i).value(0).toLongLong());
+}
+
+// The block in the header; the stock header names no party.
+void writeBlockHeader(StockSave& s, const BomBlock& b)
+{
+    const StockDocument& d = s.doc;
+    s.w.exec(QStringLiteral("UPDATE SP SET Act2Id = ?, TOTRate = ?, TOTVal = ?, AmtRct = ?, File1Id = ? WHERE SPId = ?"),
+             {d.docId == kIssue ? b.outputId : 2, b.rate, b.batchSize, b.qty, b.bom1Id, d.spId});
+    s.w.exec(QStringLiteral("UPDATE SF1 SET PartyId = 0 WHERE SF1Id = ?"), {d.sf1Id});
+}
+
+void writeBlockLines(StockSave& s, const BomBlock& b)
+{
+    const StockDocument& d = s.doc;
+    if (d.docId == kIssue) {
+        updateLines(s, d.spId, [&](int i) {
+            return db::Columns{{QStringLiteral("Qty4"), b.lineBomQtys.value(i)}, {QStringLiteral("SPDetExt"), b.batchNo}};
+        });
+        return;
+    }
+    s.w.exec(QStringLiteral("UPDATE SPDet SET SPDetExt = ? WHERE SPId = ?"), {lineBatch20(b.batchNo), d.spId});
+    s.w.exec(QStringLiteral("UPDATE SF2 SET SF2Ext = ?, BatchSize = ? WHERE SF1Id = ?"),
+             {batch20(b.batchNo), b.batchSize, d.sf1Id});
+}
+
+// The work-in-process rows, their header naming no party: an issue's lines as they are; a
+// receipt's from the output's newest bill, for the output quantity, none when it has no lines.
+SaveResult workInProcessStep(StockSave& s, const BomBlock& b)
+{
+    StockDocument wipDoc = s.doc;
+    wipDoc.partyId = 0;
+    StockSave ws{wipDoc, s.ctx, s.w, {}, s.grpId, {}, s.number, {}};
+    if (wipDoc.docId == kIssue)
+        return WriteWorkInProcess(ws, wipDoc.lines, true);
+    db::Error e;
+    const Bom bom = NewestBom(s.ctx.masters, s.ctx.newId, b.outputId, &e);
+    if (e)
+        return dbFailed(s, e);
+    QList<StockLine> inputs;
+    for (const BomLine& input : bom.lines) {
+        const std::optional<double> qty = ScaledInputQty(b.qty, input, bom);
+        if (!qty)
+            return refuseZeroOutput(bom);
+        StockLine l;
+        l.srNo = 1;
+        l.prdId = input.prdId;
+        l.qty = *qty;
+        l.unitId = input.unitId;
+        l.rate = input.rate;
+        inputs << l;
+    }
+    return WriteWorkInProcess(ws, inputs, false, batch20(b.batchNo));
+}
+
+SaveResult automaticIssueStep(StockSave& s, const BomBlock& b)
+{
+    const Books& ctx = s.ctx;
+    const StockDocument& r = s.doc;
+    db::Error e;
+    const bool wanted = ReceiptWritesAutomaticIssue(ctx, &e);
+    if (e)
+        return dbFailed(s, e);
+    if (!wanted)
+        return {};
+    // A snapshot of the masters: every level reads the bills as they stood when the save began.
+    Explosion x;
+    if (b.bom1Id > 0) {
+        const Bom top = BomById(ctx.masters, b.bom1Id, &e);
+        if (!e)
+            x = ExplodeBom(ctx, top, b.batchSize, &e);
+    }
+    if (e)
+        return dbFailed(s, e);
+    if (x.refused)
+        return SaveResult::refused(QStringLiteral("TxtBomNo"));
+    QHash<qint64, QString> remarks;
+    for (const Bom& bom : x.boms) {
+        if (remarks.contains(bom.bom1Id))
+            continue;
+        const QVariant name = ctx.masters.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"),
+                                                 {bom.outputId}, &e);
+        if (e)
+            return dbFailed(s, e);
+        remarks.insert(bom.bom1Id, ExplodedLineRemark(bom, name.toString()));
+    }
+
+    AutomaticDocument a;
+    a.kind = kIssue;
+    a.sourceKind = kReceipt;
+    a.sourceId = r.spId;
+    a.sourceIsNew = r.isNew;
+    a.date = r.docDate;
+    a.docRmk = QStringLiteral("This is automatic generated entry by 'Receipt from production-BOM' No. ")
+               + (r.docPref + QString::number(s.number)).trimmed();
+    for (const ExplodedLine& x1 : x.lines) {
+        StockLine l;
+        l.srNo = 1;
+        l.prdId = x1.prdId;
+        l.qty = x1.qty;
+        l.unitId = x1.unitId;
+        l.rate = x1.rate;
+        l.dispatch.remark = QStringLiteral("1");
+        a.lines << l;
+    }
+    if (const SaveResult w = WriteAutomaticDocument(s, a); !w.saved() || !s.w.ok())
+        return w;
+
+    const qint64 issue = AutomaticIssueOf(ctx.year, r.spId, kReceipt, &e);
+    const ProductionTies ties = e ? ProductionTies{} : TiesOfDocument(ctx.year, issue, &e);
+    if (e)
+        return dbFailed(s, e);
+    s.w.exec(QStringLiteral("UPDATE SP SET Grp1Id = ?, Act1Id = ?, Act2Id = ?, TOTRate = ?, TOTVal = ?, AmtRct = ?, "
+                            "File1Id = ? WHERE SPId = ?"),
+             {s.grpId, r.partyId, b.outputId, b.rate, b.batchSize, b.qty, b.bom1Id, issue});
+    updateLines(s, issue, [&](int i) {
+        return db::Columns{{QStringLiteral("DRemark"), remarks.value(x.lines.value(i).bom1Id)},
+                           {QStringLiteral("SPDetExt"), lineBatch20(b.batchNo)}};
+    });
+    s.w.exec(QStringLiteral("UPDATE SF2 SET SF2Ext = ? WHERE SF1Id = ?"), {batch20(b.batchNo), ties.storeHeaderId});
+    s.w.exec(QStringLiteral("UPDATE PSF2 SET PSF2Ext = ? WHERE PSF1Id = ?"), {batch20(b.batchNo), ties.wipHeaderId});
+    return {};
+}
+
+WriterSteps bomSteps(int kind, const BomBlock& b)
+{
+    WriterSteps steps = StockWriterSteps();
+    // These kinds are no link's base or target.
+    for (const char* name : {"offers", "consumption", "link lines"})
+        steps.replace(QString::fromLatin1(name), [](StockSave&) { return SaveResult{}; });
+    steps.replace(QStringLiteral("header"), [header = steps.step(QStringLiteral("header")), b](StockSave& s) {
+        const SaveResult r = header(s);
+        if (r.saved()) {
+            WriteProductionHeaderColumns(s.w, s.doc.spId);
+            writeBlockHeader(s, b);
+        }
+        return r;
+    });
+    steps.replace(QStringLiteral("lines"), [lines = steps.step(QStringLiteral("lines")), b](StockSave& s) {
+        const SaveResult r = lines(s);
+        if (r.saved() && s.w.ok())
+            writeBlockLines(s, b);
+        return r;
+    });
+    steps.insertAfter(QStringLiteral("ties"), QStringLiteral("work in process"),
+                      [b](StockSave& s) { return workInProcessStep(s, b); });
+    if (kind == kReceipt)
+        steps.insertAfter(QStringLiteral("work in process"), QStringLiteral("automatic issue"),
+                          [b](StockSave& s) { return automaticIssueStep(s, b); });
+    return steps;
+}
+
+} // namespace
+
+SaveResult SaveIssueWithBOM(StockDocument& doc, const BomBlock& block, const Books& ctx)
+{
+    doc.docId = kIssue;
+    doc.rules = productionKind(kIssue)->rules;
+    for (StockLine& l : doc.lines) {
+        l.qty1 = block.produced;
+        l.qty2 = block.rejected;
+        l.qty3 = 0;
+    }
+    return SaveStockDocumentWith(doc, ctx, bomSteps(kIssue, block));
+}
+
+SaveResult SaveReceiptWithBOM(StockDocument& doc, const BomBlock& block, const Books& ctx)
+{
+    doc.docId = kReceipt;
+    doc.rules = productionKind(kReceipt)->rules;
+    StockLine l;
+    l.srNo = 1;
+    l.prdId = block.outputId;
+    l.qty = block.qty;
+    l.unitId = block.outputUnitId;
+    l.rate = block.rate;
+    l.amount = block.qty * block.rate;
+    l.qty1 = block.produced;
+    l.qty2 = block.rejected;
+    l.dispatch.remark = QStringLiteral("1");
+    doc.lines = {l};
+    return SaveStockDocumentWith(doc, ctx, bomSteps(kReceipt, block));
+}
+
+Explosion ExplodeBom(const Books& ctx, const Bom& top, double batchSize, db::Error* error)
+{
+    Explosion x;
+    struct Entry {
+        qint64 prdId;
+        double qty;
+        int parent; // index of the entry whose bill it came from; -1 the first level
+    };
+    QList<Entry> entries;
+    QHash<qint64, int> decimals;
+    db::Error e;
+    auto decimalsOf = [&](qint64 prdId) {
+        if (!decimals.contains(prdId)) {
+            const QVariant ext = ctx.masters.scalar(QStringLiteral("SELECT PrdExt1 FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
+            const int d = int(text::val(ext.toString().mid(2, 1)));
+            decimals.insert(prdId, d > 0 ? d : 2); // as quantities are shown: 0 gives two decimals
+        }
+        return decimals.value(prdId);
+    };
+    auto refuse = [&](const QString& message) {
+        ShowMessage(message, MsgExclamation, QStringLiteral("Validation message"));
+        x.lines.clear();
+        x.refused = true;
+    };
+    // Adds the bill's inputs for the entry `parent` (-1: the first level, `batchSize` batches).
+    auto expand = [&](const Bom& bom, int parent) {
+        x.boms << bom;
+        for (const BomLine& in : bom.lines) {
+            // An input that is the product of this bill or of one it came from would grow the list
+            // without end.
+            bool cycle = in.prdId == top.outputId;
+            for (int a = parent; a >= 0 && !cycle; a = entries.at(a).parent)
+                cycle = entries.at(a).prdId == in.prdId;
+            if (cycle) {
+                const QVariant name =
+                    ctx.masters.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {in.prdId}, &e);
+                refuse(QStringLiteral("The bill of materials of %1 needs %1 again through its inputs: its materials "
+                                      "can not be worked out.")
+                           .arg(name.toString().trimmed()));
+                return;
+            }
+            double qty;
+            if (parent < 0) {
+                qty = batchSize * in.qty;
+            } else {
+                const std::optional<double> scaled = ScaledInputQty(entries.at(parent).qty, in, bom);
+                if (!scaled) {
+                    refuseZeroOutput(bom);
+                    x.lines.clear();
+                    x.refused = true;
+                    return;
+                }
+                qty = text::roundHalfAway(*scaled, decimalsOf(in.prdId));
+            }
+            entries << Entry{in.prdId, qty, parent};
+            x.lines << ExplodedLine{in.prdId, qty, in.unitId, in.rate, bom.bom1Id};
+        }
+    };
+    if (!top.found() || top.lines.isEmpty())
+        return x;
+    expand(top, -1);
+    QHash<qint64, Bom> billOf;
+    for (int p = 0; p < entries.size() && !x.refused && !e; ++p) {
+        const qint64 prd = entries.at(p).prdId;
+        if (!billOf.contains(prd))
+            billOf.insert(prd, AnyBomWithLines(ctx.masters, ctx.newId, ctx.locId, prd, &e));
+        const Bom& bom = billOf.value(prd);
+        if (bom.found() && !e)
+            expand(bom, p);
+    }
+    if (e) {
+        x.lines.clear();
+        if (error)
+            *error = e;
+    }
+    return x;
+}
+
+QString ExplodedLineRemark(const Bom& bom, const QString& outputName)
+{
+    QString op = QString::number(bom.opQty, 'g', 15);
+    if (op.startsWith(QStringLiteral("0.")))
+        op.remove(0, 1);
+    return (QStringLiteral("BOM: ") + bom.number().trimmed() + u',' + outputName + u'(' + op + u')').left(50);
+}

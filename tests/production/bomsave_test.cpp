@@ -1,0 +1,333 @@
+// The saves of production with a bill of materials: the rows of an issue and of a receipt, the
+// receipt's automatic issue exploded over every level of its bill (made, rewritten in place,
+// removed with its receipt), a bill that reaches itself refused, and a fault anywhere leaving the
+// year file as it was.
+
+#include "production/bomsave.h"
+#include "production/pdnkinds.h"
+#include "production/productionfixture.h"
+#include "production/wip.h"
+
+#include <functional>
+
+using namespace storetest;
+
+namespace {
+
+constexpr qint64 kP = 701; // the finished product
+constexpr qint64 kS = 702;
+constexpr qint64 kR = 703;
+constexpr qint64 kT = 704;
+constexpr qint64 kU = 705;
+const QDate kMay15(2024, 5, 15);
+
+struct BillSpec {
+    qint64 id;
+    qint64 output;
+    double opQty;
+    QList<std::pair<qint64, double>> inputs;
+};
+
+class BomSaveTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        for (const auto& [id, name] : {std::pair{kP, "PUMP SET"}, std::pair{kS, "SHAFT"}, std::pair{kR, "RING"},
+                                       std::pair{kT, "TUBE"}, std::pair{kU, "UREA"}})
+            s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (?, 1, ?, ?, 1, '010')",
+                           {id, QString::fromLatin1(name), QString::fromLatin1(name).left(2)});
+        autoIssue(true);
+    }
+    void bills(const QList<BillSpec>& specs)
+    {
+        s.masters.exec("DELETE FROM BOM2");
+        s.masters.exec("DELETE FROM BOM1");
+        for (const BillSpec& b : specs) {
+            s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                           "VALUES (?, 1, 0, 'BM', ?, '2024-04-01', ?, ?, 1)",
+                           {b.id, b.id, b.output, b.opQty});
+            int sr = 0;
+            for (const auto& [input, qty] : b.inputs)
+                s.masters.exec("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) VALUES (?, ?, ?, ?, 2, 7.5)",
+                               {b.id, ++sr, input, qty});
+        }
+    }
+    void autoIssue(bool on) { s.settings.exec("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (1, ?)", {on ? "20" : "00"}); }
+    StockDocument doc(int kind, const QString& number, const QList<StockLine>& lines = {})
+    {
+        StockDocument d;
+        d.docId = kind;
+        d.rules = productionKind(kind)->rules;
+        d.docPref = QStringLiteral("PB");
+        d.docNo = number;
+        d.docDate = kMay15;
+        d.partyId = kParty;
+        d.docRmk = QStringLiteral("batch run");
+        d.lines = lines;
+        return d;
+    }
+    BomBlock block(qint64 bom1Id, double opQty, double batchSize, const QString& batchNo = QStringLiteral("B-7"))
+    {
+        BomBlock b;
+        b.bom1Id = bom1Id;
+        b.outputId = kP;
+        b.qty = opQty * batchSize;
+        b.outputUnitId = 1;
+        b.rate = 40;
+        b.batchSize = batchSize;
+        b.batchNo = batchNo;
+        b.produced = b.qty;
+        b.rejected = 1;
+        return b;
+    }
+    SaveResult save(StockDocument& d, const BomBlock& b)
+    {
+        return SaveInTransaction(ctx.year, d, [&](StockDocument& attempt) {
+            return attempt.docId == 182 ? SaveReceiptWithBOM(attempt, b, ctx) : SaveIssueWithBOM(attempt, b, ctx);
+        }, QStringLiteral("(Saving document) "));
+    }
+    SaveResult remove(const StockDocument& d)
+    {
+        return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
+    }
+    StockDocument reread(const StockDocument& d)
+    {
+        StockDocument e;
+        EXPECT_TRUE(LoadStockDocument(d.spId, e, ctx));
+        e.rules = d.rules;
+        return e;
+    }
+    QStringList rows(const char* sql, const db::Params& p = {})
+    {
+        QStringList out;
+        for (const db::Row& r : s.year.all(QString::fromLatin1(sql), p)) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            out << v.join(u'|');
+        }
+        return out;
+    }
+    QStringList exploded(qint64 bom1Id, double batchSize)
+    {
+        db::Error e;
+        const Explosion x = ExplodeBom(ctx, BomById(s.masters, bom1Id), batchSize, &e);
+        EXPECT_FALSE(e);
+        QStringList out;
+        for (const ExplodedLine& l : x.lines)
+            out << QStringLiteral("%1 %2 %3").arg(l.prdId).arg(l.qty).arg(l.bom1Id);
+        if (x.refused)
+            out << QStringLiteral("refused");
+        return out;
+    }
+    QStringList allRows() const { return pdntest::productionRows(s.year); }
+    static StockLine input(int srNo, qint64 prdId, double qty)
+    {
+        StockLine l = line(srNo, prdId, qty, 0, 0, 0);
+        l.rate = 7.5;
+        l.amount = qty * 7.5;
+        return l;
+    }
+};
+
+// Level by level, first the receipt bill's inputs for the batches, below that the parent's
+// quantity over the sub-bill's output quantity, fractions kept to the input's decimals.
+TEST_F(BomSaveTest, TheExplosionIssuesEveryLevelAgainstHandComputedQuantities)
+{
+    struct Case {
+        const char* name;
+        QList<BillSpec> bills;
+        double batchSize;
+        QStringList expected; // product, quantity, bill
+    } cases[] = {
+        {"two levels", {{1, kP, 1, {{kS, 2}, {kR, 1}}}, {2, kS, 1, {{kT, 3}}}}, 1, {"702 2 1", "703 1 1", "704 6 2"}},
+        {"batch 1.5", {{1, kP, 1, {{kS, 2}, {kR, 1}}}, {2, kS, 1, {{kT, 3}}}}, 1.5, {"702 3 1", "703 1.5 1", "704 9 2"}},
+        {"fraction carried down", {{1, kP, 1, {{kS, 2}, {kR, 1}}}, {2, kS, 1, {{kT, 3}}}}, 1.25,
+         {"702 2.5 1", "703 1.25 1", "704 7.5 2"}},
+        {"sub-bill makes two", {{1, kP, 1, {{kS, 2}, {kR, 1}}}, {2, kS, 2, {{kT, 3}}}}, 1, {"702 2 1", "703 1 1", "704 3 2"}},
+        {"three levels, outputs above one, fractional inputs",
+         {{1, kP, 4, {{kS, 0.5}, {kR, 2}}}, {2, kS, 3, {{kT, 1.5}, {kU, 0.2}}}, {3, kT, 8, {{kU, 2.4}}}},
+         2,
+         {"702 1 1", "703 4 1", "704 0.5 2", "705 0.07 2", "705 0.15 3"}},
+        {"bill without lines ends its branch", {{1, kP, 1, {{kS, 2}}}, {2, kS, 1, {}}}, 1, {"702 2 1"}},
+        {"receipt bill without lines", {{1, kP, 1, {}}}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        bills(c.bills);
+        EXPECT_EQ(exploded(1, c.batchSize), c.expected) << c.name;
+    }
+}
+
+TEST_F(BomSaveTest, AnIssueWritesTheBlockInItsHeaderAndOnEveryLine)
+{
+    bills({{1, kP, 5, {{kS, 2}, {kR, 1}, {kT, 0.5}}}});
+    const QString batch = QStringLiteral("LOT'2024-05/AB-99887766"); // 23 characters, an apostrophe
+    BomBlock b = block(1, 5, 2, batch);
+    b.lineBomQtys = {2, 1, 0.5};
+    StockDocument d = doc(181, QStringLiteral("1"), {input(1, kS, 4), input(2, kR, 2), input(3, kT, 1)});
+    ASSERT_TRUE(save(d, b).saved()) << messages.texts().join('\n').toStdString();
+
+    EXPECT_EQ(rows("SELECT DocId, Act1Id, Grp1Id, Act2Id, TOTRate, TOTVal, AmtRct, File1Id FROM SP"),
+              QStringList({"181|101|5|701|40|2|10|1"}));
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Rate, Qty1, Qty2, Qty3, Qty4, SPDetExt FROM SPDet ORDER BY SrNo"),
+              QStringList({"1|702|4|7.5|10|1|0|2|" + batch, "2|703|2|7.5|10|1|0|1|" + batch,
+                           "3|704|1|7.5|10|1|0|0.5|" + batch}));
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, SF2Ext FROM SF2 ORDER BY SrNo"),
+              QStringList({"1|702|4|", "2|703|2|", "3|704|1|"}));
+    EXPECT_EQ(rows("SELECT PartyId FROM SF1 UNION ALL SELECT PartyId FROM PSF1"), QStringList({"0", "0"}));
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, PSF2Ext FROM PSF2 ORDER BY SrNo"),
+              QStringList({"1|702|4|", "2|703|2|", "3|704|1|"}));
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 0);
+}
+
+TEST_F(BomSaveTest, AReceiptWritesItsOutputAndItsAutomaticIssueEditedInPlaceAndDeletedWithIt)
+{
+    // 10 units of P from 4 of S; S from R.
+    bills({{1, kP, 10, {{kS, 4}}}, {2, kS, 2, {{kR, 3}}}});
+    const QString batch = QStringLiteral("BATCH-0123456789-XYZ-22"); // 23 characters
+    StockDocument d = doc(182, QStringLiteral("1"));
+    ASSERT_TRUE(save(d, block(1, 10, 2.5, batch)).saved()) << messages.texts().join('\n').toStdString();
+
+    const QString cut = batch.left(20);
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, UnitId, Rate, Qty1, Qty2, PrdExt3, SPDetExt FROM SPDet WHERE SPId = ?", {d.spId}),
+              QStringList({"1|701|25|1|40|25|1|1|" + cut}));
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, SF2Ext, BatchSize FROM SF2 WHERE SF1Id = ?", {d.sf1Id}),
+              QStringList({"1|701|25|" + cut + "|2.5"}));
+    const ProductionTies ties = TiesOfDocument(s.year, d.spId);
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, PSF2Ext FROM PSF2 WHERE PSF1Id = ?", {ties.wipHeaderId}),
+              QStringList({"1|702|10|" + cut}));
+
+    const qint64 issue = AutomaticIssueOf(s.year, d.spId, 182);
+    ASSERT_GT(issue, 0);
+    EXPECT_EQ(rows("SELECT DocId, DocPref, DocNo, Grp1Id, Act1Id, Act2Id, TOTRate, TOTVal, AmtRct, File1Id, DocRmk FROM SP "
+                   "WHERE SPId = ?",
+                   {issue}),
+              QStringList({"181|Auto|1|5|101|701|40|2.5|25|1|This is automatic generated entry by 'Receipt from "
+                           "production-BOM' No. PB1"}));
+    // S: 2.5 batches x 4; R below it: 10 / 2 x 3.
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, DRemark, SPDetExt FROM SPDet WHERE SPId = ? ORDER BY SPDetId", {issue}),
+              QStringList({"1|702|10|BOM: BM1,PUMP SET(10)|" + (batch + ' ').left(20),
+                           "1|703|15|BOM: BM2,SHAFT(2)|" + (batch + ' ').left(20)}));
+    const ProductionTies issueTies = TiesOfDocument(s.year, issue);
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, SF2Ext FROM SF2 WHERE SF1Id = ?", {issueTies.storeHeaderId}),
+              QStringList({"1|702|10|" + cut, "1|703|15|" + cut}));
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, PSF2Ext FROM PSF2 WHERE PSF1Id = ?", {issueTies.wipHeaderId}),
+              QStringList({"1|702|10|" + cut, "1|703|15|" + cut}));
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 0);
+
+    // The edit rewrites the automatic issue in place, its lines anew.
+    StockDocument edit = reread(d);
+    ASSERT_TRUE(save(edit, block(1, 10, 1, QStringLiteral("B2"))).saved()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(AutomaticIssueOf(s.year, d.spId, 182), issue);
+    EXPECT_EQ(rows("SELECT PrdId, Qty, SPDetExt FROM SPDet WHERE SPId = ? ORDER BY SPDetId", {issue}),
+              QStringList({"702|4|B2 ", "703|6|B2 "}));
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 2);
+
+    ASSERT_TRUE(remove(reread(d)).saved()) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(allRows().isEmpty()) << allRows().join('\n').toStdString();
+}
+
+TEST_F(BomSaveTest, WithoutTheSettingOrABillTheReceiptWritesNoIssueLines)
+{
+    bills({{1, kP, 10, {{kS, 4}}}});
+    autoIssue(false);
+    StockDocument d = doc(182, QStringLiteral("1"));
+    ASSERT_TRUE(save(d, block(1, 10, 1)).saved());
+    EXPECT_EQ(AutomaticIssueOf(s.year, d.spId, 182), 0);
+
+    autoIssue(true);
+    StockDocument e = doc(182, QStringLiteral("2"));
+    ASSERT_TRUE(save(e, block(0, 10, 1)).saved());
+    const qint64 issue = AutomaticIssueOf(s.year, e.spId, 182);
+    ASSERT_GT(issue, 0);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet WHERE SPId = ?", {issue}), 0);
+}
+
+TEST_F(BomSaveTest, ABillThatReachesItselfIsRefusedWithTheYearFileUnchanged)
+{
+    const QList<BillSpec> cycles[] = {
+        {{1, kP, 1, {{kS, 1}}}, {2, kS, 1, {{kR, 1}, {kP, 1}}}},
+        {{1, kP, 1, {{kS, 1}, {kR, 1}}}, {2, kS, 1, {{kT, 2}}}, {3, kT, 1, {{kS, 1}}}},
+    };
+    const char* names[] = {"PUMP SET", "SHAFT"};
+    for (int i = 0; i < 2; ++i) {
+        bills(cycles[i]);
+        const QStringList before = allRows();
+        StockDocument d = doc(182, QString::number(i + 1));
+        messages.clear();
+        EXPECT_FALSE(save(d, block(1, 1, 1)).saved());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.texts().first().contains(QLatin1String(names[i]))) << messages.texts().first().toStdString();
+        EXPECT_EQ(allRows(), before);
+    }
+}
+
+// A fault at any statement of a save or a delete, a read or a write, leaves the year file as it
+// was, with one message.
+TEST_F(BomSaveTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
+{
+    bills({{1, kP, 10, {{kS, 4}, {kR, 1}}}, {2, kS, 2, {{kT, 3}}}});
+    StockDocument stored = doc(182, QStringLiteral("1"));
+    ASSERT_TRUE(save(stored, block(1, 10, 2)).saved());
+    BomBlock ib = block(1, 10, 1);
+    ib.lineBomQtys = {4, 1};
+    StockDocument issue = doc(181, QStringLiteral("1"), {input(1, kS, 4), input(2, kR, 1)});
+    ASSERT_TRUE(save(issue, ib).saved());
+
+    s.year.exec("CREATE TEMP TABLE fault (n INTEGER)");
+    s.year.exec("INSERT INTO fault VALUES (-1)");
+    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "PSF1", "PSF2", "System"})
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+            ASSERT_GE(s.year.exec(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
+                                                 "UPDATE fault SET n = n - 1; "
+                                                 "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault) = 0; END")
+                                      .arg(QLatin1String(t), QLatin1String(op))),
+                      0);
+    StatementRefusal refusal({s.year, s.masters, s.settings});
+    const std::function<void(int)> arms[] = {
+        [&](int n) { s.year.exec("UPDATE fault SET n = ?", {n}); },
+        [&](int n) { refusal.arm(n); },
+    };
+    const StockDocument edit = reread(stored);
+    const StockDocument fresh = doc(182, QStringLiteral("2"));
+    StockDocument issueEdit = reread(issue);
+    issueEdit.lines[0].qty = 8;
+    ib.batchSize = 2;
+    const BomBlock rb = block(1, 10, 3, QStringLiteral("B9"));
+    struct Case {
+        const char* name;
+        std::function<SaveResult(StockDocument&)> run;
+        const StockDocument* doc;
+    } cases[] = {
+        {"receipt edit", [&](StockDocument& d) { return save(d, rb); }, &edit},
+        {"new receipt", [&](StockDocument& d) { return save(d, rb); }, &fresh},
+        {"issue edit", [&](StockDocument& d) { return save(d, ib); }, &issueEdit},
+        {"receipt delete", [&](StockDocument& d) { return remove(d); }, &edit},
+    };
+    for (const auto& arm : arms)
+        for (const Case& c : cases) {
+            db::Transaction outer(s.year);
+            ASSERT_TRUE(outer.active());
+            const QStringList before = allRows();
+            int faults = 0;
+            for (int n = 1;; ++n) {
+                arm(n);
+                StockDocument attempt = *c.doc;
+                messages.clear();
+                const bool saved = c.run(attempt).saved();
+                arm(-1);
+                if (saved)
+                    break;
+                ++faults;
+                ASSERT_EQ(messages.messages().size(), 1) << c.name << " " << n;
+                ASSERT_EQ(allRows(), before) << c.name << ": fault at " << n;
+                ASSERT_LT(n, 600);
+            }
+            EXPECT_GT(faults, 10) << c.name;
+            EXPECT_NE(allRows(), before) << c.name;
+            outer.rollback();
+        }
+}
+
+} // namespace
