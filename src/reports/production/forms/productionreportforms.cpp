@@ -184,9 +184,10 @@ void RptCons::cmdOk_Click()
               [&] { return prdnreport::ConsReport(m_books, run(), c, detail); });
 }
 
-RptIsuRecProdBom::RptIsuRecProdBom()
+RptIsuRecProdBom::RptIsuRecProdBom(int kind)
     : ReportDialogOf(QStringLiteral("RptIsuRecProdBom"), QStringLiteral("Report View "), QStringLiteral("OutPut"),
-                     QStringLiteral("File Name"))
+                     QStringLiteral("File Name")),
+      m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     output.frame->setObjectName(QStringLiteral("frOPut"));
@@ -222,7 +223,7 @@ void RptIsuRecProdBom::cmdOk_Click()
     const QString typed = output.txtFileName->text().trimmed();
     if (toFile)
         Cr.setPrintFileName(prdnreport::BomRegisterFile(m_books, typed));
-    if (!RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, gRptDocId, DTPFrDt->value(), DTPToDt->value())))
+    if (!RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value())))
         return;
     if (toFile)
         ShowMessage(QStringLiteral("Report Transferd in ' ") + m_books.appPath + u'\\' + typed
@@ -348,7 +349,8 @@ void rptMR::cmdOk_Click()
 void registerProductionReportForms(const AddForm& add)
 {
     add(QStringLiteral("rptMR"), [](int) { return new rptMR; });
-    add(QStringLiteral("RptIsuRecProdBom"), [](int) { return new RptIsuRecProdBom; });
+    for (const int kind : {181, 182})
+        add(FormKey(QStringLiteral("RptIsuRecProdBom"), kind), [](int k) { return new RptIsuRecProdBom(k); });
     add(QStringLiteral("RptCons"), [](int) { return new RptCons; });
     add(QStringLiteral("RptPrdn"), [](int) { return new RptPrdn; });
     add(QStringLiteral("RptPrdVar"), [](int) { return new RptPrdVar; });

@@ -54,17 +54,21 @@ private:
     qint64 m_typedProduct = 0; // the list's check: the product its text names (its Tag)
 };
 
-// The register of production documents with a bill of materials: the kind is the one the menu
-// item set (gRptDocId), a file goes into the program's folder as the typed name and ".Txt".
+// The register of production documents with a bill of materials of the kind its menu item names
+// (181 issues, 182 receipts); a file goes into the program's folder as the typed name and ".Txt".
 class RptIsuRecProdBom : public ReportDialogOf<ui::Form> {
+    Q_OBJECT
 public:
-    RptIsuRecProdBom();
+    explicit RptIsuRecProdBom(int kind);
     void cmdOk_Click() override;
+    // The one window is pointed at the other kind by its menu item.
+    Q_INVOKABLE void setKind(int kind) { m_kind = kind; }
 
     ui::DatePicker* DTPFrDt = ui::make<ui::DatePicker>(body, QStringLiteral("DTPFrDt"));
     ui::DatePicker* DTPToDt = ui::make<ui::DatePicker>(body, QStringLiteral("DTPToDt"));
 
 private:
+    int m_kind;
     const Books m_books = OpenBooks();
 };
 

@@ -218,8 +218,8 @@ TEST_F(Forms, TheConsumptionAndReconciliationDialogsRefuseWhatTheyCannotRun)
 TEST_F(Forms, TheBomRegisterGoesToATextFileInTheProgramFolder)
 {
     MessageCollector messages;
-    gRptDocId = 181;
-    RptIsuRecProdBom dlg;
+    RptIsuRecProdBom dlg(182);
+    dlg.setKind(181);
     dlg.show();
     EXPECT_FALSE(dlg.output.txtFileName->isVisible());
     dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
