@@ -556,3 +556,53 @@ double GetPendingLinkQty(const Books& books, int agQDefId, int newId, int srcOld
         *error = {};
     return published - drawn;
 }
+
+namespace {
+
+// The products' sums of one grouped query (PrdId, SUM).
+QHash<qint64, double> sumsByProduct(const db::Connection& cn, const QString& sql, const db::Params& params, db::Error* error)
+{
+    QHash<qint64, double> sums;
+    db::Cursor cur = cn.query(sql, params);
+    while (cur.next())
+        sums[cur.row().value(0).toLongLong()] += sumOf(cur.row().value(1));
+    if (error)
+        *error = cur.ok() ? db::Error{} : cur.error();
+    return cur.ok() ? sums : QHash<qint64, double>{};
+}
+
+} // namespace
+
+QHash<qint64, double> GetMovementQtyAll(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                        db::Error* error)
+{
+    const QList<int> kinds = stockkinds::movementKinds(cls);
+    if (kinds.isEmpty()) {
+        if (error)
+            *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
+        return {};
+    }
+    return sumsByProduct(books.year,
+                         QStringLiteral("SELECT SF2.PrdId, SUM(SF2.Qty) FROM SF1 JOIN SF2 ON SF1.SF1Id = SF2.SF1Id "
+                                        "WHERE SF1.DocDate >= ? AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                                        "AND SF1.DocId IN (%1) GROUP BY SF2.PrdId")
+                             .arg(kindList(kinds)),
+                         {iso(frDt), iso(toDt), books.newId, books.oldId}, error);
+}
+
+QHash<qint64, double> GetPartyStockMovementAll(const Books& books, const QDate& frDt, const QDate& toDt,
+                                               const QString& cls, qint64 partyId, db::Error* error)
+{
+    const QString c = cls.toUpper();
+    if (c != u"REC" && c != u"ISS") {
+        if (error)
+            *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
+        return {};
+    }
+    return sumsByProduct(books.year,
+                         QStringLiteral("SELECT SF2.PrdId, SUM(SF2.Qty) FROM SF1 JOIN SF2 ON SF1.SF1Id = SF2.SF1Id "
+                                        "WHERE SF1.PartyId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? AND SF1.NewID = ? "
+                                        "AND SF1.OldId = ? AND SF1.DocId IN (%1) GROUP BY SF2.PrdId")
+                             .arg(kindList(stockkinds::partyMovementKinds(c == u"REC"))),
+                         {partyId, iso(frDt), iso(toDt), books.newId, books.oldId}, error);
+}

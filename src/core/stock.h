@@ -73,6 +73,13 @@ QHash<qint64, double> GetPartyStockBalanceAll(const Books& books, const QDate& f
 double GetPartyStockMovement(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
                              qint64 partyId, db::Error* error = nullptr);
 
+// GetMovementQty and GetPartyStockMovement of every product at once, by one grouped query each:
+// the figures a report gets by calling them per product. Products without lines are absent.
+QHash<qint64, double> GetMovementQtyAll(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                        db::Error* error = nullptr);
+QHash<qint64, double> GetPartyStockMovementAll(const Books& books, const QDate& frDt, const QDate& toDt,
+                                               const QString& cls, qint64 partyId, db::Error* error = nullptr);
+
 // What a source document line still offers for linking: its offered quantity (from its own year's
 // file) less what documents of every year file of the company have drawn from it. The books'
 // system file lists the year files, plain names inside their program folder; the books' own year

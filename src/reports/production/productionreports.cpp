@@ -219,4 +219,270 @@ ReportRequest PrdVarReport(const Books& books, const reportrun::ReportRun& run)
     return r;
 }
 
+QList<reportrun::WorkTable> ConsTables()
+{
+    return {{QStringLiteral("Cons"), QStringLiteral("ConsId")}};
+}
+
+bool FillCons(reportrun::RunWriter& w, const ConsChoice& c)
+{
+    w.setSteps(1);
+    db::Params p{w.runId()};
+    QString more = QStringLiteral("AND SP.DocDate >= ? AND SP.DocDate < ?");
+    const QString from = productionLines(w.books(), QStringLiteral("179, 130"), {}, p);
+    p << iso(c.from) << iso(c.to.addDays(1));
+    if (c.productId != 0) {
+        more += QStringLiteral(" AND D.PrdId = ?");
+        p << c.productId;
+    }
+    // The rate: the newest ledger row of the product on or before the document's day (an index seek).
+    return w.exec(QStringLiteral("INSERT INTO Cons (ConsId, Date, number, PrdId, Qty, Rate) "
+                                 "SELECT ?, SP.DocDate, %1, D.PrdId, D.Qty, COALESCE((SELECT W.WTRate FROM y.WTRate W "
+                                 "WHERE W.NewID = SP.NewID AND W.PrdId = D.PrdId AND W.WTDate <= SP.DocDate "
+                                 "ORDER BY W.WTDate DESC LIMIT 1), 0) ")
+                      .arg(kDocNo)
+                      + from + more + QStringLiteral(" ORDER BY ") + kLineOrder,
+                  p);
+}
+
+ReportRequest ConsReport(const Books& books, const reportrun::ReportRun& run, const ConsChoice& c, bool detail)
+{
+    ReportRequest r;
+    r.reportFile = books.appPath + (detail ? QStringLiteral("\\RptCons.rpt") : QStringLiteral("\\RptConsSum.rpt"));
+    AddCompanyHeading(books, CompanyHeading::B, r);
+    r.formulas[7] = QStringLiteral("RptTitle='Consumption report from ") + c.from.toString(QStringLiteral("dd-MMM-yyyy"))
+        + QStringLiteral(" To ") + c.to.toString(QStringLiteral("dd-MMM-yyyy")) + u'\'';
+    r.selectionFormula = run.selection(0);
+    r.dataFiles[0] = books.workFile;
+    for (int i = 1; i <= 3; ++i)
+        r.dataFiles[i] = books.masterFile;
+    return r;
+}
+
+ReportRequest BomRegisterReport(const Books& books, int docId, const QDate& from, const QDate& to)
+{
+    ReportRequest r;
+    r.reportFile = books.appPath + QStringLiteral("\\RptIsuRecProdBom.rpt");
+    const auto day = [](const QDate& d) { return d.toString(QStringLiteral("yyyy,MM,dd")); };
+    r.selectionFormula = QStringLiteral("{Sp.DocDate} >= date(") + day(from) + QStringLiteral(")and {Sp.DocDate} <= date(")
+        + day(to) + QStringLiteral(") and {SP.DocId} = ") + QString::number(docId) + QStringLiteral(" and {SP.NewId} = ")
+        + QString::number(books.newId) + QStringLiteral(" and {SP.OldId} = ") + QString::number(books.oldId);
+    AddCompanyHeading(books, CompanyHeading::C, r);
+    const QString period = from.toString(QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" To ")
+        + to.toString(QStringLiteral("dd-MMM-yyyy"));
+    r.formulas[5] = QStringLiteral("RptHead='")
+        + (docId == 181 ? QStringLiteral("Issue to Production (Bom) Report ") : QStringLiteral("Recive From Production (Bom) Report "))
+        + period + u'\'';
+    r.dataFiles[0] = books.yearFile;
+    r.dataFiles[1] = books.yearFile;
+    for (int i = 2; i <= 4; ++i)
+        r.dataFiles[i] = books.masterFile;
+    return r;
+}
+
+QString BomRegisterFile(const Books& books, const QString& typedName)
+{
+    return books.appPath + u'\\' + typedName + QStringLiteral(".Txt");
+}
+
+QList<reportrun::WorkTable> MrTables()
+{
+    return {{QStringLiteral("MR1"), QStringLiteral("RptId")}, {QStringLiteral("MR2"), QStringLiteral("RptId")}};
+}
+
+namespace {
+
+// `?, ?, ?` for the ids, which go into `params`.
+QString idList(const QList<qint64>& ids, db::Params& params)
+{
+    QStringList marks;
+    for (qint64 id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+// The documents a reconciliation sets against the bills (SP as SP, SPDet as D); `y` names the
+// year file's schema ("y." or empty).
+QString mrLines(const Books& books, const MrChoice& c, const QString& y, db::Params& params)
+{
+    QString sql = QStringLiteral("FROM %1SP SP JOIN %1SPDet D ON D.SPId = SP.SPId WHERE SP.NewID = ? AND SP.OldId = ? "
+                                 "AND SP.DocDate >= ? AND SP.DocDate < ? ")
+                      .arg(y);
+    params << books.newId << books.oldId << iso(c.from) << iso(c.to.addDays(1));
+    if (!c.inHouse) {
+        sql += QStringLiteral("AND SP.DocId IN (199, 165, 161) AND SP.Act1Id = ? ");
+        params << c.partyId;
+    } else {
+        sql += QStringLiteral("AND SP.DocId IN (180, 182) ");
+        if (!c.outputs.isEmpty())
+            sql += QStringLiteral("AND D.PrdId IN (") + idList(c.outputs, params) + QStringLiteral(") ");
+    }
+    return sql;
+}
+
+} // namespace
+
+QList<qint64> MrGroupProducts(const Books& books, qint64 main, qint64 sub, db::Error* error)
+{
+    QList<qint64> ids;
+    db::Error e;
+    if (main != 0) {
+        const QList<db::Row> rows = sub != 0
+            ? books.masters.all(QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdGrpId = ? ORDER BY PrdId"), {sub}, &e)
+            : books.masters.all(QStringLiteral("SELECT P.PrdId FROM PrdMst P JOIN PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId "
+                                               "WHERE G.PrdGrpMnId = ? ORDER BY P.PrdId"),
+                                {main}, &e);
+        for (const db::Row& r : rows)
+            ids << r.value(0).toLongLong();
+    }
+    if (error)
+        *error = e;
+    return e ? QList<qint64>{} : ids;
+}
+
+bool MrHasLines(const Books& books, const MrChoice& c, db::Error* error)
+{
+    db::Params p;
+    const QString from = mrLines(books, c, {}, p);
+    db::Error e;
+    const QVariant v = books.year.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 ") + from + u')', p, &e);
+    if (error)
+        *error = e;
+    return !e && v.toBool();
+}
+
+bool FillMr(reportrun::RunWriter& w, const MrChoice& c)
+{
+    const Books& books = w.books();
+    const qint64 run = w.runId();
+    w.setSteps(8);
+    const db::Connection& cn = w.work();
+
+    // The lines, in date order.
+    {
+        db::Params p;
+        const QString from = mrLines(books, c, QStringLiteral("y."), p);
+        if (!w.exec(QStringLiteral("CREATE TEMP TABLE MRLine AS SELECT row_number() OVER (ORDER BY %1) AS Ord, SP.DocId AS DocId, "
+                                   "SP.DocDate AS DocDate, trim(COALESCE(SP.DocPref, '')) || COALESCE(SP.DocNo, 0) AS DocNo, "
+                                   "SP.Act1Id AS ActId, D.PrdId AS PrdId, D.Qty AS Qty, D.Qty2 AS Qty2, D.Rate AS Rate, "
+                                   "D.UnitId AS UnitId ")
+                            .arg(kLineOrder)
+                        + from,
+                    p))
+            return false;
+    }
+    // The inputs of the bills of the line products up to the from-date.
+    {
+        db::Params p{books.newId, books.locId, iso(c.from)};
+        QString sql = QStringLiteral("CREATE TEMP TABLE MRIn AS SELECT DISTINCT B2.IPPrdId AS PrdId FROM m.BOM1 B1 "
+                                     "JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id WHERE B1.NewId = ? AND B1.LocId = ? "
+                                     "AND B1.DocDate <= ? AND B1.OPPrdId IN (SELECT PrdId FROM temp.MRLine)");
+        if (c.inHouse && !c.inputs.isEmpty())
+            sql += QStringLiteral(" AND B2.IPPrdId IN (") + idList(c.inputs, p) + u')';
+        if (!w.exec(sql, p))
+            return false;
+    }
+    // One MR1 row per input; the stock figures follow.
+    if (!w.exec(QStringLiteral("INSERT INTO MR1 (RptId, DocType, DocId, DocDate, DocNo, PartyName, PrdName, PrdId, GrpId, "
+                               "GrpMnId, QtyOp, QtyRct, QtyCns, QtyRet, Rate, Weight, Unit, QtyCls) "
+                               "SELECT ?, 0, 0, ?, ' ', ' ', COALESCE(P.PrdName, ''), I.PrdId, COALESCE(P.PrdGrpId, 0), "
+                               "COALESCE(G.PrdGrpMnId, 0), 0, 0, 0, %1, "
+                               "COALESCE((SELECT R.PurRate FROM m.PrtyWRate R WHERE R.NewID = ? AND R.PrdId = I.PrdId "
+                               "AND R.RateType = '1' AND R.RateDate <= ? ORDER BY R.RateDate DESC, R.PrtyWRateId DESC LIMIT 1), 0), "
+                               "0, COALESCE(U.UnitSName, ''), 0 "
+                               "FROM temp.MRIn I LEFT JOIN m.PrdMst P ON P.PrdId = I.PrdId "
+                               "LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id "
+                               "ORDER BY I.PrdId")
+                    .arg(c.inHouse ? QStringLiteral("NULL") : QStringLiteral("0")),
+                {run, iso(QDate::currentDate()), books.newId, iso(c.from)}))
+        return false;
+
+    // The stock of every product at once, by the grouped forms of the stock rules.
+    db::Error e;
+    QHash<qint64, double> op, rct, cls, ret;
+    if (c.inHouse) {
+        bool failed = false;
+        op = GetOpenCloseStockAll(books, c.from, c.from, QStringLiteral("OP"), &failed);
+        if (!failed)
+            cls = GetOpenCloseStockAll(books, c.from, c.to, QStringLiteral("CL"), &failed);
+        if (failed)
+            return w.fail({-1, QStringLiteral("The stock could not be read.")});
+        rct = GetMovementQtyAll(books, c.from, c.to, QStringLiteral("REC"), &e);
+    } else {
+        op = GetPartyStockBalanceAll(books, c.from, c.from, QStringLiteral("OP"), c.partyId, &e);
+        if (!e)
+            cls = GetPartyStockBalanceAll(books, c.from, c.to, QStringLiteral("CL"), c.partyId, &e);
+        if (!e)
+            rct = GetPartyStockMovementAll(books, c.from, c.to, QStringLiteral("REC"), c.partyId, &e);
+        if (!e)
+            ret = GetMovementQtyAll(books, c.from, c.to, QStringLiteral("ISS"), &e);
+    }
+    if (e)
+        return w.fail(e);
+    const QList<db::Row> inputs = cn.all(QStringLiteral("SELECT MR1Id, PrdId FROM MR1 WHERE RptId = ?"), {run}, &e);
+    if (e)
+        return w.fail(e);
+    for (const db::Row& r : inputs) {
+        const qint64 prd = r.value(1).toLongLong();
+        if (cn.exec(QStringLiteral("UPDATE MR1 SET QtyOp = ?, QtyRct = ?, QtyCls = ?%1 WHERE MR1Id = ?")
+                        .arg(c.inHouse ? QString() : QStringLiteral(", QtyRet = ?")),
+                    c.inHouse ? db::Params{op.value(prd), rct.value(prd), cls.value(prd), r.value(0)}
+                              : db::Params{op.value(prd), rct.value(prd), cls.value(prd), ret.value(prd), r.value(0)},
+                    &e)
+            < 0)
+            return w.fail(e);
+    }
+    if (!w.step())
+        return false;
+
+    // Per input and line, the newest bill of the line's product up to the from-date that lists
+    // the input (its first line of it) gives the ratio.
+    const QString ratio = QStringLiteral("(CASE WHEN K1.OpQty = 0 THEN NULL ELSE K2.IPQty / K1.OpQty END)");
+    const QString dsp = c.inHouse ? QStringLiteral("L.Qty") : QStringLiteral("CASE WHEN L.DocId = 199 THEN 0 ELSE L.Qty END");
+    const QString cns = c.inHouse ? QStringLiteral("L.Qty * ") + ratio
+                                  : QStringLiteral("CASE WHEN L.DocId = 199 THEN NULL ELSE L.Qty * ") + ratio + QStringLiteral(" END");
+    const QString rej = c.inHouse ? QStringLiteral("L.Qty2") : QStringLiteral("CASE WHEN L.DocId = 199 THEN L.Qty ELSE 0 END");
+    const QString rejCns = c.inHouse ? QStringLiteral("L.Qty2 * ") + ratio
+                                     : QStringLiteral("CASE WHEN L.DocId = 199 THEN L.Qty * ") + ratio + QStringLiteral(" END");
+    return w.exec(QStringLiteral("INSERT INTO MR2 (MR1Id, RptId, DocType, DocId, DocDate, DocNo, PartyName, PrdName, PrdId, GrpId, "
+                                 "GrpMnId, QtyDsp, QtyCns, QtyRej, QtyRejCns, Rate, Weight, Unit, QtyCls) "
+                                 "SELECT X.MR1Id, ?, ?, L.DocId, L.DocDate, L.DocNo, COALESCE(A.ActName, ''), COALESCE(P.PrdName, ''), "
+                                 "L.PrdId, COALESCE(P.PrdGrpId, 0), COALESCE(G.PrdGrpMnId, 0), %1, %2, %3, %4, L.Rate, 0, "
+                                 "COALESCE(U.UnitSName, ''), 0 "
+                                 "FROM main.MR1 X JOIN temp.MRLine L "
+                                 "JOIN m.BOM2 K2 ON K2.BOM2Id = (SELECT B2.BOM2Id FROM m.BOM1 B1 JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id "
+                                 "  WHERE B1.NewId = ? AND B1.LocId = ? AND B2.IPPrdId = X.PrdId AND B1.OPPrdId = L.PrdId "
+                                 "  AND B1.DocDate <= ? ORDER BY B1.DocDate DESC, B1.BOM1Id DESC, B2.SrNo, B2.BOM2Id LIMIT 1) "
+                                 "JOIN m.BOM1 K1 ON K1.BOM1Id = K2.BOM1Id "
+                                 "LEFT JOIN m.ActMst A ON A.ActId = L.ActId LEFT JOIN m.PrdMst P ON P.PrdId = L.PrdId "
+                                 "LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId LEFT JOIN m.UnitMst U ON U.UnitId = L.UnitId "
+                                 "WHERE X.RptId = ? ORDER BY X.MR1Id, L.Ord")
+                      .arg(dsp, cns, rej, rejCns),
+                  {run, c.inHouse ? QStringLiteral("RPRD") : QStringLiteral("0"), books.newId, books.locId, iso(c.from), run})
+        && w.exec(QStringLiteral("DROP TABLE temp.MRLine")) && w.exec(QStringLiteral("DROP TABLE temp.MRIn"));
+}
+
+ReportRequest MrReport(const Books& books, const reportrun::ReportRun& run, const MrChoice& c, bool detail,
+                       const QString& partyName)
+{
+    ReportRequest r;
+    r.reportFile = books.appPath
+        + (c.inHouse ? (detail ? QStringLiteral("\\RptMR2.rpt") : QStringLiteral("\\RptMR2Sum.rpt"))
+                     : (detail ? QStringLiteral("\\RptMR1.rpt") : QStringLiteral("\\RptMR1Sum.rpt")));
+    r.selectionFormula = run.selection(0);
+    AddCompanyHeading(books, CompanyHeading::B, r);
+    r.formulas[5] = QStringLiteral("CompPin= '") + books.company.pin + u'\'';
+    const QString from = c.from.toString(QStringLiteral("dd-MMM-yyyy")), to = c.to.toString(QStringLiteral("dd-MMM-yyyy"));
+    r.formulas[7] = c.inHouse
+        ? QStringLiteral("RptHdng=' Material reconciliation In house from ") + from + QStringLiteral(" to ") + to + u'\''
+        : QStringLiteral("RptHdng=' Material reconciliation for ") + partyName + QStringLiteral(" from ") + from
+            + QStringLiteral(" to ") + to + u'\'';
+    r.dataFiles[0] = books.workFile;
+    r.dataFiles[1] = books.workFile;
+    r.subreports[QStringLiteral("Lines")] = {run.selection(1), {{0, books.workFile}}};
+    return r;
+}
+
 } // namespace prdnreport

@@ -74,3 +74,64 @@ CREATE TABLE TmpPrdVar (
     Variance  REAL DEFAULT 0
 );
 CREATE INDEX TmpPrdVar_Run ON TmpPrdVar (TmpId);
+
+-- Consumption report: one row per line of an issue to production or a dispatch for processing,
+-- valued at the weighted-average rate of its document's date.
+CREATE TABLE Cons (
+    ConsId    INTEGER NOT NULL,
+    Date      TEXT,
+    number    TEXT COLLATE NOCASE DEFAULT '',
+    PrdId     INTEGER DEFAULT 0,
+    Qty       REAL DEFAULT 0,
+    Rate      REAL DEFAULT 0
+);
+CREATE INDEX Cons_Run ON Cons (ConsId);
+
+-- Material reconciliation: one row per input product of a run (MR1Id is the largest key plus one)
+-- and one per input and document line that a bill of materials links (MR2).
+CREATE TABLE MR1 (
+    MR1Id      INTEGER PRIMARY KEY,
+    RptId      INTEGER NOT NULL,
+    DocType    REAL DEFAULT 0,
+    DocId      INTEGER DEFAULT 0,
+    DocDate    TEXT,
+    DocNo      TEXT COLLATE NOCASE DEFAULT '',
+    PartyName  TEXT COLLATE NOCASE DEFAULT '',
+    PrdName    TEXT COLLATE NOCASE DEFAULT '',
+    PrdId      INTEGER DEFAULT 0,
+    GrpId      INTEGER DEFAULT 0,
+    GrpMnId    INTEGER DEFAULT 0,
+    QtyOp      REAL DEFAULT 0,
+    QtyRct     REAL DEFAULT 0,
+    QtyCns     REAL DEFAULT 0,
+    QtyRet     REAL,
+    Rate       REAL DEFAULT 0,
+    Weight     REAL DEFAULT 0,
+    Unit       TEXT COLLATE NOCASE DEFAULT '',
+    QtyCls     REAL DEFAULT 0
+);
+CREATE INDEX MR1_Run ON MR1 (RptId, PrdId);
+
+CREATE TABLE MR2 (
+    MR2Id      INTEGER PRIMARY KEY,
+    MR1Id      INTEGER DEFAULT 0,
+    RptId      INTEGER NOT NULL,
+    DocType    TEXT COLLATE NOCASE DEFAULT '',
+    DocId      INTEGER DEFAULT 0,
+    DocDate    TEXT,
+    DocNo      TEXT COLLATE NOCASE DEFAULT '',
+    PartyName  TEXT COLLATE NOCASE DEFAULT '',
+    PrdName    TEXT COLLATE NOCASE DEFAULT '',
+    PrdId      INTEGER DEFAULT 0,
+    GrpId      INTEGER DEFAULT 0,
+    GrpMnId    INTEGER DEFAULT 0,
+    QtyDsp     REAL DEFAULT 0,
+    QtyCns     REAL,
+    QtyRej     REAL DEFAULT 0,
+    QtyRejCns  REAL,
+    Rate       REAL DEFAULT 0,
+    Weight     REAL DEFAULT 0,
+    Unit       TEXT COLLATE NOCASE DEFAULT '',
+    QtyCls     REAL DEFAULT 0
+);
+CREATE INDEX MR2_Run ON MR2 (RptId, MR1Id);

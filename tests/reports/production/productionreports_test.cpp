@@ -1,6 +1,7 @@
 #include "reports/production/productionreports.h"
 #include "core/saves.h"
 #include "core/stock.h"
+#include "core/wtrate.h"
 #include "platform/report/job.h"
 #include "productionstory.h"
 #include "support/workstations.h"
@@ -281,6 +282,234 @@ TEST_F(Story, TheReportsPrintTheirRunToPdfAndText)
     const QString keep = qEnvironmentVariable("PALMOR_KEEP_REPORTS");
     if (!keep.isEmpty())
         for (const char* name : {"prdn.pdf", "prdnsum.pdf", "prdvar.pdf"}) {
+            QFile::remove(keep + u'/' + QLatin1String(name));
+            QFile::copy(s.path(QLatin1String(name)), keep + u'/' + QLatin1String(name));
+        }
+}
+
+namespace {
+
+QString cons(const testsupport::Installation& s, qint64 run)
+{
+    return rows(s.work, "SELECT Date, number, PrdId, Qty, Rate FROM Cons WHERE ConsId = ? ORDER BY rowid", run);
+}
+
+RunOutcome runCons(const Books& books, ReportRun& run, const ConsChoice& c)
+{
+    db::Error e;
+    const RunOutcome o = run.run(books, [&](reportrun::RunWriter& w) { return FillCons(w, c); }, {}, &e);
+    EXPECT_FALSE(e) << qPrintable(e.description);
+    return o;
+}
+
+} // namespace
+
+TEST_F(Story, ConsumptionListsIssuesAndDispatchesForProcessingAtTheRateOfTheirDay)
+{
+    prdnstory::addConsumption(s);
+    ReportRun run(ConsTables());
+    ASSERT_EQ(runCons(books, run, {QDate(2024, 5, 1), QDate(2024, 5, 31)}), RunOutcome::Done);
+    // In date order; the rate of 12 May counts on its own day, the tops have no rate; the issue
+    // of 30 April, the other year's and the second company's lines and ledger are not there.
+    EXPECT_EQ(cons(s, run.id()).toStdString(),
+              "2024-05-01|I4|3|2|6\n"
+              "2024-05-12|D1|3|6|7.5\n"
+              "2024-05-12|D1|2|1|0\n"
+              "2024-05-20|I2|3|3|7.5");
+    // Each rate is the one the ledger gives for the product and day.
+    for (const db::Row& r : s.work.all("SELECT Date, PrdId, Rate FROM Cons WHERE ConsId = ?", {run.id()}))
+        EXPECT_EQ(r.value(2).toDouble(), ReadWTRate(books, r.value(1).toLongLong(), r.value(0).toDate()));
+
+    // One product; then a period without lines is an empty run, not the one before.
+    ASSERT_EQ(runCons(books, run, {QDate(2024, 5, 1), QDate(2024, 5, 31), prdnstory::kLeg}), RunOutcome::Done);
+    EXPECT_EQ(cons(s, run.id()).toStdString(),
+              "2024-05-01|I4|3|2|6\n"
+              "2024-05-12|D1|3|6|7.5\n"
+              "2024-05-20|I2|3|3|7.5");
+    ASSERT_EQ(runCons(books, run, {QDate(2024, 8, 1), QDate(2024, 8, 31)}), RunOutcome::Done);
+    EXPECT_EQ(cons(s, run.id()), QString());
+    EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM Cons").toInt(), 0);
+}
+
+TEST_F(Story, TheConsumptionReportPrintsItsRun)
+{
+    prdnstory::addConsumption(s);
+    books.company.name = QStringLiteral("KAVERI FURNITURE WORKS");
+    const ConsChoice may{QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    ReportRun run(ConsTables());
+    ASSERT_EQ(runCons(books, run, may), RunOutcome::Done);
+    for (const bool detail : {true, false}) {
+        const QString stem = s.path(detail ? QStringLiteral("cons") : QStringLiteral("conssum"));
+        print(ConsReport(books, run, may, detail), stem + QStringLiteral(".pdf"));
+        const QString text = print(ConsReport(books, run, may, detail), stem + QStringLiteral(".txt"));
+        EXPECT_TRUE(text.contains(QStringLiteral("KAVERI FURNITURE WORKS")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Consumption report from 01-May-2024 To 31-May-2024")));
+        // 11 legs worth 12 + 45 + 22.50 = 79.50, and a top worth nothing.
+        for (const char* figure : {"LEG", "TOP", "12.000", "79.50"})
+            EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
+    }
+    const QString keep = qEnvironmentVariable("PALMOR_KEEP_REPORTS");
+    if (!keep.isEmpty())
+        for (const char* name : {"cons.pdf", "conssum.pdf"}) {
+            QFile::remove(keep + u'/' + QLatin1String(name));
+            QFile::copy(s.path(QLatin1String(name)), keep + u'/' + QLatin1String(name));
+        }
+}
+
+TEST_F(Story, TheBomRegisterSelectsItsKindCompanyYearAndDays)
+{
+    books.company.name = QStringLiteral("KAVERI FURNITURE WORKS");
+    const ReportRequest issues = BomRegisterReport(books, 181, QDate(2024, 5, 1), QDate(2024, 5, 9));
+    // Month and day with two digits.
+    EXPECT_EQ(issues.selectionFormula.toStdString(),
+              "{Sp.DocDate} >= date(2024,05,01)and {Sp.DocDate} <= date(2024,05,09) and {SP.DocId} = 181 "
+              "and {SP.NewId} = 1 and {SP.OldId} = 1");
+    EXPECT_EQ(issues.formulas.value(5).toStdString(), "RptHead='Issue to Production (Bom) Report 01-May-2024 To 09-May-2024'");
+    const QString text = print(issues, s.path(QStringLiteral("bomisu.txt")));
+    print(issues, s.path(QStringLiteral("bomisu.pdf")));
+    // The issue I1 of 2 May (4 tops, 18 legs, 1 glue); not the second company's 30 tops of 5 May,
+    // nor the issue of June.
+    for (const char* figure : {"KAVERI FURNITURE WORKS", "No. I1", "TOP", "18.000", "GLUE", "23.000"})
+        EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
+    for (const char* figure : {"30.000", "2.500"})
+        EXPECT_FALSE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
+
+    // Receipts, to the typed name with ".Txt" in the program folder.
+    const ReportRequest receipts = BomRegisterReport(books, 182, QDate(2024, 5, 1), QDate(2024, 6, 30));
+    EXPECT_TRUE(receipts.formulas.value(5).startsWith(QStringLiteral("RptHead='Recive From Production (Bom) Report 01-May-2024")));
+    const QString file = BomRegisterFile(books, QStringLiteral("bomrec"));
+    EXPECT_EQ(file, books.appPath + QStringLiteral("\\bomrec.Txt"));
+    report::ReportJob job;
+    ApplyReportRequest(job, receipts);
+    job.setDestination(report::Destination::File);
+    job.setPrintFileName(file);
+    ASSERT_TRUE(job.run()) << qPrintable(job.lastError());
+    QFile f(s.path(QStringLiteral("bomrec.Txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString rec = QString::fromUtf8(f.readAll());
+    for (const char* figure : {"No. R1", "No. R3", "TABLE", "CHAIR"})
+        EXPECT_TRUE(rec.contains(QLatin1String(figure))) << figure << "\n" << rec.toStdString();
+    EXPECT_FALSE(rec.contains(QLatin1String("No. R2"))) << rec.toStdString(); // 180, without a bill
+
+    const QString keep = qEnvironmentVariable("PALMOR_KEEP_REPORTS");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep + QStringLiteral("/bomisu.pdf"));
+        QFile::copy(s.path(QStringLiteral("bomisu.pdf")), keep + QStringLiteral("/bomisu.pdf"));
+    }
+}
+
+namespace {
+
+QString mr1(const testsupport::Installation& s, qint64 run)
+{
+    return rows(s.work,
+                "SELECT PrdName, PrdId, GrpId, GrpMnId, QtyOp, Rate, Unit, DocNo FROM MR1 WHERE RptId = ? ORDER BY MR1Id",
+                run);
+}
+
+QString mr2(const testsupport::Installation& s, qint64 run)
+{
+    return rows(s.work,
+                "SELECT X.PrdId, M.DocType, M.DocId, M.DocDate, M.DocNo, M.PartyName, M.PrdName, M.GrpMnId, M.QtyDsp, M.QtyCns, "
+                "M.QtyRej, M.QtyRejCns, M.Rate, M.Unit FROM MR2 M JOIN MR1 X ON X.MR1Id = M.MR1Id WHERE M.RptId = ? "
+                "ORDER BY M.MR2Id",
+                run);
+}
+
+RunOutcome runMr(const Books& books, ReportRun& run, const MrChoice& c)
+{
+    db::Error e;
+    const RunOutcome o = run.run(books, [&](reportrun::RunWriter& w) { return FillMr(w, c); }, {}, &e);
+    EXPECT_FALSE(e) << qPrintable(e.description);
+    return o;
+}
+
+} // namespace
+
+TEST_F(Story, ReconciliationForAPartySetsEachInputAgainstTheLinesByTheBills)
+{
+    prdnstory::addReconciliation(s);
+    MrChoice may{false, QDate(2024, 5, 1), QDate(2024, 5, 31), prdnstory::kParty};
+    EXPECT_TRUE(MrHasLines(books, may));
+    ReportRun run(MrTables());
+    ASSERT_EQ(runMr(books, run, may), RunOutcome::Done);
+    // The inputs of the bills dated up to 1 May (the table's first, the chair's): the glue of the
+    // revision is not one. The legs: 47 with the party at the start, bought at 6.5 by 1 May.
+    EXPECT_EQ(mr1(s, run.id()).toStdString(),
+              "TOP|2|4|2|0|0|NOS| \n"
+              "LEG|3|3|2|47|6.5|NOS| \n"
+              "SEAT|6|4|2|0|0|NOS| ");
+    // The table's bill makes 2 of 2 tops and 8 legs: a dispatched table stands for 1 top and 4
+    // legs, a rejected one likewise in the rejection columns. The chair's bill is made for 0: its
+    // lines are listed without what they stand for. The chair's bill lists no top.
+    EXPECT_EQ(mr2(s, run.id()).toStdString(),
+              "2|0|161|2024-05-06|J1|SURCHARGE|TABLE|1|4|4|0|-|100|SET\n"
+              "2|0|199|2024-05-08|J2|SURCHARGE|TABLE|1|0|-|1|1|100|SET\n"
+              "3|0|161|2024-05-06|J1|SURCHARGE|TABLE|1|4|16|0|-|100|SET\n"
+              "3|0|199|2024-05-08|J2|SURCHARGE|TABLE|1|0|-|1|4|100|SET\n"
+              "3|0|165|2024-05-09|J3|SURCHARGE|CHAIR|1|2|-|0|-|50|NOS\n"
+              "6|0|165|2024-05-09|J3|SURCHARGE|CHAIR|1|2|-|0|-|50|NOS");
+    // The stock figures are those of the routines for one product.
+    for (const db::Row& r : s.work.all("SELECT PrdId, QtyOp, QtyRct, QtyCls, QtyRet, Rate FROM MR1 WHERE RptId = ?", {run.id()})) {
+        const qint64 prd = r.value(0).toLongLong();
+        EXPECT_EQ(r.value(1).toDouble(), GetPartyStockBalance(books, may.from, may.from, prd, "OP", prdnstory::kParty));
+        EXPECT_EQ(r.value(2).toDouble(), GetPartyStockMovement(books, may.from, may.to, prd, "REC", prdnstory::kParty));
+        EXPECT_EQ(r.value(3).toDouble(), GetPartyStockBalance(books, may.from, may.to, prd, "CL", prdnstory::kParty));
+        EXPECT_EQ(r.value(4).toDouble(), GetMovementQty(books, may.from, may.to, prd, "ISS"));
+    }
+
+    // A party without lines in the period has nothing to reconcile.
+    EXPECT_FALSE(MrHasLines(books, {false, QDate(2024, 5, 1), QDate(2024, 5, 31), 99}));
+}
+
+TEST_F(Story, ReconciliationInHouseTakesTheReceiptsFromProductionOfTheChosenGroups)
+{
+    prdnstory::addReconciliation(s);
+    // Output: the tables' sub group; input: the raw main group's wood.
+    const QList<qint64> tables = MrGroupProducts(books, 1, 1);
+    EXPECT_EQ(tables, QList<qint64>({prdnstory::kTable}));
+    EXPECT_EQ(MrGroupProducts(books, 2, 0), QList<qint64>({prdnstory::kTop, prdnstory::kLeg, prdnstory::kGlue, prdnstory::kSeat}));
+    const MrChoice c{true, QDate(2024, 5, 1), QDate(2024, 5, 31), 0, tables, {prdnstory::kLeg}};
+    ReportRun run(MrTables());
+    ASSERT_EQ(runMr(books, run, c), RunOutcome::Done);
+    // In the store before May: 10 and 2 received, 5 sent for processing.
+    EXPECT_EQ(mr1(s, run.id()).toStdString(), "LEG|3|3|2|7|6.5|NOS| ");
+    EXPECT_TRUE(s.work.scalar("SELECT QtyRet FROM MR1 WHERE RptId = ?", {run.id()}).isNull());
+    // 5 tables made and 1 rejected by the bill for 2 of 8 legs.
+    EXPECT_EQ(mr2(s, run.id()).toStdString(), "3|RPRD|182|2024-05-03|R1|SURCHARGE|TABLE|1|5|20|1|4|100|");
+    const db::Row leg = s.work.all("SELECT QtyOp, QtyRct, QtyCls FROM MR1 WHERE RptId = ?", {run.id()}).value(0);
+    EXPECT_EQ(leg.value(0).toDouble(), GetOpenCloseStock(books, c.from, c.from, prdnstory::kLeg, "OP"));
+    EXPECT_EQ(leg.value(1).toDouble(), GetMovementQty(books, c.from, c.to, prdnstory::kLeg, "REC"));
+    EXPECT_EQ(leg.value(2).toDouble(), GetOpenCloseStock(books, c.from, c.to, prdnstory::kLeg, "CL"));
+
+    // Every output and input: the chair of 10 May too; a second run replaces the first.
+    ASSERT_EQ(runMr(books, run, {true, QDate(2024, 5, 1), QDate(2024, 5, 31)}), RunOutcome::Done);
+    EXPECT_EQ(s.work.scalar("SELECT COUNT(DISTINCT RptId) FROM MR1").toInt(), 1);
+    EXPECT_EQ(s.work.scalar("SELECT COUNT(DISTINCT RptId) FROM MR2").toInt(), 1);
+    EXPECT_EQ(rows(s.work, "SELECT PrdId FROM MR1 WHERE RptId = ? ORDER BY MR1Id", run.id()).toStdString(), "2\n3\n6");
+
+    // Printed: party and in house, detail and summary.
+    books.company.name = QStringLiteral("KAVERI FURNITURE WORKS");
+    for (const bool detail : {true, false}) {
+        const QString stem = s.path(detail ? QStringLiteral("mr2") : QStringLiteral("mr2sum"));
+        print(MrReport(books, run, c, detail, {}), stem + QStringLiteral(".pdf"));
+        const QString text = print(MrReport(books, run, c, detail, {}), stem + QStringLiteral(".txt"));
+        for (const char* figure : {"KAVERI FURNITURE WORKS", "Material reconciliation In house from 01-May-2024 to 31-May-2024",
+                                   "LEG", "SEAT"})
+            EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
+    }
+    const MrChoice party{false, QDate(2024, 5, 1), QDate(2024, 5, 31), prdnstory::kParty};
+    ASSERT_EQ(runMr(books, run, party), RunOutcome::Done);
+    for (const bool detail : {true, false}) {
+        const QString stem = s.path(detail ? QStringLiteral("mr1") : QStringLiteral("mr1sum"));
+        print(MrReport(books, run, party, detail, QStringLiteral("SHARMA")), stem + QStringLiteral(".pdf"));
+        const QString text = print(MrReport(books, run, party, detail, QStringLiteral("SHARMA")), stem + QStringLiteral(".txt"));
+        for (const char* figure : {"Material reconciliation for SHARMA from 01-May-2024", "47.000", "16.000"})
+            EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
+    }
+    const QString keep = qEnvironmentVariable("PALMOR_KEEP_REPORTS");
+    if (!keep.isEmpty())
+        for (const char* name : {"mr1.pdf", "mr1sum.pdf", "mr2.pdf", "mr2sum.pdf"}) {
             QFile::remove(keep + u'/' + QLatin1String(name));
             QFile::copy(s.path(QLatin1String(name)), keep + u'/' + QLatin1String(name));
         }

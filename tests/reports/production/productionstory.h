@@ -61,4 +61,45 @@ inline void make(testsupport::Installation& s)
            "(5, 1, 3, 70)");
 }
 
+// What was consumed in May: issues to production (179) and a dispatch for processing (130) of the
+// first company and year, beside the weighted-average ledger of the legs; an issue of another year
+// and the second company's ledger that the first company's figures must not take.
+inline void addConsumption(testsupport::Installation& s)
+{
+    db::Connection& y = s.year;
+    y.exec("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) VALUES "
+           "(9, 'D', 1, 1, 1, 130, '2024-05-12', 21, 0), "
+           "(10, 'I', 4, 1, 1, 179, '2024-05-01', 0, 0), "
+           "(11, 'I', 5, 1, 1, 179, '2024-04-30', 0, 0), "
+           "(12, 'I', 1, 1, 2, 179, '2024-05-12', 0, 0)");
+    y.exec("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate) VALUES "
+           "(12, 9, 1, 3, 6, 0), (13, 9, 2, 2, 1, 0), (14, 10, 1, 3, 2, 0), (15, 11, 1, 3, 40, 0), (16, 12, 1, 3, 70, 0)");
+    // legs: 6 from April, 7.5 from 12 May, 9 from 25 May; the second company's 100 from 10 May
+    y.exec("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES "
+           "(1, 1, '2024-04-01', 3, 10, 6), (2, 1, '2024-05-12', 3, 10, 7.5), (3, 1, '2024-05-25', 3, 10, 9), "
+           "(4, 2, '2024-05-10', 3, 10, 100)");
+}
+
+// What went to party 21 in May against the bills: 4 tables (161) and 2 chairs (165) dispatched,
+// a table rejected (199); the second company's dispatch to the party; groups, units and purchase
+// rates of the inputs.
+inline void addReconciliation(testsupport::Installation& s)
+{
+    db::Connection& m = s.masters;
+    m.exec("INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (51, 'NUMBERS', 'NOS'), (52, 'SETS', 'SET')");
+    m.exec("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName) VALUES (1, 1, 'FINISHED'), (2, 1, 'RAW')");
+    m.exec("INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName) VALUES (1, 1, 1, 'TABLES'), (2, 1, 1, 'CHAIRS'), "
+           "(3, 1, 2, 'WOOD'), (4, 1, 2, 'FITTINGS')");
+    m.exec("UPDATE PrdMst SET PrdGrpId = CASE PrdId WHEN 1 THEN 1 WHEN 5 THEN 2 WHEN 3 THEN 3 ELSE 4 END, PrdUnit1Id = 51 "
+           "WHERE PrdId <= 6");
+    m.exec("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate) VALUES "
+           "(1, 1, 3, '1', '2024-04-15', 0, 6.5), (2, 1, 3, '1', '2024-05-10', 0, 9), (3, 1, 3, '2', '2024-04-20', 21, 7)");
+    db::Connection& y = s.year;
+    y.exec("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) VALUES "
+           "(13, ' J', 1, 1, 1, 161, '2024-05-06', 21, 0), (14, 'J', 2, 1, 1, 199, '2024-05-08', 21, 0), "
+           "(15, 'J', 3, 1, 1, 165, '2024-05-09', 21, 0), (16, 'J', 1, 2, 1, 161, '2024-05-06', 21, 0)");
+    y.exec("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate, UnitId) VALUES "
+           "(17, 13, 1, 1, 4, 100, 52), (18, 14, 1, 1, 1, 100, 52), (19, 15, 1, 5, 2, 50, 51), (20, 16, 1, 1, 40, 100, 52)");
+}
+
 } // namespace prdnstory

@@ -1,9 +1,12 @@
 #include "reports/production/forms/productionreportforms.h"
 
+#include "core/dates.h"
 #include "core/messages.h"
+#include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QLabel>
 
 using namespace ui::layout;
@@ -98,8 +101,257 @@ void RptPrdVar::cmdOk_Click()
               [&] { return prdnreport::PrdVarReport(m_books, run()); });
 }
 
+RptCons::RptCons()
+    : RunReportDialog(QStringLiteral("RptCons"), QStringLiteral("Consumption Report"), QStringLiteral("Destination"),
+                      prdnreport::ConsTables())
+{
+    for (const db::Row& r : m_books.masters.all(
+             QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"), {m_books.newId}))
+        CmbSelected->addItem(r.text(QStringLiteral("PrdName")), r.toInt(QStringLiteral("PrdId")));
+    // No file output here.
+    output.optFile->hide();
+    output.txtFileName->hide();
+    output.optScreen->setChecked(true);
+    DTPFrDt->setValue(m_books.yearFrom);
+    const QDate today = QDate::currentDate();
+    DTPToDt->setValue(today >= m_books.yearFrom && today <= m_books.yearTo ? today : m_books.yearTo);
+    clampDatesOnLeaving();
+
+    auto* products = new QButtonGroup(this);
+    products->addButton(OptAll);
+    products->addButton(OptSelected);
+    connect(OptSelected, &QRadioButton::toggled, this, [this](bool selected) {
+        CmbSelected->setEnabled(selected);
+        if (!selected)
+            CmbSelected->setListIndex(-1);
+    });
+    OptAll->setChecked(true);
+    CmbSelected->setEnabled(false);
+    ui::onValidate(CmbSelected, [this](bool& cancel) {
+        const QString name = CmbSelected->text().trimmed();
+        m_typedProduct = 0;
+        if (name.isEmpty())
+            return;
+        m_typedProduct = m_books.masters
+                             .scalar(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewID = ? AND upper(trim(PrdName)) = ?"),
+                                     {m_books.newId, name.toUpper()})
+                             .toLongLong();
+        if (m_typedProduct == 0) {
+            ShowMessage(QStringLiteral("Product Name doesn't found"), MsgInformation, QStringLiteral("Validation Message"));
+            cancel = true;
+        }
+    });
+    auto* kind = new QButtonGroup(this);
+    kind->addButton(optSum);
+    kind->addButton(optDet);
+    optSum->setChecked(true);
+
+    auto* fraProducts = ui::make<QGroupBox>(body, QStringLiteral("fraProducts"));
+    fraProducts->setTitle(QStringLiteral("Products"));
+    Row{OptAll, OptSelected, CmbSelected}.attachTo(fraProducts);
+    auto* fraType = ui::make<QGroupBox>(body, QStringLiteral("fraType"));
+    fraType->setTitle(QStringLiteral("Report type"));
+    Row{optSum, optDet, Stretch{}}.attachTo(fraType);
+    Column{Row{Field(QStringLiteral("From Date"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}, fraProducts,
+           fraType}
+        .attachTo(body);
+    orderTabs();
+}
+
+prdnreport::ConsChoice RptCons::choice() const
+{
+    // A product narrows the run only when it is picked from the list.
+    const int picked = CmbSelected->listIndex();
+    return {DTPFrDt->value(), DTPToDt->value(), OptSelected->isChecked() && picked >= 0 ? CmbSelected->itemData(picked) : 0};
+}
+
+void RptCons::cmdOk_Click()
+{
+    if (DTPFrDt->value() > DTPToDt->value()) {
+        ShowMessage(QStringLiteral("From Date Should not be Greater than To Date"));
+        return;
+    }
+    if (OptSelected->isChecked() && m_typedProduct == 0 && CmbSelected->listIndex() < 0) {
+        ShowMessage(QStringLiteral("Please Select the product."), MsgInformation, QStringLiteral("Validation Message"));
+        CmbSelected->setFocus();
+        return;
+    }
+    if (!output.applyDestination(Cr))
+        return;
+    const prdnreport::ConsChoice c = choice();
+    const bool detail = optDet->isChecked();
+    runReport([c](reportrun::RunWriter& w) { return prdnreport::FillCons(w, c); },
+              [&] { return prdnreport::ConsReport(m_books, run(), c, detail); });
+}
+
+RptIsuRecProdBom::RptIsuRecProdBom(int kind)
+    : ReportDialogOf(QStringLiteral("RptIsuRecProdBom"), QStringLiteral("Report View "), QStringLiteral("OutPut"),
+                     QStringLiteral("File Name")),
+      m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    output.frame->setObjectName(QStringLiteral("frOPut"));
+    output.txtFileName->setObjectName(QStringLiteral("TxtFilename"));
+    // The file name box and its label show only with File.
+    QWidget* label = findChild<QWidget*>(QStringLiteral("lblFileName"));
+    auto follow = [this, label] {
+        output.txtFileName->setVisible(output.optFile->isChecked());
+        if (label)
+            label->setVisible(output.optFile->isChecked());
+    };
+    for (QRadioButton* o : {output.optScreen, output.optPrinter, output.optFile})
+        connect(o, &QRadioButton::toggled, this, follow);
+    output.optScreen->setChecked(true);
+    follow();
+    DTPFrDt->setValue(m_books.yearFrom);
+    const QDate today = QDate::currentDate();
+    DTPToDt->setValue(today >= m_books.yearFrom && today <= m_books.yearTo ? today : m_books.yearTo);
+    Row{Field(QStringLiteral("Date From"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}.attachTo(body);
+}
+
+void RptIsuRecProdBom::cmdOk_Click()
+{
+    const ReportDateCheck c = CheckYearDates(m_books, DTPFrDt->value(), DTPToDt->value(), {});
+    if (!c.passed()) {
+        ShowMessage(c.message, c.title.isEmpty() ? MsgOkOnly : MsgInformation, c.title);
+        (c.focus == ReportDateCheck::To ? DTPToDt : DTPFrDt)->setFocus();
+        return;
+    }
+    if (!output.applyDestination(Cr))
+        return;
+    const bool toFile = output.optFile->isChecked();
+    const QString typed = output.txtFileName->text().trimmed();
+    if (toFile)
+        Cr.setPrintFileName(prdnreport::BomRegisterFile(m_books, typed));
+    if (!RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value())))
+        return;
+    if (toFile)
+        ShowMessage(QStringLiteral("Report Transferd in ' ") + m_books.appPath + u'\\' + typed
+                        + QStringLiteral(".Txt ' File Successfully."),
+                    MsgInformation, QStringLiteral("Stock Transfer Out Report ( To File )"));
+}
+
+rptMR::rptMR()
+    : RunReportDialog(QStringLiteral("rptMR"), QStringLiteral("Material Reconciliation"), QStringLiteral("Out Put"),
+                      prdnreport::MrTables())
+{
+    for (const db::Row& r : m_books.masters.all(
+             QStringLiteral("SELECT ActMst.ActId, ActMst.ActName FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
+                            "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPY', 'PRTY') ORDER BY ActName"),
+             {m_books.newId}))
+        CboParty->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    if (CboParty->count() > 0)
+        CboParty->setListIndex(0);
+    for (ui::ComboBox* main : {cmbMnGrp, cmbMnGrpIn}) {
+        main->addItem(QStringLiteral("All main groups"), 0);
+        for (const db::Row& r : m_books.masters.all(
+                 QStringLiteral("SELECT PrdGrpMnId, PrdGrpMnName FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
+                 {m_books.newId}))
+            main->addItem(r.text(QStringLiteral("PrdGrpMnName")), r.toInt(QStringLiteral("PrdGrpMnId")));
+        main->setListIndex(0);
+    }
+    ui::onValidate(cmbMnGrp, [this](bool&) { fillSubGroups(cmbMnGrp, cmbSubGrp); });
+    ui::onValidate(cmbMnGrpIn, [this](bool&) { fillSubGroups(cmbMnGrpIn, cmbSubGrpIn); });
+    // The output isn't read by this report; it shows in the report window.
+    output.frame->hide();
+    output.txtFileName->hide();
+    output.optScreen->setChecked(true);
+    DTPToDt->setValue(ClampToYear(m_books.yearFrom, m_books.yearTo, QDate::currentDate()));
+
+    auto* mode = new QButtonGroup(this);
+    mode->addButton(optInHouse);
+    mode->addButton(OptSelPrty);
+    auto* kind = new QButtonGroup(this);
+    kind->addButton(OptDet);
+    kind->addButton(OptSum);
+    OptSum->setChecked(true);
+    Frame5 = ui::make<QGroupBox>(body, QStringLiteral("Frame5"));
+    Frame5->setTitle(QStringLiteral("Product Main Group / Sub Group for Output material"));
+    Fields{Field(QStringLiteral("Maing Group"), cmbMnGrp), Field(QStringLiteral("Sub Group"), cmbSubGrp)}.attachTo(Frame5);
+    auto* Frame6 = ui::make<QGroupBox>(body, QStringLiteral("Frame6"));
+    Frame6->setTitle(QStringLiteral("Product Main Group / Sub Group for Intput material"));
+    Fields{Field(QStringLiteral("Maing Group"), cmbMnGrpIn), Field(QStringLiteral("Sub Group"), cmbSubGrpIn)}.attachTo(Frame6);
+    connect(optInHouse, &QRadioButton::toggled, this, [this](bool inHouse) {
+        CboParty->setEnabled(!inHouse);
+        Frame5->setVisible(inHouse);
+    });
+    OptSelPrty->setChecked(true);
+    Frame5->setVisible(false);
+    auto* parties = ui::make<QGroupBox>(body, QStringLiteral("fraParties"));
+    parties->setTitle(QStringLiteral("Parties"));
+    Row{optInHouse, OptSelPrty, CboParty}.attachTo(parties);
+    auto* type = ui::make<QGroupBox>(body, QStringLiteral("fraType"));
+    type->setTitle(QStringLiteral("Report Type"));
+    Row{OptDet, OptSum, Stretch{}}.attachTo(type);
+    Column{Row{Field(QStringLiteral("From date"), DTPFrDt), Field(QStringLiteral("To date"), DTPToDt), Stretch{}}, parties, type,
+           Frame5, Frame6}
+        .attachTo(body);
+    orderTabs();
+}
+
+void rptMR::fillSubGroups(ui::ComboBox* main, ui::ComboBox* sub)
+{
+    const int i = main->listIndex();
+    const qint64 id = i >= 0 ? main->itemData(i) : 0;
+    sub->clear();
+    sub->addItem(QStringLiteral("All sub groups"), 0);
+    if (id <= 0)
+        return;
+    for (const db::Row& r : m_books.masters.all(
+             QStringLiteral("SELECT PrdGrpId, PrdGrpName FROM PrdGrpMst WHERE NewID = ? AND PrdGrpMnId = ? ORDER BY PrdGrpName"),
+             {m_books.newId, id}))
+        sub->addItem(r.text(QStringLiteral("PrdGrpName")), r.toInt(QStringLiteral("PrdGrpId")));
+    sub->setListIndex(0);
+}
+
+void rptMR::cmdOk_Click()
+{
+    const int party = CboParty->listIndex();
+    if (party < 0 || CboParty->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Please select the party name"), MsgInformation, QStringLiteral("Help message"));
+        CboParty->setFocus();
+        return;
+    }
+    prdnreport::MrChoice c{optInHouse->isChecked(), DTPFrDt->value(), DTPToDt->value(), CboParty->itemData(party)};
+    const auto chosen = [](ui::ComboBox* box) {
+        const int i = box->listIndex();
+        return i >= 0 ? box->itemData(i) : 0;
+    };
+    const QString fmt = QStringLiteral("dd-MMM-yyyy");
+    const QString period = c.from.toString(fmt) + QStringLiteral(" to ") + c.to.toString(fmt);
+    db::Error e;
+    if (c.inHouse) {
+        c.outputs = prdnreport::MrGroupProducts(m_books, chosen(cmbMnGrp), chosen(cmbSubGrp), &e);
+        if (!e)
+            c.inputs = prdnreport::MrGroupProducts(m_books, chosen(cmbMnGrpIn), chosen(cmbSubGrpIn), &e);
+        if (!e && c.outputs.isEmpty())
+            ShowMessage(QStringLiteral("There is no product from the selected groups. Rerport for all products will be displayed."),
+                        MsgExclamation, QStringLiteral("Informative message"));
+    }
+    const bool found = !e && prdnreport::MrHasLines(m_books, c, &e);
+    if (e) {
+        ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+        return;
+    }
+    if (!found) {
+        ShowMessage(c.inHouse ? QStringLiteral("There is no production of inhouse material from ") + period
+                              : QStringLiteral("Nothing has been dispatched to ") + CboParty->text() + QStringLiteral(" from ")
+                                    + period,
+                    MsgInformation, QStringLiteral("Informtive message"));
+        return;
+    }
+    const bool detail = OptDet->isChecked();
+    const QString partyName = CboParty->text();
+    runReport([c](reportrun::RunWriter& w) { return prdnreport::FillMr(w, c); },
+              [&] { return prdnreport::MrReport(m_books, run(), c, detail, partyName); });
+}
+
 void registerProductionReportForms(const AddForm& add)
 {
+    add(QStringLiteral("rptMR"), [](int) { return new rptMR; });
+    for (const int kind : {181, 182})
+        add(FormKey(QStringLiteral("RptIsuRecProdBom"), kind), [](int k) { return new RptIsuRecProdBom(k); });
+    add(QStringLiteral("RptCons"), [](int) { return new RptCons; });
     add(QStringLiteral("RptPrdn"), [](int) { return new RptPrdn; });
     add(QStringLiteral("RptPrdVar"), [](int) { return new RptPrdVar; });
 }

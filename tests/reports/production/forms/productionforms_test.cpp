@@ -172,3 +172,65 @@ TEST_F(Forms, AStockReportsDatesAreKeptInTheYearAndItRunsOncePerOpening)
     EXPECT_TRUE(order.cmdOk->isEnabled());
     EXPECT_EQ(rows("TmpPrdVar"), 1);
 }
+
+TEST_F(Forms, TheConsumptionAndReconciliationDialogsRefuseWhatTheyCannotRun)
+{
+    MessageCollector messages;
+    RptCons cons;
+    cons.show();
+    EXPECT_FALSE(cons.output.optFile->isVisible());
+    cons.DTPFrDt->setValue(QDate(2024, 6, 2));
+    cons.DTPToDt->setValue(QDate(2024, 6, 1));
+    cons.cmdOk_Click();
+    cons.DTPFrDt->setValue(QDate(2024, 5, 1));
+    cons.OptSelected->setChecked(true);
+    cons.cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList({"From Date Should not be Greater than To Date", "Please Select the product."}));
+    EXPECT_EQ(rows("Cons"), 0);
+
+    rptMR mr; // today lies after the year: the to-date moves to its last day, with the message
+    mr.show();
+    EXPECT_EQ(mr.DTPToDt->value(), QDate(2025, 3, 31));
+    messages.clear();
+    EXPECT_FALSE(mr.Frame5->isVisible());
+    mr.optInHouse->setChecked(true);
+    EXPECT_TRUE(mr.Frame5->isVisible());
+    EXPECT_FALSE(mr.CboParty->isEnabled());
+    mr.OptSelPrty->setChecked(true);
+    mr.CboParty->setListIndex(-1);
+    mr.cmdOk_Click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Please select the party name"));
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Help message"));
+    if (mr.CboParty->count() > 0) {
+        // A party with nothing dispatched in August: the message, and no run.
+        messages.clear();
+        mr.CboParty->setListIndex(0);
+        mr.DTPFrDt->setValue(QDate(2024, 8, 1));
+        mr.DTPToDt->setValue(QDate(2024, 8, 31));
+        mr.cmdOk_Click();
+        EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("Nothing has been dispatched to ") + mr.CboParty->text()
+                                                 + QStringLiteral(" from 01-Aug-2024 to 31-Aug-2024")}));
+        EXPECT_EQ(rows("MR1") + rows("RptRun"), 0);
+    }
+}
+
+TEST_F(Forms, TheBomRegisterGoesToATextFileInTheProgramFolder)
+{
+    MessageCollector messages;
+    RptIsuRecProdBom dlg(182);
+    dlg.setKind(181);
+    dlg.show();
+    EXPECT_FALSE(dlg.output.txtFileName->isVisible());
+    dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
+    dlg.DTPToDt->setValue(QDate(2024, 5, 31));
+    dlg.output.optFile->setChecked(true);
+    EXPECT_TRUE(dlg.output.txtFileName->isVisible());
+    dlg.output.txtFileName->setText(QStringLiteral("bomreg"));
+    dlg.cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("Report Transferd in ' ") + gAppPath
+                                             + QStringLiteral("\\bomreg.Txt ' File Successfully.")}));
+    const QString text = file(QStringLiteral("bomreg.Txt"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Issue to Production (Bom) Report 01-May-2024 To 31-May-2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("No. I1")));
+}
