@@ -47,11 +47,14 @@ bool InsertQuickProduct(const db::Connection& cn, QuickProduct& r, db::Error* e)
     r.prdId = MaxPlusOne(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), e);
     if (r.prdId == 0)
         return false;
+    // Empty text, never Null, where nothing was given.
+    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
     return cn.exec(QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdSpec, Prdtype, PrdGrpId, PrdUnit1Id, "
                                   "PrdMinLevel, PrdMaxLevel, PrdReord, PrdTerifCls, PrdIdMark, PrdChaptHead, PrdNoCtrl, "
                                   "PrdExt1, PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5) "
-                                  "VALUES (?, ?, ?, ?, '', ?, ?, ?, 0, 0, 0, '', '', '', ?, '', '', ?, ?, ?, ?, ?)"),
-                   {r.prdId, r.companyId, r.name, r.code, r.kind, r.groupId, r.unitId, r.noCtrl, r.parts[0], r.parts[1],
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {r.prdId, r.companyId, r.name, r.code, text(r.spec), r.kind, r.groupId, r.unitId, r.minLevel, r.maxLevel,
+                    r.reorder, text(r.tariff), text(r.idMark), text(r.chapter), r.noCtrl, text(r.ext1), text(r.ext2), r.parts[0], r.parts[1],
                     r.parts[2], r.parts[3], r.parts[4]},
                    e)
            >= 0;

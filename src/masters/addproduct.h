@@ -33,6 +33,16 @@ struct QuickProduct {
     qint64 unitId = 0;
     QString noCtrl;
     qint64 parts[5] = {0, 0, 0, 0, 0};
+    // What a product brought over whole carries besides (a merge); empty or 0 for quick creation.
+    QString spec;
+    QString tariff;  // PrdTerifCls
+    QString idMark;
+    QString chapter; // PrdChaptHead
+    QString ext1;
+    QString ext2;
+    double minLevel = 0;
+    double maxLevel = 0;
+    double reorder = 0;
 };
 // Takes the next PrdId and adds the row, in the caller's transaction; false with `error` set.
 bool InsertQuickProduct(const db::Connection& cn, QuickProduct& product, db::Error* error);

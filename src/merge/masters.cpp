@@ -25,6 +25,9 @@ db::Error ownError(const QString& text)
     return {-1, text};
 }
 
+bool CopyAccountDetails(const QList<MemberColumn>& columns, const QVariant& sourceId, qint64 key,
+                        const Books& destination, const Source& source, ColumnSizes& sizes, db::Error* error);
+
 } // namespace
 
 std::optional<qint64> FindByName(const db::Connection& cn, const NameKey& where, const QString& name, qint64 companyId,
@@ -122,6 +125,26 @@ const QList<MasterMember>& MasterMembers()
             {col("NewId", Fill::Company), col("OldId", Fill::Year), col("ActGrpName"), col("ActGrpType", Fill::AsText),
              col("ActGrpCode", Fill::Code)})
             .firstKey = 31;
+        const NameKey accountGroup{QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId"), QStringLiteral("ActGrpName"),
+                                   QStringLiteral("NewId")};
+        MasterMember& account = add("ImpAccount", "ActMst", "ActId", "ActName", "NewId", "Account Master", "Accounts Merged : ",
+                                    {col("NewId", Fill::Company), col("OldId", Fill::Year), col("ActName"),
+                                     col("ActType", Fill::AsText), col("ActGrpId", Fill::Lookup, accountGroup),
+                                     col("ActUsrCode1", Fill::Code), col("ActUsrCode2", Fill::Unchanged),
+                                     col("Mstts", Fill::AsText)});
+        account.firstKey = 31;
+        // The details go to an account of the open company that has none, whether it was just
+        // added or stood; the places they name are found again by name.
+        QList<MemberColumn> details = cuts({"MName", "MSirName", "MAdd1", "MAdd2", "MAdd3", "MCity"});
+        details << col("MCityId", Fill::Lookup, city) << col("MPin") << col("MState") << col("MStateId", Fill::Lookup, state)
+                << col("MCountry") << col("MCountryId", Fill::Lookup, country);
+        details << cuts({"MPhoneO", "MPhoneO1", "MPhoneO2", "MPhoneO3", "MPhoneO4", "MWLL", "MFax", "MPhoneR", "MMobile",
+                         "MEmail", "MURL", "CSTNo", "BSTNo", "ExRegNo", "EccNo", "ExRng", "ExCom", "ExDiv"});
+        details << col("MType", Fill::AsText);
+        account.follow = [details](const MasterMember&, const db::Row& src, qint64 key, const Books& destination,
+                                   const Source& source, ColumnSizes& sizes, db::Error* error) {
+            return CopyAccountDetails(details, src.value(QStringLiteral("ActId")), key, destination, source, sizes, error);
+        };
         add("ImpTerm", "TermMst", "TermId", "TermName", "", "Term Master", "Terms Merged : ", {col("TermName")});
         add("ImpUnit", "UnitMst", "UnitId", "UnitName", "", "Unit Master", "Units Merged : ", {col("UnitName"), col("UnitsName")});
         add("ImpPrdField", "PrdFld", "PrdFldId", "PrdFldName", "NewId", "Product Field Master", "Product Fields Merged : ",
@@ -168,6 +191,31 @@ const MasterMember* FindMember(const QString& name)
 
 namespace {
 
+// The source account's detail row added to the destination account `key` when that has none.
+bool CopyAccountDetails(const QList<MemberColumn>& columns, const QVariant& sourceId, qint64 key,
+                        const Books& destination, const Source& source, ColumnSizes& sizes, db::Error* error)
+{
+    db::Error e;
+    const std::optional<db::Row> src = source.masters.one(QStringLiteral("SELECT * FROM ActDet WHERE ActId = ?"), {sourceId}, &e);
+    if (e) {
+        if (error)
+            *error = db::namingDamagedFile(e, source.masterFile);
+        return false;
+    }
+    std::optional<db::Row> there;
+    if (src)
+        there = destination.masters.one(QStringLiteral("SELECT ActId FROM ActDet WHERE ActId = ?"), {key}, &e);
+    if (!e && src && !there) {
+        const NameKey self{QStringLiteral("ActDet"), QStringLiteral("ActId"), {}, {}};
+        const std::optional<db::Columns> filled = FillColumns(self, columns, *src, destination, source, sizes, &e);
+        if (filled)
+            AddRow(destination.masters, QStringLiteral("ActDet"), QStringLiteral("ActId"), key, *filled, &e);
+    }
+    if (error)
+        *error = e;
+    return !e;
+}
+
 // The destination's link definition of the same kinds and documents: its key, 0 when none.
 std::optional<qint64> FindLink(const db::Connection& cn, int newId, const db::Row& src, db::Error* error)
 {
@@ -186,8 +234,8 @@ std::optional<qint64> FindLink(const db::Connection& cn, int newId, const db::Ro
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
 }
 
-// A reference of a source row found again in the destination by the referenced row's name; 0
-// when the source names no row or the destination has none of that name.
+} // namespace
+
 std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
                                     const Source& source, db::Error* error)
 {
@@ -206,7 +254,95 @@ std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId
     return FindByName(destination.masters, ref, name.toString(), destination.newId, error);
 }
 
-} // namespace
+
+std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, const QString& key, qint64 firstKey,
+                              db::Error* error)
+{
+    db::Error e;
+    const QVariant max = cn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table), {}, &e);
+    if (error)
+        *error = e;
+    if (e)
+        return std::nullopt;
+    return std::max(firstKey, (max.isNull() ? 0 : max.toLongLong()) + 1);
+}
+
+std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
+                                       const Books& destination, const Source& source, ColumnSizes& sizes,
+                                       db::Error* error)
+{
+    auto fail = [&](const db::Error& e) -> std::optional<db::Columns> {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    };
+    db::Error e;
+    db::Columns row;
+    for (const MemberColumn& c : columns) {
+        const QVariant value = src.value(c.column);
+        switch (c.fill) {
+        case Fill::Cut: {
+            const std::optional<QString> text = sizes.cut(self.table, c.column, value, &e);
+            if (!text)
+                return fail(e);
+            row.add(c.column, *text);
+            break;
+        }
+        case Fill::AsText:
+            row.add(c.column, text(value.isNull() ? QString() : value.toString()));
+            break;
+        case Fill::Unchanged:
+            row.add(c.column, value);
+            break;
+        case Fill::Code: {
+            const NameKey code{self.table, self.key, c.column, self.company};
+            const std::optional<qint64> user = FindByName(destination.masters, code, value.toString(), destination.newId, &e);
+            if (!user)
+                return fail(e);
+            const std::optional<QString> text = sizes.cut(self.table, c.column, *user > 0 ? QVariant(QString()) : value, &e);
+            if (!text)
+                return fail(e);
+            row.add(c.column, *text);
+            break;
+        }
+        case Fill::Lookup: {
+            const std::optional<qint64> id = FindReference(c.ref, value, destination, source, &e);
+            if (!id)
+                return fail(e);
+            row.add(c.column, *id);
+            break;
+        }
+        case Fill::Company:
+            row.add(c.column, destination.newId);
+            break;
+        case Fill::Year:
+            row.add(c.column, destination.oldId);
+            break;
+        case Fill::User:
+            row.add(c.column, destination.userId);
+            break;
+        case Fill::Empty:
+            row.add(c.column, text(QString()));
+            break;
+        }
+    }
+    if (error)
+        *error = {};
+    return row;
+}
+
+bool AddRow(const db::Connection& cn, const QString& table, const QString& keyColumn, qint64 key, const db::Columns& row,
+            db::Error* error)
+{
+    db::Columns keyed{{keyColumn, key}};
+    keyed.add(row);
+    db::Error e;
+    if (db::insertRow(cn, table, keyed, &e) != 1 && !e)
+        e = ownError(QStringLiteral("No row was added to %1.").arg(table));
+    if (error)
+        *error = e;
+    return !e;
+}
 
 std::optional<qint64> MergeMember(const MasterMember& member, const Books& destination, const Source& source,
                                   ColumnSizes& sizes, const Progress& progress, db::Error* error)
@@ -244,66 +380,21 @@ std::optional<qint64> MergeMember(const MasterMember& member, const Books& desti
                                                              destination.newId, &e);
         if (!found)
             return fail(e);
-        if (*found == 0) {
-            const QVariant max = destination.masters.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(member.key, member.table),
-                                                            {}, &e);
-            if (e)
+        qint64 key = *found;
+        if (key == 0) {
+            const std::optional<qint64> next = NextKey(destination.masters, member.table, member.key, member.firstKey, &e);
+            if (!next)
                 return fail(e);
-            const qint64 key = std::max(member.firstKey, (max.isNull() ? 0 : max.toLongLong()) + 1);
-            db::Columns row{{member.key, key}};
-            for (const MemberColumn& c : member.columns) {
-                const QVariant value = src.value(c.column);
-                switch (c.fill) {
-                case Fill::Cut: {
-                    const std::optional<QString> text = sizes.cut(member.table, c.column, value, &e);
-                    if (!text)
-                        return fail(e);
-                    row.add(c.column, *text);
-                    break;
-                }
-                case Fill::AsText:
-                    row.add(c.column, text(value.isNull() ? QString() : value.toString()));
-                    break;
-                case Fill::Unchanged:
-                    row.add(c.column, value);
-                    break;
-                case Fill::Code: {
-                    const NameKey code{member.table, member.key, c.column, member.company};
-                    const std::optional<qint64> user = FindByName(destination.masters, code, value.toString(),
-                                                                  destination.newId, &e);
-                    if (!user)
-                        return fail(e);
-                    const std::optional<QString> text = sizes.cut(member.table, c.column, *user > 0 ? QVariant(QString()) : value, &e);
-                    if (!text)
-                        return fail(e);
-                    row.add(c.column, *text);
-                    break;
-                }
-                case Fill::Lookup: {
-                    const std::optional<qint64> id = FindReference(c.ref, value, destination, source, &e);
-                    if (!id)
-                        return fail(e);
-                    row.add(c.column, *id);
-                    break;
-                }
-                case Fill::Company:
-                    row.add(c.column, destination.newId);
-                    break;
-                case Fill::Year:
-                    row.add(c.column, destination.oldId);
-                    break;
-                case Fill::User:
-                    row.add(c.column, destination.userId);
-                    break;
-                case Fill::Empty:
-                    row.add(c.column, text(QString()));
-                    break;
-                }
-            }
-            if (db::insertRow(destination.masters, member.table, row, &e) != 1)
-                return fail(e.isSet() ? e : ownError(QStringLiteral("No row was added to %1.").arg(member.table)));
+            key = *next;
+            std::optional<db::Columns> filled = FillColumns(self, member.columns, src, destination, source, sizes, &e);
+            if (!filled)
+                return fail(e);
+            if (!AddRow(destination.masters, member.table, member.key, key, *filled, &e))
+                return fail(e);
             ++added;
         }
+        if (member.follow && !member.follow(member, src, key, destination, source, sizes, &e))
+            return fail(e);
         if (progress.advance)
             progress.advance();
     }

@@ -6,6 +6,7 @@
 
 #include "core/books.h"
 #include "merge/source.h"
+#include "platform/db/columns.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -65,6 +66,15 @@ struct MemberColumn {
     NameKey ref; // Lookup: the referenced table, key and name (the same in source and destination)
 };
 
+struct MasterMember;
+
+// Run for each source row of a member after its match, with the destination row's key (found or
+// just added): what else of the row goes over (an account's details). False with `error` set when
+// it failed.
+using MemberFollow = std::function<bool(const MasterMember& member, const db::Row& source, qint64 key,
+                                        const Books& destination, const merge::Source& from, ColumnSizes& sizes,
+                                        db::Error* error)>;
+
 struct MasterMember {
     QString name;     // ImpCountry
     QString table;
@@ -76,9 +86,11 @@ struct MasterMember {
     QList<MemberColumn> columns; // after the key, in the order written
     qint64 firstKey = 1;         // the lowest key it gives (account groups start above the suite's own)
     bool matchByLinkKinds = false; // link definitions: matched by their kinds, not a name
+    MemberFollow follow = {};      // empty: nothing more of a row goes over
 };
 
-// The sixteen members in the order of the run (the cost centres, which no run calls, last).
+// The members in the order of the run (the cost centres, which no run calls, last). Accounts are
+// one of them: their details follow each account.
 const QList<MasterMember>& MasterMembers();
 const MasterMember* FindMember(const QString& name);
 
@@ -87,7 +99,31 @@ struct Progress {
     std::function<void(const QString&)> caption;
     std::function<void(int rows)> start;
     std::function<void()> advance;
+    // The second bar, over the parts of one product added (0 to 10); -1 hides it.
+    std::function<void(int value)> detail;
 };
+
+// A reference of a source row found again in the destination by the referenced row's name (within
+// the open company where `ref` has a company column); 0 when the source names no row or the
+// destination has none of that name; nullopt with `error` set when a query failed.
+std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
+                                    const Source& source, db::Error* error);
+
+// The destination's next key of `table`: its maximum plus one, never below `firstKey`; nullopt
+// with `error` set when it could not be read.
+std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, const QString& key, qint64 firstKey,
+                              db::Error* error);
+
+// The values of a row to add to `self.table` from the source row `src`, filled as `columns` say
+// (the code rule within `self.company`). nullopt with `error` set when a look-up or size failed.
+std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
+                                       const Books& destination, const Source& source, ColumnSizes& sizes,
+                                       db::Error* error);
+
+// Adds `row` to `table` of the destination masters file, keyed `key` (the key column first); false
+// with `error` set when no row was added.
+bool AddRow(const db::Connection& cn, const QString& table, const QString& keyColumn, qint64 key, const db::Columns& row,
+            db::Error* error);
 
 // One member over the source company's rows, writing the destination masters file inside the
 // transaction its caller holds there. Returns the rows added; nullopt with `error` set when a

@@ -1,6 +1,7 @@
 #include "merge/run.h"
 
 #include "core/messages.h"
+#include "merge/products.h"
 
 #include <QDir>
 
@@ -63,6 +64,16 @@ QList<Step> MasterSteps()
         steps << Step{m.name, m.label, Step::Masters, [name = m.name](StepContext& c, db::Error* e) {
                           return MergeMember(*FindMember(name), c.destination, c.source, c.sizes, c.progress, e);
                       }};
+        // Products find units, product fields and accounts again by name, so they come after them.
+        if (m.name == QStringLiteral("ImpPrdField"))
+            steps << Step{QStringLiteral("ImpProduct"), QStringLiteral("Products Merged : "), Step::Masters,
+                          [](StepContext& c, db::Error* e) {
+                              ProductMerge products(c.destination, c.source, c.sizes);
+                              const std::optional<qint64> added = products.ImpProduct(c.progress, e);
+                              if (added)
+                                  c.lines = ProductLogLines(products.counts());
+                              return added;
+                          }};
     }
     return steps;
 }
@@ -111,6 +122,7 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
             db::Error e;
             if (!t.active())
                 return stop(log, step.name, t.error());
+            context.lines.clear();
             const std::optional<qint64> added = step.run(context, &e);
             if (!added) {
                 t.rollback();
@@ -118,8 +130,10 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
             }
             if (!t.commit())
                 return stop(log, step.name, t.error());
-            if (!log.write(step.label + QString::number(*added)))
-                return stop(log, step.name, unwritten, false);
+            const QStringList lines = context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines;
+            for (const QString& line : lines)
+                if (!log.write(line))
+                    return stop(log, step.name, unwritten, false);
         }
         if (!log.write(QString()))
             return stop(log, MergeLog::fileName(), unwritten, false);

@@ -41,6 +41,8 @@ struct StepContext {
     const Source& source;
     ColumnSizes& sizes;
     const Progress& progress;
+    // Log lines a step writes in place of its label and count (the products' eight counts).
+    QStringList lines = {};
 };
 
 // One step: its name (in the failure's log line and message), its log label and what it does.

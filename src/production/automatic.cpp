@@ -1,5 +1,7 @@
 #include "production/automatic.h"
 
+#include "core/messages.h"
+#include "core/stock.h"
 #include "documents/store/lookups.h"
 #include "platform/text/values.h"
 #include "production/pdnsave.h"
@@ -116,7 +118,14 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
     d.rules.acceptedMovesStock = false; // every quantity moves stock
     d.rules.keepsRates = true;
     d.lines = a.lines;
-    StockSave s{d, ctx, w, {}, 0, {}, 0, {}}; // no party group, links or number yet
+    StockSave s{d, ctx, w, {}, 0, {}, 0, {}}; // no links or number yet
+    if (a.partyId > 0) {
+        s.grpId = AccountGroupId(ctx.masters, a.partyId, &e);
+        if (e) {
+            w.fail(e);
+            return {};
+        }
+    }
 
     // The document its System row names, when the source was saved before and the row is there.
     std::optional<db::Row> stored;
@@ -134,6 +143,9 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         const ProductionTies ties = TiesOfDocument(ctx.year, d.spId, &e);
         d.sf1Id = ties.storeHeaderId;
         d.mdlDefMId = ties.storeTieId;
+    } else if (!a.sourceIsNew && !a.missingRefusal.isEmpty()) {
+        ShowMessage(a.missingRefusal, MsgExclamation);
+        return SaveResult::refused();
     } else {
         d.isNew = true;
         d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
@@ -144,12 +156,34 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         return {};
     }
 
+    if (a.stockRule) {
+        // The document's earlier lines are given back before its new ones are weighed.
+        if (!d.isNew && d.sf1Id > 0)
+            w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {d.sf1Id});
+        QHash<qint64, double> earlier;
+        for (int i = 0; i < a.lines.size() && w.ok(); ++i) {
+            const StockLine& l = a.lines.at(i);
+            bool failed = false;
+            const double stock = GetOpenCloseStock(ctx, a.date, a.date, l.prdId, QStringLiteral("Cl"), &failed);
+            if (failed)
+                return SaveResult::refused(); // reported where it failed
+            const SaveResult r = a.stockRule(i, stock - earlier.value(l.prdId));
+            if (!r.saved())
+                return r;
+            earlier[l.prdId] += l.qty;
+        }
+        if (!w.ok())
+            return {};
+    }
+
     for (const char* step : {"header", "lines", "ties"}) {
         const SaveResult r = runStoreStep(QString::fromLatin1(step), s);
         if (!r.saved() || !w.ok())
             return r;
     }
     WriteProductionHeaderColumns(w, d.spId);
+    if (a.kind == 180)
+        w.exec(QStringLiteral("UPDATE SP SET Grp2Id = 0, Act2Id = 0 WHERE SPId = ?"), {d.spId});
     const SaveResult wip = WriteWorkInProcess(s, d.lines, true);
     if (!wip.saved() || !w.ok())
         return wip;
@@ -165,4 +199,34 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         w.insert(QStringLiteral("System"), db::Columns{{QStringLiteral("SystemId"), key}}.add(tie));
     }
     return {};
+}
+
+void DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)
+{
+    db::Error e;
+    const AutomaticTie found = AutomaticDocumentOf(ctx.year, sourceId, sourceKind, kind, &e);
+    ProductionTies ties;
+    if (!e && found.spId > 0)
+        ties = TiesOfDocument(ctx.year, found.spId, &e);
+    if (e) {
+        w.fail(e);
+        return;
+    }
+    if (found.spId > 0) {
+        w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {found.spId});
+        w.exec(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {found.spId});
+    }
+    if (ties.storeHeaderId > 0) {
+        w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {ties.storeHeaderId});
+        w.exec(QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {ties.storeHeaderId});
+    }
+    if (ties.wipHeaderId > 0) {
+        w.exec(QStringLiteral("DELETE FROM PSF2 WHERE PSF1Id = ?"), {ties.wipHeaderId});
+        w.exec(QStringLiteral("DELETE FROM PSF1 WHERE PSF1Id = ?"), {ties.wipHeaderId});
+    }
+    for (qint64 tie : {ties.storeTieId, ties.wipTieId})
+        if (tie > 0)
+            w.exec(QStringLiteral("DELETE FROM MdlsDefM WHERE MdlDefMId = ?"), {tie});
+    if (found.systemId > 0)
+        w.exec(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {found.systemId});
 }

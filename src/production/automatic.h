@@ -8,6 +8,7 @@
 // - prefix "Auto" and the next number of that prefix (case ignored) and its own kind, given when
 //   it is made and never changed;
 // - dated on its source's date, carrying its source's narration, SP.SttsId empty;
+// - a receipt carries no second account (SP.Grp2Id, Act2Id 0), an issue the store's;
 // - exactly one System row naming it (DstType '1', DstId, DstDocId) and its source (ScrType '1',
 //   ScrId, ScrDocId); it is found again only through that row, rewritten in place by its
 //   source's later saves (key, prefix and number kept; lines written anew) and deleted with it.
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 struct AutomaticDocument {
     int kind = 0;            // DocId of the automatic document: 179 an issue, 180 a receipt
@@ -31,6 +33,13 @@ struct AutomaticDocument {
     // The lines: SrNo the source line's, remark (PrdExt3) the source line's; SPDet, SF2 and PSF2
     // carry the same product, quantity, unit and rate.
     QList<StockLine> lines;
+    // A source saved before whose document has gone: refused with this message where given (a
+    // sale's documents), else a new document is made (a receipt's issue).
+    QString missingRefusal;
+    // The stock rule of each line (index into `lines`) before anything of the document is written:
+    // `stock` is the product's closing stock on the date read inside the save, the source's rows
+    // and the document's earlier lines counted, its own earlier version not. Unset: no rule.
+    std::function<SaveResult(int index, double stock)> stockRule;
 };
 
 // Writes the automatic document of `a.sourceId` (or rewrites the one its System row names) inside
@@ -38,6 +47,10 @@ struct AutomaticDocument {
 // whose document has gone gets a new one, and its System row is pointed to it. Failures are left
 // in the writer.
 SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a);
+
+// Deletes the automatic document of `kind` that the source's save wrote, in every table, with the
+// System row naming it (the row goes even when the document has gone already).
+void DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind);
 
 // The work-in-process header, lines and tie of the document `s` writes: the header found through
 // the document's tie or made with its prefix and number, its lines written anew. Without lines a

@@ -26,26 +26,6 @@ SaveResult refuseZeroOutput(const Bom& bom)
     return SaveResult::refused(QStringLiteral("Fg"));
 }
 
-// The inputs of `bom` for the line's produced quantity, each carrying the line's serial number
-// and remark.
-SaveResult scaledInputs(const Bom& bom, const StockLine& line, QList<StockLine>* out)
-{
-    for (const BomLine& input : bom.lines) {
-        const std::optional<double> qty = ScaledInputQty(line.qty, input, bom);
-        if (!qty)
-            return refuseZeroOutput(bom);
-        StockLine l;
-        l.srNo = line.srNo;
-        l.prdId = input.prdId;
-        l.qty = *qty;
-        l.unitId = input.unitId;
-        l.rate = input.rate;
-        l.dispatch.remark = line.dispatch.remark;
-        *out << l;
-    }
-    return {};
-}
-
 // The work-in-process lines: an issue's lines as they are; for a receipt, per line the inputs of
 // the product's newest bill, whatever its date.
 SaveResult workInProcessStep(StockSave& s)
@@ -59,7 +39,7 @@ SaveResult workInProcessStep(StockSave& s)
         const Bom bom = NewestBom(s.ctx.masters, s.ctx.newId, line.prdId, &e);
         if (e)
             return dbFailed(s, e);
-        if (const SaveResult r = scaledInputs(bom, line, &inputs); !r.saved())
+        if (const SaveResult r = BillInputLines(bom, line, &inputs); !r.saved())
             return r;
     }
     return WriteWorkInProcess(s, inputs, false);
@@ -138,10 +118,28 @@ SaveResult SaveAutoIssueToProduction(StockSave& receipt)
         const Bom bom = LatestBomWithLines(ctx.masters, ctx.newId, ctx.locId, line.prdId, r.docDate, &e);
         if (e)
             return dbFailed(receipt, e);
-        if (const SaveResult refused = scaledInputs(bom, line, &a.lines); !refused.saved())
+        if (const SaveResult refused = BillInputLines(bom, line, &a.lines); !refused.saved())
             return refused;
     }
     return WriteAutomaticDocument(receipt, a);
+}
+
+SaveResult BillInputLines(const Bom& bom, const StockLine& line, QList<StockLine>* out)
+{
+    for (const BomLine& input : bom.lines) {
+        const std::optional<double> qty = ScaledInputQty(line.qty, input, bom);
+        if (!qty)
+            return refuseZeroOutput(bom);
+        StockLine l;
+        l.srNo = line.srNo;
+        l.prdId = input.prdId;
+        l.qty = *qty;
+        l.unitId = input.unitId;
+        l.rate = input.rate;
+        l.dispatch.remark = line.dispatch.remark;
+        *out << l;
+    }
+    return {};
 }
 
 void WriteProductionHeaderColumns(RowWriter& w, qint64 spId)

@@ -8,6 +8,7 @@
 
 #include "core/books.h"
 #include "documents/store/stockwriter.h"
+#include "production/bom.h"
 
 #include <memory>
 
@@ -27,6 +28,11 @@ bool ReceiptWritesAutomaticIssue(const Books& ctx, db::Error* error = nullptr);
 // receipt, of each line's product, for the produced quantity (rejected units included). A bill
 // that makes 0 units refuses the save. It posts nothing to the weighted-average ledger.
 SaveResult SaveAutoIssueToProduction(StockSave& receipt);
+
+// The inputs of `bom` for `line`'s quantity (qty x IPQty / OpQty), appended to `out`, each with
+// the line's serial number and remark and the bill line's unit and rate. A bill that makes 0
+// units refuses, saying so.
+SaveResult BillInputLines(const Bom& bom, const StockLine& line, QList<StockLine>* out);
 
 // What a production document's SP row holds besides the store's columns.
 void WriteProductionHeaderColumns(RowWriter& w, qint64 spId);

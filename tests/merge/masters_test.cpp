@@ -7,30 +7,6 @@
 
 #include <QFile>
 
-namespace {
-
-QStringList logLines(const Books& books)
-{
-    QFile f(books.file(merge::MergeLog::fileName()));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QStringList countLines(const QStringList& log)
-{
-    QStringList out;
-    for (const QString& l : log)
-        if (l.contains(QStringLiteral("Merged : ")))
-            out << l;
-    return out;
-}
-
-} // namespace
-
 class MasterMergeTest : public MergeRulesTest {
 protected:
     merge::RunOutcome run()
@@ -127,7 +103,10 @@ TEST_F(MasterMergeTest, CompanyMastersKeepToTheCompanyAndTheirOwnMatches)
 
     EXPECT_EQ(countLines(logLines(books)),
               (QStringList{"Countries Merged : 0", "States Merged : 0", "Cities Merged : 1", "Account Groups Merged : 2",
-                           "Terms Merged : 0", "Units Merged : 0", "Product Fields Merged : 0", "Locations Merged : 1",
+                           "Accounts Merged : 0", "Terms Merged : 0", "Units Merged : 0", "Product Fields Merged : 0",
+                           "Product Main Groups Merged : 0", "Product Sub Groups Merged : 0", "Product Part1 Merged : 0",
+                           "Product Part2 Merged : 0", "Product Part3 Merged : 0", "Product Part4 Merged : 0",
+                           "Product Part5 Merged : 0", "Products Merged : 0", "Locations Merged : 1",
                            "Stores Merged : 1", "Godowns Merged : 1", "Consignor Catgories Merged : 0",
                            "No. of Nature of Removal Merged : 0", "Packing Methods Merged : 0", "Sp Fields Merged : 1",
                            "Links Merged : 1"}));

@@ -4,12 +4,37 @@
 
 #include "mergefixture.h"
 
+#include "merge/run.h"
+
+#include <QFile>
 #include <QString>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+// The lines of the merge log, without their CR LF.
+inline QStringList logLines(const Books& books)
+{
+    QFile f(books.file(merge::MergeLog::fileName()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The count lines of a log.
+inline QStringList countLines(const QStringList& log)
+{
+    QStringList out;
+    for (const QString& l : log)
+        if (l.contains(QStringLiteral("Merged : ")))
+            out << l;
+    return out;
 }
 
 class MergeRulesTest : public MergeFixture {

@@ -11,17 +11,6 @@
 
 namespace {
 
-QStringList logLines(const Books& books)
-{
-    QFile f(books.file(merge::MergeLog::fileName()));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 // Every row of every table of a file, as text.
 QStringList dump(const db::Connection& cn)
 {

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stock.h"
+#include "documents/dc/saleproduction.h"
 #include "documents/dc/salesrules.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/browse.h"
@@ -10,6 +11,7 @@
 #include "documents/store/gridrules.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
+#include "production/automatic.h"
 #include "production/wip.h"
 
 #include <QHash>
@@ -100,27 +102,6 @@ SaleAutoDocument autoDocument(const Books& ctx, qint64 spId, int docId, int kind
     return a;
 }
 
-void deleteAutoDocument(RowWriter& w, const SaleAutoDocument& a)
-{
-    if (a.spId > 0) {
-        w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {a.spId});
-        w.exec(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {a.spId});
-    }
-    if (a.storeHeaderId > 0) {
-        w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {a.storeHeaderId});
-        w.exec(QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {a.storeHeaderId});
-    }
-    if (a.wipHeaderId > 0) {
-        w.exec(QStringLiteral("DELETE FROM PSF2 WHERE PSF1Id = ?"), {a.wipHeaderId});
-        w.exec(QStringLiteral("DELETE FROM PSF1 WHERE PSF1Id = ?"), {a.wipHeaderId});
-    }
-    for (qint64 tie : {a.storeTieId, a.wipTieId})
-        if (tie > 0)
-            w.exec(QStringLiteral("DELETE FROM MdlsDefM WHERE MdlDefMId = ?"), {tie});
-    if (a.systemId > 0)
-        w.exec(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {a.systemId});
-}
-
 } // namespace
 
 bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
@@ -175,7 +156,8 @@ bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, Che
             return refuse();
         }
     }
-    return true;
+    // The inputs the save issues to production, asked about here where short.
+    return AskShortInputs(doc, ctx, fault);
 }
 
 SaveResult CheckStockBeforeSave(const StockDocument& doc, const Books& ctx)
@@ -209,6 +191,7 @@ std::shared_ptr<const WriterSteps> salesChallanWriterSteps()
     static const std::shared_ptr<const WriterSteps> steps = [] {
         WriterSteps s = *dispatchWriterSteps();
         s.replace(QStringLiteral("issued stock"), [](StockSave& save) { return CheckStockBeforeSave(save.doc, save.ctx); });
+        s.insertAfter(QStringLiteral("ties"), QStringLiteral("automatic production"), SaveSaleAutoProduction);
         return std::make_shared<const WriterSteps>(std::move(s));
     }();
     return steps;
@@ -232,17 +215,13 @@ SaveResult DeleteSalesChallan(const StockDocument& doc, const Books& ctx)
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(kDeleteError);
-    // Found again inside the transaction: another workstation's edit may have rewritten them.
-    db::Error e;
-    const SaleAutoDocuments autos = LoadSaleAutoDocuments(ctx, doc.spId, doc.docId, &e);
-    if (e)
-        return ReportSaveError(kDeleteError, e);
     const SaveResult deleted = DeleteDocumentChecked(doc, ctx);
     if (!deleted.saved())
         return deleted;
     RowWriter w(ctx.year);
-    deleteAutoDocument(w, autos.receipt);
-    deleteAutoDocument(w, autos.issue);
+    // Found again inside the transaction: another workstation's edit may have rewritten them.
+    DeleteAutomaticDocument(w, ctx, doc.spId, doc.docId, 180);
+    DeleteAutomaticDocument(w, ctx, doc.spId, doc.docId, 179);
     if (!w.ok())
         return ReportSaveError(kDeleteError, w.error());
     return {};

@@ -29,7 +29,8 @@ bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, Che
 // when short, in mode 2 when shorter than answered. A stock that cannot be read refuses.
 SaveResult CheckStockBeforeSave(const StockDocument& doc, const Books& ctx);
 
-// The dispatch family's writer steps with the challan's own stock test.
+// The dispatch family's writer steps with the challan's own stock test, and after its own rows its
+// automatic production documents (saleproduction.h).
 std::shared_ptr<const WriterSteps> salesChallanWriterSteps();
 
 // The automatic issue to (179) or receipt from (180) production a challan's save wrote, found

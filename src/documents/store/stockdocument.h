@@ -7,6 +7,7 @@
 #include "documents/store/kindsettings.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,9 @@ struct DispatchLine {
     // How far the clerk agreed this line may issue beyond the stock, asked before the save; the
     // save's own stock test refuses only a larger shortfall (sales challans). Not stored.
     double shortAccepted = 0;
+    // The same for the inputs the line's product takes from production (by input product): asked
+    // before the save of a challan that issues them automatically. Not stored.
+    QHash<qint64, double> inputsShortAccepted;
     bool operator==(const DispatchLine&) const = default;
 };
 

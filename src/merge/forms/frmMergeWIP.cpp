@@ -201,9 +201,15 @@ void frmMergeWIP::CmdOk_Click()
             PrgBar1->setRange(0, rows);
     };
     progress.advance = [this] { PrgBar1->setValue(std::min(PrgBar1->value() + 1, PrgBar1->maximum())); };
+    progress.detail = [this](int value) {
+        PrgBar2->setVisible(value >= 0);
+        PrgBar2->setRange(0, 10);
+        PrgBar2->setValue(std::max(value, 0));
+    };
     merge::RunMerge(m_books, *m_source, {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked()},
                     merge::MasterSteps(), progress, QDateTime::currentDateTime());
     PrgBar1->hide();
+    PrgBar2->hide();
     Picture1->clear();
     Picture1->hide();
     unload();

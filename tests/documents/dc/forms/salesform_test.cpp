@@ -539,6 +539,31 @@ TEST_F(SalesChallan, ASaveOfAShortChallanAsksBeforeItsTransaction)
     EXPECT_EQ(s.year.scalar("SELECT Qty || '/' || RgEntNo FROM SPDet").toString(), "5.0/sold");
 }
 
+// Where the sale issues its inputs to production, Save asks about an input short of stock before
+// its transaction, and the window's save writes the automatic issue with the challan.
+TEST_F(SalesChallan, TheWindowsSaveIssuesTheInputsToProduction)
+{
+    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                   "VALUES (1, 1, 0, 'BM', 1, '2024-04-01', ?, 1, 1)", {kBolt});
+    s.masters.exec("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) VALUES (1, 1, ?, 2, 1, 4)", {kOil});
+    stock(kBolt, 10);
+    stock(kOil, 3);
+    stockSetting(QStringLiteral("2"));
+    autoProduction(QStringLiteral("22"));
+    newChallan(128);
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "2"}, {G::ColRate, "5"}});
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Yes);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList{"The stock of raw material CUTTING OIL is 3.00 and you are trying to issue quantity "
+                                         "is 4.\rDo you want to issue more than stock?"});
+    EXPECT_TRUE(form->blnSaved());
+    EXPECT_EQ(s.year.scalar("SELECT GROUP_CONCAT(DocId || '/' || DocPref || DocNo) FROM (SELECT * FROM SP ORDER BY SPId)").toString(),
+              "128/A1,179/Auto1");
+    EXPECT_EQ(s.year.scalar("SELECT PrdId || '/' || Qty FROM SF2 WHERE SF1Id IN (SELECT SF1Id FROM SF1 WHERE DocId = 179)").toString(),
+              "502/4.0");
+}
+
 // An issue to departments typed and saved: the department where the party would be, no group.
 TEST_F(SalesChallan, AnIssueToADepartmentIsSavedWithTheDepartment)
 {
