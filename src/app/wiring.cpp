@@ -9,6 +9,7 @@
 #include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
+#include "reports/registers/forms/registerforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -22,4 +23,5 @@ void wireApplication()
     registerProductionForms(registerForm);
     registerMergeForms(registerForm);
     registerProductionReportForms(registerForm);
+    registerRegisterForms(registerForm);
 }

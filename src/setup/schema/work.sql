@@ -135,3 +135,20 @@ CREATE TABLE MR2 (
     QtyCls     REAL DEFAULT 0
 );
 CREATE INDEX MR2_Run ON MR2 (RptId, MR1Id);
+
+-- Document registers: the lines (or, in the summary, the documents) of one kind, period and choice.
+CREATE TABLE RegLine (
+    RunId     INTEGER NOT NULL,
+    SPId      INTEGER DEFAULT 0,
+    DocDate   TEXT,
+    DocNo     TEXT COLLATE NOCASE DEFAULT '',
+    ActId     INTEGER DEFAULT 0,
+    ActName   TEXT COLLATE NOCASE DEFAULT '',
+    SrNo      INTEGER DEFAULT 0,
+    PrdId     INTEGER DEFAULT 0,
+    PrdName   TEXT COLLATE NOCASE DEFAULT '',
+    Qty       REAL DEFAULT 0,
+    Rate      REAL DEFAULT 0,
+    Amount    REAL DEFAULT 0
+);
+CREATE INDEX RegLine_Run ON RegLine (RunId, DocDate);

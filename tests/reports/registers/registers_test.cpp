@@ -1,0 +1,185 @@
+// The registers of a small year: dispatches (128) to two parties, one of them with an apostrophe
+// in its name, an issue to production (179), a receipt (125), a dispatch of June outside the
+// period, and a dispatch of a second company that must never show.
+
+#include "reports/registers/registers.h"
+#include "platform/report/job.h"
+#include "support/fixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace registers;
+using reportrun::ReportRun;
+using reportrun::RunOutcome;
+
+namespace {
+
+QString rows(const db::Connection& cn, qint64 run)
+{
+    QStringList out;
+    for (const db::Row& r : cn.all("SELECT DocDate, DocNo, ActName, SrNo, PrdName, Qty, Rate, Amount FROM RegLine "
+                                   "WHERE RunId = ? ORDER BY DocDate, SPId, SrNo",
+                                   {run})) {
+        QStringList cells;
+        for (int i = 0; i < 8; ++i)
+            cells << r.value(i).toString();
+        out << cells.join(u'|');
+    }
+    return out.join(u'\n');
+}
+
+struct Registers : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << qPrintable(s.error());
+        db::Connection& m = s.masters;
+        m.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode) VALUES (1, 1, 'BOLT', 'B1'), (2, 1, 'NUT', 'N2')");
+        m.exec("INSERT INTO ActMst (ActId, NewID, ActName) VALUES (71, 1, 'SHAH TRADERS'), (72, 1, 'O''BRIEN & CO')");
+        db::Connection& y = s.year;
+        y.exec("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id) VALUES "
+               "(1, 'D', 1, 1, 1, 128, '2024-05-03', 71), (2, 'D', 2, 1, 1, 128, '2024-05-09', 72), "
+               "(3, 'I', 1, 1, 1, 179, '2024-05-04', 72), (4, 'G', 1, 1, 1, 125, '2024-05-05', 71), "
+               "(5, 'D', 3, 1, 1, 128, '2024-06-02', 71), (6, 'D', 1, 2, 1, 128, '2024-05-03', 71)");
+        y.exec("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate) VALUES "
+               "(1, 1, 1, 1, 10, 2.5), (2, 1, 2, 2, 4, 1), (3, 2, 1, 2, 6, 1.5), (4, 3, 1, 1, 3, 2), "
+               "(5, 4, 1, 1, 100, 2), (6, 5, 1, 1, 1, 1), (7, 6, 1, 1, 99, 9)");
+        books = s.books();
+    }
+    RunOutcome fill(ReportRun& run, const RegisterChoice& c)
+    {
+        db::Error e;
+        const RunOutcome o = run.run(books, [&](reportrun::RunWriter& w) { return FillRegister(w, c); }, {}, &e);
+        EXPECT_FALSE(e) << qPrintable(e.description);
+        return o;
+    }
+    testsupport::Installation s;
+    Books books;
+};
+
+const QDate kMay1(2024, 5, 1), kMay31(2024, 5, 31);
+
+} // namespace
+
+TEST_F(Registers, EachLayoutWritesTheKindsLinesOfThePeriodAndChoice)
+{
+    struct Case {
+        const char* what;
+        RegisterChoice choice;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"date-wise dispatches of May",
+         {Layout::DateWise, 128, kMay1, kMay31},
+         "2024-05-03|D1|SHAH TRADERS|1|BOLT|10|2.5|25\n"
+         "2024-05-03|D1|SHAH TRADERS|2|NUT|4|1|4\n"
+         "2024-05-09|D2|O'BRIEN & CO|1|NUT|6|1.5|9"},
+        {"summary: one row per document",
+         {Layout::Summary, 128, kMay1, kMay31},
+         "2024-05-03|D1|SHAH TRADERS|0||14|0|29\n"
+         "2024-05-09|D2|O'BRIEN & CO|0||6|0|9"},
+        {"party-wise, one party", {Layout::PartyWise, 128, kMay1, kMay31, 72}, "2024-05-09|D2|O'BRIEN & CO|1|NUT|6|1.5|9"},
+        {"product-wise, one product",
+         {Layout::ProductWise, 128, kMay1, QDate(2024, 6, 30), 0, 1},
+         "2024-05-03|D1|SHAH TRADERS|1|BOLT|10|2.5|25\n"
+         "2024-06-02|D3|SHAH TRADERS|1|BOLT|1|1|1"},
+        {"date-wise issues to production for a party",
+         {Layout::DateWise, 179, kMay1, kMay31, 72},
+         "2024-05-04|I1|O'BRIEN & CO|1|BOLT|3|2|6"},
+        {"a period without documents", {Layout::DateWise, 125, QDate(2024, 6, 1), QDate(2024, 6, 30)}, ""},
+    };
+    for (const Case& c : cases) {
+        ReportRun run(RegisterTables());
+        ASSERT_EQ(fill(run, c.choice), RunOutcome::Done) << c.what;
+        EXPECT_EQ(rows(s.work, run.id()).toStdString(), c.expected) << c.what;
+    }
+}
+
+TEST_F(Registers, KindNamesTemplatesAndTitlesByLayout)
+{
+    EXPECT_EQ(KindName(Layout::DateWise, 173), "GDN - Process Return");
+    EXPECT_EQ(KindName(Layout::PartyWise, 173), "DDN - Process Return");
+    EXPECT_EQ(KindName(Layout::PartyWise, 179), "");
+    EXPECT_EQ(KindName(Layout::Consumption, 179), "Consumption");
+    EXPECT_EQ(KindName(Layout::DateWise, 209), "");
+
+    EXPECT_EQ(TemplateName(Layout::DateWise, 158), "rptDCReport164.rpt");
+    EXPECT_EQ(TemplateName(Layout::Summary, 126), "rptGRNSummary.rpt");
+    EXPECT_EQ(TemplateName(Layout::PartyWise, 179), "");
+    EXPECT_EQ(TemplateName(Layout::ProductWise, 180), "RptIRPPrdWse.rpt");
+    EXPECT_EQ(TemplateName(Layout::Summary, 228), "");
+    EXPECT_EQ(TemplateName(Layout::PartyProduct, 172), "");
+    EXPECT_EQ(TemplateName(Layout::ProductParty, 165), "rptPrdWseSal165.rpt");
+    EXPECT_EQ(TemplateName(Layout::DateWise, 209), "rptIssuDept.rpt");
+
+    EXPECT_EQ(RegisterTitle({Layout::DateWise, 209, QDate(2004, 4, 5), QDate(2004, 12, 31)}),
+              "Date Wise  Report - from 05/04/2004 to 31/12/2004");
+    EXPECT_EQ(RegisterTitle({Layout::Summary, 128, kMay1, kMay31}), " GDN - Sales Summary Report - from 01/05/2024 to 31/05/2024");
+    EXPECT_EQ(RegisterTitle({Layout::DateWise, 179, kMay1, kMay31, 72}, QStringLiteral("O'BRIEN & CO")),
+              "Date Wise Issue To Production Report - from 01/05/2024 to 31/05/2024 for the party O'BRIEN & CO");
+
+    // A kind without a template is refused before anything is printed.
+    ReportRun run(RegisterTables());
+    ReportRequest r;
+    QString message;
+    EXPECT_FALSE(RegisterReport(books, run, {Layout::PartyWise, 179, kMay1, kMay31}, {}, r, &message));
+    EXPECT_FALSE(message.isEmpty());
+}
+
+TEST_F(Registers, NamesWithAnApostropheAreFound)
+{
+    EXPECT_EQ(FindPartyByName(books, QStringLiteral("  o'brien & co ")), 72);
+    EXPECT_EQ(FindProductByName(books, QStringLiteral("nut")), 2);
+    EXPECT_EQ(FindPartyByName(books, QStringLiteral("NOBODY")), 0);
+}
+
+namespace {
+
+QString print(const ReportRequest& request, const QString& path)
+{
+    report::ReportJob job;
+    ApplyReportRequest(job, request);
+    job.setDestination(report::Destination::File);
+    job.setPrintFileName(path);
+    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(Registers, EachRegisterPrintsItsRunToPdfAndText)
+{
+    books.company.name = QStringLiteral("RAVI HARDWARE");
+    struct Case {
+        const char* stem;
+        RegisterChoice choice;
+        std::initializer_list<const char*> shown;
+    };
+    const Case cases[] = {
+        {"datewise", {Layout::DateWise, 128, kMay1, kMay31},
+         {"RAVI HARDWARE", "Date Wise GDN - Sales Report - from 01/05/2024 to 31/05/2024", "O'BRIEN & CO", "38.00", "20.000"}},
+        {"summary", {Layout::Summary, 128, kMay1, kMay31}, {"GDN - Sales Summary Report", "29.00", "38.00"}},
+        {"partywise", {Layout::PartyWise, 125, kMay1, kMay31}, {"Party Wise GRN - Non-Returnable", "Supplier: SHAH TRADERS", "200.00"}},
+        {"productwise", {Layout::ProductWise, 179, kMay1, kMay31}, {"Product Wise Issue To Production", "Product: BOLT", "6.00"}},
+    };
+    for (const Case& c : cases) {
+        ReportRun run(RegisterTables());
+        ASSERT_EQ(fill(run, c.choice), RunOutcome::Done) << c.stem;
+        ReportRequest r;
+        ASSERT_TRUE(RegisterReport(books, run, c.choice, {}, r)) << c.stem;
+        print(r, s.path(QLatin1String(c.stem) + QStringLiteral(".pdf")));
+        const QString text = print(r, s.path(QLatin1String(c.stem) + QStringLiteral(".txt")));
+        for (const char* shown : c.shown)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << c.stem << ": " << shown << "\n" << text.toStdString();
+        // The second company's 99 bolts never show.
+        EXPECT_FALSE(text.contains(QStringLiteral("891.00"))) << c.stem;
+        const QString keep = qEnvironmentVariable("PALMOR_KEEP_REPORTS");
+        if (!keep.isEmpty()) {
+            const QString name = QLatin1String(c.stem) + QStringLiteral(".pdf");
+            QFile::remove(keep + u'/' + name);
+            QFile::copy(s.path(name), keep + u'/' + name);
+        }
+    }
+}
