@@ -1,0 +1,25 @@
+#pragma once
+// The installation of the report benchmarks: the stock benchmarks' year of 1,000,000 lines (made on
+// the first run), its stock documents copied once into the document tables the reports read (every
+// line with a batch), the templates as an installation gets them, and the books open on it.
+
+#include "core/books.h"
+
+#include <QString>
+
+namespace benchdata {
+
+// A report runner's arguments: --data=DIR (default `dir`), --runs=N (default 5); listing is set when
+// it is asked only for the list of its figures (--benchmark_list_tests, as scripts/bench asks).
+struct ReportArguments {
+    QString dir;
+    int runs = 5;
+    bool listing = false;
+};
+ReportArguments parseReportArguments(int argc, char** argv, const QString& dir);
+
+// Makes (when missing) and opens the installation in `dir`, with its documents and templates; false
+// with the reason written to standard error.
+bool openReportData(const QString& dir, Books* books);
+
+} // namespace benchdata
