@@ -1,19 +1,21 @@
 // The production report's fill over a year of 1,000,000 stock lines against the raw SQLite
 // queries of the same figures (receipt lines, issue lines, the party stock of the issued products,
-// what the bills of materials call for), read to their last row through the C interface.
+// what the bills of materials call for), read to their last row through the C interface; and the
+// consumption report's fill against its raw query (the issue lines with their weighted-average rate).
 //
 //   palmor-prdn-bench [--data=DIR] [--runs=N]     (default bench-data-prdn, 5 runs)
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
-// and names the one figure, PrdnFillWholeYear, which a second call measures.
+// and names the figures, PrdnFillWholeYear and ConsFillWholeYear, which a call each measures.
 // The installation is report_data.h's, in a folder of its own; every product gets a bill of three
-// inputs.
+// inputs, and the weighted-average ledger is built.
 #include "generate.h"
 #include "report_data.h"
 
 #include "platform/report/job.h"
 
 #include "core/globals.h"
+#include "core/wtrate.h"
 #include "reports/production/productionreports.h"
 #include "setup/installation.h"
 
@@ -31,6 +33,14 @@ namespace {
 bool prepare(const Books& books)
 {
     db::Error e;
+    // The consumption report values its lines from the ledger.
+    if (books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong() == 0) {
+        std::fprintf(stderr, "building the weighted-average ledger ...\n");
+        if (RecalcWTRates(books, {}, 0, &e) != RecalcResult::Done) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.description));
+            return false;
+        }
+    }
     if (books.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM1")).toLongLong() > 0)
         return true;
     std::fprintf(stderr, "making the bills ...\n");
@@ -104,8 +114,29 @@ double fill(const Books& books, qint64* rows, bool print = false)
     return ms;
 }
 
-// The same figures read by plain statements: every row stepped, a checksum kept.
-double raw(const Books& books, qint64* rows)
+double fillCons(const Books& books, qint64* rows)
+{
+    reportrun::ReportRun run(prdnreport::ConsTables());
+    QElapsedTimer t;
+    t.start();
+    db::Error e;
+    const auto outcome = run.run(
+        books, [](reportrun::RunWriter& w) { return prdnreport::FillCons(w, {kYear.from, kYear.to}); }, {}, &e);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (outcome != reportrun::RunOutcome::Done) {
+        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
+        return -1;
+    }
+    *rows = books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM Cons WHERE ConsId = ?"), {run.id()}).toLongLong();
+    std::fprintf(stderr, "  fill checksum %.3f\n",
+                 books.work.scalar(QStringLiteral("SELECT SUM(Rate) FROM Cons WHERE ConsId = ?"), {run.id()}).toDouble());
+    run.discard(books);
+    return ms;
+}
+
+// The same figures read by plain statements: every row stepped, a checksum kept. `cons`: the
+// consumption report's figures, else the production report's.
+double raw(const Books& books, qint64* rows, bool cons = false)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -115,7 +146,12 @@ double raw(const Books& books, qint64* rows)
     sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
     const QByteArray period = "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate >= '2024-04-01' AND SP.DocDate < '2025-04-01' ";
     const QByteArray lines = "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId LEFT JOIN m.PrdMst P ON P.PrdId = D.PrdId " + period;
-    const QByteArray queries[] = {
+    const QByteArray consQuery[] = {
+        "SELECT SP.DocDate, SP.DocPref || SP.DocNo, D.PrdId, D.Qty, COALESCE((SELECT W.WTRate FROM y.WTRate W "
+        "WHERE W.NewID = SP.NewID AND W.PrdId = D.PrdId AND W.WTDate <= SP.DocDate ORDER BY W.WTDate DESC LIMIT 1), 0) "
+            + lines + "AND SP.DocId IN (179, 130) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
+    };
+    const QByteArray prdnQueries[] = {
         "SELECT row_number() OVER (ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId), SP.DocDate, "
         "SP.DocPref || SP.DocNo, D.PrdId, P.PrdName, D.Qty3, D.Rate "
             + lines + "AND SP.DocId IN (180, 182) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
@@ -132,7 +168,10 @@ double raw(const Books& books, qint64* rows)
     t.start();
     qint64 n = 0;
     double sum = 0;
-    for (const QByteArray& sql : queries) {
+    const auto queries = cons ? std::begin(consQuery) : std::begin(prdnQueries);
+    const auto end = cons ? std::end(consQuery) : std::end(prdnQueries);
+    for (auto q = queries; q != end; ++q) {
+        const QByteArray& sql = *q;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
@@ -172,9 +211,27 @@ int main(int argc, char** argv)
     if (!prepare(books))
         return 1;
     if (args.listing) {
-        std::printf("PrdnFillWholeYear\n");
+        std::printf("PrdnFillWholeYear\nConsFillWholeYear\n");
         return 0;
     }
+    const QByteArray& filter = args.filter;
+    const bool all = filter.isEmpty() || filter == ".";
+    if (all || filter.contains("Cons")) {
+        std::vector<double> filled, read;
+        qint64 fillRows = 0, rawRows = 0;
+        for (int i = 0; i < args.runs; ++i) {
+            filled.push_back(fillCons(books, &fillRows));
+            read.push_back(raw(books, &rawRows, true));
+            if (filled.back() < 0 || read.back() < 0)
+                return 1;
+        }
+        const double f = median(filled), r = median(read);
+        std::printf("consumption report, whole year: fill %.0f ms (%lld rows written), raw query %.0f ms "
+                    "(%lld rows read), %.2fx\n",
+                    f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
+    }
+    if (!all && !filter.contains("Prdn"))
+        return 0;
     std::vector<double> filled, read;
     qint64 fillRows = 0, rawRows = 0;
     for (int i = 0; i < args.runs; ++i) {

@@ -20,6 +20,8 @@ ReportArguments parseReportArguments(int argc, char** argv, const QString& dir)
     for (int i = 1; i < argc; ++i) {
         if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
             a.listing = true;
+        if (qstrncmp(argv[i], "--benchmark_filter=", 19) == 0)
+            a.filter = argv[i] + 19;
         if (qstrncmp(argv[i], "--data=", 7) == 0)
             a.dir = QString::fromLocal8Bit(argv[i] + 7);
         else if (qstrncmp(argv[i], "--runs=", 7) == 0)

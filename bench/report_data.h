@@ -5,16 +5,19 @@
 
 #include "core/books.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace benchdata {
 
 // A report runner's arguments: --data=DIR (default `dir`), --runs=N (default 5); listing is set when
-// it is asked only for the list of its figures (--benchmark_list_tests, as scripts/bench asks).
+// it is asked only for the list of its figures (--benchmark_list_tests, as scripts/bench asks), and
+// filter is the figure scripts/bench names for a call (--benchmark_filter).
 struct ReportArguments {
     QString dir;
     int runs = 5;
     bool listing = false;
+    QByteArray filter;
 };
 ReportArguments parseReportArguments(int argc, char** argv, const QString& dir);
 

@@ -10,7 +10,8 @@ namespace {
 const QString kSaveError = QStringLiteral("(Saving document) ");
 
 // The kind's DC number is taken when another document of the kind with lines, of the same party,
-// carries it (trimmed, case ignored). The party's documents of the kind come by SP_Party: the
+// carries it (trimmed, case ignored; both sides folded by the database, so a number with letters
+// it does not fold still matches itself). The party's documents of the kind come by SP_Party: the
 // company's columns are kept from the planner (+), which otherwise walks every document of the kind.
 SaveResult checkDcNumber(StockSave& s)
 {
@@ -18,9 +19,9 @@ SaveResult checkDcNumber(StockSave& s)
     db::Error e;
     const std::optional<db::Row> taken = s.ctx.year.one(
         QStringLiteral("SELECT SP.DocPref, SP.DocNo FROM SP JOIN SPDet ON SPDet.SPId = SP.SPId "
-                       "WHERE +SP.NewID = ? AND +SP.OldId = ? AND SP.Act1Id = ? AND UPPER(TRIM(SP.DCNo)) = ? "
+                       "WHERE +SP.NewID = ? AND +SP.OldId = ? AND SP.Act1Id = ? AND UPPER(TRIM(SP.DCNo)) = UPPER(?) "
                        "AND SP.DocId = ? AND SP.SPId <> ? LIMIT 1"),
-        {s.ctx.newId, s.ctx.oldId, d.partyId, d.dcNo.trimmed().toUpper(), d.docId, d.isNew ? 0 : d.spId}, &e);
+        {s.ctx.newId, s.ctx.oldId, d.partyId, d.dcNo.trimmed(), d.docId, d.isNew ? 0 : d.spId}, &e);
     if (e) {
         s.w.fail(e);
         return SaveResult::failed(e);

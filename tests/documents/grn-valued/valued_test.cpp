@@ -201,6 +201,18 @@ TEST_F(ValuedTest, ADcNumberIsUsedOncePerPartyOnNonReturnableGrns)
             EXPECT_EQ(storeRows(s.year), before);
         }
     }
+    // A number with letters beyond ASCII is found again as typed.
+    StockDocument accented = valued(125, QStringLiteral("6"), kDay);
+    accented.dcNo = QStringLiteral("Né-9");
+    ASSERT_TRUE(save(accented, ctx).saved());
+    StockDocument again = valued(125, QStringLiteral("7"), kDay);
+    again.dcNo = QStringLiteral("né-9");
+    messages.clear();
+    EXPECT_FALSE(save(again, ctx).saved());
+    again.dcNo = QStringLiteral("Né-9 ");
+    messages.clear();
+    EXPECT_FALSE(save(again, ctx).saved());
+
     // A rejection's DC number is not looked at by a later non-returnable GRN either; an edit does
     // not find itself.
     StockDocument edit = reread(first);
