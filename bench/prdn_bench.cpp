@@ -7,10 +7,10 @@
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
 // and names the figures, PrdnFillWholeYear and ConsFillWholeYear, which a call each measures.
-// The installation is the stock benchmarks' (made on the first run, in a folder of its own); its
-// stock documents are copied into the document tables once, every product gets a bill of three
-// inputs, every production document its batch, and the weighted-average ledger is built.
+// The installation is report_data.h's, in a folder of its own; every product gets a bill of three
+// inputs, and the weighted-average ledger is built.
 #include "generate.h"
+#include "report_data.h"
 
 #include "platform/report/job.h"
 
@@ -29,6 +29,7 @@
 
 namespace {
 
+// Every product gets a bill of three inputs, once.
 bool prepare(const Books& books)
 {
     db::Error e;
@@ -37,22 +38,6 @@ bool prepare(const Books& books)
         std::fprintf(stderr, "building the weighted-average ledger ...\n");
         if (RecalcWTRates(books, {}, 0, &e) != RecalcResult::Done) {
             std::fprintf(stderr, "%s\n", qPrintable(e.description));
-            return false;
-        }
-    }
-    if (books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toLongLong() == 0) {
-        std::fprintf(stderr, "copying the documents ...\n");
-        db::Transaction t(books.year);
-        if (books.year.exec(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) "
-                                           "SELECT SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, 0 FROM SF1"),
-                            {}, &e)
-                < 0
-            || books.year.exec(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate, Qty1, Qty2, Qty3, SPDetExt) "
-                                              "SELECT SF2Id, SF1Id, SrNo, PrdId, Qty, Rate, Qty, 0, Qty, 'B' || (SF1Id % 997) FROM SF2"),
-                               {}, &e)
-                   < 0
-            || !t.commit()) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
             return false;
         }
     }
@@ -219,53 +204,22 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QString dir = QStringLiteral("bench-data-prdn");
-    int runs = 5;
-    bool listing = false;
-    QByteArray filter; // scripts/bench names one figure per call
-    for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
-            listing = true;
-        if (qstrncmp(argv[i], "--benchmark_filter=", 19) == 0)
-            filter = argv[i] + 19;
-        if (qstrncmp(argv[i], "--data=", 7) == 0)
-            dir = QString::fromLocal8Bit(argv[i] + 7);
-        else if (qstrncmp(argv[i], "--runs=", 7) == 0)
-            runs = std::max(1, atoi(argv[i] + 7));
-    }
-    QString error;
-    if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
-        if (!benchdata::generate(dir, benchdata::Size(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    if (!benchdata::open(dir, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-prdn"));
+    Books books;
+    if (!benchdata::openReportData(args.dir, &books))
         return 1;
-    }
-    // The templates as an installation gets them (the generator makes none).
-    if (!setup::copyTemplates(dir, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    Books books = OpenBooks();
-    // The files the run attaches, from the connections the bench opened.
-    books.workFile = books.work.path();
-    books.yearFile = books.year.path();
-    books.masterFile = books.masters.path();
     if (!prepare(books))
         return 1;
-    if (listing) {
+    if (args.listing) {
         std::printf("PrdnFillWholeYear\nConsFillWholeYear\n");
         return 0;
     }
+    const QByteArray& filter = args.filter;
     const bool all = filter.isEmpty() || filter == ".";
     if (all || filter.contains("Cons")) {
         std::vector<double> filled, read;
         qint64 fillRows = 0, rawRows = 0;
-        for (int i = 0; i < runs; ++i) {
+        for (int i = 0; i < args.runs; ++i) {
             filled.push_back(fillCons(books, &fillRows));
             read.push_back(raw(books, &rawRows, true));
             if (filled.back() < 0 || read.back() < 0)
@@ -280,8 +234,8 @@ int main(int argc, char** argv)
         return 0;
     std::vector<double> filled, read;
     qint64 fillRows = 0, rawRows = 0;
-    for (int i = 0; i < runs; ++i) {
-        filled.push_back(fill(books, &fillRows, i == runs - 1));
+    for (int i = 0; i < args.runs; ++i) {
+        filled.push_back(fill(books, &fillRows, i == args.runs - 1));
         read.push_back(raw(books, &rawRows));
         if (filled.back() < 0 || read.back() < 0)
             return 1;

@@ -1,0 +1,81 @@
+#include "report_data.h"
+
+#include "generate.h"
+
+#include "core/globals.h"
+#include "setup/installation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace benchdata {
+
+ReportArguments parseReportArguments(int argc, char** argv, const QString& dir)
+{
+    ReportArguments a;
+    a.dir = dir;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--benchmark_list_tests", 22) == 0)
+            a.listing = true;
+        if (qstrncmp(argv[i], "--benchmark_filter=", 19) == 0)
+            a.filter = argv[i] + 19;
+        if (qstrncmp(argv[i], "--data=", 7) == 0)
+            a.dir = QString::fromLocal8Bit(argv[i] + 7);
+        else if (qstrncmp(argv[i], "--runs=", 7) == 0)
+            a.runs = std::max(1, std::atoi(argv[i] + 7));
+    }
+    return a;
+}
+
+namespace {
+
+bool copyDocuments(const Books& books)
+{
+    if (books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toLongLong() > 0)
+        return true;
+    std::fprintf(stderr, "copying the documents ...\n");
+    db::Error e;
+    db::Transaction t(books.year);
+    if (books.year.exec(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) "
+                                       "SELECT SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, 0 FROM SF1"),
+                        {}, &e)
+            < 0
+        || books.year.exec(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate, Qty1, Qty2, Qty3, SPDetExt) "
+                                          "SELECT SF2Id, SF1Id, SrNo, PrdId, Qty, Rate, Qty, 0, Qty, 'B' || (SF1Id % 997) FROM SF2"),
+                           {}, &e)
+               < 0
+        || !t.commit()) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool openReportData(const QString& dir, Books* books)
+{
+    QString error;
+    if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
+        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
+        if (!generate(dir, Size(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+    }
+    if (!open(dir, &error) || !setup::copyTemplates(dir, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    *books = OpenBooks();
+    // The files a run attaches, from the connections opened above.
+    books->workFile = books->work.path();
+    books->yearFile = books->year.path();
+    books->masterFile = books->masters.path();
+    return copyDocuments(*books);
+}
+
+} // namespace benchdata

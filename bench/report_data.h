@@ -1,0 +1,28 @@
+#pragma once
+// The installation of the report benchmarks: the stock benchmarks' year of 1,000,000 lines (made on
+// the first run), its stock documents copied once into the document tables the reports read (every
+// line with a batch), the templates as an installation gets them, and the books open on it.
+
+#include "core/books.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace benchdata {
+
+// A report runner's arguments: --data=DIR (default `dir`), --runs=N (default 5); listing is set when
+// it is asked only for the list of its figures (--benchmark_list_tests, as scripts/bench asks), and
+// filter is the figure scripts/bench names for a call (--benchmark_filter).
+struct ReportArguments {
+    QString dir;
+    int runs = 5;
+    bool listing = false;
+    QByteArray filter;
+};
+ReportArguments parseReportArguments(int argc, char** argv, const QString& dir);
+
+// Makes (when missing) and opens the installation in `dir`, with its documents and templates; false
+// with the reason written to standard error.
+bool openReportData(const QString& dir, Books* books);
+
+} // namespace benchdata
