@@ -53,7 +53,7 @@ bool InsertQuickProduct(const db::Connection& cn, QuickProduct& r, db::Error* e)
                                   "PrdMinLevel, PrdMaxLevel, PrdReord, PrdTerifCls, PrdIdMark, PrdChaptHead, PrdNoCtrl, "
                                   "PrdExt1, PrdExt2, PrdId1, PrdId2, PrdId3, PrdId4, PrdId5) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {r.prdId, r.companyId, r.name, r.code, text(r.spec), r.kind, r.groupId, r.unitId, r.minLevel, r.maxLevel,
+                   {r.prdId, r.companyId, r.name, r.code, text(r.description), r.kind, r.groupId, r.unitId, r.minLevel, r.maxLevel,
                     r.reorder, text(r.tariff), text(r.idMark), text(r.chapter), r.noCtrl, text(r.ext1), text(r.ext2), r.parts[0], r.parts[1],
                     r.parts[2], r.parts[3], r.parts[4]},
                    e)

@@ -34,7 +34,7 @@ struct QuickProduct {
     QString noCtrl;
     qint64 parts[5] = {0, 0, 0, 0, 0};
     // What a product brought over whole carries besides (a merge); empty or 0 for quick creation.
-    QString spec;
+    QString description; // PrdSpec
     QString tariff;  // PrdTerifCls
     QString idMark;
     QString chapter; // PrdChaptHead

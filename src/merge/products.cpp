@@ -195,7 +195,7 @@ std::optional<qint64> ProductMerge::addProduct(const db::Row& src, db::Error* er
         return std::nullopt;
     const db::Params& v = texts->values();
     p.name = v[0].toString();
-    p.spec = v[1].toString();
+    p.description = v[1].toString();
     p.code = v[2].toString();
     p.kind = v[3].toString().trimmed().toInt();
     p.tariff = v[4].toString();

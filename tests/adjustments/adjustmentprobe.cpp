@@ -2,7 +2,7 @@
 // company 1, year 1 would, proposes the next number of a shortage or excess series (as the
 // window does when the prefix is left), waits for go and saves one line of product 101.
 //
-//   palmor_adjustment_probe FOLDER YEARFILE KIND GOFILE
+//   palmor_adjustment_probe FOLDER YEARFILE KIND
 
 #include "adjustments/stockadjustment.h"
 #include "support/probe.h"

@@ -1,8 +1,8 @@
 // A second workstation for the tests: opens an installation, reads a record as a form would, waits
 // until the test says go and saves (support/probe.h).
 //
-//   palmor_save_probe FOLDER user NAME GOFILE      a new user of that name in company 1
-//   palmor_save_probe FOLDER company CITY GOFILE   company 1's city
+//   palmor_save_probe FOLDER user NAME             a new user of that name in company 1
+//   palmor_save_probe FOLDER company CITY          company 1's city
 
 #include "core/company.h"
 #include "core/users.h"

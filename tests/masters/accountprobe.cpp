@@ -2,7 +2,7 @@
 // id as New does, waits until the test says go and saves (support/probe.h); a saved account's id
 // is printed before the messages.
 //
-//   palmor_account_probe FOLDER NAME GOFILE
+//   palmor_account_probe FOLDER NAME
 
 #include "core/globals.h"
 #include "masters/actmst.h"

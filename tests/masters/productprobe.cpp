@@ -1,8 +1,8 @@
 // A second workstation for the product tests: opens an installation's masters file, prepares a
 // product as the entry form would, waits until the test says go and saves (support/probe.h).
 //
-//   palmor_product_probe FOLDER new NAME GOFILE    a new product of that name in sub group 1
-//   palmor_product_probe FOLDER edit TEXT GOFILE   product 1 with that free text
+//   palmor_product_probe FOLDER new NAME           a new product of that name in sub group 1
+//   palmor_product_probe FOLDER edit TEXT          product 1 with that free text
 
 #include "masters/product.h"
 #include "support/probe.h"

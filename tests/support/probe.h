@@ -1,15 +1,13 @@
 #pragma once
 // The probe's side of raceProbes() (workstations.h): once it has read its record, a probe calls
-// waitForGo(), which tells the test on its output and then waits for the go file. A probe that
-// makes one save is all in runSaveProbe().
+// waitForGo(), which tells the test on its output and then waits for the go line on its input. A
+// probe that makes one save is all in runSaveProbe().
 
 #include "core/messages.h"
 #include "core/saves.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
-#include <QThread>
 #include <cstdio>
 #include <functional>
 
@@ -18,19 +16,20 @@ namespace testsupport {
 // The first line a probe writes; the test starts the race only when every probe has written it.
 inline constexpr char kProbeReady[] = "probe ready";
 
-inline void waitForGo(const QString& go)
+// Blocks until the test writes the go line (or closes the probe's input).
+inline void waitForGo()
 {
     std::printf("%s\n", kProbeReady);
     std::fflush(stdout);
-    while (!QFile::exists(go))
-        QThread::usleep(200);
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
 }
 
 // What a probe does at go, holding the files and the record it read.
 using ProbeSave = std::function<SaveResult()>;
 
-// The main of a probe making one save. `read` gets the `argumentCount` arguments the test gave
-// (the go file's path, always last, left out), opens the files and reads the record as a form
+// The main of a probe making one save. `read` gets the `argumentCount` arguments the test gave,
+// opens the files and reads the record as a form
 // would; no save back means bad use. Then the probe waits for go and saves; it prints the messages
 // it reported, and its exit status is the outcome (0 saved, 1 refused, 2 changed since read,
 // 3 failed, 9 bad use).
@@ -38,7 +37,7 @@ inline int runSaveProbe(int argc, char** argv, int argumentCount, const std::fun
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != argumentCount + 2)
+    if (args.size() != argumentCount + 1)
         return 9;
     MessageCollector messages;
     int outcome = 9;
@@ -46,7 +45,7 @@ inline int runSaveProbe(int argc, char** argv, int argumentCount, const std::fun
         const ProbeSave save = read(args.mid(1, argumentCount));
         if (!save)
             return 9;
-        waitForGo(args.last());
+        waitForGo();
         outcome = int(save().outcome);
     } // the files are closed before the probe says what happened
     for (const QString& t : messages.texts())

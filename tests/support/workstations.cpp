@@ -37,20 +37,20 @@ std::string outputs(const QList<ProbeRun>& runs)
 
 QList<ProbeRun> raceProbes(const Installation& inst, const QString& program, const QList<QStringList>& arguments)
 {
-    const QString go = inst.path(QStringLiteral("go"));
-    QFile::remove(go);
     std::vector<std::unique_ptr<QProcess>> probes;
     for (const QStringList& args : arguments) {
         auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationDirPath() + u'/' + program, args + QStringList{go});
+        p->start(QCoreApplication::applicationDirPath() + u'/' + program, args);
         EXPECT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
         probes.push_back(std::move(p));
     }
     for (auto& p : probes)
         EXPECT_TRUE(waitUntilReady(*p)) << program.toStdString() << " did not read its record";
-    QFile f(go);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    for (auto& p : probes) {
+        p->write("go\n");
+        EXPECT_TRUE(p->waitForBytesWritten());
+        p->closeWriteChannel();
+    }
     QList<ProbeRun> runs;
     for (auto& p : probes) {
         EXPECT_TRUE(p->waitForFinished(60000));

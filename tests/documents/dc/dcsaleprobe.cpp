@@ -3,7 +3,7 @@
 // checks it as the window does before its save (the stock read, the questions answered Yes), waits
 // until the test says go and saves it (support/probe.h).
 //
-//   palmor_dcsale_probe FOLDER YEARFILE QTY GOFILE
+//   palmor_dcsale_probe FOLDER YEARFILE QTY
 
 #include "core/dockinds.h"
 #include "documents/dc/challansave.h"

@@ -1,9 +1,9 @@
 // A second workstation for the two-workstation tests: opens an installation's files as a session
-// of company 1, year 1 would, reads what its action needs, waits until the test says go (a file
-// appears) and acts. Its output is the numbers saved on the first line, then the messages it
+// of company 1, year 1 would, reads what its action needs, waits until the test says go (a line
+// on its input) and acts. Its output is the numbers saved on the first line, then the messages it
 // reported; exit status 0 when every action committed, 1 otherwise, 9 on bad use.
 //
-//   palmor_docsave_probe FOLDER YEARFILE ACTION ARGS... GOFILE
+//   palmor_docsave_probe FOLDER YEARFILE ACTION ARGS...
 //
 //   receipts COUNT              COUNT receipts of kind 166 of 1 bolt each, all proposed as "T" 1
 //   valued COUNT                COUNT non-returnable GRNs (125) of bolts at a rate, dated over
@@ -70,11 +70,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 6)
+    if (args.size() < 5)
         return 9;
     const QString action = args[3];
-    const QStringList a = args.mid(4, args.size() - 5);
-    const QString go = args.last();
+    const QStringList a = args.mid(4);
     const QDir folder(args[1]);
     MessageCollector messages;
     int status = 0;
@@ -182,7 +181,7 @@ int main(int argc, char** argv)
         } else {
             return 9;
         }
-        testsupport::waitForGo(go);
+        testsupport::waitForGo();
         if (!act())
             status = 1;
     }

@@ -47,12 +47,11 @@ TEST(TwoWorkstations, AWorkstationKilledWhileSavingLeavesWholeReceipts)
     testsupport::Installation inst;
     ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
     storetest::addMasters(inst);
-    const QString go = inst.path(QStringLiteral("go"));
-    QFile(go).open(QIODevice::WriteOnly);
     QProcess probe;
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/palmor_docsave_probe"),
-                {inst.folder(), inst.yearFile(), QStringLiteral("receipts"), QStringLiteral("100000"), go});
+                {inst.folder(), inst.yearFile(), QStringLiteral("receipts"), QStringLiteral("100000")});
     ASSERT_TRUE(probe.waitForStarted());
+    probe.closeWriteChannel(); // go at once
     const db::Connection& y = inst.year;
     // Kills it once twenty receipts are in, however slowly the machine lets them come.
     while (y.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toInt() < 20 && probe.state() == QProcess::Running)

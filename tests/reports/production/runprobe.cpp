@@ -2,7 +2,7 @@
 // says go and runs the production report for May into the work file (support/probe.h). It keeps
 // its rows (no dialog closes) and says which run it wrote.
 //
-//   palmor_report_run_probe FOLDER YEARFILE GOFILE
+//   palmor_report_run_probe FOLDER YEARFILE
 
 #include "core/messages.h"
 #include "reports/production/productionreports.h"
