@@ -532,7 +532,7 @@ TEST(ReceiptGridMasters, TypingWith20000ProductsPutsEveryKeyInItsCell)
     QString burst;
     for (int i = 0; i < 5; ++i)
         burst += QString("P%1\r\r2\r\r2\r0\r\r").arg(15000 + i) + uitest::DownKey;
-    uitest::typeQueued(form.windowHandle(), burst, 0);
+    uitest::typeQueued(form.windowHandle(), burst);
     EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join("|").toStdString();
     ASSERT_EQ(form.Fg->rows(), 17);
     for (int i = 0; i < 5; ++i) {

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QThread>
 #include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -49,7 +48,7 @@ public:
     QPushButton* CmdSave = new QPushButton("&Save", this);
     QPushButton* CmdClose = new QPushButton("&Close", this);
 
-    int lookupMs = 0;
+    std::function<void()> duringLookUp; // keys the user types while the database look-up runs
     QStringList commits; // "col reason text"
     int rowChecks = 0;
     QList<QList<Line>> saved;
@@ -102,7 +101,8 @@ public:
             {.caption = "Code", .width = 90, .editor = ui::ColumnEditor::Text,
              .commit = [this, log](ui::GridCommit& c) {
                  log(c);
-                 QThread::msleep(lookupMs); // the database look-up
+                 if (duringLookUp)
+                     duringLookUp();
                  const qint64 id = c.text.mid(1).toLongLong();
                  if (c.text.isEmpty())
                      return true;
@@ -214,17 +214,30 @@ struct EntryGridTest : ::testing::Test {
 
 } // namespace
 
-class TypingByCode : public EntryGridTest, public ::testing::WithParamInterface<int> {};
+enum class Pace { Burst, Apart, TypedDuringLookUps };
 
-TEST_P(TypingByCode, EveryKeyLandsWhereItBelongsWhileEachLookUpTakes100Ms)
+class TypingByCode : public EntryGridTest, public ::testing::WithParamInterface<Pace> {};
+
+TEST_P(TypingByCode, EveryKeyLandsWhereItBelongsHoweverTheKeysComeAgainstTheLookUps)
 {
-    form.lookupMs = 100;
     QString keys;
     for (int i = 1; i <= 30; ++i)
         keys += line(i);
     ModalAnswerer boxes;
-    uitest::typeQueued(form.windowHandle(), keys, GetParam());
-    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join("|").toStdString();
+    uitest::QueuedTypist typist(form.windowHandle(), keys);
+    switch (GetParam()) {
+    case Pace::Burst:
+        typist.burst();
+        break;
+    case Pace::Apart:
+        typist.apart();
+        break;
+    case Pace::TypedDuringLookUps:
+        form.duringLookUp = [&typist] { typist.post(3); };
+        typist.apart();
+        break;
+    }
+EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join("|").toStdString();
     ASSERT_EQ(Fg->rows(), 32) << "30 lines and the entry row";
     for (int r = 1; r <= 30; ++r) {
         SCOPED_TRACE(r);
@@ -239,10 +252,14 @@ TEST_P(TypingByCode, EveryKeyLandsWhereItBelongsWhileEachLookUpTakes100Ms)
     EXPECT_EQ(focused(), Fg->table());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysApart, TypingByCode, ::testing::Values(0, 50),
-                         [](const ::testing::TestParamInfo<int>& i) { return "By" + std::to_string(i.param) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(Paces, TypingByCode, ::testing::Values(Pace::Burst, Pace::Apart, Pace::TypedDuringLookUps),
+                         [](const ::testing::TestParamInfo<Pace>& i) {
+                             return std::string(i.param == Pace::Burst   ? "Burst"
+                                                : i.param == Pace::Apart ? "Apart"
+                                                                         : "TypedDuringLookUps");
+                         });
 
-TEST(EnterAsTab, AHeaderBurstFillsEachBoxWhileAValidateTakes100Ms)
+TEST(EnterAsTab, AHeaderBurstFillsEachBoxThoughEachBoxValidatesOnLeaving)
 {
     ui::Form form;
     form.setGeometry(0, 0, 300, 200);
@@ -252,15 +269,17 @@ TEST(EnterAsTab, AHeaderBurstFillsEachBoxWhileAValidateTakes100Ms)
     TxtNo->setGeometry(10, 10, 100, 24);
     TxtDays->setGeometry(10, 40, 100, 24);
     TxtCode->setGeometry(10, 70, 100, 24);
-    ui::onValidate(TxtNo, [](bool&) { QThread::msleep(100); });
-    ui::onValidate(TxtDays, [](bool&) { QThread::msleep(100); });
+    int validated = 0;
+    ui::onValidate(TxtNo, [&](bool&) { ++validated; });
+    ui::onValidate(TxtDays, [&](bool&) { ++validated; });
     ASSERT_TRUE(uitest::showActive(&form));
     TxtNo->setFocus();
     settle();
-    uitest::typeQueued(form.windowHandle(), "123\r15\rP00001", 0);
+    uitest::typeQueued(form.windowHandle(), "123\r15\rP00001");
     EXPECT_EQ(TxtNo->text(), "123");
     EXPECT_EQ(TxtDays->text(), "15");
     EXPECT_EQ(TxtCode->text(), "P00001");
+    EXPECT_EQ(validated, 2);
 }
 
 TEST_F(EntryGridTest, EnterMovesRightAndFromTheLastEntryColumnBackToColumnOne)
@@ -791,7 +810,7 @@ TEST_F(EntryGridTest, TheFormsKeyDownStillSeesTheGridsKeysAndTheCurrentCellIsPai
 TEST_F(EntryGridTest, ABurstByProductNameLandsInTheListAndTheCellsAfterIt)
 {
     ModalAnswerer boxes;
-    uitest::typeQueued(form.windowHandle(), QString("\rbrass bolt\r5\r\r") + DownKey + "\rbrass bolt hex 004\r7\r", 0);
+    uitest::typeQueued(form.windowHandle(), QString("\rbrass bolt\r5\r\r") + DownKey + "\rbrass bolt hex 004\r7\r");
     EXPECT_TRUE(boxes.seen().isEmpty());
     EXPECT_EQ(Fg->textMatrix(1, Product), "BRASS BOLT HEX 002MM");
     EXPECT_EQ(Fg->textMatrix(1, Qty), "5.000");

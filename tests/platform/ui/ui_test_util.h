@@ -9,10 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <atomic>
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -79,35 +76,54 @@ inline bool showActive(QWidget* w)
 inline constexpr QChar DownKey = QChar(0x2193);
 
 // Keys as the window system hands them over: queued on the window, each going to whatever has the
-// focus (or the open list) when its turn comes, and run before anything queued after them. With
-// gapMs 0 every key is waiting before the first is handled; otherwise another thread types one
-// every gapMs while this one handles them (slow handlers let keys pile up, as with a real typist).
-inline void typeQueued(QWindow* window, const QString& keys, int gapMs)
-{
-    auto post = [window](QChar ch) {
-        const bool down = ch == DownKey;
-        const int k = down ? int(Qt::Key_Down) : ch == '\r' ? int(Qt::Key_Return) : ch.toUpper().unicode();
-        const QString text = down ? QString() : QString(ch);
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
-    };
-    if (gapMs == 0) {
-        for (QChar ch : keys)
-            post(ch);
-    } else {
-        std::atomic<bool> done = false;
-        std::thread typist([&] {
-            for (QChar ch : keys) {
-                post(ch);
-                std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
-            }
-            done = true;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        typist.join();
+// focus (or the open list) when its turn comes, and run before anything queued after them.
+class QueuedTypist {
+public:
+    QueuedTypist(QWindow* window, const QString& keys) : m_window(window), m_keys(keys) {}
+    bool done() const { return m_next >= m_keys.size(); }
+    // Queues the next n keys, as keys typed while the program is busy (from a slow handler, say).
+    void post(int n)
+    {
+        for (; n > 0 && !done(); --n) {
+            const QChar ch = m_keys[m_next++];
+            const bool down = ch == DownKey;
+            const int k = down ? int(Qt::Key_Down) : ch == '\r' ? int(Qt::Key_Return) : ch.toUpper().unicode();
+            const QString text = down ? QString() : QString(ch);
+            QCoreApplication::postEvent(m_window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
+            QCoreApplication::postEvent(m_window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+        }
     }
-    settle();
+    // Every key waiting before the first is handled.
+    void burst()
+    {
+        post(int(m_keys.size()));
+        settle();
+    }
+    // One key at a time, the next queued once everything queued before it has run; what a handler
+    // queues meanwhile (post() from a slow look-up) goes before it.
+    void apart()
+    {
+        while (!done()) {
+            post(1);
+            bool reached = false;
+            QObject marker;
+            QMetaObject::invokeMethod(&marker, [&reached] { reached = true; }, Qt::QueuedConnection);
+            while (!reached)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        settle();
+    }
+
+private:
+    QWindow* m_window;
+    QString m_keys;
+    qsizetype m_next = 0;
+};
+
+// All the keys queued before the first is handled.
+inline void typeQueued(QWindow* window, const QString& keys)
+{
+    QueuedTypist(window, keys).burst();
 }
 
 } // namespace uitest
