@@ -9,26 +9,6 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-
-// Every row of every table of a file, as text.
-QStringList dump(const db::Connection& cn)
-{
-    QStringList out;
-    for (const db::Row& t : cn.all(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))) {
-        const QString table = t.text(QStringLiteral("name"));
-        for (const db::Row& r : cn.all(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table))) {
-            QStringList values{table};
-            for (int i = 0; i < r.count(); ++i)
-                values << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
-            out << values.join(u'|');
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 class MergeRunTest : public MergeRulesTest {
 protected:
     void SetUp() override

@@ -28,7 +28,7 @@ struct BillSpec {
     QList<std::pair<qint64, double>> inputs;
 };
 
-class BomSaveTest : public StoreTest {
+class BomSaveTest : public pdntest::ProductionTest {
 protected:
     void SetUp() override
     {
@@ -86,28 +86,6 @@ protected:
         return SaveInTransaction(ctx.year, d, [&](StockDocument& attempt) {
             return attempt.docId == 182 ? SaveReceiptWithBOM(attempt, b, ctx) : SaveIssueWithBOM(attempt, b, ctx);
         }, QStringLiteral("(Saving document) "));
-    }
-    SaveResult remove(const StockDocument& d)
-    {
-        return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
-    }
-    StockDocument reread(const StockDocument& d)
-    {
-        StockDocument e;
-        EXPECT_TRUE(LoadStockDocument(d.spId, e, ctx));
-        e.rules = d.rules;
-        return e;
-    }
-    QStringList rows(const char* sql, const db::Params& p = {})
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all(QString::fromLatin1(sql), p)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
     }
     QStringList exploded(qint64 bom1Id, double batchSize)
     {

@@ -21,7 +21,7 @@ constexpr qint64 kValve = 603; // no bill
 constexpr qint64 kSteel = 604;
 const QDate kMay15(2024, 5, 15);
 
-class ProductionSaveTest : public StoreTest {
+class ProductionSaveTest : public pdntest::ProductionTest {
 protected:
     void SetUp() override
     {
@@ -79,28 +79,6 @@ protected:
         return SaveInTransaction(ctx.year, d, [&](StockDocument& attempt) {
             return attempt.docId == 180 ? SaveReceiptFromProduction(attempt, ctx) : SaveIssueToProduction(attempt, ctx);
         }, QStringLiteral("(Saving document) "));
-    }
-    SaveResult remove(const StockDocument& d)
-    {
-        return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
-    }
-    StockDocument reread(const StockDocument& d)
-    {
-        StockDocument e;
-        EXPECT_TRUE(LoadStockDocument(d.spId, e, ctx));
-        e.rules = d.rules;
-        return e;
-    }
-    QStringList rows(const char* sql, const db::Params& p = {})
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all(QString::fromLatin1(sql), p)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
     }
     QStringList ledger(const QList<qint64>& only = {})
     {

@@ -8,6 +8,35 @@ namespace pdntest {
 
 inline const QDate kDay(2024, 6, 3);
 
+// A production save test: the delete through the kind's own rule, a document read back as stored,
+// and rows of a query as text.
+class ProductionTest : public storetest::StoreTest {
+protected:
+    SaveResult remove(const StockDocument& d)
+    {
+        return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
+    }
+    StockDocument reread(const StockDocument& d)
+    {
+        StockDocument e;
+        EXPECT_TRUE(LoadStockDocument(d.spId, e, ctx));
+        e.rules = d.rules;
+        return e;
+    }
+    QStringList rows(const char* sql, const db::Params& p = {})
+    {
+        QStringList out;
+        for (const db::Row& r : s.year.all(QString::fromLatin1(sql), p)) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            out << v.join(u'|');
+        }
+        return out;
+    }
+};
+
+
 // A stored document of the kind with its work-in-process rows; prefix "P".
 inline StockDocument storedProduction(testsupport::Installation& s, const Books& ctx, int kind, const QString& number)
 {
