@@ -72,10 +72,16 @@ QGroupBox* RegisterDialog::addPick(bool parties, bool twoLists)
     auto* selected = ui::make<QRadioButton>(frame, second ? QStringLiteral("OptSelPrty") : QStringLiteral("OptSelected"),
                                             QStringLiteral("Selected"));
     auto* list = ui::make<ui::ComboBox>(frame, second ? QStringLiteral("CmbSelPrty") : QStringLiteral("CmbSelected"));
-    (second ? FramePrty : frame) = frame;
-    (second ? OptAllPrty : OptAll) = all;
-    (second ? OptSelPrty : OptSelected) = selected;
-    (second ? CmbSelPrty : CmbSelected) = list;
+    if (second) {
+        FramePrty = frame;
+        OptAllPrty = all;
+        OptSelPrty = selected;
+        CmbSelPrty = list;
+    } else {
+        OptAll = all;
+        OptSelected = selected;
+        CmbSelected = list;
+    }
     m_picks.push_back({parties, selected, list});
 
     list->setEditable(true);

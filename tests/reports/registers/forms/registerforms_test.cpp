@@ -157,6 +157,17 @@ TEST_F(Forms, ARejectionRegisterListsOnlyTheRejectedQuantities)
     EXPECT_TRUE(text.contains(QStringLiteral("18.00")));
     EXPECT_FALSE(text.contains(QStringLiteral("40.000"))) << text.toStdString();
     EXPECT_EQ(rows(), 1);
+
+    // The summary rejection register refuses a date past the year where the document summary
+    // would move it.
+    std::unique_ptr<RegisterDialog> summary(make(QStringLiteral("RptRejSummary"), 125));
+    summary->show();
+    summary->DTPFrDt->setValue(QDate(2024, 5, 1));
+    summary->DTPToDt->setValue(summary->books().yearTo.addDays(1));
+    summary->cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Out of financial year.")});
+    EXPECT_EQ(summary->DTPToDt->value(), summary->books().yearTo.addDays(1));
+    EXPECT_EQ(rows(), 1);
 }
 
 TEST_F(Forms, TheConsumptionRegisterKeepsItsKind)
