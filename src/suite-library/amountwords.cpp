@@ -36,17 +36,6 @@ QString internationalScale(int group)
     return QString::fromLatin1(words[std::min(group, 7)]);
 }
 
-// Blanks only, as the words are trimmed on bills.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 struct Parts {
     bool zero = false;
     bool negative = false;
@@ -98,18 +87,18 @@ QString inWords(double value, int mode, bool currency)
             result = whole.isEmpty() ? paise : whole + QStringLiteral(" and ") + paise;
     } else if (currency) {
         if (paise.isEmpty())
-            result = QStringLiteral("Rupees ") + trimBlanks(whole);
+            result = QStringLiteral("Rupees ") + whole.trimmed();
         else if (!whole.isEmpty())
-            result = QStringLiteral("Rupees ") + trimBlanks(whole) + QStringLiteral(" And Paise ") + trimBlanks(paise);
+            result = QStringLiteral("Rupees ") + whole.trimmed() + QStringLiteral(" And Paise ") + paise.trimmed();
         else
-            result = QStringLiteral("Paise ") + trimBlanks(paise);
+            result = QStringLiteral("Paise ") + paise.trimmed();
     } else {
         if (paise.isEmpty())
-            result = trimBlanks(whole);
+            result = whole.trimmed();
         else if (!whole.isEmpty())
-            result = trimBlanks(whole) + QStringLiteral(" Point ") + trimBlanks(paise);
+            result = whole.trimmed() + QStringLiteral(" Point ") + paise.trimmed();
         else
-            result = QStringLiteral("Point ") + trimBlanks(paise);
+            result = QStringLiteral("Point ") + paise.trimmed();
     }
     return parts.negative ? QStringLiteral("Negative ") + result : result;
 }

@@ -65,25 +65,33 @@ double measured(const std::optional<db::Row>& row, int measure)
     return row->value(measure - 1).toDouble();
 }
 
-double openingOfList(int newId, const QString& list, const db::Connection& transactions, int selector, int measure,
-                     db::Error* error)
+// The opening stock of the products the condition names, of the company.
+double opening(const QString& productCondition, db::Params params, const QString& company,
+               const db::Connection& transactions, int selector, int measure, db::Error* error)
 {
     setError(error, {});
     QString status;
     if (!statusCondition(selector, QStringLiteral("SttsId"), &status))
         return refuse(error, QStringLiteral("Status selector %1 is not known").arg(selector)), 0;
+    params.append(company.trimmed());
+    db::Error e;
+    const auto row = transactions.one(QStringLiteral("SELECT sum(PrdGWt), sum(PrdNWt), sum(PrdPcs) FROM Trn4 WHERE ") + status
+                                          + productCondition + QStringLiteral(" AND trim(NewId) = ?"),
+                                      params, &e);
+    setError(error, e);
+    return e ? 0 : measured(row, measure);
+}
+
+double openingOfList(int newId, const QString& list, const db::Connection& transactions, int selector, int measure,
+                     db::Error* error)
+{
     db::Params params;
     bool ok = false;
     const QString in = placeholders(list, &params, &ok);
     if (!ok)
         return refuse(error, QStringLiteral("Product list '%1' is not a list of ids").arg(list)), 0;
-    params.append(QString::number(newId));
-    db::Error e;
-    const auto row = transactions.one(QStringLiteral("SELECT sum(PrdGWt), sum(PrdNWt), sum(PrdPcs) FROM Trn4 WHERE ") + status
-                                          + QStringLiteral("PrdId IN (") + in + QStringLiteral(") AND trim(NewId) = ?"),
-                                      params, &e);
-    setError(error, e);
-    return e ? 0 : measured(row, measure);
+    return opening(QStringLiteral("PrdId IN (") + in + u')', params, QString::number(newId), transactions, selector, measure,
+                   error);
 }
 
 // The product condition of a scope on Trn1Det.PrdId, with its parameters.
@@ -242,16 +250,7 @@ QString GetProductIdList(int scope, qint64 id, const db::Connection& products, d
 double GetOpeningWeight(qint64 prdId, const db::Connection& transactions, int selector, int measure, const QString& company,
                         db::Error* error)
 {
-    setError(error, {});
-    QString status;
-    if (!statusCondition(selector, QStringLiteral("SttsId"), &status))
-        return refuse(error, QStringLiteral("Status selector %1 is not known").arg(selector)), 0;
-    db::Error e;
-    const auto row = transactions.one(QStringLiteral("SELECT sum(PrdGWt), sum(PrdNWt), sum(PrdPcs) FROM Trn4 WHERE ") + status
-                                          + QStringLiteral("PrdId = ? AND trim(NewId) = ?"),
-                                      {prdId, company.trimmed()}, &e);
-    setError(error, e);
-    return e ? 0 : measured(row, measure);
+    return opening(QStringLiteral("PrdId = ?"), {prdId}, company, transactions, selector, measure, error);
 }
 
 double GetCategoryOpeningWeight(const Books& books, const QString& productList, const db::Connection& transactions,
@@ -269,14 +268,14 @@ double GetGroupOpeningWeight(const Books& books, const QString& productList, con
 double GetInwardWeight(int scope, qint64 id, const QDate& from, const QDate& to, const db::Connection& transactions,
                        const db::Connection& products, int selector, int measure, const QString& company, db::Error* error)
 {
-    return movement(kInward, scope, id, from.isValid() ? from : QDate(1, 1, 1), to, transactions, products, selector,
+    return movement(kInward, scope, id, from, to, transactions, products, selector,
                     measure, company, error);
 }
 
 double GetOutwardWeight(int scope, qint64 id, const QDate& from, const QDate& to, const db::Connection& transactions,
                         const db::Connection& products, int selector, int measure, const QString& company, db::Error* error)
 {
-    return movement(kOutward, scope, id, from.isValid() ? from : QDate(1, 1, 1), to, transactions, products, selector,
+    return movement(kOutward, scope, id, from, to, transactions, products, selector,
                     measure, company, error);
 }
 
