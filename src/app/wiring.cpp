@@ -10,6 +10,7 @@
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
 #include "reports/registers/forms/registerforms.h"
+#include "reports/stock/forms/stockforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -24,4 +25,5 @@ void wireApplication()
     registerMergeForms(registerForm);
     registerProductionReportForms(registerForm);
     registerRegisterForms(registerForm);
+    registerStockReportForms(registerForm);
 }

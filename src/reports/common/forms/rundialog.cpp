@@ -136,7 +136,7 @@ bool RunReportDialog::checkStartBeforeEnd()
     return false;
 }
 
-bool RunReportDialog::runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request)
+bool RunReportDialog::runFill(const reportrun::Fill& fill)
 {
     if (!m_run.canRun())
         return false;
@@ -160,7 +160,12 @@ bool RunReportDialog::runReport(const reportrun::Fill& fill, const std::function
         return false;
     if (!m_run.canRun())
         cmdOk->setEnabled(false);
-    return RunReportRequest(Cr, request());
+    return true;
+}
+
+bool RunReportDialog::runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request)
+{
+    return runFill(fill) && RunReportRequest(Cr, request());
 }
 
 void RunReportDialog::orderTabs()

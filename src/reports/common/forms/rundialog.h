@@ -71,6 +71,8 @@ protected:
     // A failed fill shows one message and produces no report; a cancelled one nothing. Ok is
     // disabled after the run of a dialog that runs once per opening. True when the report ran.
     bool runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request);
+    // The run alone, for a dialog that shows its rows in a window of its own: true when written.
+    bool runFill(const reportrun::Fill& fill);
 
     // The tab order: the body's controls first, then the output frame, Ok and Close.
     void orderTabs();
