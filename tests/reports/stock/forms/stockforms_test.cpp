@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "reports/stock/forms/stockforms.h"
 #include "shell/formregistry.h"
+#include "shell/menutable.h"
 #include "stockstory.h"
 #include "support/modal.h"
 #include "platform/ui/ui_test_util.h"
@@ -336,6 +337,22 @@ TEST_F(Forms, TheSelectionVariantOpensByNameAndRunsPickedProducts)
     EXPECT_EQ(s.work.scalar("SELECT group_concat(PrdId) FROM (SELECT PrdId FROM StkMnt ORDER BY PrdId)").toString(),
               QStringLiteral("4,5"));
     dlg->close();
+    removeForm(QStringLiteral("rptStkMntTree"));
+    removeForm(QStringLiteral("rptStkMntTreeSel"));
+}
+
+TEST_F(Forms, TheStockMovementMenuItemOpensTheDialogAndNoItemTheSelectionVariant)
+{
+    registerStockReportForms(registerForm);
+    QStringList forms;
+    for (const MenuItem& item : menuTable())
+        if (item.form.startsWith(QStringLiteral("rptStkMntTree")))
+            forms << item.caption + u'=' + item.form;
+    EXPECT_EQ(forms, QStringList{QStringLiteral("Stock &Movement=rptStkMntTree")});
+    std::unique_ptr<QWidget> w(createForm(QStringLiteral("rptStkMntTree")));
+    auto* dlg = dynamic_cast<rptStkMntTree*>(w.get());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Stock Movement Report"));
     removeForm(QStringLiteral("rptStkMntTree"));
     removeForm(QStringLiteral("rptStkMntTreeSel"));
 }
