@@ -489,80 +489,49 @@ QList<qint64> ParseIdList(const QString& list)
 
 QList<MovementLine> MovementLines(const db::Connection& work, qint64 runId, db::Error* error)
 {
-    QList<MovementLine> out;
-    MovementLine sub, main, grand;
-    auto add = [](MovementLine& t, const MovementLine& l) {
-        t.opening += l.opening;
-        t.production += l.production;
-        t.receipts += l.receipts;
-        t.issues += l.issues;
-        t.closing += l.closing;
-        t.value += l.value;
-        t.salesQty += l.salesQty;
-        t.salesValue += l.salesValue;
-        t.excess += l.excess;
-        t.shortage += l.shortage;
-    };
-    auto total = [](MovementLine t, MovementLine::Kind kind, const QString& text) {
-        t.kind = kind;
-        t.text = text;
-        return t;
-    };
     db::Error e;
-    const QList<db::Row> rows = work.all(QStringLiteral("SELECT * FROM StkMnt WHERE StkId = ? ORDER BY PrdMnGrp, PrdSubGrp, PrdName"),
-                                         {runId}, &e);
-    if (e)
-        return failWith<QList<MovementLine>>(error, e);
-    bool mainDue = true, subDue = true, listed = false;
-    auto key = [](const db::Row& r, const char* column) { return r.text(QLatin1String(column)).trimmed().toUpper(); };
-    for (int i = 0; i < rows.size(); ++i) {
-        const db::Row& r = rows[i];
-        if ((mainDue || subDue) && listed)
-            out.append({MovementLine::Blank, QStringLiteral(" ")});
-        if (mainDue)
-            out.append({MovementLine::MainHeading, r.text(QStringLiteral("PrdMnGrp")).trimmed()});
-        if (subDue)
-            out.append({MovementLine::SubHeading, QStringLiteral("  ") + r.text(QStringLiteral("PrdSubGrp")).trimmed()});
-        MovementLine l;
-        l.kind = MovementLine::Product;
-        l.text = QStringLiteral("    ") + r.text(QStringLiteral("PrdName")).trimmed();
-        l.prdId = r.value(QStringLiteral("PrdId")).toLongLong();
-        l.code = r.text(QStringLiteral("PrdCode")).trimmed();
-        l.unit = r.text(QStringLiteral("Unit"));
-        l.location = r.text(QStringLiteral("Location")).trimmed();
+    QList<MovementRow> rows;
+    for (const db::Row& r : work.all(QStringLiteral("SELECT * FROM StkMnt WHERE StkId = ? ORDER BY PrdMnGrp, PrdSubGrp, PrdName"),
+                                     {runId}, &e)) {
         auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
-        l.opening = num("OpQty");
-        l.production = num("PrdnQty");
-        l.receipts = num("RctQty");
-        l.issues = num("IsuQty");
-        l.closing = num("ClStk");
-        l.value = l.closing > 0 ? l.closing * num("Rate") : 0;
-        l.salesQty = num("SalQty");
-        l.salesValue = num("SalRate") * l.salesQty;
-        l.excess = num("ExcQty");
-        l.shortage = num("ShrtQty");
-        out.append(l);
-        add(sub, l);
-        add(main, l);
-        add(grand, l);
-        listed = true;
-        mainDue = subDue = false;
-        const bool last = i + 1 == rows.size();
-        const bool mainDiffers = last || key(rows[i + 1], "PrdMnGrp") != key(r, "PrdMnGrp");
-        const bool subDiffers = last || key(rows[i + 1], "PrdSubGrp") != key(r, "PrdSubGrp");
-        if (subDiffers || mainDiffers) {
-            out.append(total(sub, MovementLine::SubTotal, QStringLiteral("  Sub group Total")));
-            sub = {};
-            subDue = true;
-        }
-        if (mainDiffers) {
-            out.append(total(main, MovementLine::MainTotal, QStringLiteral("Main group Total")));
-            main = {};
-            mainDue = true;
-        }
+        MovementRow m;
+        m.prdId = r.value(QStringLiteral("PrdId")).toLongLong();
+        m.name = r.text(QStringLiteral("PrdName")).trimmed();
+        m.code = r.text(QStringLiteral("PrdCode")).trimmed();
+        m.unit = r.text(QStringLiteral("Unit"));
+        m.location = r.text(QStringLiteral("Location")).trimmed();
+        m.mainGroup = r.text(QStringLiteral("PrdMnGrp"));
+        m.subGroup = r.text(QStringLiteral("PrdSubGrp"));
+        m.opening = num("OpQty");
+        m.production = num("PrdnQty");
+        m.receipts = num("RctQty");
+        m.issues = num("IsuQty");
+        m.closing = num("ClStk");
+        m.value = m.closing > 0 ? m.closing * num("Rate") : 0;
+        m.salesQty = num("SalQty");
+        m.salesValue = num("SalRate") * m.salesQty;
+        m.excess = num("ExcQty");
+        m.shortage = num("ShrtQty");
+        rows.append(m);
     }
-    out.append(total(grand, MovementLine::GrandTotal, QStringLiteral("Grand Total")));
-    return failWith(error, {}, out);
+    if (error)
+        *error = e;
+    if (e)
+        return {};
+    return grouped::Lines(
+        rows, [](const MovementRow& m) { return m.mainGroup; }, [](const MovementRow& m) { return m.subGroup; },
+        [](MovementRow& t, const MovementRow& m) {
+            t.opening += m.opening;
+            t.production += m.production;
+            t.receipts += m.receipts;
+            t.issues += m.issues;
+            t.closing += m.closing;
+            t.value += m.value;
+            t.salesQty += m.salesQty;
+            t.salesValue += m.salesValue;
+            t.excess += m.excess;
+            t.shortage += m.shortage;
+        });
 }
 
 } // namespace stockreport

@@ -4,6 +4,7 @@
 // templates, and the grouped totals the movement lists show. Widget-free; the dialogs are in forms/.
 
 #include "reports/common/printrequests.h"
+#include "reports/common/groupedlines.h"
 #include "reports/common/productgroups.h"
 #include "reports/run/reportrun.h"
 
@@ -88,22 +89,18 @@ QList<qint64> ParseIdList(const QString& list);
 
 // ---- The movement lists ----------------------------------------------------------------------
 
-// One line of a movement list: a main-group heading, a sub-group heading, a product, a sub-group,
-// main-group or grand total, or a blank line between groups.
-struct MovementLine {
-    enum Kind { MainHeading, SubHeading, Product, SubTotal, MainTotal, GrandTotal, Blank };
-    Kind kind = Product;
-    QString text;      // the first cell
-    qint64 prdId = 0;  // products
-    QString code, unit, location;
+// A product of a movement run, as the lists show it. The value is closing x rate for a closing
+// stock above 0, else 0; the sales value is the sales rate x the sales quantity.
+struct MovementRow {
+    qint64 prdId = 0;
+    QString name, code, unit, location, mainGroup, subGroup;
     double opening = 0, production = 0, receipts = 0, issues = 0, closing = 0, value = 0, salesQty = 0,
            salesValue = 0, excess = 0, shortage = 0;
 };
+using MovementLine = grouped::Line<MovementRow>;
 
-// The lines of a run of StkMnt, ordered by main group, sub group and name: a heading before each
-// main and sub group, a total after each sub group and main group (groups compared trimmed, any
-// case), a blank line before a new group, and the grand total. The value is closing x rate for a
-// closing stock above 0, else 0; totals add every product's figures as they stand.
+// The run's products by main group, sub group and name, grouped with the totals of every figure
+// (each product's figures added as they stand).
 QList<MovementLine> MovementLines(const db::Connection& work, qint64 runId, db::Error* error = nullptr);
 
 } // namespace stockreport

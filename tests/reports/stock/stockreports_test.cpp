@@ -11,6 +11,8 @@
 using namespace stockreport;
 using reportrun::ReportRun;
 using reportrun::RunOutcome;
+using stockreport::MovementLine;
+using stockreport::MovementRow;
 
 namespace {
 
@@ -474,4 +476,70 @@ TEST_F(Story, TheSevenTemplatesPrintTheRun)
     if (qEnvironmentVariableIsSet("PALMOR_KEEP_PDF")) // a page to look at
         print(StkMntReport(books, run, QStringLiteral("\\rptStkMntWide.rpt"), kMay1, kMay31, timber),
               qEnvironmentVariable("PALMOR_KEEP_PDF"));
+}
+
+TEST_F(Story, TwoMainGroupsWithSubGroupsOfOneNameEachGetTheirOwn)
+{
+    s.work.exec("INSERT INTO StkMnt (StkId, PrdId, PrdName, PrdSubGrp, PrdMnGrp, ClStk, Rate) VALUES "
+                "(7, 1, 'A', 'PARTS', 'ALPHA', 2, 3), (7, 2, 'B', 'parts ', 'BETA', 5, 1), (7, 3, 'C', 'PARTS', 'BETA', -1, 4)");
+    QStringList kinds;
+    for (const MovementLine& l : stockreport::MovementLines(s.work, 7))
+        kinds << QStringLiteral("%1 %2 %3").arg(int(l.kind)).arg(l.kind == grouped::Kind::Item ? l.item.name : l.text.trimmed()).arg(l.item.value);
+    // main heading 0, sub heading 1, product 2, sub total 3, main total 4, grand 5, blank 6;
+    // 'parts ' and 'PARTS' are one sub group of BETA
+    EXPECT_EQ(kinds.join(u',').toStdString(),
+              "0 ALPHA 0,1 PARTS 0,2 A 6,3 Sub group Total 6,4 Main group Total 6,6  0,"
+              "0 BETA 0,1 PARTS 0,2 C 0,2 B 5,3 Sub group Total 5,4 Main group Total 5,5 Grand Total 11");
+}
+
+TEST_F(Story, AnEmptyRunHasTheGrandTotalOnly)
+{
+    db::Error e;
+    const QList<MovementLine> lines = MovementLines(s.work, 42, &e);
+    ASSERT_FALSE(e);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].kind, grouped::Kind::GrandTotal);
+    EXPECT_EQ(lines[0].item.closing, 0);
+}
+
+TEST_F(Story, TheMovementLinesOfARunAddEveryFigure)
+{
+    ReportRun run(StkMntTables());
+    StkMntChoice c = may();
+    c.withValue = c.salesQty = c.excessShortage = true;
+    QStringList out;
+    for (const MovementLine& l : MovementLines(s.work, fill(run, c))) {
+        const MovementRow& m = l.item;
+        out << QStringLiteral("%1 %2: %3 %4 %5 %6 %7 %8 %9 %10")
+                   .arg(int(l.kind))
+                   .arg(l.kind == grouped::Kind::Item ? m.name : l.text.trimmed())
+                   .arg(m.opening)
+                   .arg(m.production)
+                   .arg(m.receipts)
+                   .arg(m.issues)
+                   .arg(m.closing)
+                   .arg(m.value)
+                   .arg(m.salesValue)
+                   .arg(m.excess - m.shortage);
+    }
+    // the pine's negative stock adds -2 to the closing stock and nothing to the value
+    EXPECT_EQ(out.join(u'\n').toStdString(),
+              "0 FINISHED: 0 0 0 0 0 0 0 0\n"
+              "1 TABLES: 0 0 0 0 0 0 0 0\n"
+              "2 CHAIR: 0 0 0 0 0 0 0 0\n"
+              "2 TABLE: 1 2 2 3 0 0 240 0\n"
+              "3 Sub group Total: 1 2 2 3 0 0 240 0\n"
+              "4 Main group Total: 1 2 2 3 0 0 240 0\n"
+              "6 : 0 0 0 0 0 0 0 0\n"
+              "0 RAW: 0 0 0 0 0 0 0 0\n"
+              "1 METAL: 0 0 0 0 0 0 0 0\n"
+              "2 STEEL ROD: 4 0 0 0 4 26 0 0\n"
+              "3 Sub group Total: 4 0 0 0 4 26 0 0\n"
+              "6 : 0 0 0 0 0 0 0 0\n"
+              "1 WOOD: 0 0 0 0 0 0 0 0\n"
+              "2 PINE PLANK: 0 6 8 10 -2 0 0 2\n"
+              "2 TEAK PLANK: 17 0 20 9 31 248 96 -1\n"
+              "3 Sub group Total: 17 6 28 19 29 248 96 1\n"
+              "4 Main group Total: 21 6 28 19 33 274 96 1\n"
+              "5 Grand Total: 22 8 30 22 33 274 336 1");
 }

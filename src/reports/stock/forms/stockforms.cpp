@@ -8,12 +8,12 @@
 #include "masters/forms/frmSrchMultiPrd.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "reports/common/forms/groupedlistview.h"
 
 #include <QButtonGroup>
 #include <QDir>
 
 using namespace ui::layout;
-using stockreport::MovementLine;
 
 namespace {
 
@@ -21,8 +21,6 @@ QString num(double v)
 {
     return FormatDecimal(v, 0);
 }
-
-const QColor kBlue(0, 0, 255), kMagenta(255, 0, 255), kBlack(0, 0, 0);
 
 } // namespace
 
@@ -74,71 +72,47 @@ MovementListView::MovementListView(bool simple, const Books& books, const Moveme
     m_lines = stockreport::MovementLines(books.work, caller.runId, &e);
     if (e)
         ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
-    const int cells = simple ? 7 : 14;
-    for (const MovementLine& l : m_lines) {
-        QStringList row(cells, QStringLiteral(" "));
-        row[0] = l.text;
-        QColor colour = kBlack;
-        bool bold = true;
-        QList<int> figures; // the cells that take the row's colour
-        switch (l.kind) {
-        case MovementLine::Blank:
-            bold = false;
-            break;
-        case MovementLine::MainHeading:
-            colour = kBlue;
-            break;
-        case MovementLine::SubHeading:
-            colour = kMagenta;
-            break;
-        case MovementLine::Product:
-            bold = false;
-            if (simple) {
-                row = {l.text, l.code + u' ', l.unit + u' ', l.location + u' ', num(l.closing), num(l.value),
-                       QString::number(l.prdId)};
-            } else {
-                row = {l.text,
-                       l.code,
-                       l.unit,
-                       num(l.opening),
-                       num(l.production),
-                       l.receipts > 0 ? num(l.receipts) : QStringLiteral(" "),
-                       l.issues > 0 ? num(l.issues) : QStringLiteral(" "),
-                       num(l.closing),
-                       num(l.value),
-                       num(l.salesQty),
-                       num(l.salesValue),
-                       QString::number(l.prdId),
-                       QString::number(l.excess),
-                       QString::number(l.shortage)};
-            }
-            break;
-        case MovementLine::SubTotal:
-        case MovementLine::MainTotal:
-        case MovementLine::GrandTotal:
-            colour = l.kind == MovementLine::SubTotal ? kMagenta : l.kind == MovementLine::MainTotal ? kBlue : kBlack;
-            if (simple) {
-                row[4] = num(l.closing);
-                row[5] = num(l.value);
-                figures = {4, 5};
-            } else {
-                const double sums[] = {l.opening, l.production, l.receipts, l.issues, l.closing, l.value, l.salesQty, l.salesValue};
-                for (int i = 0; i < 8; ++i)
-                    row[3 + i] = num(sums[i]);
-                figures = {3, 4, 5, 6, 7, 8, 9};
-            }
-            break;
-        }
-        const int r = lvwLedger->addRow(row);
-        if (l.kind == MovementLine::Product || l.kind == MovementLine::Blank)
-            continue;
-        lvwLedger->setCellColor(r, 0, colour);
-        lvwLedger->setCellBold(r, 0, bold);
-        for (int c : figures) {
-            lvwLedger->setCellColor(r, c, colour);
-            lvwLedger->setCellBold(r, c, bold);
-        }
+    using stockreport::MovementRow;
+    if (simple) {
+        grouped::Show<MovementRow>(
+            lvwLedger, m_lines, 7,
+            [](const MovementRow& m) {
+                return QStringList{QStringLiteral("    ") + m.name, m.code + u' ', m.unit + u' ', m.location + u' ',
+                                   num(m.closing),  num(m.value),   QString::number(m.prdId)};
+            },
+            [](const MovementRow& t) {
+                return QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), num(t.closing), num(t.value),
+                                   QStringLiteral(" ")};
+            },
+            {4, 5});
+        return;
     }
+    // Receipts and issues of 0 show blank, and are added up all the same.
+    grouped::Show<MovementRow>(
+        lvwLedger, m_lines, 14,
+        [](const MovementRow& m) {
+            return QStringList{QStringLiteral("    ") + m.name,
+                               m.code,
+                               m.unit,
+                               num(m.opening),
+                               num(m.production),
+                               m.receipts > 0 ? num(m.receipts) : QStringLiteral(" "),
+                               m.issues > 0 ? num(m.issues) : QStringLiteral(" "),
+                               num(m.closing),
+                               num(m.value),
+                               num(m.salesQty),
+                               num(m.salesValue),
+                               QString::number(m.prdId),
+                               QString::number(m.excess),
+                               QString::number(m.shortage)};
+        },
+        [](const MovementRow& t) {
+            QStringList cells{QStringLiteral(" "), QStringLiteral(" ")};
+            for (double v : {t.opening, t.production, t.receipts, t.issues, t.closing, t.value, t.salesQty, t.salesValue})
+                cells << num(v);
+            return cells << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
+        },
+        {3, 4, 5, 6, 7, 8, 9});
 }
 
 StockMovementDialog::StockMovementDialog(const QString& name)

@@ -18,8 +18,6 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-using stockreport::MovementLine;
-
 namespace {
 
 struct Forms : ::testing::Test {
@@ -273,27 +271,8 @@ TEST_F(Forms, TheScreenShowsTheRunGroupedWithItsTotals)
 
 TEST_F(Forms, AnEmptyRunListsTheGrandTotalOnly)
 {
-    db::Error e;
-    const QList<MovementLine> lines = stockreport::MovementLines(s.work, 42, &e);
-    ASSERT_FALSE(e);
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].kind, MovementLine::GrandTotal);
     MovementListView view(false, s.books(), {42, QDate(2024, 5, 1), QDate(2024, 5, 31)});
     EXPECT_EQ(listText(*view.lvwLedger, {3, 7}).toStdString(), "Grand Total|0.00|0.00#bold");
-}
-
-TEST_F(Forms, TwoMainGroupsWithSubGroupsOfOneNameEachGetTheirOwn)
-{
-    s.work.exec("INSERT INTO StkMnt (StkId, PrdId, PrdName, PrdSubGrp, PrdMnGrp, ClStk, Rate) VALUES "
-                "(7, 1, 'A', 'PARTS', 'ALPHA', 2, 3), (7, 2, 'B', 'parts ', 'BETA', 5, 1), (7, 3, 'C', 'PARTS', 'BETA', -1, 4)");
-    QStringList kinds;
-    for (const MovementLine& l : stockreport::MovementLines(s.work, 7))
-        kinds << QStringLiteral("%1 %2 %3").arg(int(l.kind)).arg(l.text.trimmed()).arg(l.value);
-    // main heading 0, sub heading 1, product 2, sub total 3, main total 4, grand 5, blank 6;
-    // 'parts ' and 'PARTS' are one sub group of BETA
-    EXPECT_EQ(kinds.join(u',').toStdString(),
-              "0 ALPHA 0,1 PARTS 0,2 A 6,3 Sub group Total 6,4 Main group Total 6,6  0,"
-              "0 BETA 0,1 PARTS 0,2 C 0,2 B 5,3 Sub group Total 5,4 Main group Total 5,5 Grand Total 11");
 }
 
 TEST_F(Forms, TheSelectionVariantOpensByNameAndRunsPickedProducts)
