@@ -1,4 +1,8 @@
 #include "reports/production/materialrequirement.h"
+#include "core/messages.h"
+#include "core/saves.h"
+#include "documents/gdn/gdnkinds.h"
+#include "documents/store/stockstore.h"
 #include "platform/report/job.h"
 #include "requirementstory.h"
 
@@ -299,4 +303,46 @@ TEST_F(Requirement, EachTemplatePrintsTheRunsRequirement)
             QFile::remove(keep + u'/' + QLatin1String(name));
             QFile::copy(s.path(QLatin1String(name)), keep + u'/' + QLatin1String(name));
         }
+}
+
+// What the document store writes when a dispatch note is drawn from the order is what the
+// pending quantity takes away, up to the as-on date.
+TEST_F(Requirement, ANoteDrawnFromTheOrderThroughTheStoreCountsAsTaken)
+{
+    s.masters.exec("UPDATE PrdMst SET PrdUnit1Id = 1 WHERE PrdId = 1");
+    s.year.exec("UPDATE OpStk SET Qty = 100 WHERE PrdId = 1");
+    const DocumentKindSettings* k = dispatchKind(QStringLiteral("frmGDNCharge"));
+    ASSERT_NE(k, nullptr);
+    MessageCollector messages;
+    Books ctx = books;
+    ctx.today = QDate(2024, 5, 20);
+    int number = 0;
+    const auto drawPumps = [&](const QDate& day, double qty) {
+        StockDocument d;
+        d.docId = k->docId;
+        d.rules = k->rules;
+        d.docPref = QStringLiteral("GD/");
+        d.docNo = QString::number(++number);
+        d.docDate = day;
+        d.partyId = rqmtstory::kOrion;
+        d.sttsId = QStringLiteral("2");
+        d.agQDefId = rqmtstory::kLink;
+        StockLine l;
+        l.srNo = 1;
+        l.prdId = rqmtstory::kPump;
+        l.unitId = 1;
+        l.qty = l.linkBalance = qty;
+        l.rate = l.dispatch.linkRate = 100;
+        l.amount = qty * 100;
+        l.sourceOfferId = 700;
+        d.lines << l;
+        const SaveResult r = SaveInTransaction(ctx.year, d, [&](StockDocument& a) { return SaveStockDocument(a, ctx); },
+                                               QStringLiteral("(Saving document) "));
+        EXPECT_TRUE(r.saved()) << messages.texts().join(u'|').toStdString();
+    };
+    drawPumps(QDate(2024, 5, 14), 2.5);
+    drawPumps(QDate(2024, 5, 16), 1); // after the as-on date
+    ReportRun run(MtrlRqmtTables());
+    ASSERT_EQ(show(run, period), RunOutcome::Done);
+    EXPECT_EQ(s.work.scalar("SELECT Qty FROM TrnDetTmp WHERE TmpId = ? AND PrdId = 1", {run.id()}).toDouble(), 7.5);
 }
