@@ -157,6 +157,11 @@ TEST_F(Requirement, EveryPendingLineIsExplodedThroughEveryLevel)
     EXPECT_EQ(run.id(), id);
     EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM TrnDet2 WHERE TmpId = ?", {id}).toInt(), 10);
     EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM TrnDet2 WHERE TmpId = ? AND TrnDetTmpId = 1", {id}).toInt(), 0);
+    // An ordered product whose only bill is dated after the day needs nothing.
+    s.masters.exec("UPDATE BOM1 SET DocDate = '2024-05-16' WHERE BOM1Id = 8");
+    ASSERT_EQ(ok(run, {2}), RunOutcome::Done);
+    EXPECT_EQ(rows(s.work, "SELECT TrnDetTmpId, PrdId FROM TrnDet2 WHERE TmpId = ? ORDER BY TrnDet2Id", {id}).toStdString(),
+              "2|4\n2|6\n2|8");
     // Nothing ticked: no rows.
     ASSERT_EQ(ok(run, {}), RunOutcome::Done);
     EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM TrnDet2 WHERE TmpId = ?", {id}).toInt(), 0);

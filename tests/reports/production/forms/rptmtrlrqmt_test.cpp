@@ -122,6 +122,17 @@ TEST_F(RequirementForm, ShowListsThePendingOrdersAndOkPrintsTheTickedOnes)
     EXPECT_EQ(rows("TrnDet2"), 10);
     EXPECT_EQ(s.work.scalar("SELECT COUNT(DISTINCT TmpId) FROM TrnTmp").toInt(), 1);
 
+    // A circle in the bills: one message naming it, and the report still comes.
+    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, DocDate, OPPrdId, OpQty) VALUES (9, 1, '2024-04-01', 8, 1)");
+    s.masters.exec("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, Rate) VALUES (9, 1, 2, 2, 11)");
+    messages.clear();
+    dlg->output.txtFileName->setText(QStringLiteral("mr-circle.txt"));
+    dlg->cmdOk_Click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("\nARM > CASTING > ENAMEL > FLUX > ARM\n")))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(file(QStringLiteral("mr-circle.txt")).contains(QStringLiteral("VEGA")));
+
     // A new Show clears the ticks; closing takes the run's rows.
     dlg->CmdShow_Click();
     EXPECT_FALSE(dlg->LVWDoc->isChecked(1));
