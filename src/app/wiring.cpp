@@ -9,6 +9,7 @@
 #include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
+#include "reports/production/forms/rptmtrlrqmt.h"
 #include "reports/registers/forms/registerforms.h"
 #include "reports/stock/forms/stockforms.h"
 #include "shell/formregistry.h"
@@ -26,4 +27,5 @@ void wireApplication()
     registerProductionReportForms(registerForm);
     registerRegisterForms(registerForm);
     registerStockReportForms(registerForm);
+    registerMaterialRequirementForms(registerForm);
 }

@@ -181,7 +181,7 @@ void StockMovementDialog::runAndShow(const reportrun::Fill& fill, const QString&
                                      const MovementListCaller& caller, int callerId)
 {
     if (OptDest(0)->isChecked()) {
-        if (!runFill(fill))
+        if (!startRun(fill))
             return;
         gRptDocId = callerId;
         MovementListCaller c = caller;
