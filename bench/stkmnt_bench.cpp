@@ -7,7 +7,8 @@
 //   palmor-stkmnt-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
-// and names the figures, StkMntFillWholeYear and StkMntFillFromOctober, which a call each measures.
+// and names the figures, StkMntFillWholeYear, StkMntFillFromOctober and StkMntValueWholeYear (the
+// rates too), which a call each measures.
 // The installation is report_data.h's, in a folder of its own; its products are spread over 20 main
 // groups of 10 sub groups each, and every sub group is ticked.
 #include "generate.h"
@@ -53,7 +54,7 @@ bool prepare(const Books& books)
     return ok;
 }
 
-stockreport::StkMntChoice choice(const Books& books, const QDate& from)
+stockreport::StkMntChoice choice(const Books& books, const QDate& from, bool value)
 {
     stockreport::StkMntChoice c;
     c.from = from;
@@ -61,16 +62,18 @@ stockreport::StkMntChoice choice(const Books& books, const QDate& from)
     for (int g = 0; g < 200; ++g)
         c.products.subGroups << 1000 + g;
     c.excessShortage = true;
+    // With value: the last purchase rate with its fallbacks, and the sales quantity at the last sales rate.
+    c.withValue = c.salesQty = value;
     c.inDocTypes = kIn;
     c.outDocTypes = kOut;
     return c;
 }
 
 // The run as the dialog makes it, in ms; -1 on failure.
-double fill(const Books& books, const QDate& from, qint64* rows, double* checksum)
+double fill(const Books& books, const QDate& from, bool value, qint64* rows, double* checksum)
 {
     reportrun::ReportRun run(stockreport::StkMntTables());
-    const stockreport::StkMntChoice c = choice(books, from);
+    const stockreport::StkMntChoice c = choice(books, from, value);
     QElapsedTimer t;
     t.start();
     db::Error e;
@@ -98,7 +101,7 @@ QByteArray ints(const QList<int>& kinds)
 }
 
 // The same figures by plain statements, every row stepped, in ms; the checksum of the figures.
-double raw(const Books& books, const QDate& from, qint64* rows, double* checksum)
+double raw(const Books& books, const QDate& from, bool value, qint64* rows, double* checksum)
 {
     // The kinds of each column, as the fill is handed them.
     const QByteArray rec = ints(stockkinds::receipts()), iss = ints(stockkinds::issues());
@@ -130,11 +133,28 @@ double raw(const Books& books, const QDate& from, qint64* rows, double* checksum
         "LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id "
         "WHERE P.NewID = 1",
     };
+    // The rates: the newest line of each kind list up to the end date per product, and the first
+    // opening-stock rate.
+    const auto last = [](const QByteArray& kinds) {
+        return "SELECT PrdId, Rate FROM (SELECT D.PrdId AS PrdId, D.Rate AS Rate, row_number() OVER (PARTITION BY D.PrdId "
+               "ORDER BY SP.DocDate DESC, SP.SPId DESC, D.SPDetId DESC) AS N FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
+               "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate <= '2025-03-31' AND SP.DocId IN (" + kinds + ")) WHERE N = 1";
+    };
+    const QByteArray rates[] = {
+        last("1,6,8,13,86,92,107,109,111,113,115,117,119,121,123,134,150,151,170"),
+        last("3,9,78,88,94,125,126,127,132,166,167,168,169,172,177,199"),
+        last("2,5,7,14,87,93,108,110,112,114,116,118,120,122,124,135,141,146,148,161,165"),
+        "SELECT PrdId, Rate FROM (SELECT PrdId, Rate, row_number() OVER (PARTITION BY PrdId ORDER BY OpStkId) AS N "
+        "FROM y.OpStk WHERE DocId IN (84, 85, 98, 99) AND NewId = 1 AND OldId = 1) WHERE N = 1",
+    };
+    QList<QByteArray> all(std::begin(queries), std::end(queries));
+    if (value)
+        all += QList<QByteArray>(std::begin(rates), std::end(rates));
     QElapsedTimer t;
     t.start();
     qint64 n = 0;
     double sum = 0;
-    for (const QByteArray& sql : queries) {
+    for (const QByteArray& sql : all) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
@@ -170,14 +190,17 @@ int main(int argc, char** argv)
     if (!benchdata::openReportData(args.dir, &books) || !prepare(books))
         return 1;
     if (args.listing) {
-        std::printf("StkMntFillWholeYear\nStkMntFillFromOctober\n");
+        std::printf("StkMntFillWholeYear\nStkMntFillFromOctober\nStkMntValueWholeYear\n");
         return 0;
     }
     const bool all = args.filter.isEmpty() || args.filter == ".";
     const struct {
         const char* name;
         QDate from;
-    } figures[] = {{"StkMntFillWholeYear", benchdata::firstDay()}, {"StkMntFillFromOctober", QDate(2024, 10, 1)}};
+        bool value;
+    } figures[] = {{"StkMntFillWholeYear", benchdata::firstDay(), false},
+                   {"StkMntFillFromOctober", QDate(2024, 10, 1), false},
+                   {"StkMntValueWholeYear", benchdata::firstDay(), true}};
     for (const auto& fig : figures) {
         if (!all && !args.filter.contains(fig.name))
             continue;
@@ -185,15 +208,15 @@ int main(int argc, char** argv)
         qint64 fillRows = 0, rawRows = 0;
         double fillSum = 0, rawSum = 0;
         for (int i = 0; i < args.runs; ++i) {
-            filled.push_back(fill(books, fig.from, &fillRows, &fillSum));
-            read.push_back(raw(books, fig.from, &rawRows, &rawSum));
+            filled.push_back(fill(books, fig.from, fig.value, &fillRows, &fillSum));
+            read.push_back(raw(books, fig.from, fig.value, &rawRows, &rawSum));
             if (filled.back() < 0 || read.back() < 0)
                 return 1;
         }
         const double f = median(filled), r = median(read);
-        std::printf("stock movement from %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), "
+        std::printf("stock movement%s from %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), "
                     "%.2fx\n",
-                    qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,
+                    fig.value ? " with value and sales" : "", qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,
                     static_cast<long long>(rawRows), f / r);
         std::fprintf(stderr, "  fill runs:");
         for (double v : filled)
