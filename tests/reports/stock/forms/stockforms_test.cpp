@@ -2,6 +2,7 @@
 // options, a run to "StockMVRpt.txt", the list window with its group headings and totals, and the
 // selection variant opened by name.
 
+#include "core/forms/FrmTransOpt.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "reports/stock/forms/stockforms.h"
@@ -334,4 +335,53 @@ TEST_F(Forms, TheStockMovementMenuItemOpensTheDialogAndNoItemTheSelectionVariant
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Stock Movement Report"));
     removeForm(QStringLiteral("rptStkMntTree"));
     removeForm(QStringLiteral("rptStkMntTreeSel"));
+}
+
+TEST_F(Forms, TheTransactionOptionsSetTheTypesOfTheNextRuns)
+{
+    MessageCollector messages;
+    rptStkMntTree dlg;
+    dlg.show();
+    dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
+    dlg.DTPToDt->setValue(QDate(2024, 5, 31));
+    dlg.tree.chSel->click();
+    dlg.OptDest(2)->setChecked(true);
+    ModalAnswerer windows;
+    // Only the issue boxes of sales ticked: every receipt is 0, the sales are the issues.
+    windows.answer([](QWidget* w) {
+        auto* options = qobject_cast<FrmTransOpt*>(w);
+        ASSERT_NE(options, nullptr);
+        options->ChSale->setChecked(true);
+        options->CmdOk->click();
+    });
+    dlg.CmdTransOpt->click();
+    EXPECT_EQ(gInDocTypes, QString());
+    EXPECT_EQ(gOutDocTypes, QStringLiteral("'SALE'"));
+    dlg.cmdOk_Click();
+    EXPECT_EQ(s.work.scalar("SELECT group_concat(RctQty || '/' || IsuQty) FROM (SELECT * FROM StkMnt ORDER BY PrdId)").toString(),
+              QStringLiteral("0.0/8.0,0.0/0.0,0.0/0.0,0.0/3.0,0.0/0.0"));
+    // Confirmed with nothing ticked: both lists empty, and the next run gives them their defaults.
+    windows.answer(QStringLiteral("CmdOk"));
+    dlg.CmdTransOpt->click();
+    EXPECT_TRUE(gInDocTypes.isEmpty() && gOutDocTypes.isEmpty());
+    dlg.cmdOk_Click();
+    EXPECT_EQ(gInDocTypes, QStringLiteral("'MRNS','PURC','SLRT','EXST','RPRD'"));
+    EXPECT_EQ(s.work.scalar("SELECT RctQty FROM StkMnt WHERE PrdId = 1").toDouble(), 20);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+TEST_F(Forms, AdvanceCancelledLeavesThePicksAndTheTicks)
+{
+    rptStkMntTreeSel dlg;
+    dlg.show();
+    tick(dlg.tree, "M2", true);
+    ModalAnswerer windows;
+    windows.answer([](QWidget* w) {
+        EXPECT_EQ(w->objectName(), QStringLiteral("frmSrchMultiPrd"));
+        w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    dlg.CmdAdv->click();
+    EXPECT_TRUE(dlg.strPrdList.isEmpty());
+    EXPECT_EQ(ticked(dlg.tree), QStringLiteral("M2,S20"));
+    EXPECT_TRUE(dlg.blnTreeSel);
 }
