@@ -10,7 +10,8 @@
 // and names the figures, StkMntFillWholeYear, StkMntFillFromOctober and StkMntValueWholeYear (the
 // rates too), which a call each measures.
 // The installation is report_data.h's, in a folder of its own; its products are spread over 20 main
-// groups of 10 sub groups each, and every sub group is ticked.
+// groups of 10 sub groups each, and every sub group is ticked. Each preparation first checks that a
+// run's opening and closing stock of every product are those of the stock routines.
 #include "generate.h"
 #include "report_data.h"
 
@@ -67,6 +68,37 @@ stockreport::StkMntChoice choice(const Books& books, const QDate& from, bool val
     c.inDocTypes = kIn;
     c.outDocTypes = kOut;
     return c;
+}
+
+// Before timing: the run's opening and closing stock of every product are the routines' (the
+// set-based form for all, the per-product routine for every 200th product); false when not.
+bool agrees(const Books& books)
+{
+    reportrun::ReportRun run(stockreport::StkMntTables());
+    const QDate from(2024, 10, 1);
+    const stockreport::StkMntChoice c = choice(books, from, false);
+    db::Error e;
+    if (run.run(books, [&c](reportrun::RunWriter& w) { return stockreport::FillStkMnt(w, c); }, {}, &e)
+        != reportrun::RunOutcome::Done) {
+        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
+        return false;
+    }
+    const QHash<qint64, double> op = GetOpenCloseStockAll(books, from, c.to, QStringLiteral("OP"));
+    const QHash<qint64, double> cl = GetOpenCloseStockAll(books, c.to, c.to, QStringLiteral("CL"));
+    int bad = 0, n = 0;
+    for (const db::Row& r : books.work.all(QStringLiteral("SELECT PrdId, OpQty, ClStk FROM StkMnt WHERE StkId = ?"), {run.id()})) {
+        const qint64 p = r.value(0).toLongLong();
+        ++n;
+        bool same = r.value(1).toDouble() == StockQty(op.value(p)) && r.value(2).toDouble() == StockQty(cl.value(p));
+        if (p % 200 == 0)
+            same = same && r.value(1).toDouble() == StockQty(GetOpenCloseStock(books, from, c.to, p, QStringLiteral("OP")))
+                && r.value(2).toDouble() == StockQty(GetOpenCloseStock(books, c.to, c.to, p, QStringLiteral("CL")));
+        if (!same && ++bad <= 5)
+            std::fprintf(stderr, "product %lld: the run's stock is not the routine's\n", static_cast<long long>(p));
+    }
+    run.discard(books);
+    std::fprintf(stderr, "%d products checked against the stock routines, %d differ\n", n, bad);
+    return bad == 0 && n == 20000;
 }
 
 // The run as the dialog makes it, in ms; -1 on failure.
@@ -187,7 +219,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !prepare(books))
+    if (!benchdata::openReportData(args.dir, &books) || !prepare(books) || !agrees(books))
         return 1;
     if (args.listing) {
         std::printf("StkMntFillWholeYear\nStkMntFillFromOctober\nStkMntValueWholeYear\n");

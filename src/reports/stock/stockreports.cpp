@@ -437,6 +437,8 @@ ReportRequest StkMntReport(const Books& books, const reportrun::ReportRun& run, 
 bool FillStkMntSel(reportrun::RunWriter& w, const StkMntSelChoice& c)
 {
     w.setSteps(c.withValue ? 16 : 10);
+    if (c.byPicked ? c.picked.isEmpty() : c.products.isEmpty())
+        return true;
     // The fixed movement classes, and the store balance.
     QHash<int, KindRole> roles;
     for (int k : stockkinds::receipts())
