@@ -118,6 +118,7 @@ MovementListView::MovementListView(bool simple, const Books& books, const Moveme
 StockMovementDialog::StockMovementDialog(const QString& name)
     : RunReportDialog(name, QStringLiteral("Stock Movement Report"), QStringLiteral("Destination"), stockreport::StkMntTables())
 {
+    cmdClose->setText(QStringLiteral("C&lose"));
     DTPFrDt->setObjectName(QStringLiteral("dtpStartDate"));
     DTPToDt->setObjectName(QStringLiteral("dtpEndDate"));
     DTPToDt->setValue(DefaultEndDate(m_books, QDate::currentDate()));

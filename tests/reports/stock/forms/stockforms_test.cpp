@@ -156,6 +156,7 @@ TEST_F(Forms, TheOptionsFollowTheirSwitches)
     EXPECT_TRUE(dlg.OptDetail->isChecked());
     EXPECT_TRUE(dlg.OptAll->isChecked());
     EXPECT_EQ(dlg.DTPFrDt->value(), QDate(2024, 4, 1));
+    EXPECT_EQ(dlg.cmdClose->text(), QStringLiteral("C&lose"));
 }
 
 TEST_F(Forms, ARunToTheFileWithTheDefaultTypesAndItsRowsGoWithTheDialog)
