@@ -543,3 +543,28 @@ TEST_F(Story, TheMovementLinesOfARunAddEveryFigure)
               "4 Main group Total: 21 6 28 19 33 274 96 1\n"
               "5 Grand Total: 22 8 30 22 33 274 336 1");
 }
+
+TEST_F(Story, AFailedStepWritesNothingAndKeepsThePreviousRun)
+{
+    ReportRun run(StkMntTables());
+    const qint64 first = fill(run, may());
+    ASSERT_GT(first, 0);
+    // The document definitions cannot be read: the types name no kinds.
+    s.docDef.exec(QStringLiteral("ALTER TABLE DocIdDef RENAME TO DocIdDefGone"));
+    books = s.books();
+    db::Error e;
+    EXPECT_EQ(run.run(books, [](reportrun::RunWriter& w) { return FillStkMnt(w, [] {
+                  StkMntChoice c;
+                  c.from = kMay1;
+                  c.to = kMay31;
+                  c.products.subGroups = {stockstory::kWood};
+                  c.inDocTypes = kIn;
+                  c.outDocTypes = kOut;
+                  return c;
+              }()); }, {}, &e),
+              RunOutcome::Failed);
+    EXPECT_TRUE(e.description.contains(QStringLiteral("DocIdDef"))) << qPrintable(e.description);
+    EXPECT_EQ(run.id(), first);
+    EXPECT_EQ(s.work.scalar("SELECT COUNT(*) FROM StkMnt").toInt(), 5);
+    EXPECT_EQ(products(first).toStdString(), "1,2,3,4,5");
+}
