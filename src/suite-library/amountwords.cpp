@@ -37,6 +37,7 @@ QString internationalScale(int group)
 }
 
 struct Parts {
+    bool outOfRange = false; // beyond what currency holds
     bool zero = false;
     bool negative = false;
     QString integerDigits; // no sign, no leading zeros; "0" below one
@@ -47,6 +48,10 @@ struct Parts {
 Parts split(double value)
 {
     Parts p;
+    if (!std::isfinite(value) || std::fabs(value) >= 922337203685477.0) {
+        p.outOfRange = true;
+        return p;
+    }
     const auto units = static_cast<qint64>(std::nearbyint(value * 10000.0)); // currency, half to even
     p.zero = units == 0;
     p.negative = units < 0;
@@ -73,6 +78,8 @@ QString integerWords(const QString& digits, int mode)
 QString inWords(double value, int mode, bool currency)
 {
     const Parts parts = split(value);
+    if (parts.outOfRange)
+        return {};
     if (parts.zero)
         return currency ? QStringLiteral("Zero Ruppes") : QStringLiteral("Zero");
     if (mode != 0 && mode != 1)

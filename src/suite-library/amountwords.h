@@ -8,7 +8,7 @@
 
 // 0 Indian rupees and paise, 1 international; any other mode gives "Conversion Value is incorrect".
 // The amount is taken as currency (four decimals); the paise are its fraction at two places, half to
-// even, without a carry into the rupees.
+// even, without a carry into the rupees. An amount beyond currency's range (or not a number) gives "".
 QString AmountInWords(double amount, int mode);
 // AmountInWords without the currency words: "Zero", "... Point ...".
 QString NumberToWords(double value, int mode);

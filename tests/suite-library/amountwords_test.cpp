@@ -43,6 +43,8 @@ TEST(AmountInWords, WorkedResults)
         {0.135, 0, "Paise Fourteen"},
         {5.999, 0, "Rupees Five"},       // rounds to a whole rupee: no paise, no carry
         {-0.5, 0, "Negative Paise Fifty-"},
+        {999999999999999.0, 0, ""},      // beyond currency
+        {-1e300, 1, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AmountInWords(c.amount, c.mode), QString::fromLatin1(c.words)) << c.amount << " mode " << c.mode;
