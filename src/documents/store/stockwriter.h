@@ -24,8 +24,8 @@
 #include <optional>
 #include <unordered_map>
 
-// Keys as the table's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
-// maximum is read once per table and counted on from there.
+// Keys as the column's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
+// maximum is read once per table and column and counted on from there.
 class KeyAllocator {
 public:
     explicit KeyAllocator(const db::Connection& cn) : m_cn(cn) {}
@@ -34,7 +34,7 @@ public:
 
 private:
     db::Connection m_cn;
-    QHash<QString, qint64> m_last;
+    QHash<QString, qint64> m_last; // "table.column" -> the last key given
 };
 
 // Runs the writes of one save: the first failure is kept and every later call does nothing.
