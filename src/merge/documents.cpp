@@ -3,6 +3,7 @@
 #include "core/stock.h"
 #include "core/stockcommon.h"
 #include "documents/store/ledgerpost.h"
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 namespace merge {
@@ -110,7 +111,7 @@ qint64 DocumentRoad::ref(const NameKey& ref, const QVariant& sourceId)
     if (!w.ok())
         return 0;
     db::Error e;
-    const std::optional<qint64> id = refs.find(ref, sourceId, books(), context.source, &e);
+    const std::optional<qint64> id = context.references.find(ref, sourceId, books(), context.source, &e);
     if (!id)
         w.fail(e);
     return id.value_or(0);
@@ -121,7 +122,7 @@ qint64 DocumentRoad::groupOf(qint64 actId)
     if (!w.ok())
         return 0;
     db::Error e;
-    const std::optional<qint64> group = refs.groupOf(actId, books(), &e);
+    const std::optional<qint64> group = context.references.groupOf(actId, books(), &e);
     if (!group)
         w.fail(e);
     return group.value_or(0);
@@ -131,9 +132,16 @@ db::Columns DocumentRoad::fill(const QString& table, const QList<MemberColumn>& 
 {
     if (!w.ok())
         return {};
+    QList<int>& positions = m_positions[&columns];
+    if (positions.size() != columns.size() || positions.value(0) >= src.count()
+        || src.record().fieldName(positions.value(0)).compare(columns.at(0).column, Qt::CaseInsensitive) != 0) {
+        positions.clear();
+        for (const MemberColumn& c : columns)
+            positions << int(src.record().indexOf(c.column));
+    }
     db::Error e;
-    const std::optional<db::Columns> row =
-        FillColumns(NameKey{table, {}, {}, {}}, columns, src, books(), context.source, yearSizes, &e, &refs);
+    const std::optional<db::Columns> row = FillColumns(NameKey{table, {}, {}, {}}, columns, src, books(), context.source,
+                                                       yearSizes, &e, &context.references, &positions);
     if (!row)
         w.fail(e);
     return row.value_or(db::Columns{});
@@ -148,6 +156,40 @@ QList<db::Row> DocumentRoad::source(const QString& sql, const db::Params& params
     if (e)
         w.fail(db::namingDamagedFile(e, context.sourceYearFile));
     return rows;
+}
+
+QHash<qint64, QList<db::Row>> DocumentRoad::sourceBy(const QString& table, const QString& column, const QList<qint64>& keys,
+                                                     const QString& order, const QString& where)
+{
+    QHash<qint64, QList<db::Row>> out;
+    if (keys.isEmpty())
+        return out;
+    // The keys were read as numbers from the source's own rows.
+    for (const db::Row& r : source(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)%4 ORDER BY %2, %5")
+                                       .arg(table, column, db::idList(keys), where, order),
+                                   {}))
+        out[r.toInt(column)] << r;
+    return out;
+}
+
+QVariant DocumentRoad::first(const QByteArray& sql, const QList<QVariant>& params)
+{
+    if (!w.ok())
+        return {};
+    db::Statement st(books().year, sql, db::Statement::keepPrepared);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.typeId() == QMetaType::QString)
+            st.bind(i + 1, v.toString());
+        else
+            st.bind(i + 1, v.toLongLong());
+    }
+    QVariant out;
+    if (st.step())
+        out = st.isNull(0) ? QVariant() : QVariant(st.int64(0));
+    if (!st.ok())
+        w.fail(st.error());
+    return out;
 }
 
 void DocumentRoad::moved(qint64 prdId, const QDate& date)
@@ -191,16 +233,34 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
                                                      text::toIso(books.yearTo)});
     if (!road.w.ok())
         return fail();
+    // Those the destination held before the step are known first, so that only the others' lines
+    // are read; the others are tested again when their turn comes, against the rows written since.
+    auto present = [&](const db::Row& h) {
+        return family.present(road, int(h.toInt(QStringLiteral("DocId"))), h.toInt(QStringLiteral("DocNo")),
+                              DocPrefixKey(h.text(family.prefix)));
+    };
+    QList<bool> heldBefore;
+    QList<qint64> keys;
+    heldBefore.reserve(headers.size());
+    for (const db::Row& h : headers) {
+        const std::optional<qint64> found = present(h);
+        if (!found || !road.w.ok())
+            return fail();
+        heldBefore << (*found != 0);
+        if (*found == 0)
+            keys << h.toInt(family.key);
+    }
+    if (family.prepare && !keys.isEmpty() && (!family.prepare(road, keys) || !road.w.ok()))
+        return fail();
     if (context.progress.start)
         context.progress.start(int(headers.size()));
     qint64 added = 0;
-    for (const db::Row& h : headers) {
-        const std::optional<qint64> present =
-            family.present(road, int(h.toInt(QStringLiteral("DocId"))), h.toInt(QStringLiteral("DocNo")),
-                           DocPrefixKey(h.text(family.prefix)));
-        if (!present || !road.w.ok())
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        const db::Row& h = headers.at(i);
+        const std::optional<qint64> found = heldBefore.at(i) ? std::optional<qint64>(1) : present(h);
+        if (!found || !road.w.ok())
             return fail();
-        if (*present == 0) {
+        if (*found == 0) {
             if (!family.write(road, h) || !road.w.ok())
                 return fail();
             ++added;
@@ -236,22 +296,43 @@ QList<qint64> offeringLinks(DocumentRoad& road, QHash<int, QList<qint64>>& cache
     return links;
 }
 
-bool writeStockDocument(DocumentRoad& road, const db::Row& h, QHash<int, QList<qint64>>& links)
+// What the stock-document family reads of the source documents before it walks them.
+struct SourceDocuments {
+    QHash<int, QList<qint64>> links;             // kind -> the destination's links offering it
+    QHash<qint64, QList<db::Row>> lines;         // SPId -> SPDet
+    QHash<qint64, QList<db::Row>> fields;        // SPId -> SpFldDet
+    QHash<qint64, QList<db::Row>> ties;          // SPId -> its stock header's tie
+    QHash<qint64, QList<db::Row>> stock;         // SF1Id -> SF2
+};
+
+bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<qint64>& headers)
+{
+    into.lines = road.sourceBy(QStringLiteral("SPDet"), QStringLiteral("SPId"), headers, QStringLiteral("SrNo, SPDetId"));
+    into.fields = road.sourceBy(QStringLiteral("SpFldDet"), QStringLiteral("SPId"), headers, QStringLiteral("SpFldDetId"),
+                                QStringLiteral(" AND SpFldDocType = '1'"));
+    into.ties = road.sourceBy(QStringLiteral("MdlsDefM"), QStringLiteral("MdlFrTrnId"), headers, QStringLiteral("MdlDefMId"),
+                              QStringLiteral(" AND MdlId = 19 AND EngnId = 2"));
+    QList<qint64> stockHeaders;
+    for (const QList<db::Row>& tie : std::as_const(into.ties))
+        stockHeaders << tie.first().toInt(QStringLiteral("EngnFrTrnId"));
+    into.stock = road.sourceBy(QStringLiteral("SF2"), QStringLiteral("SF1Id"), stockHeaders, QStringLiteral("SF2Id"));
+    return road.w.ok();
+}
+
+bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read)
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
-    const QVariant sourceId = h.value(QStringLiteral("SPId"));
-    const QList<db::Row> lines = road.source(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {sourceId});
+    const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
+    const QList<db::Row> lines = read.lines.value(sourceId);
+    const QList<db::Row> fields = read.fields.value(sourceId);
     QHash<qint64, SourceStockLine> stock;
-    for (const db::Row& s : road.source(QStringLiteral("SELECT SF2.SrNo, SF2.Qty, SF2.Rate, SF2.UnitId FROM MdlsDefM "
-                                                       "JOIN SF2 ON SF2.SF1Id = MdlsDefM.EngnFrTrnId WHERE MdlsDefM.MdlId = 19 "
-                                                       "AND MdlsDefM.EngnId = 2 AND MdlsDefM.MdlFrTrnId = ? ORDER BY SF2.SF2Id"),
-                                        {sourceId}))
-        if (!stock.contains(s.toInt(QStringLiteral("SrNo"))))
-            stock.insert(s.toInt(QStringLiteral("SrNo")), {s.value(QStringLiteral("Qty")), s.value(QStringLiteral("Rate")),
-                                                           s.value(QStringLiteral("UnitId"))});
-    const QList<db::Row> fields =
-        road.source(QStringLiteral("SELECT * FROM SpFldDet WHERE SpFldDocType = '1' AND SpId = ? ORDER BY SpFldDetId"), {sourceId});
+    if (const auto tie = read.ties.constFind(sourceId); tie != read.ties.constEnd())
+        for (const db::Row& s : read.stock.value(tie->first().toInt(QStringLiteral("EngnFrTrnId"))))
+            if (!stock.contains(s.toInt(QStringLiteral("SrNo"))))
+                stock.insert(s.toInt(QStringLiteral("SrNo")), {s.value(QStringLiteral("Qty")), s.value(QStringLiteral("Rate")),
+                                                               s.value(QStringLiteral("UnitId"))});
+    QHash<int, QList<qint64>>& links = read.links;
 
     // The header.
     db::Columns sp = road.fill(QStringLiteral("SP"), headerColumns(), h);
@@ -300,17 +381,19 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, QHash<int, QList<q
             {QStringLiteral("LnkNew1Ext"), QString()},  {QStringLiteral("Carried"), 0},
             {QStringLiteral("UserId"), b.userId},       {QStringLiteral("LnkNew1FrDt"), today},
             {QStringLiteral("LnkNew1ToDt"), today}};
-        const QVariant stale = w.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = '1' "
-                                                       "AND TrnId = ? AND NewId = ? AND OldId = ?"),
-                                        {def, spId, b.newId, b.oldId});
+        // An offer left under the new key by an earlier document is taken over, its lines dropped.
+        // Found by its document (the unary plus keeps SQLite off the index of a link's offers).
+        const QVariant stale = road.first("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?1 AND DocType = '1' AND AgQDefId = ?2 "
+                                          "AND +NewId = ?3 AND +OldId = ?4",
+                                          {spId, def, b.newId, b.oldId});
         qint64 offer = stale.isNull() ? 0 : stale.toLongLong();
         if (offer > 0) {
             w.update(QStringLiteral("LnkNew1"), row, QStringLiteral("LnkNew1Id"), offer);
+            w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
         } else {
             offer = w.key(QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id"));
             w.insert(QStringLiteral("LnkNew1"), db::Columns{{QStringLiteral("LnkNew1Id"), offer}}.add(row));
         }
-        w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
         offers << offer;
     }
 
@@ -370,27 +453,28 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, QHash<int, QList<q
 // The stock header of the kind, number and prefix key in the destination: its key, 0 for none.
 std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
 {
-    db::Error e;
     const Books& b = road.books();
-    const QList<db::Row> rows = b.year.all(QStringLiteral("SELECT SF1Id, DocPrefix FROM SF1 WHERE NewID = ? AND OldId = ? "
-                                                          "AND DocId = ? AND DocNo = ? ORDER BY SF1Id"),
-                                           {b.newId, b.oldId, docId, docNo}, &e);
-    if (e) {
-        road.w.fail(e);
+    db::Statement st(b.year, "SELECT SF1Id, DocPrefix FROM SF1 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 AND DocNo = ?4",
+                     db::Statement::keepPrepared);
+    st.bind(1, b.newId);
+    st.bind(2, b.oldId);
+    st.bind(3, docId);
+    st.bind(4, docNo);
+    while (st.step())
+        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
+            return st.int64(0);
+    if (!st.ok()) {
+        road.w.fail(st.error());
         return std::nullopt;
     }
-    for (const db::Row& r : rows)
-        if (DocPrefixKey(r.text(QStringLiteral("DocPrefix"))) == prefixKey)
-            return r.toInt(QStringLiteral("SF1Id"));
     return 0;
 }
 
-bool writeStockAdjustment(DocumentRoad& road, const db::Row& h)
+bool writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
-    const QList<db::Row> lines =
-        road.source(QStringLiteral("SELECT * FROM SF2 WHERE SF1Id = ? ORDER BY SrNo, SF2Id"), {h.value(QStringLiteral("SF1Id"))});
+    const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
     const qint64 party = road.ref(kAccount, h.value(QStringLiteral("PartyId")));
     const qint64 salesman = road.ref(kAccount, h.value(QStringLiteral("SManId")));
     const qint64 godown = road.ref(kGodown, h.value(QStringLiteral("GdnId")));
@@ -430,7 +514,7 @@ bool writeStockAdjustment(DocumentRoad& road, const db::Row& h)
 
 std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error)
 {
-    QHash<int, QList<qint64>> links;
+    SourceDocuments read;
     RoadFamily family;
     family.table = QStringLiteral("SP");
     family.key = QStringLiteral("SPId");
@@ -438,14 +522,15 @@ std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error
     family.ownOnly = true;
     family.present = [](DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey) -> std::optional<qint64> {
         const Books& b = road.books();
-        const QVariant v = road.w.scalar(QStringLiteral("SELECT SPId FROM SP WHERE NewID = ? AND OldId = ? AND DocId = ? "
-                                                        "AND DocPrefKey = ? AND DocNo = ? ORDER BY SPId LIMIT 1"),
-                                         {b.newId, b.oldId, docId, prefixKey, docNo});
+        const QVariant v = road.first("SELECT SPId FROM SP WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 "
+                                      "AND DocPrefKey = ?4 AND DocNo = ?5",
+                                      {b.newId, b.oldId, docId, prefixKey, docNo});
         if (!road.w.ok())
             return std::nullopt;
         return v.isNull() ? 0 : v.toLongLong();
     };
-    family.write = [&links](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, links); };
+    family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
+    family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -455,8 +540,13 @@ std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* err
     family.table = QStringLiteral("SF1");
     family.key = QStringLiteral("SF1Id");
     family.prefix = QStringLiteral("DocPrefix");
+    QHash<qint64, QList<db::Row>> lines;
     family.present = presentStockHeader;
-    family.write = writeStockAdjustment;
+    family.prepare = [&lines](DocumentRoad& road, const QList<qint64>& headers) {
+        lines = road.sourceBy(QStringLiteral("SF2"), QStringLiteral("SF1Id"), headers, QStringLiteral("SrNo, SF2Id"));
+        return road.w.ok();
+    };
+    family.write = [&lines](DocumentRoad& road, const db::Row& h) { return writeStockAdjustment(road, h, lines); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -506,10 +596,10 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
             const qint64 unitId = road.ref(kUnit, r.value(QStringLiteral("UnitId")));
             const qint64 godown = road.ref(kGodown, r.value(QStringLiteral("GdnId")));
             const qint64 cost = road.ref(kCost, r.value(QStringLiteral("CostId")));
-            db::Columns row = road.fill(QStringLiteral("OpStk"),
-                                        columns(Fill::AsText, {"Rmk", "PrdExt1", "PrdExt2", "PrdExt3", "PrdExt4", "PrdExt5"})
-                                            + columns(Fill::Unchanged, {"DocId", "Qty", "Rate", "BasQty", "BasRate"}),
-                                        r);
+            static const QList<MemberColumn> copied =
+                columns(Fill::AsText, {"Rmk", "PrdExt1", "PrdExt2", "PrdExt3", "PrdExt4", "PrdExt5"})
+                + columns(Fill::Unchanged, {"DocId", "Qty", "Rate", "BasQty", "BasRate"});
+            db::Columns row = road.fill(QStringLiteral("OpStk"), copied, r);
             if (!w.ok())
                 return fail();
             row.add(QStringLiteral("OpStkId"), w.key(QStringLiteral("OpStk"), QStringLiteral("OpStkId")))

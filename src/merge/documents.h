@@ -29,6 +29,9 @@ struct RoadFamily {
     QString key;          // its key column
     QString prefix;       // its prefix column
     bool ownOnly = false; // documents drawn from a link (status "2") are not taken
+    // Reads what the family needs of the source headers about to be walked (their lines, all at
+    // once); false with the failure left in the writer. Optional.
+    std::function<bool(DocumentRoad& road, const QList<qint64>& headers)> prepare;
     // The destination's document of that kind, number and prefix key, if any: its key, 0 for none.
     std::function<std::optional<qint64>(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)> present;
     // Writes one source document that is not present; false with the failure left in the writer.
@@ -43,7 +46,6 @@ public:
 
     StepContext& context;
     RowWriter w;
-    ReferenceCache refs;
     ColumnSizes yearSizes; // the destination year's columns
 
     const Books& books() const { return context.destination; }
@@ -56,6 +58,13 @@ public:
     db::Columns fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
     // Rows of the source year; a failure is left in the writer, naming the source file.
     QList<db::Row> source(const QString& sql, const db::Params& params);
+    // The rows of a source table whose `column` is one of `keys`, by that column, each group in
+    // the order of `order`.
+    QHash<qint64, QList<db::Row>> sourceBy(const QString& table, const QString& column, const QList<qint64>& keys,
+                                           const QString& order, const QString& where = {});
+    // The destination's first value of a query run often (kept prepared); null for none. A failure
+    // is left in the writer.
+    QVariant first(const QByteArray& sql, const QList<QVariant>& params);
     // A product written on a stock line of that day (null: an opening stock, the whole year): its
     // ledger is made again after the family.
     void moved(qint64 prdId, const QDate& date);
@@ -63,6 +72,8 @@ public:
     bool followLedger();
 
 private:
+    // Each column list's indexes in the rows it fills (one query's rows share them).
+    QHash<const QList<MemberColumn>*, QList<int>> m_positions;
     QSet<qint64> m_products;
     QDate m_from;
     bool m_wholeYear = false;

@@ -302,7 +302,7 @@ std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, co
 
 std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
                                        const Books& destination, const Source& source, ColumnSizes& sizes,
-                                       db::Error* error, ReferenceCache* cache)
+                                       db::Error* error, ReferenceCache* cache, const QList<int>* positions)
 {
     auto fail = [&](const db::Error& e) -> std::optional<db::Columns> {
         if (error)
@@ -311,8 +311,9 @@ std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberCo
     };
     db::Error e;
     db::Columns row;
-    for (const MemberColumn& c : columns) {
-        const QVariant value = src.value(c.column);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const MemberColumn& c = columns.at(i);
+        const QVariant value = positions ? src.value(positions->at(i)) : src.value(c.column);
         switch (c.fill) {
         case Fill::Cut: {
             const std::optional<QString> text = sizes.cut(self.table, c.column, value, &e);

@@ -129,11 +129,14 @@ std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, co
                               db::Error* error);
 
 // The values of a row to add to `self.table` from the source row `src`, filled as `columns` say
-// (the code rule within `self.company`), references through `cache` when given. nullopt with
-// `error` set when a look-up or size failed.
+// (the code rule within `self.company`), references through `cache` when given. `positions`,
+// when given, holds each column's index in `src` (rows of one query share them, and finding a
+// column by name costs more than the rest of the fill). nullopt with `error` set when a look-up or
+// size failed.
 std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
                                        const Books& destination, const Source& source, ColumnSizes& sizes,
-                                       db::Error* error, ReferenceCache* cache = nullptr);
+                                       db::Error* error, ReferenceCache* cache = nullptr,
+                                       const QList<int>* positions = nullptr);
 
 // Adds `row` to `table` of the destination masters file, keyed `key` (the key column first); false
 // with `error` set when no row was added.

@@ -48,6 +48,8 @@ struct StepContext {
     db::Connection sourceYear = {};
     QString sourceYearFile = {};
     QList<int> kinds = {};
+    // The masters found by name, kept over the families (the masters stand still meanwhile).
+    ReferenceCache references = {};
 };
 
 // One step: its name (in the failure's log line and message), its log label and what it does.

@@ -289,6 +289,30 @@ TEST_F(MergeTransactionsTest, FamiliesRunByTheirBoxesInTheirOrder)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OpStk"), QStringList{"1"});
 }
 
+// A document is taken when dated inside the open year, both ends included, and of a kind the
+// destination's own definitions give the family.
+TEST_F(MergeTransactionsTest, TheOpenYearAndTheDestinationsKindsDecideWhatIsTaken)
+{
+    document(src.year, 128, "Z/", 1, "2025-03-31", 101, {{501, 1, 1, 0}});
+    document(src.year, 128, "Z/", 2, "2025-04-01", 101, {{501, 1, 1, 0}});
+    dst.docDef.exec("DELETE FROM DocIdDef WHERE DocId = 126");
+    ASSERT_TRUE(run({"ChDC", "ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"Delivery Challan Merged : 2", "GRN Merged : 1"}));
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "128 Z/1", "128 D/2"}));
+}
+
+// A source year whose file is gone stops the run before any family, naming the file.
+TEST_F(MergeTransactionsTest, AMissingSourceYearFileStopsTheRun)
+{
+    ASSERT_TRUE(QFile::remove(src.path(src.yearFile())));
+    const merge::RunOutcome out = run();
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.failedStep, QStringLiteral("MergeTransactions"));
+    EXPECT_TRUE(out.message.contains(src.yearFile())) << out.message.toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
+}
+
 // A family that fails is undone whole; the families committed before it stay.
 TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
 {
