@@ -296,6 +296,21 @@ QList<qint64> offeringLinks(DocumentRoad& road, QHash<int, QList<qint64>>& cache
     return links;
 }
 
+// The stock header of the open year for a source document, its references found already: the
+// source's kind, number, date and link, the open books' company, year, place, status and user.
+db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QString& prefix, const QVariant& salesman,
+                        qint64 party, const QVariant& godown, const QVariant& cost)
+{
+    return {{QStringLiteral("SF1Id"), sf1Id},     {QStringLiteral("DocId"), h.value(QStringLiteral("DocId"))},
+            {QStringLiteral("NewID"), b.newId},   {QStringLiteral("OldId"), b.oldId},
+            {QStringLiteral("LocId"), b.locId},   {QStringLiteral("SManId"), salesman},
+            {QStringLiteral("DocPrefix"), prefix}, {QStringLiteral("DocNo"), h.value(QStringLiteral("DocNo"))},
+            {QStringLiteral("DocDate"), h.value(QStringLiteral("DocDate"))}, {QStringLiteral("PartyId"), party},
+            {QStringLiteral("LinkId"), h.value(QStringLiteral("LinkId"))}, {QStringLiteral("SttsId"), b.stockStatus},
+            {QStringLiteral("GdnId"), godown},    {QStringLiteral("CostId"), cost},
+            {QStringLiteral("UserId"), b.userId}, {QStringLiteral("SF1Ext"), QString()}};
+}
+
 // What the stock-document family reads of the source documents before it walks them.
 struct SourceDocuments {
     QHash<int, QList<qint64>> links;             // kind -> the destination's links offering it
@@ -357,14 +372,7 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
 
     // The stock header.
     const qint64 sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
-    w.insert(QStringLiteral("SF1"),
-             {{QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("DocId"), h.value(QStringLiteral("DocId"))},
-              {QStringLiteral("NewID"), b.newId}, {QStringLiteral("OldId"), b.oldId}, {QStringLiteral("LocId"), b.locId},
-              {QStringLiteral("SManId"), salesman}, {QStringLiteral("DocPrefix"), prefix},
-              {QStringLiteral("DocNo"), h.value(QStringLiteral("DocNo"))}, {QStringLiteral("DocDate"), h.value(QStringLiteral("DocDate"))},
-              {QStringLiteral("PartyId"), party}, {QStringLiteral("LinkId"), h.value(QStringLiteral("LinkId"))},
-              {QStringLiteral("SttsId"), b.stockStatus}, {QStringLiteral("GdnId"), godown}, {QStringLiteral("CostId"), cost},
-              {QStringLiteral("UserId"), b.userId}, {QStringLiteral("SF1Ext"), QString()}});
+    w.insert(QStringLiteral("SF1"), stockHeader(b, sf1Id, h, prefix, salesman, party, godown, cost));
 
     // The offers the destination's links ask for.
     const QString today = text::toIso(b.today);
@@ -484,13 +492,7 @@ bool writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint
     const qint64 sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
     const QDate date = dayOf(h.value(QStringLiteral("DocDate")));
     w.insert(QStringLiteral("SF1"),
-             {{QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("DocId"), h.value(QStringLiteral("DocId"))},
-              {QStringLiteral("NewID"), b.newId}, {QStringLiteral("OldId"), b.oldId}, {QStringLiteral("LocId"), b.locId},
-              {QStringLiteral("SManId"), salesman}, {QStringLiteral("DocPrefix"), h.text(QStringLiteral("DocPrefix"))},
-              {QStringLiteral("DocNo"), h.value(QStringLiteral("DocNo"))}, {QStringLiteral("DocDate"), h.value(QStringLiteral("DocDate"))},
-              {QStringLiteral("PartyId"), party}, {QStringLiteral("LinkId"), h.value(QStringLiteral("LinkId"))},
-              {QStringLiteral("SttsId"), b.stockStatus}, {QStringLiteral("GdnId"), godown}, {QStringLiteral("CostId"), cost},
-              {QStringLiteral("UserId"), b.userId}, {QStringLiteral("SF1Ext"), QString()}});
+             stockHeader(b, sf1Id, h, h.text(QStringLiteral("DocPrefix")), salesman, party, godown, cost));
     int srNo = 0;
     for (const db::Row& l : lines) {
         const qint64 prdId = road.ref(kProduct, l.value(QStringLiteral("PrdId")));
