@@ -289,6 +289,25 @@ TEST_F(MergeTransactionsTest, FamiliesRunByTheirBoxesInTheirOrder)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OpStk"), QStringList{"1"});
 }
 
+// Every link of the destination whose base is the kind gets its offer, each line offered under
+// each; a document without lines still goes over, its offer worth its header's charges alone.
+TEST_F(MergeTransactionsTest, EachLinkOfTheKindOffersTheDocument)
+{
+    addDestination("AgQDef", {{"AgQDefId", 21}, {"NewID", 1}, {"LinkName", "GRN to DC"}, {"DocType1", "1"},
+                              {"DocId1", 125}, {"DocType2", "1"}, {"DocId2", 128}});
+    const qint64 bare = document(src.year, 125, "N/", 1, "2024-05-03", 101, {});
+    src.year.exec("UPDATE SP SET PackChrgVal = 12.5, DiscVal = 2.5, AOVal2 = NULL WHERE SPId = ?", {bare});
+    ASSERT_TRUE(run({"ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT AgQDefId, DocPref || DocNo, DocAmt FROM LnkNew1 WHERE AgQDefId IN (20, 21) ORDER BY DocNo, DocPref, AgQDefId"),
+              QStringList({"20|G/1|1500", "21|G/1|1500", "20|N/1|10", "21|N/1|10"}));
+    EXPECT_EQ(rows("SELECT LnkNew1.AgQDefId, SrNo, PrdId, Qty FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
+                   "ORDER BY LnkNew1.AgQDefId, SrNo"),
+              QStringList({"20|1|601|90", "20|2|602|20", "21|1|601|90", "21|2|602|20"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'N/'"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MdlsDefM JOIN SP ON SP.SPId = MdlsDefM.MdlFrTrnId WHERE SP.DocPref = 'N/'"),
+              QStringList{"1"});
+}
+
 // A document is taken when dated inside the open year, both ends included, and of a kind the
 // destination's own definitions give the family.
 TEST_F(MergeTransactionsTest, TheOpenYearAndTheDestinationsKindsDecideWhatIsTaken)
