@@ -116,8 +116,23 @@ protected:
         document(s, 125, "g/ ", 2, "2024-05-20", 101, {{501, 50, 50, 6}});
         document(s, 126, "R/", 1, "2024-04-01", 101, {{503, 200, 200, 1}});
         document(s, 125, "G/", 3, "2024-03-31", 101, {{501, 70, 70, 5}});
-        // A dispatch drawn from the receipt by its link, and one of the clerk's own.
-        document(s, 157, "D/", 1, "2024-06-10", 101, {{501, 40, 40, 5}}, "2");
+        // A dispatch drawn from the receipt by the source's own link (40 of its 90 bolts), and one
+        // of the clerk's own.
+        addSource("AgQDef", {{"AgQDefId", 30}, {"NewID", 1}, {"LinkName", "GRN to GDN"}, {"DocType1", "1"},
+                             {"DocId1", 125}, {"DocType2", "1"}, {"DocId2", 157}});
+        exec(s, "INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
+                "VALUES (1, 1, 1, 30, '1', ?, 125, 'G/', 1, '2024-05-02', 101)",
+             {grn});
+        exec(s, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, 501, 90, 5), (2, 1, 2, 502, 20, 50)",
+             {});
+        const qint64 drawn = document(s, 157, "D/", 1, "2024-06-10", 101, {{501, 40, 40, 5}}, "2");
+        exec(s, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
+                "VALUES (1, 1, 1, 30, '1', ?, 157, 'D/', 1, '2024-06-10', 101)",
+             {drawn});
+        exec(s, "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                "DocDate, ActId) VALUES (1, 1, 1, 1, 30, '1', ?, 125, 'G/', 1, '2024-05-02', 101)",
+             {grn});
+        exec(s, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, 1, 501, 40, 5)", {});
         document(s, 128, "D/", 2, "2024-06-15", 101, {{501, 25, 25, 0}, {502, 5, 5, 0, 0, 2}});
         // Shortage (lines numbered 2 and 5) and excess.
         adjustment(s, 82, "S/", 1, "2024-07-01", {{501, 3, 3, 0, 2}, {502, 1, 1, 0, 5, 2}});
@@ -193,8 +208,15 @@ TEST_F(MergeTransactionsTest, TheStoryMergedGivesTheHandComputedStockLinksAndRat
     EXPECT_DOUBLE_EQ(closing(kOil), 22);
     EXPECT_DOUBLE_EQ(closing(kWasher), 211);
 
-    // The receipt offers what it accepted to the destination's own link, nothing drawn yet.
+    // The receipt offers what it accepted to the destination's own link, nothing drawn yet: the
+    // dispatch that drew 40 bolts in the source stays behind, and so do the source's links.
+    db::Error e;
+    EXPECT_DOUBLE_EQ(GetPendingLinkQty(src.books(), 30, 1, 1, QStringLiteral("1"), 125, QStringLiteral("G/"), 1,
+                                       QDate(2024, 5, 2), 101, 501, &e),
+                     50); // as the source stands
     EXPECT_DOUBLE_EQ(pending("G/", 1, QDate(2024, 5, 2), kBolt), 90);
+    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM LnkTrn1) + (SELECT COUNT(*) FROM LnkTrn2) + (SELECT COUNT(*) FROM LnkTrn3)"),
+              QStringList{"0"});
     EXPECT_DOUBLE_EQ(pending("G/", 1, QDate(2024, 5, 2), kOil), 20);
     EXPECT_EQ(rows("SELECT AgQDefId, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt FROM LnkNew1 WHERE AgQDefId = 20"),
               QStringList{"20|125|G/|1|2024-05-02|5|201|1500"});
