@@ -8,6 +8,8 @@
 
 #include "core/stock.h"
 #include "core/wtrate.h"
+#include "documents/grn-valued/valuedkinds.h"
+#include "documents/store/stockstore.h"
 #include "merge/documents.h"
 #include "merge/run.h"
 
@@ -328,6 +330,47 @@ TEST_F(MergeTransactionsTest, EachLinkOfTheKindOffersTheDocument)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'N/'"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM MdlsDefM JOIN SP ON SP.SPId = MdlsDefM.MdlFrTrnId WHERE SP.DocPref = 'N/'"),
               QStringList{"1"});
+}
+
+// A receipt as the program's own save stores it goes over moving what it moved in the source: its
+// accepted quantity, at its rate, offered whole to the destination's link.
+TEST_F(MergeTransactionsTest, AReceiptSavedByTheProgramMovesWhatItMovedInTheSource)
+{
+    const DocumentKindSettings* kind = valuedReceiptKind(125);
+    ASSERT_NE(kind, nullptr);
+    Books source = src.books();
+    StockDocument d;
+    d.docId = 125;
+    d.rules = kind->rules;
+    d.docPref = QStringLiteral("V/");
+    d.docNo = QStringLiteral("1");
+    d.docDate = QDate(2024, 9, 2);
+    d.partyId = 101;
+    StockLine l;
+    l.srNo = 1;
+    l.prdId = 501;
+    l.unitId = 1;
+    l.qty = l.qty1 = 12;
+    l.qty2 = 2;
+    l.qty3 = 10;
+    l.rate = 7;
+    l.amount = 70;
+    d.lines = {l};
+    ASSERT_TRUE(SaveInTransaction(source.year, [&] { return SaveStockDocument(d, source); }, QStringLiteral("(Saving) ")).saved())
+        << messages.texts().join(u'\n').toStdString();
+    const QStringList moved = [&] {
+        QStringList out;
+        for (const db::Row& r : src.year.all("SELECT SF2.Qty, SF2.Rate FROM SF2 JOIN SF1 USING (SF1Id) WHERE SF1.DocPrefix = 'V/'"))
+            out << r.value(0).toString() + u'|' + r.value(1).toString();
+        return out;
+    }();
+    ASSERT_EQ(moved, QStringList{"10|7"});
+
+    ASSERT_TRUE(run({"ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT SF2.PrdId, SF2.Qty, SF2.Rate FROM SF2 JOIN SF1 USING (SF1Id) WHERE SF1.DocPrefix = 'V/'"),
+              QStringList{"601|10|7"});
+    EXPECT_EQ(rows("SELECT SPDet.Qty, SPDet.Qty3 FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'V/'"), QStringList{"12|10"});
+    EXPECT_DOUBLE_EQ(pending("V/", 1, QDate(2024, 9, 2), kBolt), 10);
 }
 
 // A document is taken when dated inside the open year, both ends included, and of a kind the
