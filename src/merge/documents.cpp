@@ -375,34 +375,13 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
     w.insert(QStringLiteral("SF1"), stockHeader(b, sf1Id, h, prefix, salesman, party, godown, cost));
 
     // The offers the destination's links ask for.
-    const QString today = text::toIso(b.today);
     QList<qint64> offers;
+    const OfferedDocument offered{spId, sf1Id, h.value(QStringLiteral("DocId")), prefix, h.value(QStringLiteral("DocNo")),
+                                  h.value(QStringLiteral("DocDate")), group, party, documentAmount(h, lines)};
     for (qint64 def : offeringLinks(road, links, int(h.toInt(QStringLiteral("DocId"))))) {
-        const db::Columns row{
-            {QStringLiteral("NewID"), b.newId},         {QStringLiteral("OldId"), b.oldId},
-            {QStringLiteral("AgQDefId"), def},          {QStringLiteral("LocId"), b.locId},
-            {QStringLiteral("DocType"), QStringLiteral("1")}, {QStringLiteral("TrnId"), spId},
-            {QStringLiteral("SF1Id"), sf1Id},           {QStringLiteral("DocId"), h.value(QStringLiteral("DocId"))},
-            {QStringLiteral("DocPref"), prefix},        {QStringLiteral("DocNo"), h.value(QStringLiteral("DocNo"))},
-            {QStringLiteral("DocDate"), h.value(QStringLiteral("DocDate"))}, {QStringLiteral("GrpId"), group},
-            {QStringLiteral("ActId"), party},           {QStringLiteral("DocAmt"), documentAmount(h, lines)},
-            {QStringLiteral("LnkNew1Ext"), QString()},  {QStringLiteral("Carried"), 0},
-            {QStringLiteral("UserId"), b.userId},       {QStringLiteral("LnkNew1FrDt"), today},
-            {QStringLiteral("LnkNew1ToDt"), today}};
-        // An offer left under the new key by an earlier document is taken over, its lines dropped.
-        // Found by its document (the unary plus keeps SQLite off the index of a link's offers).
-        const QVariant stale = road.first("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?1 AND DocType = '1' AND AgQDefId = ?2 "
-                                          "AND +NewId = ?3 AND +OldId = ?4",
-                                          {spId, def, b.newId, b.oldId});
-        qint64 offer = stale.isNull() ? 0 : stale.toLongLong();
-        if (offer > 0) {
-            w.update(QStringLiteral("LnkNew1"), row, QStringLiteral("LnkNew1Id"), offer);
-            w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
-        } else {
-            offer = w.key(QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id"));
-            w.insert(QStringLiteral("LnkNew1"), db::Columns{{QStringLiteral("LnkNew1Id"), offer}}.add(row));
-        }
-        offers << offer;
+        offers << WriteOffer(w, b, def, offered);
+        if (!w.ok())
+            return false;
     }
 
     // The lines, numbered from 1, each with its stock line and its offered lines.
