@@ -386,6 +386,18 @@ TEST_F(MergeTransactionsTest, TheOpenYearAndTheDestinationsKindsDecideWhatIsTake
               QStringList({"125 G/1", "125 G/2", "128 Z/1", "128 D/2"}));
 }
 
+// A source year gone from the source's system file since it was picked: nothing of the year is
+// merged and the transactions write no line.
+TEST_F(MergeTransactionsTest, ASourceYearNoLongerListedMergesNothing)
+{
+    const merge::Source s = openSource();
+    src.system.exec("DELETE FROM OldMst");
+    ASSERT_TRUE(merge::RunMerge(books, s, {.families = kStockFamilies}, merge::MasterSteps(), {}, QDateTime::currentDateTime())
+                    .completed);
+    EXPECT_EQ(logLines(books).size(), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
+}
+
 // A source year whose file is gone stops the run before any family, naming the file.
 TEST_F(MergeTransactionsTest, AMissingSourceYearFileStopsTheRun)
 {
