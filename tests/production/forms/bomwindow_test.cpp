@@ -195,6 +195,8 @@ TEST_F(BomWindow, AReceiptIsAskedAboutItsBatchNumberAndItsIssueIsNotTheClerks)
         enter(block()->txtBatchNo, batch);
     };
     typeReceipt(QStringLiteral("1"), QStringLiteral("B-7"));
+    if (const QString keep = qEnvironmentVariable("PALMOR_SAMPLE_DIR"); !keep.isEmpty())
+        form->grab().save(QDir(keep).filePath(QStringLiteral("bomreceipt-form.png")));
     {
         ModalAnswerer none;
         save(none);
