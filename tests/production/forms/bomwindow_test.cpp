@@ -300,4 +300,21 @@ TEST_F(BomWindow, SaveAndPrintOfAnIssue)
     }
 }
 
+// Each click of the menu items opens a new window of its kind.
+TEST_F(BomWindow, EachMenuClickOpensANewWindowOfItsKind)
+{
+    MDIInv main;
+    main.GrantAllMenus();
+    for (const char* item : {"mnuIsuProdBOM1", "mnuIsuProdBOM1", "mnuRFPBOM1"})
+        main.trigger(QString::fromLatin1(item));
+    QStringList titles;
+    for (QWidget* w : main.loadedWindows())
+        if (w->objectName() == u"frmIsuPdnBOM")
+            titles << w->windowTitle();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Issue To Production with BOM ", "Issue To Production with BOM ",
+                                   "Receive From Production with BOM "}));
+    EXPECT_EQ(gPdnDocId, 182);
+}
+
 } // namespace
