@@ -61,6 +61,7 @@ QList<DocumentKindSettings> bomProductionKinds()
         s.rules.store = std::shared_ptr<const DocumentStore>(&BomDocumentStore(), [](const DocumentStore*) {});
         s.sections.set(BomBlockSettings{.linesShown = docId == 181});
         s.header.offersNewParty = false;
+        s.header.numberLabel = QStringLiteral("Doc. No.");
         kinds << s;
     }
     return kinds;

@@ -162,7 +162,7 @@ void StockDocumentForm::buildLayout()
                                         Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt"))};
     std::vector<ui::layout::Item> header = {
         "Doc", Column{cmdUp, cmdDown}.spacing(0), Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")),
-        Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
+        Field(m_kind.header.numberLabel, TxtDocNo, QStringLiteral("lblNo")),
         Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")),
         Field(QStringLiteral("Type"), CboType, QStringLiteral("lblType")), br,
         Space{0}, Space{0},

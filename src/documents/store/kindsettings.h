@@ -91,6 +91,7 @@ struct HeaderVariant {
     bool numberOnly = false;
     // A party name not found offers to add the account; else nothing changes.
     bool offersNewParty = true;
+    QString numberLabel = QStringLiteral("No"); // the caption of the number box
 };
 
 // Which header boxes Load From Link fills from the source of the first line drawn, and how the

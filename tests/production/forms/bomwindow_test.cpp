@@ -107,6 +107,7 @@ TEST_F(BomWindow, AnIssueFromABillFollowsTheBatchSizeAndTheQuantity)
 {
     open(181);
     EXPECT_EQ(form->windowTitle(), "Issue To Production with BOM ");
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("lblNo"))->text(), "Doc. No.");
     startNew(QStringLiteral("1"));
     EXPECT_FALSE(block()->TxtQty->isEnabled()); // until a bill gives the lines
     pickBill();
