@@ -18,14 +18,9 @@ QString twoDecimals(double v)
     return FormatDecimal(v, 0);
 }
 
-// The captions' blanks give the columns their widths; numbers stand to the right.
-QString caption(const char* text, int width, bool right = false)
-{
-    const QString t = QString::fromLatin1(text);
-    return right ? t.rightJustified(width) : t.leftJustified(width);
-}
-
 } // namespace
+
+using productlines::caption;
 
 BomIssueGrid::BomIssueGrid(QWidget* parent, const DocumentKindSettings& kind, const Books& books)
     : ProductLineGrid(parent)
@@ -253,11 +248,7 @@ void BomIssueGrid::DeleteGridRow(int row)
 
 void BomIssueGrid::RecalcTotal()
 {
-    QStringList cells;
-    for (int r = 1; r < rows(); ++r)
-        cells << textMatrix(r, ColAmount);
-    if (m_net)
-        m_net->setText(twoDecimals(NetTotal(cells)));
+    productlines::showNetTotal(*this, ColAmount, m_net);
 }
 
 std::unique_ptr<DocumentLineGrid> MakeBomIssueGrid(QWidget* form, const DocumentKindSettings& kind)
