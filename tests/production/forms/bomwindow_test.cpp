@@ -15,6 +15,7 @@
 #include "setup/installation.h"
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
+#include "support/editpassword.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,6 +178,28 @@ TEST_F(BomWindow, AnIssueFromABillFollowsTheBatchSizeAndTheQuantity)
     EXPECT_EQ(block()->txtBatchNo->text(), "LOT'7");
     EXPECT_EQ(block()->txtQtyPrd->text(), "30.00");
     EXPECT_EQ(cells(2, {G::ColCode, G::ColQty, G::ColRate, G::ColBomQty}), "O1|3|1.00|6");
+
+    // Edited: the lines follow the batch size from the base they were saved with.
+    const qint64 id = gSpId;
+    ASSERT_TRUE(setup::setEditDeletePassword(s.folder(), 1, "Del 9", nullptr));
+    {
+        ModalAnswerer password;
+        answerEditDeletePassword(password, QStringLiteral("Del 9"));
+        uitest::click(form->CmdEdit);
+    }
+    ASSERT_EQ(form->state(), StockDocumentForm::DocState::Editing);
+    EXPECT_TRUE(block()->TxtQty->isEnabled());
+    enter(block()->txtBatchSize, QStringLiteral("2"));
+    EXPECT_EQ(cells(1, {G::ColQty}), "8");
+    EXPECT_EQ(cells(2, {G::ColQty}), "12");
+    {
+        ModalAnswerer quiet;
+        save(quiet);
+        EXPECT_TRUE(quiet.seen().isEmpty()) << quiet.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(rows("SELECT DocNo, TOTVal, AmtRct FROM SP WHERE SPId = ?", {id}), QStringList{"1|2|20"});
+    EXPECT_EQ(rows("SELECT Qty, Qty1, Qty4, SPDetExt FROM SPDet WHERE SPId = ? ORDER BY SrNo", {id}),
+              QStringList({"8|20|4|LOT'7", "12|20|6|LOT'7"}));
 }
 
 TEST_F(BomWindow, AReceiptIsAskedAboutItsBatchNumberAndItsIssueIsNotTheClerks)
