@@ -9,7 +9,9 @@
 #include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
+#include "reports/production/forms/rptmtrlrqmt.h"
 #include "reports/registers/forms/registerforms.h"
+#include "reports/stock/forms/stockforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -24,4 +26,6 @@ void wireApplication()
     registerMergeForms(registerForm);
     registerProductionReportForms(registerForm);
     registerRegisterForms(registerForm);
+    registerStockReportForms(registerForm);
+    registerMaterialRequirementForms(registerForm);
 }
