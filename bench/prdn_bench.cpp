@@ -106,6 +106,16 @@ double fill(const Books& books, qint64* rows, bool print = false)
                                              "(SELECT COUNT(*) FROM Prdn2 WHERE ReportId = ?)"),
                               {run.id(), run.id()})
                 .toLongLong();
+    // The raw queries' checksum over the run's rows: receipt and issue rates, the party stock of
+    // each product, the requirement.
+    std::fprintf(stderr, "  fill checksum %.3f\n",
+                 books.work
+                     .scalar(QStringLiteral("SELECT (SELECT TOTAL(Rate) FROM Prdn1 WHERE ReportId = ?) "
+                                            "+ (SELECT TOTAL(Rate) + TOTAL(BOMQty) FROM Prdn2 WHERE ReportId = ?) "
+                                            "+ (SELECT TOTAL(S) FROM (SELECT MAX(OpStk) AS S FROM Prdn2 WHERE ReportId = ? "
+                                            "GROUP BY PrdId))"),
+                             {run.id(), run.id(), run.id()})
+                     .toDouble());
     if (print) {
         g_text = printed(books, run, "txt");
         g_pdf = printed(books, run, "pdf");
