@@ -19,10 +19,19 @@ const QChar CR = u'\n'; // a line break inside a box's message
 class Update {
 public:
     Update(const Books& books, const QString& caption, const RateUpdateProgress& progress, db::Error* error)
-        : m_t(books.year), m_caption(caption), m_progress(progress), m_error(error)
+        : m_year(books.year), m_t(books.year), m_caption(caption), m_progress(progress), m_error(error)
     {
         if (m_error)
             *m_error = {};
+        // Each line reads its product's documents again, all over the year file: a larger page
+        // cache while the update runs.
+        m_cacheSize = m_year.scalar(QStringLiteral("PRAGMA cache_size"));
+        m_year.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    }
+    ~Update()
+    {
+        m_t.rollback(); // unless committed
+        m_year.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
     }
     bool begun() const { return m_t.active(); }
     const db::Error& beginError() const { return m_t.error(); }
@@ -57,6 +66,8 @@ public:
     }
 
 private:
+    db::Connection m_year;
+    QVariant m_cacheSize;
     db::Transaction m_t;
     QString m_caption;
     const RateUpdateProgress& m_progress;
@@ -96,6 +107,11 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
                {docId, books.newId, books.oldId}, &e);
     if (e)
         return u.fail(e);
+    // The replays' scratch rows in one transaction on the work file: each replay's own
+    // transactions become savepoints, not a commit to disk per line.
+    db::Transaction scratch(books.work);
+    if (!scratch.active())
+        return u.fail(scratch.error());
 
     db::Statement line(cn, "UPDATE SPDet SET Rate = ?1 WHERE SPDetId = ?2");
     db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND PrdId = ?3");
@@ -138,6 +154,9 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
         ShowMessage(QStringLiteral("There is no Records for Rate Update"), MsgInformation, caption);
         return RateUpdateOutcome::NoLines;
     }
+    // The last replay's rows stay, as a replay of its own leaves them.
+    if (!scratch.commit())
+        return u.fail(scratch.error());
     return u.done(QStringLiteral("Rate Updated"), MsgInformation, caption);
 }
 
