@@ -9,6 +9,7 @@
 #include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
+#include "reports/production/forms/rptmtrlrqmt.h"
 #include "reports/registers/forms/registerforms.h"
 #include "shell/formregistry.h"
 
@@ -24,4 +25,5 @@ void wireApplication()
     registerMergeForms(registerForm);
     registerProductionReportForms(registerForm);
     registerRegisterForms(registerForm);
+    registerMaterialRequirementForms(registerForm);
 }

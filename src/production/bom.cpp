@@ -192,9 +192,10 @@ Bom LatestBomWithInput(const db::Connection& masters, int newId, int locId, qint
     return b;
 }
 
-Bom LatestBomUpTo(const db::Connection& masters, qint64 prdId, const QDate& date, db::Error* error)
+Bom LatestBomUpTo(const db::Connection& masters, int newId, qint64 prdId, const QDate& date, db::Error* error)
 {
     return chosen(masters,
-                  QStringLiteral("SELECT BOM1Id FROM BOM1 WHERE OPPrdId = ? AND DocDate <= ? ORDER BY DocDate DESC, BOM1Id"),
-                  {prdId, text::toIso(date)}, error);
+                  QStringLiteral("SELECT BOM1Id FROM BOM1 WHERE NewId = ? AND OPPrdId = ? AND DocDate <= ? "
+                                 "ORDER BY DocDate DESC, BOM1Id"),
+                  {newId, prdId, text::toIso(date)}, error);
 }

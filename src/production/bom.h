@@ -68,5 +68,6 @@ QList<qint64> BomInputsUpTo(const db::Connection& masters, int newId, int locId,
 Bom LatestBomWithInput(const db::Connection& masters, int newId, int locId, qint64 input, qint64 output,
                        const QDate& date, db::Error* error = nullptr);
 
-// The latest bill of the product dated on or before `date`, any company or location, lines or not.
-Bom LatestBomUpTo(const db::Connection& masters, qint64 prdId, const QDate& date, db::Error* error = nullptr);
+// The latest bill of the product of the company dated on or before `date`, any location, lines or
+// not. The material requirement explodes pending orders by it.
+Bom LatestBomUpTo(const db::Connection& masters, int newId, qint64 prdId, const QDate& date, db::Error* error = nullptr);

@@ -70,9 +70,10 @@ TEST_F(BomTest, EachReaderPicksItsOwnBill)
         // Deeper levels of an explosion: any date, this location, with lines.
         {"any with lines", [&] { return AnyBomWithLines(m, 1, 0, kGear); }, 1},
         {"any with lines, location 5", [&] { return AnyBomWithLines(m, 1, 5, kGear); }, 4},
-        // Material requirement: on or before the day, any location, lines or not.
-        {"latest up to 15 May", [&] { return LatestBomUpTo(m, kGear, may15); }, 4},
-        {"latest up to 15 Jul", [&] { return LatestBomUpTo(m, kGear, jul15); }, 3},
+        // Material requirement: on or before the day, this company, any location, lines or not.
+        {"latest up to 15 May", [&] { return LatestBomUpTo(m, 1, kGear, may15); }, 4},
+        {"latest up to 15 Jul", [&] { return LatestBomUpTo(m, 1, kGear, jul15); }, 3},
+        {"latest up to 15 Jul, other company", [&] { return LatestBomUpTo(m, 2, kGear, jul15); }, 0},
         // Reconciliation: the latest of this location that takes the input.
         {"latest with input 901, 15 May", [&] { return LatestBomWithInput(m, 1, 0, 901, kGear, may15); }, 1},
         {"latest with input 901, 15 Jul", [&] { return LatestBomWithInput(m, 1, 0, 901, kGear, jul15); }, 2},

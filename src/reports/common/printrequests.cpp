@@ -146,6 +146,8 @@ void ApplyReportRequest(report::ReportJob& job, const ReportRequest& request)
         job.setSelectionFormula(sub->selectionFormula);
         for (auto it = sub->dataFiles.begin(); it != sub->dataFiles.end(); ++it)
             job.setDataFile(it.key(), it.value());
+        for (auto it = sub->formulas.begin(); it != sub->formulas.end(); ++it)
+            job.setFormula(it.key(), it.value());
     }
     job.setSubreportToChange({});
 }

@@ -13,6 +13,7 @@
 struct SubreportRequest {
     QString selectionFormula;
     QMap<int, QString> dataFiles;
+    QMap<int, QString> formulas; // the subreport's own, "Name= value"
 };
 
 struct ReportRequest {

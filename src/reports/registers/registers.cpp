@@ -85,8 +85,22 @@ struct TitleWords {
 constexpr TitleWords kTitles[kLayouts] = {
     {u"Date Wise ", u" Report - from "},         {u" ", u" Summary Report - from "},
     {u"Party Wise ", u" Report - from "},        {u"Product Wise ", u" Report - from "},
-    {u"Party Wise ", u" Report - from "},        {u"Product Wise Party Wise ", u" Report - from "},
-    {u"Product Wise ", u" Report - from "},
+    {u"Party wise product wise ", u" Report - from "}, {u"Product wise party wise ", u" Report - from "},
+    {u"", u" Report - from "},
+};
+
+// The rejection registers' words before the rejection and the word that names it (the
+// party-and-product register's title spells it "Rejecton"); the words after are the layout's.
+// No consumption register lists rejections.
+struct RejectionWords {
+    const char16_t* before;
+    const char16_t* word;
+};
+
+constexpr RejectionWords kRejectionTitles[kLayouts] = {
+    {u"Date Wise ", u"Rejection"},    {u" ", u"Rejection"},           {u"Party Wise ", u"Rejection"},
+    {u"Product Wise ", u"Rejection"}, {u"Party Wise ", u"Rejecton"},  {u"Product Wise ", u"Rejection"},
+    {nullptr, nullptr},
 };
 
 QString dmy(const QDate& d)
@@ -132,9 +146,22 @@ bool FillRegister(reportrun::RunWriter& w, const RegisterChoice& c)
 {
     const Books& books = w.books();
     w.setSteps(1);
-    db::Params p{w.runId(), books.newId, books.oldId, c.kind, c.from.toString(Qt::ISODate),
-                 c.to.addDays(1).toString(Qt::ISODate)};
+    db::Params p{w.runId(), books.newId, books.oldId};
+    QString kinds = QStringLiteral("SP.DocId = ?");
+    if (c.layout == Layout::Consumption) {
+        QStringList list;
+        for (const int k : kConsumptionKinds) {
+            list << QStringLiteral("?");
+            p << k;
+        }
+        kinds = QStringLiteral("SP.DocId IN (%1)").arg(list.join(u','));
+    } else {
+        p << c.kind;
+    }
+    p << c.from.toString(Qt::ISODate) << c.to.addDays(1).toString(Qt::ISODate);
     QString filters;
+    if (c.rejected)
+        filters += QStringLiteral(" AND D.Qty2 > 0");
     if (c.partyId != 0) {
         filters += QStringLiteral(" AND SP.Act1Id = ?");
         p << c.partyId;
@@ -144,25 +171,30 @@ bool FillRegister(reportrun::RunWriter& w, const RegisterChoice& c)
         p << c.productId;
     }
     const bool summary = c.layout == Layout::Summary;
+    // A rejection register lists the rejected quantity of a line, the others its quantity.
+    const QString qty = c.rejected ? QStringLiteral("D.Qty2") : QStringLiteral("D.Qty");
     // The summary adds a document's lines up; the other layouts keep each line.
-    const QString line = summary ? QStringLiteral("0, 0, '', SUM(D.Qty), 0, SUM(D.Qty * D.Rate)")
-                                 : QStringLiteral("D.SrNo, D.PrdId, COALESCE(P.PrdName, ''), D.Qty, D.Rate, D.Qty * D.Rate");
+    const QString line = summary ? QStringLiteral("0, 0, '', SUM(%1), 0, SUM(%1 * D.Rate)").arg(qty)
+                                 : QStringLiteral("D.SrNo, D.PrdId, COALESCE(P.PrdName, ''), %1, D.Rate, %1 * D.Rate").arg(qty);
     return w.exec(
         QStringLiteral("INSERT INTO RegLine (RunId, SPId, DocDate, DocNo, ActId, ActName, SrNo, PrdId, PrdName, Qty, Rate, Amount) "
                        "SELECT ?, SP.SPId, SP.DocDate, COALESCE(SP.DocPref, '') || COALESCE(SP.DocNo, 0), SP.Act1Id, "
                        "COALESCE(A.ActName, ''), %1 "
                        "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
                        "LEFT JOIN m.PrdMst P ON P.PrdId = D.PrdId LEFT JOIN m.ActMst A ON A.ActId = SP.Act1Id "
-                       "WHERE SP.NewID = ? AND SP.OldId = ? AND SP.DocId = ? AND SP.DocDate >= ? AND SP.DocDate < ?%2 %3")
-            .arg(line, filters, summary ? QStringLiteral("GROUP BY SP.SPId") : QString()),
+                       "WHERE SP.NewID = ? AND SP.OldId = ? AND %2 AND SP.DocDate >= ? AND SP.DocDate < ?%3 %4")
+            .arg(line, kinds, filters, summary ? QStringLiteral("GROUP BY SP.SPId") : QString()),
         p);
 }
 
 QString RegisterTitle(const RegisterChoice& c, const QString& partyName)
 {
     const TitleWords& t = kTitles[size_t(c.layout)];
-    QString title = QString::fromUtf16(t.before) + KindName(c.layout, c.kind) + QString::fromUtf16(t.after) + dmy(c.from)
-                    + QStringLiteral(" to ") + dmy(c.to);
+    const RejectionWords& r = kRejectionTitles[size_t(c.layout)];
+    const bool rejection = c.rejected && r.word;
+    QString title = QString::fromUtf16(rejection ? r.before : t.before)
+                    + (rejection ? QString::fromUtf16(r.word) : KindName(c.layout, c.kind)) + QString::fromUtf16(t.after)
+                    + dmy(c.from) + QStringLiteral(" to ") + dmy(c.to);
     if (c.layout == Layout::DateWise && c.partyId != 0)
         title += QStringLiteral(" for the party ") + partyName;
     return title;

@@ -39,15 +39,22 @@ struct RegisterChoice {
     QDate from, to;
     qint64 partyId = 0;   // 0: every party (the document's account, SP.Act1Id)
     qint64 productId = 0; // 0: every product
+    bool rejected = false; // only lines with a rejected quantity (SPDet.Qty2 > 0), listed by it
 };
 
+// The kinds the consumption register lists whatever kind it is opened with: dispatch for
+// processing, issue to production and issue to production with a bill of materials.
+inline constexpr int kConsumptionKinds[] = {130, 179, 181};
+
 // The register's rows of the books' company and year: one per line of a document of the kind
-// dated from..to (its party's and product's names from the masters), or in the summary one per
-// document with its quantity and amount added up.
+// (the consumption register: of kConsumptionKinds) dated from..to (its party's and product's names
+// from the masters), or in the summary one per document with its quantity and amount added up.
+// A rejection register keeps the lines with a rejected quantity and lists that quantity.
 bool FillRegister(reportrun::RunWriter& w, const RegisterChoice& choice);
 
 // The title: "Date Wise GDN - Sales Report - from 01/04/2024 to 31/03/2025", with " for the party
-// NAME" when the date-wise register names one.
+// NAME" when the date-wise register names one. A rejection register names the rejection in place
+// of the kind: "Party Wise Rejection Report - from …".
 QString RegisterTitle(const RegisterChoice& choice, const QString& partyName = {});
 
 // The template request over the run: the kind's template, company heading A and RptTitle. False

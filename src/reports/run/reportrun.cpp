@@ -83,7 +83,8 @@ bool ReportRun::deleteRows(const db::Connection& cn, qint64 id, db::Error* error
         >= 0;
 }
 
-RunOutcome ReportRun::run(const Books& books, const Fill& fill, const RunProgress& progress, db::Error* error)
+RunOutcome ReportRun::write(const Books& books, const Prepare& prepare, const Fill& fill, const RunProgress& progress,
+                            db::Error* error, qint64* written)
 {
     db::Error e;
     auto failed = [&](const db::Error& err) {
@@ -93,8 +94,6 @@ RunOutcome ReportRun::run(const Books& books, const Fill& fill, const RunProgres
     };
     if (error)
         *error = {};
-    if (!canRun())
-        return RunOutcome::Refused;
     if (!fill)
         return failed({-1, QStringLiteral("The report has no rows to write.")});
     for (const WorkTable& t : m_tables)
@@ -112,39 +111,21 @@ RunOutcome ReportRun::run(const Books& books, const Fill& fill, const RunProgres
     cn.exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
 
     RunOutcome outcome = RunOutcome::Failed;
-    qint64 newId = 0;
+    qint64 id = 0;
     {
         db::Transaction tr(cn);
         if (!tr.active())
             return failed(tr.error());
-        if (!deleteRows(cn, m_id, &e))
+        if (!prepare(cn, id, &e))
             return failed(e);
 
-        // The largest id in use plus one, over the reservations and every table of the report.
-        const QVariant largest = cn.scalar(
-            QStringLiteral("SELECT MAX(v) FROM (SELECT MAX(RunId) AS v FROM main.RptRun WHERE RunTable = ?%1)")
-                .arg([&] {
-                    QString more;
-                    for (const WorkTable& t : m_tables)
-                        more += QStringLiteral(" UNION ALL SELECT MAX(%2) FROM main.%1").arg(t.table, t.runColumn);
-                    return more;
-                }()),
-            {m_tables.first().table}, &e);
-        if (e)
-            return failed(e);
-        newId = (largest.isNull() ? 0 : largest.toLongLong()) + 1;
-        if (cn.exec(QStringLiteral("INSERT INTO main.RptRun (RunTable, RunId) VALUES (?, ?)"), {m_tables.first().table, newId},
-                    &e)
-            < 0)
-            return failed(e);
-
-        RunWriter writer(books, cn, newId, progress);
+        RunWriter writer(books, cn, id, progress);
         sqlite3_progress_handler(cn.handle(), 20000, &cancelCheck, &writer);
-        const bool written = writer.poll() && fill(writer) && !writer.cancelled() && !writer.error();
+        const bool ok = writer.poll() && fill(writer) && !writer.cancelled() && !writer.error();
         sqlite3_progress_handler(cn.handle(), 0, nullptr, nullptr);
         if (writer.cancelled())
             outcome = RunOutcome::Cancelled;
-        else if (!written)
+        else if (!ok)
             return failed(writer.error());
         else if (!tr.commit())
             return failed(tr.error());
@@ -152,11 +133,69 @@ RunOutcome ReportRun::run(const Books& books, const Fill& fill, const RunProgres
             outcome = RunOutcome::Done;
     }
     cn.close();
+    if (written)
+        *written = id;
+    return outcome;
+}
+
+RunOutcome ReportRun::run(const Books& books, const Fill& fill, const RunProgress& progress, db::Error* error)
+{
+    if (error)
+        *error = {};
+    if (!canRun())
+        return RunOutcome::Refused;
+    const Prepare prepare = [this](const db::Connection& cn, qint64& newId, db::Error* e) {
+        if (!deleteRows(cn, m_id, e))
+            return false;
+        // The largest id in use plus one, over the reservations and every table of the report.
+        QString more;
+        for (const WorkTable& t : m_tables)
+            more += QStringLiteral(" UNION ALL SELECT MAX(%2) FROM main.%1").arg(t.table, t.runColumn);
+        const QVariant largest = cn.scalar(
+            QStringLiteral("SELECT MAX(v) FROM (SELECT MAX(RunId) AS v FROM main.RptRun WHERE RunTable = ?%1)").arg(more),
+            {m_tables.first().table}, e);
+        if (e && e->isSet())
+            return false;
+        newId = (largest.isNull() ? 0 : largest.toLongLong()) + 1;
+        return cn.exec(QStringLiteral("INSERT INTO main.RptRun (RunTable, RunId) VALUES (?, ?)"), {m_tables.first().table, newId},
+                       e)
+            >= 0;
+    };
+    qint64 newId = 0;
+    const RunOutcome outcome = write(books, prepare, fill, progress, error, &newId);
     if (outcome == RunOutcome::Done) {
         m_id = newId;
         m_ran = true;
     }
     return outcome;
+}
+
+RunOutcome ReportRun::rewrite(const Books& books, const QList<WorkTable>& tables, const Fill& fill, const RunProgress& progress,
+                              db::Error* error)
+{
+    if (error)
+        *error = {};
+    if (m_id == 0)
+        return RunOutcome::Done;
+    for (const WorkTable& t : tables) {
+        bool ours = false;
+        for (const WorkTable& mine : m_tables)
+            ours = ours || (mine.table == t.table && mine.runColumn == t.runColumn);
+        if (!ours) {
+            if (error)
+                *error = {-1, QStringLiteral("Invalid work table %1").arg(t.table)};
+            return RunOutcome::Failed;
+        }
+    }
+    const qint64 id = m_id;
+    const Prepare prepare = [&tables, id](const db::Connection& cn, qint64& runId, db::Error* e) {
+        runId = id;
+        for (const WorkTable& t : tables)
+            if (cn.exec(QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?").arg(t.table, t.runColumn), {id}, e) < 0)
+                return false;
+        return true;
+    };
+    return write(books, prepare, fill, progress, error, nullptr);
 }
 
 bool ReportRun::discard(const Books& books, db::Error* error)

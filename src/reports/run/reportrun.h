@@ -104,6 +104,13 @@ public:
 
     RunOutcome run(const Books& books, const Fill& fill, const RunProgress& progress = {}, db::Error* error = nullptr);
 
+    // The second step of a dialog whose run has two (a list first, then the report's rows from
+    // what was picked in it): deletes the current run's rows of `tables` and has the fill write
+    // them again under the same id, in one transaction, all or nothing like run(). Before the
+    // first run there is nothing to rewrite: Done, and nothing written.
+    RunOutcome rewrite(const Books& books, const QList<WorkTable>& tables, const Fill& fill, const RunProgress& progress = {},
+                       db::Error* error = nullptr);
+
     // Deletes the rows of the current run from every work table (the dialog closes). Only its own.
     bool discard(const Books& books, db::Error* error = nullptr);
 
@@ -114,6 +121,11 @@ public:
 
 private:
     bool deleteRows(const db::Connection& cn, qint64 id, db::Error* error) const;
+    // Opens the run's connection and transaction, has `prepare` clear rows and name the run id,
+    // then the fill write; commits when all went well.
+    using Prepare = std::function<bool(const db::Connection& cn, qint64& id, db::Error* error)>;
+    RunOutcome write(const Books& books, const Prepare& prepare, const Fill& fill, const RunProgress& progress,
+                     db::Error* error, qint64* written);
 
     QList<WorkTable> m_tables;
     RunsPerOpening m_runs;

@@ -152,3 +152,43 @@ CREATE TABLE RegLine (
     Amount    REAL DEFAULT 0
 );
 CREATE INDEX RegLine_Run ON RegLine (RunId, DocDate);
+
+-- Pending orders of a link: one TrnTmp row per listed source document and one TrnDetTmp row per
+-- product line of it (the pending-link reports write them too); TrnDet2 holds what the bills of
+-- materials call for to make the pending lines. Row keys are the largest in the table plus one.
+CREATE TABLE TrnTmp (
+    TrnId      INTEGER PRIMARY KEY,
+    TmpId      INTEGER NOT NULL,
+    IdMark1    TEXT COLLATE NOCASE DEFAULT '',
+    IdMark2    TEXT COLLATE NOCASE DEFAULT '',
+    ActId      INTEGER DEFAULT 0,
+    CustId     INTEGER DEFAULT 0,
+    OrdNo      TEXT COLLATE NOCASE DEFAULT '',
+    DocDate    TEXT,
+    LnkNew1Id  INTEGER DEFAULT 0
+);
+CREATE INDEX TrnTmp_Run ON TrnTmp (TmpId, TrnId);
+
+CREATE TABLE TrnDetTmp (
+    TrnDetTmpId  INTEGER PRIMARY KEY,
+    TrnId        INTEGER DEFAULT 0,
+    TmpId        INTEGER NOT NULL,
+    PrdId        INTEGER DEFAULT 0,
+    Qty          REAL DEFAULT 0,
+    Weight       REAL DEFAULT 0,
+    Rate         REAL DEFAULT 0,
+    Stock        REAL DEFAULT 0
+);
+CREATE INDEX TrnDetTmp_Run ON TrnDetTmp (TmpId, TrnId);
+
+CREATE TABLE TrnDet2 (
+    TrnDet2Id    INTEGER PRIMARY KEY,
+    TmpId        INTEGER NOT NULL,
+    TrnDetTmpId  INTEGER DEFAULT 0,
+    PrdId        INTEGER DEFAULT 0,
+    Qty          REAL DEFAULT 0,
+    Weight       REAL DEFAULT 0,
+    Rate         REAL DEFAULT 0,
+    Stock        REAL DEFAULT 0
+);
+CREATE INDEX TrnDet2_Run ON TrnDet2 (TmpId, TrnDetTmpId);

@@ -428,6 +428,22 @@ CREATE TABLE SpOrdDet (
     AddVal1     REAL DEFAULT 0
 );
 CREATE INDEX SpOrdDet_Ord ON SpOrdDet (SpOrdId, PrdId);
+
+-- Order schedules (the deliveries an order is split into), made by other programs; a link offer
+-- of DocType '3' names one in its TrnId.
+CREATE TABLE SPOrdSch (
+    SpOrdSchId  INTEGER PRIMARY KEY,
+    SPOrdId     INTEGER NOT NULL DEFAULT 0,
+    DocId       INTEGER DEFAULT 0,
+    SchDate     TEXT,
+    SchPref     TEXT COLLATE NOCASE DEFAULT '',
+    SchNo       INTEGER DEFAULT 0,
+    SchRmk      TEXT COLLATE NOCASE DEFAULT '',
+    SchExt      TEXT COLLATE NOCASE DEFAULT '',
+    SchFrDt     TEXT,
+    SchToDt     TEXT
+);
+CREATE INDEX SPOrdSch_Ord ON SPOrdSch (SPOrdId);
 CREATE INDEX SpOrdDet_Prd ON SpOrdDet (PrdId);
 
 -- Opening stock in the company's own store (kind 85).

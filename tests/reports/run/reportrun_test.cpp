@@ -144,3 +144,36 @@ TEST(ReportRun, ADialogThatRunsOncePerOpeningRefusesASecondRun)
     EXPECT_EQ(once.run(books, rows(2)), RunOutcome::Refused);
     EXPECT_EQ(runs(inst.work), QString("1:1/1"));
 }
+
+// The second step of a two-step dialog: only the named tables of the current run are written
+// again, under the same id; a failed or cancelled step leaves them as they were, a table that is
+// not the run's is refused, and before the first run there is nothing to rewrite.
+TEST(ReportRun, ARewriteReplacesOnlyTheNamedTablesOfTheCurrentRun)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << qPrintable(inst.error());
+    const Books books = inst.books();
+    const QList<WorkTable> second{{QStringLiteral("Prdn2"), QStringLiteral("ReportId")}};
+    const Fill twoSecond = [](RunWriter& w) {
+        return w.exec(QStringLiteral("INSERT INTO Prdn2 (ReportId, Id1) VALUES (?, 1), (?, 2)"), {w.runId(), w.runId()});
+    };
+    ReportRun other(kTables), run(kTables);
+    EXPECT_EQ(run.rewrite(books, second, twoSecond), RunOutcome::Done);
+    EXPECT_EQ(runs(inst.work), QString());
+    ASSERT_EQ(other.run(books, rows(1)), RunOutcome::Done);
+    ASSERT_EQ(run.run(books, rows(3)), RunOutcome::Done);
+    ASSERT_EQ(run.rewrite(books, second, twoSecond), RunOutcome::Done);
+    EXPECT_EQ(run.id(), 2);
+    EXPECT_EQ(runs(inst.work), QString("1:1/1 2:3/2"));
+
+    const Fill failing = [](RunWriter& w) {
+        return w.exec(QStringLiteral("INSERT INTO Prdn2 (ReportId, Id1) VALUES (?, 9)"), {w.runId()})
+            && w.exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+    };
+    db::Error e;
+    EXPECT_EQ(run.rewrite(books, second, failing, {}, &e), RunOutcome::Failed);
+    EXPECT_TRUE(e.isSet());
+    EXPECT_EQ(run.rewrite(books, second, twoSecond, [](qint64, qint64) { return false; }), RunOutcome::Cancelled);
+    EXPECT_EQ(run.rewrite(books, {{QStringLiteral("Cons"), QStringLiteral("ConsId")}}, twoSecond), RunOutcome::Failed);
+    EXPECT_EQ(runs(inst.work), QString("1:1/1 2:3/2"));
+}

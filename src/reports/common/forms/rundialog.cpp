@@ -136,10 +136,8 @@ bool RunReportDialog::checkStartBeforeEnd()
     return false;
 }
 
-bool RunReportDialog::runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request)
+bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const reportrun::RunProgress&, db::Error*)>& step)
 {
-    if (!m_run.canRun())
-        return false;
     QProgressDialog progress(QStringLiteral("Generating Report please Wait."), QStringLiteral("Cancel"), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -150,16 +148,38 @@ bool RunReportDialog::runReport(const reportrun::Fill& fill, const std::function
         return !progress.wasCanceled();
     };
     db::Error e;
-    const reportrun::RunOutcome outcome = m_run.run(m_books, fill, onProgress, &e);
+    const reportrun::RunOutcome outcome = step(onProgress, &e);
     progress.reset();
     if (outcome == reportrun::RunOutcome::Failed) {
         ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
         return false;
     }
-    if (outcome != reportrun::RunOutcome::Done)
+    return outcome == reportrun::RunOutcome::Done;
+}
+
+bool RunReportDialog::runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request)
+{
+    if (!startRun(fill))
+        return false;
+    return RunReportRequest(Cr, request());
+}
+
+bool RunReportDialog::startRun(const reportrun::Fill& fill)
+{
+    if (!m_run.canRun())
+        return false;
+    if (!write([&](const reportrun::RunProgress& p, db::Error* e) { return m_run.run(m_books, fill, p, e); }))
         return false;
     if (!m_run.canRun())
         cmdOk->setEnabled(false);
+    return true;
+}
+
+bool RunReportDialog::rewriteAndReport(const QList<reportrun::WorkTable>& tables, const reportrun::Fill& fill,
+                                       const std::function<ReportRequest()>& request)
+{
+    if (!write([&](const reportrun::RunProgress& p, db::Error* e) { return m_run.rewrite(m_books, tables, fill, p, e); }))
+        return false;
     return RunReportRequest(Cr, request());
 }
 

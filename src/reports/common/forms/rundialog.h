@@ -72,6 +72,14 @@ protected:
     // disabled after the run of a dialog that runs once per opening. True when the report ran.
     bool runReport(const reportrun::Fill& fill, const std::function<ReportRequest()>& request);
 
+    // A dialog whose run has two steps: the first writes the run and produces no report (a list
+    // to pick from) ...
+    bool startRun(const reportrun::Fill& fill);
+    // ... the second rewrites `tables` of that run from what was picked and produces the report.
+    // A failure shows one message and produces no report, as runReport does.
+    bool rewriteAndReport(const QList<reportrun::WorkTable>& tables, const reportrun::Fill& fill,
+                          const std::function<ReportRequest()>& request);
+
     // The tab order: the body's controls first, then the output frame, Ok and Close.
     void orderTabs();
 
@@ -80,5 +88,8 @@ protected:
     const Books m_books = OpenBooks(); // the books open when the dialog was made
 
 private:
+    // Runs one step of the run with the progress dialog; the failure's message is shown here.
+    bool write(const std::function<reportrun::RunOutcome(const reportrun::RunProgress&, db::Error*)>& step);
+
     reportrun::ReportRun m_run;
 };

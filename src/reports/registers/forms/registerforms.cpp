@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 
 using namespace ui::layout;
+using namespace Qt::StringLiterals;
 
 
 namespace {
@@ -21,7 +22,8 @@ bool isProduction(int kind)
 } // namespace
 
 RegisterDialog::RegisterDialog(const RegisterForm& form, int kind)
-    : RunReportDialog(form.name, form.caption, form.frameCaption, registers::RegisterTables()), m_form(form), m_kind(kind)
+    : RunReportDialog(form.name, form.caption, form.frameCaption, registers::RegisterTables()), m_form(form),
+      m_kind(form.kind != 0 ? form.kind : kind)
 {
     for (ui::DatePicker* p : {DTPFrDt, DTPToDt})
         p->setCustomFormat(form.dateFormat);
@@ -35,15 +37,17 @@ RegisterDialog::RegisterDialog(const RegisterForm& form, int kind)
     }
 
     std::vector<Item> items{Row{Field(QStringLiteral("From Date"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}};
-    switch (form.list) {
-    case RegisterForm::List::None:
-        break;
-    case RegisterForm::List::DateWiseParty: {
+    const bool twoLists = form.lists.size() == 2;
+    for (const RegisterForm::List list : form.lists) {
+        if (list != RegisterForm::List::DateWiseParty) {
+            items.push_back(addPick(list == RegisterForm::List::Parties, twoLists));
+            continue;
+        }
         lblParty = ui::make<QLabel>(body, QStringLiteral("lblParty"), QStringLiteral("Party"));
         cboParty = new ui::ComboBox(body, ui::ComboBox::DropDownList);
         cboParty->setObjectName(QStringLiteral("cboParty"));
         // Shown and filled only for the production kinds in force at load; the label stays.
-        if (isProduction(kind)) {
+        if (isProduction(m_kind)) {
             const QList<db::Row> rows = m_books.masters.all(
                 QStringLiteral("SELECT ActId, ActName FROM ActMst WHERE NewID = ? ORDER BY ActName"), {m_books.newId});
             cboParty->addItem(QStringLiteral(" "), 0);
@@ -53,72 +57,97 @@ RegisterDialog::RegisterDialog(const RegisterForm& form, int kind)
             cboParty->hide();
         }
         items.push_back(Row{lblParty, cboParty, Stretch{}});
-        break;
-    }
-    case RegisterForm::List::Parties:
-    case RegisterForm::List::Products: {
-        const bool parties = form.list == RegisterForm::List::Parties;
-        auto* frame = ui::make<QGroupBox>(body, QStringLiteral("fraSelect"));
-        frame->setTitle(parties ? QStringLiteral("Parties") : QStringLiteral("Products"));
-        OptAll = ui::make<QRadioButton>(frame, QStringLiteral("OptAll"), QStringLiteral("All"));
-        OptSelected = ui::make<QRadioButton>(frame, QStringLiteral("OptSelected"), QStringLiteral("Selected"));
-        CmbSelected = ui::make<ui::ComboBox>(frame, QStringLiteral("CmbSelected"));
-        CmbSelected->setEditable(true);
-        const QList<db::Row> rows =
-            parties ? m_books.masters.all(QStringLiteral("SELECT ActMst.ActId, ActMst.ActName FROM ActMst JOIN ActGrpMst "
-                                                         "ON ActMst.ActGrpId = ActGrpMst.ActGrpId WHERE ActMst.NewID = ? AND "
-                                                         "ActGrpType IN ('ASST', 'EMPLY', 'PRTY', 'CASH', 'LIAB') ORDER BY ActName"),
-                                          {m_books.newId})
-                    : m_books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                          {m_books.newId});
-        for (const db::Row& r : rows)
-            CmbSelected->addItem(r.value(1).toString(), r.value(0).toLongLong());
-        ui::setTag(CmbSelected, QString());
-        auto* pair = new QButtonGroup(frame);
-        pair->addButton(OptAll);
-        pair->addButton(OptSelected);
-        connect(OptSelected, &QRadioButton::toggled, CmbSelected, &QWidget::setEnabled);
-        OptAll->setChecked(true);
-        CmbSelected->setEnabled(false);
-        // The list's Tag holds the id its text names; an unknown name keeps the focus.
-        ui::onValidate(CmbSelected, [this, parties](bool& cancel) {
-            const QString text = CmbSelected->currentText();
-            if (text.trimmed().isEmpty()) {
-                ui::setTag(CmbSelected, QString());
-                return;
-            }
-            db::Error e;
-            const qint64 id = parties ? registers::FindPartyByName(m_books, text, &e)
-                                      : registers::FindProductByName(m_books, text, &e);
-            if (e)
-                ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
-            ui::setTag(CmbSelected, QString::number(id));
-            if (id == 0) {
-                ShowMessage(parties ? QStringLiteral("Party Name does not found") : QStringLiteral("Product Name doesn't found"),
-                            MsgInformation, QStringLiteral("Validation Message"));
-                cancel = true;
-            }
-        });
-        ui::dropApostrophe(CmbSelected);
-        ui::onGotFocus(CmbSelected, [] { ui::sendKey(Qt::Key_F4); });
-        Column{Row{OptAll, OptSelected, Stretch{}}, Field(QStringLiteral("Selected"), CmbSelected)}.attachTo(frame);
-        items.push_back(frame);
-        break;
-    }
     }
     ui::layout::Layout(ui::layout::Layout::Kind::Column, std::move(items)).attachTo(body);
     orderTabs();
 }
 
+QGroupBox* RegisterDialog::addPick(bool parties, bool twoLists)
+{
+    // Beside a product list the party list has names of its own.
+    const bool second = parties && twoLists;
+    auto* frame = ui::make<QGroupBox>(body, second ? QStringLiteral("FramePrty") : QStringLiteral("fraSelect"));
+    frame->setTitle(parties ? QStringLiteral("Parties") : QStringLiteral("Products"));
+    auto* all = ui::make<QRadioButton>(frame, second ? QStringLiteral("OptAllPrty") : QStringLiteral("OptAll"), QStringLiteral("All"));
+    auto* selected = ui::make<QRadioButton>(frame, second ? QStringLiteral("OptSelPrty") : QStringLiteral("OptSelected"),
+                                            QStringLiteral("Selected"));
+    auto* list = ui::make<ui::ComboBox>(frame, second ? QStringLiteral("CmbSelPrty") : QStringLiteral("CmbSelected"));
+    if (second) {
+        FramePrty = frame;
+        OptAllPrty = all;
+        OptSelPrty = selected;
+        CmbSelPrty = list;
+    } else {
+        OptAll = all;
+        OptSelected = selected;
+        CmbSelected = list;
+    }
+    m_picks.push_back({parties, selected, list});
+
+    list->setEditable(true);
+    const QList<db::Row> rows =
+        parties ? m_books.masters.all(QStringLiteral("SELECT ActMst.ActId, ActMst.ActName FROM ActMst JOIN ActGrpMst "
+                                                     "ON ActMst.ActGrpId = ActGrpMst.ActGrpId WHERE ActMst.NewID = ? AND "
+                                                     "ActGrpType IN ('ASST', 'EMPLY', 'PRTY', 'CASH', 'LIAB') ORDER BY ActName"),
+                                      {m_books.newId})
+                : m_books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
+                                      {m_books.newId});
+    for (const db::Row& r : rows)
+        list->addItem(r.value(1).toString(), r.value(0).toLongLong());
+    ui::setTag(list, QString());
+    auto* pair = new QButtonGroup(frame);
+    pair->addButton(all);
+    pair->addButton(selected);
+    connect(selected, &QRadioButton::toggled, list, &QWidget::setEnabled);
+    // With two lists, "All" forgets the name found, so "Selected" again wants a new one.
+    if (twoLists)
+        connect(all, &QRadioButton::toggled, list, [list](bool on) {
+            if (!on)
+                return;
+            list->setText(QString());
+            ui::setTag(list, QString());
+        });
+    all->setChecked(true);
+    list->setEnabled(false);
+    // The list's Tag holds the id its text names; an unknown name keeps the focus.
+    ui::onValidate(list, [this, list, parties](bool& cancel) {
+        const QString text = list->currentText();
+        if (text.trimmed().isEmpty()) {
+            ui::setTag(list, QString());
+            return;
+        }
+        db::Error e;
+        const qint64 id = parties ? registers::FindPartyByName(m_books, text, &e) : registers::FindProductByName(m_books, text, &e);
+        if (e)
+            ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
+        ui::setTag(list, QString::number(id));
+        if (id == 0) {
+            ShowMessage(parties ? QStringLiteral("Party Name does not found") : QStringLiteral("Product Name doesn't found"),
+                        MsgInformation, QStringLiteral("Validation Message"));
+            cancel = true;
+        }
+    });
+    ui::dropApostrophe(list);
+    ui::onGotFocus(list, [] { ui::sendKey(Qt::Key_F4); });
+    Column{Row{all, selected, Stretch{}}, Field(QStringLiteral("Selected"), list)}.attachTo(frame);
+    return frame;
+}
+
+void RegisterDialog::setKind(int kind)
+{
+    if (m_form.kind == 0)
+        m_kind = kind;
+}
+
 registers::RegisterChoice RegisterDialog::choice() const
 {
     registers::RegisterChoice c{m_form.layout, m_kind, DTPFrDt->value(), DTPToDt->value()};
+    c.rejected = m_form.rejected;
     if (cboParty && cboParty->isVisibleTo(this) && isProduction(c.kind) && cboParty->listIndex() >= 1)
         c.partyId = cboParty->itemData(cboParty->listIndex());
-    if (OptSelected && OptSelected->isChecked()) {
-        const qint64 id = ui::tag(CmbSelected).toLongLong();
-        (m_form.list == RegisterForm::List::Parties ? c.partyId : c.productId) = id;
-    }
+    for (const Pick& p : m_picks)
+        if (p.selected->isChecked())
+            (p.parties ? c.partyId : c.productId) = ui::tag(p.list).toLongLong();
     return c;
 }
 
@@ -145,20 +174,22 @@ bool RegisterDialog::checkDates()
     return false;
 }
 
-bool RegisterDialog::checkList()
+bool RegisterDialog::checkLists()
 {
-    if (!OptSelected || !OptSelected->isChecked() || ui::tag(CmbSelected).toLongLong() != 0)
-        return true;
-    ShowMessage(m_form.list == RegisterForm::List::Parties ? QStringLiteral("Please Select the Party.")
-                                                          : QStringLiteral("Please Select the product."),
-                MsgInformation, QStringLiteral("Validation Message"));
-    CmbSelected->setFocus();
-    return false;
+    for (const Pick& p : m_picks) {
+        if (!p.selected->isChecked() || ui::tag(p.list).toLongLong() != 0)
+            continue;
+        ShowMessage(p.parties ? QStringLiteral("Please Select the Party.") : QStringLiteral("Please Select the product."),
+                    MsgInformation, QStringLiteral("Validation Message"));
+        p.list->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void RegisterDialog::cmdOk_Click()
 {
-    if (!checkDates() || !checkList())
+    if (!checkDates() || !checkLists())
         return;
     const registers::RegisterChoice c = choice();
     // A kind the layout has no template for is refused before anything runs.
@@ -177,40 +208,53 @@ void RegisterDialog::cmdOk_Click()
               });
 }
 
-const RegisterForm& DateWiseRegister()
+const std::vector<RegisterForm>& RegisterForms()
 {
-    static const RegisterForm f{QStringLiteral("RptWIPDatewise"), QStringLiteral("Date Wise Report"), QStringLiteral("Out Put"),
-                                registers::Layout::DateWise, registers::YearCheck::Refusing, RegisterForm::List::DateWiseParty, true,
-                                QStringLiteral("dd-MM-yyyy")};
-    return f;
+    using registers::Layout;
+    using registers::YearCheck;
+    using List = RegisterForm::List;
+    const QString outPut = QStringLiteral("Out Put"), destination = QStringLiteral("Destination");
+    const QString dashes = QStringLiteral("dd-MM-yyyy"), slashes = QStringLiteral("dd/MM/yyyy");
+    // The rejection registers list what receipts of non-returnable goods rejected.
+    const int receipt = 125;
+    static const std::vector<RegisterForm> forms{
+        {u"RptWIPDatewise"_s, u"Date Wise Report"_s, outPut, Layout::DateWise, YearCheck::Refusing, {List::DateWiseParty}, true, dashes},
+        {u"RptWIPSummary"_s, u"Summary Report"_s, outPut, Layout::Summary, YearCheck::Clamping, {}, true, dashes},
+        {u"RptWIPPrtyWse"_s, u"Party wise Report"_s, destination, Layout::PartyWise, YearCheck::Refusing, {List::Parties}, false,
+         slashes},
+        {u"RptWIPPrdWse"_s, u"Product Wise Report"_s, destination, Layout::ProductWise, YearCheck::Refusing, {List::Products},
+         false, slashes},
+        {u"RptWIPPrtyPrdWse"_s, u"Party wise Report"_s, destination, Layout::PartyProduct, YearCheck::Shared,
+         {List::Parties, List::Products}, false, slashes},
+        {u"RptWIPPrdPrtyWse"_s, u"Product Wise Party wise Report"_s, destination, Layout::ProductParty, YearCheck::Shared,
+         {List::Products, List::Parties}, false, slashes},
+        {u"RptWIPPrdGrpWse"_s, u"Product Wise Report"_s, destination, Layout::Consumption, YearCheck::Refusing, {List::Products},
+         false, slashes, 179},
+        {u"RptRejDatewise"_s, u"Date Wise Rejection Report"_s, outPut, Layout::DateWise, YearCheck::Refusing, {}, true, dashes,
+         receipt, true},
+        {u"RptRejSummary"_s, u"Summary Report"_s, outPut, Layout::Summary, YearCheck::Refusing, {}, true, dashes, receipt, true},
+        {u"RptRejPrtyWse"_s, u"Party wise Rejection Report"_s, destination, Layout::PartyWise, YearCheck::Refusing,
+         {List::Parties}, false, slashes, receipt, true},
+        {u"RptRejPrdWse"_s, u"Product Wise Rejection Report"_s, destination, Layout::ProductWise, YearCheck::Refusing,
+         {List::Products}, false, slashes, receipt, true},
+        {u"RptRejPrtyPrdWse"_s, u"Party wise Rejection Report"_s, destination, Layout::PartyProduct, YearCheck::Shared,
+         {List::Parties, List::Products}, false, slashes, receipt, true},
+        {u"RptRejPrdPrtyWse"_s, u"Product Wise Rejection Party wise Report"_s, destination, Layout::ProductParty,
+         YearCheck::Shared, {List::Products, List::Parties}, false, slashes, receipt, true},
+    };
+    return forms;
 }
 
-const RegisterForm& SummaryRegister()
+const RegisterForm* FindRegisterForm(const QString& name)
 {
-    static const RegisterForm f{QStringLiteral("RptWIPSummary"), QStringLiteral("Summary Report"), QStringLiteral("Out Put"),
-                                registers::Layout::Summary, registers::YearCheck::Clamping, RegisterForm::List::None, true,
-                                QStringLiteral("dd-MM-yyyy")};
-    return f;
-}
-
-const RegisterForm& PartyWiseRegister()
-{
-    static const RegisterForm f{QStringLiteral("RptWIPPrtyWse"), QStringLiteral("Party wise Report"), QStringLiteral("Destination"),
-                                registers::Layout::PartyWise, registers::YearCheck::Refusing, RegisterForm::List::Parties, false,
-                                QStringLiteral("dd/MM/yyyy")};
-    return f;
-}
-
-const RegisterForm& ProductWiseRegister()
-{
-    static const RegisterForm f{QStringLiteral("RptWIPPrdWse"), QStringLiteral("Product Wise Report"), QStringLiteral("Destination"),
-                                registers::Layout::ProductWise, registers::YearCheck::Refusing, RegisterForm::List::Products, false,
-                                QStringLiteral("dd/MM/yyyy")};
-    return f;
+    for (const RegisterForm& f : RegisterForms())
+        if (f.name == name)
+            return &f;
+    return nullptr;
 }
 
 void registerRegisterForms(const AddForm& add)
 {
-    for (const RegisterForm* f : {&DateWiseRegister(), &SummaryRegister(), &PartyWiseRegister(), &ProductWiseRegister()})
-        add(f->name, [f](int kind) { return new RegisterDialog(*f, kind); });
+    for (const RegisterForm& f : RegisterForms())
+        add(f.name, [f = &f](int kind) { return new RegisterDialog(*f, kind); });
 }
