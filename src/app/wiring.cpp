@@ -11,6 +11,7 @@
 #include "reports/production/forms/productionreportforms.h"
 #include "reports/production/forms/rptmtrlrqmt.h"
 #include "reports/registers/forms/registerforms.h"
+#include "reports/stock/forms/stockforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -25,5 +26,6 @@ void wireApplication()
     registerMergeForms(registerForm);
     registerProductionReportForms(registerForm);
     registerRegisterForms(registerForm);
+    registerStockReportForms(registerForm);
     registerMaterialRequirementForms(registerForm);
 }
