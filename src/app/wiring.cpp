@@ -10,6 +10,7 @@
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
 #include "reports/production/forms/rptmtrlrqmt.h"
+#include "reports/links/forms/linkreportforms.h"
 #include "reports/registers/forms/registerforms.h"
 #include "shell/formregistry.h"
 
@@ -26,4 +27,5 @@ void wireApplication()
     registerProductionReportForms(registerForm);
     registerRegisterForms(registerForm);
     registerMaterialRequirementForms(registerForm);
+    registerLinkReportForms(registerForm);
 }
