@@ -12,6 +12,7 @@
 #include "reports/production/forms/rptmtrlrqmt.h"
 #include "reports/links/forms/linkreportforms.h"
 #include "reports/registers/forms/registerforms.h"
+#include "reports/stock/forms/stockforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -26,6 +27,7 @@ void wireApplication()
     registerMergeForms(registerForm);
     registerProductionReportForms(registerForm);
     registerRegisterForms(registerForm);
+    registerStockReportForms(registerForm);
     registerMaterialRequirementForms(registerForm);
     registerLinkReportForms(registerForm);
 }

@@ -316,8 +316,7 @@ double GetMovementQty(const Books& books, const QDate& frDt, const QDate& toDt, 
     return periodSum(frDt, toDt, prdId, books.year, books.newId, books.oldId, kinds, error);
 }
 
-double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
-                        const QString& docTypes, db::Error* error)
+QList<int> QtyByDocTypesKinds(const Books& books, const QString& cls, const QString& docTypes, db::Error* error)
 {
     QList<int> kinds;
     const QStringList codes = ParseQuotedCodes(docTypes);
@@ -325,7 +324,6 @@ double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt
         db::Params params;
         for (const QString& code : codes)
             params << code;
-        db::Error e;
         db::Cursor cur = books.docDef.query(QStringLiteral("SELECT DocId FROM DocIdDef WHERE UPPER(TRIM(DocType)) IN (%1)")
                                             .arg(stockdetail::placeholders(int(codes.size()))),
                                         params);
@@ -334,7 +332,7 @@ double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt
         if (!cur.ok()) {
             if (error)
                 *error = cur.error();
-            return 0;
+            return {};
         }
     }
     if (kinds.isEmpty()) {
@@ -347,7 +345,17 @@ double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt
     }
     if (error)
         *error = {};
-    if (kinds.isEmpty())
+    return kinds;
+}
+
+double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
+                        const QString& docTypes, db::Error* error)
+{
+    db::Error e;
+    const QList<int> kinds = QtyByDocTypesKinds(books, cls, docTypes, &e);
+    if (error)
+        *error = e;
+    if (e || kinds.isEmpty())
         return 0;
     return periodSum(frDt, toDt, prdId, books.year, books.newId, books.oldId, kinds, error);
 }

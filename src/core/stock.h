@@ -56,6 +56,10 @@ double GetMovementQty(const Books& books, const QDate& frDt, const QDate& toDt, 
 double GetQtyByDocTypes(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
                         const QString& docTypes, db::Error* error = nullptr);
 
+// The kinds GetQtyByDocTypes sums for a class and a type list (empty: none, the sum is 0).
+QList<int> QtyByDocTypesKinds(const Books& books, const QString& cls, const QString& docTypes,
+                              db::Error* error = nullptr);
+
 // Physical count (kind 198) of the product on the to date.
 double GetPhysicalStock(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
                         db::Error* error = nullptr);

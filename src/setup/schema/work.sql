@@ -153,6 +153,33 @@ CREATE TABLE RegLine (
 );
 CREATE INDEX RegLine_Run ON RegLine (RunId, DocDate);
 
+-- Stock movement: one row per product of a run of the stock movement reports (and the bank stock
+-- statement); the list views read a run by group and name.
+CREATE TABLE StkMnt (
+    StkId      INTEGER NOT NULL,
+    PrdId      INTEGER DEFAULT 0,
+    PrdCode    TEXT COLLATE NOCASE DEFAULT '',
+    PrdName    TEXT COLLATE NOCASE DEFAULT '',
+    PrdSubGrp  TEXT COLLATE NOCASE DEFAULT '',
+    PrdMnGrp   TEXT COLLATE NOCASE DEFAULT '',
+    Location   TEXT COLLATE NOCASE DEFAULT '',
+    Unit       TEXT COLLATE NOCASE DEFAULT '',
+    OpQty      REAL DEFAULT 0,
+    RctQty     REAL DEFAULT 0,
+    IsuQty     REAL DEFAULT 0,
+    PrdnQty    REAL DEFAULT 0,
+    ClStk      REAL DEFAULT 0,
+    Rate       REAL DEFAULT 0,
+    SalQty     REAL DEFAULT 0,
+    SalRate    REAL DEFAULT 0,
+    ExcQty     REAL DEFAULT 0,
+    ShrtQty    REAL DEFAULT 0,
+    PhyStk     REAL DEFAULT 0,
+    DocId      INTEGER DEFAULT 0,
+    MdlId      INTEGER DEFAULT 0
+);
+CREATE INDEX StkMnt_Run ON StkMnt (StkId, PrdMnGrp, PrdSubGrp, PrdName);
+
 -- Pending orders of a link: one TrnTmp row per listed source document and one TrnDetTmp row per
 -- product line of it (the pending-link reports write them too); TrnDet2 holds what the bills of
 -- materials call for to make the pending lines. Row keys are the largest in the table plus one.
