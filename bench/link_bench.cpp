@@ -101,19 +101,19 @@ double raw(const Books& books, qint64* rows)
     const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y;";
     sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
     const QByteArray sql =
-        "WITH Offers AS MATERIALIZED (SELECT L.LnkNew1Id, L.TrnId, L.DocType, COALESCE(S.Act1Id, 0) AS ActId FROM y.LnkNew1 L "
-        "  LEFT JOIN y.SP S ON S.SPId = L.TrnId WHERE L.AgQDefId = 990 AND L.NewID = 1 "
-        "  AND L.DocDate >= '2024-04-01' AND L.DocDate < '2025-04-01'), "
-        "Offered AS (SELECT N.LnkNew1Id AS Offer, N.PrdId AS PrdId, SUM(N.Qty) AS Qty, MIN(N.SrNo) AS FirstSr "
-        "  FROM y.LnkNew2 N WHERE N.LnkNew1Id IN (SELECT LnkNew1Id FROM Offers) GROUP BY N.LnkNew1Id, N.PrdId), "
-        "Drawn AS (SELECT T2.TrnId AS TrnId, T2.DocType AS DocType, T3.PrdId AS PrdId, SUM(T3.Qty) AS Qty "
+        "WITH Offered AS MATERIALIZED (SELECT L.LnkNew1Id AS Offer, L.TrnId AS TrnId, L.DocType AS DocType, "
+        "  COALESCE(S.Act1Id, 0) AS ActId, N.PrdId AS PrdId, SUM(N.Qty) AS Qty, MIN(N.SrNo) AS FirstSr "
+        "  FROM y.LnkNew1 L LEFT JOIN y.SP S ON S.SPId = L.TrnId JOIN y.LnkNew2 N ON N.LnkNew1Id = L.LnkNew1Id "
+        "  WHERE L.AgQDefId = 990 AND L.NewID = 1 AND L.DocDate >= '2024-04-01' AND L.DocDate < '2025-04-01' "
+        "  GROUP BY L.LnkNew1Id, N.PrdId), "
+        "Drawn AS MATERIALIZED (SELECT T2.TrnId AS TrnId, T2.DocType AS DocType, T3.PrdId AS PrdId, SUM(T3.Qty) AS Qty "
         "  FROM y.LnkTrn2 T2 JOIN y.LnkTrn1 T1 ON T1.LnkTrn1Id = T2.LnkTrn1Id JOIN y.LnkTrn3 T3 ON T3.LnkTrn2Id = T2.LnkTrn2Id "
         "  WHERE T2.AgQDefId = 990 AND T2.NewID = 1 AND T1.DocDate >= '2024-04-01' AND T1.DocDate < '2025-04-01' "
         "  GROUP BY T2.TrnId, T2.DocType, T3.PrdId) "
-        "SELECT X.LnkNew1Id, X.ActId, O.PrdId, (SELECT N.Rate FROM y.LnkNew2 N WHERE N.LnkNew1Id = O.Offer AND N.PrdId = O.PrdId "
-        "  ORDER BY N.SrNo LIMIT 1), O.Qty - COALESCE(D.Qty, 0) FROM Offers X JOIN Offered O ON O.Offer = X.LnkNew1Id "
-        "LEFT JOIN Drawn D ON D.TrnId = X.TrnId AND D.DocType = X.DocType AND D.PrdId = O.PrdId "
-        "WHERE O.Qty - COALESCE(D.Qty, 0) > 0";
+        "SELECT O.Offer, O.ActId, O.PrdId, (SELECT N.Rate FROM y.LnkNew2 N WHERE N.LnkNew1Id = O.Offer AND N.PrdId = O.PrdId "
+        "  ORDER BY N.SrNo LIMIT 1), O.Qty - COALESCE(D.Qty, 0) FROM Offered O "
+        "LEFT JOIN Drawn D ON D.TrnId = O.TrnId AND D.DocType = O.DocType AND D.PrdId = O.PrdId "
+        "WHERE O.Qty - COALESCE(D.Qty, 0) > 0 ORDER BY O.Offer, O.FirstSr";
     QElapsedTimer t;
     t.start();
     qint64 n = 0;
