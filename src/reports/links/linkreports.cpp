@@ -23,6 +23,12 @@ bool largestKey(reportrun::RunWriter& w, const QString& table, const QString& ke
     return e ? w.fail(e) : true;
 }
 
+// The offers a report reads: a condition on y.LnkNew1 L and its values.
+struct Offers {
+    QString where;
+    db::Params params;
+};
+
 // The source documents' columns the reports read, as copies of an earlier year's rows take them.
 const char* const kSourceTables =
     "DROP TABLE IF EXISTS temp.LkSP; DROP TABLE IF EXISTS temp.LkOrd; DROP TABLE IF EXISTS temp.LkSch;"
@@ -33,14 +39,15 @@ const char* const kSourceTables =
 
 // Copies the source rows of the year's offers from that year's file (read-only) into the
 // temporary source tables.
-bool copySources(reportrun::RunWriter& w, const db::Connection& file, int oldId)
+bool copySources(reportrun::RunWriter& w, const db::Connection& file, const Offers& chosen, int oldId)
 {
     const db::Connection& cn = w.work();
     db::Error e;
     if (!cn.execScript(QString::fromLatin1(kSourceTables), &e))
         return w.fail(e);
-    const QList<db::Row> offers =
-        cn.all(QStringLiteral("SELECT DISTINCT DocType, TrnId FROM temp.LkOffer WHERE OldId = ?"), {oldId}, &e);
+    const QList<db::Row> offers = cn.all(
+        QStringLiteral("SELECT DISTINCT trim(L.DocType) AS DocType, L.TrnId FROM y.LnkNew1 L WHERE ") + chosen.where + QStringLiteral(" AND L.OldId = ?"),
+        chosen.params + db::Params{oldId}, &e);
     if (e)
         return w.fail(e);
     auto copyOrder = [&](const QVariant& id) {
@@ -68,38 +75,44 @@ bool copySources(reportrun::RunWriter& w, const db::Connection& file, int oldId)
         }
         if (e)
             return w.fail(e);
-        if (!w.step())
-            return false;
     }
-    return true;
+    return w.step();
 }
 
-// The marks, party and mark test of the offers of one year, from its source tables.
-bool writeSources(reportrun::RunWriter& w, const LinkChoice& c, int oldId, const QString& sp, const QString& ord, const QString& sch)
+// The TrnTmp rows of the chosen offers of one year that pass the marks, with the source
+// document's marks and party from that year's source tables.
+bool writeOffers(reportrun::RunWriter& w, const LinkChoice& c, const Offers& chosen, int oldId, const QString& sp, const QString& ord,
+                 const QString& sch)
 {
+    qint64 trnBase = 0;
+    if (!largestKey(w, QStringLiteral("TrnTmp"), QStringLiteral("TrnId"), trnBase))
+        return false;
     const QString jw = text::upTrim(c.jobWork), color = text::upTrim(c.color);
     auto marksOf = [&](const QString& o) {
         return QStringLiteral("(COALESCE(?, '') = '' OR upper(trim(%1.IdMark1)) = ?) AND (COALESCE(?, '') = '' OR upper(trim(%1.IdMark2)) = ?)").arg(o);
     };
     const QString sql = QStringLiteral(
-        "INSERT INTO temp.LkSrc (LnkNew1Id, IdMark1, IdMark2, ActId, Pass) "
-        "SELECT O.LnkNew1Id, "
-        "COALESCE(CASE O.DocType WHEN '1' THEN S.IdMark1 WHEN '2' THEN R.IdMark1 WHEN '3' THEN RS.IdMark1 END, ''), "
-        "COALESCE(CASE O.DocType WHEN '1' THEN S.IdMark2 WHEN '2' THEN R.IdMark2 WHEN '3' THEN RS.IdMark2 END, ''), "
-        "COALESCE(CASE O.DocType WHEN '1' THEN CASE WHEN COALESCE(S.CustId, 0) = 0 THEN S.Act1Id ELSE S.CustId END "
+        "INSERT INTO TrnTmp (TrnId, TmpId, IdMark1, IdMark2, ActId, OrdNo, DocDate, LnkNew1Id) "
+        "SELECT ? + row_number() OVER (ORDER BY L.LnkNew1Id), ?, "
+        "COALESCE(CASE trim(L.DocType) WHEN '1' THEN S.IdMark1 WHEN '2' THEN R.IdMark1 WHEN '3' THEN RS.IdMark1 END, ''), "
+        "COALESCE(CASE trim(L.DocType) WHEN '1' THEN S.IdMark2 WHEN '2' THEN R.IdMark2 WHEN '3' THEN RS.IdMark2 END, ''), "
+        "COALESCE(CASE trim(L.DocType) WHEN '1' THEN CASE WHEN COALESCE(S.CustId, 0) = 0 THEN S.Act1Id ELSE S.CustId END "
         "  WHEN '2' THEN CASE WHEN R.DocId = 1 THEN R.CNTId ELSE R.ActId END "
         "  WHEN '3' THEN CASE WHEN RS.DocId = 2 THEN RS.ActId ELSE RS.CNTId END END, 0), "
-        "CASE WHEN COALESCE(?, '') = '' AND COALESCE(?, '') = '' THEN 1 WHEN O.DocType = '1' THEN 1 "
-        "  WHEN O.DocType = '2' THEN R.SpOrdId IS NOT NULL AND %4 "
-        "  WHEN O.DocType = '3' THEN RS.SpOrdId IS NOT NULL AND %5 ELSE 0 END "
-        "FROM temp.LkOffer O "
-        "LEFT JOIN %1 S ON O.DocType = '1' AND S.SPId = O.TrnId "
-        "LEFT JOIN %2 R ON O.DocType = '2' AND R.SpOrdId = O.TrnId "
-        "LEFT JOIN %3 H ON O.DocType = '3' AND H.SpOrdSchId = O.TrnId "
-        "LEFT JOIN %2 RS ON O.DocType = '3' AND H.SPOrdId > 0 AND RS.SpOrdId = H.SPOrdId "
-        "WHERE O.OldId = ?")
-                            .arg(sp, ord, sch, marksOf(QStringLiteral("R")), marksOf(QStringLiteral("RS")));
-    return w.exec(sql, {jw, color, jw, jw, color, color, jw, jw, color, color, oldId});
+        "CASE WHEN trim(L.DocType) = '3' THEN 'Sch' ELSE '' END || COALESCE(L.DocPref, '') || COALESCE(L.DocNo, 0), "
+        "L.DocDate, L.LnkNew1Id "
+        "FROM y.LnkNew1 L "
+        "LEFT JOIN %1 S ON trim(L.DocType) = '1' AND S.SPId = L.TrnId "
+        "LEFT JOIN %2 R ON trim(L.DocType) = '2' AND R.SpOrdId = L.TrnId "
+        "LEFT JOIN %3 H ON trim(L.DocType) = '3' AND H.SpOrdSchId = L.TrnId "
+        "LEFT JOIN %2 RS ON trim(L.DocType) = '3' AND H.SPOrdId > 0 AND RS.SpOrdId = H.SPOrdId "
+        "WHERE %6 AND L.OldId = ? AND CASE WHEN COALESCE(?, '') = '' AND COALESCE(?, '') = '' THEN 1 "
+        "  WHEN trim(L.DocType) = '1' THEN 1 "
+        "  WHEN trim(L.DocType) = '2' THEN R.SpOrdId IS NOT NULL AND %4 "
+        "  WHEN trim(L.DocType) = '3' THEN RS.SpOrdId IS NOT NULL AND %5 ELSE 0 END "
+        "ORDER BY L.LnkNew1Id")
+                            .arg(sp, ord, sch, marksOf(QStringLiteral("R")), marksOf(QStringLiteral("RS")), chosen.where);
+    return w.exec(sql, db::Params{trnBase, w.runId()} + chosen.params + db::Params{oldId, jw, color, jw, jw, color, color, jw, jw, color, color});
 }
 
 // The run's TrnDetTmp rows from its TrnTmp rows: the pending or the taken quantity per product.
@@ -189,78 +202,49 @@ bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c)
     const QDate from = c.single ? books.yearFrom : c.from;
     const QDate to = c.single ? books.yearTo : c.to;
 
-    db::Error e;
-    if (!cn.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.LkOffer; DROP TABLE IF EXISTS temp.LkSrc;"
-                                      "CREATE TEMP TABLE LkOffer (LnkNew1Id INTEGER PRIMARY KEY, OldId INTEGER, DocType TEXT, "
-                                      "  TrnId INTEGER, DocPref TEXT, DocNo INTEGER, DocDate TEXT);"
-                                      "CREATE TEMP TABLE LkSrc (LnkNew1Id INTEGER PRIMARY KEY, IdMark1 TEXT, IdMark2 TEXT, "
-                                      "  ActId INTEGER, Pass INTEGER)"),
-                       &e))
-        return w.fail(e);
-
-    QString where = QStringLiteral("L.AgQDefId = ? AND L.NewID = ?");
-    db::Params params{c.agQDefId, books.newId};
+    Offers chosen{QStringLiteral("L.AgQDefId = ? AND L.NewID = ?"), {c.agQDefId, books.newId}};
     if (!pending) {
-        where += QStringLiteral(" AND L.OldId = ?");
-        params << books.oldId;
+        chosen.where += QStringLiteral(" AND L.OldId = ?");
+        chosen.params << books.oldId;
     }
     if (c.single) {
-        where += QStringLiteral(" AND (COALESCE(L.DocPref, '') || L.DocNo) = ? COLLATE NOCASE");
-        params << c.docNo.trimmed();
+        chosen.where += QStringLiteral(" AND (COALESCE(L.DocPref, '') || L.DocNo) = ? COLLATE NOCASE");
+        chosen.params << c.docNo.trimmed();
     } else {
-        where += QStringLiteral(" AND L.DocDate >= ? AND L.DocDate < ?");
-        params << iso(from) << iso(to.addDays(1));
+        chosen.where += QStringLiteral(" AND L.DocDate >= ? AND L.DocDate < ?");
+        chosen.params << iso(from) << iso(to.addDays(1));
         if (c.partyId > 0) {
-            where += QStringLiteral(" AND L.ActId = ?");
-            params << c.partyId;
+            chosen.where += QStringLiteral(" AND L.ActId = ?");
+            chosen.params << c.partyId;
         }
     }
-    if (cn.exec(QStringLiteral("INSERT INTO temp.LkOffer SELECT L.LnkNew1Id, L.OldId, trim(L.DocType), L.TrnId, L.DocPref, "
-                               "L.DocNo, L.DocDate FROM y.LnkNew1 L WHERE ")
-                    + where,
-                params, &e)
-        < 0)
-        return w.fail(e);
 
     // Every earlier year's file is opened before a row is written: one that fails stops the run.
+    db::Error e;
     QList<std::pair<int, db::Connection>> earlier;
-    for (const db::Row& r : cn.all(QStringLiteral("SELECT DISTINCT OldId FROM temp.LkOffer WHERE OldId <> ? ORDER BY OldId"),
-                                   {books.oldId}, &e)) {
+    const QList<db::Row> years = cn.all(QStringLiteral("SELECT DISTINCT L.OldId FROM y.LnkNew1 L WHERE ") + chosen.where
+                                            + QStringLiteral(" AND L.OldId <> ? ORDER BY L.OldId"),
+                                        chosen.params + db::Params{books.oldId}, &e);
+    if (e)
+        return w.fail(e);
+    for (const db::Row& r : years) {
         const int oldId = int(r.toInt(QStringLiteral("OldId")));
         db::Connection file = openYearFile(books, oldId, &e);
         if (!file.isOpen())
             return w.fail(e);
         earlier.append({oldId, file});
     }
-    if (e)
-        return w.fail(e);
-    const qint64 offers = cn.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.LkOffer WHERE OldId <> ?"), {books.oldId}, &e).toLongLong();
-    if (e)
-        return w.fail(e);
-    w.setSteps(offers + qint64(earlier.size()) + 3);
+    w.setSteps(qint64(earlier.size()) * 2 + 2);
 
-    if (!writeSources(w, c, books.oldId, QStringLiteral("y.SP"), QStringLiteral("y.SpOrd"), QStringLiteral("y.SPOrdSch")))
+    if (!writeOffers(w, c, chosen, books.oldId, QStringLiteral("y.SP"), QStringLiteral("y.SpOrd"), QStringLiteral("y.SPOrdSch")))
         return false;
     for (const auto& [oldId, file] : earlier)
-        if (!copySources(w, file, oldId)
-            || !writeSources(w, c, oldId, QStringLiteral("temp.LkSP"), QStringLiteral("temp.LkOrd"), QStringLiteral("temp.LkSch")))
+        if (!copySources(w, file, chosen, oldId)
+            || !writeOffers(w, c, chosen, oldId, QStringLiteral("temp.LkSP"), QStringLiteral("temp.LkOrd"), QStringLiteral("temp.LkSch")))
             return false;
-
-    qint64 trnBase = 0;
-    if (!largestKey(w, QStringLiteral("TrnTmp"), QStringLiteral("TrnId"), trnBase))
-        return false;
-    if (!w.exec(QStringLiteral("INSERT INTO TrnTmp (TrnId, TmpId, IdMark1, IdMark2, ActId, OrdNo, DocDate, LnkNew1Id) "
-                               "SELECT ? + row_number() OVER (ORDER BY O.LnkNew1Id), ?, S.IdMark1, S.IdMark2, S.ActId, "
-                               "CASE WHEN O.DocType = '3' THEN 'Sch' ELSE '' END || COALESCE(O.DocPref, '') || COALESCE(O.DocNo, 0), "
-                               "O.DocDate, O.LnkNew1Id FROM temp.LkOffer O JOIN temp.LkSrc S ON S.LnkNew1Id = O.LnkNew1Id "
-                               "WHERE S.Pass ORDER BY O.LnkNew1Id"),
-                {trnBase, runId}))
-        return false;
     if (!writeLines(w, c.figure, c.agQDefId, {iso(from), iso(to.addDays(1))}, c.productId))
         return false;
-    if (!cn.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.LkOffer; DROP TABLE IF EXISTS temp.LkSrc; "
-                                      "DROP TABLE IF EXISTS temp.LkSP; DROP TABLE IF EXISTS temp.LkOrd; DROP TABLE IF EXISTS temp.LkSch"),
-                       &e))
+    if (!cn.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.LkSP; DROP TABLE IF EXISTS temp.LkOrd; DROP TABLE IF EXISTS temp.LkSch"), &e))
         return w.fail(e);
     return true;
 }

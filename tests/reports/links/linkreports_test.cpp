@@ -114,12 +114,12 @@ struct LinkReports : ::testing::Test {
     std::string lines(const ReportRun& run)
     {
         return rows(s.work, "SELECT X.LnkNew1Id, D.PrdId, D.Qty, D.Rate FROM TrnTmp X JOIN TrnDetTmp D ON D.TrnId = X.TrnId "
-                            "WHERE X.TmpId = ? AND D.TmpId = ? ORDER BY D.TrnDetTmpId",
+                            "WHERE X.TmpId = ? AND D.TmpId = ? ORDER BY X.LnkNew1Id, D.TrnDetTmpId",
                     {run.id(), run.id()});
     }
     std::string documents(const ReportRun& run)
     {
-        return rows(s.work, "SELECT LnkNew1Id, OrdNo, IdMark1, IdMark2, ActId, DocDate FROM TrnTmp WHERE TmpId = ? ORDER BY TrnId",
+        return rows(s.work, "SELECT LnkNew1Id, OrdNo, IdMark1, IdMark2, ActId, DocDate FROM TrnTmp WHERE TmpId = ? ORDER BY LnkNew1Id",
                     {run.id()});
     }
     LinkChoice period(Figure f, const QDate& from, const QDate& to)
