@@ -78,7 +78,16 @@ double fill(const Books& books, qint64* rows)
     t.start();
     db::Error e;
     const links::LinkChoice c = year();
-    const auto outcome = run.run(books, [&](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); }, {}, &e);
+    // With LINK_BENCH_STEPS set, the time of each step of the fill.
+    const bool steps = qEnvironmentVariableIsSet("LINK_BENCH_STEPS");
+    const auto outcome = run.run(
+        books, [&](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); },
+        [&](qint64 value, qint64) {
+            if (steps)
+                std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(value), t.nsecsElapsed() / 1e6);
+            return true;
+        },
+        &e);
     const double ms = t.nsecsElapsed() / 1e6;
     if (outcome != reportrun::RunOutcome::Done) {
         std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
