@@ -10,6 +10,7 @@
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
 #include "reports/production/forms/rptmtrlrqmt.h"
+#include "reports/links/forms/linkreportforms.h"
 #include "reports/registers/forms/registerforms.h"
 #include "reports/stock/forms/stockforms.h"
 #include "shell/formregistry.h"
@@ -28,4 +29,5 @@ void wireApplication()
     registerRegisterForms(registerForm);
     registerStockReportForms(registerForm);
     registerMaterialRequirementForms(registerForm);
+    registerLinkReportForms(registerForm);
 }
