@@ -2,12 +2,14 @@
 
 qint64 KeyAllocator::next(const QString& table, const QString& keyColumn, db::Error* error)
 {
-    auto it = m_last.find(table);
+    // By table and column: a table may number two columns (a key and a running number).
+    const QString counter = table + u'.' + keyColumn;
+    auto it = m_last.find(counter);
     if (it == m_last.end()) {
         const QVariant max = m_cn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn, table), {}, error);
         if (error->isSet())
             return 0;
-        it = m_last.insert(table, max.isNull() || !max.isValid() ? 0 : max.toLongLong());
+        it = m_last.insert(counter, max.isNull() || !max.isValid() ? 0 : max.toLongLong());
     }
     return ++*it;
 }
