@@ -286,10 +286,11 @@ TEST_F(Position, TheBankStatementDerivesItsOpeningAndMarksUpItsRate)
 
 TEST_F(Position, TheTemplatesPrintTheRuns)
 {
+    books.company.name = QStringLiteral("SAHYADRI TIMBER WORKS");
     ReportRun p(StkPosTables());
     position(p, PositionFilter::All);
     const QString positionText = print(StkPosReport(books, p, kMay31, std::nullopt), s.path("pos.txt"));
-    for (const char* t : {"STOCK POSITION", "As On Date 31/05/2024", "Source of the Product/Supplier : All", "TEAK PLANK", "11.00",
+    for (const char* t : {"SAHYADRI TIMBER WORKS", "STOCK POSITION", "As On Date 31/05/2024", "Source of the Product/Supplier : All", "TEAK PLANK", "11.00",
                           "Dificit", "Sub group Total", "Main group Total", "Grand Total", "33.00", "18.00"})
         EXPECT_TRUE(positionText.contains(QLatin1String(t))) << t << '\n' << qPrintable(positionText);
     // With a source: the selection names it and the heading too.
@@ -308,7 +309,7 @@ TEST_F(Position, TheTemplatesPrintTheRuns)
     run(v, [&](reportrun::RunWriter& w) { return FillStkVal(w, choice); });
     // teak 31 x 8 = 248, rod 4 x 6 = 24; the pine's -2 x 0: 272 in all
     const QString valText = print(StkValReport(books, v, StkValHeading(kMay31)), s.path("val.txt"));
-    for (const char* t : {"Stock Valuation Report As On Date 31/05/2024", "TEAK PLANK", "248.00", "24.00", "272.00", "WOOD"})
+    for (const char* t : {"SAHYADRI TIMBER WORKS", "Stock Valuation Report As On Date 31/05/2024", "TEAK PLANK", "248.00", "24.00", "272.00", "WOOD"})
         EXPECT_TRUE(valText.contains(QLatin1String(t))) << t << '\n' << qPrintable(valText);
 
     ReportRun m(TempTbl1Tables());
