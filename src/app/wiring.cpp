@@ -13,6 +13,7 @@
 #include "reports/links/forms/linkreportforms.h"
 #include "reports/registers/forms/registerforms.h"
 #include "reports/stock/forms/stockforms.h"
+#include "reports/stock/forms/positionforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -30,4 +31,5 @@ void wireApplication()
     registerStockReportForms(registerForm);
     registerMaterialRequirementForms(registerForm);
     registerLinkReportForms(registerForm);
+    registerStockPositionForms(registerForm);
 }
