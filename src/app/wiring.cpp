@@ -12,6 +12,7 @@
 #include "reports/production/forms/rptmtrlrqmt.h"
 #include "reports/registers/forms/registerforms.h"
 #include "reports/stock/forms/stockforms.h"
+#include "reports/stock/forms/ledgerforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -28,4 +29,5 @@ void wireApplication()
     registerRegisterForms(registerForm);
     registerStockReportForms(registerForm);
     registerMaterialRequirementForms(registerForm);
+    registerStockLedgerForms(registerForm);
 }
