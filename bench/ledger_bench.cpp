@@ -53,9 +53,8 @@ bool agrees(const Books& books)
     const QHash<qint64, double> cl = GetOpenCloseStockAll(books, c.to, c.to, QStringLiteral("CL"));
     int bad = 0, n = 0;
     for (const db::Row& r : books.work.all(
-             QStringLiteral("SELECT PrdId, OpQty, (SELECT ClStk FROM StkLdgr L WHERE L.SLId = S.SLId AND L.PrdId = S.PrdId "
-                            "AND L.ClStk IS NOT NULL ORDER BY TempId DESC LIMIT 1) FROM StkLdgr S WHERE SLId = ? "
-                            "GROUP BY PrdId"),
+             QStringLiteral("SELECT PrdId, OpQty, ClStk FROM (SELECT PrdId, OpQty, ClStk, row_number() OVER (PARTITION BY PrdId "
+                            "ORDER BY TempId DESC) AS N FROM StkLdgr WHERE SLId = ? AND ClStk IS NOT NULL) WHERE N = 1"),
              {run.id()})) {
         const qint64 p = r.value(0).toLongLong();
         ++n;

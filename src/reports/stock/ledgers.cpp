@@ -121,15 +121,10 @@ QString cut(const QString& column, int length)
     return length > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(column).arg(length) : column;
 }
 
-// The opening rows and the movement rows of every product of LdgPrd, in ledger order, TempId
-// going on from the largest in the table.
+// The opening rows and the movement rows of every product of LdgPrd, in ledger order.
 bool writeRows(reportrun::RunWriter& w, const Shape& s)
 {
     const Books& b = w.books();
-    db::Error e;
-    const qint64 base = w.work().scalar(QStringLiteral("SELECT COALESCE(MAX(TempId), 0) FROM StkLdgr"), {}, &e).toLongLong();
-    if (e)
-        return w.fail(e);
     QString where = QStringLiteral("SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ?");
     db::Params mp{b.newId, b.oldId, iso(s.from), iso(s.to)};
     if (s.without147)
@@ -155,8 +150,8 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
     // Each row's sort key (product, opening first, date, header, line) and its columns.
     const QString opening = QStringLiteral(
                                 "SELECT P.Seq AS Seq, 0 AS Ord, ? AS D, 0 AS H, 0 AS L, P.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
-                                "%3 AS Location, '' AS DocNo, 'OPST' AS DocType, %4 AS PartyName, round(P.Op, 9) AS OpQty, "
-                                "round(P.Op, 9) AS ClStk, 0 AS RctQty, 0 AS IsuQty, P.Rate AS Rate, %5 AS DCNo "
+                                "%3 AS Location, '' AS DocNo, 'OPST' AS DocType, %4 AS PartyName, round(P.Op, 9) AS Op, 0 AS Dir, 0 AS Q, "
+                                "P.Rate AS Rate, %5 AS DCNo "
                                 "FROM temp.LdgPrd P WHERE round(P.Op, 9) <> 0")
                                 .arg(code, cut(QStringLiteral("P.Name"), s.openingNameCut), location,
                                      s.partyText ? QStringLiteral("?") : QStringLiteral("'Opening Stock'"),
@@ -177,10 +172,7 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
         + where;
     const QString movement =
         QStringLiteral("SELECT M.Seq AS Seq, 1 AS Ord, M.D AS D, M.H AS H, M.L AS L, M.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
-                       "%3 AS Location, M.DocNo AS DocNo, M.Code AS DocType, %4 AS PartyName, round(M.Op, 9) AS OpQty, "
-                       "CASE WHEN M.Dir <> 0 THEN round(M.Op + SUM(M.Dir * M.Q) OVER (PARTITION BY M.Seq ORDER BY M.D, M.H, M.L "
-                       "ROWS UNBOUNDED PRECEDING), 9) END AS ClStk, "
-                       "CASE M.Dir WHEN 1 THEN M.Q WHEN -1 THEN 0 END AS RctQty, CASE M.Dir WHEN -1 THEN M.Q WHEN 1 THEN 0 END AS IsuQty, "
+                       "%3 AS Location, M.DocNo AS DocNo, M.Code AS DocType, %4 AS PartyName, M.Op AS Op, M.Dir AS Dir, M.Q AS Q, "
                        "%5 AS Rate, %6 AS DCNo FROM (%7) AS M")
             .arg(code, cut(QStringLiteral("M.Name"), s.movementNameCut), s.productColumns ? QStringLiteral("M.Location") : QStringLiteral("NULL"),
                  partyName, s.lineRate ? QStringLiteral("M.LRate") : QStringLiteral("NULL"), dcNo, moves);
@@ -191,7 +183,7 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
         mv << s.party;
     mv << mp;
 
-    db::Params p{w.runId(), base};
+    db::Params p{w.runId()};
     QString all;
     if (s.openingRow) {
         all = opening + QStringLiteral(" UNION ALL ");
@@ -199,10 +191,15 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
     }
     all += movement;
     p << mv;
-    return w.exec(QStringLiteral("INSERT INTO StkLdgr (SLId, TempId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
+    // One sort: the running stock's window is in the ledger's order, and the rows go in in that
+    // order, each taking the largest TempId plus one (the key).
+    return w.exec(QStringLiteral("INSERT INTO StkLdgr (SLId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
                                  "PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo) "
-                                 "SELECT ?, ? + row_number() OVER (ORDER BY Seq, Ord, D, H, L), PrdId, PrdCode, PrdName, Location, D, "
-                                 "DocNo, DocType, PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo FROM (")
+                                 "SELECT ?, PrdId, PrdCode, PrdName, Location, D, DocNo, DocType, PartyName, round(Op, 9), "
+                                 "CASE WHEN Ord = 0 THEN round(Op, 9) WHEN Dir <> 0 THEN round(Op + SUM(Dir * Q) OVER (PARTITION BY Seq "
+                                 "ORDER BY Ord, D, H, L ROWS UNBOUNDED PRECEDING), 9) END, "
+                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = 1 THEN Q WHEN Dir = -1 THEN 0 END, "
+                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = -1 THEN Q WHEN Dir = 1 THEN 0 END, Rate, DCNo FROM (")
                       + all + QStringLiteral(") ORDER BY Seq, Ord, D, H, L"),
                   p);
 }

@@ -221,12 +221,13 @@ CREATE TABLE TrnDet2 (
 CREATE INDEX TrnDet2_Run ON TrnDet2 (TmpId, TrnDetTmpId);
 
 -- Stock ledgers: one row per ledger line of a run (one product, the products of ticked groups, or
--- one party's products); TempId numbers the rows across the table in the order they were written.
+-- one party's products); TempId numbers the rows across the table in the order they were written
+-- (each the largest plus one).
 -- A column a ledger does not write stays Null (ClStk, RctQty, IsuQty on a kind that neither
 -- receives nor issues).
 CREATE TABLE StkLdgr (
     SLId       INTEGER NOT NULL,
-    TempId     INTEGER,
+    TempId     INTEGER PRIMARY KEY,
     PrdId      INTEGER,
     PrdCode    TEXT COLLATE NOCASE,
     PrdName    TEXT COLLATE NOCASE,
