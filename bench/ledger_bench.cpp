@@ -1,7 +1,8 @@
 // The stock ledger by group tree over a year of 1,000,000 stock lines and 20,000 products (every
 // sub group ticked) against the raw SQLite query of the same rows (each product's opening row,
 // then its lines of the range in date order with the kind's direction, the running stock by a
-// window sum and the party's name), read to the last row through the C interface.
+// window sum, the party's name, the document number, receipt, issue and rate), read to the last row
+// through the C interface.
 //
 //   palmor-ledger-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
 //
@@ -124,12 +125,15 @@ double raw(const Books& books, const QDate& from, qint64* rows, double* checksum
         "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + yf
         + "' AND SF1.DocDate < '" + f + "' GROUP BY SF2.PrdId) B ON B.PrdId = P.PrdId "
         "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199) "
-        "SELECT PrdId, 0 AS O, '" + f + "', 0, 0, PrdName, 'Opening Stock', Op, Op FROM P WHERE round(Op, 9) <> 0 "
+        "SELECT PrdId, 0 AS O, '" + f + "', 0, 0, PrdName, 'Opening Stock', Op, Op, '', 'OPST', 0, 0, 0 FROM P "
+        "WHERE round(Op, 9) <> 0 "
         "UNION ALL SELECT P.PrdId, 1, SF1.DocDate, SF1.SF1Id, SF2.SF2Id, P.PrdName, "
         "CASE WHEN SF1.DocId IN (179, 181) THEN 'Issue to production' ELSE COALESCE(A.ActName, '') END, P.Op, "
         "P.Op + SUM(CASE WHEN SF1.DocId IN (" + in + ") THEN SF2.Qty WHEN SF1.DocId IN (" + out + ") THEN -SF2.Qty ELSE 0 END) "
-        "OVER (PARTITION BY P.PrdId ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SF2Id ROWS UNBOUNDED PRECEDING) "
-        "FROM P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+        "OVER (PARTITION BY P.PrdId ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SF2Id ROWS UNBOUNDED PRECEDING), "
+        "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, ''), SF1.DocId, "
+        "CASE WHEN SF1.DocId IN (" + in + ") THEN SF2.Qty ELSE 0 END, CASE WHEN SF1.DocId IN (" + out + ") THEN SF2.Qty ELSE 0 END, "
+        "SF2.Rate FROM P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
         "LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId "
         "WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + f + "' AND SF1.DocDate <= '" + t + "' AND SF1.DocId <> 147 "
         "ORDER BY 1, 2, 3, 4, 5";
