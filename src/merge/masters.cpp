@@ -254,6 +254,39 @@ std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId
     return FindByName(destination.masters, ref, name.toString(), destination.newId, error);
 }
 
+std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& sourceId, const Books& destination,
+                                           const Source& source, db::Error* error)
+{
+    const qint64 id = sourceId.isNull() ? 0 : sourceId.toLongLong();
+    QHash<qint64, qint64>& keys = m_keys[ref.table.toUpper()];
+    if (const auto it = keys.constFind(id); it != keys.constEnd()) {
+        if (error)
+            *error = {};
+        return *it;
+    }
+    const std::optional<qint64> found = FindReference(ref, sourceId, destination, source, error);
+    if (found)
+        keys.insert(id, *found);
+    return found;
+}
+
+std::optional<qint64> ReferenceCache::groupOf(qint64 actId, const Books& destination, db::Error* error)
+{
+    if (const auto it = m_groups.constFind(actId); it != m_groups.constEnd()) {
+        if (error)
+            *error = {};
+        return *it;
+    }
+    db::Error e;
+    const QVariant v = destination.masters.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId}, &e);
+    if (error)
+        *error = e;
+    if (e)
+        return std::nullopt;
+    const qint64 group = v.isNull() ? 0 : v.toLongLong();
+    m_groups.insert(actId, group);
+    return group;
+}
 
 std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, const QString& key, qint64 firstKey,
                               db::Error* error)
@@ -269,7 +302,7 @@ std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, co
 
 std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
                                        const Books& destination, const Source& source, ColumnSizes& sizes,
-                                       db::Error* error)
+                                       db::Error* error, ReferenceCache* cache, const QList<int>* positions)
 {
     auto fail = [&](const db::Error& e) -> std::optional<db::Columns> {
         if (error)
@@ -278,8 +311,9 @@ std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberCo
     };
     db::Error e;
     db::Columns row;
-    for (const MemberColumn& c : columns) {
-        const QVariant value = src.value(c.column);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const MemberColumn& c = columns.at(i);
+        const QVariant value = positions ? src.value(positions->at(i)) : src.value(c.column);
         switch (c.fill) {
         case Fill::Cut: {
             const std::optional<QString> text = sizes.cut(self.table, c.column, value, &e);
@@ -306,7 +340,8 @@ std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberCo
             break;
         }
         case Fill::Lookup: {
-            const std::optional<qint64> id = FindReference(c.ref, value, destination, source, &e);
+            const std::optional<qint64> id = cache ? cache->find(c.ref, value, destination, source, &e)
+                                                   : FindReference(c.ref, value, destination, source, &e);
             if (!id)
                 return fail(e);
             row.add(c.column, *id);

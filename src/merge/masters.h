@@ -109,16 +109,34 @@ struct Progress {
 std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
                                     const Source& source, db::Error* error);
 
+// FindReference with its answers kept: the masters stand still while a year step runs, and its
+// documents ask for the same few parties, products and units again and again.
+class ReferenceCache {
+public:
+    std::optional<qint64> find(const NameKey& ref, const QVariant& sourceId, const Books& destination,
+                               const Source& source, db::Error* error);
+    // The account group of a destination account; 0 for none.
+    std::optional<qint64> groupOf(qint64 actId, const Books& destination, db::Error* error);
+
+private:
+    QHash<QString, QHash<qint64, qint64>> m_keys; // table -> source key -> destination key
+    QHash<qint64, qint64> m_groups;
+};
+
 // The destination's next key of `table`: its maximum plus one, never below `firstKey`; nullopt
 // with `error` set when it could not be read.
 std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, const QString& key, qint64 firstKey,
                               db::Error* error);
 
 // The values of a row to add to `self.table` from the source row `src`, filled as `columns` say
-// (the code rule within `self.company`). nullopt with `error` set when a look-up or size failed.
+// (the code rule within `self.company`), references through `cache` when given. `positions`,
+// when given, holds each column's index in `src` (rows of one query share them, and finding a
+// column by name costs more than the rest of the fill). nullopt with `error` set when a look-up or
+// size failed.
 std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
                                        const Books& destination, const Source& source, ColumnSizes& sizes,
-                                       db::Error* error);
+                                       db::Error* error, ReferenceCache* cache = nullptr,
+                                       const QList<int>* positions = nullptr);
 
 // Adds `row` to `table` of the destination masters file, keyed `key` (the key column first); false
 // with `error` set when no row was added.

@@ -80,6 +80,11 @@ QList<Step> MasterSteps()
 
 namespace {
 
+db::Error unwritten()
+{
+    return {-1, QStringLiteral("The merge log could not be written.")};
+}
+
 // `undone`: the step's transaction was rolled back; otherwise it had committed before the stop.
 RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool undone = true)
 {
@@ -96,10 +101,121 @@ RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool und
     return out;
 }
 
+// Runs one step in a transaction of its own and writes its log lines after the commit; the
+// outcome when the run stops there.
+std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& context)
+{
+    const db::Connection& cn = step.target == Step::Masters ? context.destination.masters : context.destination.year;
+    db::Transaction t(cn);
+    db::Error e;
+    if (!t.active())
+        return stop(log, step.name, t.error());
+    context.lines.clear();
+    const std::optional<qint64> added = step.run(context, &e);
+    if (!added) {
+        t.rollback();
+        return stop(log, step.name, e.isSet() ? e : db::Error{-1, QStringLiteral("The step failed.")});
+    }
+    if (!t.commit())
+        return stop(log, step.name, t.error());
+    const QStringList lines = context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines;
+    for (const QString& line : lines)
+        if (!log.write(line))
+            return stop(log, step.name, unwritten(), false);
+    return std::nullopt;
+}
+
+const QString kTransactions = QStringLiteral("MergeTransactions");
+
+// The transactions: the source year's file opened read-only, the ticked families in their order.
+// A source year that the source's system file lacks merges nothing and writes no line.
+std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
+                                          StepContext& context)
+{
+    const Source& source = context.source;
+    db::Error e;
+    const std::optional<db::Row> year = source.system.one(QStringLiteral("SELECT OldId FROM OldMst WHERE NewId = ? AND OldId = ?"),
+                                                          {source.newId, source.oldId}, &e);
+    if (e)
+        return stop(log, kTransactions, db::namingDamagedFile(e, SourceSystemFile(source.folder)));
+    if (!year)
+        return std::nullopt;
+    QString message;
+    const QString path = SourceYearFile(source, &message);
+    db::Connection cn;
+    if (!path.isEmpty())
+        cn = OpenSourceFile(path, &message);
+    if (!cn.isOpen())
+        return stop(log, kTransactions, db::Error{-1, message});
+    context.sourceYear = cn;
+    context.sourceYearFile = path;
+    struct Closer {
+        db::Connection cn;
+        ~Closer() { cn.close(); }
+    } closer{cn};
+
+    bool accounts = false;
+    auto accountsLines = [&]() -> std::optional<RunOutcome> {
+        accounts = true;
+        if (!log.write(QString()) || !log.write(QStringLiteral("Accounts")))
+            return stop(log, kTransactions, unwritten(), false);
+        return std::nullopt;
+    };
+    for (const Family& f : families) {
+        if (f.row > 13 && !accounts)
+            if (auto out = accountsLines())
+                return out;
+        if (!choice.families.contains(f.box))
+            continue;
+        if (context.progress.caption)
+            context.progress.caption(f.caption);
+        context.kinds.clear();
+        if (!f.docType.isEmpty()) {
+            const std::optional<QList<int>> kinds = FamilyKinds(context.destination, f.docType, &e);
+            if (!kinds)
+                return stop(log, f.step.name, e);
+            if (kinds->isEmpty()) { // a code the destination does not know: nothing to take
+                if (!log.write(f.step.label + QStringLiteral("0")))
+                    return stop(log, f.step.name, unwritten(), false);
+                continue;
+            }
+            context.kinds = *kinds;
+        }
+        if (auto out = runStep(log, f.step, context))
+            return out;
+    }
+    if (!accounts)
+        return accountsLines();
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QList<int>> FamilyKinds(const Books& destination, const QString& docType, db::Error* error)
+{
+    db::Error e;
+    const QList<db::Row> rows = destination.docDef.all(
+        QStringLiteral("SELECT DocId FROM DocIdDef WHERE UPPER(TRIM(DocType)) = UPPER(TRIM(?)) "
+                       "AND MdlId IN (2, 6, 19) AND ERPDocType = '1' ORDER BY DocId"),
+        {docType}, &e);
+    if (error)
+        *error = e;
+    if (e)
+        return std::nullopt;
+    QList<int> kinds;
+    for (const db::Row& r : rows)
+        kinds << int(r.toInt(QStringLiteral("DocId")));
+    return kinds;
+}
 
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
                     const Progress& progress, const QDateTime& now)
+{
+    return RunMerge(destination, source, choice, steps, TransactionFamilies(), progress, now);
+}
+
+RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
+                    const QList<Family>& families, const Progress& progress, const QDateTime& now)
 {
     MergeLog log;
     QString message;
@@ -108,36 +224,21 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         return {false, QString(), message};
     }
     // A log that cannot be written stops the run as a failing step does: its outcome must be read.
-    const db::Error unwritten{-1, QStringLiteral("The merge log could not be written.")};
     for (const QString& line : LogHeader(destination, source.label(), now))
         if (!log.write(line))
-            return stop(log, MergeLog::fileName(), unwritten, false);
+            return stop(log, MergeLog::fileName(), unwritten(), false);
 
     ColumnSizes sizes(destination.masters);
     StepContext context{destination, source, sizes, progress};
     if (choice.masters || choice.transactions) {
-        for (const Step& step : steps) {
-            const db::Connection& cn = step.target == Step::Masters ? destination.masters : destination.year;
-            db::Transaction t(cn);
-            db::Error e;
-            if (!t.active())
-                return stop(log, step.name, t.error());
-            context.lines.clear();
-            const std::optional<qint64> added = step.run(context, &e);
-            if (!added) {
-                t.rollback();
-                return stop(log, step.name, e.isSet() ? e : db::Error{-1, QStringLiteral("The step failed.")});
-            }
-            if (!t.commit())
-                return stop(log, step.name, t.error());
-            const QStringList lines = context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines;
-            for (const QString& line : lines)
-                if (!log.write(line))
-                    return stop(log, step.name, unwritten, false);
-        }
+        for (const Step& step : steps)
+            if (auto out = runStep(log, step, context))
+                return *out;
         if (!log.write(QString()))
-            return stop(log, MergeLog::fileName(), unwritten, false);
+            return stop(log, MergeLog::fileName(), unwritten(), false);
     }
+    if (auto out = runTransactions(log, choice, families, context))
+        return *out;
     log.close();
     return {true, QString(), QString()};
 }

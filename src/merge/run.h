@@ -43,6 +43,13 @@ struct StepContext {
     const Progress& progress;
     // Log lines a step writes in place of its label and count (the products' eight counts).
     QStringList lines = {};
+    // The transactions: the source year's file (cnSrcYear) and its path, and the kinds handed to
+    // the running family (strDocIdList), from the destination's own document definitions.
+    db::Connection sourceYear = {};
+    QString sourceYearFile = {};
+    QList<int> kinds = {};
+    // The masters found by name, kept over the families (the masters stand still meanwhile).
+    ReferenceCache references = {};
 };
 
 // One step: its name (in the failure's log line and message), its log label and what it does.
@@ -59,10 +66,29 @@ struct Step {
 // The master steps of a run, in their fixed order (parents before the rows that name them).
 QList<Step> MasterSteps();
 
-// What the user ticked.
+// One document family of the transactions, run when its box is ticked, in its fixed place: a
+// step on the year file with the caption shown while it runs. A family with a type code is handed
+// the destination's kinds of that code and, when there are none, is not run (its line counts 0).
+struct Family {
+    int row = 0;     // its place; the families after row 13 follow the "Accounts" line
+    QString box;     // the dialog's box that gates it ("ChDC")
+    QString caption; // shown while it runs
+    QString docType; // the kinds' type code ("DLCH"); empty: the family takes no kinds
+    Step step;       // its log line is the step's label and count
+};
+
+// The families built so far, in their fixed order.
+const QList<Family>& TransactionFamilies();
+
+// The destination's kinds of a type code: DocIdDef rows of the code (trimmed, any case) of the
+// modules 2, 6 and 19, record class '1'. nullopt with `error` set when they cannot be read.
+std::optional<QList<int>> FamilyKinds(const Books& destination, const QString& docType, db::Error* error);
+
+// What the user ticked: the masters, the transactions box, and the family boxes by name.
 struct RunChoice {
     bool masters = false;
     bool transactions = false;
+    QStringList families = {};
 };
 
 struct RunOutcome {
@@ -72,8 +98,13 @@ struct RunOutcome {
 };
 
 // Runs the merge into `destination` from `source`: the header, the master steps when masters are
-// ticked (always with transactions), an empty line. On a failure the message is reported through
-// the message sink; a completed run shows none.
+// ticked (always with transactions) and an empty line, then the transactions: when the source
+// year is in the source's system file, its file is opened read-only and the ticked families run
+// in their order, with an empty line and "Accounts" after row 13. On a failure the message is
+// reported through the message sink; a completed run shows none.
+RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
+                    const QList<Family>& families, const Progress& progress, const QDateTime& now);
+// The same with the families built so far.
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
                     const Progress& progress, const QDateTime& now);
 

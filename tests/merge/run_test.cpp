@@ -86,18 +86,19 @@ TEST_F(MergeRunTest, AFailedLookupOrKeyIsAFailureOfTheStep)
     EXPECT_EQ(messages.messages().size(), 1);
 }
 
-// Without Masters ticked the run writes its header alone; with Transactions the masters come first.
+// Without Masters ticked the run writes its header and the transactions' "Accounts" line alone;
+// with Transactions the masters come first.
 TEST_F(MergeRunTest, TheTicksDecideWhetherTheMastersRun)
 {
     ASSERT_TRUE(run(merge::MasterSteps(), {}).completed);
-    EXPECT_EQ(logLines(books), header());
+    EXPECT_EQ(logLines(books), header() + QStringList({"", "Accounts"}));
     EXPECT_TRUE(column(QStringLiteral("SELECT CountryName FROM CountryMst")).isEmpty());
 
     ASSERT_TRUE(run(merge::MasterSteps(), {.transactions = true}).completed);
     const QStringList log = logLines(books);
     EXPECT_EQ(log.mid(0, 5), header());
     EXPECT_EQ(log.value(5), QStringLiteral("Countries Merged : 1"));
-    EXPECT_EQ(log.last(), QString());
+    EXPECT_EQ(log.mid(log.size() - 3), QStringList({"", "", "Accounts"}));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "documents/store/gridrules.h"
 #include "documents/store/linkrules.h"
 #include "documents/store/lookups.h"
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 #include <QHash>
@@ -296,6 +297,11 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
             return false;
         }
     }
+    return ValidateExtraFields(doc, fault);
+}
+
+bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault)
+{
     for (int i = 0; i < doc.extras.size(); ++i) {
         const ExtraFieldValue& x = doc.extras.at(i);
         const QString code = x.valid.trimmed();
@@ -306,8 +312,12 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
             message = doc.rules.extraBelowZeroMessage;
         else if (code == u"3" && text::val(x.value) <= 0)
             message = QStringLiteral("Value can not be Less than or equal to zero or blank.");
-        if (!message.isEmpty())
-            return refuse(message, vM, QStringLiteral("fgExtra"), i + 1, 2);
+        if (!message.isEmpty()) {
+            ShowMessage(message, MsgOkOnly | MsgInformation, QStringLiteral("Validation Message"));
+            if (fault)
+                *fault = {QStringLiteral("fgExtra"), i + 1, 2};
+            return false;
+        }
     }
     if (fault)
         *fault = {};
@@ -403,29 +413,11 @@ SaveResult offersStep(StockSave& s)
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
     RowWriter& w = s.w;
-    const QString today = text::toIso(ctx.today);
     for (qint64 def : s.definitions) {
-        const db::Columns row{
-            {QStringLiteral("NewID"), ctx.newId},       {QStringLiteral("OldId"), ctx.oldId},
-            {QStringLiteral("AgQDefId"), def},          {QStringLiteral("LocId"), ctx.locId},
-            {QStringLiteral("DocType"), QStringLiteral("1")}, {QStringLiteral("TrnId"), d.spId},
-            {QStringLiteral("SF1Id"), d.sf1Id},         {QStringLiteral("DocId"), d.docId},
-            {QStringLiteral("DocPref"), d.docPref},     {QStringLiteral("DocNo"), s.number},
-            {QStringLiteral("DocDate"), isoOrNull(d.docDate)}, {QStringLiteral("GrpId"), s.grpId},
-            {QStringLiteral("ActId"), d.partyId},       {QStringLiteral("DocAmt"), netOf(d)},
-            {QStringLiteral("LnkNew1Ext"), QString()},  {QStringLiteral("Carried"), 0},
-            {QStringLiteral("UserId"), ctx.userId},     {QStringLiteral("LnkNew1FrDt"), today},
-            {QStringLiteral("LnkNew1ToDt"), today}};
-        qint64 offer = idOf(w.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = '1' "
-                                                    "AND TrnId = ? AND NewId = ? AND OldId = ?"),
-                                     {def, d.spId, ctx.newId, ctx.oldId}));
-        if (offer > 0) {
-            w.update(QStringLiteral("LnkNew1"), row, QStringLiteral("LnkNew1Id"), offer);
-        } else {
-            offer = w.key(QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id"));
-            w.insert(QStringLiteral("LnkNew1"), db::Columns{{QStringLiteral("LnkNew1Id"), offer}}.add(row));
-        }
-        w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
+        const qint64 offer = WriteOffer(w, ctx, def, {d.spId, d.sf1Id, d.docId, d.docPref, s.number, isoOrNull(d.docDate),
+                                                      s.grpId, d.partyId, netOf(d)});
+        if (!w.ok())
+            return {};
         s.offers << offer;
     }
     return {};
@@ -598,6 +590,55 @@ WriterSteps makeStockWriterSteps()
 }
 
 } // namespace
+
+qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d)
+{
+    if (!w.ok())
+        return 0;
+    const QString today = text::toIso(ctx.today);
+    const db::Columns row{
+        {QStringLiteral("NewID"), ctx.newId},       {QStringLiteral("OldId"), ctx.oldId},
+        {QStringLiteral("AgQDefId"), agQDefId},     {QStringLiteral("LocId"), ctx.locId},
+        {QStringLiteral("DocType"), QStringLiteral("1")}, {QStringLiteral("TrnId"), d.spId},
+        {QStringLiteral("SF1Id"), d.sf1Id},         {QStringLiteral("DocId"), d.docId},
+        {QStringLiteral("DocPref"), d.docPref},     {QStringLiteral("DocNo"), d.docNo},
+        {QStringLiteral("DocDate"), d.docDate},     {QStringLiteral("GrpId"), d.grpId},
+        {QStringLiteral("ActId"), d.partyId},       {QStringLiteral("DocAmt"), d.docAmt},
+        {QStringLiteral("LnkNew1Ext"), QString()},  {QStringLiteral("Carried"), 0},
+        {QStringLiteral("UserId"), ctx.userId},     {QStringLiteral("LnkNew1FrDt"), today},
+        {QStringLiteral("LnkNew1ToDt"), today}};
+    // Found by its document: the unary plus keeps SQLite off the index of a link's offers, which
+    // would walk every offer of the link.
+    qint64 offer = 0;
+    {
+        db::Statement st(ctx.year, "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?1 AND DocType = '1' AND AgQDefId = ?2 "
+                                   "AND +NewId = ?3 AND +OldId = ?4", db::Statement::keepPrepared);
+        st.bind(1, d.spId);
+        st.bind(2, agQDefId);
+        st.bind(3, ctx.newId);
+        st.bind(4, ctx.oldId);
+        if (st.step())
+            offer = st.int64(0);
+        if (!st.ok()) {
+            w.fail(st.error());
+            return 0;
+        }
+    }
+    if (offer > 0) {
+        w.update(QStringLiteral("LnkNew1"), row, QStringLiteral("LnkNew1Id"), offer);
+    } else {
+        offer = w.key(QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id"));
+        w.insert(QStringLiteral("LnkNew1"), db::Columns{{QStringLiteral("LnkNew1Id"), offer}}.add(row));
+    }
+    if (w.ok()) {
+        db::Statement st(ctx.year, "DELETE FROM LnkNew2 WHERE LnkNew1Id = ?1", db::Statement::keepPrepared);
+        st.bind(1, offer);
+        st.step();
+        if (!st.ok())
+            w.fail(st.error());
+    }
+    return w.ok() ? offer : 0;
+}
 
 db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId)
 {

@@ -24,8 +24,8 @@
 #include <optional>
 #include <unordered_map>
 
-// Keys as the table's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
-// maximum is read once per table and counted on from there.
+// Keys as the column's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
+// maximum is read once per table and column and counted on from there.
 class KeyAllocator {
 public:
     explicit KeyAllocator(const db::Connection& cn) : m_cn(cn) {}
@@ -34,7 +34,7 @@ public:
 
 private:
     db::Connection m_cn;
-    QHash<QString, qint64> m_last;
+    QHash<QString, qint64> m_last; // "table.column" -> the last key given
 };
 
 // Runs the writes of one save: the first failure is kept and every later call does nothing.
@@ -56,9 +56,10 @@ private:
     db::Connection m_cn;
     KeyAllocator m_keys;
     db::Error m_error;
-    // The inserts of this save by their text, prepared once: a document writes many rows of few
-    // shapes, and preparing a long INSERT costs about as much as running it.
-    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_inserts;
+    // Runs an insert or update of this save, prepared once by its text: a document writes many
+    // rows of few shapes, and preparing a long INSERT costs about as much as running it.
+    void run(const QString& sql, const db::Params& params);
+    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_statements;
 };
 
 // What the steps of one save share: the working copy of the document (the caller's changes only
@@ -107,6 +108,24 @@ private:
 // The engine tie (MdlsDefM) of the document to one of its stock headers: engine 2 its SF1 row,
 // 3 its work-in-process header; the key is the caller's.
 db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId);
+
+// What a link offer (LnkNew1) says of the document it offers.
+struct OfferedDocument {
+    qint64 spId = 0;
+    qint64 sf1Id = 0;
+    QVariant docId;
+    QString docPref;
+    QVariant docNo;
+    QVariant docDate; // ISO text; null for none
+    qint64 grpId = 0;
+    qint64 partyId = 0;
+    double docAmt = 0;
+};
+
+// Writes the document's offer under the link `agQDefId`, dated today: the offer it has under that
+// link rewritten in place, or a new one; either way without lines, which the caller writes. Its
+// key; 0 with the failure left in the writer.
+qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d);
 
 // The steps every kind's save runs unless its rules name others.
 const WriterSteps& StockWriterSteps();

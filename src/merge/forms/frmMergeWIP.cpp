@@ -206,7 +206,12 @@ void frmMergeWIP::CmdOk_Click()
         PrgBar2->setRange(0, 10);
         PrgBar2->setValue(std::max(value, 0));
     };
-    merge::RunMerge(m_books, *m_source, {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked()},
+    QStringList families;
+    for (QCheckBox* box : familyBoxes())
+        if (box->isChecked())
+            families << box->objectName();
+    merge::RunMerge(m_books, *m_source,
+                    {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked(), .families = families},
                     merge::MasterSteps(), progress, QDateTime::currentDateTime());
     PrgBar1->hide();
     PrgBar2->hide();

@@ -143,13 +143,18 @@ TEST_F(MergeDialogTest, APickedSourceIsMergedAndTheWindowCloses)
     EXPECT_EQ(form->lblCompName->text(), QStringLiteral("My Company  \n (From 01-Apr-2024  To 31-Mar-2025)"));
 
     form->ChMaster->click();
+    form->ChShStk->click();
+    form->ChGRN->click();
     form->CmdOk->click();
     uitest::settle();
     EXPECT_TRUE(form.isNull() || !form->isVisible());
     EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
     QFile log(logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("\r\nCountries Merged : 1\r\n"));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("\r\nCountries Merged : 1\r\n"));
+    // The ticked families in their own order, whatever order they were ticked in.
+    EXPECT_TRUE(text.endsWith("\r\n\r\nGRN Merged : 0\r\nShortage of Stock Merged : 0\r\n\r\nAccounts\r\n")) << text.toStdString();
 }
 
 // A source whose masters file is damaged is refused with its name; the earlier choice stays and

@@ -1,0 +1,193 @@
+// palmor-merge-bench [DOCUMENTS]
+//
+// The transactions merge of a 10,000-document source year (a runner of its own): two fresh
+// installations in a temporary folder, the source filled with receipts and dispatch notes of 1 to
+// 5 lines, shortage and excess documents and opening stock over 500 products, the destination
+// holding the same masters under other keys. Times one run of the five stock families into the
+// empty destination (each family one transaction, its commit included) and a second run of the
+// same source, which finds every document present and adds nothing.
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "generate.h"
+#include "merge/run.h"
+#include "setup/installation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int kProducts = 500;
+constexpr int kParties = 50;
+
+bool fail(const QString& what)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    return false;
+}
+
+bool run(const db::Connection& cn, const QString& sql, const db::Params& p = {})
+{
+    db::Error e;
+    cn.exec(sql, p, &e);
+    return !e || fail(e.description + QStringLiteral(" in ") + sql);
+}
+
+// The masters of one side: products, parties, two godowns; keys shifted by `offset`.
+bool masters(const db::Connection& m, qint64 offset)
+{
+    db::Transaction t(m);
+    for (int i = 1; i <= kProducts; ++i)
+        if (!run(m, QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdUnit1Id) VALUES (?, 1, ?, 1)"),
+                 {offset + i, QStringLiteral("PRODUCT %1").arg(i)}))
+            return false;
+    for (int i = 1; i <= kParties; ++i)
+        if (!run(m, QStringLiteral("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId) VALUES (?, 1, ?, 5)"),
+                 {100 + offset + i, QStringLiteral("PARTY %1").arg(i)}))
+            return false;
+    for (int i = 1; i <= 2; ++i)
+        if (!run(m, QStringLiteral("INSERT INTO GdnMst (GdnId, NewId, GdnName) VALUES (?, 1, ?)"),
+                 {offset + i, QStringLiteral("GODOWN %1").arg(i)}))
+            return false;
+    return t.commit() || fail(t.error().description);
+}
+
+// The source year: `documents` documents dated over the year, nine in ten receipts and dispatch
+// notes, the rest shortage and excess; opening stock of every product.
+bool sourceYear(const db::Connection& y, int documents)
+{
+    QRandomGenerator random(20240401);
+    db::Transaction t(y);
+    qint64 sf2 = 0, det = 0;
+    const int kinds[] = {125, 126, 128, 157};
+    for (int n = 1; n <= documents; ++n) {
+        const QString date = QDate(2024, 4, 1).addDays(random.bounded(365)).toString(Qt::ISODate);
+        const qint64 party = 100 + 1 + random.bounded(kParties);
+        const bool adjustment = n % 10 == 0;
+        const int kind = adjustment ? (n % 20 == 0 ? 82 : 83) : kinds[random.bounded(4)];
+        if (!adjustment
+            && !run(y, QStringLiteral("INSERT INTO SP (SPId, DocPref, DocPrefKey, DocNo, NewID, OldId, DocId, DocDate, "
+                                      "Act1Id, GdnId, SttsId) VALUES (?, 'B/', 'B/', ?, 1, 1, ?, ?, ?, 1, '1')"),
+                    {n, n, kind, date, party}))
+            return false;
+        if (!run(y, QStringLiteral("INSERT INTO SF1 (SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, GdnId) "
+                                   "VALUES (?, 'B/', ?, 1, 1, ?, ?, ?, 1)"),
+                 {n, n, kind, date, party}))
+            return false;
+        const int lines = 1 + random.bounded(5);
+        for (int l = 1; l <= lines; ++l) {
+            const qint64 prd = 1 + random.bounded(kProducts);
+            const double qty = 1 + random.bounded(50), rate = 1 + random.bounded(100);
+            if (!adjustment
+                && !run(y, QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Qty3, UnitId, Rate) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, 1, ?)"),
+                        {++det, n, l, prd, qty, qty, rate}))
+                return false;
+            if (!run(y, QStringLiteral("INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, ?, ?, ?, 1, ?)"),
+                     {++sf2, n, l, prd, qty, rate}))
+                return false;
+        }
+        if (!adjustment
+            && !run(y, QStringLiteral("INSERT INTO MdlsDefM (MdlDefMId, MdlId, MdlFrDate, MdlToDate, MdlFrTrnId, MdlToTrnId, "
+                                      "EngnId, EngnFrTrnId, EngnToTrnId) VALUES (?, 19, ?, ?, ?, ?, 2, ?, ?)"),
+                    {n, date, date, n, n, n, n}))
+            return false;
+    }
+    for (int i = 1; i <= kProducts; ++i)
+        if (!run(y, QStringLiteral("INSERT INTO OpStk (OpStkId, NewId, OldId, GdnId, DocId, SrNo, PrdId, Qty, UnitId, Rate, RefId) "
+                                   "VALUES (?, 1, 1, ?, 85, ?, ?, 100, 1, 10, 1)"),
+                 {i, 1 + i % 2, i, i}))
+            return false;
+    return t.commit() || fail(t.error().description);
+}
+
+bool install(const QString& dir)
+{
+    setup::Options o;
+    o.yearFrom = benchdata::firstDay();
+    o.yearTo = benchdata::lastDay();
+    o.superUserPassword = QStringLiteral("bench");
+    o.copyTemplates = false;
+    QString error;
+    return setup::createInstallation(dir, o, &error) || fail(error);
+}
+
+QStringList counts(const Books& books)
+{
+    QFile f(books.file(merge::MergeLog::fileName()));
+    QStringList out;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString& line : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")))
+            if (line.contains(QStringLiteral("Merged : ")))
+                out << line;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int documents = argc > 1 ? std::atoi(argv[1]) : 10000;
+    MessageCollector messages;
+    QTemporaryDir tmp;
+    const QString srcDir = tmp.filePath(QStringLiteral("source")), dstDir = tmp.filePath(QStringLiteral("destination"));
+    if (!tmp.isValid() || !install(srcDir) || !install(dstDir))
+        return 1;
+    {
+        db::Error e;
+        const db::Connection m = db::Connection::openExisting(QDir(srcDir).filePath(setup::mastersFile(1)), &e);
+        const QString yearName = db::Connection::openExisting(QDir(srcDir).filePath(setup::systemFile()), &e)
+                                     .scalar(QStringLiteral("SELECT dbName FROM OldMst WHERE NewId = 1"))
+                                     .toString();
+        const db::Connection y = db::Connection::openExisting(QDir(srcDir).filePath(yearName), &e);
+        if (!m.isOpen() || !y.isOpen() || !masters(m, 0) || !sourceYear(y, documents))
+            return fail(QStringLiteral("The source could not be filled: ") + e.description), 1;
+    }
+    QString error;
+    if (!benchdata::open(dstDir, &error))
+        return fail(error), 1;
+    Books books = OpenBooks();
+    books.today = QDate(2024, 9, 15);
+    if (!masters(books.masters, 1000)
+        || !run(books.masters, QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewID, LinkName, DocType1, DocId1, DocType2, DocId2) "
+                                              "VALUES (100, 1, 'Receipt to dispatch', '1', 125, '1', 157)")))
+        return 1;
+    QString message;
+    const std::optional<merge::Source> source = merge::OpenSource(srcDir, 1, 1, &message);
+    if (!source)
+        return fail(message), 1;
+
+    const merge::RunChoice choice{.families = {"ChDC", "ChGRN", "ChOpStk", "ChExStk", "ChShStk"}};
+    // Wall time and the process's CPU time: on a loaded machine the first waits for the second.
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+    };
+    auto timed = [&](const char* what) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu0 = cpuMs();
+        const merge::RunOutcome out = merge::RunMerge(books, *source, choice, {}, {}, QDateTime::currentDateTime());
+        const qint64 ms = timer.elapsed();
+        std::printf("%-26s %6lld ms wall %6.0f ms cpu  %s\n", what, ms, cpuMs() - cpu0,
+                    qPrintable(counts(books).join(QStringLiteral(", "))));
+        std::fflush(stdout);
+        return out.completed;
+    };
+    std::printf("source: %d documents\n", documents);
+    if (!timed("BM_MergeStockFamilies") || !timed("BM_MergeAgainAddsNothing"))
+        return fail(messages.texts().join(u'\n')), 1;
+    const qint64 merged = books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SF1")).toLongLong();
+    std::printf("destination: %lld stock headers, %lld ledger rows\n", merged,
+                books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong());
+    return merged == documents ? 0 : 1;
+}

@@ -1,0 +1,611 @@
+#include "merge/documents.h"
+
+#include "core/stock.h"
+#include "core/stockcommon.h"
+#include "documents/store/ledgerpost.h"
+#include "platform/db/statement.h"
+#include "platform/text/values.h"
+
+namespace merge {
+
+namespace {
+
+const NameKey kGodown{QStringLiteral("GdnMst"), QStringLiteral("GdnId"), QStringLiteral("GdnName"), QStringLiteral("NewId")};
+const NameKey kCost{QStringLiteral("CostMst"), QStringLiteral("CostId"), QStringLiteral("CostName"), QStringLiteral("NewId")};
+const NameKey kAccount{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"), QStringLiteral("NewId")};
+const NameKey kRemoval{QStringLiteral("NatRmvMst"), QStringLiteral("NatRmvId"), QStringLiteral("NatOfRmv"), {}};
+const NameKey kCategory{QStringLiteral("CngeeCat"), QStringLiteral("CatId"), QStringLiteral("Category"), {}};
+const NameKey kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"), QStringLiteral("NewId")};
+const NameKey kUnit{QStringLiteral("UnitMst"), QStringLiteral("UnitId"), QStringLiteral("UnitName"), {}};
+const NameKey kPack{QStringLiteral("PackMst"), QStringLiteral("TypeId"), QStringLiteral("PackType"), {}};
+const NameKey kSpField{QStringLiteral("SpFldMst"), QStringLiteral("SPFldId"), QStringLiteral("SpFldName"),
+                       QStringLiteral("SpFldNewId")};
+
+QList<MemberColumn> columns(Fill fill, std::initializer_list<const char*> names)
+{
+    QList<MemberColumn> out;
+    for (const char* n : names)
+        out << MemberColumn{QString::fromLatin1(n), fill, {}};
+    return out;
+}
+
+MemberColumn lookup(const char* name, const NameKey& ref)
+{
+    return {QString::fromLatin1(name), Fill::Lookup, ref};
+}
+
+// The SP columns that go over as the source holds them, as text, cut, or found by name.
+const QList<MemberColumn>& headerColumns()
+{
+    static const QList<MemberColumn> list = [] {
+        QList<MemberColumn> c = columns(
+            Fill::Unchanged,
+            {"DocId", "SttsId", "DocNo", "DocDate", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate", "DiscRate",
+             "DiscVal", "STaxRate", "STaxVal", "SurRate", "SurVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
+             "LessOthRate", "LessOthVal", "RoundUp", "AmtRct", "IssDate", "RemvDate", "File1Id", "LRDate", "FreightVal",
+             "LinkId", "DCGRN", "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal", "TransIns",
+             "OctrRate", "OctrVal", "AORate2", "AOVal2", "LORate2", "LOVal2", "Ext1", "Ext2", "Ext3"});
+        c << columns(Fill::AsText, {"DocPref", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination", "TermsDelevary",
+                                    "BillNo", "STaxType", "IssTime", "RemvTime", "DocRmk", "VehNo", "LRNo", "FreightType",
+                                    "TPTName", "UpStk"});
+        c << columns(Fill::Cut, {"IdMark1", "IdMark2"});
+        c << lookup("GdnId", kGodown) << lookup("CostId", kCost) << lookup("SManId", kAccount)
+          << lookup("Act1Id", kAccount) << lookup("Act2Id", kAccount) << lookup("CNTId", kAccount)
+          << lookup("CustId", kAccount) << lookup("NatRmvId", kRemoval) << lookup("CatId", kCategory);
+        c << MemberColumn{QStringLiteral("NewID"), Fill::Company, {}} << MemberColumn{QStringLiteral("OldId"), Fill::Year, {}}
+          << MemberColumn{QStringLiteral("UserId"), Fill::User, {}};
+        return c;
+    }();
+    return list;
+}
+
+const QList<MemberColumn>& lineColumns()
+{
+    static const QList<MemberColumn> list = [] {
+        QList<MemberColumn> c = columns(Fill::Unchanged, {"Qty", "RetlCode", "Rate", "MRPRate", "Disc1Rate", "Disc1Val",
+                                                          "Disc2Rate", "Disc2Val", "ExRate", "ExPUnit", "Qty1", "Qty2",
+                                                          "Qty3", "Qty4", "ArtNo", "STax1Rate", "STax1Val", "EDRate", "EDVal"});
+        c << columns(Fill::AsText, {"RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5", "DRemark"});
+        c << lookup("PrdId", kProduct) << lookup("UnitId", kUnit) << lookup("PackId", kPack);
+        return c;
+    }();
+    return list;
+}
+
+double number(const db::Row& r, const char* column)
+{
+    return r.toDouble(QString::fromLatin1(column)); // empty counts 0
+}
+
+QDate dayOf(const QVariant& v)
+{
+    return text::fromIso(v.toString().left(10));
+}
+
+// The amount of a source document: its lines less their discounts with their tax, then the
+// header's charges and deductions.
+double documentAmount(const db::Row& h, const QList<db::Row>& lines)
+{
+    double amount = 0;
+    for (const db::Row& l : lines)
+        amount += number(l, "Qty") * number(l, "Rate") - number(l, "Disc1Val") - number(l, "Disc2Val") + number(l, "STax1Val");
+    for (const char* plus : {"PackChrgVal", "ExcVal", "ETVal", "STaxVal", "SurVal", "TOTVal", "AddOthVal", "TransIns", "AOVal2"})
+        amount += number(h, plus);
+    for (const char* less : {"DiscVal", "LessOthVal", "LOVal2"})
+        amount -= number(h, less);
+    return amount;
+}
+
+// The source's own stock lines of a document by line number: what it moved (a receipt moves its
+// accepted quantity, not the challan's).
+struct SourceStockLine {
+    QVariant qty, rate, unitId;
+};
+
+} // namespace
+
+DocumentRoad::DocumentRoad(StepContext& c) : context(c), w(c.destination.year), yearSizes(c.destination.year) {}
+
+qint64 DocumentRoad::ref(const NameKey& ref, const QVariant& sourceId)
+{
+    if (!w.ok())
+        return 0;
+    db::Error e;
+    const std::optional<qint64> id = context.references.find(ref, sourceId, books(), context.source, &e);
+    if (!id)
+        w.fail(e);
+    return id.value_or(0);
+}
+
+qint64 DocumentRoad::groupOf(qint64 actId)
+{
+    if (!w.ok())
+        return 0;
+    db::Error e;
+    const std::optional<qint64> group = context.references.groupOf(actId, books(), &e);
+    if (!group)
+        w.fail(e);
+    return group.value_or(0);
+}
+
+db::Columns DocumentRoad::fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src)
+{
+    if (!w.ok())
+        return {};
+    QList<int>& positions = m_positions[&columns];
+    if (positions.size() != columns.size() || positions.value(0) >= src.count()
+        || src.record().fieldName(positions.value(0)).compare(columns.at(0).column, Qt::CaseInsensitive) != 0) {
+        positions.clear();
+        for (const MemberColumn& c : columns)
+            positions << int(src.record().indexOf(c.column));
+    }
+    db::Error e;
+    const std::optional<db::Columns> row = FillColumns(NameKey{table, {}, {}, {}}, columns, src, books(), context.source,
+                                                       yearSizes, &e, &context.references, &positions);
+    if (!row)
+        w.fail(e);
+    return row.value_or(db::Columns{});
+}
+
+QList<db::Row> DocumentRoad::source(const QString& sql, const db::Params& params)
+{
+    if (!w.ok())
+        return {};
+    db::Error e;
+    const QList<db::Row> rows = context.sourceYear.all(sql, params, &e);
+    if (e)
+        w.fail(db::namingDamagedFile(e, context.sourceYearFile));
+    return rows;
+}
+
+QHash<qint64, QList<db::Row>> DocumentRoad::sourceBy(const QString& table, const QString& column, const QList<qint64>& keys,
+                                                     const QString& order, const QString& where)
+{
+    QHash<qint64, QList<db::Row>> out;
+    if (keys.isEmpty())
+        return out;
+    // The keys were read as numbers from the source's own rows.
+    for (const db::Row& r : source(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)%4 ORDER BY %2, %5")
+                                       .arg(table, column, db::idList(keys), where, order),
+                                   {}))
+        out[r.toInt(column)] << r;
+    return out;
+}
+
+QVariant DocumentRoad::first(const QByteArray& sql, const QList<QVariant>& params)
+{
+    if (!w.ok())
+        return {};
+    db::Statement st(books().year, sql, db::Statement::keepPrepared);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.typeId() == QMetaType::QString)
+            st.bind(i + 1, v.toString());
+        else
+            st.bind(i + 1, v.toLongLong());
+    }
+    QVariant out;
+    if (st.step())
+        out = st.isNull(0) ? QVariant() : QVariant(st.int64(0));
+    if (!st.ok())
+        w.fail(st.error());
+    return out;
+}
+
+void DocumentRoad::moved(qint64 prdId, const QDate& date)
+{
+    m_products.insert(prdId);
+    if (!date.isValid())
+        m_wholeYear = true;
+    else if (!m_from.isValid() || date < m_from)
+        m_from = date;
+}
+
+bool DocumentRoad::followLedger()
+{
+    if (!w.ok() || m_products.isEmpty())
+        return w.ok();
+    const QList<qint64> products(m_products.begin(), m_products.end());
+    const SaveResult r = RepostWeightedRates(books(), products, m_wholeYear ? QDate() : m_from);
+    if (!r.saved())
+        w.fail(r.error.isSet() ? r.error : db::Error{-1, QStringLiteral("The weighted-average rates could not be made again.")});
+    return w.ok();
+}
+
+std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& context, db::Error* error)
+{
+    DocumentRoad road(context);
+    auto fail = [&]() -> std::optional<qint64> {
+        if (error)
+            *error = road.w.error();
+        return std::nullopt;
+    };
+    const Books& books = context.destination;
+    if (context.progress.start)
+        context.progress.start(0);
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE NewID = ? AND OldId = ? AND DocId IN (%2) "
+                                 "AND substr(DocDate, 1, 10) >= ? AND substr(DocDate, 1, 10) <= ?")
+                      .arg(family.table, stockdetail::kindList(context.kinds));
+    if (family.ownOnly)
+        sql += QStringLiteral(" AND COALESCE(SttsId, '') <> '2'");
+    sql += QStringLiteral(" ORDER BY ") + family.key;
+    const QList<db::Row> headers = road.source(sql, {context.source.newId, context.source.oldId, text::toIso(books.yearFrom),
+                                                     text::toIso(books.yearTo)});
+    if (!road.w.ok())
+        return fail();
+    // Those the destination held before the step are known first, so that only the others' lines
+    // are read; the others are tested again when their turn comes, against the rows written since.
+    auto present = [&](const db::Row& h) {
+        return family.present(road, int(h.toInt(QStringLiteral("DocId"))), h.toInt(QStringLiteral("DocNo")),
+                              DocPrefixKey(h.text(family.prefix)));
+    };
+    QList<bool> heldBefore;
+    QList<qint64> keys;
+    heldBefore.reserve(headers.size());
+    for (const db::Row& h : headers) {
+        const std::optional<qint64> found = present(h);
+        if (!found || !road.w.ok())
+            return fail();
+        heldBefore << (*found != 0);
+        if (*found == 0)
+            keys << h.toInt(family.key);
+    }
+    if (family.prepare && !keys.isEmpty() && (!family.prepare(road, keys) || !road.w.ok()))
+        return fail();
+    if (context.progress.start)
+        context.progress.start(int(headers.size()));
+    qint64 added = 0;
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        const db::Row& h = headers.at(i);
+        const std::optional<qint64> found = heldBefore.at(i) ? std::optional<qint64>(1) : present(h);
+        if (!found || !road.w.ok())
+            return fail();
+        if (*found == 0) {
+            if (!family.write(road, h) || !road.w.ok())
+                return fail();
+            ++added;
+        }
+        if (context.progress.advance)
+            context.progress.advance();
+    }
+    if (!road.followLedger())
+        return fail();
+    if (error)
+        *error = {};
+    return added;
+}
+
+namespace {
+
+// The link definitions of the destination whose source is the kind, read once per kind.
+QList<qint64> offeringLinks(DocumentRoad& road, QHash<int, QList<qint64>>& cache, int docId)
+{
+    if (const auto it = cache.constFind(docId); it != cache.constEnd())
+        return *it;
+    db::Error e;
+    QList<qint64> links;
+    for (const db::Row& r : road.books().masters.all(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '1' "
+                                                                    "AND DocId1 = ? ORDER BY AgQDefId"),
+                                                     {road.books().newId, docId}, &e))
+        links << r.toInt(QStringLiteral("AgQDefId"));
+    if (e) {
+        road.w.fail(e);
+        return {};
+    }
+    cache.insert(docId, links);
+    return links;
+}
+
+// The stock header of the open year for a source document, its references found already: the
+// source's kind, number, date and link, the open books' company, year, place, status and user.
+db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QString& prefix, const QVariant& salesman,
+                        qint64 party, const QVariant& godown, const QVariant& cost)
+{
+    return {{QStringLiteral("SF1Id"), sf1Id},     {QStringLiteral("DocId"), h.value(QStringLiteral("DocId"))},
+            {QStringLiteral("NewID"), b.newId},   {QStringLiteral("OldId"), b.oldId},
+            {QStringLiteral("LocId"), b.locId},   {QStringLiteral("SManId"), salesman},
+            {QStringLiteral("DocPrefix"), prefix}, {QStringLiteral("DocNo"), h.value(QStringLiteral("DocNo"))},
+            {QStringLiteral("DocDate"), h.value(QStringLiteral("DocDate"))}, {QStringLiteral("PartyId"), party},
+            {QStringLiteral("LinkId"), h.value(QStringLiteral("LinkId"))}, {QStringLiteral("SttsId"), b.stockStatus},
+            {QStringLiteral("GdnId"), godown},    {QStringLiteral("CostId"), cost},
+            {QStringLiteral("UserId"), b.userId}, {QStringLiteral("SF1Ext"), QString()}};
+}
+
+// What the stock-document family reads of the source documents before it walks them.
+struct SourceDocuments {
+    QHash<int, QList<qint64>> links;             // kind -> the destination's links offering it
+    QHash<qint64, QList<db::Row>> lines;         // SPId -> SPDet
+    QHash<qint64, QList<db::Row>> fields;        // SPId -> SpFldDet
+    QHash<qint64, QList<db::Row>> ties;          // SPId -> its stock header's tie
+    QHash<qint64, QList<db::Row>> stock;         // SF1Id -> SF2
+};
+
+bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<qint64>& headers)
+{
+    into.lines = road.sourceBy(QStringLiteral("SPDet"), QStringLiteral("SPId"), headers, QStringLiteral("SrNo, SPDetId"));
+    into.fields = road.sourceBy(QStringLiteral("SpFldDet"), QStringLiteral("SPId"), headers, QStringLiteral("SpFldDetId"),
+                                QStringLiteral(" AND SpFldDocType = '1'"));
+    into.ties = road.sourceBy(QStringLiteral("MdlsDefM"), QStringLiteral("MdlFrTrnId"), headers, QStringLiteral("MdlDefMId"),
+                              QStringLiteral(" AND MdlId = 19 AND EngnId = 2"));
+    QList<qint64> stockHeaders;
+    for (const QList<db::Row>& tie : std::as_const(into.ties))
+        stockHeaders << tie.first().toInt(QStringLiteral("EngnFrTrnId"));
+    into.stock = road.sourceBy(QStringLiteral("SF2"), QStringLiteral("SF1Id"), stockHeaders, QStringLiteral("SF2Id"));
+    return road.w.ok();
+}
+
+bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read)
+{
+    RowWriter& w = road.w;
+    const Books& b = road.books();
+    const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
+    const QList<db::Row> lines = read.lines.value(sourceId);
+    const QList<db::Row> fields = read.fields.value(sourceId);
+    QHash<qint64, SourceStockLine> stock;
+    if (const auto tie = read.ties.constFind(sourceId); tie != read.ties.constEnd())
+        for (const db::Row& s : read.stock.value(tie->first().toInt(QStringLiteral("EngnFrTrnId"))))
+            if (!stock.contains(s.toInt(QStringLiteral("SrNo"))))
+                stock.insert(s.toInt(QStringLiteral("SrNo")), {s.value(QStringLiteral("Qty")), s.value(QStringLiteral("Rate")),
+                                                               s.value(QStringLiteral("UnitId"))});
+    QHash<int, QList<qint64>>& links = read.links;
+
+    // The header.
+    db::Columns sp = road.fill(QStringLiteral("SP"), headerColumns(), h);
+    if (!w.ok())
+        return false;
+    const qint64 party = sp.values().at(sp.names().indexOf(QStringLiteral("Act1Id"))).toLongLong();
+    const qint64 other = sp.values().at(sp.names().indexOf(QStringLiteral("Act2Id"))).toLongLong();
+    const QVariant salesman = sp.values().at(sp.names().indexOf(QStringLiteral("SManId")));
+    const QVariant godown = sp.values().at(sp.names().indexOf(QStringLiteral("GdnId")));
+    const QVariant cost = sp.values().at(sp.names().indexOf(QStringLiteral("CostId")));
+    const qint64 group = road.groupOf(party);
+    const qint64 otherGroup = road.groupOf(other);
+    const qint64 spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
+    const QString prefix = h.text(QStringLiteral("DocPref"));
+    const QDate date = dayOf(h.value(QStringLiteral("DocDate")));
+    sp.add(QStringLiteral("SPId"), spId)
+        .add(QStringLiteral("DocPrefKey"), DocPrefixKey(prefix))
+        .add(QStringLiteral("LocId"), b.locId)
+        .add(QStringLiteral("Grp1Id"), group)
+        .add(QStringLiteral("Grp2Id"), otherGroup);
+    w.insert(QStringLiteral("SP"), sp);
+
+    // The stock header.
+    const qint64 sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
+    w.insert(QStringLiteral("SF1"), stockHeader(b, sf1Id, h, prefix, salesman, party, godown, cost));
+
+    // The offers the destination's links ask for.
+    QList<qint64> offers;
+    const OfferedDocument offered{spId, sf1Id, h.value(QStringLiteral("DocId")), prefix, h.value(QStringLiteral("DocNo")),
+                                  h.value(QStringLiteral("DocDate")), group, party, documentAmount(h, lines)};
+    for (qint64 def : offeringLinks(road, links, int(h.toInt(QStringLiteral("DocId"))))) {
+        offers << WriteOffer(w, b, def, offered);
+        if (!w.ok())
+            return false;
+    }
+
+    // The lines, numbered from 1, each with its stock line and its offered lines.
+    int srNo = 0;
+    for (const db::Row& l : lines) {
+        if (!w.ok())
+            return false;
+        ++srNo;
+        db::Columns det = road.fill(QStringLiteral("SPDet"), lineColumns(), l);
+        if (!w.ok())
+            return false;
+        const QVariant prdId = det.values().at(det.names().indexOf(QStringLiteral("PrdId")));
+        const QVariant unitId = det.values().at(det.names().indexOf(QStringLiteral("UnitId")));
+        det.add(QStringLiteral("SPDetId"), w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId")))
+            .add(QStringLiteral("SPId"), spId)
+            .add(QStringLiteral("SrNo"), srNo)
+            .add(QStringLiteral("SPDetExt"), QString());
+        w.insert(QStringLiteral("SPDet"), det);
+        // What the source's stock line of this line moved; the line's own figures when it has none.
+        const auto moved = stock.constFind(l.toInt(QStringLiteral("SrNo")));
+        const bool own = moved != stock.constEnd();
+        const double qty = (own ? moved->qty : l.value(QStringLiteral("Qty"))).toDouble();
+        const double rate = (own ? moved->rate : l.value(QStringLiteral("Rate"))).toDouble();
+        const QVariant stockUnit = own ? QVariant(road.ref(kUnit, moved->unitId)) : unitId;
+        w.insert(QStringLiteral("SF2"), {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
+                                         {QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("PrdId"), prdId},
+                                         {QStringLiteral("SrNo"), srNo}, {QStringLiteral("Qty"), qty},
+                                         {QStringLiteral("UnitId"), stockUnit}, {QStringLiteral("Rate"), rate},
+                                         {QStringLiteral("SF2Ext"), QString()}});
+        road.moved(prdId.toLongLong(), date);
+        for (qint64 offer : offers)
+            w.insert(QStringLiteral("LnkNew2"),
+                     {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
+                      {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), srNo}, {QStringLiteral("PrdId"), prdId},
+                      {QStringLiteral("Qty"), qty}, {QStringLiteral("Rate"), rate},
+                      {QStringLiteral("Amt"), text::roundHalfAway(qty * rate, 2)},
+                      {QStringLiteral("LnkNew2Ext"), l.text(QStringLiteral("DRemark"))}});
+    }
+
+    // The extra-field values and the engine tie.
+    for (const db::Row& f : fields) {
+        const qint64 field = road.ref(kSpField, f.value(QStringLiteral("SPFldId")));
+        w.insert(QStringLiteral("SpFldDet"),
+                 {{QStringLiteral("SpFldDetId"), w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"))},
+                  {QStringLiteral("SPId"), spId}, {QStringLiteral("SpFldDocType"), QStringLiteral("1")},
+                  {QStringLiteral("SpFldVal"), f.value(QStringLiteral("SpFldVal"))}, {QStringLiteral("SPFldId"), field}});
+    }
+    StockDocument tied;
+    tied.spId = spId;
+    tied.docDate = date;
+    w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"))}}
+                                             .add(EngineTieColumns(tied, b, 2, sf1Id)));
+    return w.ok();
+}
+
+// The stock header of the kind, number and prefix key in the destination: its key, 0 for none.
+std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
+{
+    const Books& b = road.books();
+    db::Statement st(b.year, "SELECT SF1Id, DocPrefix FROM SF1 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 AND DocNo = ?4",
+                     db::Statement::keepPrepared);
+    st.bind(1, b.newId);
+    st.bind(2, b.oldId);
+    st.bind(3, docId);
+    st.bind(4, docNo);
+    while (st.step())
+        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
+            return st.int64(0);
+    if (!st.ok()) {
+        road.w.fail(st.error());
+        return std::nullopt;
+    }
+    return 0;
+}
+
+bool writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
+{
+    RowWriter& w = road.w;
+    const Books& b = road.books();
+    const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
+    const qint64 party = road.ref(kAccount, h.value(QStringLiteral("PartyId")));
+    const qint64 salesman = road.ref(kAccount, h.value(QStringLiteral("SManId")));
+    const qint64 godown = road.ref(kGodown, h.value(QStringLiteral("GdnId")));
+    const qint64 cost = road.ref(kCost, h.value(QStringLiteral("CostId")));
+    if (!w.ok())
+        return false;
+    const qint64 sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
+    const QDate date = dayOf(h.value(QStringLiteral("DocDate")));
+    w.insert(QStringLiteral("SF1"),
+             stockHeader(b, sf1Id, h, h.text(QStringLiteral("DocPrefix")), salesman, party, godown, cost));
+    int srNo = 0;
+    for (const db::Row& l : lines) {
+        const qint64 prdId = road.ref(kProduct, l.value(QStringLiteral("PrdId")));
+        const qint64 unitId = road.ref(kUnit, l.value(QStringLiteral("UnitId")));
+        const qint64 place = road.ref(kGodown, l.value(QStringLiteral("PGdnId")));
+        if (!w.ok())
+            return false;
+        w.insert(QStringLiteral("SF2"), {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
+                                         {QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("PrdId"), prdId},
+                                         {QStringLiteral("SrNo"), ++srNo}, {QStringLiteral("Qty"), l.value(QStringLiteral("Qty"))},
+                                         {QStringLiteral("UnitId"), unitId}, {QStringLiteral("Rate"), l.value(QStringLiteral("Rate"))},
+                                         {QStringLiteral("BasQty"), l.value(QStringLiteral("BasQty"))},
+                                         {QStringLiteral("BasRate"), l.value(QStringLiteral("BasRate"))},
+                                         {QStringLiteral("SF2Ext"), QString()}, {QStringLiteral("PGdnId"), place}});
+        road.moved(prdId, date);
+    }
+    return w.ok();
+}
+
+} // namespace
+
+std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error)
+{
+    SourceDocuments read;
+    RoadFamily family;
+    family.table = QStringLiteral("SP");
+    family.key = QStringLiteral("SPId");
+    family.prefix = QStringLiteral("DocPref");
+    family.ownOnly = true;
+    family.present = [](DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey) -> std::optional<qint64> {
+        const Books& b = road.books();
+        const QVariant v = road.first("SELECT SPId FROM SP WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 "
+                                      "AND DocPrefKey = ?4 AND DocNo = ?5",
+                                      {b.newId, b.oldId, docId, prefixKey, docNo});
+        if (!road.w.ok())
+            return std::nullopt;
+        return v.isNull() ? 0 : v.toLongLong();
+    };
+    family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
+    family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read); };
+    return RunDocumentRoad(family, context, error);
+}
+
+std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* error)
+{
+    RoadFamily family;
+    family.table = QStringLiteral("SF1");
+    family.key = QStringLiteral("SF1Id");
+    family.prefix = QStringLiteral("DocPrefix");
+    QHash<qint64, QList<db::Row>> lines;
+    family.present = presentStockHeader;
+    family.prepare = [&lines](DocumentRoad& road, const QList<qint64>& headers) {
+        lines = road.sourceBy(QStringLiteral("SF2"), QStringLiteral("SF1Id"), headers, QStringLiteral("SrNo, SF2Id"));
+        return road.w.ok();
+    };
+    family.write = [&lines](DocumentRoad& road, const db::Row& h) { return writeStockAdjustment(road, h, lines); };
+    return RunDocumentRoad(family, context, error);
+}
+
+std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
+{
+    const Books& b = context.destination;
+    const QDate from = context.source.yearFrom;
+    // Only a source year that begins inside the open one brings its opening stock.
+    if (!from.isValid() || from < b.yearFrom || from > b.yearTo) {
+        if (error)
+            *error = {};
+        return 0;
+    }
+    DocumentRoad road(context);
+    RowWriter& w = road.w;
+    auto fail = [&]() -> std::optional<qint64> {
+        if (error)
+            *error = w.error();
+        return std::nullopt;
+    };
+    if (context.progress.start)
+        context.progress.start(0);
+    // Whether a product has opening stock is decided on the destination as it stood before the
+    // step: every source row of a product it lacked goes over, one per godown.
+    db::Error e;
+    QSet<qint64> held;
+    for (const db::Row& r : b.year.all(QStringLiteral("SELECT DISTINCT PrdId FROM OpStk WHERE NewId = ? AND OldId = ?"),
+                                       {b.newId, b.oldId}, &e))
+        held.insert(r.toInt(QStringLiteral("PrdId")));
+    if (e) {
+        w.fail(e);
+        return fail();
+    }
+    const QList<db::Row> rows = road.source(QStringLiteral("SELECT * FROM OpStk WHERE NewId = ? AND OldId = ? AND DocId = 85 "
+                                                           "AND RefId = 1 ORDER BY OpStkId"),
+                                            {context.source.newId, context.source.oldId});
+    if (!w.ok())
+        return fail();
+    if (context.progress.start)
+        context.progress.start(int(rows.size()));
+    qint64 added = 0;
+    for (const db::Row& r : rows) {
+        const qint64 prdId = road.ref(kProduct, r.value(QStringLiteral("PrdId")));
+        if (!w.ok())
+            return fail();
+        if (prdId > 0 && !held.contains(prdId)) {
+            const qint64 unitId = road.ref(kUnit, r.value(QStringLiteral("UnitId")));
+            const qint64 godown = road.ref(kGodown, r.value(QStringLiteral("GdnId")));
+            const qint64 cost = road.ref(kCost, r.value(QStringLiteral("CostId")));
+            static const QList<MemberColumn> copied =
+                columns(Fill::AsText, {"Rmk", "PrdExt1", "PrdExt2", "PrdExt3", "PrdExt4", "PrdExt5"})
+                + columns(Fill::Unchanged, {"DocId", "Qty", "Rate", "BasQty", "BasRate"});
+            db::Columns row = road.fill(QStringLiteral("OpStk"), copied, r);
+            if (!w.ok())
+                return fail();
+            row.add(QStringLiteral("OpStkId"), w.key(QStringLiteral("OpStk"), QStringLiteral("OpStkId")))
+                .add(QStringLiteral("NewID"), b.newId)
+                .add(QStringLiteral("OldId"), b.oldId)
+                .add(QStringLiteral("LocId"), b.locId)
+                .add(QStringLiteral("GdnId"), godown)
+                .add(QStringLiteral("CostId"), cost)
+                .add(QStringLiteral("SrNo"), w.key(QStringLiteral("OpStk"), QStringLiteral("SrNo")))
+                .add(QStringLiteral("PrdId"), prdId)
+                .add(QStringLiteral("UnitId"), unitId)
+                .add(QStringLiteral("RefId"), 1)
+                .add(QStringLiteral("UserId"), b.userId);
+            w.insert(QStringLiteral("OpStk"), row);
+            road.moved(prdId, QDate());
+            ++added;
+        }
+        if (context.progress.advance)
+            context.progress.advance();
+    }
+    if (!road.followLedger())
+        return fail();
+    if (error)
+        *error = {};
+    return added;
+}
+
+} // namespace merge

@@ -1,0 +1,100 @@
+#pragma once
+// The document merge road: every merge of stored documents takes the source's documents of the
+// family's kinds dated inside the open year, passes over one whose number, prefix (trimmed, in
+// upper case) and kind the open year already holds (the step's own rows, not yet committed,
+// included), and writes the rest with new keys, their masters found again by name, their lines
+// numbered from 1 and their texts cut to the destination's columns. A family gives the road its
+// header table and writes one document; the road counts it. Nothing that stands is changed.
+//
+// The families here: the stock documents (SP with their stock rows, link offers, extra fields and
+// engine tie), the shortage and excess documents (stock rows alone) and the opening stock. Each
+// runs inside the step's transaction on the destination's year file, and the weighted-average
+// ledger of the products it wrote follows, as it follows the program's own saves.
+
+#include "documents/store/stockwriter.h"
+#include "merge/run.h"
+
+#include <QDate>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+namespace merge {
+
+class DocumentRoad;
+
+// What a family of the road is.
+struct RoadFamily {
+    QString table;        // the header table, in the source and the destination: "SP", "SF1"
+    QString key;          // its key column
+    QString prefix;       // its prefix column
+    bool ownOnly = false; // documents drawn from a link (status "2") are not taken
+    // Reads what the family needs of the source headers about to be walked (their lines, all at
+    // once); false with the failure left in the writer. Optional.
+    std::function<bool(DocumentRoad& road, const QList<qint64>& headers)> prepare;
+    // The destination's document of that kind, number and prefix key, if any: its key, 0 for none.
+    std::function<std::optional<qint64>(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)> present;
+    // Writes one source document that is not present; false with the failure left in the writer.
+    std::function<bool(DocumentRoad& road, const db::Row& header)> write;
+};
+
+// One run of the road: the step's context, the writer of its rows (keys as the maximum plus one,
+// counted on inside the transaction), the masters found by name, and what the ledger must follow.
+class DocumentRoad {
+public:
+    explicit DocumentRoad(StepContext& context);
+
+    StepContext& context;
+    RowWriter w;
+    ColumnSizes yearSizes; // the destination year's columns
+
+    const Books& books() const { return context.destination; }
+    // The destination key of a source reference, found by name; 0 with the failure left in the
+    // writer when the look-up failed.
+    qint64 ref(const NameKey& ref, const QVariant& sourceId);
+    qint64 groupOf(qint64 actId);
+    // A row filled as `columns` say (cut to the year's `table`); empty with the failure left in
+    // the writer.
+    db::Columns fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
+    // Rows of the source year; a failure is left in the writer, naming the source file.
+    QList<db::Row> source(const QString& sql, const db::Params& params);
+    // The rows of a source table whose `column` is one of `keys`, by that column, each group in
+    // the order of `order`.
+    QHash<qint64, QList<db::Row>> sourceBy(const QString& table, const QString& column, const QList<qint64>& keys,
+                                           const QString& order, const QString& where = {});
+    // The destination's first value of a query run often (kept prepared); null for none. A failure
+    // is left in the writer.
+    QVariant first(const QByteArray& sql, const QList<QVariant>& params);
+    // A product written on a stock line of that day (null: an opening stock, the whole year): its
+    // ledger is made again after the family.
+    void moved(qint64 prdId, const QDate& date);
+    // Rebuilds the ledger of the products moved, from the earliest day moved.
+    bool followLedger();
+
+private:
+    // Each column list's indexes in the rows it fills (one query's rows share them).
+    QHash<const QList<MemberColumn>*, QList<int>> m_positions;
+    QSet<qint64> m_products;
+    QDate m_from;
+    bool m_wholeYear = false;
+};
+
+// Runs the road for `family` over the kinds handed over. The documents added; nullopt with
+// `error` set when a read, a look-up, a key or a write failed (the caller rolls back).
+std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& context, db::Error* error);
+
+// The delivery challans and goods receipts (kinds of DLCH, MRNS): SP, SPDet, SF1, SF2, the link
+// offers the destination's own link definitions ask for (LnkNew1, LnkNew2), SpFldDet, MdlsDefM.
+// A document drawn from a link is not taken, and nothing of the source's links goes over.
+std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error);
+
+// The excess and shortage documents (kinds of EXST, SHST): SF1 and SF2 only.
+std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* error);
+
+// The store's opening stock (OpStk, kind 85, RefId 1), when the source year begins inside the open
+// year. A product the destination lacks is passed over; so is every source row of a product that
+// held opening stock in the destination before the step. Each other row is copied, so a product
+// held in two godowns keeps both. The rows added.
+std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error);
+
+} // namespace merge

@@ -1,0 +1,426 @@
+// The transactions of a merge: receipts, dispatch notes, shortage, excess and opening stock of the
+// source year brought into the open one, with their masters found again by name, what the open
+// year holds already left as it is, and the stock, link offers and weighted-average rates the
+// destination then shows.
+
+#include "mergefixture.h"
+#include "rulesfixture.h"
+
+#include "core/stock.h"
+#include "core/wtrate.h"
+#include "documents/grn-valued/valuedkinds.h"
+#include "documents/store/stockstore.h"
+#include "merge/documents.h"
+#include "merge/run.h"
+
+namespace {
+
+struct Line {
+    qint64 prdId;
+    double qty;   // the line's quantity (a receipt's challan quantity)
+    double moved; // what its stock line moves (a receipt's accepted quantity)
+    double rate;
+    int srNo = 0; // 0: its place
+    qint64 unitId = 1;
+};
+
+qint64 nextKey(const db::Connection& cn, const QString& table, const QString& key)
+{
+    return cn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(key, table)).toLongLong();
+}
+
+void exec(const db::Connection& cn, const QString& sql, const db::Params& p)
+{
+    db::Error e;
+    cn.exec(sql, p, &e);
+    ASSERT_FALSE(e) << e.description.toStdString() << " in " << sql.toStdString();
+}
+
+// A stock document as a save leaves it: SP, SPDet, SF1, SF2 and the engine tie. Its SPId.
+qint64 document(const db::Connection& year, int docId, const QString& prefix, int number, const QString& date, qint64 party,
+                const QList<Line>& lines, const QString& status = QStringLiteral("1"))
+{
+    const qint64 spId = nextKey(year, "SP", "SPId");
+    const qint64 sf1Id = nextKey(year, "SF1", "SF1Id");
+    exec(year, "INSERT INTO SP (SPId, DocPref, DocPrefKey, DocNo, NewID, OldId, DocId, DocDate, Act1Id, Grp1Id, SttsId, "
+               "DocRmk, IdMark1) VALUES (?, ?, ?, ?, 1, 1, ?, ?, ?, 5, ?, 'as received', 'M1')",
+         {spId, prefix, DocPrefixKey(prefix), number, docId, date, party, status});
+    exec(year, "INSERT INTO SF1 (SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId) VALUES (?, ?, ?, 1, 1, ?, ?, ?)",
+         {sf1Id, prefix, number, docId, date, party});
+    int place = 0;
+    for (const Line& l : lines) {
+        const int srNo = l.srNo ? l.srNo : ++place;
+        exec(year, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Qty3, UnitId, Rate, DRemark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'ok')",
+             {nextKey(year, "SPDet", "SPDetId"), spId, srNo, l.prdId, l.qty, l.moved, l.unitId, l.rate});
+        exec(year, "INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {nextKey(year, "SF2", "SF2Id"), sf1Id, srNo, l.prdId, l.moved, l.unitId, l.rate});
+    }
+    exec(year, "INSERT INTO MdlsDefM (MdlDefMId, MdlId, MdlFrDate, MdlToDate, MdlFrTrnId, MdlToTrnId, EngnId, EngnFrTrnId, "
+               "EngnToTrnId) VALUES (?, 19, ?, ?, ?, ?, 2, ?, ?)",
+         {nextKey(year, "MdlsDefM", "MdlDefMId"), date, date, spId, spId, sf1Id, sf1Id});
+    return spId;
+}
+
+// A shortage or excess document: its stock header and lines alone.
+void adjustment(const db::Connection& year, int docId, const QString& prefix, int number, const QString& date,
+                const QList<Line>& lines)
+{
+    const qint64 sf1Id = nextKey(year, "SF1", "SF1Id");
+    exec(year, "INSERT INTO SF1 (SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, SttsId) VALUES (?, ?, ?, 1, 1, ?, ?, '3')",
+         {sf1Id, prefix, number, docId, date});
+    for (const Line& l : lines)
+        exec(year, "INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate, BasQty, BasRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {nextKey(year, "SF2", "SF2Id"), sf1Id, l.srNo, l.prdId, l.moved, l.unitId, l.rate, l.moved, l.rate});
+}
+
+void opening(const db::Connection& year, qint64 prdId, qint64 godown, double qty, double rate, qint64 unitId = 1)
+{
+    exec(year, "INSERT INTO OpStk (OpStkId, NewId, OldId, GdnId, DocId, SrNo, PrdId, Qty, UnitId, Rate, RefId, Rmk) "
+               "VALUES (?, 1, 1, ?, 85, ?, ?, ?, ?, ?, 1, 'counted')",
+         {nextKey(year, "OpStk", "OpStkId"), godown, nextKey(year, "OpStk", "SrNo"), prdId, qty, unitId, rate});
+}
+
+const QStringList kStockFamilies{"ChDC", "ChGRN", "ChOpStk", "ChExStk", "ChShStk"};
+
+// The destination's products, party and godowns under keys other than the source's.
+constexpr qint64 kBolt = 601, kOil = 602, kWasher = 603, kParty = 201, kLink = 20;
+
+class MergeTransactionsTest : public MergeRulesTest {
+protected:
+    void SetUp() override
+    {
+        MergeRulesTest::SetUp();
+        // The source: party 101, products 501 to 503, godowns 1 and 2, unit 2 "KGS".
+        addSource("ActMst", {{"ActId", 101}, {"NewID", 1}, {"ActName", "ARJUN TRADERS"}, {"ActGrpId", 5}});
+        addSource("UnitMst", {{"UnitId", 2}, {"UnitName", "KGS"}});
+        const std::pair<qint64, const char*> sourceProducts[] = {{501, "BOLT M8"}, {502, "CUTTING OIL"}, {503, "WASHER"}};
+        for (const auto& [id, name] : sourceProducts)
+            addSource("PrdMst", {{"PrdId", id}, {"NewID", 1}, {"PrdName", name}, {"PrdUnit1Id", 1}});
+        addSource("GdnMst", {{"GdnId", 1}, {"NewId", 1}, {"GdnName", "MAIN STORE"}});
+        addSource("GdnMst", {{"GdnId", 2}, {"NewId", 1}, {"GdnName", "YARD"}});
+        // The destination: the same names under its own keys, and its own link from the receipt
+        // kind 125 to the chargeable dispatch 157.
+        addDestination("ActMst", {{"ActId", kParty}, {"NewID", 1}, {"ActName", "Arjun Traders "}, {"ActGrpId", 5}});
+        addDestination("UnitMst", {{"UnitId", 5}, {"UnitName", "KGS"}});
+        const std::pair<qint64, const char*> products[] = {{kBolt, "BOLT M8"}, {kOil, "CUTTING OIL"}, {kWasher, "WASHER"}};
+        for (const auto& [id, name] : products)
+            addDestination("PrdMst", {{"PrdId", id}, {"NewID", 1}, {"PrdName", name}, {"PrdUnit1Id", 1}});
+        addDestination("GdnMst", {{"GdnId", 11}, {"NewId", 1}, {"GdnName", "MAIN STORE"}});
+        addDestination("GdnMst", {{"GdnId", 12}, {"NewId", 1}, {"GdnName", "YARD"}});
+        addDestination("AgQDef", {{"AgQDefId", kLink}, {"NewID", 1}, {"LinkName", "GRN to GDN"}, {"DocType1", "1"},
+                                  {"DocId1", 125}, {"DocType2", "1"}, {"DocId2", 157}});
+
+        const db::Connection& s = src.year;
+        // Receipts: 100 bolts of which 90 accepted, and oil; a second receipt that the destination
+        // holds already under its prefix typed otherwise; washers on the year's first day; one of
+        // the day before the year.
+        grn = document(s, 125, "G/", 1, "2024-05-02", 101, {{501, 100, 90, 5}, {502, 20, 20, 50, 0, 2}});
+        document(s, 125, "g/ ", 2, "2024-05-20", 101, {{501, 50, 50, 6}});
+        document(s, 126, "R/", 1, "2024-04-01", 101, {{503, 200, 200, 1}});
+        document(s, 125, "G/", 3, "2024-03-31", 101, {{501, 70, 70, 5}});
+        // A dispatch drawn from the receipt by the source's own link (40 of its 90 bolts), and one
+        // of the clerk's own.
+        addSource("AgQDef", {{"AgQDefId", 30}, {"NewID", 1}, {"LinkName", "GRN to GDN"}, {"DocType1", "1"},
+                             {"DocId1", 125}, {"DocType2", "1"}, {"DocId2", 157}});
+        exec(s, "INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
+                "VALUES (1, 1, 1, 30, '1', ?, 125, 'G/', 1, '2024-05-02', 101)",
+             {grn});
+        exec(s, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, 501, 90, 5), (2, 1, 2, 502, 20, 50)",
+             {});
+        const qint64 drawn = document(s, 157, "D/", 1, "2024-06-10", 101, {{501, 40, 40, 5}}, "2");
+        exec(s, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
+                "VALUES (1, 1, 1, 30, '1', ?, 157, 'D/', 1, '2024-06-10', 101)",
+             {drawn});
+        exec(s, "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                "DocDate, ActId) VALUES (1, 1, 1, 1, 30, '1', ?, 125, 'G/', 1, '2024-05-02', 101)",
+             {grn});
+        exec(s, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, 1, 501, 40, 5)", {});
+        document(s, 128, "D/", 2, "2024-06-15", 101, {{501, 25, 25, 0}, {502, 5, 5, 0, 0, 2}});
+        // Shortage (lines numbered 2 and 5) and excess.
+        adjustment(s, 82, "S/", 1, "2024-07-01", {{501, 3, 3, 0, 2}, {502, 1, 1, 0, 5, 2}});
+        adjustment(s, 83, "E/", 1, "2024-07-05", {{503, 7, 7, 1, 1}});
+        // Opening stock: bolts in two godowns, oil, and washers the destination counted already.
+        opening(s, 501, 1, 10, 4);
+        opening(s, 501, 2, 6, 4);
+        opening(s, 502, 1, 8, 45, 2);
+        opening(s, 503, 1, 5, 1);
+        // A production issue and receipt: no family merges them.
+        document(s, 179, "P/", 1, "2024-08-01", 0, {{501, 12, 12, 0}});
+        document(s, 180, "P/", 1, "2024-08-01", 0, {{502, 2, 2, 0}});
+
+        const db::Connection& d = dst.year;
+        opening(d, kWasher, 11, 4, 1);
+        document(d, 125, "G/", 2, "2024-05-20", kParty, {{kBolt, 30, 30, 5.5}});
+        // A purchase order of its own gives the receipts their rates.
+        exec(d, "INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocPref, DocNo, DocDate, ActId) "
+                "VALUES (1, 2, 1, 1, 'PO/', 1, '2024-04-15', ?)",
+             {kParty});
+        exec(d, "INSERT INTO SpOrdDet (SPOrdDetId, SpOrdId, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, ?, 500, 5.5), (2, 1, 2, ?, 100, 52)",
+             {kBolt, kOil});
+    }
+
+    merge::RunOutcome run(const QStringList& families = kStockFamilies)
+    {
+        const merge::Source s = openSource();
+        return merge::RunMerge(books, s, {.families = families}, merge::MasterSteps(), {},
+                               QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    }
+    QStringList rows(const QString& sql, const db::Params& p = {}) const
+    {
+        QStringList out;
+        for (const db::Row& r : dst.year.all(sql, p)) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            out << v.join(u'|');
+        }
+        return out;
+    }
+    double closing(qint64 prdId)
+    {
+        bool failed = false;
+        const double qty = GetOpenCloseStock(books, books.yearFrom, books.yearTo, prdId, QStringLiteral("CL"), &failed);
+        EXPECT_FALSE(failed);
+        return qty;
+    }
+    double pending(const QString& prefix, qint64 number, const QDate& date, qint64 prdId)
+    {
+        db::Error e;
+        const double qty = GetPendingLinkQty(books, kLink, books.newId, books.oldId, QStringLiteral("1"), 125, prefix, number,
+                                             date, kParty, prdId, &e);
+        EXPECT_FALSE(e) << e.description.toStdString();
+        return qty;
+    }
+    qint64 grn = 0;
+};
+
+TEST_F(MergeTransactionsTest, TheStoryMergedGivesTheHandComputedStockLinksAndRates)
+{
+    const merge::RunOutcome out = run();
+    ASSERT_TRUE(out.completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)),
+              QStringList({"Delivery Challan Merged : 1", "GRN Merged : 2", "Opening Stock Merged : 3",
+                           "Excess of Stock Merged : 1", "Shortage of Stock Merged : 1"}));
+    EXPECT_EQ(logLines(books).mid(logLines(books).size() - 2), QStringList({"", "Accounts"}));
+
+    // Stock: bolts 10 + 6 opening, 90 accepted and the destination's own 30 received, 25
+    // dispatched and 3 short (the drawn dispatch and the production issue stay behind); oil 8 + 20
+    // - 5 - 1; washers the destination's 4 (the source's 5 passed over) + 200 + 7.
+    EXPECT_DOUBLE_EQ(closing(kBolt), 108);
+    EXPECT_DOUBLE_EQ(closing(kOil), 22);
+    EXPECT_DOUBLE_EQ(closing(kWasher), 211);
+
+    // The receipt offers what it accepted to the destination's own link, nothing drawn yet: the
+    // dispatch that drew 40 bolts in the source stays behind, and so do the source's links.
+    db::Error e;
+    EXPECT_DOUBLE_EQ(GetPendingLinkQty(src.books(), 30, 1, 1, QStringLiteral("1"), 125, QStringLiteral("G/"), 1,
+                                       QDate(2024, 5, 2), 101, 501, &e),
+                     50); // as the source stands
+    EXPECT_DOUBLE_EQ(pending("G/", 1, QDate(2024, 5, 2), kBolt), 90);
+    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM LnkTrn1) + (SELECT COUNT(*) FROM LnkTrn2) + (SELECT COUNT(*) FROM LnkTrn3)"),
+              QStringList{"0"});
+    EXPECT_DOUBLE_EQ(pending("G/", 1, QDate(2024, 5, 2), kOil), 20);
+    EXPECT_EQ(rows("SELECT AgQDefId, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt FROM LnkNew1 WHERE AgQDefId = 20"),
+              QStringList{"20|125|G/|1|2024-05-02|5|201|1500"});
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
+                   "WHERE AgQDefId = 20 ORDER BY SrNo"),
+              QStringList({"1|601|90|5|450|ok", "2|602|20|50|1000|ok"}));
+
+    // Rates from the destination's order: bolts (16 x 4 + 90 x 5.5) / 106 on the receipt's day,
+    // then (106 x that + 30 x 5.5) / 136; oil (8 x 45 + 20 x 52) / 28; washers stay at their
+    // opening rate, no order naming them. The ledger followed the merge, and a recalculation
+    // gives the same.
+    auto rate = [&](qint64 prdId, const QDate& day) { return ReadWTRate(books, prdId, day); };
+    auto expectRates = [&] {
+        EXPECT_NEAR(rate(kBolt, QDate(2024, 5, 2)), 559.0 / 106, 1e-9);
+        EXPECT_NEAR(rate(kBolt, books.yearTo), 724.0 / 136, 1e-9);
+        EXPECT_NEAR(rate(kOil, books.yearTo), 50, 1e-9);
+        EXPECT_NEAR(rate(kWasher, books.yearTo), 1, 1e-9);
+    };
+    expectRates();
+    const QStringList ledger = rows("SELECT NewID, WTDate, PrdId, BalQty, WTRate FROM WTRate ORDER BY PrdId, WTDate");
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+    expectRates();
+    EXPECT_EQ(rows("SELECT NewID, WTDate, PrdId, BalQty, WTRate FROM WTRate ORDER BY PrdId, WTDate"), ledger);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+// What a merged document holds: its masters under the destination's keys, its prefix as the
+// source stores it, lines numbered from 1, the stock line of what the source moved, its tie.
+TEST_F(MergeTransactionsTest, AMergedDocumentIsWrittenWithTheDestinationsKeys)
+{
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT DocId, DocPref, DocPrefKey, DocNo, DocDate, Act1Id, Grp1Id, SttsId, DocRmk, IdMark1, NewID, OldId "
+                   "FROM SP WHERE DocId = 125 AND DocNo = 1"),
+              QStringList{"125|G/|G/|1|2024-05-02|201|5|1|as received|M1|1|1"});
+    const qint64 spId = dst.year.scalar("SELECT SPId FROM SP WHERE DocId = 125 AND DocNo = 1").toLongLong();
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Qty3, UnitId, Rate FROM SPDet WHERE SPId = ? ORDER BY SrNo", {spId}),
+              QStringList({"1|601|100|90|1|5", "2|602|20|20|5|50"}));
+    EXPECT_EQ(rows("SELECT SF1.DocPrefix, SF1.PartyId, SF2.SrNo, SF2.PrdId, SF2.Qty, SF2.UnitId FROM MdlsDefM "
+                   "JOIN SF1 ON SF1.SF1Id = MdlsDefM.EngnFrTrnId JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
+                   "WHERE MdlsDefM.MdlId = 19 AND MdlsDefM.EngnId = 2 AND MdlsDefM.MdlFrTrnId = ? ORDER BY SF2.SrNo",
+                   {spId}),
+              QStringList({"G/|201|1|601|90|1", "G/|201|2|602|20|5"}));
+    // The shortage's lines 2 and 5 are 1 and 2.
+    EXPECT_EQ(rows("SELECT SF1.DocPrefix, SF1.DocNo, SF2.SrNo, SF2.PrdId, SF2.Qty, SF2.UnitId FROM SF1 JOIN SF2 "
+                   "ON SF2.SF1Id = SF1.SF1Id WHERE SF1.DocId = 82 ORDER BY SF2.SrNo"),
+              QStringList({"S/|1|1|601|3|1", "S/|1|2|602|1|5"}));
+    // Opening stock: both godowns of the bolts, in the destination's godowns.
+    EXPECT_EQ(rows("SELECT PrdId, GdnId, Qty, UnitId, Rate, RefId, Rmk FROM OpStk ORDER BY OpStkId"),
+              QStringList({"603|11|4|1|1|1|counted", "601|11|10|1|4|1|counted", "601|12|6|1|4|1|counted",
+                           "602|11|8|5|45|1|counted"}));
+    // The destination's own receipt G/2 stands alone; nothing of the drawn dispatch, the
+    // production documents or the receipt dated before the year came over.
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "126 R/1", "128 D/2"}));
+}
+
+// A second merge of the same source finds every document, adjustment and opening stock present.
+TEST_F(MergeTransactionsTest, ASecondMergeAddsNothing)
+{
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList after = dump(dst.year);
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)),
+              QStringList({"Delivery Challan Merged : 0", "GRN Merged : 0", "Opening Stock Merged : 0",
+                           "Excess of Stock Merged : 0", "Shortage of Stock Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), after);
+}
+
+// Two source documents of one number, prefix and kind give one: the second finds the first,
+// written earlier in the same step.
+TEST_F(MergeTransactionsTest, TheStepSeesItsOwnRows)
+{
+    document(src.year, 128, " d/", 2, "2024-06-16", 101, {{501, 1, 1, 0}});
+    adjustment(src.year, 83, "e/", 1, "2024-07-06", {{503, 1, 1, 1, 1}});
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)).mid(0, 1), QStringList{"Delivery Challan Merged : 1"});
+    EXPECT_EQ(countLines(logLines(books)).value(3), QStringLiteral("Excess of Stock Merged : 1"));
+    EXPECT_DOUBLE_EQ(closing(kWasher), 211);
+}
+
+// The families run by their boxes alone, in their fixed order; a source year that begins before
+// the open one brings no opening stock and still logs its count.
+TEST_F(MergeTransactionsTest, FamiliesRunByTheirBoxesInTheirOrder)
+{
+    ASSERT_TRUE(run({"ChShStk", "ChGRN"}).completed);
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"GRN Merged : 2", "Shortage of Stock Merged : 1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM OpStk"), QStringList{"1"});
+
+    src.system.exec("UPDATE OldMst SET OldFrDt = '2024-03-31'");
+    ASSERT_TRUE(run({"ChOpStk"}).completed);
+    EXPECT_EQ(countLines(logLines(books)), QStringList{"Opening Stock Merged : 0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM OpStk"), QStringList{"1"});
+}
+
+// Every link of the destination whose base is the kind gets its offer, each line offered under
+// each; a document without lines still goes over, its offer worth its header's charges alone.
+TEST_F(MergeTransactionsTest, EachLinkOfTheKindOffersTheDocument)
+{
+    addDestination("AgQDef", {{"AgQDefId", 21}, {"NewID", 1}, {"LinkName", "GRN to DC"}, {"DocType1", "1"},
+                              {"DocId1", 125}, {"DocType2", "1"}, {"DocId2", 128}});
+    const qint64 bare = document(src.year, 125, "N/", 1, "2024-05-03", 101, {});
+    src.year.exec("UPDATE SP SET PackChrgVal = 12.5, DiscVal = 2.5, AOVal2 = NULL WHERE SPId = ?", {bare});
+    ASSERT_TRUE(run({"ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT AgQDefId, DocPref || DocNo, DocAmt FROM LnkNew1 WHERE AgQDefId IN (20, 21) ORDER BY DocNo, DocPref, AgQDefId"),
+              QStringList({"20|G/1|1500", "21|G/1|1500", "20|N/1|10", "21|N/1|10"}));
+    EXPECT_EQ(rows("SELECT LnkNew1.AgQDefId, SrNo, PrdId, Qty FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
+                   "ORDER BY LnkNew1.AgQDefId, SrNo"),
+              QStringList({"20|1|601|90", "20|2|602|20", "21|1|601|90", "21|2|602|20"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'N/'"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MdlsDefM JOIN SP ON SP.SPId = MdlsDefM.MdlFrTrnId WHERE SP.DocPref = 'N/'"),
+              QStringList{"1"});
+}
+
+// A receipt as the program's own save stores it goes over moving what it moved in the source: its
+// accepted quantity, at its rate, offered whole to the destination's link.
+TEST_F(MergeTransactionsTest, AReceiptSavedByTheProgramMovesWhatItMovedInTheSource)
+{
+    const DocumentKindSettings* kind = valuedReceiptKind(125);
+    ASSERT_NE(kind, nullptr);
+    Books source = src.books();
+    StockDocument d;
+    d.docId = 125;
+    d.rules = kind->rules;
+    d.docPref = QStringLiteral("V/");
+    d.docNo = QStringLiteral("1");
+    d.docDate = QDate(2024, 9, 2);
+    d.partyId = 101;
+    StockLine l;
+    l.srNo = 1;
+    l.prdId = 501;
+    l.unitId = 1;
+    l.qty = l.qty1 = 12;
+    l.qty2 = 2;
+    l.qty3 = 10;
+    l.rate = 7;
+    l.amount = 70;
+    d.lines = {l};
+    ASSERT_TRUE(SaveInTransaction(source.year, [&] { return SaveStockDocument(d, source); }, QStringLiteral("(Saving) ")).saved())
+        << messages.texts().join(u'\n').toStdString();
+    const QStringList moved = [&] {
+        QStringList out;
+        for (const db::Row& r : src.year.all("SELECT SF2.Qty, SF2.Rate FROM SF2 JOIN SF1 USING (SF1Id) WHERE SF1.DocPrefix = 'V/'"))
+            out << r.value(0).toString() + u'|' + r.value(1).toString();
+        return out;
+    }();
+    ASSERT_EQ(moved, QStringList{"10|7"});
+
+    ASSERT_TRUE(run({"ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT SF2.PrdId, SF2.Qty, SF2.Rate FROM SF2 JOIN SF1 USING (SF1Id) WHERE SF1.DocPrefix = 'V/'"),
+              QStringList{"601|10|7"});
+    EXPECT_EQ(rows("SELECT SPDet.Qty, SPDet.Qty3 FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'V/'"), QStringList{"12|10"});
+    EXPECT_DOUBLE_EQ(pending("V/", 1, QDate(2024, 9, 2), kBolt), 10);
+}
+
+// A document is taken when dated inside the open year, both ends included, and of a kind the
+// destination's own definitions give the family.
+TEST_F(MergeTransactionsTest, TheOpenYearAndTheDestinationsKindsDecideWhatIsTaken)
+{
+    document(src.year, 128, "Z/", 1, "2025-03-31", 101, {{501, 1, 1, 0}});
+    document(src.year, 128, "Z/", 2, "2025-04-01", 101, {{501, 1, 1, 0}});
+    dst.docDef.exec("DELETE FROM DocIdDef WHERE DocId = 126");
+    ASSERT_TRUE(run({"ChDC", "ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"Delivery Challan Merged : 2", "GRN Merged : 1"}));
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "128 Z/1", "128 D/2"}));
+}
+
+// A source year gone from the source's system file since it was picked: nothing of the year is
+// merged and the transactions write no line.
+TEST_F(MergeTransactionsTest, ASourceYearNoLongerListedMergesNothing)
+{
+    const merge::Source s = openSource();
+    src.system.exec("DELETE FROM OldMst");
+    ASSERT_TRUE(merge::RunMerge(books, s, {.families = kStockFamilies}, merge::MasterSteps(), {}, QDateTime::currentDateTime())
+                    .completed);
+    EXPECT_EQ(logLines(books).size(), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
+}
+
+// A source year whose file is gone stops the run before any family, naming the file.
+TEST_F(MergeTransactionsTest, AMissingSourceYearFileStopsTheRun)
+{
+    ASSERT_TRUE(QFile::remove(src.path(src.yearFile())));
+    const merge::RunOutcome out = run();
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.failedStep, QStringLiteral("MergeTransactions"));
+    EXPECT_TRUE(out.message.contains(src.yearFile())) << out.message.toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
+}
+
+// A family that fails is undone whole; the families committed before it stay.
+TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
+{
+    dst.year.exec("CREATE TRIGGER refuse BEFORE INSERT ON SF2 WHEN NEW.PrdId = 603 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const merge::RunOutcome out = run({"ChDC", "ChGRN"});
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.failedStep, QStringLiteral("MergeStockDocuments MRNS"));
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/2", "128 D/2"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocId IN (125, 126)"), QStringList{"1"});
+    EXPECT_EQ(dst.year.transactionDepth(), 0);
+    EXPECT_EQ(logLines(books).last(), QStringLiteral("Merge stopped at MergeStockDocuments MRNS: refused"));
+}
+
+} // namespace
