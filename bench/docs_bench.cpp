@@ -13,6 +13,7 @@
 #include "documents/store/stockstore.h"
 #include "generate.h"
 #include "platform/text/values.h"
+#include "production/bomsave.h"
 #include "production/pdnkinds.h"
 #include "production/pdnsave.h"
 #include "production/wip.h"
@@ -187,6 +188,78 @@ void BM_SaveProductionReceipt20(benchmark::State& state)
     report(state, ms);
 }
 BENCHMARK(BM_SaveProductionReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// A receipt with a bill of materials (182) whose automatic issue explodes a chain of five levels:
+// the receipt's bill has 200 inputs, one of which has a bill of 200 inputs of its own, and so on
+// down five bills, 1,000 issue lines with their stock and work-in-process lines, besides the
+// receipt's own 200 work-in-process lines: about 3,400 rows. The bills are added for the run and
+// rolled back with it; each save is a savepoint in a transaction of its own, rolled back after it.
+void BM_SaveBomReceiptChain(benchmark::State& state)
+{
+    constexpr int kLevels = 5, kInputs = 200;
+    MessageCollector messages;
+    const Books ctx = OpenBooks();
+    db::Transaction bills(ctx.masters);
+    db::Transaction setting(ctx.settings);
+    db::Error e;
+    ctx.settings.exec(QStringLiteral("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')"), {ctx.newId}, &e);
+    // Level k makes the first input of level k - 1 from products of its own, so no bill reaches itself.
+    const qint64 top = g_products.at(0);
+    qint64 output = top;
+    for (int k = 1; k <= kLevels && !e; ++k) {
+        const qint64 bom1Id = 2000000 + k;
+        ctx.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                                        "VALUES (?, ?, 0, 'BC', ?, ?, ?, 4, 1)"),
+                         {bom1Id, ctx.newId, k, text::toIso(benchdata::firstDay()), output}, &e);
+        for (int i = 0; i < kInputs && !e; ++i)
+            ctx.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) VALUES (?, ?, ?, ?, 1, 12.5)"),
+                             {bom1Id, i + 1, g_products.at(size_t(1 + (k - 1) * kInputs + i)), 1 + i % 7}, &e);
+        output = g_products.at(size_t(1 + (k - 1) * kInputs));
+    }
+    if (e) {
+        state.SkipWithError(qPrintable(e.description));
+        return;
+    }
+    BomBlock block;
+    block.bom1Id = 2000001;
+    block.outputId = top;
+    block.outputUnitId = 1;
+    block.batchSize = 2;
+    block.qty = block.produced = 8;
+    block.rate = 150;
+    const KindRules rules = productionKind(182)->rules;
+    QRandomGenerator rng(182);
+    std::vector<double> ms;
+    int n = 0;
+    qint64 issueLines = 0;
+    for (auto _ : state) {
+        // Each save meets the year as it was: 3,400 rows a save would otherwise pile up in one
+        // transaction beyond the page cache, which no clerk's save does.
+        db::Transaction outer(cnYear);
+        StockDocument d;
+        d.docId = 182;
+        d.rules = rules;
+        d.docPref = QStringLiteral("BB/");
+        d.docNo = QString::number(++n);
+        d.docDate = benchdata::firstDay().addDays(rng.bounded(365));
+        block.batchNo = QStringLiteral("CHAIN %1").arg(n);
+        const auto t0 = Clock::now();
+        const bool ok = SaveInTransaction(ctx.year, [&] { return SaveReceiptWithBOM(d, block, ctx); },
+                                          QStringLiteral("(Saving) ")).saved();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok)
+            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        else if (n == 1)
+            issueLines = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"),
+                                       {AutomaticIssueOf(cnYear, d.spId, 182)}).toLongLong();
+        outer.rollback();
+    }
+    setting.rollback();
+    bills.rollback();
+    state.counters["issue_lines"] = double(issueLines);
+    report(state, ms);
+}
+BENCHMARK(BM_SaveBomReceiptChain)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Deletes the documents the committed saves left (marked by their DC number); false on a failure.
 bool removeBenchDocuments(const Books& ctx)

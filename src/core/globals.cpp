@@ -11,6 +11,7 @@ bool gLoggedIn = false;
 QString gSttsId;
 QDate gLastDocDate;
 int gLocId = 0;
+bool gHideMenu = false;
 QString gCompName, gCompAdd1, gCompAdd2, gCompCity, gCompPin, gCompState, gCompPhone, gCompPhone2, gCompCountry,
     gCstNo, gSstNo;
 qint64 gSelPrdId = 0;
@@ -93,6 +94,7 @@ void ResetGlobals()
     gSttsId.clear();
     gLastDocDate = QDate();
     gLocId = 0;
+    gHideMenu = false;
     for (QString* s : {&gCompName, &gCompAdd1, &gCompAdd2, &gCompCity, &gCompPin, &gCompState, &gCompPhone,
                        &gCompPhone2, &gCompCountry, &gCstNo, &gSstNo, &gSelPrdList, &gIconPath, &gInDocTypes,
                        &gOutDocTypes, &strSysDb, &strWorkDb, &strDocDefDb, &strSettingsDb, &strMasterDb, &strYearDb,

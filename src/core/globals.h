@@ -20,6 +20,8 @@ extern bool gLoggedIn;
 extern QString gSttsId;       // status written to documents: "1"
 extern QDate gLastDocDate;    // date of the last document saved since start; invalid before the first
 extern int gLocId;            // location: always 0
+// A rights-controlled menu item the user has no rights row for: hidden (true) or shown disabled.
+extern bool gHideMenu;
 
 // Company details, read at company selection.
 extern QString gCompName, gCompAdd1, gCompAdd2, gCompCity, gCompPin, gCompState, gCompPhone, gCompPhone2,

@@ -8,6 +8,7 @@
 #include "platform/text/values.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -159,10 +160,19 @@ SaveResult automaticIssueStep(StockSave& s, const BomBlock& b)
     s.w.exec(QStringLiteral("UPDATE SP SET Grp1Id = ?, Act1Id = ?, Act2Id = ?, TOTRate = ?, TOTVal = ?, AmtRct = ?, "
                             "File1Id = ? WHERE SPId = ?"),
              {s.grpId, r.partyId, b.outputId, b.rate, b.batchSize, b.qty, b.bom1Id, issue});
-    updateLines(s, issue, [&](int i) {
-        return db::Columns{{QStringLiteral("DRemark"), remarks.value(x.lines.value(i).bom1Id)},
-                           {QStringLiteral("SPDetExt"), lineBatch20(b.batchNo)}};
-    });
+    // The lines' batch number and the remark naming their bill: one statement per run of lines
+    // from one bill (the lines were written in their order, each with a larger key).
+    const QList<db::Row> ids = ctx.year.all(QStringLiteral("SELECT SPDetId FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
+                                            {issue}, &e);
+    if (e)
+        return dbFailed(s, e);
+    const int n = int(std::min(ids.size(), x.lines.size()));
+    for (int i = 0, j = 0; i < n && s.w.ok(); i = j + 1) {
+        for (j = i; j + 1 < n && x.lines.at(j + 1).bom1Id == x.lines.at(i).bom1Id; ++j) {
+        }
+        s.w.exec(QStringLiteral("UPDATE SPDet SET DRemark = ?, SPDetExt = ? WHERE SPId = ? AND SPDetId BETWEEN ? AND ?"),
+                 {remarks.value(x.lines.at(i).bom1Id), lineBatch20(b.batchNo), issue, ids.at(i).value(0), ids.at(j).value(0)});
+    }
     s.w.exec(QStringLiteral("UPDATE SF2 SET SF2Ext = ? WHERE SF1Id = ?"), {batch20(b.batchNo), ties.storeHeaderId});
     s.w.exec(QStringLiteral("UPDATE PSF2 SET PSF2Ext = ? WHERE PSF1Id = ?"), {batch20(b.batchNo), ties.wipHeaderId});
     return {};
@@ -239,13 +249,23 @@ Explosion ExplodeBom(const Books& ctx, const Bom& top, double batchSize, db::Err
     QList<Entry> entries;
     QHash<qint64, int> decimals;
     db::Error e;
-    auto decimalsOf = [&](qint64 prdId) {
-        if (!decimals.contains(prdId)) {
-            const QVariant ext = ctx.masters.scalar(QStringLiteral("SELECT PrdExt1 FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
-            const int d = int(text::val(ext.toString().mid(2, 1)));
-            decimals.insert(prdId, d > 0 ? d : 2); // as quantities are shown: 0 gives two decimals
+    // The quantity decimals of a bill's inputs, read at once for the bill.
+    auto readDecimals = [&](const Bom& bom) {
+        QList<qint64> missing;
+        for (const BomLine& in : bom.lines)
+            if (!decimals.contains(in.prdId))
+                missing << in.prdId;
+        if (missing.isEmpty())
+            return;
+        for (const db::Row& r : ctx.masters.all(QStringLiteral("SELECT PrdId, PrdExt1 FROM PrdMst WHERE PrdId IN (")
+                                                    + db::idList(missing) + u')',
+                                                {}, &e)) {
+            const int d = int(text::val(r.text(QStringLiteral("PrdExt1")).mid(2, 1)));
+            decimals.insert(r.toInt(QStringLiteral("PrdId")), d > 0 ? d : 2); // as quantities are shown: 0 gives two
         }
-        return decimals.value(prdId);
+        for (qint64 id : missing)
+            if (!decimals.contains(id))
+                decimals.insert(id, 2);
     };
     auto refuse = [&](const QString& message) {
         ShowMessage(message, MsgExclamation, QStringLiteral("Validation message"));
@@ -255,6 +275,8 @@ Explosion ExplodeBom(const Books& ctx, const Bom& top, double batchSize, db::Err
     // Adds the bill's inputs for the entry `parent` (-1: the first level, `batchSize` batches).
     auto expand = [&](const Bom& bom, int parent) {
         x.boms << bom;
+        if (parent >= 0)
+            readDecimals(bom);
         for (const BomLine& in : bom.lines) {
             // An input that is the product of this bill or of one it came from would grow the list
             // without end.
@@ -280,7 +302,7 @@ Explosion ExplodeBom(const Books& ctx, const Bom& top, double batchSize, db::Err
                     x.refused = true;
                     return;
                 }
-                qty = text::roundHalfAway(*scaled, decimalsOf(in.prdId));
+                qty = text::roundHalfAway(*scaled, decimals.value(in.prdId, 2));
             }
             entries << Entry{in.prdId, qty, parent};
             x.lines << ExplodedLine{in.prdId, qty, in.unitId, in.rate, bom.bom1Id};

@@ -1,5 +1,6 @@
 #include "production/pdnkinds.h"
 
+#include "production/bomentry.h"
 #include "production/pdnsave.h"
 #include "production/productiondelete.h"
 
@@ -52,9 +53,15 @@ QList<DocumentKindSettings> bomProductionKinds()
         s.formName = QStringLiteral("frmIsuPdnBOM");
         s.partyGroupTypes = {QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
                              QStringLiteral("CUST"), QStringLiteral("SUPP")};
-        // Every quantity moves stock; the saves take the bill block with them (bomsave.h).
+        // Every quantity moves stock; the saves take the bill block with them (bomsave.h), kept on
+        // the document as its BomBlock section by the window's block.
         s.rules.acceptedMovesStock = false;
         s.rules.writerSteps = nullptr;
+        s.rules.validate = ValidateBomDocument;
+        s.rules.store = std::shared_ptr<const DocumentStore>(&BomDocumentStore(), [](const DocumentStore*) {});
+        s.sections.set(BomBlockSettings{.linesShown = docId == 181});
+        s.header.offersNewParty = false;
+        s.header.numberLabel = QStringLiteral("Doc. No.");
         kinds << s;
     }
     return kinds;

@@ -29,7 +29,9 @@ void deleteWip(RowWriter& w, const ProductionTies& ties)
 
 bool AutomaticEntryAllowsChange(const Books& ctx, qint64 spId, int kind)
 {
-    if (!isReceipt(kind))
+    // A receipt a sale wrote, and an issue with a bill its receipt exploded; an issue a plain
+    // receipt wrote and a receipt with a bill a sale wrote stay open to the clerk.
+    if (kind != 180 && kind != 181)
         return true;
     db::Error e;
     const qint64 row = GeneratedByRow(ctx.year, spId, kind, &e);

@@ -7,8 +7,9 @@
 #include "documents/store/stockdocument.h"
 
 // Whether a document may be edited or deleted by hand: a receipt that another program's save wrote
-// (a System row names it) may not, and says so; an issue a receipt wrote may (behind the password).
-// A look-up that failed is reported and refuses.
+// (a System row names it) and an issue with a bill that its receipt wrote may not, and say so; an
+// issue a plain receipt wrote may (behind the password), and so may a receipt with a bill. A
+// look-up that failed is reported and refuses.
 bool AutomaticEntryAllowsChange(const Books& ctx, qint64 spId, int kind);
 
 // Deletes the document inside the caller's transaction through the store's delete (the links'

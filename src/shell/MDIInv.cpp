@@ -262,6 +262,13 @@ QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind, bool pe
 }
 
 
+void MDIInv::ShowWIPGroupRegister()
+{
+    gRptDocId = 179;
+    if (QWidget* w = openForm(QStringLiteral("RptWIPPrdGrpWse"), false, 179))
+        ui::showForm(w);
+}
+
 void MDIInv::onMenu(const MenuItem& item)
 {
     switch (item.action) {
@@ -391,7 +398,8 @@ void MDIInv::ApplyUserRights(int userId, const QString& section, const db::Conne
         LockAllMenus();
         return;
     }
-    // The last row naming the control decides; without one it stays visible and disabled.
+    // The last row naming the control decides; without one it is disabled, and hidden when the
+    // company's preference says so.
     auto rightOf = [&](const QString& name, bool* on) {
         bool found = false;
         for (const RightsRow& r : rows)
@@ -404,7 +412,7 @@ void MDIInv::ApplyUserRights(int userId, const QString& section, const db::Conne
     auto set = [&](auto* control) {
         bool on = false;
         const bool found = rightOf(control->objectName(), &on);
-        control->setVisible(found ? on : true);
+        control->setVisible(found ? on : !gHideMenu);
         control->setEnabled(found && on);
     };
     for (QAction* a : m_order)

@@ -41,6 +41,8 @@ public:
 
     // Chooses a menu item as a click would.
     void trigger(const QString& name);
+    // The product-group-wise consumption register, for issues to production.
+    void ShowWIPGroupRegister();
 
     // Shows a form: as an MDI child unless it is a window of its own.
     void showChild(QWidget* form);

@@ -3,9 +3,11 @@
 // removed with its receipt), a bill that reaches itself refused, and a fault anywhere leaving the
 // year file as it was.
 
+#include "production/bomentry.h"
 #include "production/bomsave.h"
 #include "production/pdnkinds.h"
 #include "production/productionfixture.h"
+#include "production/productiondelete.h"
 #include "production/wip.h"
 
 #include <functional>
@@ -306,6 +308,115 @@ TEST_F(BomSaveTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             EXPECT_NE(allRows(), before) << c.name;
             outer.rollback();
         }
+}
+
+// Through the kinds' store: the block goes with the document and comes back with it.
+TEST_F(BomSaveTest, TheKindsStoreSavesAndReadsBackTheBlock)
+{
+    bills({{1, kP, 5, {{kS, 2}, {kR, 1}}}});
+    for (int kind : {181, 182}) {
+        BomBlock b = block(1, 5, 2, QStringLiteral("LOT'9"));
+        if (kind == 181)
+            b.lineBomQtys = {2, 1};
+        StockDocument d = doc(kind, QStringLiteral("3"), kind == 181 ? QList<StockLine>{input(1, kS, 4), input(2, kR, 2)}
+                                                                     : QList<StockLine>{});
+        d.sections.set(b);
+        const DocumentStore& store = StoreOf(d.rules);
+        ASSERT_TRUE(SaveInTransaction(ctx.year, d, [&](StockDocument& a) { return store.save(a, ctx); },
+                                      QStringLiteral("(Saving document) "))
+                        .saved())
+            << messages.texts().join('\n').toStdString();
+        StockDocument read;
+        read.docId = kind;
+        ASSERT_TRUE(store.load(ctx, d.spId, read, nullptr)) << kind;
+        const BomBlock* back = read.sections.get<BomBlock>();
+        ASSERT_TRUE(back) << kind;
+        EXPECT_EQ(*back, b) << kind;
+    }
+}
+
+// The checks before the save, in their order; a batch number used before by a document of the kind
+// is asked about on a new document only, naming the earlier date.
+TEST_F(BomSaveTest, TheChecksAskAboutABatchNumberUsedBefore)
+{
+    bills({{1, kP, 5, {{kS, 2}}}});
+    BomBlock b = block(1, 5, 1, QStringLiteral("b-7"));
+    b.lineBomQtys = {2};
+    StockDocument stored = doc(181, QStringLiteral("1"), {input(1, kS, 2)});
+    ASSERT_TRUE(save(stored, b).saved());
+
+    struct Case {
+        const char* name;
+        int kind;
+        QString batch;
+        QList<StockLine> lines;
+        bool isNew;
+        int answer; // to the question, where one comes
+        bool valid;
+        QStringList said;
+        QString fault;
+    } cases[] = {
+        {"no lines", 181, "X", {}, true, 0, false, {"Please select at least one product."}, "Fg"},
+        {"no amount", 181, "X", {line(1, kS, 2, 0, 0, 0)}, true, 0, false, {"Amount can not be zero."}, "Fg"},
+        {"no batch", 181, "  ", {input(1, kS, 2)}, true, 0, false, {"Please Enter Batch No!"}, "txtBatchNo"},
+        {"reused, No", 181, " B-7 ", {input(1, kS, 2)}, true, MsgNo, false,
+         {"To this Batch No ' B-7 ' material is already dispatched on date 15/05/2024. Do you want to continue?"}, "txtBatchNo"},
+        {"reused, Yes", 181, "B-7", {input(1, kS, 2)}, true, MsgYes, true,
+         {"To this Batch No 'B-7' material is already dispatched on date 15/05/2024. Do you want to continue?"}, ""},
+        {"reused by an edit", 181, "B-7", {input(1, kS, 2)}, false, 0, true, {}, ""},
+        {"another kind's batch", 182, "B-7", {}, true, 0, true, {}, ""},
+    };
+    for (const Case& c : cases) {
+        StockDocument d = doc(c.kind, QStringLiteral("9"), c.lines);
+        d.isNew = c.isNew;
+        BomBlock cb = b;
+        cb.batchNo = c.batch;
+        d.sections.set(cb);
+        messages.clear();
+        if (c.answer)
+            messages.answer(c.answer);
+        CheckFault fault;
+        EXPECT_EQ(ValidateBomDocument(d, ctx, false, &fault), c.valid) << c.name;
+        EXPECT_EQ(messages.texts(), c.said) << c.name;
+        EXPECT_EQ(fault.control, c.fault) << c.name;
+    }
+}
+
+// An issue its receipt exploded is the receipt's: neither edited nor deleted by hand; the receipt is.
+TEST_F(BomSaveTest, AnIssueItsReceiptWroteIsNotChangedByHand)
+{
+    bills({{1, kP, 10, {{kS, 4}}}});
+    StockDocument d = doc(182, QStringLiteral("1"));
+    ASSERT_TRUE(save(d, block(1, 10, 1)).saved());
+    const qint64 issue = AutomaticIssueOf(s.year, d.spId, 182);
+    ASSERT_GT(issue, 0);
+    messages.clear();
+    EXPECT_FALSE(AutomaticEntryAllowsChange(ctx, issue, 181));
+    EXPECT_EQ(messages.texts(), QStringList{"This is automatic generated entry, hence can not be edited or deleted manually."});
+    messages.clear();
+    EXPECT_TRUE(AutomaticEntryAllowsChange(ctx, d.spId, 182));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The lines follow the batch size as the numbers stand, and the quantity typed to two decimals.
+TEST(BomLineScaling, TheLinesFollowTheBatchSizeAndTheQuantity)
+{
+    QList<StockLine> lines(2);
+    lines[0].rate = 1.5;
+    lines[1].rate = 2;
+    const QList<double> base = {4, 6}; // for a bill of 10 units
+    ScaleLinesToBatch(lines, base, 3);
+    EXPECT_EQ(lines[0].qty, 12);
+    EXPECT_EQ(lines[1].qty, 18);
+    EXPECT_EQ(lines[0].amount, 18);
+    ScaleLinesToQuantity(lines, base, 5, 10);
+    EXPECT_EQ(lines[0].qty, 2);
+    EXPECT_EQ(lines[1].qty, 3);
+    EXPECT_EQ(lines[1].amount, 6);
+    ScaleLinesToQuantity(lines, base, 7, 0); // a bill making nothing leaves them
+    EXPECT_EQ(lines[1].qty, 3);
+    ScaleLinesToBatch(lines, base, 0);
+    EXPECT_EQ(lines[0].qty, 0);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_test_util.h"
 #include "support/fixture.h"
 #include "support/modal.h"
+#include "suite-library/leftovers.h"
 
 #include <QAction>
 #include <QFile>
@@ -295,6 +296,63 @@ TEST_F(StartupTest, SuperUserAndUsersLogIn)
         EXPECT_TRUE(main->menuAction(QStringLiteral("mnuStkVal2"))->isVisible());
         EXPECT_FALSE(main->toolbar()->isEnabled());
     }
+}
+
+TEST_F(StartupTest, HideMenuPreferenceHidesTheItemsWithoutRights)
+{
+    ASSERT_TRUE(start());
+    selectYear();
+    cnSecureDb.exec(QStringLiteral("INSERT INTO UserMst (UserId, NewID, UserName, UserPass) VALUES (1, ?, 'clerk', ?)"),
+                    {gNewId, db::password::hash(QStringLiteral("Pass1"))});
+    int id = 1;
+    for (const auto& [menu, right] : {std::pair{"mnuDC1", "1"}, {"mnuGRN1", "0"}})
+        cnSecureDb.exec(QStringLiteral("INSERT INTO UserRights (UserRightsId, NewID, UserId, SecCd, MdlName, MenuName, Rights) "
+                                       "VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                        {id++, gNewId, MainCaption(), MainCaption(), QString::fromLatin1(menu), QString::fromLatin1(right)});
+    const auto logInClerk = [&] {
+        if (!login())
+            main->showLogin();
+        uitest::settle();
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        logIn(QStringLiteral("clerk"), QStringLiteral("Pass1"), boxes);
+        ASSERT_EQ(gUserId, 1);
+    };
+
+    LoadHideMenuFlag(cnSettings); // no preference yet: shown, disabled
+    EXPECT_FALSE(gHideMenu);
+    cnSettings.exec(QStringLiteral("INSERT INTO CompPref1 (hidemenu) VALUES (1)"));
+    cnSettings.exec(QStringLiteral("INSERT INTO CompPref1 (hidemenu) VALUES (0)")); // only the first row counts
+    LoadHideMenuFlag(cnSettings);
+    EXPECT_TRUE(gHideMenu);
+    logInClerk();
+    QAction* noRow = main->menuAction(QStringLiteral("mnuStkVal2"));
+    EXPECT_FALSE(noRow->isVisible());
+    EXPECT_FALSE(noRow->isEnabled());
+    EXPECT_TRUE(main->menuAction(QStringLiteral("mnuDC1"))->isVisible());
+    EXPECT_TRUE(main->menuAction(QStringLiteral("mnuDC1"))->isEnabled());
+    EXPECT_FALSE(main->menuAction(QStringLiteral("mnuGRN1"))->isVisible());
+    EXPECT_EQ(enabledControlled(), QStringList{QStringLiteral("mnuDC1")});
+
+    cnSettings.exec(QStringLiteral("UPDATE CompPref1 SET hidemenu = 0"));
+    LoadHideMenuFlag(cnSettings);
+    EXPECT_FALSE(gHideMenu);
+    logInClerk();
+    EXPECT_TRUE(noRow->isVisible());
+    EXPECT_FALSE(noRow->isEnabled());
+    EXPECT_FALSE(main->menuAction(QStringLiteral("mnuGRN1"))->isVisible()); // its row still says no
+
+    // The consumption register by product group opens for issues to production, as its menu item does.
+    gRptDocId = 0;
+    main->ShowWIPGroupRegister();
+    uitest::settle();
+    QWidget* reg = main->loadedForm(QStringLiteral("RptWIPPrdGrpWse"));
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(gRptDocId, 179);
+    EXPECT_TRUE(reg->isVisible());
+    EXPECT_EQ(reg->windowTitle(), QStringLiteral("Product Wise Report"));
+    main->ShowWIPGroupRegister(); // the one window again
+    EXPECT_EQ(main->loadedWindows().count(reg), 1);
 }
 
 TEST_F(StartupTest, LogOutAsksAndRefusesWhileAFormIsOpen)

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -56,10 +57,13 @@ QMessageBox::StandardButton standardOf(ui::Answer a)
     return QMessageBox::NoButton;
 }
 
-// The modal window waiting for an answer now, if any.
+// The modal window waiting for an answer now, if any. A progress window is nobody's to answer:
+// it shows by itself once a run takes long enough (a loaded machine), and closes with the run.
 QWidget* waitingModal()
 {
     QWidget* w = QApplication::activeModalWidget();
+    if (qobject_cast<QProgressDialog*>(w))
+        return nullptr;
     return w && w->isVisible() ? w : nullptr;
 }
 

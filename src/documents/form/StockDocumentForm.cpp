@@ -34,11 +34,18 @@ void reportError(const db::Error& e)
 } // namespace
 
 StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, QWidget* parent)
+    : StockDocumentForm(kind, std::move(lineGrid), SectionMaker(), parent)
+{
+}
+
+StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, SectionMaker headerSection,
+                                     QWidget* parent)
     : ui::Form(parent),
       m_kind(kind),
       m_ctx(OpenBooks()),
       m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this)),
       m_extras(std::make_unique<ExtraGrid>(this)),
+      m_section(headerSection ? headerSection(this, m_lines.get()) : nullptr),
       m_states(this, {
           {DocState::Empty,
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose"}}},
@@ -155,7 +162,7 @@ void StockDocumentForm::buildLayout()
                                         Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt"))};
     std::vector<ui::layout::Item> header = {
         "Doc", Column{cmdUp, cmdDown}.spacing(0), Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")),
-        Field(QStringLiteral("No"), TxtDocNo, QStringLiteral("lblNo")),
+        Field(m_kind.header.numberLabel, TxtDocNo, QStringLiteral("lblNo")),
         Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")),
         Field(QStringLiteral("Type"), CboType, QStringLiteral("lblType")), br,
         Space{0}, Space{0},
@@ -177,18 +184,23 @@ void StockDocumentForm::buildLayout()
     Grid headerGrid{std::move(header)};
     for (int box = 3; box <= 13; box += 2) // the boxes share the width; the labels keep theirs
         headerGrid.columnStretch(box, 1);
-    Column{
-        headerGrid,
+    std::vector<ui::layout::Item> body = {headerGrid};
+    if (m_section)
+        body.push_back(m_section->widget());
+    body.insert(body.end(), {
         fg,
         Row{Stretch{}, Field(QStringLiteral("Net"), LblNet, QStringLiteral("lblNet"))},
         Row{fgExtra, Column{Field(QStringLiteral("Narration"), txtRmk, QStringLiteral("lblRmk"))}},
         Row{CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel, CmdClose, Stretch{}},
-    }.attachTo(this);
+    });
+    Column(std::move(body)).attachTo(this);
     ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "CboType", "TxtParty",
                            "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "txtDCNo",
                            "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo",
                            "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdNew", "CmdEdit", "CmdDelete", "CmdSearch",
                            "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"});
+    if (m_section)
+        ui::setTabOrder(this, QStringList{QStringLiteral("CboParty")} + m_section->tabOrder() + QStringList{QStringLiteral("Fg")});
     applyHeaderVariant();
     ui::setTag(LblNet, QLatin1String(ui::Val));
     LblNet->setMinimumWidth(ui::twips(1300));
@@ -299,6 +311,8 @@ void StockDocumentForm::ResetForm()
     reportError(e);
     if (m_kind.presetsDates)
         SetDefaultDates(this);
+    if (m_section)
+        m_section->clear();
     documentChanged();
 }
 
@@ -331,9 +345,12 @@ void StockDocumentForm::applyState(DocState state)
         for (const char* name : kNotNumberOnly)
             if (QWidget* w = ui::findControl(this, QString::fromLatin1(name)))
                 w->setVisible(false);
+    m_lines->widget()->setVisible(m_lines->shown());
     const bool entering = state == DocState::New || state == DocState::Editing || state == DocState::Linked;
     m_lines->setViewMode(!entering);
     m_extras->setViewMode(!entering);
+    if (m_section)
+        m_section->setEntering(entering, state == DocState::New || state == DocState::Linked);
 }
 
 void StockDocumentForm::proposeNumber()
@@ -440,6 +457,8 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
         ui::setTag(TxtParty, QString::number(a.actId));
         return;
     }
+    if (!m_kind.header.offersNewParty)
+        return;
     // An account outside the party groups loses the code on No; a name not in the masters keeps it.
     db::Error e;
     const bool inMasters = AccountByName(m_ctx.masters, m_ctx.newId, name, &e) > 0;
@@ -520,6 +539,8 @@ StockDocument StockDocumentForm::fromScreen() const
     d.docRmk = txtRmk->toPlainText();
     d.lines = m_lines->lines();
     d.extras = m_extras->fields();
+    if (m_section)
+        m_section->toDocument(d);
     return d;
 }
 
@@ -547,6 +568,8 @@ void StockDocumentForm::toScreen(const StockDocument& d)
     txtRmk->setPlainText(d.docRmk);
     m_lines->setLines(d.lines);
     m_extras->setFields(d.extras);
+    if (m_section)
+        m_section->fromDocument(d);
 }
 
 void StockDocumentForm::selectParty(qint64 actId)

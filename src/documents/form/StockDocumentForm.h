@@ -29,7 +29,11 @@ class StockDocumentForm : public ui::Form, public LinkReceiver {
 public:
     // Makes the kind's line grid; without one the form embeds the receipt grid.
     using GridMaker = std::function<std::unique_ptr<DocumentLineGrid>(QWidget* form)>;
+    // Makes the family's own part of the header, given the line grid it may drive.
+    using SectionMaker = std::function<std::unique_ptr<DocumentHeaderSection>(QWidget* form, DocumentLineGrid* lines)>;
     explicit StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid = {}, QWidget* parent = nullptr);
+    StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, SectionMaker headerSection,
+                      QWidget* parent = nullptr);
     ~StockDocumentForm() override;
 
     const DocumentKindSettings& kind() const { return m_kind; }
@@ -71,6 +75,7 @@ public:
 
     DocumentLineGrid* lineGrid() const { return m_lines.get(); }
     DocumentExtraGrid* extraGrid() const { return m_extras.get(); }
+    DocumentHeaderSection* headerSection() const { return m_section.get(); }
 
     // Form state.
     qint64 lngTrnId() const { return m_doc.spId; }
@@ -161,6 +166,7 @@ private:
     Books m_ctx;
     std::unique_ptr<DocumentLineGrid> m_lines;
     std::unique_ptr<DocumentExtraGrid> m_extras;
+    std::unique_ptr<DocumentHeaderSection> m_section; // none: the kind has only the common boxes
     ui::StateTableOf<DocState> m_states;
     StockDocument m_doc;      // the ids and the row as read of the document on the screen
     bool m_newMode = false;   // blnNew

@@ -52,11 +52,7 @@ QList<ui::GridColumn> DispatchGrid::lineColumns(int count)
     const DispatchColumns& k = m_cols;
     using Rule = bool (DispatchGrid::*)(ui::GridCommit&);
     const auto rule = [this](Rule r) { return [this, r](ui::GridCommit& c) { return (this->*r)(c); }; };
-    // The captions' blanks give the columns their widths; numbers stand to the right.
-    const auto caption = [](const char* text, int width, bool right = false) {
-        const QString t = QString::fromLatin1(text);
-        return right ? t.rightJustified(width) : t.leftJustified(width);
-    };
+    using productlines::caption;
     const auto number = [&](const QString& text, Rule r) {
         return ui::GridColumn{.caption = text, .alignment = Qt::AlignRight, .editor = ColumnEditor::Text,
                               .keys = EditorKeys::Number, .commit = rule(r)};
@@ -336,11 +332,7 @@ void DispatchGrid::DeleteGridRow(int row)
 
 void DispatchGrid::RecalcTotal()
 {
-    QStringList cells;
-    for (int r = 1; r < rows(); ++r)
-        cells << textMatrix(r, m_cols.amount);
-    if (m_net)
-        m_net->setText(twoDecimals(NetTotal(cells)));
+    productlines::showNetTotal(*this, m_cols.amount, m_net);
 }
 
 std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)

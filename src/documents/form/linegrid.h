@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -51,6 +52,8 @@ public:
     virtual void setContext(std::function<LineContext()> context) { (void)context; }
     // The form shows its Net label (the total of the lines' amounts).
     virtual bool showsNet() const { return false; }
+    // The form shows the grid; a kind typed in its header alone (a receipt with a bill) has none.
+    virtual bool shown() const { return true; }
 };
 
 class DocumentExtraGrid {
@@ -65,4 +68,24 @@ public:
     virtual bool commitPending() = 0;
     virtual void setCurrentCell(int row, int col) = 0;
     virtual void hideEditors() = 0;
+};
+
+// A family's own part of the header (production's bill-of-materials block): laid out under the
+// common boxes, its values carried on the document's `sections`. The form copies it in and out
+// with the rest of the document and tells it the state; what its boxes do between is its own.
+class DocumentHeaderSection {
+public:
+    virtual ~DocumentHeaderSection() = default;
+    // The panel the form lays out under the header boxes.
+    virtual QWidget* widget() = 0;
+    // Its boxes by name in the order Tab goes through them, after the party and before the lines.
+    virtual QStringList tabOrder() const = 0;
+    // Adds its values to the document typed (the form's lines and fields are already there).
+    virtual void toDocument(StockDocument& doc) const = 0;
+    // Shows a stored document's values (its lines are already in the line grid).
+    virtual void fromDocument(const StockDocument& doc) = 0;
+    // The form emptied.
+    virtual void clear() = 0;
+    // A document typed (`entering`; `isNew` a new one) or only shown.
+    virtual void setEntering(bool entering, bool isNew) = 0;
 };

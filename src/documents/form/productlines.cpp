@@ -1,11 +1,14 @@
 #include "documents/form/productlines.h"
 
 #include "core/messages.h"
+#include "core/queries.h"
+#include "documents/store/dispatchrules.h"
 #include "documents/store/gridrules.h"
 #include "platform/text/values.h"
 #include "platform/ui/events.h"
 #include "platform/ui/items.h"
 
+#include <QLabel>
 #include <QListView>
 
 namespace productlines {
@@ -43,6 +46,22 @@ bool lineMayOpen(const ui::EntryGrid& grid, int row, int col, int prdIdCol, int 
 QString plainNumber(double v)
 {
     return QString::number(text::decimalValue(v), 'g', 15);
+}
+
+QString caption(const char* text, int width, bool right)
+{
+    const QString t = QString::fromLatin1(text);
+    return right ? t.rightJustified(width) : t.leftJustified(width);
+}
+
+void showNetTotal(const ui::EntryGrid& grid, int amountCol, QLabel* net)
+{
+    if (!net)
+        return;
+    QStringList cells;
+    for (int r = 1; r < grid.rows(); ++r)
+        cells << grid.textMatrix(r, amountCol);
+    net->setText(FormatDecimal(NetTotal(cells), 0));
 }
 
 db::Error loadLists(ui::ComboBox* CboPrd, ui::ComboBox* CboUnit, const db::Connection& masters, int companyId)

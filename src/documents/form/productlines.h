@@ -9,6 +9,8 @@
 #include "platform/ui/gridmodel.h"
 
 #include <functional>
+
+class QLabel;
 #include <optional>
 
 namespace productlines {
@@ -44,6 +46,11 @@ bool lineMayOpen(const ui::EntryGrid& grid, int row, int col, int prdIdCol, int 
 
 // A number as a cell keeps it unformatted: the shortest text of the value (10, 10.5).
 QString plainNumber(double v);
+// A column's caption: its blanks give the column its width; a number's stands to the right.
+QString caption(const char* text, int width, bool right = false);
+// The Net total of the amounts of the lines (column `amountCol`) into `net` with two decimals;
+// nothing without a label.
+void showNetTotal(const ui::EntryGrid& grid, int amountCol, QLabel* net);
 
 // removeRow that also serves a commit rule: there the editor closes as its commit ends, and
 // closing it here would pull the focus back from the control the user is leaving for.

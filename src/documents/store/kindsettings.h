@@ -89,6 +89,9 @@ struct HeaderVariant {
     // Only the prefix, the number and the date above the lines: no party, no other boxes, no
     // extra fields, narration, Net or Load From Link.
     bool numberOnly = false;
+    // A party name not found offers to add the account; else nothing changes.
+    bool offersNewParty = true;
+    QString numberLabel = QStringLiteral("No"); // the caption of the number box
 };
 
 // Which header boxes Load From Link fills from the source of the first line drawn, and how the

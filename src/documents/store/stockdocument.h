@@ -96,6 +96,9 @@ struct StockDocument {
 
     QList<StockLine> lines;  // the filled rows of the grid, the empty entry row left out
     QList<ExtraFieldValue> extras;
+    // What a family's own part of the header holds (production's bill-of-materials block), found
+    // by its type; empty on the documents of other kinds.
+    KindSections sections;
 
     // The SP row as it was shown, and its lines and extra-field rows: an edit is refused when
     // another workstation changed the document since.

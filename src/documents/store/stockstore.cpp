@@ -297,6 +297,11 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
             return false;
         }
     }
+    return ValidateExtraFields(doc, fault);
+}
+
+bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault)
+{
     for (int i = 0; i < doc.extras.size(); ++i) {
         const ExtraFieldValue& x = doc.extras.at(i);
         const QString code = x.valid.trimmed();
@@ -307,8 +312,12 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
             message = doc.rules.extraBelowZeroMessage;
         else if (code == u"3" && text::val(x.value) <= 0)
             message = QStringLiteral("Value can not be Less than or equal to zero or blank.");
-        if (!message.isEmpty())
-            return refuse(message, vM, QStringLiteral("fgExtra"), i + 1, 2);
+        if (!message.isEmpty()) {
+            ShowMessage(message, MsgOkOnly | MsgInformation, QStringLiteral("Validation Message"));
+            if (fault)
+                *fault = {QStringLiteral("fgExtra"), i + 1, 2};
+            return false;
+        }
     }
     if (fault)
         *fault = {};

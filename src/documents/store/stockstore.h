@@ -26,6 +26,10 @@ using LineCheck = std::function<bool(const StockDocument& doc, int index)>;
 bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr,
                            const LineCheck& lineCheck = {});
 
+// The extra fields' checks, the last of ValidateStockDocument's: a family with checks of its own
+// runs them after those.
+bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault = nullptr);
+
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
 // new document takes its keys and, when its number was taken meanwhile, the next number of its

@@ -61,6 +61,20 @@ void bindValue(db::Statement& st, int i, const QVariant& v)
 
 } // namespace
 
+void RowWriter::run(const QString& sql, const db::Params& params)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, std::make_unique<db::Statement>(m_cn, sql.toUtf8().constData())).first;
+    db::Statement& st = *it->second;
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params.at(i));
+    st.step();
+    if (!st.ok())
+        m_error = st.error();
+    st.reset();
+}
+
 void RowWriter::insert(const QString& table, const db::Columns& row)
 {
     if (!ok())
@@ -69,22 +83,20 @@ void RowWriter::insert(const QString& table, const db::Columns& row)
     for (int i = 0; i < row.count(); ++i)
         sql += i ? QStringLiteral(",?") : QStringLiteral("?");
     sql += u')';
-    auto it = m_inserts.find(sql);
-    if (it == m_inserts.end())
-        it = m_inserts.emplace(sql, std::make_unique<db::Statement>(m_cn, sql.toUtf8().constData())).first;
-    db::Statement& st = *it->second;
-    for (int i = 0; i < row.count(); ++i)
-        bindValue(st, i + 1, row.values().at(i));
-    st.step();
-    if (!st.ok())
-        m_error = st.error();
-    st.reset();
+    run(sql, row.values());
 }
 
 void RowWriter::update(const QString& table, const db::Columns& row, const QString& keyColumn, qint64 key)
 {
-    if (ok())
-        db::updateRow(m_cn, table, row, keyColumn, key, &m_error);
+    if (!ok())
+        return;
+    QStringList sets;
+    sets.reserve(row.count());
+    for (const QString& c : row.names())
+        sets << c + QStringLiteral(" = ?");
+    db::Params values = row.values();
+    values << key;
+    run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), keyColumn), values);
 }
 
 qint64 RowWriter::key(const QString& table, const QString& keyColumn)

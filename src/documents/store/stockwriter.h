@@ -56,9 +56,10 @@ private:
     db::Connection m_cn;
     KeyAllocator m_keys;
     db::Error m_error;
-    // The inserts of this save by their text, prepared once: a document writes many rows of few
-    // shapes, and preparing a long INSERT costs about as much as running it.
-    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_inserts;
+    // Runs an insert or update of this save, prepared once by its text: a document writes many
+    // rows of few shapes, and preparing a long INSERT costs about as much as running it.
+    void run(const QString& sql, const db::Params& params);
+    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_statements;
 };
 
 // What the steps of one save share: the working copy of the document (the caller's changes only

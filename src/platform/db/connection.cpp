@@ -182,6 +182,11 @@ Connection Connection::open(const QString& path, Error* error, OpenMode mode, in
     if (mode == OpenMode::ReadWrite) {
         Error e;
         c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"), Params{}, &e);
+        // A save of a few thousand rows (a receipt whose bill explodes over five levels) dirties
+        // more index pages than the default 2 MB cache holds, and spilling them to the log in the
+        // middle of the save doubles its time.
+        if (!e.isSet())
+            c.exec(QStringLiteral("PRAGMA cache_size = -16384"), Params{}, &e);
         if (e.isSet()) {
             if (error)
                 *error = e;

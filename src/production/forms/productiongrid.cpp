@@ -16,13 +16,6 @@ QString twoDecimals(double v)
     return FormatDecimal(v, 0);
 }
 
-// The captions' blanks give the columns their widths; numbers stand to the right.
-QString caption(const char* text, int width, bool right = false)
-{
-    const QString t = QString::fromLatin1(text);
-    return right ? t.rightJustified(width) : t.leftJustified(width);
-}
-
 void reportError(const QString& tag, const db::Error& e)
 {
     if (e)
@@ -30,6 +23,8 @@ void reportError(const QString& tag, const db::Error& e)
 }
 
 } // namespace
+
+using productlines::caption;
 
 ProductionGrid::ProductionGrid(QWidget* parent, const DocumentKindSettings& kind, const Books& books,
                                const ProductionEntrySettings& settings)
@@ -278,11 +273,7 @@ void ProductionGrid::DeleteGridRow(int row)
 
 void ProductionGrid::RecalcTotal()
 {
-    QStringList cells;
-    for (int r = 1; r < rows(); ++r)
-        cells << textMatrix(r, ColAmount);
-    if (m_net)
-        m_net->setText(twoDecimals(NetTotal(cells)));
+    productlines::showNetTotal(*this, ColAmount, m_net);
 }
 
 std::unique_ptr<DocumentLineGrid> MakeProductionGrid(QWidget* form, const DocumentKindSettings& kind)

@@ -395,3 +395,25 @@ CREATE TABLE CostMst (
     UserId    INTEGER DEFAULT 0
 );
 CREATE INDEX CostMst_Name ON CostMst (NewId, CostName);
+
+-- The gold and silver trading book's bill-number series: a code's series in force on a day is the
+-- one with the latest start on or before it; numbering restarts in each.
+CREATE TABLE TblNo (
+    BillNoId  INTEGER PRIMARY KEY,
+    TrnCode   INTEGER DEFAULT 0,
+    StDate    TEXT
+);
+CREATE INDEX TblNo_Code ON TblNo (TrnCode, StDate);
+
+-- Its product categories and groups (PrdMst.PrdCatId, PrdMst.PrdGrpId).
+CREATE TABLE PrdCat (
+    PrdCatId   INTEGER PRIMARY KEY,
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    PrdCatName VARCHAR(50) COLLATE NOCASE DEFAULT ''
+);
+CREATE TABLE PrdGrp (
+    PrdGrpId   INTEGER PRIMARY KEY,
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    PrdGrpName VARCHAR(50) COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX PrdMst_Cat ON PrdMst (PrdCatId);

@@ -146,3 +146,10 @@ CREATE TABLE PrintSet (
     Pprsize   INTEGER DEFAULT 0
 );
 CREATE UNIQUE INDEX PrintSet_NewId ON PrintSet (NewId);
+
+-- Company preferences; the first row counts. hidemenu: a menu item the user has no right to is
+-- hidden (1) or shown disabled (0).
+CREATE TABLE CompPref1 (
+    CompPref1Id INTEGER PRIMARY KEY,
+    hidemenu    INTEGER DEFAULT 0
+);

@@ -765,3 +765,62 @@ CREATE TABLE PrdSch (
 );
 CREATE INDEX PrdSch_Line ON PrdSch (SpOrdSchDId);
 CREATE INDEX PrdSch_Sch ON PrdSch (SpOrdSchId);
+
+-- The gold and silver trading book: transactions (ids written as digits), numbered per code,
+-- status and bill series; inward codes 7, 8, 9, 10, 12, 14, 24, 25, outward 1 to 6, 11, 13.
+CREATE TABLE Trn1 (
+    Trn1Id    INTEGER PRIMARY KEY,
+    NewId     TEXT DEFAULT '',
+    OldId     TEXT DEFAULT '',
+    TrnCode   INTEGER DEFAULT 0,
+    SttsId    INTEGER DEFAULT 1,
+    DocNo     INTEGER DEFAULT 0,
+    BillNoId  INTEGER DEFAULT 0,
+    DocDate   TEXT,
+    ActDrId   INTEGER DEFAULT 0,
+    ActCrId   INTEGER DEFAULT 0,
+    DocAmt    REAL DEFAULT 0
+);
+CREATE INDEX Trn1_Number ON Trn1 (TrnCode, SttsId, BillNoId, DocNo);
+CREATE INDEX Trn1_Date ON Trn1 (TrnCode, DocDate);
+CREATE INDEX Trn1_Dr ON Trn1 (ActDrId);
+CREATE INDEX Trn1_Cr ON Trn1 (ActCrId);
+
+-- Its lines: gross weight, net weight and pieces of a product.
+CREATE TABLE Trn1Det (
+    Trn1DetId INTEGER PRIMARY KEY,
+    Trn1Id    INTEGER NOT NULL DEFAULT 0,
+    PrdId     INTEGER DEFAULT 0,
+    PrdWt     REAL DEFAULT 0,
+    PrdNWt    REAL DEFAULT 0,
+    PrdPcs    REAL DEFAULT 0
+);
+CREATE INDEX Trn1Det_Trn1 ON Trn1Det (Trn1Id);
+CREATE INDEX Trn1Det_Prd ON Trn1Det (PrdId);
+
+-- Its opening stock, undated.
+CREATE TABLE Trn4 (
+    Trn4Id    INTEGER PRIMARY KEY,
+    PrdId     INTEGER DEFAULT 0,
+    PrdGWt    REAL DEFAULT 0,
+    PrdNWt    REAL DEFAULT 0,
+    PrdPcs    REAL DEFAULT 0,
+    SttsId    INTEGER DEFAULT 1,
+    NewId     TEXT DEFAULT ''
+);
+CREATE INDEX Trn4_Prd ON Trn4 (PrdId);
+
+-- Its accounts' opening balances (a debit positive).
+CREATE TABLE ActOpBal (
+    OpBalId   INTEGER PRIMARY KEY,
+    NewId     TEXT DEFAULT '',
+    OldId     TEXT DEFAULT '',
+    SttsId    INTEGER DEFAULT 1
+);
+CREATE TABLE ActOBDet (
+    ActOBDetId INTEGER PRIMARY KEY,
+    OpBalId    INTEGER NOT NULL DEFAULT 0,
+    ActId      INTEGER DEFAULT 0,
+    OpAmt      REAL DEFAULT 0
+);
+CREATE INDEX ActOBDet_Act ON ActOBDet (ActId, OpBalId);
