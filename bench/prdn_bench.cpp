@@ -106,6 +106,16 @@ double fill(const Books& books, qint64* rows, bool print = false)
                                              "(SELECT COUNT(*) FROM Prdn2 WHERE ReportId = ?)"),
                               {run.id(), run.id()})
                 .toLongLong();
+    // The raw queries' checksum over the run's rows: receipt and issue rates, the party stock of
+    // each product, the requirement.
+    std::fprintf(stderr, "  fill checksum %.3f\n",
+                 books.work
+                     .scalar(QStringLiteral("SELECT (SELECT TOTAL(Rate) FROM Prdn1 WHERE ReportId = ?) "
+                                            "+ (SELECT TOTAL(Rate) + TOTAL(BOMQty) FROM Prdn2 WHERE ReportId = ?) "
+                                            "+ (SELECT TOTAL(S) FROM (SELECT MAX(OpStk) AS S FROM Prdn2 WHERE ReportId = ? "
+                                            "GROUP BY PrdId))"),
+                             {run.id(), run.id(), run.id()})
+                     .toDouble());
     if (print) {
         g_text = printed(books, run, "txt");
         g_pdf = printed(books, run, "pdf");
@@ -144,6 +154,8 @@ double raw(const Books& books, qint64* rows, bool cons = false)
     const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
         + QFile::encodeName(books.masterFile) + "' AS m;";
     sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    // The page cache of a run's own connection (which also bounds the memory a sort keeps).
+    sqlite3_exec(db, "PRAGMA main.cache_size = -65536", nullptr, nullptr, nullptr);
     const QByteArray period = "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate >= '2024-04-01' AND SP.DocDate < '2025-04-01' ";
     const QByteArray lines = "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId LEFT JOIN m.PrdMst P ON P.PrdId = D.PrdId " + period;
     const QByteArray consQuery[] = {

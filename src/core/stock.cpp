@@ -115,6 +115,29 @@ const QByteArray& balanceSql(bool beforeDay)
     return beforeDay ? before : through;
 }
 
+// The products' figures of a query's parts, added per product; none on the first failure.
+QHash<qint64, double> sumsByProduct(const db::Connection& cn, const StockFigureQuery& q, db::Error* error)
+{
+    QHash<qint64, double> sums;
+    auto fail = [&](const db::Error& e) {
+        if (error)
+            *error = e;
+        return QHash<qint64, double>{};
+    };
+    if (q.error)
+        return fail(q.error);
+    for (const StockFigureQuery::Part& part : q.parts) {
+        db::Cursor cur = cn.query(part.sql, part.params);
+        while (cur.next())
+            sums[cur.row().value(0).toLongLong()] += sumOf(cur.row().value(1));
+        if (!cur.ok())
+            return fail(cur.error());
+    }
+    if (error)
+        *error = {};
+    return sums;
+}
+
 } // namespace
 
 namespace stockkinds {
@@ -252,53 +275,63 @@ double GetOpenCloseStock(const Books& books, const QDate& frDt, const QDate& toD
     return opening + moved[0] - moved[1];
 }
 
+StockFigureQuery OpenCloseStockQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                     const QString& yearSchema)
+{
+    const QString& y = yearSchema;
+    const int newId = books.newId, oldId = books.oldId;
+    const QString c = cls.toUpper();
+    StockFigureQuery q;
+    q.parts << StockFigureQuery::Part{
+        QStringLiteral("SELECT PrdId, SUM(Qty) AS Q FROM %1OpStk WHERE NewId = ? AND OldId = ? GROUP BY PrdId").arg(y),
+        {newId, oldId}};
+    if (c == u"OP" && frDt == books.yearFrom)
+        return q;
+    if (c != u"OP" && c != u"CL") {
+        q.error = {-1, QStringLiteral("Invalid stock class '%1'").arg(cls)};
+        return q;
+    }
+    const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
+    // The signed quantity is computed before grouping, so the sort that groups carries one number
+    // per line instead of the columns it is computed from ("LIMIT -1" keeps SQLite from folding the
+    // inner query into the outer one): a third less time.
+    q.parts << StockFigureQuery::Part{
+        QStringLiteral("SELECT PrdId, SUM(Q) AS Q FROM (SELECT SF2.PrdId AS PrdId, "
+                       "CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END AS Q ")
+                .arg(kindList(stockkinds::receipts()))
+            // Every line of the period, headers in date order; the kinds are only a filter ("+"
+            // keeps the planner from walking the header index kind by kind).
+            + QStringLiteral("FROM %1SF1 SF1 JOIN %1SF2 SF2 ON SF2.SF1Id = SF1.SF1Id ").arg(y)
+            + QStringLiteral("WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND %1 "
+                             "AND +SF1.DocId IN (%2, %3) LIMIT -1) GROUP BY PrdId")
+                  .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues())),
+        {newId, oldId, iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt)}};
+    return q;
+}
+
 QHash<qint64, double> GetOpenCloseStockAll(const Books& books, const QDate& frDt, const QDate& toDt,
                                            const QString& cls, bool* failed)
 {
     const db::Connection& cn = books.year;
-    const int newId = books.newId, oldId = books.oldId;
     QHash<qint64, double> stock;
-    const QString c = cls.toUpper();
     bool bad = false;
     auto report = [&](const db::Error& e, const QString& source = QStringLiteral("SQLite")) {
         bad = true;
         ShowMessage(errorText(QStringLiteral("(Get open/close stock) "), e, source), MsgInformation,
                     QStringLiteral("Information message"));
     };
-    auto addRows = [&](const QString& sql, const db::Params& params) {
-        db::Cursor cur = cn.query(sql, params);
+    const StockFigureQuery q = OpenCloseStockQuery(books, frDt, toDt, cls);
+    for (const StockFigureQuery::Part& part : q.parts) {
+        db::Cursor cur = cn.query(part.sql, part.params);
         while (cur.next()) {
             const db::Row r = cur.row();
             stock[r.value(0).toLongLong()] += sumOf(r.value(1));
         }
         if (!cur.ok())
             report(cur.error());
-    };
-    const QString openingSql =
-        QStringLiteral("SELECT PrdId, SUM(Qty) FROM OpStk WHERE NewId = ? AND OldId = ? GROUP BY PrdId");
-    if (c == u"OP" && frDt == books.yearFrom) {
-        addRows(openingSql, {newId, oldId});
-    } else {
-        addRows(openingSql, {newId, oldId});
-        if (c != u"OP" && c != u"CL") {
-            report({-1, QStringLiteral("Invalid stock class '%1'").arg(cls)}, stockdetail::kOwnSource);
-        } else {
-            const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
-            // The signed quantity is computed before grouping, so the sort that groups carries
-            // one number per line instead of the columns it is computed from ("LIMIT -1" keeps
-            // SQLite from folding the inner query into the outer one): a third less time.
-            addRows(QStringLiteral("SELECT PrdId, SUM(Q) FROM (SELECT SF2.PrdId AS PrdId, "
-                                   "CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END AS Q ")
-                            .arg(kindList(stockkinds::receipts()))
-                        // Every line of the period, headers in date order; the kinds are only a
-                        // filter ("+" keeps the planner from walking the header index kind by kind).
-                        + QStringLiteral("FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id ")
-                        + QStringLiteral("WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND %1 "
-                                         "AND +SF1.DocId IN (%2, %3) LIMIT -1) GROUP BY PrdId")
-                              .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues())),
-                    {newId, oldId, iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt)});
-        }
     }
+    if (q.error)
+        report(q.error, stockdetail::kOwnSource);
     if (failed)
         *failed = bad;
     return stock;
@@ -415,53 +448,40 @@ double GetPartyStockBalance(const Books& books, const QDate& frDt, const QDate& 
     return opening + (row ? sumOf(row->value(0)) - sumOf(row->value(1)) : 0.0);
 }
 
+StockFigureQuery PartyStockBalanceQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                        qint64 partyId, const QString& yearSchema)
+{
+    const QString& y = yearSchema;
+    const QString c = cls.toUpper();
+    StockFigureQuery q;
+    if (c != u"OP" && c != u"CL") {
+        q.error = {-1, QStringLiteral("Invalid stock class '%1'").arg(cls)};
+        return q;
+    }
+    q.parts << StockFigureQuery::Part{QStringLiteral("SELECT PrdId, SUM(Qty) AS Q FROM %1OpStkPrty WHERE NewId = ? "
+                                                     "AND OldId = ? AND ActId = ? GROUP BY PrdId")
+                                          .arg(y),
+                                      {books.newId, books.oldId, partyId}};
+    // At the year's first day the opening stock is the whole figure, as for one product.
+    if (c == u"OP" && frDt == books.yearFrom)
+        return q;
+    const QList<int> rec = stockkinds::partyBalanceKinds(true), iss = stockkinds::partyBalanceKinds(false);
+    const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
+    q.parts << StockFigureQuery::Part{
+        QStringLiteral("SELECT SF2.PrdId AS PrdId, SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END) AS Q ")
+                .arg(kindList(rec))
+            + QStringLiteral("FROM %1SF2 SF2 CROSS JOIN %1SF1 SF1 ON SF1.SF1Id = SF2.SF1Id ").arg(y)
+            + QStringLiteral("WHERE SF1.DocDate >= ? AND %1 AND SF1.PartyId = ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                             "AND SF1.DocId IN (%2, %3) GROUP BY SF2.PrdId")
+                  .arg(upper, kindList(rec), kindList(iss)),
+        {iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt), partyId, books.newId, books.oldId}};
+    return q;
+}
+
 QHash<qint64, double> GetPartyStockBalanceAll(const Books& books, const QDate& frDt, const QDate& toDt,
                                               const QString& cls, qint64 partyId, db::Error* error)
 {
-    const db::Connection& cn = books.year;
-    const QString c = cls.toUpper();
-    QHash<qint64, double> stock;
-    db::Error e;
-    auto fail = [&](const db::Error& err) {
-        if (error)
-            *error = err;
-        return QHash<qint64, double>{};
-    };
-    if (c != u"OP" && c != u"CL")
-        return fail({-1, QStringLiteral("Invalid stock class '%1'").arg(cls)});
-    auto addRows = [&](const QString& sql, const db::Params& params) {
-        db::Cursor cur = cn.query(sql, params);
-        while (cur.next()) {
-            const db::Row r = cur.row();
-            stock[r.value(0).toLongLong()] += sumOf(r.value(1));
-        }
-        if (!cur.ok())
-            e = cur.error();
-        return cur.ok();
-    };
-    if (!addRows(QStringLiteral("SELECT PrdId, SUM(Qty) FROM OpStkPrty WHERE NewId = ? AND OldId = ? AND ActId = ? "
-                                "GROUP BY PrdId"),
-                 {books.newId, books.oldId, partyId}))
-        return fail(e);
-    // At the year's first day the opening stock is the whole figure, as for one product.
-    if (c == u"OP" && frDt == books.yearFrom) {
-        if (error)
-            *error = {};
-        return stock;
-    }
-    const QList<int> rec = stockkinds::partyBalanceKinds(true), iss = stockkinds::partyBalanceKinds(false);
-    const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
-    if (!addRows(QStringLiteral("SELECT SF2.PrdId, SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END) ")
-                         .arg(kindList(rec))
-                     + kStockJoin
-                     + QStringLiteral("WHERE SF1.DocDate >= ? AND %1 AND SF1.PartyId = ? AND SF1.NewID = ? AND SF1.OldId = ? "
-                                      "AND SF1.DocId IN (%2, %3) GROUP BY SF2.PrdId")
-                           .arg(upper, kindList(rec), kindList(iss)),
-                 {iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt), partyId, books.newId, books.oldId}))
-        return fail(e);
-    if (error)
-        *error = {};
-    return stock;
+    return sumsByProduct(books.year, PartyStockBalanceQuery(books, frDt, toDt, cls, partyId), error);
 }
 
 double GetPartyStockMovement(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, const QString& cls,
@@ -565,52 +585,70 @@ double GetPendingLinkQty(const Books& books, int agQDefId, int newId, int srcOld
     return published - drawn;
 }
 
-namespace {
-
-// The products' sums of one grouped query (PrdId, SUM).
-QHash<qint64, double> sumsByProduct(const db::Connection& cn, const QString& sql, const db::Params& params, db::Error* error)
+StockFigureQuery MovementQtyQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                  const QString& yearSchema)
 {
-    QHash<qint64, double> sums;
-    db::Cursor cur = cn.query(sql, params);
-    while (cur.next())
-        sums[cur.row().value(0).toLongLong()] += sumOf(cur.row().value(1));
-    if (error)
-        *error = cur.ok() ? db::Error{} : cur.error();
-    return cur.ok() ? sums : QHash<qint64, double>{};
+    StockFigureQuery q;
+    const QList<int> kinds = stockkinds::movementKinds(cls);
+    if (kinds.isEmpty()) {
+        q.error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
+        return q;
+    }
+    q.parts << StockFigureQuery::Part{
+        QStringLiteral("SELECT SF2.PrdId AS PrdId, SUM(SF2.Qty) AS Q FROM %1SF1 SF1 JOIN %1SF2 SF2 ON SF1.SF1Id = SF2.SF1Id ")
+                .arg(yearSchema)
+            + QStringLiteral("WHERE SF1.DocDate >= ? AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                             "AND SF1.DocId IN (%1) GROUP BY SF2.PrdId")
+                  .arg(kindList(kinds)),
+        {iso(frDt), iso(toDt), books.newId, books.oldId}};
+    return q;
 }
-
-} // namespace
 
 QHash<qint64, double> GetMovementQtyAll(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
                                         db::Error* error)
 {
-    const QList<int> kinds = stockkinds::movementKinds(cls);
-    if (kinds.isEmpty()) {
-        if (error)
-            *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
-        return {};
+    return sumsByProduct(books.year, MovementQtyQuery(books, frDt, toDt, cls), error);
+}
+
+StockFigureQuery PartyStockMovementQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                         qint64 partyId, const QString& yearSchema)
+{
+    StockFigureQuery q;
+    const QString c = cls.toUpper();
+    if (c != u"REC" && c != u"ISS") {
+        q.error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
+        return q;
     }
-    return sumsByProduct(books.year,
-                         QStringLiteral("SELECT SF2.PrdId, SUM(SF2.Qty) FROM SF1 JOIN SF2 ON SF1.SF1Id = SF2.SF1Id "
-                                        "WHERE SF1.DocDate >= ? AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? "
-                                        "AND SF1.DocId IN (%1) GROUP BY SF2.PrdId")
-                             .arg(kindList(kinds)),
-                         {iso(frDt), iso(toDt), books.newId, books.oldId}, error);
+    q.parts << StockFigureQuery::Part{
+        QStringLiteral("SELECT SF2.PrdId AS PrdId, SUM(SF2.Qty) AS Q FROM %1SF1 SF1 JOIN %1SF2 SF2 ON SF1.SF1Id = SF2.SF1Id ")
+                .arg(yearSchema)
+            + QStringLiteral("WHERE SF1.PartyId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? AND SF1.NewID = ? "
+                             "AND SF1.OldId = ? AND SF1.DocId IN (%1) GROUP BY SF2.PrdId")
+                  .arg(kindList(stockkinds::partyMovementKinds(c == u"REC"))),
+        {partyId, iso(frDt), iso(toDt), books.newId, books.oldId}};
+    return q;
 }
 
 QHash<qint64, double> GetPartyStockMovementAll(const Books& books, const QDate& frDt, const QDate& toDt,
                                                const QString& cls, qint64 partyId, db::Error* error)
 {
-    const QString c = cls.toUpper();
-    if (c != u"REC" && c != u"ISS") {
-        if (error)
-            *error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
-        return {};
+    return sumsByProduct(books.year, PartyStockMovementQuery(books, frDt, toDt, cls, partyId), error);
+}
+
+QString StockFigureQuery::sql(db::Params& params) const
+{
+    // One part: its sums as numbers (a product's Null sum counts 0, as in the routine).
+    if (parts.size() == 1) {
+        params << parts.first().params;
+        return QStringLiteral("SELECT PrdId, CAST(IFNULL(Q, 0) AS REAL) AS Qty FROM (") + parts.first().sql + u')';
     }
-    return sumsByProduct(books.year,
-                         QStringLiteral("SELECT SF2.PrdId, SUM(SF2.Qty) FROM SF1 JOIN SF2 ON SF1.SF1Id = SF2.SF1Id "
-                                        "WHERE SF1.PartyId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? AND SF1.NewID = ? "
-                                        "AND SF1.OldId = ? AND SF1.DocId IN (%1) GROUP BY SF2.PrdId")
-                             .arg(kindList(stockkinds::partyMovementKinds(c == u"REC"))),
-                         {partyId, iso(frDt), iso(toDt), books.newId, books.oldId}, error);
+    // Each part's sum of a product alone in its TOTAL (which gives it exactly), added in order.
+    QStringList sums, arms;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        sums << QStringLiteral("TOTAL(CASE WHEN K = %1 THEN Q END)").arg(i);
+        arms << QStringLiteral("SELECT %1 AS K, PrdId, Q FROM (%2)").arg(i).arg(parts[i].sql);
+        params << parts[i].params;
+    }
+    return QStringLiteral("SELECT PrdId, ") + sums.join(QStringLiteral(" + ")) + QStringLiteral(" AS Qty FROM (")
+        + arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") GROUP BY PrdId");
 }

@@ -84,6 +84,32 @@ QHash<qint64, double> GetMovementQtyAll(const Books& books, const QDate& frDt, c
 QHash<qint64, double> GetPartyStockMovementAll(const Books& books, const QDate& frDt, const QDate& toDt,
                                                const QString& cls, qint64 partyId, db::Error* error = nullptr);
 
+// The figures of the grouped routines above as SQL, for a report that joins them into statements
+// of its own on a connection where the books' year file is attached as `yearSchema` ("y."; "" on
+// the year connection itself). A figure is the sum per product of its parts, in order; each part
+// is a grouped query of (PrdId, Q) rows. `error` is set for an unknown class (the parts then are
+// those the routine reads before it reports that).
+struct StockFigureQuery {
+    struct Part {
+        QString sql;
+        db::Params params;
+    };
+    QList<Part> parts;
+    db::Error error;
+
+    // One query of (PrdId, Qty) rows, one per product that any part has, Qty the parts' sums added
+    // in order: the routine's figure to the last bit. Its values are appended to `params`.
+    QString sql(db::Params& params) const;
+};
+StockFigureQuery OpenCloseStockQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                     const QString& yearSchema = {});
+StockFigureQuery PartyStockBalanceQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                        qint64 partyId, const QString& yearSchema = {});
+StockFigureQuery MovementQtyQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                  const QString& yearSchema = {});
+StockFigureQuery PartyStockMovementQuery(const Books& books, const QDate& frDt, const QDate& toDt, const QString& cls,
+                                         qint64 partyId, const QString& yearSchema = {});
+
 // What a source document line still offers for linking: its offered quantity (from its own year's
 // file) less what documents of every year file of the company have drawn from it. The books'
 // system file lists the year files, plain names inside their program folder; the books' own year

@@ -182,10 +182,25 @@ double ReadWTRate(const Books& books, qint64 prdId, const QDate& date, bool* fou
 bool WriteWTRateTmp(qint64 runId, const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
                     const QString& inOut, double inQty, double outQty, const db::Connection& cnW, db::Error* error)
 {
-    return cnW.exec(QStringLiteral("INSERT INTO WTRateTmp (WTRateTmpId, DocDate, DocId, ERPDocType, InOut, PrdId, Rate, "
-                                   "InQty, OutQty, Ext1, Ext2, Ext3, Ext4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '', '')"),
-                    {runId, iso(docDate), docId, erpDocType, inOut, prdId, rate, inQty, outQty}, error)
-         >= 0;
+    // Kept prepared: a replay writes one row per line of its product.
+    db::Statement st(cnW,
+                     QByteArrayLiteral("INSERT INTO WTRateTmp (WTRateTmpId, DocDate, DocId, ERPDocType, InOut, PrdId, Rate, "
+                                       "InQty, OutQty, Ext1, Ext2, Ext3, Ext4) "
+                                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, '', '')"),
+                     db::Statement::keepPrepared);
+    st.bind(1, runId);
+    st.bind(2, iso(docDate));
+    st.bind(3, docId);
+    st.bind(4, erpDocType);
+    st.bind(5, inOut);
+    st.bind(6, prdId);
+    st.bind(7, rate);
+    st.bind(8, inQty);
+    st.bind(9, outQty);
+    st.step();
+    if (error)
+        *error = st.ok() ? db::Error{} : st.error();
+    return st.ok();
 }
 
 double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qint64 excludedId, int exclusionKind,

@@ -177,6 +177,51 @@ TEST_F(StockTest, PositionOfAllProductsAgreesWithTheRoutine)
     }
 }
 
+// A figure as one query (the form a report joins into its own statements) gives each product the
+// grouped routine's figure to the last bit, and the same products.
+TEST_F(StockTest, TheFiguresAsOneQueryAreTheGroupedRoutines)
+{
+    const int kinds[] = {125, 128, 199, 209, 223, 85, 180, 179, 83, 82, 170, 161};
+    const qint64 party = 501;
+    for (qint64 p = 1; p <= 12; ++p) {
+        if (p % 3)
+            addOpening(p, p * 10.1, 2);
+        if (p % 4)
+            exec(cnYear, QStringLiteral("INSERT INTO OpStkPrty (NewId, OldId, ActId, PrdId, Qty) VALUES (?, ?, ?, ?, ?)"),
+                 {gNewId, gOldId, party, p, p * 0.7});
+        for (int i = 0; i < 24; ++i)
+            addStock(kinds[(p + i) % 12], kFirst.addDays((p * 37 + i * 29) % 380 - 5), {{p, 0.1 * (i + 1)}, {p % 5 + 1, 0.3}},
+                     i % 2 ? party : 0);
+    }
+    const auto asQuery = [&](const StockFigureQuery& q) {
+        EXPECT_FALSE(q.error);
+        db::Params params;
+        const QString sql = q.sql(params);
+        QHash<qint64, double> figures;
+        for (const db::Row& r : cnYear.all(sql, params))
+            figures.insert(r.value(0).toLongLong(), r.value(1).toDouble());
+        return figures;
+    };
+    const auto same = [](const QHash<qint64, double>& routine, const QHash<qint64, double>& query) {
+        EXPECT_EQ(QSet<qint64>(routine.keyBegin(), routine.keyEnd()), QSet<qint64>(query.keyBegin(), query.keyEnd()));
+        for (auto it = routine.cbegin(); it != routine.cend(); ++it)
+            EXPECT_EQ(query.value(it.key()), it.value()) << "product " << it.key();
+    };
+    for (const QDate& d : {kFirst, day(2024, 9, 30), kLast}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        for (const QString cls : {QStringLiteral("OP"), QStringLiteral("CL")}) {
+            same(GetOpenCloseStockAll(books, d, d, cls), asQuery(OpenCloseStockQuery(books, d, d, cls)));
+            same(GetPartyStockBalanceAll(books, d, d, cls, party), asQuery(PartyStockBalanceQuery(books, d, d, cls, party)));
+        }
+        for (const QString cls : {QStringLiteral("REC"), QStringLiteral("ISS")}) {
+            same(GetMovementQtyAll(books, kFirst, d, cls), asQuery(MovementQtyQuery(books, kFirst, d, cls)));
+            same(GetPartyStockMovementAll(books, kFirst, d, cls, party),
+                 asQuery(PartyStockMovementQuery(books, kFirst, d, cls, party)));
+        }
+    }
+    EXPECT_TRUE(PartyStockBalanceQuery(books, kFirst, kLast, QStringLiteral("XX"), party).error);
+}
+
 TEST_F(StockTest, QuantityByTypeCodes)
 {
     const qint64 p = 3;

@@ -3,6 +3,7 @@
 #include "production/forms/bomblock.h"
 #include "production/forms/bomgrid.h"
 #include "production/forms/frmIsuRecPdn.h"
+#include "production/forms/rateupdateforms.h"
 #include "production/pdnkinds.h"
 
 void registerProductionForms(const AddForm& add)
@@ -17,4 +18,6 @@ void registerProductionForms(const AddForm& add)
                 kind, [kind](QWidget* form) { return MakeBomIssueGrid(form, kind); },
                 [kind](QWidget* form, DocumentLineGrid* lines) { return MakeBomBlock(form, lines, kind); });
         });
+    add(QStringLiteral("FrmRateUpdatWIP"), [](int) { return new FrmRateUpdatWIP; });
+    add(QStringLiteral("FrmUpdateRateGRN"), [](int) { return new FrmUpdateRateGRN; });
 }

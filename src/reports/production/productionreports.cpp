@@ -90,22 +90,16 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
 
     // The stock lying with the party at the from-date, by the party-stock rule, for every product at once.
     {
-        db::Error e;
-        const QHash<qint64, double> stock = GetPartyStockBalanceAll(books, c.from, c.to, QStringLiteral("Op"), c.partyId, &e);
-        if (e)
-            return w.fail(e);
-        const QList<db::Row> issued = w.work().all(
-            QStringLiteral("SELECT DISTINCT PrdId FROM Prdn2 WHERE ReportId = ?"), {run}, &e);
-        if (e)
-            return w.fail(e);
-        for (const db::Row& r : issued) {
-            const double qty = stock.value(r.value(0).toLongLong());
-            if (qty != 0 && w.work().exec(QStringLiteral("UPDATE Prdn2 SET OpStk = ?, RctQty = ? WHERE ReportId = ? AND PrdId = ?"),
-                                          {qty, qty, run, r.value(0)}, &e)
-                                < 0)
-                return w.fail(e);
-        }
-        if (!w.step())
+        const StockFigureQuery stock = PartyStockBalanceQuery(books, c.from, c.to, QStringLiteral("Op"), c.partyId,
+                                                              QStringLiteral("y."));
+        if (stock.error)
+            return w.fail(stock.error);
+        db::Params p;
+        const QString figures = stock.sql(p);
+        p << run;
+        if (!w.exec(QStringLiteral("UPDATE Prdn2 SET OpStk = S.Qty, RctQty = S.Qty FROM (") + figures
+                        + QStringLiteral(") S WHERE Prdn2.ReportId = ? AND Prdn2.PrdId = S.PrdId AND S.Qty <> 0"),
+                    p))
             return false;
     }
 
@@ -357,8 +351,7 @@ bool FillMr(reportrun::RunWriter& w, const MrChoice& c)
 {
     const Books& books = w.books();
     const qint64 run = w.runId();
-    w.setSteps(8);
-    const db::Connection& cn = w.work();
+    w.setSteps(7);
 
     // The lines, in date order.
     {
@@ -399,43 +392,35 @@ bool FillMr(reportrun::RunWriter& w, const MrChoice& c)
                 {run, iso(QDate::currentDate()), books.newId, iso(c.from)}))
         return false;
 
-    // The stock of every product at once, by the grouped forms of the stock rules.
-    db::Error e;
-    QHash<qint64, double> op, rct, cls, ret;
-    if (c.inHouse) {
-        bool failed = false;
-        op = GetOpenCloseStockAll(books, c.from, c.from, QStringLiteral("OP"), &failed);
-        if (!failed)
-            cls = GetOpenCloseStockAll(books, c.from, c.to, QStringLiteral("CL"), &failed);
-        if (failed)
-            return w.fail({-1, QStringLiteral("The stock could not be read.")});
-        rct = GetMovementQtyAll(books, c.from, c.to, QStringLiteral("REC"), &e);
-    } else {
-        op = GetPartyStockBalanceAll(books, c.from, c.from, QStringLiteral("OP"), c.partyId, &e);
-        if (!e)
-            cls = GetPartyStockBalanceAll(books, c.from, c.to, QStringLiteral("CL"), c.partyId, &e);
-        if (!e)
-            rct = GetPartyStockMovementAll(books, c.from, c.to, QStringLiteral("REC"), c.partyId, &e);
-        if (!e)
-            ret = GetMovementQtyAll(books, c.from, c.to, QStringLiteral("ISS"), &e);
+    // The stock of every product at once, by the grouped forms of the stock rules: one statement.
+    {
+        QList<StockFigureQuery> figures;
+        if (c.inHouse)
+            figures = {OpenCloseStockQuery(books, c.from, c.from, QStringLiteral("OP"), QStringLiteral("y.")),
+                       MovementQtyQuery(books, c.from, c.to, QStringLiteral("REC"), QStringLiteral("y.")),
+                       OpenCloseStockQuery(books, c.from, c.to, QStringLiteral("CL"), QStringLiteral("y."))};
+        else
+            figures = {PartyStockBalanceQuery(books, c.from, c.from, QStringLiteral("OP"), c.partyId, QStringLiteral("y.")),
+                       PartyStockMovementQuery(books, c.from, c.to, QStringLiteral("REC"), c.partyId, QStringLiteral("y.")),
+                       PartyStockBalanceQuery(books, c.from, c.to, QStringLiteral("CL"), c.partyId, QStringLiteral("y.")),
+                       MovementQtyQuery(books, c.from, c.to, QStringLiteral("ISS"), QStringLiteral("y."))};
+        // Figure F of a product alone in its TOTAL: the figure itself, or 0 where it has none.
+        db::Params p;
+        QStringList arms;
+        for (qsizetype f = 0; f < figures.size(); ++f) {
+            if (figures[f].error)
+                return w.fail(figures[f].error);
+            arms << QStringLiteral("SELECT %1 AS F, PrdId, Qty FROM (%2)").arg(f).arg(figures[f].sql(p));
+        }
+        p << run;
+        if (!w.exec(QStringLiteral("UPDATE MR1 SET QtyOp = S.F0, QtyRct = S.F1, QtyCls = S.F2%1 FROM (SELECT PrdId, "
+                                   "TOTAL(CASE WHEN F = 0 THEN Qty END) AS F0, TOTAL(CASE WHEN F = 1 THEN Qty END) AS F1, "
+                                   "TOTAL(CASE WHEN F = 2 THEN Qty END) AS F2, TOTAL(CASE WHEN F = 3 THEN Qty END) AS F3 "
+                                   "FROM (%2) GROUP BY PrdId) S WHERE MR1.RptId = ? AND MR1.PrdId = S.PrdId")
+                        .arg(c.inHouse ? QString() : QStringLiteral(", QtyRet = S.F3"), arms.join(QStringLiteral(" UNION ALL "))),
+                    p))
+            return false;
     }
-    if (e)
-        return w.fail(e);
-    const QList<db::Row> inputs = cn.all(QStringLiteral("SELECT MR1Id, PrdId FROM MR1 WHERE RptId = ?"), {run}, &e);
-    if (e)
-        return w.fail(e);
-    for (const db::Row& r : inputs) {
-        const qint64 prd = r.value(1).toLongLong();
-        if (cn.exec(QStringLiteral("UPDATE MR1 SET QtyOp = ?, QtyRct = ?, QtyCls = ?%1 WHERE MR1Id = ?")
-                        .arg(c.inHouse ? QString() : QStringLiteral(", QtyRet = ?")),
-                    c.inHouse ? db::Params{op.value(prd), rct.value(prd), cls.value(prd), r.value(0)}
-                              : db::Params{op.value(prd), rct.value(prd), cls.value(prd), ret.value(prd), r.value(0)},
-                    &e)
-            < 0)
-            return w.fail(e);
-    }
-    if (!w.step())
-        return false;
 
     // Per input and line, the newest bill of the line's product up to the from-date that lists
     // the input (its first line of it) gives the ratio.

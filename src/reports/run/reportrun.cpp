@@ -106,6 +106,9 @@ RunOutcome ReportRun::write(const Books& books, const Prepare& prepare, const Fi
         return failed(e);
     if (!cn.attach(books.yearFile, QStringLiteral("y"), &e) || !cn.attach(books.masterFile, QStringLiteral("m"), &e))
         return failed(e);
+    // A year's rows go into the work file in one transaction, sorted on the way: a page cache that
+    // holds them (and the sorts) keeps pages from going to the log twice before the commit.
+    cn.exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
 
     RunOutcome outcome = RunOutcome::Failed;
     qint64 id = 0;

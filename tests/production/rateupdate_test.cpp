@@ -1,0 +1,205 @@
+// The two rate-update utilities on a small year made by hand: the lines each one changes, what it
+// leaves alone, and a fault or a cancel half-way leaving every rate as it was.
+#include "documents/store/storefixture.h"
+#include "production/rateupdate.h"
+
+using storetest::kBolt;
+using storetest::kOil;
+using storetest::kParty;
+using storetest::kNotParty;
+
+namespace {
+
+class RateUpdate : public storetest::StoreTest {
+protected:
+    struct Line {
+        qint64 prdId;
+        double qty;
+        double rate;
+    };
+    // A document with its store header (tied as a save ties it) and, with `wip`, a work-in-process
+    // header holding the same lines at a rate of 1; its SPId. Other companies and years by `newId`, `oldId`.
+    qint64 document(int kind, const QDate& day, const QList<Line>& lines, bool wip = false, qint64 party = kParty,
+                    int newId = 1, int oldId = 1)
+    {
+        const qint64 sp = next("SP", "SPId"), sf1 = next("SF1", "SF1Id");
+        const QString date = day.toString(Qt::ISODate);
+        exec("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id) VALUES (?, 'D', ?, ?, ?, ?, ?, ?)",
+             {sp, sp, newId, oldId, kind, date, party});
+        exec("INSERT INTO SF1 (SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId) VALUES (?, 'D', ?, ?, ?, ?, ?, ?)",
+             {sf1, sp, newId, oldId, kind, date, party});
+        tie(sp, 2, sf1);
+        qint64 psf1 = 0;
+        if (wip) {
+            psf1 = next("PSF1", "PSF1Id");
+            exec("INSERT INTO PSF1 (PSF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate) VALUES (?, 'D', ?, ?, ?, ?, ?)",
+                 {psf1, sp, newId, oldId, kind, date});
+            tie(sp, 3, psf1);
+        }
+        int sr = 0;
+        for (const Line& l : lines) {
+            ++sr;
+            exec("INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate) VALUES (?, ?, ?, ?, ?)", {sp, sr, l.prdId, l.qty, l.rate});
+            exec("INSERT INTO SF2 (SF1Id, SrNo, PrdId, Qty, Rate) VALUES (?, ?, ?, ?, ?)", {sf1, sr, l.prdId, l.qty, l.rate});
+            if (wip)
+                exec("INSERT INTO PSF2 (PSF1Id, SrNo, PrdId, Qty, Rate) VALUES (?, ?, ?, ?, 1)", {psf1, sr, l.prdId, l.qty});
+        }
+        return sp;
+    }
+    // A purchase order (2) or requisition (5) of the party with one line; its net rate is the line's
+    // rate and the order's sales tax percentage.
+    void order(int kind, const QDate& day, qint64 prdId, double rate, double taxRate = 0, qint64 party = kParty)
+    {
+        const qint64 id = next("SpOrd", "SpOrdId");
+        exec("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocDate, ActId, STaxRate) VALUES (?, ?, 1, 1, ?, ?, ?)",
+             {id, kind, day.toString(Qt::ISODate), party, taxRate});
+        exec("INSERT INTO SpOrdDet (SpOrdId, SrNo, PrdId, Qty, Rate) VALUES (?, 1, ?, 10, ?)", {id, prdId, rate});
+    }
+    // The rates of the lines of every document, store line and work-in-process line, in id order.
+    QStringList rates(const char* table, const char* key = "rowid")
+    {
+        QStringList out;
+        for (const db::Row& r : s.year.all(QStringLiteral("SELECT Rate FROM %1 ORDER BY %2").arg(QLatin1String(table), QLatin1String(key))))
+            out << QString::number(r.value(0).toDouble());
+        return out;
+    }
+    QStringList allRates() { return rates("SPDet") + rates("SF2") + rates("PSF2"); }
+
+    void exec(const char* sql, const db::Params& p)
+    {
+        db::Error e;
+        ASSERT_GE(s.year.exec(QString::fromLatin1(sql), p, &e), 0) << e.description.toStdString();
+    }
+    qint64 next(const char* table, const char* key)
+    {
+        return storetest::count(s.year, QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    }
+    void tie(qint64 sp, int engine, qint64 header)
+    {
+        exec("INSERT INTO MdlsDefM (MdlId, MdlFrTrnId, EngnId, EngnFrTrnId) VALUES (19, ?, ?, ?)", {sp, engine, header});
+    }
+};
+
+const QDate kApr5(2024, 4, 5), kApr10(2024, 4, 10), kApr20(2024, 4, 20);
+
+TEST_F(RateUpdate, IssuesTakeTheWeightedRateOfTheirDayWithoutThemselves)
+{
+    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
+    // The bolt twice in one issue: each line its own rate, the stock lines the last one's.
+    const qint64 first = document(179, kApr10, {{kBolt, 2, 0}, {kOil, 1, 7}, {kBolt, 3, 9}}, true);
+    // Entered before the receipt of its day: replayed with it, its 4 would empty the stock first.
+    const qint64 later = document(179, kApr20, {{kBolt, 4, 0}}, true);
+    document(130, kApr10, {{kBolt, 1, 3}});                                   // another kind
+    document(179, kApr10, {{kBolt, 5, 3}}, true, kParty, 2, 1);               // another company
+    document(179, kApr10, {{kBolt, 5, 3}}, true, kParty, 1, 2);               // another year
+    document(125, kApr20, {{kBolt, 10, 80}});
+
+    ASSERT_EQ(UpdateIssueRates(ctx, 179, ExistingRate::OverWrite), RateUpdateOutcome::Done);
+    EXPECT_EQ(messages.messages(), (QList<Message>{{"Rate Updated", MsgInformation, "Rate Update Utility"}}));
+    const auto linesOf = [&](qint64 sp) {
+        return s.year.all(QStringLiteral("SELECT Rate FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {sp});
+    };
+    // On 10 April the bolt stands at 50 and the oil at 20; on 20 April the bolt at the 4 left after
+    // both issues of 10 April and that day's receipt: (4 x 50 + 10 x 80) / 14 = 71.43.
+    QStringList got;
+    for (qint64 sp : {first, later})
+        for (const db::Row& r : linesOf(sp))
+            got << QString::number(r.value(0).toDouble());
+    EXPECT_EQ(got, (QStringList{"50", "20", "50", "71.43"}));
+    EXPECT_EQ(rates("SF2", "SF2Id"), (QStringList{"50", "20", "50", "20", "50", "71.43", "3", "3", "3", "80"}));
+    EXPECT_EQ(rates("PSF2", "PSF2Id"), (QStringList{"50", "20", "50", "71.43", "1", "1"}));
+}
+
+TEST_F(RateUpdate, SkipReRatesOnlyLinesWithoutARateAndADispatchHasNoWorkInProcess)
+{
+    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
+    document(130, kApr10, {{kBolt, 2, 0}, {kOil, 1, 7}, {kBolt, 1, -2}});
+    ASSERT_EQ(UpdateIssueRates(ctx, 130, ExistingRate::Skip), RateUpdateOutcome::Done);
+    EXPECT_EQ(rates("SPDet", "SPDetId"), (QStringList{"50", "20", "50", "7", "50"}));
+    // The store's oil line keeps its rate: its document line was skipped.
+    EXPECT_EQ(rates("SF2", "SF2Id"), (QStringList{"50", "20", "50", "7", "50"}));
+
+    // Every line has a rate now: nothing to re-rate, and said so.
+    messages.clear();
+    const QStringList before = allRates();
+    EXPECT_EQ(UpdateIssueRates(ctx, 130, ExistingRate::Skip), RateUpdateOutcome::NoLines);
+    EXPECT_EQ(UpdateIssueRates(ctx, 179, ExistingRate::OverWrite), RateUpdateOutcome::NoLines);
+    EXPECT_EQ(messages.messages(), (QList<Message>{{"There is no Records for Rate Update", MsgInformation, "Rate Update Utility"},
+                                                   {"There is no Records for Rate Update", MsgInformation, "Rate Update Utility"}}));
+    EXPECT_EQ(allRates(), before);
+}
+
+TEST_F(RateUpdate, ReceiptsTakeTheNetRateOfThePartysNewestOrderUpToTheirDay)
+{
+    order(2, kApr5, kBolt, 40);
+    order(5, kApr10, kBolt, 70, 10);       // the newest on the GRN's day: 70 plus 10 % tax
+    order(2, kApr20, kBolt, 99);           // after the GRN
+    order(1, kApr10, kOil, 99);            // a sales order is no receipt rate
+    order(2, kApr5, kOil, 30, 0, kNotParty); // another party's
+    document(125, kApr10, {{kBolt, 5, 1}, {kOil, 2, 3}});
+    document(125, kApr20, {{kBolt, 5, 1}});
+    document(180, kApr10, {{kBolt, 5, 1}});                    // another kind
+    document(125, kApr10, {{kBolt, 5, 1}}, false, kParty, 1, 2); // another year
+
+    ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+    EXPECT_EQ(messages.messages(),
+              (QList<Message>{{"Successfully Updated Product Rate in \" GRN Non Returnable \" from \" Purchase Order. \"",
+                               MsgOkOnly, ""}}));
+    const QStringList after{"77", "3", "99", "1", "1"};
+    EXPECT_EQ(rates("SPDet", "SPDetId"), after);
+    EXPECT_EQ(rates("SF2", "SF2Id"), after); // the store lines follow their document lines
+
+    // Again: the same rates, and the same message.
+    messages.clear();
+    ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(rates("SPDet", "SPDetId"), after);
+
+    // No document of the kind: nothing said.
+    messages.clear();
+    EXPECT_EQ(UpdateRatesFromPO(ctx, 181), RateUpdateOutcome::NoLines);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// A write refused half-way, or the user's cancel, leaves every rate as it was.
+TEST_F(RateUpdate, AFaultOrACancelHalfWayLeavesEveryRate)
+{
+    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
+    order(2, kApr5, kBolt, 40);
+    order(2, kApr5, kOil, 30);
+    for (int i = 0; i < 3; ++i) {
+        document(179, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}}, true);
+        document(125, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}});
+    }
+    const QStringList before = allRates();
+    const std::function<RateUpdateOutcome(const RateUpdateProgress&)> updates[] = {
+        [&](const RateUpdateProgress& p) { return UpdateIssueRates(ctx, 179, ExistingRate::OverWrite, p); },
+        [&](const RateUpdateProgress& p) { return UpdateRatesFromPO(ctx, 125, p); },
+    };
+    storetest::InjectedFaults faults(s.year, {"SPDet", "SF2", "PSF2"});
+    ASSERT_TRUE(faults.ok());
+    for (const auto& update : updates) {
+        faults.arms()[0](7); // the seventh write
+        messages.clear();
+        EXPECT_EQ(update({}), RateUpdateOutcome::Failed);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].icon(), MsgCritical);
+        EXPECT_TRUE(messages.texts()[0].startsWith("Vantrel library detected following error."));
+        EXPECT_TRUE(messages.texts()[0].contains("injected fault"));
+        EXPECT_EQ(allRates(), before);
+
+        faults.arms()[0](-1);
+        messages.clear();
+        EXPECT_EQ(update([](qint64 value, qint64) { return value < 4; }), RateUpdateOutcome::Cancelled);
+        EXPECT_EQ(messages.texts(), QStringList{"The update was cancelled. No rate was changed."});
+        EXPECT_EQ(allRates(), before);
+    }
+    // Inside a caller's transaction the update is a savepoint: the caller's own work stays.
+    db::Transaction outer(s.year);
+    exec("UPDATE SPDet SET Qty = 3 WHERE SPDetId = 1", {});
+    EXPECT_EQ(UpdateIssueRates(ctx, 179, ExistingRate::OverWrite, [](qint64, qint64) { return false; }),
+              RateUpdateOutcome::Cancelled);
+    EXPECT_EQ(storetest::count(s.year, "SELECT Qty FROM SPDet WHERE SPDetId = 1"), 3);
+}
+
+} // namespace
