@@ -4,6 +4,7 @@
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 #include "production/bom.h"
+#include "production/bomentry.h"
 
 namespace {
 
@@ -166,4 +167,45 @@ const DocumentStore& ProcessGrnStore()
         return s;
     }();
     return store;
+}
+
+namespace {
+
+// Quantities go to the line's decimals; 0 decimals shows two.
+double toDecimals(double v, int decimals)
+{
+    return text::roundHalfAway(v, decimals == 0 ? 2 : decimals);
+}
+
+} // namespace
+
+QList<StockLine> ProcessLinesFromBom(const PickedBom& picked)
+{
+    QList<StockLine> lines = picked.lines;
+    for (StockLine& l : lines) {
+        l.qty = toDecimals(l.qty, l.decimals);
+        l.qty1 = l.qty;
+        l.qty3 = l.qty;
+        l.qty2 = 0;
+        l.rate = 0;
+        l.amount = 0;
+    }
+    return lines;
+}
+
+bool RescaleProcessLines(QList<StockLine>& lines, const QList<double>& bomQtys, double qty, double opQty)
+{
+    if (opQty == 0)
+        return false;
+    for (int i = 0; i < lines.size(); ++i) {
+        StockLine& l = lines[i];
+        l.qty = toDecimals(qty * bomQtys.value(i) / opQty, l.decimals);
+        if (l.qty1 > l.qty || l.qty1 == 0)
+            l.qty1 = l.qty;
+        // The accepted quantity is held against the new challan quantity, not the received one.
+        if (l.qty3 > l.qty || l.qty3 == 0)
+            l.qty3 = l.qty;
+        l.qty2 = toDecimals(l.qty1 - l.qty3, l.decimals);
+    }
+    return true;
 }

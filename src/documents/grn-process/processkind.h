@@ -28,3 +28,15 @@ BomBlock LoadProcessBlock(const Books& ctx, const StockDocument& doc, db::Error*
 
 // Where its documents are kept: the SP header's store, reading the block with the document.
 const DocumentStore& ProcessGrnStore();
+
+struct PickedBom; // production/bomentry.h
+
+// The lines a picked bill gives the document: its inputs in SrNo order, each challan, received and
+// accepted quantity the input's quantity for the bill's output quantity, none rejected, with no
+// rate or amount yet.
+QList<StockLine> ProcessLinesFromBom(const PickedBom& picked);
+// The lines for `qty` units of output of a bill that makes `opQty`: each challan quantity the
+// line's input quantity x qty / opQty with the line's decimals; received and accepted follow it
+// down, or when they were 0; rejected is received less accepted; rates and amounts stay. A bill
+// that makes 0 units leaves the lines as they are (false).
+bool RescaleProcessLines(QList<StockLine>& lines, const QList<double>& bomQtys, double qty, double opQty);

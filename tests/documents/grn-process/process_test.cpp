@@ -3,6 +3,7 @@
 // of one typed line by line, the header rate's text, and no weighted-average posting.
 
 #include "documents/grn-process/processkind.h"
+#include "production/bomentry.h"
 #include "storefixture.h"
 
 using namespace storetest;
@@ -157,6 +158,53 @@ TEST_F(ProcessTest, RateTooWideForItsTenCharactersIsRefused)
     EXPECT_FALSE(saveThroughStore(d).saved());
     EXPECT_EQ(messages.texts(), QStringList{"Rate is too large."});
     EXPECT_EQ(storeRows(s.year), before);
+}
+
+TEST_F(ProcessTest, PickedBillGivesItsInputsAndQuantityRescalesThem)
+{
+    // Five frames of a bill for two: 4 bolts (0 decimals: two shown) and 0.5 l of oil (3 decimals).
+    const PickedBom p = ReadPickedBom(ctx, kBom);
+    QList<StockLine> lines = ProcessLinesFromBom(p);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].srNo, 1);
+    EXPECT_EQ(lines[0].prdId, kBolt);
+    EXPECT_EQ(lines[1].prdId, kOil);
+    for (const StockLine& l : lines) {
+        EXPECT_EQ(l.qty1, l.qty);
+        EXPECT_EQ(l.qty3, l.qty);
+        EXPECT_EQ(l.qty2, 0);
+        EXPECT_EQ(l.rate, 0);
+    }
+    const QList<double> bomQtys{4, 0.5};
+    lines[0].rate = 3;
+    lines[0].amount = 12;
+
+    // Doubled: challan doubles, received and accepted keep theirs. Then received lowered by hand
+    // and the quantity halved: all follow down. Then 3 units: 1/3 of the oil to three decimals.
+    ASSERT_TRUE(RescaleProcessLines(lines, bomQtys, 4, 2));
+    EXPECT_EQ(lines[0].qty, 8);
+    EXPECT_EQ(lines[0].qty1, 4);
+    EXPECT_EQ(lines[0].qty3, 4);
+    EXPECT_EQ(lines[0].qty2, 0);
+    EXPECT_EQ(lines[1].qty, 1);
+    EXPECT_EQ(lines[0].amount, 12); // amounts stay until a rate or amount is typed
+
+    lines[0].qty3 = 3;
+    lines[0].qty2 = 1;
+    ASSERT_TRUE(RescaleProcessLines(lines, bomQtys, 1, 2));
+    EXPECT_EQ(lines[0].qty, 2);
+    EXPECT_EQ(lines[0].qty1, 2);
+    EXPECT_EQ(lines[0].qty3, 2);
+    EXPECT_EQ(lines[0].qty2, 0);
+
+    ASSERT_TRUE(RescaleProcessLines(lines, bomQtys, 1, 3));
+    EXPECT_DOUBLE_EQ(lines[0].qty, 1.33);
+    EXPECT_DOUBLE_EQ(lines[1].qty, 0.167);
+
+    // A bill that makes nothing divides by 0: refused, the lines as they were.
+    const QList<StockLine> before = lines;
+    EXPECT_FALSE(RescaleProcessLines(lines, bomQtys, 5, 0));
+    EXPECT_EQ(lines, before);
 }
 
 } // namespace
