@@ -10,8 +10,10 @@
 #include "production/forms/productionforms.h"
 #include "reports/production/forms/productionreportforms.h"
 #include "reports/production/forms/rptmtrlrqmt.h"
+#include "reports/links/forms/linkreportforms.h"
 #include "reports/registers/forms/registerforms.h"
 #include "reports/stock/forms/stockforms.h"
+#include "reports/stock/forms/positionforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -28,4 +30,6 @@ void wireApplication()
     registerRegisterForms(registerForm);
     registerStockReportForms(registerForm);
     registerMaterialRequirementForms(registerForm);
+    registerLinkReportForms(registerForm);
+    registerStockPositionForms(registerForm);
 }

@@ -141,6 +141,8 @@ void ApplyReportRequest(report::ReportJob& job, const ReportRequest& request)
         job.setFormula(it.key(), it.value());
     for (auto it = request.dataFiles.begin(); it != request.dataFiles.end(); ++it)
         job.setDataFile(it.key(), it.value());
+    for (auto it = request.sortFields.begin(); it != request.sortFields.end(); ++it)
+        job.setSortField(it.key(), it.value());
     for (auto sub = request.subreports.begin(); sub != request.subreports.end(); ++sub) {
         job.setSubreportToChange(sub.key());
         job.setSelectionFormula(sub->selectionFormula);

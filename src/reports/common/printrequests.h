@@ -22,6 +22,7 @@ struct ReportRequest {
     QMap<int, QString> formulas;   // number -> "Name= 'value'"; the value is data
     QMap<int, QString> dataFiles;  // number -> database path
     QMap<QString, SubreportRequest> subreports; // by the subreport's name
+    QMap<int, QString> sortFields; // number -> "+{Table.Field}" (ascending) or "-{...}"
 };
 
 namespace report {

@@ -3,6 +3,7 @@
 #include "core/stock.h"
 #include "platform/text/values.h"
 #include "production/bom.h"
+#include "reports/links/linklines.h"
 
 #include <QHash>
 #include <QSet>
@@ -123,27 +124,15 @@ bool FillOrders(reportrun::RunWriter& w, const OrderChoice& c)
     qint64 lineBase = 0;
     if (!largestKey(w, QStringLiteral("TrnDetTmp"), QStringLiteral("TrnDetTmpId"), lineBase))
         return false;
-    if (!w.exec(QStringLiteral(
-                    "INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty, Weight, Rate, Stock) "
-                    "WITH Ordered AS (SELECT N.LnkNew1Id AS Offer, N.PrdId AS PrdId, SUM(N.Qty) AS Qty, MIN(N.SrNo) AS FirstSr "
-                    "  FROM y.LnkNew2 N WHERE N.LnkNew1Id IN (SELECT LnkNew1Id FROM main.TrnTmp WHERE TmpId = ?) "
-                    "  GROUP BY N.LnkNew1Id, N.PrdId), "
-                    "Taken AS (SELECT T2.TrnId AS TrnId, upper(trim(T2.DocType)) AS DocType, T3.PrdId AS PrdId, SUM(T3.Qty) AS Qty "
-                    "  FROM y.LnkTrn2 T2 JOIN y.LnkTrn1 T1 ON T1.LnkTrn1Id = T2.LnkTrn1Id "
-                    "  JOIN y.LnkTrn3 T3 ON T3.LnkTrn2Id = T2.LnkTrn2Id "
-                    "  WHERE T2.AgQDefId = ? AND T2.NewID = ? AND T1.DocDate < ? "
-                    "  GROUP BY T2.TrnId, upper(trim(T2.DocType)), T3.PrdId), "
-                    "Pending AS (SELECT X.TrnId AS TrnId, X.LnkNew1Id AS Offer, O.PrdId AS PrdId, O.FirstSr AS FirstSr, "
-                    "  round(O.Qty - COALESCE(K.Qty, 0), 9) AS Qty "
-                    "  FROM main.TrnTmp X JOIN y.LnkNew1 L ON L.LnkNew1Id = X.LnkNew1Id JOIN Ordered O ON O.Offer = X.LnkNew1Id "
-                    "  LEFT JOIN Taken K ON K.TrnId = L.TrnId AND K.DocType = upper(trim(L.DocType)) AND K.PrdId = O.PrdId "
-                    "  WHERE X.TmpId = ?) "
-                    "SELECT ? + row_number() OVER (ORDER BY P.TrnId, P.FirstSr, P.PrdId), P.TrnId, ?, P.PrdId, P.Qty, %1, "
-                    "COALESCE((SELECT N.Rate FROM y.LnkNew2 N WHERE N.LnkNew1Id = P.Offer AND N.PrdId = P.PrdId "
-                    "  ORDER BY N.SrNo, N.LnkNew2Id LIMIT 1), 0), 0 "
-                    "FROM Pending P WHERE P.Qty > 0 ORDER BY P.TrnId, P.FirstSr, P.PrdId")
-                    .arg(weightOf(QStringLiteral("P.PrdId"))),
-                {run, c.agQDefId, books.newId, afterAsOn, run, lineBase, run}))
+    links::LinkLinesQuery q = links::LinkLines(run, c.agQDefId, books.newId, {QString(), afterAsOn});
+    q.params << lineBase << run;
+    if (!w.exec(QStringLiteral("INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty, Weight, Rate, Stock) ")
+                    + q.with
+                    + QStringLiteral(", Pending AS (SELECT TrnId, Offer, PrdId, FirstSr, round(Offered - Taken, 9) AS Qty FROM Lines) "
+                                     "SELECT ? + row_number() OVER (ORDER BY P.TrnId, P.FirstSr, P.PrdId), P.TrnId, ?, P.PrdId, P.Qty, %1, "
+                                     "%2, 0 FROM Pending P WHERE P.Qty > 0 ORDER BY P.TrnId, P.FirstSr, P.PrdId")
+                          .arg(weightOf(QStringLiteral("P.PrdId")), links::FirstRateSql()),
+                q.params))
         return false;
     return setStock(w, QStringLiteral("TrnDetTmp"), c.asOn);
 }

@@ -1,4 +1,5 @@
 #include "reports/stock/stockreports.h"
+#include "reports/stock/stockfill.h"
 
 #include "core/stock.h"
 #include "core/stockcommon.h"
@@ -9,7 +10,7 @@
 
 namespace stockreport {
 
-namespace {
+namespace fill {
 
 QString iso(const QDate& d)
 {
@@ -33,13 +34,6 @@ T failWith(db::Error* error, const db::Error& e, T value = {})
         *error = e;
     return value;
 }
-
-// What each kind adds to a product's figures: its sign in the store balance, and which of the
-// period's columns it counts in.
-struct KindRole {
-    int balance = 0; // +1 receipt, -1 issue, 0 neither
-    bool receipt = false, issue = false, production = false, sales = false, excess = false, shortage = false;
-};
 
 // temp.StkKind: one row per kind that counts in any figure.
 bool writeKinds(reportrun::RunWriter& w, const QHash<int, KindRole>& roles)
@@ -301,7 +295,9 @@ void dropTemps(reportrun::RunWriter& w)
         w.work().exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + QLatin1String(t));
 }
 
-} // namespace
+} // namespace fill
+
+using namespace fill;
 
 // ---- Stock movement --------------------------------------------------------------------------
 

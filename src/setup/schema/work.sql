@@ -219,3 +219,35 @@ CREATE TABLE TrnDet2 (
     Stock        REAL DEFAULT 0
 );
 CREATE INDEX TrnDet2_Run ON TrnDet2 (TmpId, TrnDetTmpId);
+
+-- Stock position: one row per listed product of a run of the stock position report, with its
+-- shortfall below the minimum level and its excess over the maximum level.
+CREATE TABLE StkPos (
+    StkPosId   INTEGER NOT NULL,
+    PrdId      INTEGER DEFAULT 0,
+    PrdCode    TEXT COLLATE NOCASE DEFAULT '',
+    PrdName    TEXT COLLATE NOCASE DEFAULT '',
+    PrdSubGrp  TEXT COLLATE NOCASE DEFAULT '',
+    PrdMnGrp   TEXT COLLATE NOCASE DEFAULT '',
+    BalStk     REAL DEFAULT 0,
+    MinLevel   REAL,
+    MaxLevel   REAL,
+    Dificit    REAL DEFAULT 0,
+    OverStk    REAL DEFAULT 0,
+    DocId      INTEGER DEFAULT 0,
+    MdlId      INTEGER DEFAULT 0,
+    Unit       TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX StkPos_Run ON StkPos (StkPosId, PrdMnGrp, PrdSubGrp, PrdName);
+
+-- Stock valuation and the fast, slow and non-moving items: one row per product of a run, its
+-- stock, the rate of the chosen basis and its movement in the period.
+CREATE TABLE TempTbl1 (
+    TempTbl1Id INTEGER NOT NULL,
+    PrdGrpId   INTEGER DEFAULT 0,
+    PrdId      INTEGER DEFAULT 0,
+    BalQty     REAL DEFAULT 0,
+    Rate       REAL DEFAULT 0,
+    TotQty     REAL DEFAULT 0
+);
+CREATE INDEX TempTbl1_Run ON TempTbl1 (TempTbl1Id, PrdId);

@@ -1,3 +1,4 @@
+#include "support/reportprint.h"
 #include "reports/production/materialrequirement.h"
 #include "core/messages.h"
 #include "core/saves.h"
@@ -233,23 +234,6 @@ TEST_F(Requirement, TheReportTakesItsTemplateByLayoutAndOnlyItsRun)
     EXPECT_EQ(all.subreports.value("SubRpt1").formulas.value(0), "Stock = 1");
 }
 
-namespace {
-
-// Runs the request into a file; the file's text for a text file.
-QString print(const ReportRequest& request, const QString& path)
-{
-    report::ReportJob job;
-    ApplyReportRequest(job, request);
-    job.setDestination(report::Destination::File);
-    job.setPrintFileName(path);
-    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 TEST_F(Requirement, EachTemplatePrintsTheRunsRequirement)
 {
     books.company.name = QStringLiteral("NAVAL PUMPS");
@@ -284,7 +268,7 @@ TEST_F(Requirement, EachTemplatePrintsTheRunsRequirement)
         {Layout::GeneralSummary, false, "summary", all + QStringList{"MATERIAL REQUIRED", "FLUX", "20.125", "FOR THE PENDING ORDER LINES"}},
     };
     for (const Case& c : cases) {
-        const QString text = print(MtrlRqmtReport(books, run, {c.layout, c.byParty, asOn, true, 2, "S/Sch3 Party: VEGA"}),
+        const QString text = PrintRequestToFile(MtrlRqmtReport(books, run, {c.layout, c.byParty, asOn, true, 2, "S/Sch3 Party: VEGA"}),
                                    s.path(QLatin1String(c.stem) + QStringLiteral(".txt")));
         for (const QString& want : c.shows)
             EXPECT_TRUE(text.contains(want)) << c.stem << ": " << want.toStdString() << "\n" << text.toStdString();
@@ -293,13 +277,13 @@ TEST_F(Requirement, EachTemplatePrintsTheRunsRequirement)
             EXPECT_FALSE(text.contains(QLatin1String(leaked))) << c.stem << "\n" << text.toStdString();
     }
     // The stock switch of the summaries.
-    const QString without = print(MtrlRqmtReport(books, run, {Layout::GeneralSummary, false, asOn, false, 1, "SO/5 Party: ORION"}),
+    const QString without = PrintRequestToFile(MtrlRqmtReport(books, run, {Layout::GeneralSummary, false, asOn, false, 1, "SO/5 Party: ORION"}),
                                   s.path(QStringLiteral("nostock.txt")));
     EXPECT_TRUE(without.contains(QStringLiteral("Material requirement report for Doc. No. SO/5 Party: ORION")));
     EXPECT_FALSE(without.contains(QStringLiteral("100.000"))) << without.toStdString();
 
-    print(MtrlRqmtReport(books, run, {Layout::GeneralSummary, false, asOn, true, 2, {}}), s.path(QStringLiteral("summary.pdf")));
-    print(MtrlRqmtReport(books, run, {Layout::Detail, true, asOn, true, 2, {}}), s.path(QStringLiteral("prtyprd.pdf")));
+    PrintRequestToFile(MtrlRqmtReport(books, run, {Layout::GeneralSummary, false, asOn, true, 2, {}}), s.path(QStringLiteral("summary.pdf")));
+    PrintRequestToFile(MtrlRqmtReport(books, run, {Layout::Detail, true, asOn, true, 2, {}}), s.path(QStringLiteral("prtyprd.pdf")));
     // A look at the pages: PALMOR_KEEP_REPORTS names a folder that gets the PDF files.
     const QString keep = qEnvironmentVariable("PALMOR_KEEP_REPORTS");
     if (!keep.isEmpty())

@@ -1,3 +1,4 @@
+#include "support/reportprint.h"
 #include "reports/production/productionreports.h"
 #include "core/saves.h"
 #include "core/stock.h"
@@ -231,23 +232,6 @@ TEST_F(Story, TwoWorkstationsRunningAtOnceKeepTheirOwnRows)
     }
 }
 
-namespace {
-
-// Runs the request into a file of the folder; the file's text for a text file.
-QString print(const ReportRequest& request, const QString& path)
-{
-    report::ReportJob job;
-    ApplyReportRequest(job, request);
-    job.setDestination(report::Destination::File);
-    job.setPrintFileName(path);
-    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 TEST_F(Story, TheReportsPrintTheirRunToPdfAndText)
 {
     books.company.name = QStringLiteral("KAVERI FURNITURE WORKS");
@@ -259,8 +243,8 @@ TEST_F(Story, TheReportsPrintTheirRunToPdfAndText)
     for (const bool detail : {true, false}) {
         const ReportRequest r = PrdnReport(books, prdn, may, detail, {});
         const QString stem = s.path(detail ? QStringLiteral("prdn") : QStringLiteral("prdnsum"));
-        print(r, stem + QStringLiteral(".pdf"));
-        const QString text = print(r, stem + QStringLiteral(".txt"));
+        PrintRequestToFile(r, stem + QStringLiteral(".pdf"));
+        const QString text = PrintRequestToFile(r, stem + QStringLiteral(".txt"));
         EXPECT_TRUE(text.contains(QStringLiteral("KAVERI FURNITURE WORKS")));
         EXPECT_TRUE(text.contains(QStringLiteral("Production report in house from 01-May-2024 to 31-May-2024")));
         // The legs: 21 issued against 26 the bills call for; the seats only needed. June's run
@@ -273,8 +257,8 @@ TEST_F(Story, TheReportsPrintTheirRunToPdfAndText)
 
     ReportRun var(PrdVarTables());
     ASSERT_EQ(runVar(var, {false, QDate(2024, 5, 1), QDate(2024, 6, 30)}), RunOutcome::Done);
-    print(PrdVarReport(books, var), s.path(QStringLiteral("prdvar.pdf")));
-    const QString text = print(PrdVarReport(books, var), s.path(QStringLiteral("prdvar.txt")));
+    PrintRequestToFile(PrdVarReport(books, var), s.path(QStringLiteral("prdvar.pdf")));
+    const QString text = PrintRequestToFile(PrdVarReport(books, var), s.path(QStringLiteral("prdvar.txt")));
     for (const char* figure : {"TABLE", "LEG", "20.00", "-1.500", "Batch No. B-2"})
         EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
 
@@ -340,8 +324,8 @@ TEST_F(Story, TheConsumptionReportPrintsItsRun)
     ASSERT_EQ(runCons(books, run, may), RunOutcome::Done);
     for (const bool detail : {true, false}) {
         const QString stem = s.path(detail ? QStringLiteral("cons") : QStringLiteral("conssum"));
-        print(ConsReport(books, run, may, detail), stem + QStringLiteral(".pdf"));
-        const QString text = print(ConsReport(books, run, may, detail), stem + QStringLiteral(".txt"));
+        PrintRequestToFile(ConsReport(books, run, may, detail), stem + QStringLiteral(".pdf"));
+        const QString text = PrintRequestToFile(ConsReport(books, run, may, detail), stem + QStringLiteral(".txt"));
         EXPECT_TRUE(text.contains(QStringLiteral("KAVERI FURNITURE WORKS")));
         EXPECT_TRUE(text.contains(QStringLiteral("Consumption report from 01-May-2024 To 31-May-2024")));
         // 11 legs worth 12 + 45 + 22.50 = 79.50, and a top worth nothing.
@@ -365,8 +349,8 @@ TEST_F(Story, TheBomRegisterSelectsItsKindCompanyYearAndDays)
               "{Sp.DocDate} >= date(2024,05,01)and {Sp.DocDate} <= date(2024,05,09) and {SP.DocId} = 181 "
               "and {SP.NewId} = 1 and {SP.OldId} = 1");
     EXPECT_EQ(issues.formulas.value(5).toStdString(), "RptHead='Issue to Production (Bom) Report 01-May-2024 To 09-May-2024'");
-    const QString text = print(issues, s.path(QStringLiteral("bomisu.txt")));
-    print(issues, s.path(QStringLiteral("bomisu.pdf")));
+    const QString text = PrintRequestToFile(issues, s.path(QStringLiteral("bomisu.txt")));
+    PrintRequestToFile(issues, s.path(QStringLiteral("bomisu.pdf")));
     // The issue I1 of 2 May (4 tops, 18 legs, 1 glue); not the second company's 30 tops of 5 May,
     // nor the issue of June.
     for (const char* figure : {"KAVERI FURNITURE WORKS", "No. I1", "TOP", "18.000", "GLUE", "23.000"})
@@ -492,8 +476,8 @@ TEST_F(Story, ReconciliationInHouseTakesTheReceiptsFromProductionOfTheChosenGrou
     books.company.name = QStringLiteral("KAVERI FURNITURE WORKS");
     for (const bool detail : {true, false}) {
         const QString stem = s.path(detail ? QStringLiteral("mr2") : QStringLiteral("mr2sum"));
-        print(MrReport(books, run, c, detail, {}), stem + QStringLiteral(".pdf"));
-        const QString text = print(MrReport(books, run, c, detail, {}), stem + QStringLiteral(".txt"));
+        PrintRequestToFile(MrReport(books, run, c, detail, {}), stem + QStringLiteral(".pdf"));
+        const QString text = PrintRequestToFile(MrReport(books, run, c, detail, {}), stem + QStringLiteral(".txt"));
         for (const char* figure : {"KAVERI FURNITURE WORKS", "Material reconciliation In house from 01-May-2024 to 31-May-2024",
                                    "LEG", "SEAT"})
             EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
@@ -502,8 +486,8 @@ TEST_F(Story, ReconciliationInHouseTakesTheReceiptsFromProductionOfTheChosenGrou
     ASSERT_EQ(runMr(books, run, party), RunOutcome::Done);
     for (const bool detail : {true, false}) {
         const QString stem = s.path(detail ? QStringLiteral("mr1") : QStringLiteral("mr1sum"));
-        print(MrReport(books, run, party, detail, QStringLiteral("SHARMA")), stem + QStringLiteral(".pdf"));
-        const QString text = print(MrReport(books, run, party, detail, QStringLiteral("SHARMA")), stem + QStringLiteral(".txt"));
+        PrintRequestToFile(MrReport(books, run, party, detail, QStringLiteral("SHARMA")), stem + QStringLiteral(".pdf"));
+        const QString text = PrintRequestToFile(MrReport(books, run, party, detail, QStringLiteral("SHARMA")), stem + QStringLiteral(".txt"));
         for (const char* figure : {"Material reconciliation for SHARMA from 01-May-2024", "47.000", "16.000"})
             EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
     }

@@ -5,6 +5,7 @@
 // receipt's rejection that no rejection register lists) and the issues of the consumption register
 // (for processing 130, with a bill of materials 181, and one of another year).
 
+#include "support/reportprint.h"
 #include "reports/registers/registers.h"
 #include "platform/report/job.h"
 #include "support/fixture.h"
@@ -190,22 +191,6 @@ TEST_F(Registers, NamesWithAnApostropheAreFound)
     EXPECT_EQ(FindPartyByName(books, QStringLiteral("NOBODY")), 0);
 }
 
-namespace {
-
-QString print(const ReportRequest& request, const QString& path)
-{
-    report::ReportJob job;
-    ApplyReportRequest(job, request);
-    job.setDestination(report::Destination::File);
-    job.setPrintFileName(path);
-    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 TEST_F(Registers, EachRegisterPrintsItsRunToPdfAndText)
 {
     books.company.name = QStringLiteral("RAVI HARDWARE");
@@ -232,8 +217,8 @@ TEST_F(Registers, EachRegisterPrintsItsRunToPdfAndText)
         ASSERT_EQ(fill(run, c.choice), RunOutcome::Done) << c.stem;
         ReportRequest r;
         ASSERT_TRUE(RegisterReport(books, run, c.choice, {}, r)) << c.stem;
-        print(r, s.path(QLatin1String(c.stem) + QStringLiteral(".pdf")));
-        const QString text = print(r, s.path(QLatin1String(c.stem) + QStringLiteral(".txt")));
+        PrintRequestToFile(r, s.path(QLatin1String(c.stem) + QStringLiteral(".pdf")));
+        const QString text = PrintRequestToFile(r, s.path(QLatin1String(c.stem) + QStringLiteral(".txt")));
         for (const char* shown : c.shown)
             EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << c.stem << ": " << shown << "\n" << text.toStdString();
         // The second company's 99 bolts never show.
@@ -267,7 +252,7 @@ TEST_F(Registers, TheRejectionRegistersPrintOnlyWhatWasRejected)
         ASSERT_EQ(fill(run, choice), RunOutcome::Done) << c.stem;
         ReportRequest r;
         ASSERT_TRUE(RegisterReport(books, run, choice, {}, r)) << c.stem;
-        const QString text = print(r, s.path(QLatin1String(c.stem) + QStringLiteral(".txt")));
+        const QString text = PrintRequestToFile(r, s.path(QLatin1String(c.stem) + QStringLiteral(".txt")));
         // The two rejected lines, 3 nuts at 1.50 and 4 bolts at 2, and their total.
         for (const char* shown : {c.title, "3.000", "4.000", "12.50"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << c.stem << ": " << shown << "\n" << text.toStdString();

@@ -1,3 +1,4 @@
+#include "support/reportprint.h"
 #include "reports/stock/stockreports.h"
 #include "core/rates.h"
 #include "core/stock.h"
@@ -387,23 +388,6 @@ TEST_F(Story, ADefaultOnlyWhenBothTypeListsAreEmpty)
     EXPECT_EQ(out, QStringLiteral("'SALE'"));
 }
 
-namespace {
-
-// Runs the request into a file; the file's text for a text file.
-QString print(const ReportRequest& request, const QString& path)
-{
-    report::ReportJob job;
-    ApplyReportRequest(job, request);
-    job.setDestination(report::Destination::File);
-    job.setPrintFileName(path);
-    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 TEST_F(Story, TheSevenTemplatesPrintTheRun)
 {
     books.company.name = QStringLiteral("SAHYADRI TIMBER WORKS");
@@ -446,7 +430,7 @@ TEST_F(Story, TheSevenTemplatesPrintTheRun)
         SCOPED_TRACE(k.name);
         const QString name = QString::fromLatin1(k.name);
         const ReportRequest r = StkMntReport(books, run, u'\\' + name + QStringLiteral(".rpt"), kMay1, kMay31, std::nullopt);
-        const QString text = print(r, s.path(name + QStringLiteral(".txt")));
+        const QString text = PrintRequestToFile(r, s.path(name + QStringLiteral(".txt")));
         for (const QString& t : QStringList{"SAHYADRI TIMBER WORKS", "From date : 01/05/2024    To Date : 31/05/2024",
                                             "Source of the Product/Supplier : All", "RAW", "TEAK PLANK", "TABLES"} + k.shows)
             EXPECT_TRUE(text.contains(t)) << qPrintable(t) << '\n' << qPrintable(text);
@@ -457,7 +441,7 @@ TEST_F(Story, TheSevenTemplatesPrintTheRun)
     // The physical stock layout over a run by product selection: counted against the closing stock.
     ReportRun sel(StkMntTables());
     fillSel(sel, {kMay1, kMay31, c.products, false, {}});
-    const QString physical = print(StkMntReport(books, sel, QStringLiteral("\\rptPhysStkNew.rpt"), kMay1, kMay31, std::nullopt),
+    const QString physical = PrintRequestToFile(StkMntReport(books, sel, QStringLiteral("\\rptPhysStkNew.rpt"), kMay1, kMay31, std::nullopt),
                                    s.path(QStringLiteral("phys.txt")));
     for (const char* t : {"PHYSICAL STOCK", "Physical", "Difference", "30.00", "-1.00", "3.50", "-0.50", "33.50"})
         EXPECT_TRUE(physical.contains(QLatin1String(t))) << t << '\n' << qPrintable(physical);
@@ -468,13 +452,13 @@ TEST_F(Story, TheSevenTemplatesPrintTheRun)
     fill(run, c);
     const ReportRequest r = StkMntReport(books, run, QStringLiteral("\\rptStkMnt.rpt"), kMay1, kMay31, timber);
     EXPECT_EQ(r.selectionFormula, run.selection() + QStringLiteral(" And {PrdSource.ActId} = 100"));
-    const QString text = print(r, s.path(QStringLiteral("source.txt")));
+    const QString text = PrintRequestToFile(r, s.path(QStringLiteral("source.txt")));
     EXPECT_TRUE(text.contains(QStringLiteral("Source of the Product/Supplier : Timber Traders")));
     EXPECT_TRUE(text.contains(QStringLiteral("PINE PLANK")));
     EXPECT_FALSE(text.contains(QStringLiteral("STEEL ROD")));
     EXPECT_FALSE(text.contains(QStringLiteral("TABLES")));
     if (qEnvironmentVariableIsSet("PALMOR_KEEP_PDF")) // a page to look at
-        print(StkMntReport(books, run, QStringLiteral("\\rptStkMntWide.rpt"), kMay1, kMay31, timber),
+        PrintRequestToFile(StkMntReport(books, run, QStringLiteral("\\rptStkMntWide.rpt"), kMay1, kMay31, timber),
               qEnvironmentVariable("PALMOR_KEEP_PDF"));
 }
 

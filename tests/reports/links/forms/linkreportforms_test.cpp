@@ -1,0 +1,166 @@
+// The link report dialogs over one sales order SO/5 of ORION offered through "SO TO DC" (10 PUMP,
+// 4 drawn on 1 July 2024) and a goods receipt GR/9 offered through "GRN TO GDN": the checks of
+// Ok, the report printed to a file, the document looked up again under the link chosen last, the
+// rows gone on close.
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "platform/ui/events.h"
+#include "reports/links/forms/linkreportforms.h"
+#include "support/session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LinkForms : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << qPrintable(s.error());
+        s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode) VALUES (1, 1, 'PUMP', 'P1')");
+        s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId) VALUES (121, 1, 'ORION', 5)");
+        ASSERT_EQ(s.masters.exec("INSERT INTO AgQDef (AgQDefId, NewID, LinkName, DocType1, DocId1, DocType2, DocId2) VALUES "
+                                 "(901, 1, 'SO TO DC', '2', 1, '1', 128), (903, 1, 'GRN TO GDN', '1', 125, '1', 157)"),
+                  2);
+        db::Connection& y = s.year;
+        y.exec("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, IdMark1, IdMark2, DocPref, DocNo, DocDate, ActId, CNTId) VALUES "
+               "(77, 1, 1, 1, 'JW', 'RED', 'SO/', 5, '2024-06-01', 9, 121)");
+        y.exec("INSERT INTO SP (SPId, DocId, NewID, OldId, DocPref, DocNo, DocDate, Act1Id) VALUES "
+               "(55, 125, 1, 1, 'GR/', 9, '2024-06-02', 121)");
+        y.exec("INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) VALUES "
+               "(700, 1, 1, 901, '2', 77, 1, 'SO/', 5, '2024-06-01', 121), (701, 1, 1, 903, '1', 55, 125, 'GR/', 9, '2024-06-02', 121)");
+        y.exec("INSERT INTO LnkNew2 (LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (700, 1, 1, 10, 100), (701, 1, 1, 3, 7)");
+        y.exec("INSERT INTO LnkTrn1 (LnkTrn1Id, NewID, OldId, DocDate) VALUES (1, 1, 1, '2024-07-01')");
+        y.exec("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewID, AgQDefId, DocType, TrnId) VALUES (1, 1, 1, 901, '2', 77)");
+        y.exec("INSERT INTO LnkTrn3 (LnkTrn2Id, LnkTrn1Id, PrdId, Qty) VALUES (1, 1, 1, 4)");
+    }
+    int rows() { return s.work.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp")).toInt(); }
+    QString file(const QString& name)
+    {
+        QFile f(QDir(gAppPath).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // Types a link name and leaves the box, as a click elsewhere would.
+    static bool chooseLink(QWidget& dlg, LinkBox& link, QWidget* next, const QString& name)
+    {
+        dlg.activateWindow();
+        link.CboLink->setFocus();
+        QApplication::processEvents(); // the list opens itself on focus
+        link.CboLink->hidePopup();
+        QApplication::processEvents();
+        link.CboLink->setEditText(name);
+        return ui::validateLeaving(next);
+    }
+    static void toFile(RunReportDialog& dlg, const QString& name)
+    {
+        dlg.output.optFile->setChecked(true);
+        dlg.output.txtFileName->setText(name);
+    }
+    testsupport::Session s;
+};
+
+} // namespace
+
+TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
+{
+    MessageCollector messages;
+    QPointer<RptPendLink> dlg = new RptPendLink(links::Figure::Pending);
+    dlg->show();
+    dlg->cmdOk_Click();
+    EXPECT_FALSE(chooseLink(*dlg, dlg->link, dlg->TxtJW, QStringLiteral("NO SUCH LINK")));
+    ASSERT_TRUE(chooseLink(*dlg, dlg->link, dlg->TxtJW, QStringLiteral(" so to dc ")));
+    EXPECT_EQ(dlg->link.lblBaseMdl->text().isEmpty(), false);
+    dlg->chkSingle->setChecked(true);
+    EXPECT_FALSE(dlg->DTPFrDt->isEnabled() || dlg->fraParty->isEnabled() || dlg->TxtJW->isEnabled());
+    dlg->cmdOk_Click(); // no number
+    dlg->chkSingle->setChecked(false);
+    dlg->DTPFrDt->setValue(QDate(2024, 12, 1));
+    dlg->DTPToDt->setValue(QDate(2024, 11, 1));
+    dlg->cmdOk_Click();
+    dlg->DTPFrDt->setValue(QDate(2024, 4, 1));
+    dlg->DTPToDt->setValue(QDate(2025, 3, 31));
+    dlg->OptSelect->setChecked(true);
+    dlg->cmdOk_Click(); // no party
+    dlg->OptAll->setChecked(true);
+    dlg->output.optFile->setChecked(true);
+    dlg->cmdOk_Click(); // no file name: nothing written
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(messages.texts(),
+              QStringList({"Select Link Name.", "Link Name not found.",
+                           "You have selected single document report and you had not given the document number.Please enter the "
+                           "document number.",
+                           "From Date Should not be Greater than To Date", "Select Party / Account Name.",
+                           "Please enter correct file name."}));
+    messages.clear();
+
+    // A mark with an apostrophe finds nothing and breaks nothing: "Nothing is pending.", an empty report.
+    dlg->TxtJW->setText(QStringLiteral("J'W"));
+    toFile(*dlg, QStringLiteral("pend-none.txt"));
+    dlg->cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList({"Nothing is pending."}));
+    messages.clear();
+    dlg->TxtJW->setText(QStringLiteral("jw"));
+    toFile(*dlg, QStringLiteral("pend.txt"));
+    dlg->cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QString text = file(QStringLiteral("pend.txt"));
+    EXPECT_TRUE(text.contains(QStringLiteral("SO/5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("6.000"))) << text.toStdString();
+    EXPECT_EQ(rows(), 1);
+    dlg->close();
+    QApplication::processEvents();
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(LinkForms, ExecutedReportKeepsToTheYear)
+{
+    MessageCollector messages;
+    RptPendLink dlg(links::Figure::Executed);
+    dlg.show();
+    EXPECT_EQ(dlg.chkSingle, nullptr);
+    EXPECT_EQ(dlg.link.lblPend->text(), QStringLiteral("Executed"));
+    ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtJW, QStringLiteral("SO TO DC")));
+    dlg.DTPFrDt->setValue(QDate(2024, 3, 1));
+    dlg.cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList({"Out of financial year."}));
+    messages.clear();
+    dlg.DTPFrDt->setValue(QDate(2024, 4, 1));
+    dlg.DTPToDt->setValue(QDate(2025, 3, 31));
+    toFile(dlg, QStringLiteral("exec.txt"));
+    dlg.cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QString text = file(QStringLiteral("exec.txt"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Executed"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("4.000"))) << text.toStdString();
+}
+
+TEST_F(LinkForms, OneDocumentIsLookedUpAgainUnderTheLinkChosenLast)
+{
+    MessageCollector messages;
+    RptPendLinkDoc dlg(links::Figure::Pending);
+    dlg.show();
+    ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtDocNo, QStringLiteral("SO TO DC")));
+    dlg.TxtDocNo->setFocus();
+    dlg.TxtDocNo->setText(QStringLiteral("so/5"));
+    EXPECT_TRUE(ui::validateLeaving(dlg.cmdOk));
+    EXPECT_EQ(dlg.document().id, 77);
+    // Another link: the order is no document of a goods receipt link.
+    dlg.TxtDocNo->setFocus();
+    ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtDocNo, QStringLiteral("GRN TO GDN")));
+    EXPECT_EQ(dlg.document().id, 0);
+    toFile(dlg, QStringLiteral("doc.txt"));
+    dlg.cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList({"Enter document number."}));
+    EXPECT_EQ(rows(), 0);
+    messages.clear();
+    dlg.TxtDocNo->setText(QStringLiteral("GR/9"));
+    dlg.cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QString text = file(QStringLiteral("doc.txt"));
+    EXPECT_TRUE(text.contains(QStringLiteral("GR/9"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("3.000"))) << text.toStdString();
+}
