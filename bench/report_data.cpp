@@ -78,4 +78,28 @@ bool openReportData(const QString& dir, Books* books)
     return copyDocuments(*books);
 }
 
+// 200 sub groups under 20 main groups, the products spread over them; once.
+bool spreadProductGroups(const Books& books)
+{
+    if (books.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdGrpMst WHERE PrdGrpId >= 1000")).toLongLong() > 0)
+        return true;
+    std::fprintf(stderr, "making the product groups ...\n");
+    db::Error e;
+    db::Transaction t(books.masters);
+    const bool ok = books.masters.exec(QStringLiteral("WITH RECURSIVE N(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM N WHERE i < 19) "
+                                                      "INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName) "
+                                                      "SELECT 1000 + i, ?, 'MAIN GROUP ' || i FROM N"),
+                                       {books.newId}, &e)
+            >= 0
+        && books.masters.exec(QStringLiteral("WITH RECURSIVE N(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM N WHERE i < 199) "
+                                             "INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName) "
+                                             "SELECT 1000 + i, ?, 1000 + i / 10, 'SUB GROUP ' || i FROM N"),
+                              {books.newId}, &e)
+            >= 0
+        && books.masters.exec(QStringLiteral("UPDATE PrdMst SET PrdGrpId = 1000 + PrdId % 200"), {}, &e) >= 0 && t.commit();
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
+    return ok;
+}
+
 } // namespace benchdata

@@ -25,4 +25,8 @@ ReportArguments parseReportArguments(int argc, char** argv, const QString& dir);
 // with the reason written to standard error.
 bool openReportData(const QString& dir, Books* books);
 
+// The products spread over 200 sub groups (PrdGrpId 1000 to 1199) under 20 main groups, once;
+// false with the reason written to standard error.
+bool spreadProductGroups(const Books& books);
+
 } // namespace benchdata
