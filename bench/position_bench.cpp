@@ -208,37 +208,20 @@ double raw(const Books& books, bool isPosition, qint64* rows, double* checksum)
           "UNION ALL SELECT PrdId, NULL, 0, COALESCE(Rate, 0), NULL, NULL FROM R1 "
           "UNION ALL SELECT PrdId, NULL, 0, NULL, COALESCE(Rate, 0), NULL FROM R2 "
           "UNION ALL SELECT PrdId, NULL, 0, NULL, NULL, Rate FROM R3) GROUP BY PrdId HAVING MAX(G) IS NOT NULL";
-    if (qEnvironmentVariableIsSet("POSITION_BENCH_SQL"))
-        std::fprintf(stderr, "%s;\n", (isPosition ? pos : val).constData());
-    QElapsedTimer t;
-    t.start();
-    qint64 n = 0;
-    double sum = 0;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, (isPosition ? pos : val).constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return -1;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++n;
-        if (isPosition) {
-            sum += sqlite3_column_double(st, 1) + 2 * sqlite3_column_double(st, 2) + 3 * sqlite3_column_double(st, 3)
-                + 5 * sqlite3_column_double(st, 4) + 7 * sqlite3_column_double(st, 5);
-            for (int c = 6; c <= 10; ++c) {
-                sqlite3_column_text(st, c);
-                sum += sqlite3_column_bytes(st, c);
-            }
-        } else {
+    const double ms = benchdata::stepRawQueries(db, {isPosition ? pos : val}, [isPosition](sqlite3_stmt* st) {
+        if (!isPosition) {
             const double q = sqlite3_column_double(st, 2), r = sqlite3_column_double(st, 3);
-            sum += sqlite3_column_double(st, 1) + 2 * q + 3 * r + 5 * q * r + sqlite3_column_double(st, 4);
+            return sqlite3_column_double(st, 1) + 2 * q + 3 * r + 5 * q * r + sqlite3_column_double(st, 4);
         }
-    }
-    sqlite3_finalize(st);
-    const double ms = t.nsecsElapsed() / 1e6;
+        double sum = sqlite3_column_double(st, 1) + 2 * sqlite3_column_double(st, 2) + 3 * sqlite3_column_double(st, 3)
+            + 5 * sqlite3_column_double(st, 4) + 7 * sqlite3_column_double(st, 5);
+        for (int c = 6; c <= 10; ++c) {
+            sqlite3_column_text(st, c);
+            sum += sqlite3_column_bytes(st, c);
+        }
+        return sum;
+    }, rows, checksum);
     sqlite3_close(db);
-    *rows = n;
-    *checksum = sum;
     return ms;
 }
 
@@ -280,12 +263,6 @@ Preview preview(const Books& books, const reportrun::ReportRun& run)
     out.pages = shown->pageCount();
     delete shown;
     return out;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void printRuns(const std::vector<double>& a, const char* what, const std::vector<double>& b, const char* other)
@@ -337,7 +314,7 @@ int main(int argc, char** argv)
                          fig.name, static_cast<long long>(fillRows), fillSum, static_cast<long long>(rawRows), rawSum);
             return 1;
         }
-        const double f = median(filled), r = median(read);
+        const double f = benchdata::median(filled), r = benchdata::median(read);
         std::printf("%s as on %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), %.2fx; checksum %.3f\n",
                     isPosition ? "stock position" : "stock valuation at the last purchase rate",
                     qPrintable(kDate.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows),
@@ -363,7 +340,7 @@ int main(int argc, char** argv)
         }
         run.discard(books);
         std::printf("stock position preview of 20,000 products: first page %.0f ms, whole report laid out %.0f ms (%d pages)\n",
-                    median(first), median(whole), pages);
+                    benchdata::median(first), benchdata::median(whole), pages);
         printRuns(first, "first page", whole, "whole");
     }
     return 0;

@@ -31,30 +31,6 @@ namespace {
 const QString kIn = QStringLiteral("'MRNS','PURC','SLRT','EXST','RPRD'");
 const QString kOut = QStringLiteral("'DLCH','SALE','PRRT','SHST','IPRD','ISSU'");
 
-// 200 sub groups under 20 main groups, the products spread over them; once.
-bool prepare(const Books& books)
-{
-    if (books.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdGrpMst WHERE PrdGrpId >= 1000")).toLongLong() > 0)
-        return true;
-    std::fprintf(stderr, "making the product groups ...\n");
-    db::Error e;
-    db::Transaction t(books.masters);
-    const bool ok = books.masters.exec(QStringLiteral("WITH RECURSIVE N(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM N WHERE i < 19) "
-                                                      "INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName) "
-                                                      "SELECT 1000 + i, ?, 'MAIN GROUP ' || i FROM N"),
-                                       {books.newId}, &e)
-            >= 0
-        && books.masters.exec(QStringLiteral("WITH RECURSIVE N(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM N WHERE i < 199) "
-                                             "INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName) "
-                                             "SELECT 1000 + i, ?, 1000 + i / 10, 'SUB GROUP ' || i FROM N"),
-                              {books.newId}, &e)
-            >= 0
-        && books.masters.exec(QStringLiteral("UPDATE PrdMst SET PrdGrpId = 1000 + PrdId % 200"), {}, &e) >= 0 && t.commit();
-    if (!ok)
-        std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
-    return ok;
-}
-
 stockreport::StkMntChoice choice(const Books& books, const QDate& from, bool value)
 {
     stockreport::StkMntChoice c;
@@ -182,34 +158,17 @@ double raw(const Books& books, const QDate& from, bool value, qint64* rows, doub
     QList<QByteArray> all(std::begin(queries), std::end(queries));
     if (value)
         all += QList<QByteArray>(std::begin(rates), std::end(rates));
-    QElapsedTimer t;
-    t.start();
-    qint64 n = 0;
-    double sum = 0;
-    for (const QByteArray& sql : all) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-            return -1;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++n;
+    const double ms = benchdata::stepRawQueries(
+        db, all,
+        [](sqlite3_stmt* st) {
+            double sum = 0;
             for (int c = 1; c < sqlite3_column_count(st); ++c)
                 sum += sqlite3_column_type(st, c) == SQLITE_TEXT ? 0 : sqlite3_column_double(st, c);
-        }
-        sqlite3_finalize(st);
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
+            return sum;
+        },
+        rows, checksum);
     sqlite3_close(db);
-    *rows = n;
-    *checksum = sum;
     return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -219,7 +178,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !prepare(books) || !agrees(books))
+    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !agrees(books))
         return 1;
     if (args.listing) {
         std::printf("StkMntFillWholeYear\nStkMntFillFromOctober\nStkMntValueWholeYear\n");
@@ -245,7 +204,7 @@ int main(int argc, char** argv)
             if (filled.back() < 0 || read.back() < 0)
                 return 1;
         }
-        const double f = median(filled), r = median(read);
+        const double f = benchdata::median(filled), r = benchdata::median(read);
         std::printf("stock movement%s from %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), "
                     "%.2fx\n",
                     fig.value ? " with value and sales" : "", qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,

@@ -14,6 +14,7 @@
 #include "reports/registers/forms/registerforms.h"
 #include "reports/stock/forms/stockforms.h"
 #include "reports/stock/forms/positionforms.h"
+#include "reports/stock/forms/ledgerforms.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
@@ -32,4 +33,5 @@ void wireApplication()
     registerMaterialRequirementForms(registerForm);
     registerLinkReportForms(registerForm);
     registerStockPositionForms(registerForm);
+    registerStockLedgerForms(registerForm);
 }

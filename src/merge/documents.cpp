@@ -10,28 +10,24 @@ namespace merge {
 
 namespace {
 
-const NameKey kGodown{QStringLiteral("GdnMst"), QStringLiteral("GdnId"), QStringLiteral("GdnName"), QStringLiteral("NewId")};
-const NameKey kCost{QStringLiteral("CostMst"), QStringLiteral("CostId"), QStringLiteral("CostName"), QStringLiteral("NewId")};
-const NameKey kAccount{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"), QStringLiteral("NewId")};
-const NameKey kRemoval{QStringLiteral("NatRmvMst"), QStringLiteral("NatRmvId"), QStringLiteral("NatOfRmv"), {}};
-const NameKey kCategory{QStringLiteral("CngeeCat"), QStringLiteral("CatId"), QStringLiteral("Category"), {}};
-const NameKey kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"), QStringLiteral("NewId")};
-const NameKey kUnit{QStringLiteral("UnitMst"), QStringLiteral("UnitId"), QStringLiteral("UnitName"), {}};
-const NameKey kPack{QStringLiteral("PackMst"), QStringLiteral("TypeId"), QStringLiteral("PackType"), {}};
-const NameKey kSpField{QStringLiteral("SpFldMst"), QStringLiteral("SPFldId"), QStringLiteral("SpFldName"),
-                       QStringLiteral("SpFldNewId")};
+const NameKey& kGodown = refs::godown;
+const NameKey& kCost = refs::cost;
+const NameKey& kAccount = refs::account;
+const NameKey& kRemoval = refs::removal;
+const NameKey& kCategory = refs::category;
+const NameKey& kProduct = refs::product;
+const NameKey& kUnit = refs::unit;
+const NameKey& kPack = refs::pack;
+const NameKey& kSpField = refs::spField;
 
 QList<MemberColumn> columns(Fill fill, std::initializer_list<const char*> names)
 {
-    QList<MemberColumn> out;
-    for (const char* n : names)
-        out << MemberColumn{QString::fromLatin1(n), fill, {}};
-    return out;
+    return MemberColumns(fill, names);
 }
 
 MemberColumn lookup(const char* name, const NameKey& ref)
 {
-    return {QString::fromLatin1(name), Fill::Lookup, ref};
+    return LookupColumn(name, ref);
 }
 
 // The SP columns that go over as the source holds them, as text, cut, or found by name.
@@ -57,6 +53,51 @@ const QList<MemberColumn>& headerColumns()
         return c;
     }();
     return list;
+}
+
+// A bill's header: the same, its marks as text and not cut, and its voucher the one the merge writes.
+const QList<MemberColumn>& billHeaderColumns()
+{
+    static const QList<MemberColumn> list = [] {
+        QList<MemberColumn> c;
+        for (MemberColumn m : headerColumns()) {
+            if (m.column == u"File1Id")
+                continue;
+            if (m.column.startsWith(u"IdMark"))
+                m.fill = Fill::AsText;
+            c << m;
+        }
+        c << MemberColumn{QStringLiteral("SpExt"), Fill::Empty, {}};
+        return c;
+    }();
+    return list;
+}
+
+// The accounts a bill posts to by its type code: the voucher's own side (File1) and its line
+// (File2); a group or account of -1 is the party's.
+struct BillPosting {
+    const char* docType;
+    qint64 group1, account1;
+    const char* effect1;
+    qint64 group2, account2;
+    const char* effect2;
+};
+constexpr qint64 kParty = -1;
+// Account 2 takes sales and sales returns (group 6), account 3 purchases and purchase returns
+// (group 7).
+const BillPosting kPostings[] = {
+    {"SALE", kParty, kParty, "1", 6, 2, "2"},
+    {"PURC", kParty, kParty, "2", 7, 3, "1"},
+    {"SLRT", 6, 2, "1", kParty, kParty, "2"},
+    {"PRRT", kParty, kParty, "1", 7, 3, "2"},
+};
+
+const BillPosting* postingOf(const QString& docType)
+{
+    for (const BillPosting& p : kPostings)
+        if (docType == QLatin1String(p.docType))
+            return &p;
+    return nullptr;
 }
 
 const QList<MemberColumn>& lineColumns()
@@ -212,6 +253,53 @@ bool DocumentRoad::followLedger()
     return w.ok();
 }
 
+std::optional<qint64> DocumentRoad::presentByPrefix(const QString& table, const QString& key, const QString& prefixColumn,
+                                                    int docId, qint64 docNo, const QString& prefixKey)
+{
+    if (!w.ok())
+        return std::nullopt;
+    const Books& b = books();
+    // The names are the family's own, never the source's.
+    db::Statement st(b.year,
+                     QStringLiteral("SELECT %1, %2 FROM %3 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 AND DocNo = ?4")
+                         .arg(key, prefixColumn, table)
+                         .toUtf8(),
+                     db::Statement::keepPrepared);
+    st.bind(1, b.newId);
+    st.bind(2, b.oldId);
+    st.bind(3, docId);
+    st.bind(4, docNo);
+    while (st.step())
+        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
+            return st.int64(0);
+    if (!st.ok()) {
+        w.fail(st.error());
+        return std::nullopt;
+    }
+    return 0;
+}
+
+QList<qint64> DocumentRoad::offeringLinks(const QString& baseType, int docId)
+{
+    const QString id = baseType + u'|' + QString::number(docId);
+    if (const auto it = m_links.constFind(id); it != m_links.constEnd())
+        return *it;
+    if (!w.ok())
+        return {};
+    db::Error e;
+    QList<qint64> links;
+    for (const db::Row& r : books().masters.all(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = ? "
+                                                               "AND DocId1 = ? ORDER BY AgQDefId"),
+                                                {books().newId, baseType, docId}, &e))
+        links << r.toInt(QStringLiteral("AgQDefId"));
+    if (e) {
+        w.fail(e);
+        return {};
+    }
+    m_links.insert(id, links);
+    return links;
+}
+
 std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& context, db::Error* error)
 {
     DocumentRoad road(context);
@@ -277,25 +365,6 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
 
 namespace {
 
-// The link definitions of the destination whose source is the kind, read once per kind.
-QList<qint64> offeringLinks(DocumentRoad& road, QHash<int, QList<qint64>>& cache, int docId)
-{
-    if (const auto it = cache.constFind(docId); it != cache.constEnd())
-        return *it;
-    db::Error e;
-    QList<qint64> links;
-    for (const db::Row& r : road.books().masters.all(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '1' "
-                                                                    "AND DocId1 = ? ORDER BY AgQDefId"),
-                                                     {road.books().newId, docId}, &e))
-        links << r.toInt(QStringLiteral("AgQDefId"));
-    if (e) {
-        road.w.fail(e);
-        return {};
-    }
-    cache.insert(docId, links);
-    return links;
-}
-
 // The stock header of the open year for a source document, its references found already: the
 // source's kind, number, date and link, the open books' company, year, place, status and user.
 db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QString& prefix, const QVariant& salesman,
@@ -313,7 +382,6 @@ db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QS
 
 // What the stock-document family reads of the source documents before it walks them.
 struct SourceDocuments {
-    QHash<int, QList<qint64>> links;             // kind -> the destination's links offering it
     QHash<qint64, QList<db::Row>> lines;         // SPId -> SPDet
     QHash<qint64, QList<db::Row>> fields;        // SPId -> SpFldDet
     QHash<qint64, QList<db::Row>> ties;          // SPId -> its stock header's tie
@@ -334,7 +402,9 @@ bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<
     return road.w.ok();
 }
 
-bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read)
+// A stock document, or a bill when `bill` is given: a bill writes its stock rows only when it
+// moves stock (UpStk "1"), posts its amount as one voucher with one line, and is tied to both.
+bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read, const BillPosting* bill = nullptr)
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
@@ -347,12 +417,16 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
             if (!stock.contains(s.toInt(QStringLiteral("SrNo"))))
                 stock.insert(s.toInt(QStringLiteral("SrNo")), {s.value(QStringLiteral("Qty")), s.value(QStringLiteral("Rate")),
                                                                s.value(QStringLiteral("UnitId"))});
-    QHash<int, QList<qint64>>& links = read.links;
 
     // The header.
-    db::Columns sp = road.fill(QStringLiteral("SP"), headerColumns(), h);
+    db::Columns sp = road.fill(QStringLiteral("SP"), bill ? billHeaderColumns() : headerColumns(), h);
     if (!w.ok())
         return false;
+    const bool stockRows = !bill || h.text(QStringLiteral("UpStk")).trimmed() == u"1";
+    // A bill names the voucher written for it.
+    const qint64 file1Id = bill ? w.key(QStringLiteral("File1"), QStringLiteral("File1Id")) : 0;
+    if (bill)
+        sp.add(QStringLiteral("File1Id"), file1Id);
     const qint64 party = sp.values().at(sp.names().indexOf(QStringLiteral("Act1Id"))).toLongLong();
     const qint64 other = sp.values().at(sp.names().indexOf(QStringLiteral("Act2Id"))).toLongLong();
     const QVariant salesman = sp.values().at(sp.names().indexOf(QStringLiteral("SManId")));
@@ -371,14 +445,16 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
     w.insert(QStringLiteral("SP"), sp);
 
     // The stock header.
-    const qint64 sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
-    w.insert(QStringLiteral("SF1"), stockHeader(b, sf1Id, h, prefix, salesman, party, godown, cost));
+    const qint64 sf1Id = stockRows ? w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id")) : 0;
+    if (stockRows)
+        w.insert(QStringLiteral("SF1"), stockHeader(b, sf1Id, h, prefix, salesman, party, godown, cost));
 
     // The offers the destination's links ask for.
     QList<qint64> offers;
     const OfferedDocument offered{spId, sf1Id, h.value(QStringLiteral("DocId")), prefix, h.value(QStringLiteral("DocNo")),
                                   h.value(QStringLiteral("DocDate")), group, party, documentAmount(h, lines)};
-    for (qint64 def : offeringLinks(road, links, int(h.toInt(QStringLiteral("DocId"))))) {
+    const double docAmt = offered.docAmt;
+    for (qint64 def : road.offeringLinks(QStringLiteral("1"), int(h.toInt(QStringLiteral("DocId"))))) {
         offers << WriteOffer(w, b, def, offered);
         if (!w.ok())
             return false;
@@ -406,12 +482,14 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
         const double qty = (own ? moved->qty : l.value(QStringLiteral("Qty"))).toDouble();
         const double rate = (own ? moved->rate : l.value(QStringLiteral("Rate"))).toDouble();
         const QVariant stockUnit = own ? QVariant(road.ref(kUnit, moved->unitId)) : unitId;
-        w.insert(QStringLiteral("SF2"), {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
-                                         {QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("PrdId"), prdId},
-                                         {QStringLiteral("SrNo"), srNo}, {QStringLiteral("Qty"), qty},
-                                         {QStringLiteral("UnitId"), stockUnit}, {QStringLiteral("Rate"), rate},
-                                         {QStringLiteral("SF2Ext"), QString()}});
-        road.moved(prdId.toLongLong(), date);
+        if (stockRows) {
+            w.insert(QStringLiteral("SF2"), {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
+                                             {QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("PrdId"), prdId},
+                                             {QStringLiteral("SrNo"), srNo}, {QStringLiteral("Qty"), qty},
+                                             {QStringLiteral("UnitId"), stockUnit}, {QStringLiteral("Rate"), rate},
+                                             {QStringLiteral("SF2Ext"), QString()}});
+            road.moved(prdId.toLongLong(), date);
+        }
         for (qint64 offer : offers)
             w.insert(QStringLiteral("LnkNew2"),
                      {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
@@ -421,7 +499,34 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
                       {QStringLiteral("LnkNew2Ext"), l.text(QStringLiteral("DRemark"))}});
     }
 
-    // The extra-field values and the engine tie.
+    // A bill's posting: its amount on both sides, the party's side by its type code.
+    if (bill) {
+        const QString remark = h.text(QStringLiteral("DocRmk"));
+        const QString today = text::toIso(b.today);
+        auto account = [&](qint64 fixed) { return fixed == kParty ? party : fixed; };
+        auto groupFor = [&](qint64 fixed) { return fixed == kParty ? group : fixed; };
+        w.insert(QStringLiteral("File1"),
+                 {{QStringLiteral("File1Id"), file1Id}, {QStringLiteral("NewID"), b.newId},
+                  {QStringLiteral("OldId"), b.oldId}, {QStringLiteral("SttsId"), QStringLiteral("1")},
+                  {QStringLiteral("SManId"), 0}, {QStringLiteral("DocPref"), h.value(QStringLiteral("DocPref"))},
+                  {QStringLiteral("DocNo"), h.value(QStringLiteral("DocNo"))},
+                  {QStringLiteral("DocDate"), h.value(QStringLiteral("DocDate"))}, {QStringLiteral("DocTime"), QStringLiteral("00:00")},
+                  {QStringLiteral("DocId"), QString::number(h.toInt(QStringLiteral("DocId")))}, {QStringLiteral("LocId"), b.locId},
+                  {QStringLiteral("GrpId"), groupFor(bill->group1)}, {QStringLiteral("ActId"), account(bill->account1)},
+                  {QStringLiteral("ActEffect"), QString::fromLatin1(bill->effect1)}, {QStringLiteral("DocAmt"), docAmt},
+                  {QStringLiteral("DocRmk"), remark}, {QStringLiteral("ChqNo"), QString()}, {QStringLiteral("ChqDate"), today},
+                  {QStringLiteral("DrawnBank"), 0}, {QStringLiteral("LnId"), 0}, {QStringLiteral("LinkId"), 0},
+                  {QStringLiteral("UserId"), b.userId}, {QStringLiteral("CostId"), cost}});
+        w.insert(QStringLiteral("File2"),
+                 {{QStringLiteral("File2Id"), w.key(QStringLiteral("File2"), QStringLiteral("File2Id"))},
+                  {QStringLiteral("File1Id"), file1Id}, {QStringLiteral("GrpId"), groupFor(bill->group2)},
+                  {QStringLiteral("ActId"), account(bill->account2)},
+                  {QStringLiteral("ActEffect"), QString::fromLatin1(bill->effect2)}, {QStringLiteral("Amt"), docAmt},
+                  {QStringLiteral("DocRmk"), remark}, {QStringLiteral("ChqNo"), QString()}, {QStringLiteral("ChqDate"), today},
+                  {QStringLiteral("DrawnBank"), 0}});
+    }
+
+    // The extra-field values and the engine ties.
     for (const db::Row& f : fields) {
         const qint64 field = road.ref(kSpField, f.value(QStringLiteral("SPFldId")));
         w.insert(QStringLiteral("SpFldDet"),
@@ -432,6 +537,9 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
     StockDocument tied;
     tied.spId = spId;
     tied.docDate = date;
+    if (bill)
+        w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"))}}
+                                                 .add(EngineTieColumns(tied, b, 1, file1Id)));
     w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"))}}
                                              .add(EngineTieColumns(tied, b, 2, sf1Id)));
     return w.ok();
@@ -440,21 +548,8 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
 // The stock header of the kind, number and prefix key in the destination: its key, 0 for none.
 std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
 {
-    const Books& b = road.books();
-    db::Statement st(b.year, "SELECT SF1Id, DocPrefix FROM SF1 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 AND DocNo = ?4",
-                     db::Statement::keepPrepared);
-    st.bind(1, b.newId);
-    st.bind(2, b.oldId);
-    st.bind(3, docId);
-    st.bind(4, docNo);
-    while (st.step())
-        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
-            return st.int64(0);
-    if (!st.ok()) {
-        road.w.fail(st.error());
-        return std::nullopt;
-    }
-    return 0;
+    return road.presentByPrefix(QStringLiteral("SF1"), QStringLiteral("SF1Id"), QStringLiteral("DocPrefix"), docId, docNo,
+                                prefixKey);
 }
 
 bool writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
@@ -493,6 +588,17 @@ bool writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint
 
 } // namespace
 
+std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
+{
+    const Books& b = road.books();
+    const QVariant v = road.first("SELECT SPId FROM SP WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 "
+                                  "AND DocPrefKey = ?4 AND DocNo = ?5",
+                                  {b.newId, b.oldId, docId, prefixKey, docNo});
+    if (!road.w.ok())
+        return std::nullopt;
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
 std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error)
 {
     SourceDocuments read;
@@ -501,17 +607,29 @@ std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error
     family.key = QStringLiteral("SPId");
     family.prefix = QStringLiteral("DocPref");
     family.ownOnly = true;
-    family.present = [](DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey) -> std::optional<qint64> {
-        const Books& b = road.books();
-        const QVariant v = road.first("SELECT SPId FROM SP WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3 "
-                                      "AND DocPrefKey = ?4 AND DocNo = ?5",
-                                      {b.newId, b.oldId, docId, prefixKey, docNo});
-        if (!road.w.ok())
-            return std::nullopt;
-        return v.isNull() ? 0 : v.toLongLong();
-    };
+    family.present = PresentDocument;
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read); };
+    return RunDocumentRoad(family, context, error);
+}
+
+std::optional<qint64> MergeBillDocuments(StepContext& context, const QString& docType, db::Error* error)
+{
+    const BillPosting* bill = postingOf(docType);
+    if (!bill) {
+        if (error)
+            *error = {-1, QStringLiteral("No posting is known for the bills of %1.").arg(docType)};
+        return std::nullopt;
+    }
+    SourceDocuments read;
+    RoadFamily family;
+    family.table = QStringLiteral("SP");
+    family.key = QStringLiteral("SPId");
+    family.prefix = QStringLiteral("DocPref");
+    family.ownOnly = true;
+    family.present = PresentDocument;
+    family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
+    family.write = [&read, bill](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read, bill); };
     return RunDocumentRoad(family, context, error);
 }
 

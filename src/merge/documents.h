@@ -7,7 +7,8 @@
 // header table and writes one document; the road counts it. Nothing that stands is changed.
 //
 // The families here: the stock documents (SP with their stock rows, link offers, extra fields and
-// engine tie), the shortage and excess documents (stock rows alone) and the opening stock. Each
+// engine tie), the bills (the same, posted to the accounts), the orders with their schedules, the
+// quotations, the shortage and excess documents (stock rows alone) and the opening stock. Each
 // runs inside the step's transaction on the destination's year file, and the weighted-average
 // ledger of the products it wrote follows, as it follows the program's own saves.
 
@@ -22,6 +23,37 @@
 namespace merge {
 
 class DocumentRoad;
+
+// The masters a document names, found again by name (within the open company where a company
+// column is named).
+namespace refs {
+inline const NameKey godown{QStringLiteral("GdnMst"), QStringLiteral("GdnId"), QStringLiteral("GdnName"), QStringLiteral("NewId")};
+inline const NameKey anyGodown{QStringLiteral("GdnMst"), QStringLiteral("GdnId"), QStringLiteral("GdnName"), {}};
+inline const NameKey cost{QStringLiteral("CostMst"), QStringLiteral("CostId"), QStringLiteral("CostName"), QStringLiteral("NewId")};
+inline const NameKey anyCost{QStringLiteral("CostMst"), QStringLiteral("CostId"), QStringLiteral("CostName"), {}};
+inline const NameKey account{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"), QStringLiteral("NewId")};
+inline const NameKey removal{QStringLiteral("NatRmvMst"), QStringLiteral("NatRmvId"), QStringLiteral("NatOfRmv"), {}};
+inline const NameKey category{QStringLiteral("CngeeCat"), QStringLiteral("CatId"), QStringLiteral("Category"), {}};
+inline const NameKey product{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"), QStringLiteral("NewId")};
+inline const NameKey unit{QStringLiteral("UnitMst"), QStringLiteral("UnitId"), QStringLiteral("UnitName"), {}};
+inline const NameKey pack{QStringLiteral("PackMst"), QStringLiteral("TypeId"), QStringLiteral("PackType"), {}};
+inline const NameKey spField{QStringLiteral("SpFldMst"), QStringLiteral("SPFldId"), QStringLiteral("SpFldName"),
+                             QStringLiteral("SpFldNewId")};
+inline const NameKey term{QStringLiteral("TermMst"), QStringLiteral("TermId"), QStringLiteral("TermName"), {}};
+} // namespace refs
+
+// Columns of one fill, and a column found by name.
+inline QList<MemberColumn> MemberColumns(Fill fill, std::initializer_list<const char*> names)
+{
+    QList<MemberColumn> out;
+    for (const char* n : names)
+        out << MemberColumn{QString::fromLatin1(n), fill, {}};
+    return out;
+}
+inline MemberColumn LookupColumn(const char* name, const NameKey& ref)
+{
+    return {QString::fromLatin1(name), Fill::Lookup, ref};
+}
 
 // What a family of the road is.
 struct RoadFamily {
@@ -65,6 +97,14 @@ public:
     // The destination's first value of a query run often (kept prepared); null for none. A failure
     // is left in the writer.
     QVariant first(const QByteArray& sql, const QList<QVariant>& params);
+    // The destination's row of `table` of that kind, number and prefix key (`prefixColumn` folded
+    // here), in the open company and year: its key, 0 for none; nullopt with the failure left in
+    // the writer.
+    std::optional<qint64> presentByPrefix(const QString& table, const QString& key, const QString& prefixColumn, int docId,
+                                          qint64 docNo, const QString& prefixKey);
+    // The destination's link definitions whose base is the kind of that class ("1" a document, "2"
+    // an order), read once per kind; empty with the failure left in the writer.
+    QList<qint64> offeringLinks(const QString& baseType, int docId);
     // A product written on a stock line of that day (null: an opening stock, the whole year): its
     // ledger is made again after the family.
     void moved(qint64 prdId, const QDate& date);
@@ -74,10 +114,15 @@ public:
 private:
     // Each column list's indexes in the rows it fills (one query's rows share them).
     QHash<const QList<MemberColumn>*, QList<int>> m_positions;
+    QHash<QString, QList<qint64>> m_links; // class|kind -> the links it offers under
     QSet<qint64> m_products;
     QDate m_from;
     bool m_wholeYear = false;
 };
+
+// The destination's document (SP) of that kind, number and prefix key in the open year: its key, 0
+// for none.
+std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey);
 
 // Runs the road for `family` over the kinds handed over. The documents added; nullopt with
 // `error` set when a read, a look-up, a key or a write failed (the caller rolls back).
@@ -88,6 +133,14 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
 // A document drawn from a link is not taken, and nothing of the source's links goes over.
 std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error);
 
+// The sales bills, purchase bills, sales returns and purchase returns (kinds of SALE, PURC, SLRT,
+// PRRT, the code given): as the stock documents, the stock rows only for a bill that moves stock
+// (UpStk "1", else its stock-header id is 0), and each bill posted as one File1 voucher with one
+// File2 line worth its amount, on the party and account 2 (group 6, sales and their returns) or 3
+// (group 7, purchases and their returns), the sides by the code; SP.File1Id names that voucher and
+// a second engine tie (engine 1) points to it.
+std::optional<qint64> MergeBillDocuments(StepContext& context, const QString& docType, db::Error* error);
+
 // The excess and shortage documents (kinds of EXST, SHST): SF1 and SF2 only.
 std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* error);
 
@@ -96,5 +149,17 @@ std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* err
 // held opening stock in the destination before the step. Each other row is copied, so a product
 // held in two godowns keeps both. The rows added.
 std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error);
+
+// The orders of one kind (1 sales, 2 purchase) not drawn from a link: SpOrd, SpOrdDet, SPOrdTerm,
+// SpFldDet ('2'), the offers of an open order (OrdIsOpen "2") under the destination's links whose
+// base is the kind, each line offered whole, and the order's schedules (MergeOrderSchedules'
+// part): SPOrdSch with its offers (valid over the schedule's days, worth 0), SpOrdSchD numbered
+// from 1 within each schedule, and PrdSch under each line with the line's product.
+std::optional<qint64> MergeOrders(StepContext& context, int kind, db::Error* error);
+
+// The quotations (kind 77, any status): SP with SttsId "1", the salesman as the source holds it,
+// the header's godown and cost centre found among every company's; SPDet numbered from 1; SpTerm.
+constexpr int kQuotationKind = 77;
+std::optional<qint64> MergeQuotations(StepContext& context, db::Error* error);
 
 } // namespace merge

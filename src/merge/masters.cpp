@@ -258,7 +258,8 @@ std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& s
                                            const Source& source, db::Error* error)
 {
     const qint64 id = sourceId.isNull() ? 0 : sourceId.toLongLong();
-    QHash<qint64, qint64>& keys = m_keys[ref.table.toUpper()];
+    // A table looked up with and without the company answers differently.
+    QHash<qint64, qint64>& keys = m_keys[ref.table.toUpper() + u'|' + ref.company.toUpper()];
     if (const auto it = keys.constFind(id); it != keys.constEnd()) {
         if (error)
             *error = {};

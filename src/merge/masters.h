@@ -119,7 +119,7 @@ public:
     std::optional<qint64> groupOf(qint64 actId, const Books& destination, db::Error* error);
 
 private:
-    QHash<QString, QHash<qint64, qint64>> m_keys; // table -> source key -> destination key
+    QHash<QString, QHash<qint64, qint64>> m_keys; // table|company column -> source key -> destination key
     QHash<qint64, qint64> m_groups;
 };
 

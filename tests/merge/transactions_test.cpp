@@ -9,9 +9,13 @@
 #include "core/stock.h"
 #include "core/wtrate.h"
 #include "documents/grn-valued/valuedkinds.h"
+#include "documents/store/linkrules.h"
 #include "documents/store/stockstore.h"
 #include "merge/documents.h"
 #include "merge/run.h"
+#include "platform/text/values.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -421,6 +425,223 @@ TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocId IN (125, 126)"), QStringList{"1"});
     EXPECT_EQ(dst.year.transactionDepth(), 0);
     EXPECT_EQ(logLines(books).last(), QStringLiteral("Merge stopped at MergeStockDocuments MRNS: refused"));
+}
+
+// Bills: each posted as one voucher with one line worth its amount, on the party and the fixed
+// account of its type; stock rows only for a bill that moves stock.
+TEST_F(MergeTransactionsTest, BillsArePostedOnThePartyAndTheFixedAccounts)
+{
+    const db::Connection& s = src.year;
+    document(s, 165, "S/", 1, "2024-07-10", 101, {{501, 10, 10, 20}});
+    const qint64 service = document(s, 165, "S/", 2, "2024-07-11", 101, {{502, 2, 2, 50}});
+    exec(s, "UPDATE SP SET UpStk = '0', DocRmk = 'service' WHERE SPId = ?", {service});
+    document(s, 170, "P/", 1, "2024-07-12", 101, {{503, 100, 100, 3}});
+    document(s, 11, "SR/", 1, "2024-07-13", 101, {{501, 1, 1, 20}});
+    document(s, 12, "PR/", 1, "2024-08-01", 101, {{503, 100, 100, 10}});
+    const QStringList bills{"ChSale", "ChPur", "ChSalRet", "ChPurRet"};
+    ASSERT_TRUE(run(bills).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"Sales Invoice Merged : 2", "Purchase Voucher Merged : 1",
+                                                        "Sales Return Merged : 1", "Purchase Return Merged : 1"}));
+    EXPECT_EQ(rows("SELECT File1.DocId, File1.DocPref || File1.DocNo, File1.ActId, File1.GrpId, File1.ActEffect, File1.DocAmt, "
+                   "File2.ActId, File2.GrpId, File2.ActEffect, File2.Amt FROM File1 JOIN File2 USING (File1Id) ORDER BY File1Id"),
+              QStringList({"165|S/1|201|5|1|200|2|6|2|200", "165|S/2|201|5|1|100|2|6|2|100", "170|P/1|201|5|2|300|3|7|1|300",
+                           "11|SR/1|2|6|1|20|201|5|2|20", "12|PR/1|201|5|1|1000|3|7|2|1000"}));
+    // Debits and credits add up, voucher by voucher.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM File1 WHERE (CASE ActEffect WHEN '1' THEN DocAmt ELSE -DocAmt END) + (SELECT "
+                   "SUM(CASE ActEffect WHEN '1' THEN Amt ELSE -Amt END) FROM File2 WHERE File2.File1Id = File1.File1Id) <> 0"),
+              QStringList{"0"});
+    EXPECT_EQ(rows("SELECT DocTime, ChqDate, SttsId, SManId, DrawnBank, LnId, LinkId, DocRmk FROM File1 WHERE DocNo = 2"),
+              QStringList{QStringLiteral("00:00|%1|1|0|0|0|0|service").arg(text::toIso(books.today))});
+    // Each bill names its voucher and is tied to it and to its stock header, 0 for none.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP JOIN File1 ON File1.File1Id = SP.File1Id AND File1.DocId = CAST(SP.DocId AS TEXT) "
+                   "AND File1.DocNo = SP.DocNo AND File1.DocPref = SP.DocPref"),
+              QStringList{"5"});
+    EXPECT_EQ(rows("SELECT SP.DocPref || SP.DocNo, EngnId, EngnFrTrnId = (CASE EngnId WHEN 1 THEN SP.File1Id ELSE "
+                   "(SELECT SF1Id FROM SF1 WHERE SF1.DocId = SP.DocId AND SF1.DocNo = SP.DocNo) END), EngnFrTrnId > 0 "
+                   "FROM MdlsDefM JOIN SP ON SP.SPId = MdlsDefM.MdlFrTrnId WHERE SP.DocId = 165 ORDER BY SP.DocNo, EngnId"),
+              QStringList({"S/1|1|1|1", "S/1|2|1|1", "S/2|1|1|1", "S/2|2||0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocId = 165"), QStringList{"1"});
+    // Stock: the destination's 30 bolts, 10 sold, 1 returned; the service bill's oil does not move.
+    EXPECT_DOUBLE_EQ(closing(kBolt), 21);
+    EXPECT_DOUBLE_EQ(closing(kOil), 0);
+    EXPECT_DOUBLE_EQ(closing(kWasher), 4);
+
+    // A bill present already gets no second posting.
+    ASSERT_TRUE(run(bills).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM File1"), QStringList{"5"});
+}
+
+// An order as the suite's other programs store it: SpOrd and its lines. Its SpOrdId.
+qint64 order(const db::Connection& year, int docId, const QString& prefix, int number, const QString& date,
+             const QString& open, double amount, const QList<Line>& lines, const QString& status = QStringLiteral("1"))
+{
+    const qint64 id = nextKey(year, "SpOrd", "SpOrdId");
+    exec(year, "INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, SttsId, DocPref, DocNo, DocDate, ActId, GrpId, OrdIsOpen, "
+               "DocAmt) VALUES (?, ?, 1, 1, ?, ?, ?, ?, 101, 5, ?, ?)",
+         {id, docId, status, prefix, number, date, open, amount});
+    for (const Line& l : lines)
+        exec(year, "INSERT INTO SpOrdDet (SPOrdDetId, SpOrdId, SrNo, PrdId, Qty, UnitId, Rate, DRemark) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {nextKey(year, "SpOrdDet", "SPOrdDetId"), id, l.srNo, l.prdId, l.qty, l.unitId, l.rate,
+              l.prdId == 501 ? QStringLiteral("urgent") : QString()});
+    return id;
+}
+
+class MergeOrdersTest : public MergeTransactionsTest {
+protected:
+    void SetUp() override
+    {
+        MergeTransactionsTest::SetUp();
+        addSource("TermMst", {{"TermId", 1}, {"TermName", "PAYMENT 30 DAYS"}});
+        addDestination("TermMst", {{"TermId", 7}, {"TermName", "Payment 30 days"}});
+        addSource("SpFldMst", {{"SPFldId", 3}, {"SpFldNewId", 1}, {"SpFldDocType", "2"}, {"SpFldName", "SITE"}});
+        addDestination("SpFldMst", {{"SPFldId", 9}, {"SpFldNewId", 1}, {"SpFldDocType", "1"}, {"SpFldName", "SITE"}});
+        // The destination's own link from the sales order to the chargeable dispatch.
+        addDestination("AgQDef", {{"AgQDefId", kOrderLink}, {"NewID", 1}, {"LinkName", "SO to DC"}, {"DocType1", "2"},
+                                  {"DocId1", 1}, {"DocType2", "1"}, {"DocId2", 157}});
+        const db::Connection& s = src.year;
+        // An open sales order, 40 of its 100 bolts dispatched in the source, with a term, a field
+        // and a schedule of one line over June.
+        so = order(s, 1, "SO/", 1, "2024-05-10", "2", 1234, {{501, 100, 0, 5, 5}, {502, 30, 0, 50, 9, 2}});
+        addSource("AgQDef", {{"AgQDefId", 31}, {"NewID", 1}, {"LinkName", "SO to DC"}, {"DocType1", "2"}, {"DocId1", 1},
+                             {"DocType2", "1"}, {"DocId2", 157}});
+        exec(s, "INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
+                "VALUES (5, 1, 1, 31, '2', ?, 1, 'SO/', 1, '2024-05-10', 101)",
+             {so});
+        exec(s, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (5, 5, 1, 501, 100, 5), (6, 5, 2, 502, 30, 50)", {});
+        exec(s, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
+                "VALUES (5, 1, 1, 31, '1', 99, 157, 'D/', 9, '2024-05-20', 101)", {});
+        exec(s, "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                "DocDate, ActId) VALUES (5, 5, 1, 1, 31, '2', ?, 1, 'SO/', 1, '2024-05-10', 101)",
+             {so});
+        exec(s, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate) VALUES (5, 5, 5, 1, 501, 40, 5)", {});
+        exec(s, "INSERT INTO SPOrdTerm (SPOrdTermId, SpOrdId, TermId, TermVal) VALUES (1, ?, 1, 30)", {so});
+        exec(s, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (1, ?, '2', 3, 'Pune')", {so});
+        exec(s, "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) "
+                "VALUES (4, ?, 1, '2024-05-12', 'S', 1, '2024-06-01', '2024-06-30')",
+             {so});
+        exec(s, "INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, SrNo, DetPrdId, PrdQty, PrdRate, PrdDRmk) "
+                "VALUES (8, 4, 4, 501, 60, 5, 'june')", {});
+        exec(s, "INSERT INTO PrdSch (PrdSchId, SpOrdSchDId, SpOrdSchId, SchPrdId, SchMonth, SchFrDt, SchToDt, SchQty) "
+                "VALUES (2, 8, 4, 501, '6', '2024-06-01', '2024-06-30', 60)", {});
+        // A closed purchase order; one the destination holds (PO/1, its prefix typed otherwise);
+        // one drawn from a link; one dated before the year.
+        order(s, 2, "PO/", 2, "2024-06-01", "1", 10, {{503, 10, 0, 1, 1}});
+        order(s, 2, "po/ ", 1, "2024-06-02", "2", 10, {{503, 10, 0, 1, 1}});
+        order(s, 1, "SO/", 2, "2024-06-03", "2", 10, {{503, 10, 0, 1, 1}}, "2");
+        order(s, 1, "SO/", 3, "2024-03-31", "2", 10, {{503, 10, 0, 1, 1}});
+    }
+    static constexpr qint64 kOrderLink = 40;
+    qint64 so = 0;
+};
+
+TEST_F(MergeOrdersTest, AnOrderGoesOverWithItsLinesTermsFieldsAndSchedules)
+{
+    ASSERT_TRUE(run({"ChSO", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"Sales Order Merged : 1", "Purchase Order Merged : 1"}));
+    EXPECT_EQ(rows("SELECT DocId, DocPref, DocNo, DocDate, ActId, GrpId, SManId, OrdIsOpen, DocAmt, SttsId, NewId, OldId "
+                   "FROM SpOrd WHERE SpOrdId > 1 ORDER BY SpOrdId"),
+              QStringList({"1|SO/|1|2024-05-10|201|5|0|2|1234|1|1|1", "2|PO/|2|2024-06-01|201|5|0|1|10|1|1|1"}));
+    const qint64 id = dst.year.scalar("SELECT SpOrdId FROM SpOrd WHERE DocId = 1").toLongLong();
+    // Lines numbered from 1, their masters by name, their amounts as the source holds them.
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, UnitId, Rate, DRemark FROM SpOrdDet WHERE SpOrdId = ? ORDER BY SrNo", {id}),
+              QStringList({"1|601|100|1|5|urgent", "2|602|30|5|50|"}));
+    EXPECT_EQ(rows("SELECT TermId, TermVal FROM SPOrdTerm WHERE SpOrdId = ?", {id}), QStringList{"7|30"});
+    EXPECT_EQ(rows("SELECT SpFldDocType, SPFldId, SpFldVal FROM SpFldDet WHERE SPId = ?", {id}), QStringList{"2|9|Pune"});
+    EXPECT_EQ(rows("SELECT DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt FROM SPOrdSch WHERE SPOrdId = ?", {id}),
+              QStringList{"1|2024-05-12|S|1|2024-06-01|2024-06-30"});
+    EXPECT_EQ(rows("SELECT SrNo, DetPrdId, PrdQty, PrdRate, PrdDRmk FROM SpOrdSchD"), QStringList{"1|601|60|5|june"});
+    EXPECT_EQ(rows("SELECT PrdSch.SchPrdId, SchMonth, SchQty, PrdSch.SpOrdSchId = SpOrdSchD.SpOrdSchId FROM PrdSch "
+                   "JOIN SpOrdSchD USING (SpOrdSchDId)"),
+              QStringList{"601|6|60|1"});
+
+    // The open order offers itself under the destination's link, valid today, worth its amount;
+    // its schedule offers itself over its own days, worth 0. The closed order offers nothing.
+    const QString today = text::toIso(books.today);
+    EXPECT_EQ(rows("SELECT DocType, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1FrDt, LnkNew1ToDt, SF1Id "
+                   "FROM LnkNew1 WHERE AgQDefId = ? ORDER BY DocType",
+                   {kOrderLink}),
+              QStringList({QStringLiteral("2|1|SO/|1|2024-05-10|5|201|1234|%1|%1|0").arg(today),
+                           "3|1||1|2024-05-12|5|201|0|2024-06-01|2024-06-30|0"}));
+    EXPECT_EQ(rows("SELECT LnkNew1.DocType, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
+                   "WHERE AgQDefId = ? ORDER BY LnkNew1.DocType, SrNo",
+                   {kOrderLink}),
+              QStringList({"2|1|601|100|5|500|urgent", "2|2|602|30|50|1500|", "3|1|601|60|5|300|june"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM LnkNew1 JOIN SpOrd ON SpOrd.SpOrdId = LnkNew1.TrnId WHERE LnkNew1.DocType = '2' "
+                   "AND SpOrd.DocId = 2"),
+              QStringList{"0"});
+}
+
+// Load From Link in the destination offers the merged order whole: what the source drew from it
+// stayed behind with the documents that drew it.
+TEST_F(MergeOrdersTest, LoadFromLinkOffersTheMergedOrderWithItsPendingQuantity)
+{
+    db::Error e;
+    EXPECT_DOUBLE_EQ(GetPendingLinkQty(src.books(), 31, 1, 1, QStringLiteral("2"), 1, QStringLiteral("SO/"), 1,
+                                       QDate(2024, 5, 10), 101, 501, &e),
+                     60); // as the source stands
+    ASSERT_TRUE(run({"ChSO"}).completed) << messages.texts().join(u'\n').toStdString();
+
+    const QList<LinkDefinitionRow> links = LinksTargeting(books.masters, books.newId, 1, 157, &e);
+    ASSERT_FALSE(e) << e.description.toStdString();
+    ASSERT_TRUE(std::any_of(links.begin(), links.end(), [](const LinkDefinitionRow& l) { return l.agQDefId == kOrderLink; }));
+    const QList<LinkOfferRow> offers = PartyOffers(books.year, kOrderLink, books.newId, kParty, books.yearTo, &e);
+    ASSERT_FALSE(e) << e.description.toStdString();
+    ASSERT_EQ(offers.size(), 2);
+    EXPECT_EQ(offers.at(0).docNumber, QStringLiteral("SO/1"));
+    bool hasLines = false;
+    QStringList pending;
+    for (const PendingProduct& p : PendingProducts(books, offers.at(0).lnkNew1Id, &hasLines, &e))
+        pending << QStringLiteral("%1|%2|%3").arg(p.prdId).arg(p.pending).arg(p.rate);
+    ASSERT_FALSE(e) << e.description.toStdString();
+    EXPECT_TRUE(hasLines);
+    EXPECT_EQ(pending, QStringList({"601|100|5.00", "602|30|50.00"}));
+    // The schedule offers its own quantity.
+    pending.clear();
+    for (const PendingProduct& p : PendingProducts(books, offers.at(1).lnkNew1Id, &hasLines, &e))
+        pending << QStringLiteral("%1|%2").arg(p.prdId).arg(p.pending);
+    EXPECT_EQ(pending, QStringList{"601|60"});
+}
+
+TEST_F(MergeOrdersTest, ASecondMergeAddsNoOrder)
+{
+    ASSERT_TRUE(run({"ChSO", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList after = dump(dst.year);
+    ASSERT_TRUE(run({"ChSO", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"Sales Order Merged : 0", "Purchase Order Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), after);
+}
+
+// Quotations of any status go over as status "1": the salesman as the source holds it, the
+// header's godown found among every company's, a line's within the company, the terms by name.
+TEST_F(MergeOrdersTest, QuotationsGoOverWithTheirLinesAndTerms)
+{
+    addSource("GdnMst", {{"GdnId", 3}, {"NewId", 1}, {"GdnName", "SHOWROOM"}});
+    addDestination("GdnMst", {{"GdnId", 30}, {"NewId", 2}, {"GdnName", "SHOWROOM"}});
+    const db::Connection& s = src.year;
+    exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SManId, GdnId, SttsId, UpStk) "
+            "VALUES (50, 'Q/', 1, 1, 1, 77, '2024-05-05', 101, 44, 3, '2', '0'), "
+            "(51, 'q/', 2, 1, 1, 77, '2025-04-01', 101, 0, 0, '1', '0'), "
+            "(52, 'Q/', 3, 1, 1, 77, '2024-05-06', 101, 0, 0, '1', '0')",
+         {});
+    exec(s, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PGdnId) VALUES "
+            "(70, 50, 3, 502, 4, 2, 51, 3), (71, 50, 7, 501, 9, 1, 5, 2)",
+         {});
+    exec(s, "INSERT INTO SpTerm (SPTermId, SpId, TermId, TermVal) VALUES (1, 50, 1, 15)", {});
+    exec(dst.year, "INSERT INTO SP (SPId, DocPref, DocPrefKey, DocNo, NewID, OldId, DocId, DocDate) "
+                   "VALUES (90, ' q/', 'Q/', 3, 1, 1, 77, '2024-05-06')",
+         {});
+    ASSERT_TRUE(run({"ChQuot"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList{"Quotation Stock Merged : 1"});
+    EXPECT_EQ(rows("SELECT DocId, DocPref, DocPrefKey, DocNo, DocDate, SttsId, SManId, GdnId, Act1Id, Grp1Id, CNTId "
+                   "FROM SP WHERE SPId <> 90 AND DocId = 77"),
+              QStringList{"77|Q/|Q/|1|2024-05-05|1|44|30|201|5|0"});
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, UnitId, Rate, PGdnId FROM SPDet JOIN SP USING (SPId) WHERE SP.DocId = 77 "
+                   "ORDER BY SrNo"),
+              QStringList({"1|602|4|5|51|0", "2|601|9|1|5|12"}));
+    EXPECT_EQ(rows("SELECT TermId, TermVal FROM SpTerm"), QStringList{"7|15"});
+    // No stock header, offer or tie: the destination's receipt G/2 keeps the only ones.
+    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM SF1), (SELECT COUNT(*) FROM LnkNew1), (SELECT COUNT(*) FROM MdlsDefM)"),
+              QStringList{"1|0|1"});
 }
 
 } // namespace

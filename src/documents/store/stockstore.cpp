@@ -596,27 +596,30 @@ qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const Offered
     if (!w.ok())
         return 0;
     const QString today = text::toIso(ctx.today);
-    const db::Columns row{
+    db::Columns row{
         {QStringLiteral("NewID"), ctx.newId},       {QStringLiteral("OldId"), ctx.oldId},
         {QStringLiteral("AgQDefId"), agQDefId},     {QStringLiteral("LocId"), ctx.locId},
-        {QStringLiteral("DocType"), QStringLiteral("1")}, {QStringLiteral("TrnId"), d.spId},
+        {QStringLiteral("DocType"), d.docType},     {QStringLiteral("TrnId"), d.spId},
         {QStringLiteral("SF1Id"), d.sf1Id},         {QStringLiteral("DocId"), d.docId},
         {QStringLiteral("DocPref"), d.docPref},     {QStringLiteral("DocNo"), d.docNo},
         {QStringLiteral("DocDate"), d.docDate},     {QStringLiteral("GrpId"), d.grpId},
         {QStringLiteral("ActId"), d.partyId},       {QStringLiteral("DocAmt"), d.docAmt},
-        {QStringLiteral("LnkNew1Ext"), QString()},  {QStringLiteral("Carried"), 0},
-        {QStringLiteral("UserId"), ctx.userId},     {QStringLiteral("LnkNew1FrDt"), today},
-        {QStringLiteral("LnkNew1ToDt"), today}};
+        {QStringLiteral("LnkNew1Ext"), QString()},  {QStringLiteral("Carried"), 0}};
+    if (d.writeUser)
+        row.add(QStringLiteral("UserId"), ctx.userId);
+    row.add(QStringLiteral("LnkNew1FrDt"), d.validFrom.isNull() ? QVariant(today) : d.validFrom)
+        .add(QStringLiteral("LnkNew1ToDt"), d.validTo.isNull() ? QVariant(today) : d.validTo);
     // Found by its document: the unary plus keeps SQLite off the index of a link's offers, which
     // would walk every offer of the link.
     qint64 offer = 0;
     {
-        db::Statement st(ctx.year, "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?1 AND DocType = '1' AND AgQDefId = ?2 "
+        db::Statement st(ctx.year, "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ?1 AND DocType = ?5 AND AgQDefId = ?2 "
                                    "AND +NewId = ?3 AND +OldId = ?4", db::Statement::keepPrepared);
         st.bind(1, d.spId);
         st.bind(2, agQDefId);
         st.bind(3, ctx.newId);
         st.bind(4, ctx.oldId);
+        st.bind(5, d.docType);
         if (st.step())
             offer = st.int64(0);
         if (!st.ok()) {

@@ -120,9 +120,12 @@ struct OfferedDocument {
     qint64 grpId = 0;
     qint64 partyId = 0;
     double docAmt = 0;
+    QString docType = QStringLiteral("1"); // "1" a document, "2" an order, "3" an order schedule
+    QVariant validFrom, validTo;           // ISO text; null: today
+    bool writeUser = true;                 // false: UserId left as it stands (a schedule's offer)
 };
 
-// Writes the document's offer under the link `agQDefId`, dated today: the offer it has under that
+// Writes the document's offer under the link `agQDefId`, valid today unless it says otherwise: the offer it has under that
 // link rewritten in place, or a new one; either way without lines, which the caller writes. Its
 // key; 0 with the failure left in the writer.
 qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d);

@@ -189,7 +189,8 @@ void AddCompanyHeading(const Books& books, CompanyHeading form, ReportRequest& r
     }
 }
 
-ReportDateCheck CheckYearDates(const Books& books, const QDate& from, const QDate& to, const QString& orderTitle)
+ReportDateCheck CheckYearDates(const Books& books, const QDate& from, const QDate& to, const QString& orderTitle,
+                               const QString& orderMessage)
 {
     const QString out = QStringLiteral("Out of financial year."), title = QStringLiteral("Validation Message");
     if (!books.inYear(from))
@@ -199,7 +200,7 @@ ReportDateCheck CheckYearDates(const Books& books, const QDate& from, const QDat
     if (to < books.yearFrom)
         return {ReportDateCheck::From, out, title};
     if (from > to)
-        return {ReportDateCheck::From, QStringLiteral("From Date Should not be Greater than To Date"), orderTitle};
+        return {ReportDateCheck::From, orderMessage, orderTitle};
     return {};
 }
 

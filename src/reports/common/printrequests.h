@@ -67,7 +67,8 @@ struct ReportDateCheck {
 
 // The production reports: each date inside the financial year ("Out of financial year."), then
 // the from-date not after the to-date (`orderTitle` is the report's title for that message).
-ReportDateCheck CheckYearDates(const Books& books, const QDate& from, const QDate& to, const QString& orderTitle);
+ReportDateCheck CheckYearDates(const Books& books, const QDate& from, const QDate& to, const QString& orderTitle,
+                               const QString& orderMessage = QStringLiteral("From Date Should not be Greater than To Date"));
 // The stock reports, whose pickers were put into the year on leaving (ClampToYear): the start not
 // after the end.
 ReportDateCheck CheckStartBeforeEnd(const QDate& start, const QDate& end);

@@ -251,3 +251,41 @@ CREATE TABLE TempTbl1 (
     TotQty     REAL DEFAULT 0
 );
 CREATE INDEX TempTbl1_Run ON TempTbl1 (TempTbl1Id, PrdId);
+
+-- Stock ledgers: one row per ledger line of a run (one product, the products of ticked groups, or
+-- one party's products); TempId numbers the rows across the table in the order they were written
+-- (each the largest plus one).
+-- A column a ledger does not write stays Null (ClStk, RctQty, IsuQty on a kind that neither
+-- receives nor issues).
+CREATE TABLE StkLdgr (
+    SLId       INTEGER NOT NULL,
+    TempId     INTEGER PRIMARY KEY,
+    PrdId      INTEGER,
+    PrdCode    TEXT COLLATE NOCASE,
+    PrdName    TEXT COLLATE NOCASE,
+    Location   TEXT COLLATE NOCASE,
+    DocDate    TEXT,
+    DocNo      TEXT COLLATE NOCASE,
+    DocType    TEXT COLLATE NOCASE,
+    PartyName  TEXT COLLATE NOCASE,
+    OpQty      REAL,
+    ClStk      REAL,
+    RctQty     REAL,
+    IsuQty     REAL,
+    Rate       REAL,
+    DCNo       TEXT COLLATE NOCASE
+);
+CREATE INDEX StkLdgr_Run ON StkLdgr (SLId, TempId);
+
+-- Date-wise stock ledger: one row per product and movement date of a run.
+CREATE TABLE StkMntDtPrd (
+    STDID    INTEGER NOT NULL,
+    PrdId    INTEGER DEFAULT 0,
+    PrdName  TEXT COLLATE NOCASE DEFAULT '',
+    DocDate  TEXT,
+    OpQty    REAL DEFAULT 0,
+    RctQty   REAL DEFAULT 0,
+    IsuQty   REAL DEFAULT 0,
+    ClStk    REAL DEFAULT 0
+);
+CREATE INDEX StkMntDtPrd_Run ON StkMntDtPrd (STDID, PrdName, DocDate);

@@ -587,6 +587,185 @@ CREATE TABLE OpStkPdn (
 );
 CREATE INDEX OpStkPdn_Prd ON OpStkPdn (PrdId, NewId, OldId);
 
+-- Accounting rows of the suite: vouchers (File1 header, File2 lines, File3 details under a line,
+-- File4 cash denominations), opening balances (OpBal, OpAmt signed: below zero is credit) and the
+-- bill-wise ledger (AgA1 open items, AgA2 adjustments against them). ActEffect is '1' debit, '2'
+-- credit; File1.DocId holds the kind as text ("15").
+CREATE TABLE File1 (
+    File1Id    INTEGER PRIMARY KEY,
+    DocId      TEXT COLLATE NOCASE DEFAULT '',
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    OldId      INTEGER NOT NULL DEFAULT 0,
+    DocPref    TEXT COLLATE NOCASE DEFAULT '',
+    DocNo      INTEGER DEFAULT 0,
+    DocDate    TEXT,
+    DocTime    TEXT COLLATE NOCASE DEFAULT '',
+    SManId     INTEGER DEFAULT 0,
+    SttsId     TEXT COLLATE NOCASE DEFAULT '1',
+    LocId      INTEGER DEFAULT 0,
+    ActId      INTEGER DEFAULT 0,
+    GrpId      INTEGER DEFAULT 0,
+    ActEffect  TEXT COLLATE NOCASE DEFAULT '1',
+    DocAmt     REAL DEFAULT 0,
+    DocRmk     TEXT COLLATE NOCASE DEFAULT '',
+    ChqNo      TEXT COLLATE NOCASE DEFAULT '',
+    ChqDate    TEXT,
+    DrawnBank  INTEGER DEFAULT 0,
+    LnId       INTEGER DEFAULT 0,
+    LinkId     INTEGER DEFAULT 0,
+    UserId     INTEGER DEFAULT 0,
+    File1Ext   TEXT COLLATE NOCASE,
+    CostId     INTEGER DEFAULT 0
+);
+CREATE INDEX File1_Doc ON File1 (NewID, OldId, DocId, DocNo);
+CREATE INDEX File1_Act ON File1 (ActId, DocDate);
+
+CREATE TABLE File2 (
+    File2Id    INTEGER PRIMARY KEY,
+    File1Id    INTEGER NOT NULL DEFAULT 0,
+    ActId      INTEGER DEFAULT 0,
+    GrpId      INTEGER DEFAULT 0,
+    ActEffect  TEXT COLLATE NOCASE DEFAULT '1',
+    Amt        REAL DEFAULT 0,
+    DocRmk     TEXT COLLATE NOCASE DEFAULT '',
+    ChqNo      TEXT COLLATE NOCASE DEFAULT '',
+    ChqDate    TEXT,
+    DrawnBank  INTEGER DEFAULT 0,
+    File2Ext   TEXT COLLATE NOCASE,
+    ACostId    INTEGER
+);
+CREATE INDEX File2_File1 ON File2 (File1Id);
+CREATE INDEX File2_Act ON File2 (ActId);
+
+CREATE TABLE File3 (
+    File3Id    INTEGER PRIMARY KEY,
+    File1Id    INTEGER NOT NULL DEFAULT 0,
+    File2Id    INTEGER NOT NULL DEFAULT 0,
+    PersId     INTEGER DEFAULT 0,
+    ActEffect  TEXT COLLATE NOCASE DEFAULT '1',
+    Amt        REAL DEFAULT 0,
+    ChqNo      TEXT COLLATE NOCASE DEFAULT '',
+    ChqDate    TEXT,
+    DrawnBank  INTEGER DEFAULT 0,
+    File3Ext   TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX File3_File2 ON File3 (File2Id);
+CREATE INDEX File3_File1 ON File3 (File1Id);
+
+CREATE TABLE File4 (
+    File4Id  INTEGER PRIMARY KEY,
+    File1Id  INTEGER NOT NULL DEFAULT 0,
+    Note     REAL DEFAULT 0,
+    Nos      REAL DEFAULT 0
+);
+CREATE INDEX File4_File1 ON File4 (File1Id);
+
+CREATE TABLE OpBal (
+    OpBalId  INTEGER PRIMARY KEY,
+    NewID    INTEGER NOT NULL DEFAULT 0,
+    OldId    INTEGER NOT NULL DEFAULT 0,
+    SttsId   TEXT COLLATE NOCASE DEFAULT '1',
+    LocId    INTEGER DEFAULT 0,
+    DocPref  TEXT COLLATE NOCASE DEFAULT '',
+    DocNo    INTEGER DEFAULT 0,
+    DocDate  TEXT,
+    ActId    INTEGER DEFAULT 0,
+    OpAmt    REAL DEFAULT 0,
+    OpRmk    TEXT COLLATE NOCASE DEFAULT '',
+    UserId   INTEGER DEFAULT 0,
+    CostId   INTEGER DEFAULT 0,
+    OpExt    TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX OpBal_Act ON OpBal (NewID, OldId, ActId);
+
+CREATE TABLE AgA1 (
+    AgA1Id     INTEGER PRIMARY KEY,
+    DocAmt     REAL DEFAULT 0,
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    OldId      INTEGER NOT NULL DEFAULT 0,
+    LocId      INTEGER DEFAULT 0,
+    DocId      INTEGER DEFAULT 0,
+    DocPref    TEXT COLLATE NOCASE DEFAULT '',
+    DocNo      INTEGER DEFAULT 0,
+    DocDate    TEXT,
+    DueDate    TEXT,
+    File1Id    INTEGER DEFAULT 0,
+    GrpId      INTEGER DEFAULT 0,
+    ActId      INTEGER DEFAULT 0,
+    ActEffect  TEXT COLLATE NOCASE DEFAULT '1',
+    DocRmk     TEXT COLLATE NOCASE DEFAULT '',
+    AgA1Ext    TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX AgA1_Act ON AgA1 (ActId, NewID, OldId);
+CREATE INDEX AgA1_Doc ON AgA1 (NewID, OldId, DocId, DocNo);
+
+CREATE TABLE AgA2 (
+    AgA2Id     INTEGER PRIMARY KEY,
+    AgA1Id     INTEGER NOT NULL DEFAULT 0,
+    NewID      INTEGER NOT NULL DEFAULT 0,
+    OldId      INTEGER NOT NULL DEFAULT 0,
+    LocId      INTEGER DEFAULT 0,
+    DocId      INTEGER DEFAULT 0,
+    DocPref    TEXT COLLATE NOCASE DEFAULT '',
+    DocNo      INTEGER DEFAULT 0,
+    DocDate    TEXT,
+    DueDate    TEXT,
+    File1Id    INTEGER DEFAULT 0,
+    GrpId      INTEGER DEFAULT 0,
+    ActId      INTEGER DEFAULT 0,
+    ActEffect  TEXT COLLATE NOCASE DEFAULT '1',
+    AgA2Ext    TEXT COLLATE NOCASE DEFAULT '',
+    DocAmt     REAL DEFAULT 0,
+    AdjAmt     REAL DEFAULT 0
+);
+CREATE INDEX AgA2_Item ON AgA2 (AgA1Id, NewID);
+CREATE INDEX AgA2_Doc ON AgA2 (NewID, OldId, DocId, DocNo, ActId);
+
+-- The terms of an order and of a quotation, the lines of an order schedule and the monthly
+-- schedule of each line.
+CREATE TABLE SPOrdTerm (
+    SPOrdTermId  INTEGER PRIMARY KEY,
+    SpOrdId      INTEGER NOT NULL DEFAULT 0,
+    TermId       INTEGER DEFAULT 0,
+    TermVal      REAL DEFAULT 0
+);
+CREATE INDEX SPOrdTerm_Ord ON SPOrdTerm (SpOrdId);
+
+CREATE TABLE SpTerm (
+    SPTermId  INTEGER PRIMARY KEY,
+    SpId      INTEGER NOT NULL DEFAULT 0,
+    TermId    INTEGER DEFAULT 0,
+    TermVal   REAL DEFAULT 0
+);
+CREATE INDEX SpTerm_Doc ON SpTerm (SpId);
+
+CREATE TABLE SpOrdSchD (
+    SpOrdSchDId  INTEGER PRIMARY KEY,
+    SpOrdSchId   INTEGER NOT NULL DEFAULT 0,
+    SrNo         INTEGER DEFAULT 0,
+    DetPrdId     INTEGER DEFAULT 0,
+    SchType      TEXT COLLATE NOCASE DEFAULT '',
+    PrdQty       REAL DEFAULT 0,
+    PrdRate      REAL DEFAULT 0,
+    PrdDRmk      TEXT COLLATE NOCASE DEFAULT '',
+    PrdDExt      TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX SpOrdSchD_Sch ON SpOrdSchD (SpOrdSchId, SrNo);
+
+CREATE TABLE PrdSch (
+    PrdSchId     INTEGER PRIMARY KEY,
+    SpOrdSchDId  INTEGER NOT NULL DEFAULT 0,
+    SpOrdSchId   INTEGER NOT NULL DEFAULT 0,
+    SchPrdId     INTEGER DEFAULT 0,
+    SchMonth     TEXT,
+    SchFrDt      TEXT,
+    SchToDt      TEXT,
+    SchQty       REAL DEFAULT 0,
+    PrdSchRmk    TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX PrdSch_Line ON PrdSch (SpOrdSchDId);
+CREATE INDEX PrdSch_Sch ON PrdSch (SpOrdSchId);
+
 -- The gold and silver trading book: transactions (ids written as digits), numbered per code,
 -- status and bill series; inward codes 7, 8, 9, 10, 12, 14, 24, 25, outward 1 to 6, 11, 13.
 CREATE TABLE Trn1 (

@@ -74,6 +74,23 @@ qint64 ProductPick::productId() const
     return OptSelPrd->isChecked() ? m_pair->id() : 0;
 }
 
+qint64 ProductPick::pickedId() const
+{
+    return m_pair->id();
+}
+
+void ProductPick::setId(qint64 id)
+{
+    if (!m_pair->setId(id))
+        m_pair->clear();
+}
+
+void ProductPick::setNotFoundMessages(const QString& code, const QString& name)
+{
+    m_pair->setNotFoundMessage(code, MsgInformation, QStringLiteral("Validation Message"));
+    m_pair->setNameNotFoundMessage(name);
+}
+
 bool ProductPick::check() const
 {
     if (OptSelPrd->isChecked() && m_pair->id() <= 0) {
@@ -108,9 +125,9 @@ void RunReportDialog::closeEvent(QCloseEvent* event)
     ReportDialogOf::closeEvent(event);
 }
 
-bool RunReportDialog::checkYearDates(const QString& orderTitle)
+bool RunReportDialog::checkYearDates(const QString& orderTitle, const QString& orderMessage)
 {
-    const ReportDateCheck c = CheckYearDates(m_books, DTPFrDt->value(), DTPToDt->value(), orderTitle);
+    const ReportDateCheck c = CheckYearDates(m_books, DTPFrDt->value(), DTPToDt->value(), orderTitle, orderMessage);
     if (c.passed())
         return true;
     ShowMessage(c.message, MsgInformation, c.title);

@@ -39,6 +39,12 @@ public:
     qint64 productId() const;
     // "Selected" needs a product: "Select Product Name." and the focus to the code box.
     bool check() const;
+    // The chosen product, "Selected" or not (0: none).
+    qint64 pickedId() const;
+    // Shows a product (a search's choice; 0 empties both boxes).
+    void setId(qint64 id);
+    // The dialog's own words for a code and a name that find no product.
+    void setNotFoundMessages(const QString& code, const QString& name);
 
 private:
     ui::CodeNamePair* m_pair;
@@ -61,7 +67,8 @@ protected:
     // The production reports: both dates in the financial year ("Out of financial year."), the
     // from-date not after the to-date (the message titled `orderTitle`). The first failure shows
     // its message, focuses its picker and answers false.
-    bool checkYearDates(const QString& orderTitle);
+    bool checkYearDates(const QString& orderTitle,
+                        const QString& orderMessage = QStringLiteral("From Date Should not be Greater than To Date"));
     // The stock reports: a picker left with a date outside the year gets the year's bound
     // (ClampToYear, with its message); Ok clamps both again and refuses a start after the end.
     void clampDatesOnLeaving();

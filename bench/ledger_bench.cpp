@@ -1,0 +1,189 @@
+// The stock ledger by group tree over a year of 1,000,000 stock lines and 20,000 products (every
+// sub group ticked) against the raw SQLite query of the same rows (each product's opening row,
+// then its lines of the range in date order with the kind's direction, the running stock by a
+// window sum, the party's name, the document number, receipt, issue and rate), read to the last row
+// through the C interface.
+//
+//   palmor-ledger-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
+//
+// scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
+// and names the figures, LedgerTreeWholeYear and LedgerTreeFromOctober, which a call each measures.
+// The installation is report_data.h's, shared with the stock movement bench. Each preparation
+// first checks that every product's last running stock is its closing stock by the stock routines.
+
+#include "generate.h"
+#include "report_data.h"
+
+#include "core/stock.h"
+#include "core/stockcommon.h"
+#include "reports/stock/ledgers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+stockledger::TreeLedgerChoice choice(const QDate& from)
+{
+    stockledger::TreeLedgerChoice c{from, benchdata::lastDay(), {}};
+    for (int g = 0; g < 200; ++g)
+        c.subGroups << 1000 + g;
+    return c;
+}
+
+// Before timing: each product's opening row is the stock routines' opening and its last row's
+// running stock their closing (the set-based form for all, the per-product routine for every
+// 500th product); false when not.
+bool agrees(const Books& books)
+{
+    reportrun::ReportRun run(stockledger::StkLdgrTables());
+    const QDate from(2024, 10, 1);
+    const stockledger::TreeLedgerChoice c = choice(from);
+    db::Error e;
+    if (run.run(books, [&c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); }, {}, &e)
+        != reportrun::RunOutcome::Done) {
+        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
+        return false;
+    }
+    const QHash<qint64, double> op = GetOpenCloseStockAll(books, from, c.to, QStringLiteral("OP"));
+    const QHash<qint64, double> cl = GetOpenCloseStockAll(books, c.to, c.to, QStringLiteral("CL"));
+    int bad = 0, n = 0;
+    for (const db::Row& r : books.work.all(
+             QStringLiteral("SELECT PrdId, OpQty, ClStk FROM (SELECT PrdId, OpQty, ClStk, row_number() OVER (PARTITION BY PrdId "
+                            "ORDER BY TempId DESC) AS N FROM StkLdgr WHERE SLId = ? AND ClStk IS NOT NULL) WHERE N = 1"),
+             {run.id()})) {
+        const qint64 p = r.value(0).toLongLong();
+        ++n;
+        bool same = r.value(1).toDouble() == StockQty(op.value(p)) && r.value(2).toDouble() == StockQty(cl.value(p));
+        if (p % 500 == 0)
+            same = same && r.value(2).toDouble() == StockQty(GetOpenCloseStock(books, c.to, c.to, p, QStringLiteral("CL")));
+        if (!same && ++bad <= 5)
+            std::fprintf(stderr, "product %lld: the ledger's stock is not the routine's\n", static_cast<long long>(p));
+    }
+    run.discard(books);
+    std::fprintf(stderr, "%d products checked against the stock routines, %d differ\n", n, bad);
+    return bad == 0 && n > 0;
+}
+
+// The run as the dialog makes it, in ms; -1 on failure.
+double fill(const Books& books, const QDate& from, qint64* rows, double* checksum)
+{
+    reportrun::ReportRun run(stockledger::StkLdgrTables());
+    const stockledger::TreeLedgerChoice c = choice(from);
+    QElapsedTimer t;
+    t.start();
+    db::Error e;
+    const auto outcome = run.run(books, [&c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); }, {}, &e);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (outcome != reportrun::RunOutcome::Done) {
+        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
+        return -1;
+    }
+    const auto row = books.work.one(QStringLiteral("SELECT COUNT(*), TOTAL(COALESCE(ClStk, 0) + 2 * COALESCE(RctQty, 0) "
+                                                   "+ 3 * COALESCE(IsuQty, 0)) FROM StkLdgr WHERE SLId = ?"),
+                                    {run.id()});
+    *rows = row ? row->value(0).toLongLong() : 0;
+    *checksum = row ? row->value(1).toDouble() : 0;
+    run.discard(books);
+    return ms;
+}
+
+QByteArray ints(const QList<int>& kinds)
+{
+    return stockdetail::kindList(kinds).toLatin1();
+}
+
+// The same rows by one plain statement, every row stepped, in ms; the checksum of the figures.
+double raw(const Books& books, const QDate& from, qint64* rows, double* checksum)
+{
+    // The directions as the fill reads them.
+    QByteArray in, out;
+    for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, upper(trim(DocStkType)) FROM DocIdDef "
+                                                            "WHERE ERPDocType = '1' ORDER BY DocId"))) {
+        QByteArray& list = r.value(1).toString() == u"IN" ? in : out;
+        if (r.value(1).toString() == u"IN" || r.value(1).toString() == u"OUT")
+            list += (list.isEmpty() ? "" : ",") + r.value(0).toString().toLatin1();
+    }
+    const QByteArray rec = ints(stockkinds::receipts()), iss = ints(stockkinds::issues());
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return -1;
+    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
+        + QFile::encodeName(books.masterFile) + "' AS m;";
+    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
+                     yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1();
+    const QByteArray sql =
+        "WITH P AS (SELECT P.PrdId, P.PrdName, COALESCE((SELECT SUM(Qty) FROM y.OpStk O WHERE O.PrdId = P.PrdId AND O.NewId = 1 "
+        "AND O.OldId = 1), 0) + COALESCE(B.Q, 0) AS Op FROM m.PrdMst P LEFT JOIN (SELECT SF2.PrdId, "
+        "TOTAL(CASE WHEN SF1.DocId IN (" + rec + ") THEN SF2.Qty END) - TOTAL(CASE WHEN SF1.DocId IN (" + iss + ") THEN SF2.Qty END) AS Q "
+        "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + yf
+        + "' AND SF1.DocDate < '" + f + "' GROUP BY SF2.PrdId) B ON B.PrdId = P.PrdId "
+        "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199) "
+        "SELECT PrdId, 0 AS O, '" + f + "', 0, 0, PrdName, 'Opening Stock', Op, Op, '', 'OPST', 0, 0, 0 FROM P "
+        "WHERE round(Op, 9) <> 0 "
+        "UNION ALL SELECT P.PrdId, 1, SF1.DocDate, SF1.SF1Id, SF2.SF2Id, P.PrdName, "
+        "CASE WHEN SF1.DocId IN (179, 181) THEN 'Issue to production' ELSE COALESCE(A.ActName, '') END, P.Op, "
+        "P.Op + SUM(CASE WHEN SF1.DocId IN (" + in + ") THEN SF2.Qty WHEN SF1.DocId IN (" + out + ") THEN -SF2.Qty ELSE 0 END) "
+        "OVER (PARTITION BY P.PrdId ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SF2Id ROWS UNBOUNDED PRECEDING), "
+        "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, ''), SF1.DocId, "
+        "CASE WHEN SF1.DocId IN (" + in + ") THEN SF2.Qty ELSE 0 END, CASE WHEN SF1.DocId IN (" + out + ") THEN SF2.Qty ELSE 0 END, "
+        "SF2.Rate FROM P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+        "LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId "
+        "WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + f + "' AND SF1.DocDate <= '" + t + "' AND SF1.DocId <> 147 "
+        "ORDER BY 1, 2, 3, 4, 5";
+    const double ms = benchdata::stepRawQueries(
+        db, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 8); }, rows, checksum);
+    sqlite3_close(db);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
+    Books books;
+    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !agrees(books))
+        return 1;
+    if (args.listing) {
+        std::printf("LedgerTreeWholeYear\nLedgerTreeFromOctober\n");
+        return 0;
+    }
+    const bool all = args.filter.isEmpty() || args.filter == ".";
+    const struct {
+        const char* name;
+        QDate from;
+    } figures[] = {{"LedgerTreeWholeYear", benchdata::firstDay()}, {"LedgerTreeFromOctober", QDate(2024, 10, 1)}};
+    for (const auto& fig : figures) {
+        if (!all && !args.filter.contains(fig.name))
+            continue;
+        std::vector<double> filled, read;
+        qint64 fillRows = 0, rawRows = 0;
+        double fillSum = 0, rawSum = 0;
+        for (int i = 0; i < args.runs; ++i) {
+            filled.push_back(fill(books, fig.from, &fillRows, &fillSum));
+            read.push_back(raw(books, fig.from, &rawRows, &rawSum));
+            if (filled.back() < 0 || read.back() < 0)
+                return 1;
+        }
+        const double f = benchdata::median(filled), r = benchdata::median(read);
+        std::printf("stock ledger tree from %s: fill %.0f ms (%lld rows written), raw query %.0f ms (%lld rows read), %.2fx\n",
+                    qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,
+                    static_cast<long long>(rawRows), f / r);
+        std::fprintf(stderr, "  fill runs:");
+        for (double v : filled)
+            std::fprintf(stderr, " %.0f", v);
+        std::fprintf(stderr, "; raw runs:");
+        for (double v : read)
+            std::fprintf(stderr, " %.0f", v);
+        std::fprintf(stderr, "\n");
+    }
+    return 0;
+}

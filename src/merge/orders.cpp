@@ -1,0 +1,242 @@
+#include "merge/documents.h"
+
+#include "platform/text/values.h"
+
+namespace merge {
+
+namespace {
+
+const QList<MemberColumn>& orderColumns()
+{
+    static const QList<MemberColumn> list = [] {
+        QList<MemberColumn> c = MemberColumns(Fill::Unchanged, {"DocId", "SttsId", "OrdType", "OrdIsOpen", "DocNo", "DocDate",
+                                                                "EffDate", "DiscRate", "DiscVal", "ETRate", "ETVal",
+                                                                "STaxRate", "STaxVal", "AddOthRate", "AddOthVal",
+                                                                "LessOthRate", "LessOthVal", "RoundUp", "DocAmt", "LinkId",
+                                                                "TransIns", "PackChrgRate", "PackChrgVal", "ExcRate",
+                                                                "ExcVal", "OctrRate", "OctrVal", "AORate2", "AOVal2",
+                                                                "LORate2", "LOVal2", "Ext1", "Ext2", "Ext3"});
+        c << MemberColumns(Fill::AsText, {"IdMark1", "IdMark2", "DocPref", "STaxType", "DocRmk"});
+        c << LookupColumn("SManId", refs::account) << LookupColumn("ActId", refs::account)
+          << LookupColumn("CNTId", refs::account);
+        c << MemberColumn{QStringLiteral("NewId"), Fill::Company, {}} << MemberColumn{QStringLiteral("OldId"), Fill::Year, {}}
+          << MemberColumn{QStringLiteral("UserId"), Fill::User, {}};
+        return c;
+    }();
+    return list;
+}
+
+const QList<MemberColumn>& orderLineColumns()
+{
+    static const QList<MemberColumn> list = [] {
+        QList<MemberColumn> c = MemberColumns(Fill::Unchanged, {"Qty", "Rate", "Disc1Rate", "Disc1Val", "Disc2Rate", "Disc2Val",
+                                                                "ExRate", "ExPUnit", "Qty1", "STax1Rate", "STax1Val", "EDRate",
+                                                                "EDVal", "PrdAmt"});
+        c << MemberColumns(Fill::AsText, {"RgEntNo", "RgPgNo", "PrdExt3", "DRemark"});
+        c << LookupColumn("PrdId", refs::product) << LookupColumn("UnitId", refs::unit);
+        return c;
+    }();
+    return list;
+}
+
+const QList<MemberColumn>& scheduleColumns()
+{
+    static const QList<MemberColumn> list = MemberColumns(Fill::Unchanged, {"DocId", "SchDate", "SchNo", "SchFrDt", "SchToDt"})
+                                            + MemberColumns(Fill::AsText, {"SchPref", "SchRmk", "SchExt"});
+    return list;
+}
+
+const QList<MemberColumn>& scheduleLineColumns()
+{
+    static const QList<MemberColumn> list = MemberColumns(Fill::Unchanged, {"PrdQty", "PrdRate"})
+                                            + MemberColumns(Fill::AsText, {"SchType", "PrdDRmk", "PrdDExt"})
+                                            + QList<MemberColumn>{LookupColumn("DetPrdId", refs::product)};
+    return list;
+}
+
+const QList<MemberColumn>& monthColumns()
+{
+    static const QList<MemberColumn> list = MemberColumns(Fill::Unchanged, {"SchMonth", "SchFrDt", "SchToDt", "SchQty"})
+                                            + MemberColumns(Fill::AsText, {"PrdSchRmk"});
+    return list;
+}
+
+QVariant valueOf(const db::Columns& row, const char* column)
+{
+    return row.values().value(row.names().indexOf(QString::fromLatin1(column)));
+}
+
+// What the order family reads of the source orders before it walks them.
+struct SourceOrders {
+    QHash<qint64, QList<db::Row>> lines;     // SpOrdId -> SpOrdDet
+    QHash<qint64, QList<db::Row>> terms;     // SpOrdId -> SPOrdTerm
+    QHash<qint64, QList<db::Row>> fields;    // SpOrdId -> SpFldDet
+    QHash<qint64, QList<db::Row>> schedules; // SpOrdId -> SPOrdSch
+    QHash<qint64, QList<db::Row>> schedLines; // SpOrdSchId -> SpOrdSchD
+    QHash<qint64, QList<db::Row>> months;    // SpOrdSchDId -> PrdSch
+};
+
+QList<qint64> keysOf(const QHash<qint64, QList<db::Row>>& groups, const QString& key)
+{
+    QList<qint64> out;
+    for (const QList<db::Row>& rows : groups)
+        for (const db::Row& r : rows)
+            out << r.toInt(key);
+    return out;
+}
+
+bool readSourceOrders(DocumentRoad& road, SourceOrders& into, const QList<qint64>& orders)
+{
+    into.lines = road.sourceBy(QStringLiteral("SpOrdDet"), QStringLiteral("SpOrdId"), orders, QStringLiteral("SPOrdDetId"));
+    into.terms = road.sourceBy(QStringLiteral("SPOrdTerm"), QStringLiteral("SpOrdId"), orders, QStringLiteral("SPOrdTermId"));
+    into.fields = road.sourceBy(QStringLiteral("SpFldDet"), QStringLiteral("SPId"), orders, QStringLiteral("SpFldDetId"),
+                                QStringLiteral(" AND SpFldDocType = '2'"));
+    into.schedules = road.sourceBy(QStringLiteral("SPOrdSch"), QStringLiteral("SPOrdId"), orders, QStringLiteral("SpOrdSchId"));
+    into.schedLines = road.sourceBy(QStringLiteral("SpOrdSchD"), QStringLiteral("SpOrdSchId"),
+                                    keysOf(into.schedules, QStringLiteral("SpOrdSchId")), QStringLiteral("SpOrdSchDId"));
+    into.months = road.sourceBy(QStringLiteral("PrdSch"), QStringLiteral("SpOrdSchDId"),
+                                keysOf(into.schedLines, QStringLiteral("SpOrdSchDId")), QStringLiteral("PrdSchId"));
+    return road.w.ok();
+}
+
+// One offer line of a line under each offer.
+void offerLine(RowWriter& w, const QList<qint64>& offers, int srNo, const QVariant& prdId, const QVariant& qty,
+               const QVariant& rate, const QString& remark)
+{
+    for (qint64 offer : offers)
+        w.insert(QStringLiteral("LnkNew2"),
+                 {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
+                  {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), srNo}, {QStringLiteral("PrdId"), prdId},
+                  {QStringLiteral("Qty"), qty}, {QStringLiteral("Rate"), rate},
+                  {QStringLiteral("Amt"), text::roundHalfAway(qty.toDouble() * rate.toDouble(), 2)},
+                  {QStringLiteral("LnkNew2Ext"), remark}});
+}
+
+// The schedules of an added order: each with its offers under the links whose base is the order's
+// kind (valid over the schedule's own days), its lines numbered from 1 and their monthly rows.
+bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceOrder, qint64 orderId, int docId,
+                    qint64 group, qint64 party)
+{
+    RowWriter& w = road.w;
+    const Books& b = road.books();
+    for (const db::Row& s : read.schedules.value(sourceOrder)) {
+        db::Columns sch = road.fill(QStringLiteral("SPOrdSch"), scheduleColumns(), s);
+        if (!w.ok())
+            return false;
+        const qint64 schId = w.key(QStringLiteral("SPOrdSch"), QStringLiteral("SpOrdSchId"));
+        w.insert(QStringLiteral("SPOrdSch"),
+                 db::Columns{{QStringLiteral("SpOrdSchId"), schId}, {QStringLiteral("SPOrdId"), orderId}}.add(sch));
+        OfferedDocument offered{schId, 0, docId, QString(), s.value(QStringLiteral("SchNo")), s.value(QStringLiteral("SchDate")),
+                                group, party, 0};
+        offered.docType = QStringLiteral("3");
+        offered.validFrom = s.value(QStringLiteral("SchFrDt"));
+        offered.validTo = s.value(QStringLiteral("SchToDt"));
+        offered.writeUser = false;
+        QList<qint64> offers;
+        for (qint64 def : road.offeringLinks(QStringLiteral("2"), docId))
+            offers << WriteOffer(w, b, def, offered);
+        int srNo = 0;
+        for (const db::Row& l : read.schedLines.value(s.toInt(QStringLiteral("SpOrdSchId")))) {
+            db::Columns line = road.fill(QStringLiteral("SpOrdSchD"), scheduleLineColumns(), l);
+            if (!w.ok())
+                return false;
+            const QVariant prdId = valueOf(line, "DetPrdId");
+            const qint64 lineId = w.key(QStringLiteral("SpOrdSchD"), QStringLiteral("SpOrdSchDId"));
+            w.insert(QStringLiteral("SpOrdSchD"), db::Columns{{QStringLiteral("SpOrdSchDId"), lineId},
+                                                              {QStringLiteral("SpOrdSchId"), schId},
+                                                              {QStringLiteral("SrNo"), ++srNo}}
+                                                      .add(line));
+            for (const db::Row& m : read.months.value(l.toInt(QStringLiteral("SpOrdSchDId")))) {
+                db::Columns month = road.fill(QStringLiteral("PrdSch"), monthColumns(), m);
+                if (!w.ok())
+                    return false;
+                w.insert(QStringLiteral("PrdSch"),
+                         db::Columns{{QStringLiteral("PrdSchId"), w.key(QStringLiteral("PrdSch"), QStringLiteral("PrdSchId"))},
+                                     {QStringLiteral("SpOrdSchDId"), lineId}, {QStringLiteral("SpOrdSchId"), schId},
+                                     {QStringLiteral("SchPrdId"), prdId}}
+                             .add(month));
+            }
+            offerLine(w, offers, srNo, prdId, l.value(QStringLiteral("PrdQty")), l.value(QStringLiteral("PrdRate")),
+                      valueOf(line, "PrdDRmk").toString());
+        }
+    }
+    return w.ok();
+}
+
+bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
+{
+    RowWriter& w = road.w;
+    const Books& b = road.books();
+    const qint64 sourceId = h.toInt(QStringLiteral("SpOrdId"));
+    db::Columns order = road.fill(QStringLiteral("SpOrd"), orderColumns(), h);
+    if (!w.ok())
+        return false;
+    const qint64 party = valueOf(order, "ActId").toLongLong();
+    const qint64 group = road.groupOf(party);
+    const int docId = int(h.toInt(QStringLiteral("DocId")));
+    const qint64 orderId = w.key(QStringLiteral("SpOrd"), QStringLiteral("SpOrdId"));
+    w.insert(QStringLiteral("SpOrd"), db::Columns{{QStringLiteral("SpOrdId"), orderId}}
+                                          .add(order)
+                                          .add(QStringLiteral("LocId"), b.locId)
+                                          .add(QStringLiteral("GrpId"), group));
+
+    // An open order offers itself, whole, under each link whose base is its kind.
+    QList<qint64> offers;
+    if (h.text(QStringLiteral("OrdIsOpen")).trimmed() == u"2") {
+        OfferedDocument offered{orderId, 0, docId, h.text(QStringLiteral("DocPref")), h.value(QStringLiteral("DocNo")),
+                                h.value(QStringLiteral("DocDate")), group, party, h.toDouble(QStringLiteral("DocAmt"))};
+        offered.docType = QStringLiteral("2");
+        for (qint64 def : road.offeringLinks(QStringLiteral("2"), docId))
+            offers << WriteOffer(w, b, def, offered);
+    }
+
+    int srNo = 0;
+    for (const db::Row& l : read.lines.value(sourceId)) {
+        db::Columns line = road.fill(QStringLiteral("SpOrdDet"), orderLineColumns(), l);
+        if (!w.ok())
+            return false;
+        w.insert(QStringLiteral("SpOrdDet"),
+                 db::Columns{{QStringLiteral("SPOrdDetId"), w.key(QStringLiteral("SpOrdDet"), QStringLiteral("SPOrdDetId"))},
+                             {QStringLiteral("SpOrdId"), orderId}, {QStringLiteral("SrNo"), ++srNo}}
+                     .add(line));
+        offerLine(w, offers, srNo, valueOf(line, "PrdId"), l.value(QStringLiteral("Qty")), l.value(QStringLiteral("Rate")),
+                  valueOf(line, "DRemark").toString());
+    }
+    for (const db::Row& t : read.terms.value(sourceId)) {
+        const qint64 term = road.ref(refs::term, t.value(QStringLiteral("TermId")));
+        w.insert(QStringLiteral("SPOrdTerm"),
+                 {{QStringLiteral("SPOrdTermId"), w.key(QStringLiteral("SPOrdTerm"), QStringLiteral("SPOrdTermId"))},
+                  {QStringLiteral("SpOrdId"), orderId}, {QStringLiteral("TermId"), term},
+                  {QStringLiteral("TermVal"), t.value(QStringLiteral("TermVal"))}});
+    }
+    for (const db::Row& f : read.fields.value(sourceId)) {
+        const qint64 field = road.ref(refs::spField, f.value(QStringLiteral("SPFldId")));
+        w.insert(QStringLiteral("SpFldDet"),
+                 {{QStringLiteral("SpFldDetId"), w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"))},
+                  {QStringLiteral("SPId"), orderId}, {QStringLiteral("SpFldDocType"), QStringLiteral("2")},
+                  {QStringLiteral("SpFldVal"), f.value(QStringLiteral("SpFldVal"))}, {QStringLiteral("SPFldId"), field}});
+    }
+    return w.ok() && writeSchedules(road, read, sourceId, orderId, docId, group, party);
+}
+
+} // namespace
+
+std::optional<qint64> MergeOrders(StepContext& context, int kind, db::Error* error)
+{
+    context.kinds = {kind};
+    SourceOrders read;
+    RoadFamily family;
+    family.table = QStringLiteral("SpOrd");
+    family.key = QStringLiteral("SpOrdId");
+    family.prefix = QStringLiteral("DocPref");
+    family.ownOnly = true;
+    family.present = [](DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey) {
+        return road.presentByPrefix(QStringLiteral("SpOrd"), QStringLiteral("SpOrdId"), QStringLiteral("DocPref"), docId,
+                                    docNo, prefixKey);
+    };
+    family.prepare = [&read](DocumentRoad& road, const QList<qint64>& orders) { return readSourceOrders(road, read, orders); };
+    family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeOrder(road, h, read); };
+    return RunDocumentRoad(family, context, error);
+}
+
+} // namespace merge

@@ -1,0 +1,115 @@
+#include "merge/documents.h"
+
+#include "core/stock.h"
+
+namespace merge {
+
+namespace {
+
+const QList<MemberColumn>& quotationColumns()
+{
+    static const QList<MemberColumn> list = [] {
+        QList<MemberColumn> c = MemberColumns(
+            Fill::Unchanged,
+            {"DocId", "DocNo", "SManId", "DocDate", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate", "DiscRate",
+             "DiscVal", "STaxType", "STaxRate", "STaxVal", "SurRate", "SurVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
+             "LessOthRate", "LessOthVal", "RoundUp", "AmtRct", "IssDate", "RemvDate", "File1Id", "LRDate", "FreightVal",
+             "LinkId", "DCGRN", "UpStk"});
+        c << MemberColumns(Fill::AsText, {"DocPref", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination",
+                                          "TermsDelevary", "BillNo", "IssTime", "RemvTime", "DocRmk", "VehNo", "LRNo",
+                                          "FreightType", "TPTName"});
+        // The header's godown and cost centre are looked for among every company's.
+        c << LookupColumn("GdnId", refs::anyGodown) << LookupColumn("CostId", refs::anyCost)
+          << LookupColumn("Act1Id", refs::account) << LookupColumn("Act2Id", refs::account);
+        c << MemberColumn{QStringLiteral("NewID"), Fill::Company, {}} << MemberColumn{QStringLiteral("OldId"), Fill::Year, {}}
+          << MemberColumn{QStringLiteral("UserId"), Fill::User, {}} << MemberColumn{QStringLiteral("SpExt"), Fill::Empty, {}};
+        return c;
+    }();
+    return list;
+}
+
+const QList<MemberColumn>& quotationLineColumns()
+{
+    static const QList<MemberColumn> list = [] {
+        QList<MemberColumn> c = MemberColumns(Fill::Unchanged, {"Qty", "RetlCode", "Rate", "MRPRate", "Disc1Rate", "Disc1Val",
+                                                                "Disc2Rate", "Disc2Val", "ExRate", "ExPUnit", "Qty1", "Qty2",
+                                                                "Qty3", "Qty4"});
+        c << MemberColumns(Fill::AsText, {"RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"});
+        c << LookupColumn("PrdId", refs::product) << LookupColumn("UnitId", refs::unit)
+          << LookupColumn("PGdnId", refs::godown);
+        c << MemberColumn{QStringLiteral("SPDetExt"), Fill::Empty, {}};
+        return c;
+    }();
+    return list;
+}
+
+QVariant valueOf(const db::Columns& row, const char* column)
+{
+    return row.values().value(row.names().indexOf(QString::fromLatin1(column)));
+}
+
+struct SourceQuotations {
+    QHash<qint64, QList<db::Row>> lines; // SPId -> SPDet
+    QHash<qint64, QList<db::Row>> terms; // SPId -> SpTerm
+};
+
+bool writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations& read)
+{
+    RowWriter& w = road.w;
+    const Books& b = road.books();
+    const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
+    db::Columns sp = road.fill(QStringLiteral("SP"), quotationColumns(), h);
+    if (!w.ok())
+        return false;
+    const qint64 group = road.groupOf(valueOf(sp, "Act1Id").toLongLong());
+    const qint64 otherGroup = road.groupOf(valueOf(sp, "Act2Id").toLongLong());
+    const qint64 spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
+    w.insert(QStringLiteral("SP"), db::Columns{{QStringLiteral("SPId"), spId}}
+                                       .add(sp)
+                                       .add(QStringLiteral("DocPrefKey"), DocPrefixKey(h.text(QStringLiteral("DocPref"))))
+                                       .add(QStringLiteral("LocId"), b.locId)
+                                       .add(QStringLiteral("SttsId"), QStringLiteral("1"))
+                                       .add(QStringLiteral("Grp1Id"), group)
+                                       .add(QStringLiteral("Grp2Id"), otherGroup)
+                                       .add(QStringLiteral("CNTId"), 0));
+    int srNo = 0;
+    for (const db::Row& l : read.lines.value(sourceId)) {
+        db::Columns det = road.fill(QStringLiteral("SPDet"), quotationLineColumns(), l);
+        if (!w.ok())
+            return false;
+        w.insert(QStringLiteral("SPDet"),
+                 db::Columns{{QStringLiteral("SPDetId"), w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId"))},
+                             {QStringLiteral("SPId"), spId}, {QStringLiteral("SrNo"), ++srNo}}
+                     .add(det));
+    }
+    for (const db::Row& t : read.terms.value(sourceId)) {
+        const qint64 term = road.ref(refs::term, t.value(QStringLiteral("TermId")));
+        w.insert(QStringLiteral("SpTerm"),
+                 {{QStringLiteral("SPTermId"), w.key(QStringLiteral("SpTerm"), QStringLiteral("SPTermId"))},
+                  {QStringLiteral("SpId"), spId}, {QStringLiteral("TermId"), term},
+                  {QStringLiteral("TermVal"), t.value(QStringLiteral("TermVal"))}});
+    }
+    return w.ok();
+}
+
+} // namespace
+
+std::optional<qint64> MergeQuotations(StepContext& context, db::Error* error)
+{
+    context.kinds = {kQuotationKind};
+    SourceQuotations read;
+    RoadFamily family;
+    family.table = QStringLiteral("SP");
+    family.key = QStringLiteral("SPId");
+    family.prefix = QStringLiteral("DocPref");
+    family.present = PresentDocument;
+    family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) {
+        read.lines = road.sourceBy(QStringLiteral("SPDet"), QStringLiteral("SPId"), headers, QStringLiteral("SPDetId"));
+        read.terms = road.sourceBy(QStringLiteral("SpTerm"), QStringLiteral("SpId"), headers, QStringLiteral("SPTermId"));
+        return road.w.ok();
+    };
+    family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeQuotation(road, h, read); };
+    return RunDocumentRoad(family, context, error);
+}
+
+} // namespace merge

@@ -1,0 +1,267 @@
+#include "reports/stock/forms/ledgerforms.h"
+
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "masters/forms/frmSrchPrd.h"
+#include "masters/product.h"
+#include "platform/ui/codename.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+
+#include <QDir>
+
+using namespace ui::layout;
+
+LedgerDialog::LedgerDialog(const QString& name, const QString& caption, QList<reportrun::WorkTable> tables)
+    : RunReportDialog(name, caption, QStringLiteral("Destination"), std::move(tables), reportrun::RunsPerOpening::One)
+{
+    // The file is a fixed one of the program folder.
+    output.txtFileName->hide();
+    output.optScreen->setChecked(true);
+    DTPFrDt->setValue(m_books.yearFrom);
+    DTPToDt->setValue(DefaultEndDate(m_books, m_books.today.isValid() ? m_books.today : QDate::currentDate()));
+}
+
+bool LedgerDialog::checkLedgerDates()
+{
+    return checkYearDates(QStringLiteral("Billing.."), QStringLiteral("Start Date should not be greater than end date"));
+}
+
+void LedgerDialog::runLedger(const reportrun::Fill& fill, const QString& templateName, const QString& fileName,
+                             report::PrintFileType fileType)
+{
+    if (output.optPrinter->isChecked()) {
+        Cr.setDestination(report::Destination::Printer);
+    } else if (output.optFile->isChecked()) {
+        Cr.setDestination(report::Destination::File);
+        // Into the program folder, over an earlier file of the name.
+        Cr.setPrintFileName(QDir(m_books.appPath).absoluteFilePath(fileName));
+        Cr.setPrintFileType(fileType);
+    } else {
+        Cr.setDestination(report::Destination::Window);
+    }
+    const QDate from = DTPFrDt->value(), to = DTPToDt->value();
+    runReport(fill, [this, templateName, from, to] { return stockledger::LedgerReport(m_books, run(), templateName, from, to); });
+}
+
+// ---- One product -----------------------------------------------------------------------------
+
+RptStockLedger::RptStockLedger() : LedgerDialog(QStringLiteral("RptStockLedger"), QStringLiteral("Stock Ledger Report"),
+                                                stockledger::StkLdgrTables())
+{
+    placeTwips(3000, 1500, 7530, 3795);
+    products.OptSelPrd->setChecked(true);
+    products.optAllPrd->hide();
+    products.OptSelPrd->hide();
+    products.setNotFoundMessages(QStringLiteral("Product Not found"), QStringLiteral("Product not found."));
+    clampDatesOnLeaving();
+    connect(cmdAdvSrchPrd, &QPushButton::clicked, this, [this] {
+        gSelPrdId = 0;
+        frmSrchPrd search(this);
+        search.exec();
+        products.setId(gSelPrdId);
+    });
+    Column{Row{Field(QStringLiteral("Product"), products.txtPrdCode), products.cboProduct, cmdAdvSrchPrd}, chkNoOpStk,
+           Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, Stretch{}}
+        .attachTo(body);
+    orderTabs();
+}
+
+stockledger::ProductLedgerChoice RptStockLedger::choice() const
+{
+    return {DTPFrDt->value(), DTPToDt->value(), products.pickedId(), products.txtPrdCode->text(), chkNoOpStk->isChecked()};
+}
+
+void RptStockLedger::cmdOk_Click()
+{
+    for (ui::DatePicker* p : {DTPFrDt, DTPToDt})
+        p->setValue(ClampToYear(m_books.yearFrom, m_books.yearTo, p->value()));
+    if (products.cboProduct->currentText().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Please select a product for Ledger"), MsgInformation, QStringLiteral("Billing.."));
+        return;
+    }
+    if (!checkLedgerDates())
+        return;
+    const stockledger::ProductLedgerChoice c = choice();
+    runLedger([c](reportrun::RunWriter& w) { return stockledger::FillStockLedger(w, c); }, stockledger::kLedgerTemplate,
+              QStringLiteral("StkLdgr.doc"), report::PrintFileType::WordProcessor);
+}
+
+// ---- The products of ticked groups -----------------------------------------------------------
+
+RptStkLdgrTree::RptStkLdgrTree() : LedgerDialog(QStringLiteral("RptStkLdgrTree"), QStringLiteral("Stock Ledger Report"),
+                                                stockledger::StkLdgrTables())
+{
+    placeTwips(1100, 100, 10125, 6825);
+    for (QWidget* w : std::initializer_list<QWidget*>{tree.lblSource, tree.cmbSource, tree.CboComp})
+        w->hide();
+    output.optScreen->setText(QStringLiteral("&Screen"));
+    output.optPrinter->setText(QStringLiteral("&Printer"));
+    output.optFile->setText(QStringLiteral("&File"));
+    clampDatesOnLeaving();
+    Column{Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, tree.TvwPrd, tree.chSel}
+        .attachTo(body);
+    orderTabs();
+}
+
+stockledger::TreeLedgerChoice RptStkLdgrTree::choice() const
+{
+    return {DTPFrDt->value(), DTPToDt->value(), tree.productSet().subGroups};
+}
+
+void RptStkLdgrTree::cmdOk_Click()
+{
+    if (!checkLedgerDates())
+        return;
+    const stockledger::TreeLedgerChoice c = choice();
+    runLedger([c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); }, stockledger::kTreeLedgerTemplate,
+              QStringLiteral("StkLdgr.doc"), report::PrintFileType::WordProcessor);
+}
+
+// ---- One party -------------------------------------------------------------------------------
+
+RptStkLdgParty::RptStkLdgParty()
+    : LedgerDialog(QStringLiteral("RptStkLdgParty"), QStringLiteral("Party Wise Stock Ledger Report"), stockledger::StkLdgrTables())
+{
+    placeTwips(3000, 1500, 7530, 4560);
+    products.optAllPrd->setText(QStringLiteral("All"));
+    products.setNotFoundMessages(QStringLiteral("Product Not found"), QStringLiteral("Product not found."));
+    clampDatesOnLeaving();
+    connect(cmdAdvSrchPrd, &QPushButton::clicked, this, [this] {
+        gSelPrdId = 0;
+        frmSrchPrd search(this);
+        search.exec();
+        products.OptSelPrd->setChecked(true);
+        products.setId(gSelPrdId);
+    });
+
+    // The parties: the accounts of the party groups, by code or by name.
+    CmbParty->setEditable(true);
+    const db::Connection masters = m_books.masters;
+    const int newId = m_books.newId;
+    for (const QString& name : SourceAccountNames(masters, newId))
+        CmbParty->addItem(name, FindSourceAccountByName(masters, newId, name).actId);
+    m_party = new ui::CodeNamePair(TxtParty, CmbParty, this);
+    auto record = [](const SourceAccount& a) -> ui::CodeNamePair::Lookup {
+        if (a.result == SourceAccountLookup::Failed)
+            return ui::CodeNamePair::failed();
+        if (a.result != SourceAccountLookup::Found)
+            return std::nullopt;
+        return ui::CodeNamePair::Record{a.actId, a.code, a.name};
+    };
+    m_party->setLookup([masters, newId, record](const QString& code) { return record(FindSourceAccountByCode(masters, newId, code)); },
+                       [masters, newId, record](qint64 id) {
+                           const QString name = masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {id}).toString();
+                           return record(FindSourceAccountByName(masters, newId, name));
+                       });
+    m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
+    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."));
+    ui::dropApostrophe(TxtParty);
+    ui::dropApostrophe(CmbParty);
+    ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });
+    ui::onGotFocus(CmbParty, [] { ui::sendKey(Qt::Key_F4); });
+
+    auto* fraProduct = ui::make<QGroupBox>(body, QStringLiteral("fraProduct"));
+    fraProduct->setTitle(QStringLiteral("Product"));
+    Column{Row{products.optAllPrd, products.OptSelPrd, Stretch{}, cmdAdvSrchPrd}, Row{products.txtPrdCode, products.cboProduct}}
+        .attachTo(fraProduct);
+    Column{Row{Field(QStringLiteral("Party"), TxtParty), CmbParty}, fraProduct,
+           Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, Stretch{}}
+        .attachTo(body);
+    orderTabs();
+}
+
+qint64 RptStkLdgParty::partyId() const
+{
+    return m_party->id();
+}
+
+stockledger::PartyLedgerChoice RptStkLdgParty::choice() const
+{
+    return {DTPFrDt->value(), DTPToDt->value(), partyId(), CmbParty->currentText(), products.productId()};
+}
+
+void RptStkLdgParty::cmdOk_Click()
+{
+    if (partyId() <= 0) {
+        ShowMessage(QStringLiteral("Select the party."), MsgInformation, QStringLiteral("Validation Message"));
+        CmbParty->setFocus();
+        return;
+    }
+    if (products.OptSelPrd->isChecked() && products.pickedId() <= 0) {
+        ShowMessage(QStringLiteral("Please select a product for Ledger"), MsgInformation, QStringLiteral("Billing.."));
+        products.cboProduct->setFocus();
+        return;
+    }
+    for (ui::DatePicker* p : {DTPFrDt, DTPToDt})
+        if (!CheckFinYearDate(m_books, p->value())) {
+            DTPFrDt->setFocus();
+            return;
+        }
+    if (!checkLedgerDates())
+        return;
+    const stockledger::PartyLedgerChoice c = choice();
+    runLedger([c](reportrun::RunWriter& w) { return stockledger::FillPartyLedger(w, c); }, stockledger::kPartyLedgerTemplate,
+              QStringLiteral("StkLdgr.doc"), report::PrintFileType::WordProcessor);
+}
+
+// ---- Date-wise -------------------------------------------------------------------------------
+
+rptStkMntDtPrd::rptStkMntDtPrd()
+    : LedgerDialog(QStringLiteral("rptStkMntDtPrd"), QStringLiteral("Stock Ledger"), stockledger::StkMntDtPrdTables())
+{
+    placeTwips(2000, 500, 7000, 6500);
+    cmdClose->setText(QStringLiteral("C&lose"));
+    // Both dates the default date; any date is accepted.
+    const QDate today = m_books.today.isValid() ? m_books.today : QDate::currentDate();
+    DTPFrDt->setValue(DefaultEndDate(m_books, today));
+    DTPToDt->setValue(DTPFrDt->value());
+    lvwProducts->setCheckBoxes(true);
+    lvwProducts->setGridLines(true);
+    lvwProducts->addColumn(QStringLiteral("Prod. Code"), ui::twips(1000));
+    lvwProducts->addColumn(QStringLiteral("Product Name"), ui::twips(2650));
+    lvwProducts->addColumn(QStringLiteral("Product Id"), 0);
+    for (const db::Row& r : m_books.masters.all(QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
+                                                {m_books.newId}))
+        lvwProducts->addRow({r.text(QStringLiteral("PrdCode")), r.text(QStringLiteral("PrdName")), r.value(0).toString()});
+    lvwProducts->setSortKey(1);
+    lvwProducts->setSorted(true);
+    connect(chkSelAll, &QCheckBox::toggled, this, [this](bool on) {
+        for (int i = 0; i < lvwProducts->rowCount(); ++i)
+            lvwProducts->setChecked(i, on);
+    });
+    auto* frame = ui::make<QGroupBox>(body, QStringLiteral("fraProducts"));
+    frame->setTitle(QStringLiteral("    Select Products   "));
+    Column{chkSelAll, lvwProducts}.attachTo(frame);
+    Column{frame, Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}}.attachTo(body);
+    orderTabs();
+}
+
+stockledger::DateLedgerChoice rptStkMntDtPrd::choice() const
+{
+    stockledger::DateLedgerChoice c{DTPFrDt->value(), DTPToDt->value(), {}};
+    for (int i = 0; i < lvwProducts->rowCount(); ++i)
+        if (lvwProducts->isChecked(i))
+            c.products.append({lvwProducts->text(i, 2).toLongLong(), lvwProducts->text(i, 1)});
+    return c;
+}
+
+void rptStkMntDtPrd::cmdOk_Click()
+{
+    if (DTPFrDt->value() > DTPToDt->value()) {
+        ShowMessage(QStringLiteral("Start Date should be less than end date"), MsgInformation, QStringLiteral("Billing.."));
+        return;
+    }
+    const stockledger::DateLedgerChoice c = choice();
+    runLedger([c](reportrun::RunWriter& w) { return stockledger::FillStkMntDtPrd(w, c); }, stockledger::kDateLedgerTemplate,
+              QStringLiteral("StkLdgr.txt"), report::PrintFileType::Text);
+}
+
+void registerStockLedgerForms(const AddForm& add)
+{
+    add(QStringLiteral("RptStockLedger"), [](int) { return new RptStockLedger; });
+    add(QStringLiteral("RptStkLdgrTree"), [](int) { return new RptStkLdgrTree; });
+    add(QStringLiteral("RptStkLdgParty"), [](int) { return new RptStkLdgParty; });
+    add(QStringLiteral("rptStkMntDtPrd"), [](int) { return new rptStkMntDtPrd; });
+}

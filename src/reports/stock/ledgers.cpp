@@ -1,0 +1,436 @@
+#include "reports/stock/ledgers.h"
+
+#include "core/dockinds.h"
+#include "core/stock.h"
+#include "core/stockcommon.h"
+#include "platform/text/values.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace stockledger {
+
+namespace {
+
+using stockdetail::kindList;
+
+QString iso(const QDate& d)
+{
+    return text::toIso(d);
+}
+
+// The stock directions of the document kinds: DocIdDef.DocStkType ("IN" +1, "OUT" -1, anything
+// else 0), the first row of a kind by record class.
+QHash<int, int> readDirections(const Books& books, db::Error* error)
+{
+    QHash<int, int> dirs;
+    db::Error e;
+    for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"),
+                                             {}, &e)) {
+        const int kind = int(r.toInt(QStringLiteral("DocId")));
+        if (dirs.contains(kind))
+            continue;
+        const QString stk = text::upTrim(r.text(QStringLiteral("DocStkType")));
+        dirs.insert(kind, stk == u"IN" ? 1 : stk == u"OUT" ? -1 : 0);
+    }
+    if (error)
+        *error = e;
+    return dirs;
+}
+
+// temp.LdgKind: per kind its direction and its type code.
+bool writeKinds(reportrun::RunWriter& w)
+{
+    db::Error e;
+    const QHash<int, int> dirs = readDirections(w.books(), &e);
+    if (e)
+        return w.fail(e);
+    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.LdgKind"))
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE LdgKind (DocId INTEGER PRIMARY KEY, Dir INTEGER, Code TEXT)")))
+        return false;
+    QSet<int> kinds(dirs.keyBegin(), dirs.keyEnd());
+    for (int k = 0; k < 400; ++k)
+        if (!GetDocTypeCode(k).isEmpty())
+            kinds.insert(k);
+    QStringList rows;
+    db::Params p;
+    for (int k : kinds) {
+        rows << QStringLiteral("(?, ?, ?)");
+        p << k << dirs.value(k, 0) << text::upTrim(GetDocTypeCode(k));
+    }
+    return rows.isEmpty() || w.exec(QStringLiteral("INSERT INTO temp.LdgKind VALUES ") + rows.join(QStringLiteral(", ")), p);
+}
+
+// temp.LdgPrd: the ledger's products in order (Seq), the id written (Id), the opening quantity,
+// the name and the store's opening-stock rate.
+bool createProducts(reportrun::RunWriter& w)
+{
+    return w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.LdgPrd"))
+        && w.exec(QStringLiteral("CREATE TEMP TABLE LdgPrd (PrdId INTEGER PRIMARY KEY, Seq INTEGER, Id INTEGER, Op REAL DEFAULT 0, "
+                                 "Name TEXT DEFAULT '', Rate REAL DEFAULT 0, Location TEXT DEFAULT '')"));
+}
+
+// The names and opening-stock rates of the products (the first OpStk row of the company and year).
+bool productDetails(reportrun::RunWriter& w)
+{
+    const Books& b = w.books();
+    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Name = COALESCE(P.PrdName, '') FROM m.PrdMst P WHERE P.PrdId = LdgPrd.PrdId"))
+        && w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Rate = COALESCE(O.Rate, 0) FROM (SELECT PrdId, Rate, row_number() OVER "
+                                 "(PARTITION BY PrdId ORDER BY OpStkId) AS N FROM y.OpStk WHERE NewId = ? AND OldId = ? "
+                                 "AND PrdId IN (SELECT PrdId FROM temp.LdgPrd)) AS O WHERE O.N = 1 AND O.PrdId = LdgPrd.PrdId"),
+                  {b.newId, b.oldId});
+}
+
+// LdgPrd.Op: the store stock at the start of `from`, as GetOpenCloseStock "OP" counts it (the
+// opening stock, then the receipts less the issues from the year's first day).
+bool storeOpening(reportrun::RunWriter& w, const QDate& from)
+{
+    const Books& b = w.books();
+    const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
+    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
+                                 "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.LdgPrd) GROUP BY PrdId) AS O "
+                                 "WHERE O.PrdId = LdgPrd.PrdId"),
+                  {b.newId, b.oldId})
+        && (from <= b.yearFrom
+            || w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = LdgPrd.Op + L.R - L.I FROM (SELECT SF2.PrdId AS PrdId, "
+                                     "TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
+                                     "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I "
+                                     "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                                     "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                                     "AND SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId) AS L WHERE L.PrdId = LdgPrd.PrdId")
+                          .arg(rec, isu),
+                      {iso(b.yearFrom), iso(from), b.newId, b.oldId}));
+}
+
+// How a ledger writes its rows.
+struct Shape {
+    QDate from, to;
+    bool without147 = true;
+    qint64 partyId = 0;         // only the party's lines
+    bool productColumns = false; // PrdCode, Location and DCNo (the one-product ledger)
+    QString prdCode;
+    bool lineRate = false;       // movement rows carry SF2.Rate
+    bool partyText = false;      // PartyName is `party` on every row
+    QString party;
+    int openingNameCut = 0, movementNameCut = 0; // 0: uncut
+    bool openingRow = true;
+};
+
+QString cut(const QString& column, int length)
+{
+    return length > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(column).arg(length) : column;
+}
+
+// The opening rows and the movement rows of every product of LdgPrd, in ledger order.
+bool writeRows(reportrun::RunWriter& w, const Shape& s)
+{
+    const Books& b = w.books();
+    QString where = QStringLiteral("SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ?");
+    db::Params mp{b.newId, b.oldId, iso(s.from), iso(s.to)};
+    if (s.without147)
+        where += QStringLiteral(" AND SF1.DocId <> 147");
+    if (s.partyId > 0) {
+        where += QStringLiteral(" AND SF1.PartyId = ?");
+        mp << s.partyId;
+    }
+    const QString partyName = s.partyText
+        ? QStringLiteral("?")
+        : QStringLiteral("CASE WHEN M.Code = 'EXST' THEN 'Excess of Stock' WHEN M.Code = 'SHST' THEN 'Shortage of Stock' "
+                         "WHEN M.DocId IN (179, 181) THEN 'Issue to production' WHEN M.DocId IN (180, 182) THEN "
+                         "'Receive from production' WHEN M.DocId = 209 THEN COALESCE((SELECT DeptName FROM m.DeptMst "
+                         "WHERE DeptId = M.PartyId), '') ELSE COALESCE((SELECT ActName FROM m.ActMst WHERE ActId = M.PartyId), "
+                         "'') END");
+    const QString dcNo = s.productColumns
+        ? QStringLiteral("COALESCE((SELECT SP.DCNo FROM y.MdlsDefM T JOIN y.SP SP ON SP.SPId = T.MdlFrTrnId "
+                         "WHERE T.EngnFrTrnId = M.H AND T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '')")
+        : QStringLiteral("NULL");
+    const QString code = s.productColumns ? QStringLiteral("?") : QStringLiteral("NULL");
+    const QString location = s.productColumns ? QStringLiteral("P.Location") : QStringLiteral("NULL");
+
+    // Each row's sort key (product, opening first, date, header, line) and its columns.
+    const QString opening = QStringLiteral(
+                                "SELECT P.Seq AS Seq, 0 AS Ord, ? AS D, 0 AS H, 0 AS L, P.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
+                                "%3 AS Location, '' AS DocNo, 'OPST' AS DocType, %4 AS PartyName, round(P.Op, 9) AS Op, 0 AS Dir, 0 AS Q, "
+                                "P.Rate AS Rate, %5 AS DCNo "
+                                "FROM temp.LdgPrd P WHERE round(P.Op, 9) <> 0")
+                                .arg(code, cut(QStringLiteral("P.Name"), s.openingNameCut), location,
+                                     s.partyText ? QStringLiteral("?") : QStringLiteral("'Opening Stock'"),
+                                     s.productColumns ? QStringLiteral("''") : QStringLiteral("NULL"));
+    db::Params op{iso(s.from)};
+    if (s.productColumns)
+        op << s.prdCode;
+    if (s.partyText)
+        op << s.party;
+
+    const QString moves =
+        QStringLiteral("SELECT P.Seq AS Seq, P.Id AS Id, P.Op AS Op, P.Name AS Name, P.Location AS Location, SF1.DocDate AS D, "
+                       "SF1.SF1Id AS H, SF2.SF2Id AS L, SF2.Qty AS Q, SF2.Rate AS LRate, SF1.DocId AS DocId, "
+                       "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, '') AS DocNo, SF1.PartyId AS PartyId, "
+                       "COALESCE(K.Dir, 0) AS Dir, COALESCE(K.Code, '') AS Code "
+                       "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                       "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId WHERE ")
+        + where;
+    const QString movement =
+        QStringLiteral("SELECT M.Seq AS Seq, 1 AS Ord, M.D AS D, M.H AS H, M.L AS L, M.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
+                       "%3 AS Location, M.DocNo AS DocNo, M.Code AS DocType, %4 AS PartyName, M.Op AS Op, M.Dir AS Dir, M.Q AS Q, "
+                       "%5 AS Rate, %6 AS DCNo FROM (%7) AS M")
+            .arg(code, cut(QStringLiteral("M.Name"), s.movementNameCut), s.productColumns ? QStringLiteral("M.Location") : QStringLiteral("NULL"),
+                 partyName, s.lineRate ? QStringLiteral("M.LRate") : QStringLiteral("NULL"), dcNo, moves);
+    db::Params mv;
+    if (s.productColumns)
+        mv << s.prdCode;
+    if (s.partyText)
+        mv << s.party;
+    mv << mp;
+
+    db::Params p{w.runId()};
+    QString all;
+    if (s.openingRow) {
+        all = opening + QStringLiteral(" UNION ALL ");
+        p << op;
+    }
+    all += movement;
+    p << mv;
+    // One sort: the running stock's window is in the ledger's order, and the rows go in in that
+    // order, each taking the largest TempId plus one (the key).
+    return w.exec(QStringLiteral("INSERT INTO StkLdgr (SLId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
+                                 "PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo) "
+                                 "SELECT ?, PrdId, PrdCode, PrdName, Location, D, DocNo, DocType, PartyName, round(Op, 9), "
+                                 "CASE WHEN Ord = 0 THEN round(Op, 9) WHEN Dir <> 0 THEN round(Op + SUM(Dir * Q) OVER (PARTITION BY Seq "
+                                 "ORDER BY Ord, D, H, L ROWS UNBOUNDED PRECEDING), 9) END, "
+                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = 1 THEN Q WHEN Dir = -1 THEN 0 END, "
+                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = -1 THEN Q WHEN Dir = 1 THEN 0 END, Rate, DCNo FROM (")
+                      + all + QStringLiteral(") ORDER BY Seq, Ord, D, H, L"),
+                  p);
+}
+
+void dropTemps(reportrun::RunWriter& w)
+{
+    for (const char* t : {"LdgKind", "LdgPrd", "DtPrd", "DtDay"})
+        w.work().exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + QLatin1String(t));
+}
+
+} // namespace
+
+QList<reportrun::WorkTable> StkLdgrTables()
+{
+    return {{QStringLiteral("StkLdgr"), QStringLiteral("SLId")}};
+}
+
+QList<reportrun::WorkTable> StkMntDtPrdTables()
+{
+    return {{QStringLiteral("StkMntDtPrd"), QStringLiteral("STDID")}};
+}
+
+bool FillStockLedger(reportrun::RunWriter& w, const ProductLedgerChoice& c)
+{
+    const Books& b = w.books();
+    w.setSteps(8);
+    if (!writeKinds(w) || !createProducts(w))
+        return false;
+    // A product of another company or none: its lines, written as product 0 without opening.
+    db::Error e;
+    const bool found = c.prdId > 0
+        && w.work().scalar(QStringLiteral("SELECT COUNT(*) FROM m.PrdMst WHERE PrdId = ? AND NewID = ?"), {c.prdId, b.newId}, &e)
+                .toLongLong()
+            > 0;
+    if (e)
+        return w.fail(e);
+    if (!w.exec(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id) VALUES (?, 1, ?)"), {c.prdId, found ? c.prdId : 0}))
+        return false;
+    if (found
+        && (!productDetails(w) || (!c.withoutOpening && !storeOpening(w, c.from))
+            || !w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Location = COALESCE((SELECT CAST(PrdFldVal AS TEXT) FROM m.PrdDetFld "
+                                      "WHERE PrdId = LdgPrd.PrdId AND PrdFldId = 1 ORDER BY PrdDetFldId LIMIT 1), '')"))))
+        return false;
+    Shape s;
+    s.from = c.from;
+    s.to = c.to;
+    s.productColumns = true;
+    s.prdCode = c.prdCode;
+    s.openingNameCut = s.movementNameCut = 100;
+    s.openingRow = !c.withoutOpening;
+    if (!writeRows(w, s))
+        return false;
+    dropTemps(w);
+    return w.step();
+}
+
+bool FillStockLedgerTree(reportrun::RunWriter& w, const TreeLedgerChoice& c)
+{
+    const Books& b = w.books();
+    w.setSteps(8);
+    if (c.subGroups.isEmpty())
+        return true;
+    db::Params p{b.newId};
+    for (qint64 g : c.subGroups)
+        p << g;
+    if (!writeKinds(w) || !createProducts(w)
+        || !w.exec(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id) SELECT PrdId, PrdId, PrdId FROM m.PrdMst "
+                                  "WHERE NewID = ? AND PrdGrpId IN (%1)")
+                       .arg(stockdetail::placeholders(int(c.subGroups.size()))),
+                   p)
+        || !productDetails(w) || !storeOpening(w, c.from))
+        return false;
+    Shape s;
+    s.from = c.from;
+    s.to = c.to;
+    s.lineRate = true;
+    s.openingNameCut = 200;
+    if (!writeRows(w, s))
+        return false;
+    dropTemps(w);
+    return w.step();
+}
+
+bool FillPartyLedger(reportrun::RunWriter& w, const PartyLedgerChoice& c)
+{
+    const Books& b = w.books();
+    w.setSteps(8);
+    if (!writeKinds(w) || !createProducts(w))
+        return false;
+    // The party's products: those its stock documents of the year carry, whatever their date.
+    QString sql = QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id) SELECT DISTINCT SF2.PrdId, SF2.PrdId, SF2.PrdId "
+                                 "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                 "WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.PartyId = ?");
+    db::Params p{b.newId, b.oldId, c.partyId};
+    if (c.prdId > 0) {
+        sql += QStringLiteral(" AND SF2.PrdId = ?");
+        p << c.prdId;
+    }
+    if (!w.exec(sql, p) || !productDetails(w))
+        return false;
+    // The opening from the party's documents before the start date alone.
+    if (!w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = L.Q FROM (SELECT SF2.PrdId AS PrdId, TOTAL(K.Dir * SF2.Qty) AS Q "
+                               "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                               "JOIN temp.LdgKind K ON K.DocId = SF1.DocId AND K.Dir <> 0 "
+                               "WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.PartyId = ? AND SF1.DocDate < ? "
+                               "GROUP BY SF2.PrdId) AS L WHERE L.PrdId = LdgPrd.PrdId"),
+                {b.newId, b.oldId, c.partyId, iso(c.from)}))
+        return false;
+    Shape s;
+    s.from = c.from;
+    s.to = c.to;
+    s.without147 = false;
+    s.partyId = c.partyId;
+    s.partyText = true;
+    s.party = c.partyName;
+    if (!writeRows(w, s))
+        return false;
+    dropTemps(w);
+    return w.step();
+}
+
+double GetPartyStk(const Books& books, const QDate& from, const QDate& to, qint64 partyId, qint64 prdId, const QString& cls,
+                   db::Error* error)
+{
+    db::Error e;
+    QList<int> in, out;
+    for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef"), {}, &e)) {
+        const QString stk = text::upTrim(r.text(QStringLiteral("DocStkType")));
+        if (stk == u"IN")
+            in << int(r.toInt(QStringLiteral("DocId")));
+        else if (stk == u"OUT")
+            out << int(r.toInt(QStringLiteral("DocId")));
+    }
+    const bool op = cls.toUpper() == u"OP";
+    auto sum = [&](const QList<int>& kinds) {
+        if (e || kinds.isEmpty())
+            return 0.0;
+        return books.year
+            .scalar(QStringLiteral("SELECT TOTAL(SF2.Qty) FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = ? "
+                                   "AND SF1.OldId = ? AND SF1.PartyId = ? AND SF2.PrdId = ? AND SF1.DocId IN (%1) AND SF1.DocDate %2 ?")
+                        .arg(kindList(kinds), op ? QStringLiteral("<") : QStringLiteral("<=")),
+                    {books.newId, books.oldId, partyId, prdId, iso(op ? from : to)}, &e)
+            .toDouble();
+    };
+    const double r = sum(in), i = sum(out);
+    if (error)
+        *error = e;
+    return e ? 0 : r - i;
+}
+
+bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
+{
+    const Books& b = w.books();
+    w.setSteps(8);
+    if (c.products.isEmpty())
+        return true;
+    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.DtPrd"))
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE DtPrd (PrdId INTEGER PRIMARY KEY, Seq INTEGER, Name TEXT, Op0 REAL DEFAULT 0, "
+                                  "OpFrom REAL DEFAULT 0, TR REAL DEFAULT 0, TI REAL DEFAULT 0)")))
+        return false;
+    // The ticked products in the list's order, in batches of bound values.
+    const int batch = 2000;
+    for (int at = 0; at < c.products.size(); at += batch) {
+        QStringList rows;
+        db::Params p;
+        for (int i = at; i < std::min<int>(at + batch, int(c.products.size())); ++i) {
+            rows << QStringLiteral("(?, ?, ?)");
+            p << c.products[i].prdId << i << c.products[i].name;
+        }
+        if (!w.exec(QStringLiteral("INSERT OR IGNORE INTO temp.DtPrd (PrdId, Seq, Name) VALUES ") + rows.join(QStringLiteral(", ")), p))
+            return false;
+    }
+    const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
+    const QString mRec = kindList(stockkinds::movementKinds(QStringLiteral("REC")));
+    const QString mIsu = kindList(stockkinds::movementKinds(QStringLiteral("ISS")));
+    const QDate low = std::min(c.from, b.yearFrom);
+    // Per product and date: the store balance's change (from the year's first day), the day's
+    // receipts and issues of the movement classes.
+    if (!w.exec(QStringLiteral("UPDATE temp.DtPrd SET Op0 = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
+                               "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.DtPrd) GROUP BY PrdId) AS O "
+                               "WHERE O.PrdId = DtPrd.PrdId"),
+                {b.newId, b.oldId})
+        || !w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.DtDay"))
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE DtDay AS SELECT SF2.PrdId AS PrdId, SF1.DocDate AS D, "
+                                  "TOTAL(CASE WHEN SF1.DocDate >= ? AND SF1.DocId IN (%1) THEN SF2.Qty END) "
+                                  "- TOTAL(CASE WHEN SF1.DocDate >= ? AND SF1.DocId IN (%2) THEN SF2.Qty END) AS Bal, "
+                                  "TOTAL(CASE WHEN SF1.DocId IN (%3) THEN SF2.Qty END) AS Rct, "
+                                  "TOTAL(CASE WHEN SF1.DocId IN (%4) THEN SF2.Qty END) AS Isu "
+                                  "FROM temp.DtPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                                  "WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
+                                  "AND SF1.DocId IN (%1, %2, %3, %4) GROUP BY SF2.PrdId, SF1.DocDate")
+                       .arg(rec, isu, mRec, mIsu),
+                   {iso(b.yearFrom), iso(b.yearFrom), b.newId, b.oldId, iso(low), iso(c.to)}))
+        return false;
+    const QString f = iso(c.from), t = iso(c.to);
+    if (!w.exec(QStringLiteral("UPDATE temp.DtPrd SET OpFrom = DtPrd.Op0 + D.B, TR = D.R, TI = D.I FROM (SELECT PrdId, "
+                               "TOTAL(CASE WHEN D < ? THEN Bal END) AS B, TOTAL(CASE WHEN D >= ? AND D <= ? THEN Rct END) AS R, "
+                               "TOTAL(CASE WHEN D >= ? AND D <= ? THEN Isu END) AS I FROM temp.DtDay GROUP BY PrdId) AS D "
+                               "WHERE D.PrdId = DtPrd.PrdId"),
+                {f, f, t, f, t})
+        || !w.exec(QStringLiteral("UPDATE temp.DtPrd SET OpFrom = Op0 WHERE PrdId NOT IN (SELECT PrdId FROM temp.DtDay)")))
+        return false;
+    // A product without receipts and issues in the range: one row of its stock, when it has any;
+    // then a row per date it received or issued, with the stock before that date.
+    return w.exec(QStringLiteral("INSERT INTO StkMntDtPrd (STDID, PrdId, PrdName, DocDate, OpQty, RctQty, IsuQty, ClStk) "
+                                 "SELECT ?, PrdId, Name, D, Op, R, I, round(Op + R - I, 9) FROM ("
+                                 "SELECT Seq, PrdId, Name, ? AS D, round(OpFrom, 9) AS Op, 0 AS R, 0 AS I FROM temp.DtPrd "
+                                 "WHERE round(TR, 9) = 0 AND round(TI, 9) = 0 AND round(OpFrom, 9) <> 0 "
+                                 "UNION ALL SELECT P.Seq, P.PrdId, P.Name, X.D, round(P.Op0 + X.Before, 9), X.Rct, X.Isu "
+                                 "FROM temp.DtPrd P JOIN (SELECT PrdId, D, Rct, Isu, COALESCE(SUM(Bal) OVER (PARTITION BY PrdId "
+                                 "ORDER BY D ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS Before FROM temp.DtDay) X "
+                                 "ON X.PrdId = P.PrdId WHERE X.D >= ? AND X.D <= ? AND (round(X.Rct, 9) <> 0 OR round(X.Isu, 9) <> 0)) "
+                                 "ORDER BY Seq, D"),
+                  {w.runId(), f, f, t})
+        && (dropTemps(w), w.step());
+}
+
+ReportRequest LedgerReport(const Books& books, const reportrun::ReportRun& run, const QString& templateName,
+                           const QDate& from, const QDate& to)
+{
+    ReportRequest r;
+    r.reportFile = books.appPath + templateName;
+    r.selectionFormula = run.selection();
+    r.dataFiles[0] = books.workFile;
+    if (templateName == kTreeLedgerTemplate)
+        for (int file : {1, 2, 3})
+            r.dataFiles[file] = books.masterFile;
+    const QString fmt = QStringLiteral("dd/MM/yyyy");
+    r.formulas[0] = QStringLiteral("DateValues = 'From date : ") + from.toString(fmt) + QStringLiteral("    To Date : ")
+        + to.toString(fmt) + u'\'';
+    return r;
+}
+
+} // namespace stockledger

@@ -1,0 +1,124 @@
+// The stock ledger dialogs over the stock story, driven as a clerk would: opened by their menu
+// names, their checks, a run to the fixed file of the program folder, one run per opening, and the
+// run's rows going with the dialog.
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "platform/ui/ui_test_util.h"
+#include "reports/stock/forms/ledgerforms.h"
+#include "shell/formregistry.h"
+#include "stockstory.h"
+#include "support/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Ledgers : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << qPrintable(s.error());
+        stockstory::make(s);
+        // Timber Traders in a party group, with a code.
+        stockstory::put(s.masters, "UPDATE ActMst SET ActGrpId = 5, ActUsrCode1 = 'TT' WHERE ActId = 100");
+        stockstory::put(s.year, "UPDATE SF1 SET PartyId = 100");
+        registerStockLedgerForms(registerForm);
+    }
+    template <class T>
+    QPointer<T> open(const char* name)
+    {
+        QPointer<T> dlg = dynamic_cast<T*>(createForm(QString::fromLatin1(name)));
+        EXPECT_TRUE(dlg);
+        if (dlg) {
+            dlg->show();
+            dlg->DTPFrDt->setValue(QDate(2024, 5, 1));
+            dlg->DTPToDt->setValue(QDate(2024, 5, 31));
+            dlg->output.optFile->setChecked(true);
+        }
+        return dlg;
+    }
+    QString file(const char* name)
+    {
+        QFile f(QDir(gAppPath).filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    int rows(const char* table = "StkLdgr")
+    {
+        return s.work.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    }
+    testsupport::Session s;
+};
+
+} // namespace
+
+TEST_F(Ledgers, OneProductRunsOncePerOpeningIntoTheWordProcessorFile)
+{
+    MessageCollector messages;
+    auto dlg = open<RptStockLedger>("RptStockLedger");
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Stock Ledger Report"));
+    dlg->cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Please select a product for Ledger")});
+    EXPECT_EQ(rows(), 0);
+    // The search's choice; a start after the end is refused in the ledgers' words.
+    dlg->products.setId(stockstory::kPine);
+    EXPECT_EQ(dlg->products.txtPrdCode->text(), QStringLiteral("PP2"));
+    dlg->DTPFrDt->setValue(QDate(2024, 6, 2));
+    messages.clear();
+    dlg->cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Start Date should not be greater than end date")});
+    dlg->DTPFrDt->setValue(QDate(2024, 5, 1));
+    messages.clear();
+    dlg->cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(rows(), 3);
+    EXPECT_TRUE(QFile::exists(QDir(gAppPath).filePath(QStringLiteral("StkLdgr.doc"))));
+    EXPECT_FALSE(dlg->cmdOk->isEnabled());
+    dlg->close();
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
+{
+    MessageCollector messages;
+    auto party = open<RptStkLdgParty>("RptStkLdgParty");
+    ASSERT_TRUE(party);
+    party->cmdOk_Click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Select the party.")});
+    ASSERT_TRUE(uitest::showActive(party));
+    party->TxtParty->setFocus();
+    uitest::type(QStringLiteral("tt"));
+    uitest::key(Qt::Key_Tab);
+    EXPECT_EQ(party->CmbParty->currentText(), QStringLiteral("Timber Traders"));
+    EXPECT_EQ(party->partyId(), stockstory::kTimber);
+    messages.clear();
+    party->cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_GT(rows(), 0);
+    EXPECT_TRUE(file("StkLdgr.doc").contains(QStringLiteral("Timber Traders")));
+    party->close();
+    EXPECT_EQ(rows(), 0);
+
+    auto tree = open<RptStkLdgrTree>("RptStkLdgrTree");
+    ASSERT_TRUE(tree);
+    tree->tree.chSel->click();
+    tree->cmdOk_Click();
+    EXPECT_EQ(tree->choice().subGroups.size(), 3);
+    EXPECT_GT(rows(), 0);
+    tree->close();
+
+    auto dated = open<rptStkMntDtPrd>("rptStkMntDtPrd");
+    ASSERT_TRUE(dated);
+    EXPECT_EQ(dated->lvwProducts->text(0, 1), QStringLiteral(" teak plank")); // by name
+    dated->chkSelAll->click();
+    dated->cmdOk_Click();
+    EXPECT_EQ(dated->choice().products.size(), 5);
+    EXPECT_GT(rows("StkMntDtPrd"), 0);
+    EXPECT_TRUE(file("StkLdgr.txt").contains(QStringLiteral("PINE PLANK")));
+    EXPECT_FALSE(dated->cmdOk->isEnabled());
+    dated->close();
+    EXPECT_EQ(rows("StkMntDtPrd"), 0);
+}

@@ -1,0 +1,42 @@
+// A second workstation for the ledger tests: opens an installation's files, waits until the test
+// says go and runs the tree ledger of May for every group of the small story into the work file
+// (support/probe.h). It keeps its rows and says which run it wrote.
+//
+//   palmor_ledger_run_probe FOLDER YEARFILE
+
+#include "core/messages.h"
+#include "reports/stock/ledgers.h"
+#include "support/probe.h"
+
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    return testsupport::runSaveProbe(argc, argv, 2, [](const QStringList& args) -> testsupport::ProbeSave {
+        const QDir folder(args[0]);
+        Books books;
+        books.workFile = folder.filePath(QStringLiteral("DataWork.mdb"));
+        books.yearFile = folder.filePath(args[1]);
+        books.masterFile = folder.filePath(QStringLiteral("M1.sdb"));
+        books.year = db::Connection::openExisting(books.yearFile);
+        books.masters = db::Connection::openExisting(books.masterFile);
+        books.work = db::Connection::openExisting(books.workFile);
+        books.docDef = db::Connection::openExisting(folder.filePath(QStringLiteral("VTDATSet1.mdb")));
+        if (!books.year.isOpen() || !books.masters.isOpen() || !books.work.isOpen() || !books.docDef.isOpen())
+            return {};
+        books.newId = books.oldId = 1;
+        books.yearFrom = QDate(2024, 4, 1);
+        books.yearTo = QDate(2025, 3, 31);
+        return [books] {
+            reportrun::ReportRun run(stockledger::StkLdgrTables());
+            db::Error e;
+            const stockledger::TreeLedgerChoice may{QDate(2024, 5, 1), QDate(2024, 5, 31), {10, 11, 20}};
+            const auto outcome =
+                run.run(books, [&](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, may); }, {}, &e);
+            if (outcome != reportrun::RunOutcome::Done)
+                return SaveResult::failed(e);
+            ShowMessage(QStringLiteral("run %1").arg(run.id()));
+            return SaveResult{};
+        };
+    });
+}
