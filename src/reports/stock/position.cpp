@@ -53,6 +53,29 @@ bool writeGroupSet(reportrun::RunWriter& w, qint64 groupId)
     return w.exec(sql, p);
 }
 
+// temp.StkFig with each product's stock at the end of the date only (Cl; Op, the period columns
+// stay 0): the position and the valuation need no more, and the grouped pass over the year's
+// lines costs by the columns it adds up. The balance is writeFigures'.
+bool writeClosing(reportrun::RunWriter& w, const QDate& date)
+{
+    const Books& b = w.books();
+    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkFig"))
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkFig (PrdId INTEGER PRIMARY KEY, Op REAL DEFAULT 0, Cl REAL DEFAULT 0, "
+                                  "Rct REAL DEFAULT 0, Isu REAL DEFAULT 0, Prdn REAL DEFAULT 0, Sal REAL DEFAULT 0, "
+                                  "Exc REAL DEFAULT 0, Shrt REAL DEFAULT 0, Phy REAL DEFAULT 0, Rate REAL DEFAULT 0, "
+                                  "SalRate REAL DEFAULT 0, Seq INTEGER)"))
+        || !w.exec(QStringLiteral("INSERT INTO temp.StkFig (PrdId, Seq) SELECT PrdId, Seq FROM temp.StkSet")))
+        return false;
+    return w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
+                                 "WHERE NewId = ? AND OldId = ? GROUP BY PrdId) AS O WHERE O.PrdId = StkFig.PrdId"),
+                  {b.newId, b.oldId})
+        && w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = StkFig.Cl + L.Cl FROM (SELECT SF2.PrdId AS PrdId, "
+                                 "TOTAL(SF2.Qty * K.Bal) AS Cl FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id "
+                                 "JOIN temp.StkKind K ON K.DocId = +SF1.DocId WHERE SF1.NewID = ? AND SF1.OldId = ? "
+                                 "AND SF1.DocDate >= ? AND SF1.DocDate <= ? GROUP BY SF2.PrdId) AS L WHERE L.PrdId = StkFig.PrdId"),
+                  {b.newId, b.oldId, iso(b.yearFrom), iso(date)});
+}
+
 // GetRevisedRateByRates of the newest line: the line's rate through its discount, duty, tax and
 // other percentages, each of the running rate.
 bool revisedByRates(reportrun::RunWriter& w, const QList<int>& kinds, const QDate& to)
@@ -138,7 +161,7 @@ bool FillStkPos(reportrun::RunWriter& w, const StkPosChoice& c)
     w.setSteps(6);
     if (c.products.isEmpty())
         return true;
-    if (!writeKinds(w, balanceRoles()) || !writeProductSet(w, c.products) || !writeFigures(w, c.date, c.date, false))
+    if (!writeKinds(w, balanceRoles()) || !writeProductSet(w, c.products) || !writeClosing(w, c.date))
         return false;
     db::Params p{w.runId(), false};
     QString where;
@@ -229,7 +252,7 @@ QList<reportrun::WorkTable> TempTbl1Tables()
 bool FillStkVal(reportrun::RunWriter& w, const StkValChoice& c)
 {
     w.setSteps(12);
-    if (!writeKinds(w, balanceRoles()) || !writeGroupSet(w, c.groupId) || !writeFigures(w, c.date, c.date, false)
+    if (!writeKinds(w, balanceRoles()) || !writeGroupSet(w, c.groupId) || !writeClosing(w, c.date)
         || !valuationRates(w, c.rate, c.date))
         return false;
     if (!w.exec(QStringLiteral("INSERT INTO TempTbl1 (TempTbl1Id, PrdGrpId, PrdId, BalQty, Rate, TotQty) "
