@@ -137,31 +137,10 @@ double raw(const Books& books, const QDate& from, qint64* rows, double* checksum
         "LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId "
         "WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + f + "' AND SF1.DocDate <= '" + t + "' AND SF1.DocId <> 147 "
         "ORDER BY 1, 2, 3, 4, 5";
-    QElapsedTimer timer;
-    timer.start();
-    qint64 n = 0;
-    double sum = 0;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        return -1;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++n;
-        sum += sqlite3_column_double(st, 8);
-    }
-    sqlite3_finalize(st);
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double ms = benchdata::stepRawQueries(
+        db, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 8); }, rows, checksum);
     sqlite3_close(db);
-    *rows = n;
-    *checksum = sum;
     return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -194,7 +173,7 @@ int main(int argc, char** argv)
             if (filled.back() < 0 || read.back() < 0)
                 return 1;
         }
-        const double f = median(filled), r = median(read);
+        const double f = benchdata::median(filled), r = benchdata::median(read);
         std::printf("stock ledger tree from %s: fill %.0f ms (%lld rows written), raw query %.0f ms (%lld rows read), %.2fx\n",
                     qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,
                     static_cast<long long>(rawRows), f / r);

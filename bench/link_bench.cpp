@@ -123,31 +123,12 @@ double raw(const Books& books, qint64* rows)
         "  ORDER BY N.SrNo LIMIT 1), O.Qty - COALESCE(D.Qty, 0) FROM Offered O "
         "LEFT JOIN Drawn D ON D.TrnId = O.TrnId AND D.DocType = O.DocType AND D.PrdId = O.PrdId "
         "WHERE O.Qty - COALESCE(D.Qty, 0) > 0 ORDER BY O.Offer, O.FirstSr";
-    QElapsedTimer t;
-    t.start();
-    qint64 n = 0;
     double sum = 0;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        return -1;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++n;
-        sum += sqlite3_column_double(st, 4);
-    }
-    sqlite3_finalize(st);
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = benchdata::stepRawQueries(
+        db, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 4); }, rows, &sum);
     sqlite3_close(db);
-    *rows = n;
     std::fprintf(stderr, "  raw checksum %.3f\n", sum);
     return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -171,7 +152,7 @@ int main(int argc, char** argv)
         if (filled.back() < 0 || read.back() < 0)
             return 1;
     }
-    const double f = median(filled), r = median(read);
+    const double f = benchdata::median(filled), r = benchdata::median(read);
     std::printf("pending link report, whole year: fill %.0f ms (%lld lines written), raw query %.0f ms (%lld rows read), %.2fx\n", f,
                 static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
     return 0;

@@ -176,36 +176,14 @@ double raw(const Books& books, qint64* rows, bool cons = false)
         "JOIN m.BOM1 B1 ON B1.OPPrdId = R.PrdId AND B1.NewId = 1 AND B1.DocDate <= '2024-04-01' "
         "JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id GROUP BY B2.IPPrdId",
     };
-    QElapsedTimer t;
-    t.start();
-    qint64 n = 0;
     double sum = 0;
-    const auto queries = cons ? std::begin(consQuery) : std::begin(prdnQueries);
-    const auto end = cons ? std::end(consQuery) : std::end(prdnQueries);
-    for (auto q = queries; q != end; ++q) {
-        const QByteArray& sql = *q;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-            return -1;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++n;
-            sum += sqlite3_column_double(st, sqlite3_column_count(st) - 1);
-        }
-        sqlite3_finalize(st);
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = benchdata::stepRawQueries(
+        db, cons ? QList<QByteArray>(std::begin(consQuery), std::end(consQuery))
+                 : QList<QByteArray>(std::begin(prdnQueries), std::end(prdnQueries)),
+        [](sqlite3_stmt* st) { return sqlite3_column_double(st, sqlite3_column_count(st) - 1); }, rows, &sum);
     sqlite3_close(db);
-    *rows = n;
     std::fprintf(stderr, "  raw checksum %.3f\n", sum);
     return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -237,7 +215,7 @@ int main(int argc, char** argv)
             if (filled.back() < 0 || read.back() < 0)
                 return 1;
         }
-        const double f = median(filled), r = median(read);
+        const double f = benchdata::median(filled), r = benchdata::median(read);
         std::printf("consumption report, whole year: fill %.0f ms (%lld rows written), raw query %.0f ms "
                     "(%lld rows read), %.2fx\n",
                     f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
@@ -252,7 +230,7 @@ int main(int argc, char** argv)
         if (filled.back() < 0 || read.back() < 0)
             return 1;
     }
-    const double f = median(filled), r = median(read);
+    const double f = benchdata::median(filled), r = benchdata::median(read);
     std::printf("production report, whole year, in house: fill %.0f ms (%lld rows written), raw queries %.0f ms "
                 "(%lld rows read), %.2fx\n",
                 f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);

@@ -74,12 +74,6 @@ bool prepare(const Books& books)
     return true;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,7 +113,7 @@ int main(int argc, char** argv)
                                                 "WHERE SP.DocId = 179"))
                          .toDouble());
     }
-    const double m = median(times);
+    const double m = benchdata::median(times);
     std::printf("rate update of the issues to production, whole year: %lld lines in %.0f ms (median of %d), "
                 "%.0f us a line\n",
                 static_cast<long long>(lines), m, args.runs, 1000.0 * m / double(lines));

@@ -46,12 +46,6 @@ double printed(const Books& books, const reportrun::ReportRun& run, const regist
     return t.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,7 +90,7 @@ int main(int argc, char** argv)
         }
         run.discard(books);
     }
-    const double f = median(filled);
+    const double f = benchdata::median(filled);
     std::printf("%s, whole year: fill %.0f ms (%lld rows written, %.0f rows a second)\n",
                 qPrintable(registers::RegisterTitle(choice)), f, static_cast<long long>(rows), rows / (f / 1000));
     std::printf("its report (%s): text %.0f ms (%.0f rows a second), PDF %.0f ms (%.0f rows a second)\n",

@@ -6,8 +6,10 @@
 #include "setup/installation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,6 +102,37 @@ bool spreadProductGroups(const Books& books)
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
     return ok;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double stepRawQueries(sqlite3* db, const QList<QByteArray>& sql, const std::function<double(sqlite3_stmt*)>& rowSum,
+                      qint64* rows, double* checksum)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 n = 0;
+    double sum = 0;
+    for (const QByteArray& q : sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            return -1;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++n;
+            sum += rowSum(st);
+        }
+        sqlite3_finalize(st);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    *rows = n;
+    *checksum = sum;
+    return ms;
 }
 
 } // namespace benchdata

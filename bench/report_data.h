@@ -6,7 +6,13 @@
 #include "core/books.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <functional>
+#include <vector>
+
+struct sqlite3_stmt;
+struct sqlite3;
 
 namespace benchdata {
 
@@ -28,5 +34,13 @@ bool openReportData(const QString& dir, Books* books);
 // The products spread over 200 sub groups (PrdGrpId 1000 to 1199) under 20 main groups, once;
 // false with the reason written to standard error.
 bool spreadProductGroups(const Books& books);
+
+// The median of a set of timings.
+double median(std::vector<double> v);
+
+// Steps every row of each statement on `db`, in ms, or -1 when one does not prepare (the reason
+// written to standard error); rows counts them and checksum adds what rowSum reads of each row.
+double stepRawQueries(sqlite3* db, const QList<QByteArray>& sql, const std::function<double(sqlite3_stmt*)>& rowSum,
+                      qint64* rows, double* checksum);
 
 } // namespace benchdata

@@ -158,34 +158,17 @@ double raw(const Books& books, const QDate& from, bool value, qint64* rows, doub
     QList<QByteArray> all(std::begin(queries), std::end(queries));
     if (value)
         all += QList<QByteArray>(std::begin(rates), std::end(rates));
-    QElapsedTimer t;
-    t.start();
-    qint64 n = 0;
-    double sum = 0;
-    for (const QByteArray& sql : all) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-            return -1;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++n;
+    const double ms = benchdata::stepRawQueries(
+        db, all,
+        [](sqlite3_stmt* st) {
+            double sum = 0;
             for (int c = 1; c < sqlite3_column_count(st); ++c)
                 sum += sqlite3_column_type(st, c) == SQLITE_TEXT ? 0 : sqlite3_column_double(st, c);
-        }
-        sqlite3_finalize(st);
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
+            return sum;
+        },
+        rows, checksum);
     sqlite3_close(db);
-    *rows = n;
-    *checksum = sum;
     return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -221,7 +204,7 @@ int main(int argc, char** argv)
             if (filled.back() < 0 || read.back() < 0)
                 return 1;
         }
-        const double f = median(filled), r = median(read);
+        const double f = benchdata::median(filled), r = benchdata::median(read);
         std::printf("stock movement%s from %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), "
                     "%.2fx\n",
                     fig.value ? " with value and sales" : "", qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,

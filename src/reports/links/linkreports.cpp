@@ -196,7 +196,6 @@ bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c)
 {
     const Books& books = w.books();
     const db::Connection& cn = w.work();
-    const qint64 runId = w.runId();
     const bool pending = c.figure == Figure::Pending;
     // One offer by its number over the year; otherwise the period's.
     const QDate from = c.single ? books.yearFrom : c.from;

@@ -1,3 +1,4 @@
+#include "support/reportprint.h"
 #include "reports/stock/position.h"
 #include "core/rates.h"
 #include "core/stock.h"
@@ -61,18 +62,6 @@ struct Position : ::testing::Test {
     testsupport::Installation s;
     Books books;
 };
-
-QString print(const ReportRequest& request, const QString& path)
-{
-    report::ReportJob job;
-    ApplyReportRequest(job, request);
-    job.setDestination(report::Destination::File);
-    job.setPrintFileName(path);
-    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 } // namespace
 
@@ -289,7 +278,7 @@ TEST_F(Position, TheTemplatesPrintTheRuns)
     books.company.name = QStringLiteral("SAHYADRI TIMBER WORKS");
     ReportRun p(StkPosTables());
     position(p, PositionFilter::All);
-    const QString positionText = print(StkPosReport(books, p, kMay31, std::nullopt), s.path("pos.txt"));
+    const QString positionText = PrintRequestToFile(StkPosReport(books, p, kMay31, std::nullopt), s.path("pos.txt"));
     for (const char* t : {"SAHYADRI TIMBER WORKS", "STOCK POSITION", "As On Date 31/05/2024", "Source of the Product/Supplier : All", "TEAK PLANK", "11.00",
                           "Dificit", "Sub group Total", "Main group Total", "Grand Total", "33.00", "18.00"})
         EXPECT_TRUE(positionText.contains(QLatin1String(t))) << t << '\n' << qPrintable(positionText);
@@ -299,7 +288,7 @@ TEST_F(Position, TheTemplatesPrintTheRuns)
     const ProductSource metal{kMetalMart, QStringLiteral("METAL MART")};
     const ReportRequest withSource = StkPosReport(books, ps, kMay31, metal);
     EXPECT_EQ(withSource.selectionFormula, ps.selection() + QStringLiteral(" And {PrdSource.ActId} = 101"));
-    const QString sourced = print(withSource, s.path("pos2.txt"));
+    const QString sourced = PrintRequestToFile(withSource, s.path("pos2.txt"));
     EXPECT_TRUE(sourced.contains(QStringLiteral("Source of the Product/Supplier : METAL MART")));
     EXPECT_TRUE(sourced.contains(QStringLiteral("STEEL ROD")));
     EXPECT_FALSE(sourced.contains(QStringLiteral("TEAK PLANK")));
@@ -308,33 +297,33 @@ TEST_F(Position, TheTemplatesPrintTheRuns)
     StkValChoice choice{kMay31, 0, RateBasis::LastPurchase};
     run(v, [&](reportrun::RunWriter& w) { return FillStkVal(w, choice); });
     // teak 31 x 8 = 248, rod 4 x 6 = 24; the pine's -2 x 0: 272 in all
-    const QString valText = print(StkValReport(books, v, StkValHeading(kMay31)), s.path("val.txt"));
+    const QString valText = PrintRequestToFile(StkValReport(books, v, StkValHeading(kMay31)), s.path("val.txt"));
     for (const char* t : {"SAHYADRI TIMBER WORKS", "Stock Valuation Report As On Date 31/05/2024", "TEAK PLANK", "248.00", "24.00", "272.00", "WOOD"})
         EXPECT_TRUE(valText.contains(QLatin1String(t))) << t << '\n' << qPrintable(valText);
 
     ReportRun m(TempTbl1Tables());
     MovingChoice fast{MovingKind::Fast, kMay1, kMay31, 0, RateBasis::LastPurchase};
     run(m, [&](reportrun::RunWriter& w) { return FillMoving(w, fast); });
-    const QString fastText = print(MovingReport(books, m, fast), s.path("fast.txt"));
+    const QString fastText = PrintRequestToFile(MovingReport(books, m, fast), s.path("fast.txt"));
     EXPECT_TRUE(fastText.contains(QStringLiteral("Fast Moving Items Report From 01/05/2024 To 31/05/2024")));
     EXPECT_LT(fastText.indexOf(QStringLiteral("TEAK PLANK")), fastText.indexOf(QStringLiteral("PINE PLANK")));
     EXPECT_LT(fastText.indexOf(QStringLiteral("PINE PLANK")), fastText.indexOf(QStringLiteral("TABLE ")));
     fast.kind = MovingKind::Slow;
-    const QString slowText = print(MovingReport(books, m, fast), s.path("slow.txt"));
+    const QString slowText = PrintRequestToFile(MovingReport(books, m, fast), s.path("slow.txt"));
     EXPECT_GT(slowText.indexOf(QStringLiteral("TEAK PLANK")), slowText.indexOf(QStringLiteral("PINE PLANK")));
 
     ReportRun b(StkMntTables());
     BankStockChoice bank{kMay1, kMay31, {{kWood, kMetal, kTables}, 0}, ClosingFilter::All, true, RateBasis::LastPurchase, 10};
     run(b, [&](reportrun::RunWriter& w) { return FillBnkStk(w, bank); });
     // teak 31 x 8.8 = 272.80, rod 4 x 7.15 = 28.60
-    const QString bankVal = print(StkMntReport(books, b, BankStockTemplate(true), kMay1, kMay31, std::nullopt), s.path("bnk.txt"));
+    const QString bankVal = PrintRequestToFile(StkMntReport(books, b, BankStockTemplate(true), kMay1, kMay31, std::nullopt), s.path("bnk.txt"));
     for (const char* t : {"BANK STOCK STATEMENT", "From date : 01/05/2024", "272.80", "28.60", "301.40", "Grand Total"})
         EXPECT_TRUE(bankVal.contains(QLatin1String(t))) << t << '\n' << qPrintable(bankVal);
-    const QString bankQty = print(StkMntReport(books, b, BankStockTemplate(false), kMay1, kMay31, std::nullopt), s.path("bnk2.txt"));
+    const QString bankQty = PrintRequestToFile(StkMntReport(books, b, BankStockTemplate(false), kMay1, kMay31, std::nullopt), s.path("bnk2.txt"));
     EXPECT_TRUE(bankQty.contains(QStringLiteral("BANK STOCK STATEMENT")));
     EXPECT_FALSE(bankQty.contains(QStringLiteral("Value")));
     if (qEnvironmentVariableIsSet("PALMOR_KEEP_PDF")) // a page to look at
-        print(StkPosReport(books, p, kMay31, std::nullopt), qEnvironmentVariable("PALMOR_KEEP_PDF"));
+        PrintRequestToFile(StkPosReport(books, p, kMay31, std::nullopt), qEnvironmentVariable("PALMOR_KEEP_PDF"));
 }
 
 TEST_F(Position, AFailedStepWritesNothing)

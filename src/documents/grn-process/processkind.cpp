@@ -1,0 +1,211 @@
+#include "documents/grn-process/processkind.h"
+
+#include "core/messages.h"
+#include "documents/store/stockwriter.h"
+#include "platform/text/values.h"
+#include "production/bom.h"
+#include "production/bomentry.h"
+
+namespace {
+
+constexpr int kProcess = 172;
+constexpr int kRateWidth = 10;
+
+void keep(db::Error* error, const db::Error& e)
+{
+    if (e && error && !error->isSet())
+        *error = e;
+}
+
+BomBlock blockOf(const StockDocument& d)
+{
+    const BomBlock* b = d.sections.get<BomBlock>();
+    return b ? *b : BomBlock{};
+}
+
+// A rate whose text does not fit the 10 characters would change its value when cut: refused.
+SaveResult rateWidthStep(StockSave& s)
+{
+    QString text;
+    if (ProcessRateText(blockOf(s.doc).rate, &text))
+        return {};
+    ShowMessage(QStringLiteral("Rate is too large."), MsgInformation, QStringLiteral("Validation Message"));
+    return SaveResult::refused(QStringLiteral("txtRate"));
+}
+
+// The block in the header; what Ext1 held after the rate is kept.
+SaveResult blockHeaderStep(StockSave& s)
+{
+    const BomBlock b = blockOf(s.doc);
+    QString rate;
+    ProcessRateText(b.rate, &rate);
+    s.w.exec(QStringLiteral("UPDATE SP SET Act2Id = ?, AmtRct = ?, File1Id = ?, "
+                            "Ext1 = ? || substr(COALESCE(Ext1, ''), 11) WHERE SPId = ?"),
+             {b.bom1Id > 0 ? b.outputId : 0, b.qty, b.bom1Id > 0 ? b.bom1Id : 0, rate, s.doc.spId});
+    return {};
+}
+
+// A document made from a bill offers its output, not its inputs: one line per offer.
+SaveResult bomOfferStep(StockSave& s)
+{
+    const BomBlock b = blockOf(s.doc);
+    if (b.bom1Id <= 0)
+        return {};
+    for (qint64 offer : s.offers) {
+        s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
+        s.w.insert(QStringLiteral("LnkNew2"),
+                   {{QStringLiteral("LnkNew2Id"), s.w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
+                    {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), 0},
+                    {QStringLiteral("PrdId"), b.outputId}, {QStringLiteral("Qty"), b.qty},
+                    {QStringLiteral("Rate"), b.rate}, {QStringLiteral("Amt"), b.qty * b.rate},
+                    {QStringLiteral("LnkNew2Ext"), QString()}});
+    }
+    return {};
+}
+
+std::shared_ptr<const WriterSteps> processSteps()
+{
+    WriterSteps steps = StockWriterSteps();
+    steps.insertAfter(QStringLiteral("checks"), QStringLiteral("rate width"), rateWidthStep);
+    steps.insertAfter(QStringLiteral("header"), QStringLiteral("bom header"), blockHeaderStep);
+    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("bom offer"), bomOfferStep);
+    return std::make_shared<const WriterSteps>(steps);
+}
+
+DocumentKindSettings makeKind()
+{
+    const QString c = QStringLiteral("GRN For Process");
+    DocumentKindSettings s;
+    s.formName = QStringLiteral("FrmGRNProcess");
+    s.docId = kProcess;
+    s.caption = c;
+    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
+    s.linkedCaption = c + QStringLiteral("   (Linked)");
+    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    s.editAsksPassword = true;
+    s.deleteAsksPassword = false;
+    s.newPartyGroupId = 5;
+    s.linkedQuantitiesPlain = true;
+    s.setsLastDocDate = true;
+    s.rules.keepsRates = true;
+    s.rules.writerSteps = processSteps();
+    s.rules.store = std::shared_ptr<const DocumentStore>(&ProcessGrnStore(), [](const DocumentStore*) {});
+    return s;
+}
+
+} // namespace
+
+const DocumentKindSettings& processGrnKind()
+{
+    static const DocumentKindSettings kind = makeKind();
+    return kind;
+}
+
+bool ProcessRateText(double rate, QString* text)
+{
+    const QString t = QString::number(rate, 'f', 2).rightJustified(kRateWidth);
+    if (t.size() > kRateWidth) {
+        text->clear();
+        return false;
+    }
+    *text = t;
+    return true;
+}
+
+double ProcessRateOf(const QString& ext1)
+{
+    return text::val(ext1.left(kRateWidth));
+}
+
+BomBlock LoadProcessBlock(const Books& ctx, const StockDocument& doc, db::Error* error)
+{
+    BomBlock b;
+    db::Error e;
+    const std::optional<db::Row> sp =
+        ctx.year.one(QStringLiteral("SELECT File1Id, Act2Id, AmtRct, Ext1 FROM SP WHERE SPId = ?"), {doc.spId}, &e);
+    if (e || !sp) {
+        keep(error, e);
+        return b;
+    }
+    b.bom1Id = sp->toInt(QStringLiteral("File1Id"));
+    b.outputId = sp->toInt(QStringLiteral("Act2Id"));
+    b.qty = sp->toDouble(QStringLiteral("AmtRct"));
+    b.rate = ProcessRateOf(sp->text(QStringLiteral("Ext1")));
+    const Bom bom = b.bom1Id > 0 ? BomById(ctx.masters, b.bom1Id, &e) : Bom{};
+    if (e) {
+        keep(error, e);
+        return b;
+    }
+    for (const StockLine& l : doc.lines) {
+        double q = 0;
+        for (const BomLine& input : bom.lines)
+            if (input.prdId == l.prdId) {
+                q = input.qty;
+                break;
+            }
+        b.lineBomQtys << q;
+    }
+    return b;
+}
+
+const DocumentStore& ProcessGrnStore()
+{
+    static const DocumentStore store = [] {
+        DocumentStore s = SpDocumentStore();
+        s.load = [](const Books& c, qint64 id, StockDocument& doc, db::Error* e) {
+            if (!LoadStockDocument(id, doc, c, e))
+                return false;
+            db::Error read;
+            const BomBlock block = LoadProcessBlock(c, doc, &read);
+            if (read) {
+                keep(e, read);
+                return false;
+            }
+            doc.sections.set(block);
+            return true;
+        };
+        return s;
+    }();
+    return store;
+}
+
+namespace {
+
+// Quantities go to the line's decimals; 0 decimals shows two.
+double toDecimals(double v, int decimals)
+{
+    return text::roundHalfAway(v, decimals == 0 ? 2 : decimals);
+}
+
+} // namespace
+
+QList<StockLine> ProcessLinesFromBom(const PickedBom& picked)
+{
+    QList<StockLine> lines = picked.lines;
+    for (StockLine& l : lines) {
+        l.qty = toDecimals(l.qty, l.decimals);
+        l.qty1 = l.qty;
+        l.qty3 = l.qty;
+        l.qty2 = 0;
+        l.rate = 0;
+        l.amount = 0;
+    }
+    return lines;
+}
+
+bool RescaleProcessLines(QList<StockLine>& lines, const QList<double>& bomQtys, double qty, double opQty)
+{
+    if (opQty == 0)
+        return false;
+    for (int i = 0; i < lines.size(); ++i) {
+        StockLine& l = lines[i];
+        l.qty = toDecimals(qty * bomQtys.value(i) / opQty, l.decimals);
+        if (l.qty1 > l.qty || l.qty1 == 0)
+            l.qty1 = l.qty;
+        // The accepted quantity is held against the new challan quantity, not the received one.
+        if (l.qty3 > l.qty || l.qty3 == 0)
+            l.qty3 = l.qty;
+        l.qty2 = toDecimals(l.qty1 - l.qty3, l.decimals);
+    }
+    return true;
+}
