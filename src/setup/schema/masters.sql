@@ -417,3 +417,19 @@ CREATE TABLE PrdGrp (
     PrdGrpName VARCHAR(50) COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX PrdMst_Cat ON PrdMst (PrdCatId);
+
+-- Sales targets of a party or account group over a period, optionally per product, product group
+-- or main group.
+CREATE TABLE Target (
+    TargetId   INTEGER PRIMARY KEY,
+    FrDt       TEXT,
+    ToDt       TEXT,
+    ActId      INTEGER DEFAULT 0,
+    ActGrpId   INTEGER DEFAULT 0,
+    PrdId      INTEGER DEFAULT 0,
+    PrdGrpId   INTEGER DEFAULT 0,
+    PrdGrpMnId INTEGER DEFAULT 0,
+    TrgtVal    REAL DEFAULT 0
+);
+CREATE INDEX Target_Act ON Target (ActId, FrDt);
+CREATE INDEX Target_Grp ON Target (ActGrpId, FrDt);

@@ -153,3 +153,15 @@ CREATE TABLE CompPref1 (
     CompPref1Id INTEGER PRIMARY KEY,
     hidemenu    INTEGER DEFAULT 0
 );
+
+-- Per company, document type ('1' document, '2' order, '3' schedule) and kind: automatic
+-- numbering and the discount type.
+CREATE TABLE FormSet (
+    FormSetId  INTEGER PRIMARY KEY,
+    NewId      INTEGER NOT NULL DEFAULT 0,
+    ERPDocType TEXT COLLATE NOCASE DEFAULT '1',
+    DocId      INTEGER DEFAULT 0,
+    AutoDocNo  TEXT COLLATE NOCASE DEFAULT '',
+    DiscType   TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX FormSet_Kind ON FormSet (NewId, DocId);

@@ -824,3 +824,44 @@ CREATE TABLE ActOBDet (
     OpAmt      REAL DEFAULT 0
 );
 CREATE INDEX ActOBDet_Act ON ActOBDet (ActId, OpBalId);
+
+-- The excise register: kind 225 adds to the duty balances, 226 takes from them; sales invoices
+-- (165, counted when IsPay is '1') and purchase vouchers (170) move the excise opening.
+CREATE TABLE EX1 (
+    EX1Id     INTEGER PRIMARY KEY,
+    NewID     INTEGER NOT NULL DEFAULT 0,
+    OldId     INTEGER NOT NULL DEFAULT 0,
+    ExDocId   INTEGER DEFAULT 0,
+    ExDocDate TEXT,
+    ExAmt     REAL DEFAULT 0,
+    ETAmt     REAL DEFAULT 0,
+    HEAmt     REAL DEFAULT 0,
+    IsPay     TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX EX1_Kind ON EX1 (NewID, OldId, ExDocId, ExDocDate);
+
+-- The excise current account: debit and credit per duty (excise, ECess, HECess).
+CREATE TABLE PLA (
+    PLAId   INTEGER PRIMARY KEY,
+    NewID   INTEGER NOT NULL DEFAULT 0,
+    OldId   INTEGER NOT NULL DEFAULT 0,
+    PLADate TEXT,
+    DrAmtEX REAL DEFAULT 0,
+    CrAmtEX REAL DEFAULT 0,
+    DrAmtET REAL DEFAULT 0,
+    CrAmtET REAL DEFAULT 0,
+    DrAmtHE REAL DEFAULT 0,
+    CrAmtHE REAL DEFAULT 0
+);
+CREATE INDEX PLA_Date ON PLA (NewID, OldId, PLADate);
+
+-- The excise and ET opening of a company and year, and the day the register counts from.
+CREATE TABLE ExOpBal (
+    ExOpBalId INTEGER PRIMARY KEY,
+    NewID     INTEGER NOT NULL DEFAULT 0,
+    OldId     INTEGER NOT NULL DEFAULT 0,
+    ExAmt     REAL DEFAULT 0,
+    ETAmt     REAL DEFAULT 0,
+    OpDate    TEXT
+);
+CREATE INDEX ExOpBal_Year ON ExOpBal (NewID, OldId);
