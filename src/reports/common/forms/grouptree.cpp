@@ -101,3 +101,24 @@ int GroupTreePick::comparison() const
     const int i = CboComp->listIndex();
     return i >= 0 ? int(CboComp->itemData(i)) : 0;
 }
+
+void GroupTreePick::wireQuantityFilter(ui::ControlArray<QRadioButton>& options, int compared, int initial, QLineEdit* qty)
+{
+    options.on(&QRadioButton::toggled, [this, compared, qty](int index, bool on) {
+        if (!on)
+            return;
+        CboComp->setEnabled(index == compared);
+        qty->setEnabled(index == compared);
+        if (index != compared)
+            qty->setText(QStringLiteral("0"));
+    });
+    options(initial)->setChecked(true);
+    CboComp->setEnabled(initial == compared);
+    qty->setEnabled(initial == compared);
+    qty->setText(QStringLiteral("0"));
+    ui::onGotFocus(qty, [qty] { qty->selectAll(); });
+    ui::onKeyPress(qty, [](int& ascii) {
+        if (!(ascii >= '0' && ascii <= '9') && ascii != 8 && ascii != 13)
+            ascii = 0;
+    });
+}

@@ -7,10 +7,13 @@
 
 #include "reports/common/productgroups.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/treeview.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <functional>
 
 class GroupTreePick {
@@ -29,6 +32,10 @@ public:
     std::optional<stockreport::ProductSource> source() const;
     // The comparison's item data: 0 equal to, 1 less than, 2 greater than.
     int comparison() const;
+
+    // The stock options' quantity test: the comparison and the quantity (digits only, "0" when shut)
+    // are open on the option `compared` alone; `initial` is the option checked at first.
+    void wireQuantityFilter(ui::ControlArray<QRadioButton>& options, int compared, int initial, QLineEdit* qty);
 
     // Unticks "Select All" and every node (as unticking "Select All" does).
     void untickAll();

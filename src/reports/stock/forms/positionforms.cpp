@@ -119,23 +119,7 @@ RptStkPosTree::RptStkPosTree()
     output.optPrinter->setText(QStringLiteral("&Print Preview"));
 
     exclusive(this, optStk);
-    optStk.on(&QRadioButton::toggled, [this](int index, bool on) {
-        if (!on)
-            return;
-        tree.CboComp->setEnabled(index == 3);
-        TxtQty->setEnabled(index == 3);
-        if (index != 3)
-            TxtQty->setText(QStringLiteral("0"));
-    });
-    optStk(2)->setChecked(true);
-    tree.CboComp->setEnabled(false);
-    TxtQty->setEnabled(false);
-    TxtQty->setText(QStringLiteral("0"));
-    ui::onGotFocus(TxtQty, [this] { TxtQty->selectAll(); });
-    ui::onKeyPress(TxtQty, [](int& ascii) {
-        if (!(ascii >= '0' && ascii <= '9') && ascii != 8 && ascii != 13)
-            ascii = 0;
-    });
+    tree.wireQuantityFilter(optStk, 3, 2, TxtQty);
     Row{Column{Field(QStringLiteral("Stock Position As On Date :"), dtpDate), tree.TvwPrd, tree.chSel,
                Row{tree.lblSource, tree.cmbSource}},
         Column{optStk(0), optStk(1), optStk(2), Row{optStk(3), tree.CboComp, TxtQty}, optStk(4), optStk(5), Stretch{}}}

@@ -133,23 +133,7 @@ StockMovementDialog::StockMovementDialog(const QString& name)
     auto* filter = new QButtonGroup(this);
     for (QRadioButton* o : optStk.elements())
         filter->addButton(o);
-    optStk.on(&QRadioButton::toggled, [this](int index, bool on) {
-        if (!on)
-            return;
-        tree.CboComp->setEnabled(index == 3);
-        TxtQty->setEnabled(index == 3);
-        if (index != 3)
-            TxtQty->setText(QStringLiteral("0"));
-    });
-    optStk(2)->setChecked(true);
-    tree.CboComp->setEnabled(false);
-    TxtQty->setEnabled(false);
-    TxtQty->setText(QStringLiteral("0"));
-    ui::onGotFocus(TxtQty, [this] { TxtQty->selectAll(); });
-    ui::onKeyPress(TxtQty, [](int& ascii) {
-        if (!(ascii >= '0' && ascii <= '9') && ascii != 8 && ascii != 13)
-            ascii = 0;
-    });
+    tree.wireQuantityFilter(optStk, 3, 2, TxtQty);
 
     auto* kind = new QButtonGroup(this);
     kind->addButton(OptDetail);
