@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "reports/stock/forms/positionforms.h"
+#include "listtext.h"
 #include "stockstory.h"
 #include "support/modal.h"
 #include "platform/ui/ui_test_util.h"
@@ -29,24 +30,6 @@ struct PositionForms : ::testing::Test {
     int count(const char* table) { return s.work.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(); }
     testsupport::Session s;
 };
-
-// The list's rows: the first cell and the figures, with a mark for the row's look.
-QString listText(const ui::ListView& lv, QList<int> cols)
-{
-    QStringList out;
-    for (int r = 0; r < lv.rowCount(); ++r) {
-        QStringList cells{lv.text(r, 0)};
-        for (int c : cols)
-            cells << lv.text(r, c);
-        const QColor colour = lv.cellColor(r, 0);
-        const QString look = !lv.cellBold(r, 0)    ? QString()
-            : colour == QColor(0, 0, 255)          ? QStringLiteral("#blue")
-            : colour == QColor(255, 0, 255)        ? QStringLiteral("#magenta")
-                                                   : QStringLiteral("#bold");
-        out << cells.join(u'|') + look;
-    }
-    return out.join(u'\n');
-}
 
 } // namespace
 
