@@ -181,22 +181,27 @@ bool ValidateBomDocument(StockDocument& doc, const Books& ctx, bool strict, Chec
     return ValidateExtraFields(doc, fault);
 }
 
+std::function<bool(const Books&, qint64, StockDocument&, db::Error*)> LoadWithBomBlock(BomBlockReader readBlock)
+{
+    return [readBlock](const Books& c, qint64 id, StockDocument& doc, db::Error* e) {
+        if (!LoadStockDocument(id, doc, c, e))
+            return false;
+        db::Error read;
+        const BomBlock block = readBlock(c, doc, &read);
+        if (read) {
+            keep(e, read);
+            return false;
+        }
+        doc.sections.set(block);
+        return true;
+    };
+}
+
 const DocumentStore& BomDocumentStore()
 {
     static const DocumentStore store = [] {
         DocumentStore s = SpDocumentStore();
-        s.load = [](const Books& c, qint64 id, StockDocument& doc, db::Error* e) {
-            if (!LoadStockDocument(id, doc, c, e))
-                return false;
-            db::Error read;
-            const BomBlock block = LoadBomBlock(c, doc, &read);
-            if (read) {
-                keep(e, read);
-                return false;
-            }
-            doc.sections.set(block);
-            return true;
-        };
+        s.load = LoadWithBomBlock(&LoadBomBlock);
         s.save = [](StockDocument& doc, const Books& c) {
             const BomBlock* b = doc.sections.get<BomBlock>();
             const BomBlock block = b ? *b : BomBlock{};

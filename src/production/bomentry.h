@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The kind record's word on the block: an issue (181) types its lines below it, a receipt (182)
 // has no lines on the screen.
@@ -45,6 +46,10 @@ void ScaleLinesToQuantity(QList<StockLine>& lines, const QList<double>& bomQtys,
 // rate of its header, the batch number and produced and rejected quantities of its first line,
 // each issue line's quantity for one bill (its Qty4), a receipt's output and unit from its line.
 BomBlock LoadBomBlock(const Books& ctx, const StockDocument& doc, db::Error* error = nullptr);
+
+// A store's load for a kind with a bill block: the document, then its block by `readBlock`.
+using BomBlockReader = BomBlock (*)(const Books& ctx, const StockDocument& doc, db::Error* error);
+std::function<bool(const Books& ctx, qint64 id, StockDocument& doc, db::Error* error)> LoadWithBomBlock(BomBlockReader readBlock);
 
 // The checks before the save of an issue or receipt with a bill, in their order: the date into
 // the year, the number, the narration when strict, an issue's lines (the unit when strict, an

@@ -152,18 +152,7 @@ const DocumentStore& ProcessGrnStore()
 {
     static const DocumentStore store = [] {
         DocumentStore s = SpDocumentStore();
-        s.load = [](const Books& c, qint64 id, StockDocument& doc, db::Error* e) {
-            if (!LoadStockDocument(id, doc, c, e))
-                return false;
-            db::Error read;
-            const BomBlock block = LoadProcessBlock(c, doc, &read);
-            if (read) {
-                keep(e, read);
-                return false;
-            }
-            doc.sections.set(block);
-            return true;
-        };
+        s.load = LoadWithBomBlock(&LoadProcessBlock);
         return s;
     }();
     return store;
