@@ -61,13 +61,23 @@ bool writeKinds(reportrun::RunWriter& w)
     return rows.isEmpty() || w.exec(QStringLiteral("INSERT INTO temp.LdgKind VALUES ") + rows.join(QStringLiteral(", ")), p);
 }
 
-// temp.LdgPrd: the ledger's products in order (Seq), the id written (Id), the opening quantity,
-// the name and the store's opening-stock rate.
+// SQLite sorts in runs as large as the work file's page cache, which the report run makes large;
+// the ledger's sorts of a year's lines go faster in small runs that stay in the processor's cache
+// (then merged), and the rows it writes go to the log once either way.
+bool smallSortRuns(reportrun::RunWriter& w)
+{
+    return w.exec(QStringLiteral("PRAGMA main.cache_size = -4096"));
+}
+
+// temp.LdgPrd: the ledger's products in order (Seq), the id written (Id), the opening quantity
+// (and it rounded, as every row of the product prints it), the name and the store's opening-stock
+// rate.
 bool createProducts(reportrun::RunWriter& w)
 {
     return w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.LdgPrd"))
         && w.exec(QStringLiteral("CREATE TEMP TABLE LdgPrd (PrdId INTEGER PRIMARY KEY, Seq INTEGER, Id INTEGER, Op REAL DEFAULT 0, "
-                                 "Name TEXT DEFAULT '', Rate REAL DEFAULT 0, Location TEXT DEFAULT '')"));
+                                 "Name TEXT DEFAULT '', Rate REAL DEFAULT 0, Location TEXT DEFAULT '', "
+                                 "OpR REAL GENERATED ALWAYS AS (round(Op, 9)) STORED)"));
 }
 
 // The names and opening-stock rates of the products (the first OpStk row of the company and year).
@@ -81,25 +91,38 @@ bool productDetails(reportrun::RunWriter& w)
                   {b.newId, b.oldId});
 }
 
+// LdgPrd.Op from the lines before `from`: the receipts less the issues from the year's first day,
+// added to the opening stock as GetOpenCloseStock "OP" counts it. A few products go by their
+// lines; many by the year's lines in date order, one pass for all.
+bool linesBefore(reportrun::RunWriter& w, const QDate& from, bool manyProducts)
+{
+    const Books& b = w.books();
+    if (from <= b.yearFrom)
+        return true;
+    const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
+    const QString lines = manyProducts
+        ? QStringLiteral("y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id")
+        : QStringLiteral("temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id");
+    // The kinds filter the lines, they do not choose the index (+).
+    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = LdgPrd.Op + L.R - L.I FROM (SELECT SF2.PrdId AS PrdId, "
+                                 "TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
+                                 "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I FROM %3 "
+                                 "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                                 "AND %4SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId) AS L WHERE L.PrdId = LdgPrd.PrdId")
+                      .arg(rec, isu, lines, manyProducts ? QStringLiteral("+") : QString()),
+                  {iso(b.yearFrom), iso(from), b.newId, b.oldId});
+}
+
 // LdgPrd.Op: the store stock at the start of `from`, as GetOpenCloseStock "OP" counts it (the
 // opening stock, then the receipts less the issues from the year's first day).
 bool storeOpening(reportrun::RunWriter& w, const QDate& from)
 {
     const Books& b = w.books();
-    const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
     return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
                                  "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.LdgPrd) GROUP BY PrdId) AS O "
                                  "WHERE O.PrdId = LdgPrd.PrdId"),
                   {b.newId, b.oldId})
-        && (from <= b.yearFrom
-            || w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = LdgPrd.Op + L.R - L.I FROM (SELECT SF2.PrdId AS PrdId, "
-                                     "TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
-                                     "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I "
-                                     "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
-                                     "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
-                                     "AND SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId) AS L WHERE L.PrdId = LdgPrd.PrdId")
-                          .arg(rec, isu),
-                      {iso(b.yearFrom), iso(from), b.newId, b.oldId}));
+        && linesBefore(w, from, false);
 }
 
 // How a ledger writes its rows.
@@ -135,52 +158,46 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
     }
     const QString partyName = s.partyText
         ? QStringLiteral("?")
-        : QStringLiteral("CASE WHEN M.Code = 'EXST' THEN 'Excess of Stock' WHEN M.Code = 'SHST' THEN 'Shortage of Stock' "
-                         "WHEN M.DocId IN (179, 181) THEN 'Issue to production' WHEN M.DocId IN (180, 182) THEN "
-                         "'Receive from production' WHEN M.DocId = 209 THEN COALESCE((SELECT DeptName FROM m.DeptMst "
-                         "WHERE DeptId = M.PartyId), '') ELSE COALESCE((SELECT ActName FROM m.ActMst WHERE ActId = M.PartyId), "
-                         "'') END");
-    const QString dcNo = s.productColumns
-        ? QStringLiteral("COALESCE((SELECT SP.DCNo FROM y.MdlsDefM T JOIN y.SP SP ON SP.SPId = T.MdlFrTrnId "
-                         "WHERE T.EngnFrTrnId = M.H AND T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '')")
-        : QStringLiteral("NULL");
-    const QString code = s.productColumns ? QStringLiteral("?") : QStringLiteral("NULL");
-    const QString location = s.productColumns ? QStringLiteral("P.Location") : QStringLiteral("NULL");
+        : QStringLiteral("CASE WHEN K.Code = 'EXST' THEN 'Excess of Stock' WHEN K.Code = 'SHST' THEN 'Shortage of Stock' "
+                         "WHEN SF1.DocId IN (179, 181) THEN 'Issue to production' WHEN SF1.DocId IN (180, 182) THEN "
+                         "'Receive from production' WHEN SF1.DocId = 209 THEN COALESCE((SELECT DeptName FROM m.DeptMst "
+                         "WHERE DeptId = SF1.PartyId), '') ELSE COALESCE(A.ActName, '') END");
+    const QString partyJoin = s.partyText ? QString() : QStringLiteral(" LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId");
 
-    // Each row's sort key (product, opening first, date, header, line) and its columns.
+    // Each row's sort key (product, opening first, date, header, line) and its columns; the
+    // product's code, location and DC number only for the ledger that prints them. Op is the
+    // product's opening as the running stock starts from it, OpR as the rows print it.
     const QString opening = QStringLiteral(
-                                "SELECT P.Seq AS Seq, 0 AS Ord, ? AS D, 0 AS H, 0 AS L, P.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
-                                "%3 AS Location, '' AS DocNo, 'OPST' AS DocType, %4 AS PartyName, round(P.Op, 9) AS Op, 0 AS Dir, 0 AS Q, "
-                                "P.Rate AS Rate, %5 AS DCNo "
-                                "FROM temp.LdgPrd P WHERE round(P.Op, 9) <> 0")
-                                .arg(code, cut(QStringLiteral("P.Name"), s.openingNameCut), location,
+                                "SELECT P.Seq AS Seq, 0 AS Ord, ? AS D, 0 AS H, 0 AS L, P.Id AS PrdId, %1 AS PrdName, '' AS DocNo, "
+                                "'OPST' AS DocType, %2 AS PartyName, round(P.OpR, 9) AS Op, round(P.OpR, 9) AS OpR, 0 AS Dir, "
+                                "0 AS Q, P.Rate AS Rate%3 FROM temp.LdgPrd P WHERE P.OpR <> 0")
+                                .arg(cut(QStringLiteral("P.Name"), s.openingNameCut),
                                      s.partyText ? QStringLiteral("?") : QStringLiteral("'Opening Stock'"),
-                                     s.productColumns ? QStringLiteral("''") : QStringLiteral("NULL"));
+                                     s.productColumns ? QStringLiteral(", ? AS PrdCode, P.Location AS Location, '' AS DCNo") : QString());
     db::Params op{iso(s.from)};
-    if (s.productColumns)
-        op << s.prdCode;
     if (s.partyText)
         op << s.party;
-
-    const QString moves =
-        QStringLiteral("SELECT P.Seq AS Seq, P.Id AS Id, P.Op AS Op, P.Name AS Name, P.Location AS Location, SF1.DocDate AS D, "
-                       "SF1.SF1Id AS H, SF2.SF2Id AS L, SF2.Qty AS Q, SF2.Rate AS LRate, SF1.DocId AS DocId, "
-                       "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, '') AS DocNo, SF1.PartyId AS PartyId, "
-                       "COALESCE(K.Dir, 0) AS Dir, COALESCE(K.Code, '') AS Code "
-                       "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
-                       "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId WHERE ")
-        + where;
-    const QString movement =
-        QStringLiteral("SELECT M.Seq AS Seq, 1 AS Ord, M.D AS D, M.H AS H, M.L AS L, M.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
-                       "%3 AS Location, M.DocNo AS DocNo, M.Code AS DocType, %4 AS PartyName, M.Op AS Op, M.Dir AS Dir, M.Q AS Q, "
-                       "%5 AS Rate, %6 AS DCNo FROM (%7) AS M")
-            .arg(code, cut(QStringLiteral("M.Name"), s.movementNameCut), s.productColumns ? QStringLiteral("M.Location") : QStringLiteral("NULL"),
-                 partyName, s.lineRate ? QStringLiteral("M.LRate") : QStringLiteral("NULL"), dcNo, moves);
-    db::Params mv;
     if (s.productColumns)
-        mv << s.prdCode;
+        op << s.prdCode;
+
+    const QString movement =
+        QStringLiteral("SELECT P.Seq AS Seq, 1 AS Ord, SF1.DocDate AS D, SF1.SF1Id AS H, SF2.SF2Id AS L, P.Id AS PrdId, %1 AS PrdName, "
+                       "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, '') AS DocNo, COALESCE(K.Code, '') AS DocType, "
+                       "%2 AS PartyName, P.Op AS Op, P.OpR AS OpR, COALESCE(K.Dir, 0) AS Dir, SF2.Qty AS Q, %3 AS Rate%4 "
+                       "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                       "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId%5 WHERE ")
+            .arg(cut(QStringLiteral("P.Name"), s.movementNameCut), partyName, s.lineRate ? QStringLiteral("SF2.Rate") : QStringLiteral("NULL"),
+                 s.productColumns ? QStringLiteral(", ? AS PrdCode, P.Location AS Location, COALESCE((SELECT SP.DCNo FROM y.MdlsDefM T "
+                                                   "JOIN y.SP SP ON SP.SPId = T.MdlFrTrnId WHERE T.EngnFrTrnId = SF1.SF1Id "
+                                                   "AND T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '') AS DCNo")
+                                  : QString(),
+                 partyJoin)
+        + where;
+    db::Params mv;
     if (s.partyText)
         mv << s.party;
+    if (s.productColumns)
+        mv << s.prdCode;
     mv << mp;
 
     db::Params p{w.runId()};
@@ -195,11 +212,14 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
     // order, each taking the largest TempId plus one (the key).
     return w.exec(QStringLiteral("INSERT INTO StkLdgr (SLId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
                                  "PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo) "
-                                 "SELECT ?, PrdId, PrdCode, PrdName, Location, D, DocNo, DocType, PartyName, round(Op, 9), "
-                                 "CASE WHEN Ord = 0 THEN round(Op, 9) WHEN Dir <> 0 THEN round(Op + SUM(Dir * Q) OVER (PARTITION BY Seq "
+                                 "SELECT ?, PrdId, %1, PrdName, %2, D, DocNo, DocType, PartyName, OpR, "
+                                 "CASE WHEN Ord = 0 THEN OpR WHEN Dir <> 0 THEN round(Op + SUM(Dir * Q) OVER (PARTITION BY Seq "
                                  "ORDER BY Ord, D, H, L ROWS UNBOUNDED PRECEDING), 9) END, "
                                  "CASE WHEN Ord = 0 THEN 0 WHEN Dir = 1 THEN Q WHEN Dir = -1 THEN 0 END, "
-                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = -1 THEN Q WHEN Dir = 1 THEN 0 END, Rate, DCNo FROM (")
+                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = -1 THEN Q WHEN Dir = 1 THEN 0 END, Rate, %3 FROM (")
+                      .arg(s.productColumns ? QStringLiteral("PrdCode") : QStringLiteral("NULL"),
+                           s.productColumns ? QStringLiteral("Location") : QStringLiteral("NULL"),
+                           s.productColumns ? QStringLiteral("DCNo") : QStringLiteral("NULL"))
                       + all + QStringLiteral(") ORDER BY Seq, Ord, D, H, L"),
                   p);
 }
@@ -226,7 +246,7 @@ bool FillStockLedger(reportrun::RunWriter& w, const ProductLedgerChoice& c)
 {
     const Books& b = w.books();
     w.setSteps(8);
-    if (!writeKinds(w) || !createProducts(w))
+    if (!smallSortRuns(w) || !writeKinds(w) || !createProducts(w))
         return false;
     // A product of another company or none: its lines, written as product 0 without opening.
     db::Error e;
@@ -262,15 +282,20 @@ bool FillStockLedgerTree(reportrun::RunWriter& w, const TreeLedgerChoice& c)
     w.setSteps(8);
     if (c.subGroups.isEmpty())
         return true;
-    db::Params p{b.newId};
+    // The products with their names, the first opening-stock rate and the opening stock (0 without
+    // opening-stock rows) in one pass, then the lines before the start date.
+    db::Params p{b.newId, b.oldId, b.newId, b.oldId, b.newId};
     for (qint64 g : c.subGroups)
         p << g;
-    if (!writeKinds(w) || !createProducts(w)
-        || !w.exec(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id) SELECT PrdId, PrdId, PrdId FROM m.PrdMst "
-                                  "WHERE NewID = ? AND PrdGrpId IN (%1)")
+    if (!smallSortRuns(w) || !writeKinds(w) || !createProducts(w)
+        || !w.exec(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id, Name, Rate, Op) SELECT P.PrdId, P.PrdId, P.PrdId, "
+                                  "COALESCE(P.PrdName, ''), COALESCE((SELECT O.Rate FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? "
+                                  "AND O.PrdId = P.PrdId ORDER BY O.OpStkId LIMIT 1), 0), (SELECT CASE WHEN COUNT(*) = 0 THEN 0 "
+                                  "ELSE SUM(O.Qty) END FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? AND O.PrdId = P.PrdId) "
+                                  "FROM m.PrdMst P WHERE P.NewID = ? AND P.PrdGrpId IN (%1)")
                        .arg(stockdetail::placeholders(int(c.subGroups.size()))),
                    p)
-        || !productDetails(w) || !storeOpening(w, c.from))
+        || !linesBefore(w, c.from, true))
         return false;
     Shape s;
     s.from = c.from;
@@ -287,7 +312,7 @@ bool FillPartyLedger(reportrun::RunWriter& w, const PartyLedgerChoice& c)
 {
     const Books& b = w.books();
     w.setSteps(8);
-    if (!writeKinds(w) || !createProducts(w))
+    if (!smallSortRuns(w) || !writeKinds(w) || !createProducts(w))
         return false;
     // The party's products: those its stock documents of the year carry, whatever their date.
     QString sql = QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id) SELECT DISTINCT SF2.PrdId, SF2.PrdId, SF2.PrdId "
