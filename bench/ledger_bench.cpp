@@ -80,8 +80,9 @@ int traced(unsigned, void*, void* statement, void* ns)
     return 0;
 }
 
-// A digest of every row of a run in TempId order (the keys counted from the run's first row, the
-// exact bits of every value), to show that a change to the fill leaves its rows as they were.
+// A digest of every row of a run in the order the report prints them (by product, then TempId;
+// each key counted from its product's first row), with the exact bits of every value: a change to
+// the fill that leaves it as it was leaves the report as it was.
 QByteArray digest(const Books& books, qint64 run)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
@@ -89,12 +90,12 @@ QByteArray digest(const Books& books, qint64 run)
     if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return {};
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT TempId - (SELECT MIN(TempId) FROM StkLdgr WHERE SLId = ?1), * FROM StkLdgr WHERE SLId = ?1 "
-                           "ORDER BY TempId", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT row_number() OVER (PARTITION BY PrdId ORDER BY TempId), * FROM StkLdgr WHERE SLId = ?1 "
+                           "ORDER BY PrdId, TempId", -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, run);
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            if (i == 1) // the run id
+            if (i == 1 || i == 2) // the run id, the key
                 continue;
             const int type = sqlite3_column_type(st, i);
             h.addData(QByteArrayView(reinterpret_cast<const char*>(&type), sizeof type));

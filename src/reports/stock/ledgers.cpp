@@ -144,10 +144,34 @@ QString cut(const QString& column, int length)
     return length > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(column).arg(length) : column;
 }
 
-// The opening rows and the movement rows of every product of LdgPrd, in ledger order.
+// The opening rows, then the movement rows of every product of LdgPrd. The report prints a
+// product's rows by TempId, its opening first; each statement writes its rows in ledger order, each
+// taking the largest TempId plus one (the key).
 bool writeRows(reportrun::RunWriter& w, const Shape& s)
 {
     const Books& b = w.books();
+    const QString columns = QStringLiteral("INSERT INTO StkLdgr (SLId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
+                                           "PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo) ");
+    const QString code = s.productColumns ? QStringLiteral("?") : QStringLiteral("NULL");
+    const QString location = s.productColumns ? QStringLiteral("P.Location") : QStringLiteral("NULL");
+    // OpR is the opening as the rows print it; an opening row prints it rounded once more.
+    if (s.openingRow) {
+        db::Params op{w.runId()};
+        if (s.productColumns)
+            op << s.prdCode;
+        op << iso(s.from);
+        if (s.partyText)
+            op << s.party;
+        if (!w.exec(columns
+                        + QStringLiteral("SELECT ?, P.Id, %1, %2, %3, ?, '', 'OPST', %4, round(P.OpR, 9), round(P.OpR, 9), 0, 0, P.Rate, %5 "
+                                         "FROM temp.LdgPrd P WHERE P.OpR <> 0 ORDER BY P.Seq")
+                              .arg(code, cut(QStringLiteral("P.Name"), s.openingNameCut), location,
+                                   s.partyText ? QStringLiteral("?") : QStringLiteral("'Opening Stock'"),
+                                   s.productColumns ? QStringLiteral("''") : QStringLiteral("NULL")),
+                    op))
+            return false;
+    }
+
     QString where = QStringLiteral("SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ?");
     db::Params mp{b.newId, b.oldId, iso(s.from), iso(s.to)};
     if (s.without147)
@@ -162,66 +186,32 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
                          "WHEN SF1.DocId IN (179, 181) THEN 'Issue to production' WHEN SF1.DocId IN (180, 182) THEN "
                          "'Receive from production' WHEN SF1.DocId = 209 THEN COALESCE((SELECT DeptName FROM m.DeptMst "
                          "WHERE DeptId = SF1.PartyId), '') ELSE COALESCE(A.ActName, '') END");
-    const QString partyJoin = s.partyText ? QString() : QStringLiteral(" LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId");
-
-    // Each row's sort key (product, opening first, date, header, line) and its columns; the
-    // product's code, location and DC number only for the ledger that prints them. Op is the
-    // product's opening as the running stock starts from it, OpR as the rows print it.
-    const QString opening = QStringLiteral(
-                                "SELECT P.Seq AS Seq, 0 AS Ord, ? AS D, 0 AS H, 0 AS L, P.Id AS PrdId, %1 AS PrdName, '' AS DocNo, "
-                                "'OPST' AS DocType, %2 AS PartyName, round(P.OpR, 9) AS Op, round(P.OpR, 9) AS OpR, 0 AS Dir, "
-                                "0 AS Q, P.Rate AS Rate%3 FROM temp.LdgPrd P WHERE P.OpR <> 0")
-                                .arg(cut(QStringLiteral("P.Name"), s.openingNameCut),
-                                     s.partyText ? QStringLiteral("?") : QStringLiteral("'Opening Stock'"),
-                                     s.productColumns ? QStringLiteral(", ? AS PrdCode, P.Location AS Location, '' AS DCNo") : QString());
-    db::Params op{iso(s.from)};
-    if (s.partyText)
-        op << s.party;
-    if (s.productColumns)
-        op << s.prdCode;
-
-    const QString movement =
-        QStringLiteral("SELECT P.Seq AS Seq, 1 AS Ord, SF1.DocDate AS D, SF1.SF1Id AS H, SF2.SF2Id AS L, P.Id AS PrdId, %1 AS PrdName, "
-                       "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, '') AS DocNo, COALESCE(K.Code, '') AS DocType, "
-                       "%2 AS PartyName, P.Op AS Op, P.OpR AS OpR, COALESCE(K.Dir, 0) AS Dir, SF2.Qty AS Q, %3 AS Rate%4 "
-                       "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
-                       "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId%5 WHERE ")
-            .arg(cut(QStringLiteral("P.Name"), s.movementNameCut), partyName, s.lineRate ? QStringLiteral("SF2.Rate") : QStringLiteral("NULL"),
-                 s.productColumns ? QStringLiteral(", ? AS PrdCode, P.Location AS Location, COALESCE((SELECT SP.DCNo FROM y.MdlsDefM T "
-                                                   "JOIN y.SP SP ON SP.SPId = T.MdlFrTrnId WHERE T.EngnFrTrnId = SF1.SF1Id "
-                                                   "AND T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '') AS DCNo")
-                                  : QString(),
-                 partyJoin)
-        + where;
-    db::Params mv;
-    if (s.partyText)
-        mv << s.party;
+    const QString dcNo = s.productColumns
+        ? QStringLiteral("COALESCE((SELECT SP.DCNo FROM y.MdlsDefM T JOIN y.SP SP ON SP.SPId = T.MdlFrTrnId "
+                         "WHERE T.EngnFrTrnId = SF1.SF1Id AND T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '')")
+        : QStringLiteral("NULL");
+    db::Params mv{w.runId()};
     if (s.productColumns)
         mv << s.prdCode;
+    if (s.partyText)
+        mv << s.party;
     mv << mp;
-
-    db::Params p{w.runId()};
-    QString all;
-    if (s.openingRow) {
-        all = opening + QStringLiteral(" UNION ALL ");
-        p << op;
-    }
-    all += movement;
-    p << mv;
-    // One sort: the running stock's window is in the ledger's order, and the rows go in in that
-    // order, each taking the largest TempId plus one (the key).
-    return w.exec(QStringLiteral("INSERT INTO StkLdgr (SLId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
-                                 "PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo) "
-                                 "SELECT ?, PrdId, %1, PrdName, %2, D, DocNo, DocType, PartyName, OpR, "
-                                 "CASE WHEN Ord = 0 THEN OpR WHEN Dir <> 0 THEN round(Op + SUM(Dir * Q) OVER (PARTITION BY Seq "
-                                 "ORDER BY Ord, D, H, L ROWS UNBOUNDED PRECEDING), 9) END, "
-                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = 1 THEN Q WHEN Dir = -1 THEN 0 END, "
-                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = -1 THEN Q WHEN Dir = 1 THEN 0 END, Rate, %3 FROM (")
-                      .arg(s.productColumns ? QStringLiteral("PrdCode") : QStringLiteral("NULL"),
-                           s.productColumns ? QStringLiteral("Location") : QStringLiteral("NULL"),
-                           s.productColumns ? QStringLiteral("DCNo") : QStringLiteral("NULL"))
-                      + all + QStringLiteral(") ORDER BY Seq, Ord, D, H, L"),
-                  p);
+    // One sort: the running stock's window is in the ledger's order, and so are the rows written.
+    // A kind that neither receives nor issues leaves the closing, receipt and issue empty.
+    return w.exec(columns
+                      + QStringLiteral("SELECT ?, P.Id, %1, %2, %3, SF1.DocDate, COALESCE(SF1.DocPrefix, '') || ' ' || "
+                                       "COALESCE(SF1.DocNo, ''), COALESCE(K.Code, ''), %4, P.OpR, CASE WHEN K.Dir <> 0 THEN "
+                                       "round(P.Op + SUM(COALESCE(K.Dir, 0) * SF2.Qty) OVER (PARTITION BY P.Seq ORDER BY SF1.DocDate, "
+                                       "SF1.SF1Id, SF2.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, "
+                                       "CASE WHEN K.Dir = 1 THEN SF2.Qty WHEN K.Dir = -1 THEN 0 END, "
+                                       "CASE WHEN K.Dir = -1 THEN SF2.Qty WHEN K.Dir = 1 THEN 0 END, %5, %6 "
+                                       "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                                       "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId%7 WHERE %8 "
+                                       "ORDER BY P.Seq, SF1.DocDate, SF1.SF1Id, SF2.SF2Id")
+                            .arg(code, cut(QStringLiteral("P.Name"), s.movementNameCut), location, partyName,
+                                 s.lineRate ? QStringLiteral("SF2.Rate") : QStringLiteral("NULL"), dcNo,
+                                 s.partyText ? QString() : QStringLiteral(" LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId"), where),
+                  mv);
 }
 
 void dropTemps(reportrun::RunWriter& w)
