@@ -91,26 +91,22 @@ bool productDetails(reportrun::RunWriter& w)
                   {b.newId, b.oldId});
 }
 
-// LdgPrd.Op from the lines before `from`: the receipts less the issues from the year's first day,
-// added to the opening stock as GetOpenCloseStock "OP" counts it. A few products go by their
-// lines; many by the year's lines in date order, one pass for all.
-bool linesBefore(reportrun::RunWriter& w, const QDate& from, bool manyProducts)
+// The receipts less the issues of each product from the year's first day to before `from`, as
+// GetOpenCloseStock "OP" counts them (PrdId, R, I): over the lines of LdgPrd's products, or over
+// every line of those dates in date order, one pass for all (the kinds filter the lines, they do
+// not choose the index). With its bound values.
+QString linesBefore(const Books& b, const QDate& from, bool ofLdgPrd, db::Params* p)
 {
-    const Books& b = w.books();
-    if (from <= b.yearFrom)
-        return true;
     const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
-    const QString lines = manyProducts
-        ? QStringLiteral("y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id")
-        : QStringLiteral("temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id");
-    // The kinds filter the lines, they do not choose the index (+).
-    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = LdgPrd.Op + L.R - L.I FROM (SELECT SF2.PrdId AS PrdId, "
-                                 "TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
-                                 "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I FROM %3 "
-                                 "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
-                                 "AND %4SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId) AS L WHERE L.PrdId = LdgPrd.PrdId")
-                      .arg(rec, isu, lines, manyProducts ? QStringLiteral("+") : QString()),
-                  {iso(b.yearFrom), iso(from), b.newId, b.oldId});
+    *p << iso(b.yearFrom) << iso(from) << b.newId << b.oldId;
+    return QStringLiteral("SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
+                          "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I FROM %3 "
+                          "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                          "AND %4SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId")
+        .arg(rec, isu,
+             ofLdgPrd ? QStringLiteral("temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id")
+                      : QStringLiteral("y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id"),
+             ofLdgPrd ? QString() : QStringLiteral("+"));
 }
 
 // LdgPrd.Op: the store stock at the start of `from`, as GetOpenCloseStock "OP" counts it (the
@@ -118,11 +114,18 @@ bool linesBefore(reportrun::RunWriter& w, const QDate& from, bool manyProducts)
 bool storeOpening(reportrun::RunWriter& w, const QDate& from)
 {
     const Books& b = w.books();
-    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
-                                 "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.LdgPrd) GROUP BY PrdId) AS O "
-                                 "WHERE O.PrdId = LdgPrd.PrdId"),
-                  {b.newId, b.oldId})
-        && linesBefore(w, from, false);
+    if (!w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
+                               "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.LdgPrd) GROUP BY PrdId) AS O "
+                               "WHERE O.PrdId = LdgPrd.PrdId"),
+                {b.newId, b.oldId}))
+        return false;
+    if (from <= b.yearFrom)
+        return true;
+    db::Params p;
+    const QString lines = linesBefore(b, from, true, &p);
+    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = LdgPrd.Op + L.R - L.I FROM (%1) AS L WHERE L.PrdId = LdgPrd.PrdId")
+                      .arg(lines),
+                  p);
 }
 
 // How a ledger writes its rows.
@@ -272,20 +275,25 @@ bool FillStockLedgerTree(reportrun::RunWriter& w, const TreeLedgerChoice& c)
     w.setSteps(8);
     if (c.subGroups.isEmpty())
         return true;
-    // The products with their names, the first opening-stock rate and the opening stock (0 without
-    // opening-stock rows) in one pass, then the lines before the start date.
-    db::Params p{b.newId, b.oldId, b.newId, b.oldId, b.newId};
+    // The products with their names, the first opening-stock rate and the store stock at the
+    // start (the opening stock, 0 without opening-stock rows, and the lines before the start date)
+    // in one statement.
+    db::Params p{b.newId, b.oldId, b.newId, b.oldId};
+    QString before;
+    if (c.from > b.yearFrom)
+        before = QStringLiteral(" LEFT JOIN (%1) L ON L.PrdId = P.PrdId").arg(linesBefore(b, c.from, false, &p));
+    p << b.newId;
     for (qint64 g : c.subGroups)
         p << g;
     if (!smallSortRuns(w) || !writeKinds(w) || !createProducts(w)
         || !w.exec(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id, Name, Rate, Op) SELECT P.PrdId, P.PrdId, P.PrdId, "
                                   "COALESCE(P.PrdName, ''), COALESCE((SELECT O.Rate FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? "
                                   "AND O.PrdId = P.PrdId ORDER BY O.OpStkId LIMIT 1), 0), (SELECT CASE WHEN COUNT(*) = 0 THEN 0 "
-                                  "ELSE SUM(O.Qty) END FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? AND O.PrdId = P.PrdId) "
-                                  "FROM m.PrdMst P WHERE P.NewID = ? AND P.PrdGrpId IN (%1)")
-                       .arg(stockdetail::placeholders(int(c.subGroups.size()))),
-                   p)
-        || !linesBefore(w, c.from, true))
+                                  "ELSE SUM(O.Qty) END FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? AND O.PrdId = P.PrdId)%1 "
+                                  "FROM m.PrdMst P%2 WHERE P.NewID = ? AND P.PrdGrpId IN (%3)")
+                       .arg(before.isEmpty() ? QString() : QStringLiteral(" + COALESCE(L.R, 0) - COALESCE(L.I, 0)"), before,
+                            stockdetail::placeholders(int(c.subGroups.size()))),
+                   p))
         return false;
     Shape s;
     s.from = c.from;
