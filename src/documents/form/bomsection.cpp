@@ -15,6 +15,8 @@
 #include "platform/ui/layout.h"
 #include "production/bomentry.h"
 
+#include <QBoxLayout>
+
 namespace {
 
 void report(const db::Error& e)
@@ -42,10 +44,10 @@ BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const Docu
 {
     setObjectName(QStringLiteral("fraBOM"));
     m_rows->setContentsMargins(0, 0, 0, 0);
-    auto* head = new QWidget(this);
+    m_head = new QWidget(this);
     using namespace ui::layout;
-    Row{CmdBOM, Field(lblBomNo, TxtBomNo), TxtProduct, Field(lblQty, TxtQty), lblUnit, Stretch{}}.margins(0).attachTo(head);
-    m_rows->addWidget(head);
+    Row{CmdBOM, Field(lblBomNo, TxtBomNo), TxtProduct, Field(lblQty, TxtQty), lblUnit, Stretch{}}.margins(0).attachTo(m_head);
+    m_rows->addWidget(m_head);
     TxtBomNo->setReadOnly(true);
     TxtProduct->setReadOnly(true);
     TxtProduct->setMinimumWidth(ui::twips(2500));
@@ -58,6 +60,13 @@ BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const Docu
     });
     connect(CmdBOM, &QPushButton::clicked, this, &BomBlockSection::CmdBOM_Click);
     ui::onValidate(TxtQty, [this](bool& cancel) { TxtQty_Validate(cancel); });
+}
+
+void BomBlockSection::addBeside(std::initializer_list<QWidget*> widgets)
+{
+    auto* row = qobject_cast<QBoxLayout*>(m_head->layout());
+    for (QWidget* w : widgets)
+        row->insertWidget(row->count() - 1, w); // before the stretch
 }
 
 QStringList BomBlockSection::tabOrder() const

@@ -64,6 +64,8 @@ public:
 protected:
     // A row of the family's own boxes under the block.
     void addRow(QWidget* row) { m_rows->addWidget(row); }
+    // Boxes of the family's own at the end of the block's row; the DocSet does not hide them.
+    void addBeside(std::initializer_list<QWidget*> widgets);
     BomLineTarget* lines() const { return m_lines; }
     const Books& books() const { return m_books; }
     bool filling() const { return m_filling; }
@@ -87,6 +89,7 @@ private:
     int m_docId;
     bool m_docSetHides;
     QVBoxLayout* m_rows;
+    QWidget* m_head = nullptr;
     int m_outputDecimals = 0;
     bool m_filling = false; // a stored document shown: its figures stand as stored
 };
