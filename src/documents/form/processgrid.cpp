@@ -99,8 +99,10 @@ QList<StockLine> ProcessReceiptGrid::lines() const
 void ProcessReceiptGrid::setLines(const QList<StockLine>& lines)
 {
     ReceiptGrid::setLines(lines);
-    // The amount shown is always rate x accepted quantity.
+    // The amount shown is always rate x accepted quantity; a bill's lines keep its serial numbers.
     for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].srNo > 0)
+            setTextMatrix(i + 1, 0, QString::number(lines[i].srNo));
         setTextMatrix(i + 1, ColRate, twoDecimals(lines[i].rate));
         setTextMatrix(i + 1, ColAmount, twoDecimals(lines[i].qty3 * text::val(twoDecimals(lines[i].rate))));
     }
@@ -121,9 +123,7 @@ void ProcessReceiptGrid::takeBomLines(const PickedBom& picked)
     const QList<StockLine> l = ProcessLinesFromBom(picked);
     setLines(l);
     for (int i = 0; i < l.size(); ++i) {
-        // The bill's serial numbers, and no rate until one is typed.
-        if (l[i].srNo > 0)
-            setTextMatrix(i + 1, 0, QString::number(l[i].srNo));
+        // No rate until one is typed.
         setTextMatrix(i + 1, ColRate, QString());
         setTextMatrix(i + 1, ColAmount, QString());
         setTextMatrix(i + 1, ColBase, productlines::plainNumber(l[i].qty));
