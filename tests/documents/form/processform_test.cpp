@@ -257,6 +257,48 @@ TEST_F(ProcessForm, ABillPickedGivesClosedLinesThatFollowTheHeaderQuantity)
     EXPECT_EQ(rows("SELECT PrdId, Qty, Rate FROM LnkNew2"), QStringList{"503|30|40"});
 }
 
+// Drawn from an order through Load From Link: the lines come without the order's rates; the linked
+// receipt is not edited, and its delete takes its consumption rows with it.
+TEST_F(ProcessForm, ALinkedReceiptComesWithoutRatesIsNotEditedAndIsDeleted)
+{
+    s.masters.exec("INSERT INTO AgQDef (AgQDefId, NewID, LinkName, DocType1, DocId1, DocType2, DocId2, BaseEdit) "
+                   "VALUES (91, 1, 'PO to process', '2', 1, '1', 172, '0')");
+    s.year.exec("INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                "DocDate, ActId) VALUES (1, 1, 1, 91, '2', 1, 1, 'PO/', 4, '2024-05-20', ?)",
+                {kParty});
+    s.year.exec("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (1, 1, 1, ?, 100, 12.5)",
+                {kBolt});
+    open();
+    startNew();
+    loadFromLink(91);
+    EXPECT_EQ(form->windowTitle(), "GRN For Process  (Linked)");
+    EXPECT_EQ(form->TxtOrderNo->text(), "PO/4");
+    EXPECT_EQ(cells(1, {G::ColChallan, G::ColAccepted, G::ColRate, G::ColAmount, G::ColBase}), "100|100|||100");
+    typeCell(1, G::ColRate, QStringLiteral("3"));
+    saveQuietly();
+    EXPECT_EQ(rows("SELECT SttsId FROM SP"), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT PrdId, Qty, Rate FROM LnkTrn3"), QStringList{QString::number(kBolt) + "|100|3"});
+
+    ASSERT_TRUE(form->ShowDocument(gSpId));
+    EXPECT_EQ(form->windowTitle(), "GRN For Process   (Linked)");
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdEdit);
+        EXPECT_EQ(boxes.texts(), QStringList{"This document has  adjusted against some other document. Hence can't Edit.\n"
+                                             "Instead Delete & Add New document."});
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
+    }
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        uitest::click(form->CmdDelete);
+        EXPECT_EQ(boxes.texts(), QStringList{"Are you sure to delete the GRN?"});
+    }
+    for (const char* table : {"SP", "SPDet", "SF1", "SF2", "LnkTrn1", "LnkTrn2", "LnkTrn3", "MdlsDefM"})
+        EXPECT_EQ(count(s.year, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
+}
+
 // A header rate whose two-decimal text is wider than the 10 characters kept is refused.
 TEST_F(ProcessForm, AHeaderRateTooWideIsRefused)
 {
