@@ -252,3 +252,30 @@ TEST_F(BillAdjDialogTest, AnAmountThatDoesNotAddUpIsNotSaved)
     EXPECT_TRUE(rows("SELECT * FROM AgA2").isEmpty());
     EXPECT_TRUE(rows("SELECT * FROM AgA1 WHERE DocId = 20").isEmpty());
 }
+
+TEST_F(BillAdjDialogTest, AFailedSaveIsReportedAndTheWindowStaysAsItWas)
+{
+    open(1000);
+    books.year.exec("CREATE TRIGGER NoAdjustments BEFORE INSERT ON AgA2 BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    form->CmdSaveClose->click();
+    uitest::settle();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("(Saving bill wise): ")));
+    EXPECT_TRUE(messages.messages()[0].text.endsWith(QStringLiteral("\r\rPlease save this bill after some time.")));
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Informative message"));
+    EXPECT_EQ(messages.messages()[0].icon(), int(MsgExclamation));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(column(6), (QStringList{"300.00", "500.00", "200.00"}));
+    EXPECT_TRUE(rows("SELECT * FROM AgA2").isEmpty());
+    books.year.exec("DROP TRIGGER NoAdjustments");
+
+    // Inside a caller's transaction the rows last only when the caller commits.
+    messages.clear();
+    {
+        db::Transaction caller(books.year);
+        ASSERT_TRUE(form->CmdSaveClose_Click().saved());
+        EXPECT_EQ(rows("SELECT AdjAmt FROM AgA2 ORDER BY AdjAmt"), (QStringList{"200", "300", "500"}));
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(rows("SELECT * FROM AgA2").isEmpty());
+}
