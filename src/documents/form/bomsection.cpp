@@ -36,6 +36,7 @@ BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const Docu
     , lblQty(ui::make<QLabel>(this, "lblQty", "Quantity"))
     , TxtQty(ui::make<QLineEdit>(this, "TxtQty"))
     , lblUnit(ui::make<QLabel>(this, "lblUnit"))
+    , m_form(qobject_cast<StockDocumentForm*>(form))
     , m_books(OpenBooks())
     , m_lines(lines)
     , m_docId(kind.docId)
@@ -126,8 +127,8 @@ bool BomBlockSection::pickBom(qint64 bom1Id)
 void BomBlockSection::picked(const PickedBom& p)
 {
     (void)p;
-    if (auto* form = qobject_cast<StockDocumentForm*>(parentWidget()))
-        form->CmdLink->setEnabled(false);
+    if (m_form)
+        m_form->CmdLink->setEnabled(false);
     TxtQty->setFocus();
 }
 

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 struct PickedBom;
+class StockDocumentForm;
 
 // What the block asks of the line grid it drives.
 class BomLineTarget {
@@ -84,6 +85,7 @@ private:
     // The kind's DocSet may hide the block (its seventh character "0").
     void showByDocSet();
 
+    StockDocumentForm* m_form; // the window whose Load From Link a bill closes
     Books m_books;
     BomLineTarget* m_lines;
     int m_docId;
