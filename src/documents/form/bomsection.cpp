@@ -1,6 +1,7 @@
 #include "documents/form/bomsection.h"
 
 #include "core/dockinds.h"
+#include "core/forms/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-void report(const db::Error& e)
+void reportReadError(const db::Error& e)
 {
     if (e)
         ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation, QStringLiteral("Informative message"));
@@ -54,6 +55,7 @@ BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const Docu
     TxtProduct->setMinimumWidth(ui::twips(2500));
     lblUnit->setMinimumWidth(ui::twips(600));
     TxtQty->setAlignment(Qt::AlignRight);
+    SelectAllText(TxtQty);
     // The quantity takes ".", "/", the digits, Backspace and Enter.
     ui::onKeyPress(TxtQty, [](int& a) {
         if (!((a >= '0' && a <= '9') || a == '.' || a == '/' || a == text::key::Backspace || a == text::key::Enter))
@@ -101,7 +103,7 @@ bool BomBlockSection::pickBom(qint64 bom1Id)
 {
     db::Error e;
     const PickedBom p = ReadPickedBom(m_books, bom1Id, &e);
-    report(e);
+    reportReadError(e);
     // A bill without lines is no recipe: nothing changes.
     if (!p.bom.found() || p.bom.lines.isEmpty())
         return false;
@@ -171,7 +173,7 @@ void BomBlockSection::fromDocument(const StockDocument& doc)
     m_filling = true;
     db::Error e;
     const Bom bom = b->bom1Id > 0 ? BomById(m_books.masters, b->bom1Id, &e) : Bom{};
-    report(e);
+    reportReadError(e);
     const ProductForLine output = ProductById(m_books.masters, b->outputId);
     ui::setTag(TxtBomNo, b->bom1Id > 0 ? QString::number(b->bom1Id) : QString());
     TxtBomNo->setText(bom.found() ? bom.number() : QString());

@@ -181,6 +181,7 @@ TEST_F(ProcessForm, ABillPickedGivesClosedLinesThatFollowTheHeaderQuantity)
     EXPECT_EQ(block()->TxtProduct->text(), "PUMP SET");
     EXPECT_EQ(block()->TxtQty->text(), "10.00");
     EXPECT_EQ(uitest::focused(), block()->TxtQty);
+    EXPECT_EQ(block()->TxtQty->selectedText(), "10.00"); // typing replaces the quantity
     EXPECT_FALSE(form->CmdLink->isEnabled());
     // The bill's inputs under its serial numbers; oil with its three decimals.
     EXPECT_EQ(cells(1, {0, G::ColCode, G::ColChallan, G::ColReceived, G::ColRejected, G::ColAccepted, G::ColRate,
