@@ -370,9 +370,9 @@ bool CheckAdjustment(const BillAdjustment& a, int* failedRow)
     return true;
 }
 
-SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a)
+SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a, int* failedRow)
 {
-    if (!CheckAdjustment(a))
+    if (!CheckAdjustment(a, failedRow))
         return SaveResult::refused();
     if (!InTransaction(books.year))
         return NoTransaction(QStringLiteral("SaveAdjustment"));
@@ -463,16 +463,21 @@ SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a)
     if (r.ok())
         return {};
     t.rollback();
-    if (r.e.isBusy())
+    ReportBillWiseError(r.e);
+    return SaveResult::failed(r.e);
+}
+
+void ReportBillWiseError(const db::Error& e)
+{
+    if (e.isBusy())
         ShowMessage(QStringLiteral("(Saving bill wise) Someone else on network is working on same bill OR same data. "
                                    "Please save this bill after some time. "),
                     MsgInformation, QStringLiteral("Help message - Save bill after some time"));
     else
         ShowMessage(QStringLiteral("(Saving bill wise): %1 %2 \r\rPlease save this bill after some time.")
-                        .arg(r.e.description)
-                        .arg(r.e.number),
+                        .arg(e.description)
+                        .arg(e.number),
                     MsgExclamation, QStringLiteral("Informative message"));
-    return SaveResult::failed(r.e);
 }
 
 bool SaveNegative(const Books& books, const BillDoc& d, db::Error* error)
