@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +26,16 @@ double GetRevisedRateByRates(const Books& books, const QDate& date, qint64 prdId
 // rates come from the books' masters, the others from their year file.
 double GetValuationRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList,
                         const QString& source, const QString& purOrSal, db::Error* error = nullptr);
+
+// GetValuationRate of every product at once, by one grouped query: "TNS" and "MST" as above.
+// Products without a rate are absent (their rate is 0). Any other source is an error.
+QHash<qint64, double> GetValuationRateAll(const Books& books, const QDate& date, const QString& kindList,
+                                          const QString& source, const QString& purOrSal, db::Error* error = nullptr);
+
+// GetRevisedRateByRates (no document id) of every product at once, by one grouped query; products
+// without a line are absent.
+QHash<qint64, double> GetRevisedRateByRatesAll(const Books& books, const QDate& date, const QString& kindList,
+                                               db::Error* error = nullptr);
 
 // Net landed unit rate of the product in a document (source 1, SP) or an order (source 2, SpOrd):
 // mode 1 from the percentages, any other mode from the line's values with the header charges spread
