@@ -346,8 +346,10 @@ double GetOpeningRate(const Books& books, qint64 prdId, const QVariant&, db::Err
     return st.ok() && found ? st.real(0) : 0.0;
 }
 
-bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes)
+bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes, bool* failed)
 {
+    if (failed)
+        *failed = false;
     const QStringList types = ParseQuotedCodes(groupTypes);
     if (types.isEmpty())
         return false;
@@ -358,6 +360,6 @@ bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString
                              QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = "
                                             "ActGrpMst.ActGrpId WHERE ActMst.ActId = ? AND UPPER(TRIM(ActGrpMst.ActGrpType)) IN (%1)")
                                  .arg(stockdetail::placeholders(int(types.size()))),
-                             params))
+                             params, failed))
          > 0;
 }

@@ -50,8 +50,9 @@ double GetLastOrderNetRateAsOf(const Books& books, qint64 prdId, const QDate& da
 // Rate of the product's first opening-stock row of the books' company and year; 0 when none.
 double GetOpeningRate(const Books& books, qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
 
-// Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'").
-bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes);
+// Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'"). False after
+// an error, which is reported in a critical box; `failed` tells the two apart.
+bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes, bool* failed = nullptr);
 
 // The unit rate of an order line from the order's percentages (GetNetRate's mode 1), shared with
 // the ledger rebuild that rates many orders at once.

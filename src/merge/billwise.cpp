@@ -65,9 +65,15 @@ struct Run {
 const QString kIdentity = QStringLiteral("NewID = ? AND LocId = ? AND DocId = ? AND upper(trim(DocPref)) = ? "
                                          "AND DocNo = ? AND ActId = ?");
 
+// A document without a prefix has an empty one, never Null, so that its own rows find it again.
+QString prefixOf(const BillDoc& d)
+{
+    return d.docPref.isNull() ? QStringLiteral("") : d.docPref;
+}
+
 db::Params identity(const BillDoc& d)
 {
-    return {d.newId, d.locId, d.docId, d.docPref.trimmed().toUpper(), d.docNo, d.actId};
+    return {d.newId, d.locId, d.docId, prefixOf(d).trimmed().toUpper(), d.docNo, d.actId};
 }
 
 double adjustedSum(Run& r, int newId, qint64 itemId)
@@ -386,7 +392,7 @@ SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a, int* fail
         grpId = g.isValid() && !g.isNull() ? g.toLongLong() : 0;
     }
     const db::Columns docColumns{{QStringLiteral("LocId"), d.locId},       {QStringLiteral("DocId"), d.docId},
-                                 {QStringLiteral("DocPref"), d.docPref},   {QStringLiteral("DocNo"), d.docNo},
+                                 {QStringLiteral("DocPref"), prefixOf(d)},   {QStringLiteral("DocNo"), d.docNo},
                                  {QStringLiteral("DocDate"), d.docDate},   {QStringLiteral("DueDate"), d.dueDate},
                                  {QStringLiteral("File1Id"), d.file1Id},   {QStringLiteral("GrpId"), grpId},
                                  {QStringLiteral("ActId"), d.actId},       {QStringLiteral("ActEffect"), d.ownSide}};
