@@ -5,6 +5,7 @@
 #include "documents/form/productlines.h"
 #include "documents/grn-return/returnkind.h"
 #include "platform/text/values.h"
+#include "platform/ui/events.h"
 
 ProcessReturnGrid::ProcessReturnGrid(QWidget* parent, const Books& books, const QString& kindUnitSystem)
     : ReceiptGrid(parent, 2, 2)
@@ -13,8 +14,20 @@ ProcessReturnGrid::ProcessReturnGrid(QWidget* parent, const Books& books, const 
 {
     setMasters(books.masters, books.newId);
     SetupGrid();
-    // Enter on the converted quantity starts the next line.
-    setEnterToNextRow(true);
+    // Enter after the accepted quantity goes back to the line's code; the converted quantity is
+    // reached by the arrows or a click, and Enter on it starts the next line.
+    setLastEnterColumn(ColAccepted);
+    ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && col() == ColConverted && !viewMode() && !openEditor()) {
+            key = 0;
+            if (row() + 1 >= rows() && !rowIsEmpty(row()))
+                ensureEntryRow();
+            if (row() + 1 < rows())
+                setCurrentCell(row() + 1, ColCode);
+            return;
+        }
+        productlines::deleteKey(*this, key, colPrdId(), [this](int r) { DeleteGridRow(r); });
+    });
 }
 
 QList<ui::GridColumn> ProcessReturnGrid::valueColumns()

@@ -123,8 +123,9 @@ protected:
         ASSERT_TRUE(save(d, ctx).saved());
         s.year.exec("UPDATE SP SET File1Id = ? WHERE SPId = ?", {bill, d.spId});
     }
-    // Load From Link: the link chosen, every pending product of every challan ticked, Done.
-    void drawAll(qint64 def)
+    // Load From Link: the link chosen, every pending product of every challan ticked, Done; the
+    // boxes after it answered with `after`, their texts returned.
+    QStringList drawAll(qint64 def, QList<ui::Answer> after = {})
     {
         ModalAnswerer boxes;
         boxes.answer([def](QWidget* w) {
@@ -146,9 +147,12 @@ protected:
             }
             d->CmdDone->click();
         });
+        for (ui::Answer a : after)
+            boxes.answer(a);
         uitest::click(form->CmdLink);
         settle();
         EXPECT_EQ(boxes.pending(), 0);
+        return boxes.texts().mid(2);
     }
 };
 
@@ -188,6 +192,14 @@ TEST_F(ReturnForm, ALineTypedInPiecesIsConvertedAndAConvertedQuantityLeadsOnYes)
     typeCell(2, G::ColReceived, QStringLiteral("1.25"));
     typeCell(2, G::ColAccepted, QStringLiteral("1.25"));
     EXPECT_EQ(cells(2, {G::ColAccepted, G::ColConverted, G::ColUnit2}), "1.250|5.000|LTR");
+    // Enter after the accepted quantity goes back to the code; on the converted one, to the next line.
+    EXPECT_EQ(Fg()->row(), 2);
+    EXPECT_EQ(Fg()->col(), int(G::ColCode));
+    Fg()->setCurrentCell(2, G::ColConverted);
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(Fg()->row(), 3);
+    EXPECT_EQ(Fg()->col(), int(G::ColCode));
     saveQuietly();
     EXPECT_EQ(rows("SELECT DocId, SttsId FROM SP"), QStringList{"126|1"});
     EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Qty3, Qty5, Unit2Id FROM SPDet ORDER BY SrNo"),
@@ -248,6 +260,37 @@ TEST_F(ReturnForm, AReturnDrawnFromTwoChallansHoldsEachLineToItsBalanceInItsOwnU
     }
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP WHERE DocId = 126"), 0);
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn3"), 0);
+}
+
+// A challan counted in litres whose product has no factor gives no line: the return is not linked.
+TEST_F(ReturnForm, ALineThatCannotBeCountedInPiecesIsNotDrawn)
+{
+    s.masters.exec("UPDATE PrdMst SET UnitConv = 0 WHERE PrdId = 502");
+    const qint64 def = addLink(s, 130, 126);
+    challan(QStringLiteral("2"), kOil, 10, 9);
+    open();
+    startNew();
+    EXPECT_EQ(drawAll(def, {ui::Answer::Ok}),
+              QStringList{"Conversion factor of CUTTING OIL is zero. It can not be loaded from the linked document."});
+    EXPECT_EQ(form->windowTitle(), "Returnable GRN");
+    EXPECT_TRUE(Fg()->lines().isEmpty());
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
+}
+
+// Entries > Goods Receipt Notes > "GRN - Process Return" opens the one window of the kind.
+TEST_F(ReturnForm, TheMenuItemOpensTheOneWindow)
+{
+    MDIInv main;
+    main.GrantAllMenus();
+    main.trigger(QStringLiteral("mnuGRNRet2"));
+    main.trigger(QStringLiteral("mnuGRNRet2"));
+    settle();
+    QList<QWidget*> windows;
+    for (QWidget* w : main.loadedWindows())
+        if (w->objectName() == u"frmGRNReturn")
+            windows << w;
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->windowTitle(), "Returnable GRN");
 }
 
 // Save & Print through the kind's print format; the window kept as a picture.
