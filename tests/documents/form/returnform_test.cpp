@@ -277,6 +277,26 @@ TEST_F(ReturnForm, ALineThatCannotBeCountedInPiecesIsNotDrawn)
     EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
 }
 
+// The kind's settings name the second unit (position 8): a challan made from a bill that names
+// no unit system is drawn in litres; one made without a bill still in pieces.
+TEST_F(ReturnForm, TheKindsUnitSystemServesABillThatNamesNone)
+{
+    s.settings.exec("INSERT OR REPLACE INTO DocSet (NewId, LocId, MdlId, DocId, ERPDocType, Set1) "
+                    "VALUES (1, 0, 19, 126, '1', '00000002')");
+    s.masters.exec("UPDATE BOM1 SET BOM1Ext2 = '' WHERE BOM1Id = 9");
+    const qint64 def = addLink(s, 130, 126);
+    challan(QStringLiteral("1"), kBolt, 8, 0);
+    challan(QStringLiteral("2"), kOil, 10, 9);
+    open();
+    EXPECT_EQ(Fg()->kindUnitSystem(), "2");
+    startNew();
+    drawAll(def);
+    EXPECT_EQ(cells(1, {G::ColAccepted, G::ColConverted}), "8.00|20.00");
+    EXPECT_EQ(cells(2, {G::ColAccepted, G::ColConverted}), "2.500|10.000");
+    saveQuietly();
+    EXPECT_EQ(rows("SELECT PrdId, Qty FROM LnkTrn3 ORDER BY SrNo"), (QStringList{"501|8", "502|10"}));
+}
+
 // Entries > Goods Receipt Notes > "GRN - Process Return" opens the one window of the kind.
 TEST_F(ReturnForm, TheMenuItemOpensTheOneWindow)
 {
