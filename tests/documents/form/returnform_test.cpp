@@ -13,6 +13,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "support/workstations.h"
 #include "formfixture.h"
 
 #include <QApplication>
@@ -205,6 +206,8 @@ TEST_F(ReturnForm, ALineTypedInPiecesIsConvertedAndAConvertedQuantityLeadsOnYes)
     EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Qty3, Qty5, Unit2Id FROM SPDet ORDER BY SrNo"),
               (QStringList{"1|501|10|10|25|2", "2|502|1.25|1.25|5|3"}));
     EXPECT_EQ(rows("SELECT Qty FROM SF2 ORDER BY SrNo"), (QStringList{"10", "1.25"}));
+    // The next document proposes the date of this one.
+    EXPECT_EQ(form->DTPDate->value(), QDate(2024, 6, 1));
 
     // Shown again with the second unit.
     ASSERT_TRUE(form->ShowDocument(gSpId));
@@ -260,6 +263,45 @@ TEST_F(ReturnForm, AReturnDrawnFromTwoChallansHoldsEachLineToItsBalanceInItsOwnU
     }
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP WHERE DocId = 126"), 0);
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkTrn3"), 0);
+}
+
+// Another workstation draws 4 of the 10 litres while the clerk has all 10 on the screen: the save
+// is refused and the return stays on the screen as typed.
+TEST_F(ReturnForm, ADrawCommittedFirstOnAnotherWorkstationRefusesTheSave)
+{
+    const qint64 def = addLink(s, 130, 126);
+    challan(QStringLiteral("2"), kOil, 10, 9);
+    open();
+    startNew();
+    drawAll(def);
+    EXPECT_EQ(cells(1, {G::ColAccepted, G::ColConverted}), "2.500|10.000");
+
+    const qint64 offer = s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ?", {def}).toLongLong();
+    const auto runs = testsupport::raceProbes(
+        s, QStringLiteral("palmor_docsave_probe"),
+        {{s.folder(), s.yearFile(), QStringLiteral("draw"), QString::number(offer), QStringLiteral("4"),
+          QStringLiteral("168"), QStringLiteral("2024-05-20")}});
+    ASSERT_EQ(runs.size(), 1);
+    ASSERT_EQ(runs[0].status, 0) << runs[0].output.toStdString();
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{"Quantity of CUTTING OIL is more than the pending quantity 6 of the linked document."});
+    }
+    EXPECT_FALSE(form->blnSaved());
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP WHERE DocId = 126"), 0);
+    EXPECT_EQ(cells(1, {G::ColConverted}), "10.000");
+    // The clerk takes what is left, 6 litres as 1.5 cans, and saves.
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        typeCell(1, G::ColConverted, QStringLiteral("6"));
+    }
+    EXPECT_EQ(cells(1, {G::ColAccepted, G::ColConverted}), "1.500|6.000");
+    saveQuietly();
+    EXPECT_EQ(rows("SELECT Qty FROM LnkTrn3 WHERE LnkTrn1Id = (SELECT MAX(LnkTrn1Id) FROM LnkTrn1)"), QStringList{"6"});
 }
 
 // A challan counted in litres whose product has no factor gives no line: the return is not linked.
