@@ -3,8 +3,10 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/dispatchgrid.h"
 #include "documents/form/frmGRNNonRet.h"
+#include "documents/form/processgrid.h"
 #include "documents/form/receiptgrid.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/grn-process/processkind.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn/grnkinds.h"
 
@@ -18,4 +20,8 @@ void registerDocumentForms(const AddForm& add)
         });
     for (const DocumentKindSettings& kind : valuedReceiptKinds())
         add({kind.formName, kind.docId}, [kind](int) { return new frmGRNNonRet(kind); });
+    // The GRN for process: the valued receipt grid under the bill block.
+    const DocumentKindSettings& process = processGrnKind();
+    add({process.formName, process.docId},
+        [](int) { return new StockDocumentForm(processGrnKind(), MakeProcessGrid, MakeProcessBomSection); });
 }
