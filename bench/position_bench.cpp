@@ -134,8 +134,21 @@ double fill(const Books& books, const Figure& fig, qint64* rows, double* checksu
     QElapsedTimer t;
     t.start();
     db::Error e;
-    const auto outcome = run.run(books, fig.fill, {}, &e);
+    // With POSITION_BENCH_STEPS set, the time at which each step of the fill is done (step 0: the
+    // previous run deleted and the id reserved); the rest up to the total is the commit.
+    const bool steps = qEnvironmentVariableIsSet("POSITION_BENCH_STEPS");
+    qint64 last = -1;
+    const auto outcome = run.run(
+        books, fig.fill,
+        [&](qint64 value, qint64) {
+            if (steps && value != last)
+                std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(last = value), t.nsecsElapsed() / 1e6);
+            return true;
+        },
+        &e);
     const double ms = t.nsecsElapsed() / 1e6;
+    if (steps)
+        std::fprintf(stderr, "  committed at %.0f ms\n", ms);
     if (outcome != reportrun::RunOutcome::Done) {
         std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
         return -1;

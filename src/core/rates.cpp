@@ -44,6 +44,43 @@ std::optional<db::Row> revisedLine(const Books& books, const QDate& date, qint64
                   {docId, prdId}, e);
 }
 
+// GetRevisedRateByRates' figure of a line: its rate through each percentage of the running rate.
+double rateThroughPercentages(double rate, double disc1Rate, double exRate, double disc2Rate, double discRate,
+                              double sTaxRate, double addOthRate, double lessOthRate, double totRate)
+{
+    const double r1 = rate - rate * disc1Rate / 100;
+    const double r2 = r1 + r1 * exRate / 100;
+    const double r3 = r2 + r2 * disc2Rate / 100; // the second line percentage is added
+    const double r4 = r3 - r3 * discRate / 100;
+    const double r5 = r4 + r4 * sTaxRate / 100 + r4 * addOthRate / 100; // both of r4
+    const double r6 = r5 - r5 * lessOthRate / 100;
+    return r6 + r6 * totRate / 100;
+}
+
+// The newest line of each product among the kinds up to the date (?1 company, ?2 year, ?3 date):
+// the line the per-product routines take, `columns` of SP and SPDet after its PrdId.
+QByteArray newestLines(const QString& columns, const QString& kinds)
+{
+    return QStringLiteral("SELECT * FROM (SELECT SPDet.PrdId, %1, row_number() OVER (PARTITION BY SPDet.PrdId "
+                          "ORDER BY SP.DocDate DESC, SP.SPId DESC, SPDet.SPDetId DESC) AS N "
+                          "FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId WHERE SP.NewID = ?1 AND SP.OldId = ?2 "
+                          "AND SP.DocDate <= ?3 AND SP.DocId IN (%2)) WHERE N = 1")
+        .arg(columns, kindList(parseKinds(kinds)))
+        .toUtf8();
+}
+
+// Runs a statement of (PrdId, columns...) rows; `rate` makes each product's rate of a row.
+template <class Rate>
+QHash<qint64, double> ratesByProduct(db::Statement& st, Rate rate, db::Error* error)
+{
+    QHash<qint64, double> rates;
+    while (st.step())
+        rates.insert(st.int64(0), rate(st));
+    if (error)
+        *error = st.ok() ? db::Error{} : st.error();
+    return st.ok() ? rates : QHash<qint64, double>{};
+}
+
 } // namespace
 
 double GetRevisedRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList, qint64 docId)
@@ -90,14 +127,9 @@ double GetRevisedRateByRates(const Books& books, const QDate& date, qint64 prdId
     if (!line)
         return 0;
     const db::Row& r = *line;
-    const double rate = num(r, "Rate");
-    const double r1 = rate - rate * num(r, "Disc1Rate") / 100;
-    const double r2 = r1 + r1 * num(r, "ExRate") / 100;
-    const double r3 = r2 + r2 * num(r, "Disc2Rate") / 100;
-    const double r4 = r3 - r3 * num(r, "DiscRate") / 100;
-    const double r5 = r4 + r4 * num(r, "STaxRate") / 100 + r4 * num(r, "AddOthRate") / 100;
-    const double r6 = r5 - r5 * num(r, "LessOthRate") / 100;
-    return r6 + r6 * num(r, "TOTRate") / 100;
+    return rateThroughPercentages(num(r, "Rate"), num(r, "Disc1Rate"), num(r, "ExRate"), num(r, "Disc2Rate"),
+                                  num(r, "DiscRate"), num(r, "STaxRate"), num(r, "AddOthRate"), num(r, "LessOthRate"),
+                                  num(r, "TOTRate"));
 }
 
 double GetValuationRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList,
@@ -137,6 +169,53 @@ double GetValuationRate(const Books& books, const QDate& date, qint64 prdId, con
     if (src == u"MST") // exact case, as the callers pass it
         return purOrSal == u"Pur" ? num(*row, "PurRate") : purOrSal == u"Sal" ? num(*row, "SalRate") : 0.0;
     return num(*row, "Rate");
+}
+
+QHash<qint64, double> GetValuationRateAll(const Books& books, const QDate& date, const QString& kindList,
+                                          const QString& source, const QString& purOrSal, db::Error* error)
+{
+    const QString src = text::upTrim(source);
+    if (src == u"TNS") {
+        db::Statement st(books.year, newestLines(QStringLiteral("SPDet.Rate"), kindList).constData());
+        st.bind(1, books.newId);
+        st.bind(2, books.oldId);
+        st.bind(3, iso(date));
+        return ratesByProduct(st, [](const db::Statement& s) { return s.real(1); }, error);
+    }
+    if (src == u"MST") {
+        // The general row in force at the date; its purchase or sales rate (exact case), else 0.
+        const int column = purOrSal == u"Pur" ? 1 : purOrSal == u"Sal" ? 2 : 0;
+        db::Statement st(books.masters,
+                         "SELECT PrdId, PurRate, SalRate FROM (SELECT PrdId, PurRate, SalRate, row_number() OVER ("
+                         "PARTITION BY PrdId ORDER BY RateDate DESC, PrtyWRateId DESC) AS N FROM PrtyWRate "
+                         "WHERE RateType = '1' AND RateDate <= ?1 AND NewID = ?2) WHERE N = 1");
+        st.bind(1, iso(date));
+        st.bind(2, books.newId);
+        return ratesByProduct(st, [column](const db::Statement& s) { return column ? s.real(column) : 0.0; }, error);
+    }
+    if (error)
+        *error = {-1, QStringLiteral("Invalid rate source '%1'").arg(source)};
+    return {};
+}
+
+QHash<qint64, double> GetRevisedRateByRatesAll(const Books& books, const QDate& date, const QString& kindList,
+                                               db::Error* error)
+{
+    db::Statement st(books.year,
+                     newestLines(QStringLiteral("SPDet.Rate, SPDet.Disc1Rate, SPDet.ExRate, SPDet.Disc2Rate, SP.DiscRate, "
+                                                "SP.STaxRate, SP.AddOthRate, SP.LessOthRate, SP.TOTRate"),
+                                 kindList)
+                         .constData());
+    st.bind(1, books.newId);
+    st.bind(2, books.oldId);
+    st.bind(3, iso(date));
+    return ratesByProduct(
+        st,
+        [](const db::Statement& s) {
+            return rateThroughPercentages(s.real(1), s.real(2), s.real(3), s.real(4), s.real(5), s.real(6), s.real(7),
+                                          s.real(8), s.real(9));
+        },
+        error);
 }
 
 double OrderNetRateByRates(double rate, double edRate, double etRate, double packChrgRate, double lessOthRate,
@@ -267,8 +346,10 @@ double GetOpeningRate(const Books& books, qint64 prdId, const QVariant&, db::Err
     return st.ok() && found ? st.real(0) : 0.0;
 }
 
-bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes)
+bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes, bool* failed)
 {
+    if (failed)
+        *failed = false;
     const QStringList types = ParseQuotedCodes(groupTypes);
     if (types.isEmpty())
         return false;
@@ -279,6 +360,6 @@ bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString
                              QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = "
                                             "ActGrpMst.ActGrpId WHERE ActMst.ActId = ? AND UPPER(TRIM(ActGrpMst.ActGrpType)) IN (%1)")
                                  .arg(stockdetail::placeholders(int(types.size()))),
-                             params))
+                             params, failed))
          > 0;
 }

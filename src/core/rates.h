@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -26,6 +27,16 @@ double GetRevisedRateByRates(const Books& books, const QDate& date, qint64 prdId
 double GetValuationRate(const Books& books, const QDate& date, qint64 prdId, const QString& kindList,
                         const QString& source, const QString& purOrSal, db::Error* error = nullptr);
 
+// GetValuationRate of every product at once, by one grouped query: "TNS" and "MST" as above.
+// Products without a rate are absent (their rate is 0). Any other source is an error.
+QHash<qint64, double> GetValuationRateAll(const Books& books, const QDate& date, const QString& kindList,
+                                          const QString& source, const QString& purOrSal, db::Error* error = nullptr);
+
+// GetRevisedRateByRates (no document id) of every product at once, by one grouped query; products
+// without a line are absent.
+QHash<qint64, double> GetRevisedRateByRatesAll(const Books& books, const QDate& date, const QString& kindList,
+                                               db::Error* error = nullptr);
+
 // Net landed unit rate of the product in a document (source 1, SP) or an order (source 2, SpOrd):
 // mode 1 from the percentages, any other mode from the line's values with the header charges spread
 // over every unit. 0 when the header, the lines or the product's line are missing.
@@ -39,8 +50,9 @@ double GetLastOrderNetRateAsOf(const Books& books, qint64 prdId, const QDate& da
 // Rate of the product's first opening-stock row of the books' company and year; 0 when none.
 double GetOpeningRate(const Books& books, qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
 
-// Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'").
-bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes);
+// Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'"). False after
+// an error, which is reported in a critical box; `failed` tells the two apart.
+bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes, bool* failed = nullptr);
 
 // The unit rate of an order line from the order's percentages (GetNetRate's mode 1), shared with
 // the ledger rebuild that rates many orders at once.

@@ -65,9 +65,15 @@ struct Run {
 const QString kIdentity = QStringLiteral("NewID = ? AND LocId = ? AND DocId = ? AND upper(trim(DocPref)) = ? "
                                          "AND DocNo = ? AND ActId = ?");
 
+// A document without a prefix has an empty one, never Null, so that its own rows find it again.
+QString prefixOf(const BillDoc& d)
+{
+    return d.docPref.isNull() ? QStringLiteral("") : d.docPref;
+}
+
 db::Params identity(const BillDoc& d)
 {
-    return {d.newId, d.locId, d.docId, d.docPref.trimmed().toUpper(), d.docNo, d.actId};
+    return {d.newId, d.locId, d.docId, prefixOf(d).trimmed().toUpper(), d.docNo, d.actId};
 }
 
 double adjustedSum(Run& r, int newId, qint64 itemId)
@@ -370,9 +376,9 @@ bool CheckAdjustment(const BillAdjustment& a, int* failedRow)
     return true;
 }
 
-SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a)
+SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a, int* failedRow)
 {
-    if (!CheckAdjustment(a))
+    if (!CheckAdjustment(a, failedRow))
         return SaveResult::refused();
     if (!InTransaction(books.year))
         return NoTransaction(QStringLiteral("SaveAdjustment"));
@@ -386,7 +392,7 @@ SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a)
         grpId = g.isValid() && !g.isNull() ? g.toLongLong() : 0;
     }
     const db::Columns docColumns{{QStringLiteral("LocId"), d.locId},       {QStringLiteral("DocId"), d.docId},
-                                 {QStringLiteral("DocPref"), d.docPref},   {QStringLiteral("DocNo"), d.docNo},
+                                 {QStringLiteral("DocPref"), prefixOf(d)},   {QStringLiteral("DocNo"), d.docNo},
                                  {QStringLiteral("DocDate"), d.docDate},   {QStringLiteral("DueDate"), d.dueDate},
                                  {QStringLiteral("File1Id"), d.file1Id},   {QStringLiteral("GrpId"), grpId},
                                  {QStringLiteral("ActId"), d.actId},       {QStringLiteral("ActEffect"), d.ownSide}};
@@ -463,16 +469,21 @@ SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a)
     if (r.ok())
         return {};
     t.rollback();
-    if (r.e.isBusy())
+    ReportBillWiseError(r.e);
+    return SaveResult::failed(r.e);
+}
+
+void ReportBillWiseError(const db::Error& e)
+{
+    if (e.isBusy())
         ShowMessage(QStringLiteral("(Saving bill wise) Someone else on network is working on same bill OR same data. "
                                    "Please save this bill after some time. "),
                     MsgInformation, QStringLiteral("Help message - Save bill after some time"));
     else
         ShowMessage(QStringLiteral("(Saving bill wise): %1 %2 \r\rPlease save this bill after some time.")
-                        .arg(r.e.description)
-                        .arg(r.e.number),
+                        .arg(e.description)
+                        .arg(e.number),
                     MsgExclamation, QStringLiteral("Informative message"));
-    return SaveResult::failed(r.e);
 }
 
 bool SaveNegative(const Books& books, const BillDoc& d, db::Error* error)

@@ -82,8 +82,12 @@ std::optional<BillAdjustment> PopGrid(const Books& books, const BillDoc& doc, co
 bool CheckAdjustment(const BillAdjustment& adj, int* failedRow = nullptr);
 
 // Writes the adjustments and the own item inside the caller's transaction on the year file, as one
-// savepoint: a failure undoes the whole document's adjustment and is reported.
-SaveResult SaveAdjustment(const Books& books, const BillAdjustment& adj);
+// savepoint: a failure undoes the whole document's adjustment and is reported. A refused check
+// gives `failedRow` as CheckAdjustment does.
+SaveResult SaveAdjustment(const Books& books, const BillAdjustment& adj, int* failedRow = nullptr);
+
+// How a database failure of the bill-wise save is reported (a busy file asks to save later).
+void ReportBillWiseError(const db::Error& e);
 
 // Re-saves a document whose amount changed, without the grid: adjustments against its own item
 // beyond the new amount go back to their makers, and its whole amount stands on account. Inside

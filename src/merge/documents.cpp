@@ -349,9 +349,11 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
         if (!found || !road.w.ok())
             return fail();
         if (*found == 0) {
-            if (!family.write(road, h) || !road.w.ok())
+            const RoadWrite written = family.write(road, h);
+            if (written.outcome == RoadWrite::Failed || !road.w.ok())
                 return fail();
-            ++added;
+            if (written.outcome == RoadWrite::Added)
+                ++added;
         }
         if (context.progress.advance)
             context.progress.advance();

@@ -55,6 +55,16 @@ inline MemberColumn LookupColumn(const char* name, const NameKey& ref)
     return {QString::fromLatin1(name), Fill::Lookup, ref};
 }
 
+// What a family's writer did with one document: a writer that answers true or false added it or
+// failed; NotAdded leaves nothing of it (its own test passed it over, or it undid its rows) and it
+// is not counted.
+struct RoadWrite {
+    enum Outcome { Failed, Added, NotAdded };
+    Outcome outcome;
+    RoadWrite(bool written) : outcome(written ? Added : Failed) {}
+    RoadWrite(Outcome o) : outcome(o) {}
+};
+
 // What a family of the road is.
 struct RoadFamily {
     QString table;        // the header table, in the source and the destination: "SP", "SF1"
@@ -66,8 +76,8 @@ struct RoadFamily {
     std::function<bool(DocumentRoad& road, const QList<qint64>& headers)> prepare;
     // The destination's document of that kind, number and prefix key, if any: its key, 0 for none.
     std::function<std::optional<qint64>(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)> present;
-    // Writes one source document that is not present; false with the failure left in the writer.
-    std::function<bool(DocumentRoad& road, const db::Row& header)> write;
+    // Writes one source document that is not present; Failed with the failure left in the writer.
+    std::function<RoadWrite(DocumentRoad& road, const db::Row& header)> write;
 };
 
 // One run of the road: the step's context, the writer of its rows (keys as the maximum plus one,

@@ -111,6 +111,7 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
     if (!t.active())
         return stop(log, step.name, t.error());
     context.lines.clear();
+    context.notes.clear();
     const std::optional<qint64> added = step.run(context, &e);
     if (!added) {
         t.rollback();
@@ -118,7 +119,8 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
     }
     if (!t.commit())
         return stop(log, step.name, t.error());
-    const QStringList lines = context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines;
+    const QStringList lines =
+        context.notes + (context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines);
     for (const QString& line : lines)
         if (!log.write(line))
             return stop(log, step.name, unwritten(), false);

@@ -43,6 +43,8 @@ struct StepContext {
     const Progress& progress;
     // Log lines a step writes in place of its label and count (the products' eight counts).
     QStringList lines = {};
+    // Log lines a step writes before its count line (what it could not merge).
+    QStringList notes = {};
     // The transactions: the source year's file (cnSrcYear) and its path, and the kinds handed to
     // the running family (strDocIdList), from the destination's own document definitions.
     db::Connection sourceYear = {};

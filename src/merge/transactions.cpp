@@ -1,5 +1,6 @@
 #include "merge/documents.h"
 #include "merge/run.h"
+#include "merge/vouchers.h"
 
 namespace merge {
 
@@ -28,6 +29,7 @@ const QList<Family>& TransactionFamilies()
                [](StepContext& c, db::Error* e) { return MergeBillDocuments(c, QStringLiteral("SLRT"), e); }),
         family(6, "ChPurRet", "Purchase Return", "PRRT", "MergeBillDocuments PRRT", "Purchase Return Merged : ",
                [](StepContext& c, db::Error* e) { return MergeBillDocuments(c, QStringLiteral("PRRT"), e); }),
+        family(7, "ChOpBal", "Opening Balance", "", "MergeOpeningBalances", "Opening Balance Merged : ", MergeOpeningBalances),
         family(8, "ChOpStk", "Opening Stock", "", "MergeOpeningStock", "Opening Stock Merged : ", MergeOpeningStock),
         family(9, "ChQuot", "Quotation", "", "MergeQuotations", "Quotation Stock Merged : ", MergeQuotations),
         family(10, "ChExStk", "Excess of Stock", "EXST", "MergeStockAdjustments EXST", "Excess of Stock Merged : ",
@@ -38,6 +40,19 @@ const QList<Family>& TransactionFamilies()
                [](StepContext& c, db::Error* e) { return MergeOrders(c, 1, e); }),
         family(13, "ChPO", "Purchase Order & Schedule", "", "MergeOrders 2", "Purchase Order Merged : ",
                [](StepContext& c, db::Error* e) { return MergeOrders(c, 2, e); }),
+        family(14, "ChCashDep", "Cash Deposit", "", "MergeCashDeposits", "Cash Deposit Merged : ", MergeCashDeposits),
+        family(15, "ChCashWi", "Cash Withdrawal", "", "MergeCashWithdrawals", "Cash Withdrawal Merged : ",
+               MergeCashWithdrawals),
+        family(16, "ChReceipt", "Receipt Voucher", "", "MergeVouchers receipts", "Receipt Voucher Merged : ",
+               [](StepContext& c, db::Error* e) { return MergeVouchers(c, kReceiptVouchers, e); }),
+        family(17, "ChPayment", "Payment Voucher", "", "MergeVouchers payments", "Payment Voucher Merged : ",
+               [](StepContext& c, db::Error* e) { return MergeVouchers(c, kPaymentVouchers, e); }),
+        family(18, "ChJV", "Journal Voucher", "", "MergeVouchers journals", "JV Merged : ",
+               [](StepContext& c, db::Error* e) { return MergeVouchers(c, kJournalVouchers, e); }),
+        family(19, "ChDr", "Debit Note", "", "MergeVouchers debit notes", "Debit Note Voucher Merged : ",
+               [](StepContext& c, db::Error* e) { return MergeVouchers(c, kDebitNotes, e); }),
+        family(20, "ChCr", "Credit Note", "", "MergeVouchers credit notes", "Credit Note Merged : ",
+               [](StepContext& c, db::Error* e) { return MergeVouchers(c, kCreditNotes, e); }),
     };
     return families;
 }

@@ -18,6 +18,8 @@
 // has no lines on the screen.
 struct BomBlockSettings {
     bool linesShown = true;
+    // The kind's DocSet hides the block when its seventh character is "0".
+    bool hiddenByDocSet = false;
 };
 
 // A bill as the block shows it: its number, its output with the output's quantity decimals and

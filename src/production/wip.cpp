@@ -53,7 +53,7 @@ double GetWIPBalance(const Books& books, const QDate& frDt, const QDate& toDt, q
                      QStringLiteral("SELECT SUM(PSF2.Qty) FROM PSF1, PSF2 WHERE PSF2.PrdId = ? AND PSF1.PSF1Id = PSF2.PSF1Id "
                                     "AND %1 AND PSF1.DocId IN (%2) AND PSF1.NewID = ? AND PSF1.OldId = ?")
                          .arg(dateCondition, kindList(kinds)),
-                     {prdId, date, books.newId, books.oldId}, error);
+                     {prdId, date, newId, oldId}, error);
     };
     const double open = sumOf(cn, QStringLiteral("SELECT SUM(Qty) FROM OpStkPdn WHERE PrdId = ? AND NewId = ? AND OldId = ?"),
                               {prdId, newId, oldId}, error);

@@ -18,9 +18,9 @@ enum class WipBalanceAt {
     Closing  // at the close of `toDt`: a document dated toDt counts
 };
 
-// Opening WIP (OpStkPdn of `newId`, `oldId`) plus the lines moved in minus those moved out. The
-// movements are always those of the open books' company and year, whatever `newId` and `oldId`
-// say; the opening balance has no lower date bound. Sets `error` (and returns 0) when a query failed.
+// Opening WIP (OpStkPdn) plus the lines moved in minus those moved out, all of the company `newId`
+// and year `oldId` (the books give only the connection); the opening balance has no lower date
+// bound. Sets `error` (and returns 0) when a query failed.
 double GetWIPBalance(const Books& books, const QDate& frDt, const QDate& toDt, qint64 prdId, WipBalanceAt at,
                      int newId, int oldId, db::Error* error = nullptr);
 

@@ -50,6 +50,16 @@ TEST_F(RatesTest, RevisedRates)
     EXPECT_DOUBLE_EQ(GetRevisedRate(books, day(2024, 4, 30), 1, purchases, 0), 0);
     EXPECT_DOUBLE_EQ(GetRevisedRateByRates(books, kLast, 99, purchases, 0), 0);
 
+    // Every product's at once: the same figures to the last bit; none for a product without a line.
+    for (const QDate& d : {day(2024, 5, 31), kLast}) {
+        db::Error e;
+        const QHash<qint64, double> all = GetRevisedRateByRatesAll(books, d, purchases, &e);
+        EXPECT_FALSE(e);
+        EXPECT_EQ(all.size(), 4);
+        for (qint64 prd : {1, 2, 3, 4})
+            EXPECT_EQ(all.value(prd), GetRevisedRateByRates(books, d, prd, purchases, 0)) << prd;
+    }
+
     // A line without quantity has no unit rate: the box (0/0 is an overflow), and 0.
     addDocument(170, day(2024, 7, 1), {line(5, 0, 100)});
     MessageCollector boxes;
@@ -97,11 +107,25 @@ TEST_F(RatesTest, ValuationRateBySource)
         {"PO", "2", day(2024, 12, 1), "Pur", 55}, // the earliest order up to the date
     };
     for (const Case& c : cases) {
+        // Every product's at once, for the sources that have it.
+        if (QString::fromLatin1(c.source).trimmed().toUpper() != u"PO") {
+            db::Error e;
+            EXPECT_EQ(GetValuationRateAll(books, c.date, QString::fromLatin1(c.kinds), QString::fromLatin1(c.source),
+                                          QString::fromLatin1(c.purSal), &e)
+                          .value(8),
+                      c.expected)
+                << c.source << " " << c.date.toString(Qt::ISODate).toStdString() << " " << c.purSal;
+            EXPECT_FALSE(e);
+        }
         EXPECT_DOUBLE_EQ(GetValuationRate(books, c.date, 8, QString::fromLatin1(c.kinds), QString::fromLatin1(c.source),
                                           QString::fromLatin1(c.purSal)),
                          c.expected)
             << c.source << " " << c.date.toString(Qt::ISODate).toStdString() << " " << c.purSal;
     }
+
+    db::Error e;
+    EXPECT_TRUE(GetValuationRateAll(books, kLast, QStringLiteral("2"), QStringLiteral("PO"), QStringLiteral("Pur"), &e).isEmpty());
+    EXPECT_TRUE(e);
 
     MessageCollector boxes;
     EXPECT_EQ(GetValuationRate(books, kLast, 8, QStringLiteral("170"), QStringLiteral("LPR"), QStringLiteral("Pur")), 0);

@@ -46,7 +46,7 @@ protected:
 };
 testsupport::Installation* WipTest::s = nullptr;
 
-TEST_F(WipTest, TheBalanceIsTheOpeningPlusIssuesMinusReceiptsOfTheBooksYear)
+TEST_F(WipTest, TheBalanceIsTheOpeningPlusIssuesMinusReceiptsOfTheGivenYear)
 {
     struct Case {
         WipBalanceAt at;
@@ -59,7 +59,7 @@ TEST_F(WipTest, TheBalanceIsTheOpeningPlusIssuesMinusReceiptsOfTheBooksYear)
         {WipBalanceAt::Closing, {2024, 6, 1}, 1, 17}, // and counted at its close
         {WipBalanceAt::Opening, {2024, 6, 10}, 1, 21},
         {WipBalanceAt::Closing, {2024, 6, 10}, 1, 18}, // 182's lines move nothing
-        {WipBalanceAt::Closing, {2024, 6, 10}, 2, 31}, // another year's opening, the books' movements
+        {WipBalanceAt::Closing, {2024, 6, 10}, 2, 80}, // another year's opening and movements
     };
     const Books books = s->books();
     for (const Case& c : cases) {

@@ -3,8 +3,12 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/dispatchgrid.h"
 #include "documents/form/frmGRNNonRet.h"
+#include "documents/form/processgrid.h"
 #include "documents/form/receiptgrid.h"
+#include "documents/form/returngrid.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/grn-process/processkind.h"
+#include "documents/grn-return/returnkind.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn/grnkinds.h"
 
@@ -18,4 +22,12 @@ void registerDocumentForms(const AddForm& add)
         });
     for (const DocumentKindSettings& kind : valuedReceiptKinds())
         add({kind.formName, kind.docId}, [kind](int) { return new frmGRNNonRet(kind); });
+    // The GRN for process: the valued receipt grid under the bill block.
+    const DocumentKindSettings& process = processGrnKind();
+    add({process.formName, process.docId},
+        [](int) { return new StockDocumentForm(processGrnKind(), MakeProcessGrid, MakeProcessBomSection); });
+    // The process-return GRN: the receipt grid with the converted quantity and the second unit.
+    const DocumentKindSettings& processReturn = processReturnKind();
+    add({processReturn.formName, processReturn.docId},
+        [](int) { return new StockDocumentForm(processReturnKind(), MakeProcessReturnGrid); });
 }

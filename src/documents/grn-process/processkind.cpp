@@ -90,6 +90,7 @@ DocumentKindSettings makeKind()
     s.rules.keepsRates = true;
     s.rules.writerSteps = processSteps();
     s.rules.store = std::shared_ptr<const DocumentStore>(&ProcessGrnStore(), [](const DocumentStore*) {});
+    s.sections.set(BomBlockSettings{.linesShown = true, .hiddenByDocSet = true});
     return s;
 }
 
@@ -196,5 +197,29 @@ bool RescaleProcessLines(QList<StockLine>& lines, const QList<double>& bomQtys, 
             l.qty3 = l.qty;
         l.qty2 = toDecimals(l.qty1 - l.qty3, l.decimals);
     }
+    return true;
+}
+
+bool CommitProcessRate(ProcessLineValue& line, double typed)
+{
+    if (typed < 0) {
+        ShowMessage(QStringLiteral("Rate is negative...!"), MsgInformation, QStringLiteral("Validation message"));
+        return false;
+    }
+    line.rate = text::roundHalfAway(typed, 2);
+    line.amount = text::roundHalfAway(line.accepted * line.rate, 2);
+    return true;
+}
+
+bool CommitProcessAmount(ProcessLineValue& line, double typed)
+{
+    if (typed < 0) {
+        ShowMessage(QStringLiteral("Amount is negative...!"), MsgInformation, QStringLiteral("Validation message"));
+        return false;
+    }
+    if (!(line.accepted > 0))
+        return false;
+    line.amount = text::roundHalfAway(typed, 2);
+    line.rate = text::roundHalfAway(line.amount / line.accepted, 2);
     return true;
 }

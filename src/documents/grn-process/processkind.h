@@ -40,3 +40,16 @@ QList<StockLine> ProcessLinesFromBom(const PickedBom& picked);
 // down, or when they were 0; rejected is received less accepted; rates and amounts stay. A bill
 // that makes 0 units leaves the lines as they are (false).
 bool RescaleProcessLines(QList<StockLine>& lines, const QList<double>& bomQtys, double qty, double opQty);
+
+// A line's rate and amount as the grid keeps them, from its accepted quantity.
+struct ProcessLineValue {
+    double accepted = 0;
+    double rate = 0;
+    double amount = 0;
+};
+// A rate typed: refused below 0 ("Rate is negative...!"), 0 taken; the rate to two decimals and the
+// amount accepted x rate, two decimals.
+bool CommitProcessRate(ProcessLineValue& line, double typed);
+// An amount typed: refused below 0 ("Amount is negative...!"), and silently on a line with nothing
+// accepted (no rate from a zero quantity); the amount to two decimals and the rate amount / accepted.
+bool CommitProcessAmount(ProcessLineValue& line, double typed);

@@ -6,14 +6,16 @@
 // (182) has no lines on the screen: its grid stays hidden.
 
 #include "core/books.h"
+#include "documents/form/bomsection.h"
 #include "documents/form/productlines.h"
+#include "production/bomentry.h"
 #include "documents/store/kindsettings.h"
 
 #include <memory>
 
 class QLabel;
 
-class BomIssueGrid : public ProductLineGrid {
+class BomIssueGrid : public ProductLineGrid, public BomLineTarget {
     Q_OBJECT
 public:
     enum Column { ColCode = 1, ColName, ColQty, ColUnit, ColRate, ColAmount, ColRemark, ColPrdId, ColUnitId, ColBomQty };
@@ -30,15 +32,16 @@ public:
     // The bill's lines for one bill (each line's quantity its base), then the entry row.
     void setBomLines(const QList<StockLine>& lines);
     // Each line's quantity for one bill, in line order, and set back on a stored document's lines.
-    QList<double> bomQtys() const;
-    void setBomQtys(const QList<double>& qtys);
+    QList<double> bomQtys() const override;
+    void setBomQtys(const QList<double>& qtys) override;
     // A bill picked: the products stay as the bill has them.
-    void setBomPicked(bool picked) { m_bomPicked = picked; }
+    void setBomPicked(bool picked) override { m_bomPicked = picked; }
     bool bomPicked() const { return m_bomPicked; }
     // The quantities for `batchSize` bills, as the numbers stand; for `qty` units of output of a
     // bill making `opQty`, two decimals. The amounts and the total follow.
     void scaleToBatch(double batchSize);
-    void scaleToQuantity(double qty, double opQty);
+    void scaleToQuantity(double qty, double opQty) override;
+    void takeBomLines(const PickedBom& picked) override { setBomLines(picked.lines); }
 
     // DocumentLineGrid.
     QList<StockLine> lines() const override;

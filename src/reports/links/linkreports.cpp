@@ -23,10 +23,13 @@ bool largestKey(reportrun::RunWriter& w, const QString& table, const QString& ke
     return e ? w.fail(e) : true;
 }
 
-// The offers a report reads: a condition on y.LnkNew1 L and its values.
+// The offers a report reads: a condition on y.LnkNew1 L and its values, and the part of it that
+// LnkNew1_Party answers alone (on I), with its values.
 struct Offers {
     QString where;
     db::Params params;
+    QString keys;
+    db::Params keyParams;
 };
 
 // The source documents' columns the reports read, as copies of an earlier year's rows take them.
@@ -80,7 +83,9 @@ bool copySources(reportrun::RunWriter& w, const db::Connection& file, const Offe
 }
 
 // The TrnTmp rows of the chosen offers of one year that pass the marks, with the source
-// document's marks and party from that year's source tables.
+// document's marks and party from that year's source tables. The offers are found by their ids in
+// LnkNew1_Party and then read in id order, as the source documents were saved: read through the
+// index in its own (party) order every offer and its source document cost a seek far from the last.
 bool writeOffers(reportrun::RunWriter& w, const LinkChoice& c, const Offers& chosen, int oldId, const QString& sp, const QString& ord,
                  const QString& sch)
 {
@@ -101,18 +106,19 @@ bool writeOffers(reportrun::RunWriter& w, const LinkChoice& c, const Offers& cho
         "  WHEN '3' THEN CASE WHEN RS.DocId = 2 THEN RS.ActId ELSE RS.CNTId END END, 0), "
         "CASE WHEN trim(L.DocType) = '3' THEN 'Sch' ELSE '' END || COALESCE(L.DocPref, '') || COALESCE(L.DocNo, 0), "
         "L.DocDate, L.LnkNew1Id "
-        "FROM y.LnkNew1 L "
+        "FROM y.LnkNew1 L NOT INDEXED "
         "LEFT JOIN %1 S ON trim(L.DocType) = '1' AND S.SPId = L.TrnId "
         "LEFT JOIN %2 R ON trim(L.DocType) = '2' AND R.SpOrdId = L.TrnId "
         "LEFT JOIN %3 H ON trim(L.DocType) = '3' AND H.SpOrdSchId = L.TrnId "
         "LEFT JOIN %2 RS ON trim(L.DocType) = '3' AND H.SPOrdId > 0 AND RS.SpOrdId = H.SPOrdId "
-        "WHERE %6 AND L.OldId = ? AND CASE WHEN COALESCE(?, '') = '' AND COALESCE(?, '') = '' THEN 1 "
+        "WHERE L.LnkNew1Id IN (SELECT I.LnkNew1Id FROM y.LnkNew1 I WHERE %7 AND I.OldId = ?) AND %6 AND L.OldId = ? AND CASE WHEN COALESCE(?, '') = '' AND COALESCE(?, '') = '' THEN 1 "
         "  WHEN trim(L.DocType) = '1' THEN 1 "
         "  WHEN trim(L.DocType) = '2' THEN R.SpOrdId IS NOT NULL AND %4 "
         "  WHEN trim(L.DocType) = '3' THEN RS.SpOrdId IS NOT NULL AND %5 ELSE 0 END "
         "ORDER BY L.LnkNew1Id")
-                            .arg(sp, ord, sch, marksOf(QStringLiteral("R")), marksOf(QStringLiteral("RS")), chosen.where);
-    return w.exec(sql, db::Params{trnBase, w.runId()} + chosen.params + db::Params{oldId, jw, color, jw, jw, color, color, jw, jw, color, color});
+                            .arg(sp, ord, sch, marksOf(QStringLiteral("R")), marksOf(QStringLiteral("RS")), chosen.where, chosen.keys);
+    return w.exec(sql, db::Params{trnBase, w.runId()} + chosen.keyParams + db::Params{oldId} + chosen.params
+                           + db::Params{oldId, jw, color, jw, jw, color, color, jw, jw, color, color});
 }
 
 // The run's TrnDetTmp rows from its TrnTmp rows: the pending or the taken quantity per product.
@@ -201,7 +207,8 @@ bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c)
     const QDate from = c.single ? books.yearFrom : c.from;
     const QDate to = c.single ? books.yearTo : c.to;
 
-    Offers chosen{QStringLiteral("L.AgQDefId = ? AND L.NewID = ?"), {c.agQDefId, books.newId}};
+    Offers chosen{QStringLiteral("L.AgQDefId = ? AND L.NewID = ?"), {c.agQDefId, books.newId},
+                  QStringLiteral("I.AgQDefId = ? AND I.NewID = ?"), {c.agQDefId, books.newId}};
     if (!pending) {
         chosen.where += QStringLiteral(" AND L.OldId = ?");
         chosen.params << books.oldId;
@@ -215,6 +222,8 @@ bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c)
         if (c.partyId > 0) {
             chosen.where += QStringLiteral(" AND L.ActId = ?");
             chosen.params << c.partyId;
+            chosen.keys += QStringLiteral(" AND I.ActId = ?");
+            chosen.keyParams << c.partyId;
         }
     }
 

@@ -50,6 +50,16 @@ bool RunWriter::exec(const QString& sql, const db::Params& params)
     return step();
 }
 
+bool RunWriter::execSorting(const QString& sql, const db::Params& params)
+{
+    const QVariant cache = m_cn.scalar(QStringLiteral("PRAGMA main.cache_size"));
+    m_cn.exec(QStringLiteral("PRAGMA main.cache_size = -4096"));
+    const bool ok = exec(sql, params);
+    if (cache.isValid())
+        m_cn.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toLongLong()));
+    return ok;
+}
+
 bool RunWriter::step()
 {
     if (m_cancelled || m_error)

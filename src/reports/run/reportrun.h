@@ -64,6 +64,11 @@ public:
     // One step of the fill: a statement with bound parameters. False when it failed or the run
     // was cancelled (the fill returns false then; the run rolls back).
     bool exec(const QString& sql, const db::Params& params = {});
+    // exec() of a statement whose cost is a sort of many rows that writes few (a grouped pass over
+    // the year's lines). SQLite sorts in runs the size of the work file's page cache: the run's
+    // large cache makes one run of a million rows, which sorts far slower than small runs that
+    // stay in the processor's caches and are merged. The statement runs with a small cache.
+    bool execSorting(const QString& sql, const db::Params& params = {});
     // A step the fill makes itself (a loop over a few rows); false when the run was cancelled.
     bool step();
     // Keeps the error of a step the fill made itself; returns false.

@@ -69,7 +69,7 @@ bool writeClosing(reportrun::RunWriter& w, const QDate& date)
     return w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
                                  "WHERE NewId = ? AND OldId = ? GROUP BY PrdId) AS O WHERE O.PrdId = StkFig.PrdId"),
                   {b.newId, b.oldId})
-        && w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = StkFig.Cl + L.Cl FROM (SELECT SF2.PrdId AS PrdId, "
+        && w.execSorting(QStringLiteral("UPDATE temp.StkFig SET Cl = StkFig.Cl + L.Cl FROM (SELECT SF2.PrdId AS PrdId, "
                                  "TOTAL(SF2.Qty * K.Bal) AS Cl FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id "
                                  "JOIN temp.StkKind K ON K.DocId = +SF1.DocId WHERE SF1.NewID = ? AND SF1.OldId = ? "
                                  "AND SF1.DocDate >= ? AND SF1.DocDate <= ? GROUP BY SF2.PrdId) AS L WHERE L.PrdId = StkFig.PrdId"),
@@ -158,7 +158,7 @@ QList<reportrun::WorkTable> StkPosTables()
 
 bool FillStkPos(reportrun::RunWriter& w, const StkPosChoice& c)
 {
-    w.setSteps(6);
+    w.setSteps(13);
     if (c.products.isEmpty())
         return true;
     if (!writeKinds(w, balanceRoles()) || !writeProductSet(w, c.products) || !writeClosing(w, c.date))
@@ -251,7 +251,7 @@ QList<reportrun::WorkTable> TempTbl1Tables()
 
 bool FillStkVal(reportrun::RunWriter& w, const StkValChoice& c)
 {
-    w.setSteps(12);
+    w.setSteps(c.rate == RateBasis::LastSales || c.rate == RateBasis::MasterSales ? 14 : 16);
     if (!writeKinds(w, balanceRoles()) || !writeGroupSet(w, c.groupId) || !writeClosing(w, c.date)
         || !valuationRates(w, c.rate, c.date))
         return false;

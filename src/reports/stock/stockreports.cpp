@@ -128,7 +128,7 @@ bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, b
     // The balance counts from the year's first day; the period's columns from the start date.
     const QDate low = std::min(from, b.yearFrom);
     const QString yf = iso(b.yearFrom), f = iso(from);
-    if (!w.exec(QStringLiteral(
+    if (!w.execSorting(QStringLiteral(
                     "UPDATE temp.StkFig SET Op = StkFig.Op + L.Op, Cl = StkFig.Cl + L.Cl, Rct = L.Rct, Isu = L.Isu, "
                     "Prdn = L.Prdn, Sal = L.Sal, Exc = L.Exc, Shrt = L.Shrt FROM ("
                     "SELECT PrdId, TOTAL(CASE WHEN D >= ? AND D < ? THEN Q * Bal END) AS Op, "

@@ -208,3 +208,40 @@ TEST_F(ProcessTest, PickedBillGivesItsInputsAndQuantityRescalesThem)
 }
 
 } // namespace
+
+namespace {
+
+// A line's rate and amount typed: a rate of 0 taken, negatives refused with their message, no rate
+// from an amount on a line with nothing accepted.
+TEST_F(ProcessTest, RateAndAmountTypedOnALine)
+{
+    struct Case {
+        const char* what;
+        bool rate; // the rate typed, else the amount
+        double accepted, typed;
+        bool taken;
+        double rate2, amount;
+        QStringList said;
+    } cases[] = {
+        {"rate", true, 8, 12.5, true, 12.5, 100, {}},
+        {"rate 0", true, 8, 0, true, 0, 0, {}},
+        {"rate rounded", true, 3, 1.005, true, 1.01, 3.03, {}},
+        {"negative rate", true, 8, -1, false, 0, 0, {"Rate is negative...!"}},
+        {"amount", false, 3, 100, true, 33.33, 100, {}},
+        {"negative amount", false, 3, -5, false, 0, 0, {"Amount is negative...!"}},
+        {"amount, nothing accepted", false, 0, 50, false, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageCollector said;
+        ProcessLineValue v{c.accepted, 0, 0};
+        EXPECT_EQ(c.rate ? CommitProcessRate(v, c.typed) : CommitProcessAmount(v, c.typed), c.taken);
+        EXPECT_EQ(said.texts(), c.said);
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(v.rate, c.rate2);
+            EXPECT_DOUBLE_EQ(v.amount, c.amount);
+        }
+    }
+}
+
+} // namespace

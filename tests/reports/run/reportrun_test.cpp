@@ -177,3 +177,33 @@ TEST(ReportRun, ARewriteReplacesOnlyTheNamedTablesOfTheCurrentRun)
     EXPECT_EQ(run.rewrite(books, {{QStringLiteral("Cons"), QStringLiteral("ConsId")}}, twoSecond), RunOutcome::Failed);
     EXPECT_EQ(runs(inst.work), QString("1:1/1 2:3/2"));
 }
+
+// A statement that sorts many rows runs with a smaller page cache than the run's (SQLite sizes
+// its sort runs by it); the run's cache is back for the steps after it, and a failure fails the run.
+TEST(ReportRun, ASortingStepRunsWithASmallerCacheAndGivesTheRunsBack)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << qPrintable(inst.error());
+    const Books books = inst.books();
+    qint64 before = 0, after = 0;
+    const Fill sorting = [&](RunWriter& w) {
+        before = w.work().scalar(QStringLiteral("PRAGMA main.cache_size")).toLongLong();
+        const bool ok = w.execSorting(QStringLiteral("INSERT INTO Prdn1 (ReportId, Id1) SELECT ?, cache_size FROM pragma_cache_size"),
+                                      {w.runId()});
+        after = w.work().scalar(QStringLiteral("PRAGMA main.cache_size")).toLongLong();
+        return ok;
+    };
+    ReportRun run(kTables);
+    db::Error e;
+    ASSERT_EQ(run.run(books, sorting, {}, &e), RunOutcome::Done) << qPrintable(e.description);
+    const qint64 during = inst.work.scalar(QStringLiteral("SELECT Id1 FROM Prdn1 WHERE ReportId = ?"), {run.id()}).toLongLong();
+    ASSERT_LT(before, 0); // in KiB
+    EXPECT_LT(during, 0);
+    EXPECT_LT(-during, -before);
+    EXPECT_EQ(after, before);
+
+    const Fill failing = [](RunWriter& w) { return w.execSorting(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")); };
+    EXPECT_EQ(run.run(books, failing, {}, &e), RunOutcome::Failed);
+    EXPECT_TRUE(e.description.contains(QStringLiteral("NoSuchTable"))) << e.description.toStdString();
+    EXPECT_EQ(runs(inst.work), QStringLiteral("1:1/0"));
+}

@@ -1,0 +1,268 @@
+// The accounting rows of a merge: opening balances and vouchers of the source year brought into
+// the open one with their accounts found again by name, each amount on an account outside the
+// cash, bank, income, expense, sales and purchase groups entered on account in its bill-wise
+// ledger, and the accounts' balances the same as the source's.
+
+#include "rulesfixture.h"
+
+#include "merge/run.h"
+#include "platform/text/values.h"
+
+#include <QMap>
+
+namespace {
+
+void exec(const db::Connection& cn, const QString& sql, const db::Params& p = {})
+{
+    db::Error e;
+    cn.exec(sql, p, &e);
+    ASSERT_FALSE(e) << e.description.toStdString() << " in " << sql.toStdString();
+}
+
+qint64 nextKey(const db::Connection& cn, const QString& table, const QString& key)
+{
+    return cn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(key, table)).toLongLong();
+}
+
+struct Line {
+    qint64 actId;
+    const char* side;
+    double amt;
+    qint64 cost = 0;
+};
+
+// A voucher as the accounting program stores it: File1 and its lines. Its File1Id.
+qint64 voucher(const db::Connection& year, int kind, const QString& prefix, int number, const QString& date, qint64 actId,
+               const char* side, double amount, const QList<Line>& lines, qint64 drawee = 0, qint64 cost = 0)
+{
+    const qint64 id = nextKey(year, "File1", "File1Id");
+    exec(year, "INSERT INTO File1 (File1Id, DocId, NewID, OldId, DocPref, DocNo, DocDate, DocTime, SManId, ActId, GrpId, "
+               "ActEffect, DocAmt, DocRmk, ChqNo, ChqDate, DrawnBank, LnId, LinkId, CostId) "
+               "VALUES (?, ?, 1, 1, ?, ?, ?, '10:30', 0, ?, 99, ?, ?, 'by cheque', 'C-1', ?, ?, 3, 4, ?)",
+         {id, QString::number(kind), prefix, number, date, actId, side, amount, date, drawee, cost});
+    for (const Line& l : lines)
+        exec(year, "INSERT INTO File2 (File2Id, File1Id, ActId, GrpId, ActEffect, Amt, DocRmk, ChqNo, ChqDate, DrawnBank, ACostId) "
+                   "VALUES (?, ?, ?, 99, ?, ?, 'line', '', ?, ?, ?)",
+             {nextKey(year, "File2", "File2Id"), id, l.actId, l.side, l.amt, date, drawee, l.cost});
+    return id;
+}
+
+void opening(const db::Connection& year, qint64 actId, double amount, qint64 cost = 0)
+{
+    exec(year, "INSERT INTO OpBal (OpBalId, NewID, OldId, DocPref, DocNo, DocDate, ActId, OpAmt, OpRmk, CostId) "
+               "VALUES (?, 1, 1, NULL, 0, '2024-04-01', ?, ?, 'brought forward', ?)",
+         {nextKey(year, "OpBal", "OpBalId"), actId, amount, cost});
+}
+
+// The destination's keys of the accounts the source holds as 101 to 104.
+constexpr qint64 kArjun = 201, kBrien = 202, kBank = 203;
+constexpr qint64 kCash = 1, kSales = 2, kFreight = 13, kSalaries = 24;
+
+const QStringList kAccountFamilies{"ChOpBal", "ChCashDep", "ChCashWi", "ChReceipt", "ChPayment", "ChJV", "ChDr", "ChCr"};
+
+class MergeVouchersTest : public MergeRulesTest {
+protected:
+    void SetUp() override
+    {
+        MergeRulesTest::SetUp();
+        // The source's parties, bank and cost centre, and the destination's under other keys; the
+        // source's fourth party is not in the destination.
+        addSource("ActMst", {{"ActId", 101}, {"NewID", 1}, {"ActName", "ARJUN TRADERS"}, {"ActGrpId", 4}});
+        addSource("ActMst", {{"ActId", 102}, {"NewID", 1}, {"ActName", "O'BRIEN & SONS"}, {"ActGrpId", 5}});
+        addSource("ActMst", {{"ActId", 103}, {"NewID", 1}, {"ActName", "STATE BANK"}, {"ActGrpId", 9}});
+        addSource("ActMst", {{"ActId", 104}, {"NewID", 1}, {"ActName", "GONE AWAY"}, {"ActGrpId", 4}});
+        addSource("CostMst", {{"CostId", 1}, {"NewId", 1}, {"CostName", "PLANT A"}});
+        addDestination("ActMst", {{"ActId", kArjun}, {"NewID", 1}, {"ActName", " Arjun Traders"}, {"ActGrpId", 4}});
+        addDestination("ActMst", {{"ActId", kBrien}, {"NewID", 1}, {"ActName", "o'brien & sons "}, {"ActGrpId", 5}});
+        addDestination("ActMst", {{"ActId", kBank}, {"NewID", 1}, {"ActName", "State Bank"}, {"ActGrpId", 9}});
+        addDestination("CostMst", {{"CostId", 7}, {"NewId", 1}, {"CostName", "Plant A"}});
+
+        const db::Connection& s = src.year;
+        opening(s, 101, -250, 1);
+        opening(s, 102, 500);
+        opening(s, 13, 40);
+        opening(s, 103, 1000);
+        opening(s, 104, 70);
+        // A receipt into the bank with its line's detail; a payment in cash of two lines on one
+        // party and side; a journal, a debit and a credit note against sales and salaries.
+        receipt = voucher(s, 15, "R/", 1, "2024-05-10", 103, "1", 400, {{101, "2", 400, 1}}, 103, 1);
+        exec(s, "INSERT INTO File3 (File3Id, File1Id, File2Id, PersId, ActEffect, Amt, ChqNo, ChqDate, DrawnBank) "
+                "VALUES (1, ?, (SELECT File2Id FROM File2 WHERE File1Id = ?), 101, '2', 400, 'C-9', '2024-05-10', 103)",
+             {receipt, receipt});
+        voucher(s, 16, "P/", 1, "2024-06-01", 1, "2", 300, {{102, "1", 100}, {102, "1", 200}});
+        voucher(s, 64, "J/", 1, "2024-07-01", 101, "1", 150, {{24, "2", 150}});
+        voucher(s, 65, "DN/", 1, "2024-07-02", 101, "1", 60, {{2, "2", 60}});
+        voucher(s, 66, "CN/", 1, "2024-07-03", 101, "2", 20, {{2, "1", 20}});
+        // Cash paid into the bank in two lots of notes, and drawn from it.
+        deposit = voucher(s, 62, "CD/", 1, "2024-08-01", 103, "1", 500, {{1, "2", 300}, {1, "2", 200}}, 103);
+        exec(s, "INSERT INTO File4 (File4Id, File1Id, Note, Nos) VALUES (1, ?, 100, 3), (2, ?, 50, 3), (3, ?, 10, 5)",
+             {deposit, deposit, deposit});
+        voucher(s, 63, "CW/", 1, "2024-08-05", 103, "2", 250, {{1, "1", 250}}, 103);
+    }
+
+    merge::RunOutcome run(const QStringList& families = kAccountFamilies)
+    {
+        return merge::RunMerge(books, openSource(), {.families = families}, {}, {}, QDateTime(QDate(2024, 6, 5), QTime(9, 0)));
+    }
+    QStringList rows(const QString& sql, const db::Params& p = {}) const
+    {
+        QStringList out;
+        for (const db::Row& r : dst.year.all(sql, p)) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
+            out << v.join(u'|');
+        }
+        return out;
+    }
+    // Each account's balance by its name (trimmed, upper case): its opening balance, and the
+    // vouchers' headers and lines, debits less credits.
+    static QMap<QString, double> balances(const db::Connection& year, const db::Connection& masters)
+    {
+        QMap<QString, double> out;
+        const QString signedAmount = QStringLiteral("CASE ActEffect WHEN '1' THEN %1 ELSE -%1 END");
+        for (const db::Row& r : year.all(QStringLiteral("SELECT ActId, OpAmt FROM OpBal UNION ALL SELECT ActId, %1 FROM File1 "
+                                                        "UNION ALL SELECT ActId, %2 FROM File2")
+                                             .arg(signedAmount.arg(QStringLiteral("DocAmt")), signedAmount.arg(QStringLiteral("Amt"))))) {
+            const QString name = masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {r.value(0)}).toString();
+            out[name.trimmed().toUpper()] += r.value(1).toDouble();
+        }
+        return out;
+    }
+    qint64 receipt = 0, deposit = 0;
+};
+
+// Every row goes over: the balances the destination shows are the source's, account by account,
+// and each amount on an account that keeps bill-wise items stands on account as its own item.
+TEST_F(MergeVouchersTest, TheSourceBooksGoOverWithTheirBalancesAndOnAccountItems)
+{
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    const QStringList log = logLines(books);
+    EXPECT_EQ(log.mid(5), QStringList({"Opening Balance Merged : 4", "", "Accounts", "Cash Deposit Merged : 1",
+                                        "Cash Withdrawal Merged : 1", "Receipt Voucher Merged : 1", "Payment Voucher Merged : 1",
+                                        "JV Merged : 1", "Debit Note Voucher Merged : 1", "Credit Note Merged : 1"}));
+
+    QMap<QString, double> expected = balances(src.year, src.masters);
+    expected.remove(QStringLiteral("GONE AWAY")); // the destination has no such account
+    EXPECT_EQ(balances(dst.year, dst.masters), expected);
+
+    // Own items: the opening balances (kind -1) and the vouchers' amounts on the parties; the two
+    // payment lines on one party and side are one item worth both. Nothing is set against another.
+    EXPECT_EQ(rows("SELECT AgA1.ActId, AgA1.ActEffect, AgA1.DocAmt, AgA1.DocId, AgA1.DocPref || AgA1.DocNo, "
+                   "AgA1.File1Id = COALESCE(File1.File1Id, 0) FROM AgA1 LEFT JOIN File1 ON File1.File1Id = AgA1.File1Id "
+                   "ORDER BY AgA1Id"),
+              QStringList({"201|2|250|-1|0|1", "202|1|500|-1|0|1", "201|2|400|15|R/1|1", "202|1|300|16|P/1|1",
+                           "201|1|150|64|J/1|1", "201|1|60|65|DN/1|1", "201|2|20|66|CN/1|1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM AgA2"), QStringList{"0"});
+
+    // A second merge finds every row present.
+    const QStringList after = dump(dst.year);
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)),
+              QStringList({"Opening Balance Merged : 0", "Cash Deposit Merged : 0", "Cash Withdrawal Merged : 0",
+                           "Receipt Voucher Merged : 0", "Payment Voucher Merged : 0", "JV Merged : 0",
+                           "Debit Note Voucher Merged : 0", "Credit Note Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), after);
+}
+
+// Opening balances: one per account, found by name; a credit balance stands on account on the
+// credit side; account 13 and a bank account get no item; an account the destination lacks, or
+// one that has its opening balance, is passed over; a source year that begins before the open one
+// brings none.
+TEST_F(MergeVouchersTest, OpeningBalancesGoOverOncePerAccount)
+{
+    exec(dst.year, "INSERT INTO OpBal (OpBalId, NewID, OldId, ActId, OpAmt) VALUES (1, 1, 1, ?, 80)", {kBrien});
+    ASSERT_TRUE(run({"ChOpBal"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList{"Opening Balance Merged : 3"});
+    EXPECT_EQ(rows("SELECT ActId, OpAmt, DocPref, DocNo, DocDate, OpRmk, CostId, SttsId, OpExt FROM OpBal ORDER BY OpBalId"),
+              QStringList({"202|80||0|<null>||0|1|", "201|-250||0|2024-04-01|brought forward|7|1|",
+                           "13|40||0|2024-04-01|brought forward|0|1|", "203|1000||0|2024-04-01|brought forward|0|1|"}));
+    EXPECT_EQ(rows("SELECT ActId, DocAmt, ActEffect, DocId, DocPref, DocNo, DocDate, DueDate, File1Id, GrpId FROM AgA1"),
+              QStringList{QStringLiteral("201|250|2|-1||0|%1|%2|0|4").arg(text::toIso(books.yearFrom), text::toIso(books.today))});
+
+    exec(dst.year, "DELETE FROM OpBal");
+    exec(dst.year, "DELETE FROM AgA1");
+    exec(src.system, "UPDATE OldMst SET OldFrDt = '2024-03-31'");
+    ASSERT_TRUE(run({"ChOpBal"}).completed);
+    EXPECT_EQ(countLines(logLines(books)), QStringList{"Opening Balance Merged : 0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM OpBal"), QStringList{"0"});
+}
+
+// A voucher goes over with its references found by name (an apostrophe in a name included): the
+// header on a bank gets no item, its line on a party stands on account under the new header.
+TEST_F(MergeVouchersTest, AVoucherGoesOverWithItsLinesDetailsAndReferencesByName)
+{
+    voucher(src.year, 67, "r/", 2, "2024-09-01", 102, "1", 75, {{104, "2", 75}}, 104);
+    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList{"Receipt Voucher Merged : 2"});
+    EXPECT_EQ(rows("SELECT DocId, DocPref, DocNo, DocDate, DocTime, SManId, SttsId, ActId, GrpId, ActEffect, DocAmt, DocRmk, "
+                   "ChqNo, ChqDate, DrawnBank, LnId, LinkId, UserId = ?, File1Ext, CostId FROM File1 ORDER BY File1Id",
+                   {books.userId}),
+              QStringList({"15|R/|1|2024-05-10|10:30|0|1|203|9|1|400|by cheque|C-1|2024-05-10|203|3|4|1||7",
+                           "67|r/|2|2024-09-01|10:30|0|1|202|5|1|75|by cheque|C-1|2024-09-01|0|3|4|1||0"}));
+    // A line on an account the destination lacks is written on 0 and still stands on account.
+    EXPECT_EQ(rows("SELECT File1Id, ActId, GrpId, ActEffect, Amt, DocRmk, DrawnBank, File2Ext, ACostId FROM File2 ORDER BY File2Id"),
+              QStringList({"1|201|4|2|400|line|203||7", "2|0|0|2|75|line|0||0"}));
+    EXPECT_EQ(rows("SELECT File1Id, File2Id, PersId, ActEffect, Amt, ChqNo, DrawnBank, File3Ext FROM File3"),
+              QStringList{"1|1|201|2|400|C-9|203|"});
+    EXPECT_EQ(rows("SELECT ActId, ActEffect, DocAmt, DocId, DocPref || DocNo, File1Id FROM AgA1 ORDER BY AgA1Id"),
+              QStringList({"201|2|400|15|R/1|1", "202|1|75|67|r/2|2", "0|2|75|67|r/2|2"}));
+}
+
+// Passed over: a voucher whose kind, number and prefix (blanks and case aside) the open year
+// holds, one a bill document posted, and one dated after the open year; none is counted.
+TEST_F(MergeVouchersTest, PresentPostedAndLaterVouchersArePassedOver)
+{
+    exec(dst.year, "INSERT INTO File1 (File1Id, DocId, NewID, OldId, DocPref, DocNo, DocDate, ActId, DocAmt) "
+                   "VALUES (1, '15', 1, 1, ' r/ ', 1, '2024-05-10', 203, 1)");
+    const qint64 posted = voucher(src.year, 15, "R/", 5, "2024-05-11", 103, "1", 90, {{101, "2", 90}});
+    exec(src.year, "INSERT INTO MdlsDefM (MdlDefMId, MdlId, EngnId, EngnFrTrnId, EngnToTrnId) VALUES (1, 2, 1, ?, ?)",
+         {posted, posted});
+    voucher(src.year, 15, "R/", 6, "2025-04-01", 103, "1", 90, {{101, "2", 90}});
+    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList{"Receipt Voucher Merged : 0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM File1"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM File2) + (SELECT COUNT(*) FROM File3) + (SELECT COUNT(*) FROM AgA1)"),
+              QStringList{"0"});
+}
+
+// The cash twins: every line on account 1 of group 2 whatever the source named, without cost
+// centre or details, a deposit's notes under its header, no drawee, no bill-wise items.
+TEST_F(MergeVouchersTest, CashDepositsAndWithdrawalsGoOverOnTheCashAccount)
+{
+    exec(src.year, "UPDATE File2 SET ActId = 101, ACostId = 1 WHERE File1Id = ? AND Amt = 200", {deposit});
+    ASSERT_TRUE(run({"ChCashDep", "ChCashWi"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"Cash Deposit Merged : 1", "Cash Withdrawal Merged : 1"}));
+    EXPECT_EQ(rows("SELECT DocId, ActId, GrpId, DocAmt, DrawnBank FROM File1 ORDER BY File1Id"),
+              QStringList({"62|203|9|500|0", "63|203|9|250|0"}));
+    EXPECT_EQ(rows("SELECT File1Id, ActId, GrpId, ActEffect, Amt, DrawnBank, ACostId FROM File2 ORDER BY File2Id"),
+              QStringList({"1|1|2|2|300|203|<null>", "1|1|2|2|200|203|<null>", "2|1|2|1|250|203|<null>"}));
+    EXPECT_EQ(rows("SELECT File1Id, Note, Nos FROM File4 ORDER BY File4Id"), QStringList({"1|100|3", "1|50|3", "1|10|5"}));
+    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM File3) + (SELECT COUNT(*) FROM AgA1)"), QStringList{"0"});
+
+    // Present already (prefix typed otherwise): passed over with its lines and notes.
+    exec(dst.year, "DELETE FROM File1 WHERE DocId = '63'");
+    exec(dst.year, "UPDATE File1 SET DocPref = ' cd/' WHERE DocId = '62'");
+    ASSERT_TRUE(run({"ChCashDep"}).completed);
+    EXPECT_EQ(countLines(logLines(books)), QStringList{"Cash Deposit Merged : 0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM File4"), QStringList{"3"});
+}
+
+// A voucher whose on-account entry the bill-wise model refuses (a negative amount) is undone
+// whole and logged; the vouchers before and after it go over.
+TEST_F(MergeVouchersTest, AVoucherWhoseAdjustmentFailsIsUndoneAndLogged)
+{
+    voucher(src.year, 15, "R/", 2, "2024-05-12", 103, "1", -50, {{101, "2", -50}});
+    voucher(src.year, 15, "R/", 3, "2024-05-13", 103, "1", 10, {{101, "2", 10}});
+    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{"Amount is not adjusted properly"});
+    EXPECT_EQ(logLines(books).mid(7, 2), QStringList({"Voucher R/2 (kind 15) of 12-May-2024 not merged: its bill-wise "
+                                                       "adjustment failed",
+                                                       "Receipt Voucher Merged : 2"}));
+    EXPECT_EQ(rows("SELECT DocPref || DocNo FROM File1 ORDER BY File1Id"), QStringList({"R/1", "R/3"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM File2 WHERE File1Id NOT IN (SELECT File1Id FROM File1)"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT DocPref || DocNo, DocAmt FROM AgA1 ORDER BY AgA1Id"), QStringList({"R/1|400", "R/3|10"}));
+}
+
+} // namespace
