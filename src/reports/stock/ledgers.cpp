@@ -61,14 +61,6 @@ bool writeKinds(reportrun::RunWriter& w)
     return rows.isEmpty() || w.exec(QStringLiteral("INSERT INTO temp.LdgKind VALUES ") + rows.join(QStringLiteral(", ")), p);
 }
 
-// SQLite sorts in runs as large as the work file's page cache, which the report run makes large;
-// the ledger's sorts of a year's lines go faster in small runs that stay in the processor's cache
-// (then merged), and the rows it writes go to the log once either way.
-bool smallSortRuns(reportrun::RunWriter& w)
-{
-    return w.exec(QStringLiteral("PRAGMA main.cache_size = -4096"));
-}
-
 // temp.LdgPrd: the ledger's products in order (Seq), the id written (Id), the opening quantity
 // (and it rounded, as every row of the product prints it), the name and the store's opening-stock
 // rate.
@@ -199,9 +191,10 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
     if (s.partyText)
         mv << s.party;
     mv << mp;
-    // One sort: the running stock's window is in the ledger's order, and so are the rows written.
-    // A kind that neither receives nor issues leaves the closing, receipt and issue empty.
-    return w.exec(columns
+    // One sort: the running stock's window is in the ledger's order, and so are the rows written
+    // (which go to the log once whatever the cache). A kind that neither receives nor issues leaves
+    // the closing, receipt and issue empty.
+    return w.execSorting(columns
                       + QStringLiteral("SELECT ?, P.Id, %1, %2, %3, SF1.DocDate, COALESCE(SF1.DocPrefix, '') || ' ' || "
                                        "COALESCE(SF1.DocNo, ''), COALESCE(K.Code, ''), %4, P.OpR, CASE WHEN K.Dir <> 0 THEN "
                                        "round(P.Op + SUM(COALESCE(K.Dir, 0) * SF2.Qty) OVER (PARTITION BY P.Seq ORDER BY SF1.DocDate, "
@@ -239,7 +232,7 @@ bool FillStockLedger(reportrun::RunWriter& w, const ProductLedgerChoice& c)
 {
     const Books& b = w.books();
     w.setSteps(8);
-    if (!smallSortRuns(w) || !writeKinds(w) || !createProducts(w))
+    if (!writeKinds(w) || !createProducts(w))
         return false;
     // A product of another company or none: its lines, written as product 0 without opening.
     db::Error e;
@@ -285,8 +278,8 @@ bool FillStockLedgerTree(reportrun::RunWriter& w, const TreeLedgerChoice& c)
     p << b.newId;
     for (qint64 g : c.subGroups)
         p << g;
-    if (!smallSortRuns(w) || !writeKinds(w) || !createProducts(w)
-        || !w.exec(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id, Name, Rate, Op) SELECT P.PrdId, P.PrdId, P.PrdId, "
+    if (!writeKinds(w) || !createProducts(w)
+        || !w.execSorting(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id, Name, Rate, Op) SELECT P.PrdId, P.PrdId, P.PrdId, "
                                   "COALESCE(P.PrdName, ''), COALESCE((SELECT O.Rate FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? "
                                   "AND O.PrdId = P.PrdId ORDER BY O.OpStkId LIMIT 1), 0), (SELECT CASE WHEN COUNT(*) = 0 THEN 0 "
                                   "ELSE SUM(O.Qty) END FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? AND O.PrdId = P.PrdId)%1 "
@@ -310,7 +303,7 @@ bool FillPartyLedger(reportrun::RunWriter& w, const PartyLedgerChoice& c)
 {
     const Books& b = w.books();
     w.setSteps(8);
-    if (!smallSortRuns(w) || !writeKinds(w) || !createProducts(w))
+    if (!writeKinds(w) || !createProducts(w))
         return false;
     // The party's products: those its stock documents of the year carry, whatever their date.
     QString sql = QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id) SELECT DISTINCT SF2.PrdId, SF2.PrdId, SF2.PrdId "
