@@ -11,21 +11,17 @@
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
+#include "benchmark_run.h"
 #include "generate.h"
 #include "platform/text/values.h"
 #include "production/bomsave.h"
 #include "production/pdnkinds.h"
 #include "production/pdnsave.h"
 #include "production/wip.h"
-#include "setup/installation.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -36,14 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 std::vector<qint64> g_products;
 std::vector<qint64> g_parties;
-
-void report(benchmark::State& state, std::vector<double>& ms)
-{
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-    state.counters["max_ms"] = ms.back();
-}
 
 // Marks the documents the committed saves leave, so that a run cut short is cleaned up by the next.
 const QString kBenchDcNo = QStringLiteral("bench save");
@@ -94,7 +82,7 @@ void BM_SaveReceipt20(benchmark::State& state)
             state.SkipWithError(qPrintable(messages.texts().join(u' ')));
     }
     outer.rollback();
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -124,7 +112,7 @@ void BM_SaveValuedReceipt20(benchmark::State& state)
             state.SkipWithError(qPrintable(messages.texts().join(u' ')));
     }
     outer.rollback();
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveValuedReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -185,7 +173,7 @@ void BM_SaveProductionReceipt20(benchmark::State& state)
     setting.rollback();
     bills.rollback();
     state.counters["issue_lines"] = double(issueLines);
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveProductionReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -257,7 +245,7 @@ void BM_SaveBomReceiptChain(benchmark::State& state)
     setting.rollback();
     bills.rollback();
     state.counters["issue_lines"] = double(issueLines);
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveBomReceiptChain)->Iterations(100)->Unit(benchmark::kMillisecond);
 
@@ -304,7 +292,7 @@ void BM_SaveCommitted(benchmark::State& state)
         cnYear.scalar(QStringLiteral("SELECT 1.0 * SUM(DocId = ?) / COUNT(*) FROM SP WHERE DCNo <> ?"), {kind, kBenchDcNo}).toDouble();
     if (!removeBenchDocuments(ctx))
         state.SkipWithError("the saved documents could not be deleted");
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -334,7 +322,7 @@ void BM_OpenReceipt20(benchmark::State& state)
             state.SkipWithError("a saved receipt could not be opened");
     }
     outer.rollback();
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_OpenReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -380,17 +368,7 @@ bool addDocumentHeaders(QString* error)
 int run(const QString& dir, bool listing, int& argc, char** argv)
 {
     QString error;
-    if (listing && !QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-        QElapsedTimer t;
-        t.start();
-        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
-        if (!benchdata::generate(dir, benchdata::Size(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        std::fprintf(stderr, "made in %.1f s\n", t.elapsed() / 1000.0);
-    }
-    if (!benchdata::open(dir, &error)) {
+    if (!benchdata::makeAndOpen(dir, listing, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -406,11 +384,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
         std::fprintf(stderr, "%s holds no products or parties\n", qPrintable(dir));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ResetGlobals();
-    db::Connection::closeAll();
+    benchdata::runBenchmarks(argc, argv);
     return 0;
 }
 

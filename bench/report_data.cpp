@@ -5,10 +5,8 @@
 #include "core/globals.h"
 #include "setup/installation.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
@@ -63,14 +61,7 @@ bool copyDocuments(const Books& books)
 bool openReportData(const QString& dir, Books* books)
 {
     QString error;
-    if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
-        if (!generate(dir, Size(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return false;
-        }
-    }
-    if (!open(dir, &error) || !setup::copyTemplates(dir, &error)) {
+    if (!makeAndOpen(dir, true, &error) || !setup::copyTemplates(dir, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }

@@ -14,16 +14,15 @@
 #include "core/rates.h"
 #include "core/stock.h"
 #include "core/wtrate.h"
+#include "benchmark_run.h"
 #include "generate.h"
 #include "replay.h"
 #include "platform/db/connection.h"
 #include "platform/text/values.h"
-#include "setup/installation.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -432,17 +431,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
     const QString samples = QDir(dir).filePath(QStringLiteral("samples.txt"));
     if (listing) {
         // Preparation, before any measuring process starts: data, agreement, ledger and samples.
-        if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-            QElapsedTimer t;
-            t.start();
-            std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
-            if (!benchdata::generate(dir, benchdata::Size(), &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                return 1;
-            }
-            std::fprintf(stderr, "made in %.1f s\n", t.elapsed() / 1000.0);
-        }
-        if (!benchdata::open(dir, &error)) {
+        if (!benchdata::makeAndOpen(dir, true, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -473,13 +462,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
         books = OpenBooks();
         g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The connections close before the application object and Qt's SQL registry go.
-    books = {};
-    ResetGlobals();
-    db::Connection::closeAll();
+    benchdata::runBenchmarks(argc, argv, &books);
     return 0;
 }
 
