@@ -65,6 +65,26 @@ bool saveOne(StockDocument& d, const Books& ctx)
     return SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving) ")).saved();
 }
 
+// Times one save into `ms`; a failed one stops the benchmark with the messages it showed. False
+// when it failed.
+template <class Save>
+bool timedSave(benchmark::State& state, std::vector<double>& ms, const MessageCollector& messages, Save save)
+{
+    const auto t0 = Clock::now();
+    const bool ok = save();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (!ok)
+        state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+    return ok;
+}
+
+// The lines of the automatic issue a saved production receipt of `kind` made.
+qint64 automaticIssueLines(const StockDocument& receipt, int kind)
+{
+    return cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"), {AutomaticIssueOf(cnYear, receipt.spId, kind)})
+        .toLongLong();
+}
+
 void BM_SaveReceipt20(benchmark::State& state)
 {
     MessageCollector messages;
@@ -75,11 +95,7 @@ void BM_SaveReceipt20(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         StockDocument d = receipt(rng, n++);
-        const auto t0 = Clock::now();
-        const bool ok = saveOne(d, ctx);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
     outer.rollback();
     benchdata::reportTimes(state, ms);
@@ -105,11 +121,7 @@ void BM_SaveValuedReceipt20(benchmark::State& state)
         d.rules = rules;
         for (StockLine& l : d.lines)
             l.rate = 10 + rng.bounded(90);
-        const auto t0 = Clock::now();
-        const bool ok = saveOne(d, ctx);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
     outer.rollback();
     benchdata::reportTimes(state, ms);
@@ -159,15 +171,11 @@ void BM_SaveProductionReceipt20(benchmark::State& state)
         d.extras.clear();
         for (StockLine& l : d.lines)
             l.rate = 100 + rng.bounded(400);
-        const auto t0 = Clock::now();
-        const bool ok = SaveInTransaction(ctx.year, [&] { return SaveStockDocumentWith(d, ctx, steps); },
-                                          QStringLiteral("(Saving) ")).saved();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
-        else if (n == 1)
-            issueLines = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"),
-                                       {AutomaticIssueOf(cnYear, d.spId, 180)}).toLongLong();
+        const auto save = [&] {
+            return SaveInTransaction(ctx.year, [&] { return SaveStockDocumentWith(d, ctx, steps); }, QStringLiteral("(Saving) ")).saved();
+        };
+        if (timedSave(state, ms, messages, save) && n == 1)
+            issueLines = automaticIssueLines(d, 180);
     }
     outer.rollback();
     setting.rollback();
@@ -231,15 +239,11 @@ void BM_SaveBomReceiptChain(benchmark::State& state)
         d.docNo = QString::number(++n);
         d.docDate = benchdata::firstDay().addDays(rng.bounded(365));
         block.batchNo = QStringLiteral("CHAIN %1").arg(n);
-        const auto t0 = Clock::now();
-        const bool ok = SaveInTransaction(ctx.year, [&] { return SaveReceiptWithBOM(d, block, ctx); },
-                                          QStringLiteral("(Saving) ")).saved();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
-        else if (n == 1)
-            issueLines = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"),
-                                       {AutomaticIssueOf(cnYear, d.spId, 182)}).toLongLong();
+        const auto save = [&] {
+            return SaveInTransaction(ctx.year, [&] { return SaveReceiptWithBOM(d, block, ctx); }, QStringLiteral("(Saving) ")).saved();
+        };
+        if (timedSave(state, ms, messages, save) && n == 1)
+            issueLines = automaticIssueLines(d, 182);
         outer.rollback();
     }
     setting.rollback();
@@ -282,11 +286,7 @@ void BM_SaveCommitted(benchmark::State& state)
     for (auto _ : state) {
         StockDocument d = receipt(rng, n++, kind, prefix);
         d.dcNo = kBenchDcNo;
-        const auto t0 = Clock::now();
-        const bool ok = saveOne(d, ctx);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
     state.counters["kind_share"] =
         cnYear.scalar(QStringLiteral("SELECT 1.0 * SUM(DocId = ?) / COUNT(*) FROM SP WHERE DCNo <> ?"), {kind, kBenchDcNo}).toDouble();
