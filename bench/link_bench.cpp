@@ -116,12 +116,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-prdn"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !prepare(books))
-        return 1;
-    if (args.listing) {
-        std::printf("PendLinkWholeYear\n");
-        return 0;
-    }
+    if (const auto done = benchdata::startRunner(args, &books, prepare, {"PendLinkWholeYear"}))
+        return *done;
     benchdata::Comparison c;
     if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books); }, [&](int) { return raw(books); }, &c))
         return 1;

@@ -243,16 +243,15 @@ int main(int argc, char** argv)
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
     const Figure figs[] = {position(), valuation()};
-    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !prepareLevels(books)
-        || !agrees(books, figs[0]) || !agrees(books, figs[1]))
-        return 1;
-    if (args.listing) {
-        std::printf("StkPosFillYearEnd\nStkValFillYearEnd\nStkPosFirstPreviewPage\n");
-        return 0;
-    }
-    const bool all = args.filter.isEmpty() || args.filter == ".";
+    if (const auto done = benchdata::startRunner(
+            args, &books,
+            [&figs](const Books& b) {
+                return benchdata::spreadProductGroups(b) && prepareLevels(b) && agrees(b, figs[0]) && agrees(b, figs[1]);
+            },
+            {"StkPosFillYearEnd", "StkValFillYearEnd", "StkPosFirstPreviewPage"}))
+        return *done;
     for (const Figure& fig : figs) {
-        if (!all && !args.filter.contains(fig.name))
+        if (!benchdata::wanted(args, fig.name))
             continue;
         const bool isPosition = &fig == &figs[0];
         // The raw aggregate computes the same figures: the same rows, the same checksum.
@@ -267,7 +266,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(c.lastSecond.rows), f / r, c.lastFirst.checksum);
         benchdata::printRuns(c.first, "fill", c.second, "raw");
     }
-    if (all || args.filter.contains("StkPosFirstPreviewPage")) {
+    if (benchdata::wanted(args, "StkPosFirstPreviewPage")) {
         reportrun::ReportRun run(figs[0].tables);
         db::Error e;
         if (run.run(books, figs[0].fill, {}, &e) != reportrun::RunOutcome::Done) {

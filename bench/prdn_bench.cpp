@@ -172,17 +172,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-prdn"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books))
-        return 1;
-    if (!prepare(books))
-        return 1;
-    if (args.listing) {
-        std::printf("PrdnFillWholeYear\nConsFillWholeYear\n");
-        return 0;
-    }
-    const QByteArray& filter = args.filter;
-    const bool all = filter.isEmpty() || filter == ".";
-    if (all || filter.contains("Cons")) {
+    if (const auto done = benchdata::startRunner(args, &books, prepare, {"PrdnFillWholeYear", "ConsFillWholeYear"}))
+        return *done;
+    if (benchdata::wanted(args, "Cons")) {
         benchdata::Comparison c;
         if (!benchdata::compareRuns(args.runs, [&](int) { return fillCons(books); }, [&](int) { return raw(books, true); }, &c))
             return 1;
@@ -191,7 +183,7 @@ int main(int argc, char** argv)
                     "(%lld rows read), %.2fx\n",
                     f, static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
     }
-    if (!all && !filter.contains("Prdn"))
+    if (!benchdata::wanted(args, "Prdn"))
         return 0;
     // The report printed once, from the last run.
     benchdata::Comparison c;

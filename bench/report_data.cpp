@@ -32,6 +32,23 @@ ReportArguments parseReportArguments(int argc, char** argv, const QString& dir)
     return a;
 }
 
+std::optional<int> startRunner(const ReportArguments& args, Books* books, const std::function<bool(const Books&)>& prepare,
+                               std::initializer_list<const char*> figures)
+{
+    if (!openReportData(args.dir, books) || !prepare(*books))
+        return 1;
+    if (!args.listing)
+        return std::nullopt;
+    for (const char* figure : figures)
+        std::printf("%s\n", figure);
+    return 0;
+}
+
+bool wanted(const ReportArguments& args, const char* figure)
+{
+    return args.filter.isEmpty() || args.filter == "." || args.filter.contains(figure);
+}
+
 namespace {
 
 bool copyDocuments(const Books& books)

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -27,6 +29,16 @@ struct ReportArguments {
     QByteArray filter;
 };
 ReportArguments parseReportArguments(int argc, char** argv, const QString& dir);
+
+// A runner's start: opens the installation of `args` into `books` (made when missing) and has
+// `prepare` ready it (its data, its checks against the routines; false stops the runner). When only
+// the list is asked for, writes `figures` one a line. The exit status when the runner is done there
+// (the list written, or a step failed); nothing when it goes on to measure.
+std::optional<int> startRunner(const ReportArguments& args, Books* books, const std::function<bool(const Books&)>& prepare,
+                               std::initializer_list<const char*> figures);
+
+// Whether the runner's filter asks for `figure`: no filter, ".", or one that holds its name.
+bool wanted(const ReportArguments& args, const char* figure);
 
 // Makes (when missing) and opens the installation in `dir`, with its documents and templates; false
 // with the reason written to standard error.

@@ -145,13 +145,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !agrees(books))
-        return 1;
-    if (args.listing) {
-        std::printf("StkMntFillWholeYear\nStkMntFillFromOctober\nStkMntValueWholeYear\n");
-        return 0;
-    }
-    const bool all = args.filter.isEmpty() || args.filter == ".";
+    if (const auto done = benchdata::startRunner(
+            args, &books, [](const Books& b) { return benchdata::spreadProductGroups(b) && agrees(b); },
+            {"StkMntFillWholeYear", "StkMntFillFromOctober", "StkMntValueWholeYear"}))
+        return *done;
     const struct {
         const char* name;
         QDate from;
@@ -160,7 +157,7 @@ int main(int argc, char** argv)
                    {"StkMntFillFromOctober", QDate(2024, 10, 1), false},
                    {"StkMntValueWholeYear", benchdata::firstDay(), true}};
     for (const auto& fig : figures) {
-        if (!all && !args.filter.contains(fig.name))
+        if (!benchdata::wanted(args, fig.name))
             continue;
         benchdata::Comparison c;
         if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books, fig.from, fig.value); },

@@ -120,13 +120,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !agrees(books))
-        return 1;
-    if (args.listing) {
-        std::printf("StockValueYearEnd\n");
-        return 0;
-    }
-    if (!args.filter.isEmpty() && args.filter != "." && !args.filter.contains("StockValueYearEnd"))
+    if (const auto done = benchdata::startRunner(
+            args, &books, [](const Books& b) { return benchdata::spreadProductGroups(b) && agrees(b); }, {"StockValueYearEnd"}))
+        return *done;
+    if (!benchdata::wanted(args, "StockValueYearEnd"))
         return 0;
     benchdata::Comparison c;
     if (!benchdata::compareRuns(args.runs, [&](int) { return routine(books); }, [&](int) { return raw(books); }, &c)
