@@ -1,6 +1,8 @@
 #pragma once
-// What the Google Benchmark programs share: the counters of a timed loop, and the run of the
-// benchmarks the arguments name on the open installation.
+// What the Google Benchmark programs share: their main, the counters of a timed loop, and the run
+// of the benchmarks the arguments name on the open installation.
+
+#include "generate.h"
 
 #include "core/books.h"
 #include "core/globals.h"
@@ -32,6 +34,18 @@ inline void runBenchmarks(int& argc, char** argv, Books* books = nullptr)
         *books = {};
     ResetGlobals();
     db::Connection::closeAll();
+}
+
+// A benchmark program's main: --data=DIR and the listing read from the arguments, the application
+// object (App) made with the rest, and `run` given the folder, whether only the list is asked for
+// and the rest; its status. The application object goes after run() has closed the connections.
+template <class App>
+int benchmarkMain(int argc, char** argv, int (*run)(const QString& dir, bool listing, int& argc, char** argv))
+{
+    Arguments args = parseArguments(argc, argv);
+    int restCount = int(args.rest.size());
+    App app(restCount, args.rest.data());
+    return run(args.dir, args.listing, restCount, args.rest.data());
 }
 
 } // namespace benchdata

@@ -392,12 +392,5 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    benchdata::Arguments args = benchdata::parseArguments(argc, argv);
-    int restCount = int(args.rest.size());
-    int status = 0;
-    {
-        QCoreApplication app(restCount, args.rest.data());
-        status = run(args.dir, args.listing, restCount, args.rest.data());
-    }
-    return status;
+    return benchdata::benchmarkMain<QCoreApplication>(argc, argv, run);
 }

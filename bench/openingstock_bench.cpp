@@ -79,13 +79,6 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    benchdata::Arguments args = benchdata::parseArguments(argc, argv);
-    int restCount = int(args.rest.size());
-    int status = 0;
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(restCount, args.rest.data());
-        status = run(args.dir, args.listing, restCount, args.rest.data());
-    }
-    return status;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return benchdata::benchmarkMain<QApplication>(argc, argv, run);
 }

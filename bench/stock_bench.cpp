@@ -472,12 +472,5 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchdata::Arguments args = benchdata::parseArguments(argc, argv);
-    int restCount = int(args.rest.size());
-    int status = 0;
-    {
-        QApplication app(restCount, args.rest.data());
-        status = run(args.dir, args.listing, restCount, args.rest.data());
-    }
-    return status;
+    return benchdata::benchmarkMain<QApplication>(argc, argv, run);
 }
