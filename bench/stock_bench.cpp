@@ -17,6 +17,7 @@
 #include "benchmark_run.h"
 #include "generate.h"
 #include "replay.h"
+#include "report_data.h"
 #include "platform/db/connection.h"
 #include "platform/text/values.h"
 
@@ -44,14 +45,6 @@ qint64 g_busiest = 0, g_typical = 0;             // the product with most lines,
 int g_products = 0;
 Books books; // the installation's, once it is open
 
-QByteArray kinds(const QList<int>& list)
-{
-    QByteArray out;
-    for (int k : list)
-        out += (out.isEmpty() ? "" : ",") + QByteArray::number(k);
-    return out;
-}
-
 // The position of every product from one aggregate statement, read through SQLite directly. `hinted`
 // gives the statement the plan the routine's own query has (headers by date); without it SQLite
 // walks the header index kind by kind.
@@ -59,10 +52,10 @@ std::vector<std::pair<qint64, double>> rawPosition(const QDate& to, bool hinted 
 {
     static const QByteArray plain =
         "SELECT PrdId, SUM(Q) FROM (SELECT PrdId, Qty AS Q FROM OpStk WHERE NewId = ?1 AND OldId = ?2 "
-        "UNION ALL SELECT SF2.PrdId, CASE WHEN SF1.DocId IN (" + kinds(stockkinds::receipts()) + ") THEN SF2.Qty "
+        "UNION ALL SELECT SF2.PrdId, CASE WHEN SF1.DocId IN (" + benchdata::kindList(stockkinds::receipts()) + ") THEN SF2.Qty "
         "ELSE -SF2.Qty END FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
-        "AND SF1.DocDate >= ?3 AND SF1.DocDate <= ?4 AND SF1.DocId IN (" + kinds(stockkinds::receipts()) + ","
-        + kinds(stockkinds::issues()) + ")) GROUP BY PrdId";
+        "AND SF1.DocDate >= ?3 AND SF1.DocDate <= ?4 AND SF1.DocId IN (" + benchdata::kindList(stockkinds::receipts()) + ","
+        + benchdata::kindList(stockkinds::issues()) + ")) GROUP BY PrdId";
     static const QByteArray withHint = QByteArray(plain).replace("AND SF1.DocId IN", "AND +SF1.DocId IN");
     const QByteArray& sql = hinted ? withHint : plain;
     std::vector<std::pair<qint64, double>> out;
