@@ -84,7 +84,7 @@ bool productDetails(reportrun::RunWriter& w)
 }
 
 // The receipts less the issues of each product from the year's first day to before `from`, as
-// GetOpenCloseStock "OP" counts them (PrdId, R, I): over the lines of LdgPrd's products, or over
+// GetOpenCloseStock "OP" counts them (PrdId, R, I): over the lines of LdgPrd's products (product first), or over
 // every line of those dates in date order, one pass for all (the kinds filter the lines, they do
 // not choose the index). With its bound values.
 QString linesBefore(const Books& b, const QDate& from, bool ofLdgPrd, db::Params* p)
@@ -96,7 +96,7 @@ QString linesBefore(const Books& b, const QDate& from, bool ofLdgPrd, db::Params
                           "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
                           "AND %4SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId")
         .arg(rec, isu,
-             ofLdgPrd ? QStringLiteral("temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id")
+             ofLdgPrd ? QStringLiteral("temp.LdgPrd P CROSS JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId CROSS JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id")
                       : QStringLiteral("y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id"),
              ofLdgPrd ? QString() : QStringLiteral("+"));
 }
@@ -132,6 +132,7 @@ struct Shape {
     QString party;
     int openingNameCut = 0, movementNameCut = 0; // 0: uncut
     bool openingRow = true;
+    bool byProduct = false;      // one product: its lines through the product's index, not the year's by date
 };
 
 QString cut(const QString& column, int length)
@@ -201,12 +202,14 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
                                        "SF1.SF1Id, SF2.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, "
                                        "CASE WHEN K.Dir = 1 THEN SF2.Qty WHEN K.Dir = -1 THEN 0 END, "
                                        "CASE WHEN K.Dir = -1 THEN SF2.Qty WHEN K.Dir = 1 THEN 0 END, %5, %6 "
-                                       "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                                       "FROM temp.LdgPrd P %9 y.SF2 SF2 ON SF2.PrdId = P.PrdId %9 y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
                                        "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId%7 WHERE %8 "
                                        "ORDER BY P.Seq, SF1.DocDate, SF1.SF1Id, SF2.SF2Id")
                             .arg(code, cut(QStringLiteral("P.Name"), s.movementNameCut), location, partyName,
                                  s.lineRate ? QStringLiteral("SF2.Rate") : QStringLiteral("NULL"), dcNo,
-                                 s.partyText ? QString() : QStringLiteral(" LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId"), where),
+                                 s.partyText ? QString() : QStringLiteral(" LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId"), where,
+                                 // CROSS JOIN keeps product, line, document in that order: the planner would walk the whole period by date.
+                                 s.byProduct ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN")),
                   mv);
 }
 
@@ -256,6 +259,7 @@ bool FillStockLedger(reportrun::RunWriter& w, const ProductLedgerChoice& c)
     s.prdCode = c.prdCode;
     s.openingNameCut = s.movementNameCut = 100;
     s.openingRow = !c.withoutOpening;
+    s.byProduct = true;
     if (!writeRows(w, s))
         return false;
     dropTemps(w);
@@ -331,6 +335,7 @@ bool FillPartyLedger(reportrun::RunWriter& w, const PartyLedgerChoice& c)
     s.partyId = c.partyId;
     s.partyText = true;
     s.party = c.partyName;
+    s.byProduct = c.prdId > 0;
     if (!writeRows(w, s))
         return false;
     dropTemps(w);
