@@ -324,6 +324,25 @@ bool RescaleChallanLines(QList<StockLine>& lines, const QList<double>& bomQtys, 
     return true;
 }
 
+QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db::Error* error)
+{
+    db::Error e;
+    for (StockLine& l : lines) {
+        if (l.decimals == 0)
+            l.decimals = ProductById(ctx.masters, l.prdId).decimals;
+        const SecondUnit u = SecondUnitOf(ctx.masters, l.prdId, &e);
+        if (e) {
+            keep(error, e);
+            return {};
+        }
+        l.second.unitId = u.unitId;
+        l.second.unitName = u.unitName;
+        l.second.factor = u.factor;
+        l.second.qty = ConvertQty(l.qty, u.factor, l.decimals);
+    }
+    return lines;
+}
+
 bool CommitChallanConvertedQty(StockLine& line, double typed, bool convert)
 {
     const double t = lineQty(typed, line.decimals);

@@ -67,6 +67,12 @@ QList<StockLine> ChallanLinesFromBom(const Books& ctx, const PickedBom& picked, 
 // quantity converted; rates stay. A bill that makes 0 units leaves the lines as they are (false).
 bool RescaleChallanLines(QList<StockLine>& lines, const QList<double>& bomQtys, double qty, double opQty);
 
+// The lines Load From Link gives (LinkedDispatchLines, the pending quantity as quantity and
+// balance): each takes its product's decimals and second unit as the masters hold them now, its
+// converted quantity the drawn quantity times the factor. Nothing of the source's second unit is
+// carried.
+QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db::Error* error = nullptr);
+
 // A quantity typed in a line's second unit: refused at 0 or less; taken as typed. `convert` (the
 // clerk's Yes to the conversion question) makes the first-unit quantity it divided by the factor,
 // two decimals, and the amount follow; a factor of 0 then refuses. False: the line is unchanged.

@@ -343,6 +343,42 @@ TEST_F(ProcessChallanTest, TheLedgerFollowsNewEditedAndDeletedChallans)
     EXPECT_TRUE(ledger().isEmpty());
 }
 
+// A challan drawn from another: each line takes its product's second unit; the save keeps the
+// balance as the line's base, consumes the source and posts the issue.
+TEST_F(ProcessChallanTest, ChallanDrawnFromAnotherKeepsItsBalanceAsBase)
+{
+    const qint64 link = addLink(s, 130, 130);
+    StockDocument src = challan(false);
+    ASSERT_TRUE(saveThroughStore(src).saved()) << messages.texts().join(u'\n').toStdString();
+    const qint64 offer = s.year.scalar("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = ?", {src.spId, link}).toLongLong();
+
+    LinkSelection sel;
+    bool hasLines = false;
+    for (const PendingProduct& p : PendingProducts(ctx, offer, &hasLines))
+        sel.record(p, true);
+    db::Error e;
+    const QList<StockLine> lines = ChallanLinkedLines(ctx, LinkedDispatchLines(ctx.masters, sel.ticked()), &e);
+    ASSERT_FALSE(e);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].second, (SecondUnitLine{50, 2, QStringLiteral("KGS"), 2.5, QString()}));
+    EXPECT_EQ((QList<double>{lines[1].qty, lines[1].linkBalance, lines[1].second.qty}), (QList<double>{2.5, 2.5, 10}));
+
+    StockDocument d = challan(false, QStringLiteral("2"));
+    d.lines = lines;
+    d.lines[0].qty = 15;
+    d.lines[0].amount = 45;
+    d.lines[0].second.qty = 37.5;
+    d.sttsId = QStringLiteral("2");
+    d.agQDefId = link;
+    CheckFault fault;
+    ASSERT_TRUE(ValidateProcessChallan(d, ctx, false, &fault)) << messages.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(saveThroughStore(d).saved()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT SrNo, Qty, Qty4, Qty5, Unit2Id FROM SPDet WHERE SPId = %1 ORDER BY SrNo").arg(d.spId)),
+              (QStringList{"1|15|20|37.5|2", "2|2.5|2.5|10|3"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT SrNo, PrdId, Qty FROM LnkTrn3 ORDER BY SrNo")), (QStringList{"1|501|15", "2|502|2.5"}));
+    EXPECT_EQ(ledger(), recalculated());
+}
+
 // A process-return GRN drawn from a real challan made from a bill: the crates it offered.
 TEST_F(ProcessChallanTest, ProcessReturnDrawsTheOfferedOutputInTheBillsUnit)
 {
