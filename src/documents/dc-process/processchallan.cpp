@@ -343,20 +343,54 @@ QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db
     return lines;
 }
 
-bool CommitChallanConvertedQty(StockLine& line, double typed, bool convert)
+namespace {
+
+// The conversion question; a Yes with no factor is refused.
+enum class Conversion { No, Yes, Refused };
+Conversion askConversion(double factor)
+{
+    const int answer = ShowMessage(QStringLiteral("Do you want to convert first quantity as per conversion factor %1 ?")
+                                       .arg(QString::number(factor, 'g', 15)),
+                                   MsgYesNo | MsgQuestion, QStringLiteral("Confirmation question"));
+    if (answer != MsgYes)
+        return Conversion::No;
+    if (factor == 0) {
+        ShowMessage(NoConversionFactorMessage(), MsgInformation, kValidation);
+        return Conversion::Refused;
+    }
+    return Conversion::Yes;
+}
+
+} // namespace
+
+bool CommitChallanConvertedQty(StockLine& line, double typed)
 {
     const double t = lineQty(typed, line.decimals);
     if (!std::isfinite(t) || t <= 0)
         return false;
-    if (convert && line.second.factor == 0) {
-        ShowMessage(NoConversionFactorMessage(), MsgInformation, kValidation);
+    const Conversion c = askConversion(line.second.factor);
+    if (c == Conversion::Refused)
         return false;
-    }
     line.second.qty = t;
-    if (convert) {
+    if (c == Conversion::Yes) {
         // The first quantity after a conversion always shows two decimals.
         line.qty = text::roundHalfAway(t / line.second.factor, 2);
         line.amount = text::roundHalfAway(line.qty * line.rate, 2);
     }
+    return true;
+}
+
+bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed)
+{
+    const double t = lineQty(typed, output.decimals);
+    if (!std::isfinite(t) || t <= 0)
+        return false;
+    if (t == OutputQtyInSecondUnit(output, *qty))
+        return true;
+    const Conversion c = askConversion(output.factor);
+    if (c == Conversion::Refused)
+        return false;
+    if (c == Conversion::Yes)
+        *qty = text::roundHalfAway(t / output.factor, 2);
     return true;
 }

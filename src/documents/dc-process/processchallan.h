@@ -73,7 +73,15 @@ bool RescaleChallanLines(QList<StockLine>& lines, const QList<double>& bomQtys, 
 // carried.
 QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db::Error* error = nullptr);
 
-// A quantity typed in a line's second unit: refused at 0 or less; taken as typed. `convert` (the
-// clerk's Yes to the conversion question) makes the first-unit quantity it divided by the factor,
-// two decimals, and the amount follow; a factor of 0 then refuses. False: the line is unchanged.
-bool CommitChallanConvertedQty(StockLine& line, double typed, bool convert);
+// A quantity typed in a line's second unit: refused at 0 or less; taken as typed, and the clerk is
+// asked "Do you want to convert first quantity as per conversion factor " factor " ?". Yes: the
+// first-unit quantity is it divided by the factor, two decimals, and the amount follows; a factor
+// of 0 then refuses ("Conversion factor of this product is zero. First quantity can not be
+// converted."). False: the line is unchanged.
+bool CommitChallanConvertedQty(StockLine& line, double typed);
+
+// A quantity typed in the block's second unit (txtQty2) against the output quantity `qty`:
+// refused at 0 or less; equal to `qty` converted it changes nothing; else the clerk is asked the
+// conversion question and Yes makes `qty` it divided by the factor, two decimals (a factor of 0
+// refuses, as on a line). False: `qty` unchanged.
+bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed);

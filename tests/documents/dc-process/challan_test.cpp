@@ -231,26 +231,52 @@ TEST_F(ProcessChallanTest, ConvertedQuantityTypedFollowsTheFactorOnlyWhenAsked)
     StockLine l = priced(1, kBolt, 4, 3, 10, 2);
     l.decimals = 3;
     l.second.factor = 2.5;
+    const QString question = QStringLiteral("Do you want to convert first quantity as per conversion factor 2.5 ?");
     struct Case {
         double typed;
-        bool convert;
+        int answer;
         bool accepted;
         double qty, second, amount;
     };
-    for (const Case c : {Case{10, true, true, 4, 10, 12}, Case{11, true, true, 4.4, 11, 13.2}, Case{11, false, true, 4, 11, 12},
-                         Case{0, true, false, 4, 10, 12}, Case{-2, false, false, 4, 10, 12}}) {
+    for (const Case c : {Case{10, MsgYes, true, 4, 10, 12}, Case{11, MsgYes, true, 4.4, 11, 13.2},
+                         Case{11, MsgNo, true, 4, 11, 12}, Case{0, MsgYes, false, 4, 10, 12}, Case{-2, MsgNo, false, 4, 10, 12}}) {
+        messages.clear();
+        if (c.typed > 0) // nothing is asked of a quantity refused
+            messages.answer(c.answer);
         StockLine x = l;
-        EXPECT_EQ(CommitChallanConvertedQty(x, c.typed, c.convert), c.accepted) << c.typed;
+        EXPECT_EQ(CommitChallanConvertedQty(x, c.typed), c.accepted) << c.typed;
         EXPECT_EQ((QList<double>{x.qty, x.second.qty, x.amount}), (QList<double>{c.qty, c.second, c.amount})) << c.typed;
+        EXPECT_EQ(messages.texts(), c.typed > 0 ? QStringList{question} : QStringList{}) << c.typed;
     }
-    EXPECT_TRUE(messages.texts().isEmpty());
-    // Without a factor there is no first quantity to follow.
+    // Without a factor there is no first quantity to follow: Yes refuses, No keeps what was typed.
     l.second.factor = 0;
-    EXPECT_FALSE(CommitChallanConvertedQty(l, 10, true));
-    EXPECT_EQ(messages.texts(), QStringList{"Conversion factor of this product is zero. First quantity can not be converted."});
-    EXPECT_TRUE(CommitChallanConvertedQty(l, 10, false));
-    EXPECT_EQ(l.second.qty, 10);
+    messages.clear();
+    messages.answer(MsgYes);
+    EXPECT_FALSE(CommitChallanConvertedQty(l, 10));
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Conversion factor of this product is zero. First quantity can not be converted."));
+    messages.answer(MsgNo);
+    EXPECT_TRUE(CommitChallanConvertedQty(l, 12));
+    EXPECT_EQ(l.second.qty, 12);
     EXPECT_EQ(l.qty, 4);
+
+    // The block: 10 frames are 5 crates; 5 typed asks nothing, 8 asked and Yes makes 16 frames.
+    db::Error e;
+    ChallanBomOutput out = ReadChallanBomOutput(ctx, kBom, kFrame, &e);
+    ASSERT_FALSE(e);
+    EXPECT_EQ(out.unit2Name, QStringLiteral("CRT"));
+    EXPECT_EQ(out.unitSystem, QStringLiteral("2"));
+    double qty = 10;
+    messages.clear();
+    EXPECT_TRUE(CommitBlockSecondQty(out, &qty, 5));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    messages.answer(MsgYes);
+    EXPECT_TRUE(CommitBlockSecondQty(out, &qty, 8));
+    EXPECT_EQ(qty, 16);
+    EXPECT_EQ(messages.texts(), QStringList{"Do you want to convert first quantity as per conversion factor 0.5 ?"});
+    out.factor = 0;
+    messages.answer(MsgYes);
+    EXPECT_FALSE(CommitBlockSecondQty(out, &qty, 3));
+    EXPECT_EQ(qty, 16);
 }
 
 // Before the save each line meets the company's stock control (100 bolts in stock, 120 on the
