@@ -11,38 +11,10 @@ using namespace fill;
 
 namespace {
 
-QString iso(const QDate& d)
-{
-    return text::toIso(d);
-}
-
-// The store balance only.
-QHash<int, KindRole> balanceRoles()
-{
-    QHash<int, KindRole> roles;
-    for (int k : stockkinds::receipts())
-        roles[k].balance = 1;
-    for (int k : stockkinds::issues())
-        roles[k].balance = -1;
-    return roles;
-}
-
-// The store balance with the fixed receipt and issue classes of the movement.
-QHash<int, KindRole> movementRoles()
-{
-    QHash<int, KindRole> roles = balanceRoles();
-    for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
-        roles[k].receipt = true;
-    for (int k : stockkinds::movementKinds(QStringLiteral("ISS")))
-        roles[k].issue = true;
-    return roles;
-}
-
 // temp.StkSet: the company's products, or one group's.
 bool writeGroupSet(reportrun::RunWriter& w, qint64 groupId)
 {
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)")))
+    if (!createProductSet(w))
         return false;
     db::Params p{w.books().newId};
     QString sql = QStringLiteral("INSERT OR IGNORE INTO temp.StkSet (PrdId, Seq) SELECT PrdId, PrdId FROM m.PrdMst WHERE NewID = ?");
@@ -59,12 +31,7 @@ bool writeGroupSet(reportrun::RunWriter& w, qint64 groupId)
 bool writeClosing(reportrun::RunWriter& w, const QDate& date)
 {
     const Books& b = w.books();
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkFig"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkFig (PrdId INTEGER PRIMARY KEY, Op REAL DEFAULT 0, Cl REAL DEFAULT 0, "
-                                  "Rct REAL DEFAULT 0, Isu REAL DEFAULT 0, Prdn REAL DEFAULT 0, Sal REAL DEFAULT 0, "
-                                  "Exc REAL DEFAULT 0, Shrt REAL DEFAULT 0, Phy REAL DEFAULT 0, Rate REAL DEFAULT 0, "
-                                  "SalRate REAL DEFAULT 0, Seq INTEGER)"))
-        || !w.exec(QStringLiteral("INSERT INTO temp.StkFig (PrdId, Seq) SELECT PrdId, Seq FROM temp.StkSet")))
+    if (!createFigures(w))
         return false;
     return w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
                                  "WHERE NewId = ? AND OldId = ? GROUP BY PrdId) AS O WHERE O.PrdId = StkFig.PrdId"),
@@ -211,30 +178,16 @@ ReportRequest StkPosReport(const Books& books, const reportrun::ReportRun& run, 
 
 QList<PositionLine> PositionLines(const db::Connection& work, qint64 runId, db::Error* error)
 {
-    db::Error e;
-    QList<PositionRow> rows;
-    for (const db::Row& r : work.all(QStringLiteral("SELECT * FROM StkPos WHERE StkPosId = ? ORDER BY PrdMnGrp, PrdSubGrp, PrdName"),
-                                     {runId}, &e)) {
-        auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
-        PositionRow m;
-        m.prdId = r.value(QStringLiteral("PrdId")).toLongLong();
-        m.name = r.text(QStringLiteral("PrdName")).trimmed();
-        m.unit = r.text(QStringLiteral("Unit"));
-        m.mainGroup = r.text(QStringLiteral("PrdMnGrp"));
-        m.subGroup = r.text(QStringLiteral("PrdSubGrp"));
-        m.balance = num("BalStk");
-        m.minLevel = num("MinLevel");
-        m.dificit = num("Dificit");
-        m.maxLevel = num("MaxLevel");
-        m.overStock = num("OverStk");
-        rows.append(m);
-    }
-    if (error)
-        *error = e;
-    if (e)
-        return {};
-    return grouped::Lines(
-        rows, [](const PositionRow& m) { return m.mainGroup; }, [](const PositionRow& m) { return m.subGroup; },
+    return groupedRunLines<PositionRow>(
+        work, QStringLiteral("StkPos"), QStringLiteral("StkPosId"), runId, error,
+        [](const db::Row& r, PositionRow& m) {
+            auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
+            m.balance = num("BalStk");
+            m.minLevel = num("MinLevel");
+            m.dificit = num("Dificit");
+            m.maxLevel = num("MaxLevel");
+            m.overStock = num("OverStk");
+        },
         [](PositionRow& t, const PositionRow& m) {
             t.balance += m.balance;
             t.dificit += m.dificit;

@@ -4,6 +4,7 @@
 // and the rates by basis written into StkFig.Rate. Each report composes its own rate rule from
 // these; the figures are those the per-product routines give.
 
+#include "reports/common/groupedlines.h"
 #include "reports/run/reportrun.h"
 #include "reports/stock/stockreports.h"
 
@@ -13,6 +14,8 @@
 #include <QString>
 
 namespace stockreport::fill {
+
+QString iso(const QDate& d);
 
 // The purchase kinds of the rates, without and with 147; the sales kinds; the goods receipts.
 extern const QList<int> kPurchaseKinds;
@@ -28,8 +31,15 @@ struct KindRole {
 };
 
 bool writeKinds(reportrun::RunWriter& w, const QHash<int, KindRole>& roles);
+// The store balance only; with the fixed receipt and issue classes of the movement.
+QHash<int, KindRole> balanceRoles();
+QHash<int, KindRole> movementRoles();
+// temp.StkSet, empty: the run's products and their order (Seq).
+bool createProductSet(reportrun::RunWriter& w);
 // temp.StkSet from the ticked sub groups (and the source).
 bool writeProductSet(reportrun::RunWriter& w, const ProductSet& set);
+// temp.StkFig with a row of figures at 0 for each product of the set.
+bool createFigures(reportrun::RunWriter& w);
 // temp.StkFig: Op at the start of `from`, Cl at the end of `to`, the period's columns.
 bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, bool physical);
 
@@ -55,5 +65,34 @@ extern const QString kMasterColumns;
 extern const QString kMasterJoins;
 
 void dropTemps(reportrun::RunWriter& w);
+
+// The run's rows of a work table (its run id in `idColumn`) by main group, sub group and name,
+// grouped with add(total, row)'s totals. read(row, record) reads what the report keeps beyond the
+// product, name, unit and groups.
+template <class Row, class Read, class Add>
+QList<grouped::Line<Row>> groupedRunLines(const db::Connection& work, const QString& table, const QString& idColumn,
+                                          qint64 runId, db::Error* error, Read read, Add add)
+{
+    db::Error e;
+    QList<Row> rows;
+    for (const db::Row& r : work.all(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY PrdMnGrp, PrdSubGrp, PrdName")
+                                         .arg(table, idColumn),
+                                     {runId}, &e)) {
+        Row m;
+        m.prdId = r.value(QStringLiteral("PrdId")).toLongLong();
+        m.name = r.text(QStringLiteral("PrdName")).trimmed();
+        m.unit = r.text(QStringLiteral("Unit"));
+        m.mainGroup = r.text(QStringLiteral("PrdMnGrp"));
+        m.subGroup = r.text(QStringLiteral("PrdSubGrp"));
+        read(r, m);
+        rows.append(m);
+    }
+    if (error)
+        *error = e;
+    if (e)
+        return {};
+    return grouped::Lines(
+        rows, [](const Row& m) { return m.mainGroup; }, [](const Row& m) { return m.subGroup; }, add);
+}
 
 } // namespace stockreport::fill

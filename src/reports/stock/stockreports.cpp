@@ -55,11 +55,38 @@ bool writeKinds(reportrun::RunWriter& w, const QHash<int, KindRole>& roles)
     return w.exec(QStringLiteral("INSERT INTO temp.StkKind VALUES ") + rows.join(QStringLiteral(", ")), p);
 }
 
+// The store balance only.
+QHash<int, KindRole> balanceRoles()
+{
+    QHash<int, KindRole> roles;
+    for (int k : stockkinds::receipts())
+        roles[k].balance = 1;
+    for (int k : stockkinds::issues())
+        roles[k].balance = -1;
+    return roles;
+}
+
+// The store balance with the fixed receipt and issue classes of the movement.
+QHash<int, KindRole> movementRoles()
+{
+    QHash<int, KindRole> roles = balanceRoles();
+    for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
+        roles[k].receipt = true;
+    for (int k : stockkinds::movementKinds(QStringLiteral("ISS")))
+        roles[k].issue = true;
+    return roles;
+}
+
+bool createProductSet(reportrun::RunWriter& w)
+{
+    return w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
+        && w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)"));
+}
+
 // temp.StkSet: the run's products, in order (Seq).
 bool writeProductSet(reportrun::RunWriter& w, const ProductSet& set)
 {
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)")))
+    if (!createProductSet(w))
         return false;
     if (set.isEmpty())
         return true;
@@ -79,8 +106,7 @@ bool writeProductSet(reportrun::RunWriter& w, const ProductSet& set)
 // The picked products: in the order picked, each once, only the company's candidates.
 bool writePicked(reportrun::RunWriter& w, const QList<qint64>& picked, qint64 sourceId)
 {
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)")))
+    if (!createProductSet(w))
         return false;
     QSet<qint64> seen;
     QStringList rows;
@@ -108,17 +134,22 @@ bool writePicked(reportrun::RunWriter& w, const QList<qint64>& picked, qint64 so
     return w.exec(sql, q) && w.exec(QStringLiteral("DROP TABLE temp.StkPick"));
 }
 
+bool createFigures(reportrun::RunWriter& w)
+{
+    return w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkFig"))
+        && w.exec(QStringLiteral("CREATE TEMP TABLE StkFig (PrdId INTEGER PRIMARY KEY, Op REAL DEFAULT 0, Cl REAL DEFAULT 0, "
+                                 "Rct REAL DEFAULT 0, Isu REAL DEFAULT 0, Prdn REAL DEFAULT 0, Sal REAL DEFAULT 0, "
+                                 "Exc REAL DEFAULT 0, Shrt REAL DEFAULT 0, Phy REAL DEFAULT 0, Rate REAL DEFAULT 0, "
+                                 "SalRate REAL DEFAULT 0, Seq INTEGER)"))
+        && w.exec(QStringLiteral("INSERT INTO temp.StkFig (PrdId, Seq) SELECT PrdId, Seq FROM temp.StkSet"));
+}
+
 // temp.StkFig: the figures of every product of the set, from the opening stock and one grouped
 // pass over the stock lines from the year's first day to the end date.
 bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, bool physical)
 {
     const Books& b = w.books();
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkFig"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkFig (PrdId INTEGER PRIMARY KEY, Op REAL DEFAULT 0, Cl REAL DEFAULT 0, "
-                                  "Rct REAL DEFAULT 0, Isu REAL DEFAULT 0, Prdn REAL DEFAULT 0, Sal REAL DEFAULT 0, "
-                                  "Exc REAL DEFAULT 0, Shrt REAL DEFAULT 0, Phy REAL DEFAULT 0, Rate REAL DEFAULT 0, "
-                                  "SalRate REAL DEFAULT 0, Seq INTEGER)"))
-        || !w.exec(QStringLiteral("INSERT INTO temp.StkFig (PrdId, Seq) SELECT PrdId, Seq FROM temp.StkSet")))
+    if (!createFigures(w))
         return false;
     // The opening stock counts in both balances, whatever its kind or party.
     if (!w.exec(QStringLiteral("UPDATE temp.StkFig SET Op = O.Q, Cl = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
@@ -352,11 +383,7 @@ bool FillStkMnt(reportrun::RunWriter& w, const StkMntChoice& c)
     const QList<int> shrt = c.excessShortage ? kinds(QStringLiteral("SHT"), {}) : QList<int>{};
     if (e)
         return w.fail(e);
-    QHash<int, KindRole> roles;
-    for (int k : stockkinds::receipts())
-        roles[k].balance = 1;
-    for (int k : stockkinds::issues())
-        roles[k].balance = -1;
+    QHash<int, KindRole> roles = balanceRoles();
     for (int k : rct)
         roles[k].receipt = true;
     for (int k : isu)
@@ -436,17 +463,8 @@ bool FillStkMntSel(reportrun::RunWriter& w, const StkMntSelChoice& c)
     if (c.byPicked ? c.picked.isEmpty() : c.products.isEmpty())
         return true;
     // The fixed movement classes, and the store balance.
-    QHash<int, KindRole> roles;
-    for (int k : stockkinds::receipts())
-        roles[k].balance = 1;
-    for (int k : stockkinds::issues())
-        roles[k].balance = -1;
-    for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
-        roles[k].receipt = true;
-    for (int k : stockkinds::movementKinds(QStringLiteral("ISS")))
-        roles[k].issue = true;
     const bool products = c.byPicked ? writePicked(w, c.picked, c.products.sourceId) : writeProductSet(w, c.products);
-    if (!products || !writeKinds(w, roles) || !writeFigures(w, c.from, c.to, true))
+    if (!products || !writeKinds(w, movementRoles()) || !writeFigures(w, c.from, c.to, true))
         return false;
     if (c.withValue && !writeRates(w, c.rate, c.to, true))
         return false;
@@ -487,37 +505,23 @@ QList<qint64> ParseIdList(const QString& list)
 
 QList<MovementLine> MovementLines(const db::Connection& work, qint64 runId, db::Error* error)
 {
-    db::Error e;
-    QList<MovementRow> rows;
-    for (const db::Row& r : work.all(QStringLiteral("SELECT * FROM StkMnt WHERE StkId = ? ORDER BY PrdMnGrp, PrdSubGrp, PrdName"),
-                                     {runId}, &e)) {
-        auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
-        MovementRow m;
-        m.prdId = r.value(QStringLiteral("PrdId")).toLongLong();
-        m.name = r.text(QStringLiteral("PrdName")).trimmed();
-        m.code = r.text(QStringLiteral("PrdCode")).trimmed();
-        m.unit = r.text(QStringLiteral("Unit"));
-        m.location = r.text(QStringLiteral("Location")).trimmed();
-        m.mainGroup = r.text(QStringLiteral("PrdMnGrp"));
-        m.subGroup = r.text(QStringLiteral("PrdSubGrp"));
-        m.opening = num("OpQty");
-        m.production = num("PrdnQty");
-        m.receipts = num("RctQty");
-        m.issues = num("IsuQty");
-        m.closing = num("ClStk");
-        m.value = m.closing > 0 ? m.closing * num("Rate") : 0;
-        m.salesQty = num("SalQty");
-        m.salesValue = num("SalRate") * m.salesQty;
-        m.excess = num("ExcQty");
-        m.shortage = num("ShrtQty");
-        rows.append(m);
-    }
-    if (error)
-        *error = e;
-    if (e)
-        return {};
-    return grouped::Lines(
-        rows, [](const MovementRow& m) { return m.mainGroup; }, [](const MovementRow& m) { return m.subGroup; },
+    return groupedRunLines<MovementRow>(
+        work, QStringLiteral("StkMnt"), QStringLiteral("StkId"), runId, error,
+        [](const db::Row& r, MovementRow& m) {
+            auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
+            m.code = r.text(QStringLiteral("PrdCode")).trimmed();
+            m.location = r.text(QStringLiteral("Location")).trimmed();
+            m.opening = num("OpQty");
+            m.production = num("PrdnQty");
+            m.receipts = num("RctQty");
+            m.issues = num("IsuQty");
+            m.closing = num("ClStk");
+            m.value = m.closing > 0 ? m.closing * num("Rate") : 0;
+            m.salesQty = num("SalQty");
+            m.salesValue = num("SalRate") * m.salesQty;
+            m.excess = num("ExcQty");
+            m.shortage = num("ShrtQty");
+        },
         [](MovementRow& t, const MovementRow& m) {
             t.opening += m.opening;
             t.production += m.production;
