@@ -1,6 +1,7 @@
 #include "reports/stock/stockreports.h"
 #include "reports/stock/stockfill.h"
 
+#include "core/rates.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
 #include "platform/text/values.h"
@@ -24,6 +25,8 @@ const QList<int> kPurchaseKinds147 = {1,   6,   8,   13,  86,  92,  107, 109, 11
 const QList<int> kGrnKinds = {3, 9, 78, 88, 94, 125, 126, 127, 132, 166, 167, 168, 169, 172, 177, 199};
 const QList<int> kSalesKinds = {2,   5,   7,   14,  87,  93,  108, 110, 112, 114, 116,
                                 118, 120, 122, 124, 135, 141, 146, 148, 161, 165};
+// The run's products, as the rate queries keep to them.
+const QString kSetProducts = QStringLiteral("SELECT PrdId FROM temp.StkSet");
 // The opening-stock rows whose rate values a product.
 const QString kOpeningRateKinds = QStringLiteral("84, 85, 98, 99");
 
@@ -187,12 +190,7 @@ bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, b
 // set: the order GetValuationRate ("TNS") reads them in.
 QString lastLines(const QString& columns, const QList<int>& kinds)
 {
-    return QStringLiteral("SELECT * FROM (SELECT D.PrdId AS PrdId, %1, row_number() OVER (PARTITION BY D.PrdId "
-                          "ORDER BY SP.DocDate DESC, SP.SPId DESC, D.SPDetId DESC) AS N "
-                          "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
-                          "WHERE SP.NewID = ? AND SP.OldId = ? AND SP.DocDate <= ? AND SP.DocId IN (%2) "
-                          "AND D.PrdId IN (SELECT PrdId FROM temp.StkSet)) WHERE N = 1")
-        .arg(columns, stockdetail::kindList(kinds));
+    return NewestLinesQuery(columns, kinds, QStringLiteral("y."), kSetProducts);
 }
 
 // Sets StkFig.Rate (or SalRate) from the newest line's rate of the kinds; products without one keep 0.
@@ -234,11 +232,10 @@ bool openingRateFallback(reportrun::RunWriter& w)
 bool masterRate(reportrun::RunWriter& w, bool purchase, const QDate& to)
 {
     const Books& b = w.books();
-    return w.exec(QStringLiteral("UPDATE temp.StkFig SET Rate = COALESCE(R.Rate, 0) FROM (SELECT PrdId, %1 AS Rate FROM ("
-                                 "SELECT PrdId, PurRate, SalRate, row_number() OVER (PARTITION BY PrdId ORDER BY RateDate DESC, "
-                                 "PrtyWRateId DESC) AS N FROM m.PrtyWRate WHERE RateType = '1' AND RateDate <= ? AND NewID = ? "
-                                 "AND PrdId IN (SELECT PrdId FROM temp.StkSet)) WHERE N = 1) AS R WHERE R.PrdId = StkFig.PrdId")
-                      .arg(purchase ? QStringLiteral("PurRate") : QStringLiteral("SalRate")),
+    return w.exec(QStringLiteral("UPDATE temp.StkFig SET Rate = COALESCE(R.Rate, 0) FROM (SELECT PrdId, %1 AS Rate FROM (%2)) "
+                                 "AS R WHERE R.PrdId = StkFig.PrdId")
+                      .arg(purchase ? QStringLiteral("PurRate") : QStringLiteral("SalRate"),
+                           MasterRatesQuery(QStringLiteral("m."), kSetProducts)),
                   {iso(to), b.newId});
 }
 
