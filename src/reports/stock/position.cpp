@@ -63,43 +63,23 @@ bool revisedByRates(reportrun::RunWriter& w, const QList<int>& kinds, const QDat
                   {b.newId, b.oldId, iso(to)});
 }
 
-// The valuation's rates: the purchase bases fall back to the opening stock rate, then kind 147.
-bool valuationRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to)
+// The valuation's rates: the purchases with 147 and the revised rate by rates; the purchase bases
+// fall back to the opening stock rate, then kind 147.
+RatePlan valuationPlan()
 {
-    const auto thenOpeningAnd147 = [&] { return openingRateFallback(w) && lastRateFallback(w, {147}, to); };
-    switch (basis) {
-    case RateBasis::LastPurchase:
-        return lastRate(w, QStringLiteral("Rate"), kPurchaseKinds147, to) && thenOpeningAnd147();
-    case RateBasis::LastSales:
-        return lastRate(w, QStringLiteral("Rate"), kSalesKinds, to);
-    case RateBasis::MasterPurchase:
-        return masterRate(w, true, to) && thenOpeningAnd147();
-    case RateBasis::MasterSales:
-        return masterRate(w, false, to);
-    case RateBasis::LastRevisedPurchase:
-        return revisedByRates(w, kPurchaseKinds147, to) && thenOpeningAnd147();
-    }
-    return true;
+    RatePlan plan;
+    plan.purchases = kPurchaseKinds147;
+    plan.revised = revisedByRates;
+    plan.purchaseFallback = {147};
+    return plan;
 }
 
 // The moving items' and the bank statement's rates: purchases without 147, the purchase bases
 // falling back to the opening stock rate; the bank statement's revised rate takes every
 // percentage of the line's value less its first two discounts.
-bool periodRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to)
+RatePlan periodPlan()
 {
-    switch (basis) {
-    case RateBasis::LastPurchase:
-        return lastRate(w, QStringLiteral("Rate"), kPurchaseKinds, to) && openingRateFallback(w);
-    case RateBasis::LastSales:
-        return lastRate(w, QStringLiteral("Rate"), kSalesKinds, to);
-    case RateBasis::MasterPurchase:
-        return masterRate(w, true, to) && openingRateFallback(w);
-    case RateBasis::MasterSales:
-        return masterRate(w, false, to);
-    case RateBasis::LastRevisedPurchase:
-        return revisedRate(w, kPurchaseKinds, to, true) && openingRateFallback(w);
-    }
-    return true;
+    return revisedPlan(kPurchaseKinds, true);
 }
 
 ReportRequest companyRequest(const Books& books, const QString& templateName, const QString& selection)
@@ -206,7 +186,7 @@ bool FillStkVal(reportrun::RunWriter& w, const StkValChoice& c)
 {
     w.setSteps(c.rate == RateBasis::LastSales || c.rate == RateBasis::MasterSales ? 14 : 16);
     if (!writeKinds(w, balanceRoles()) || !writeGroupSet(w, c.groupId) || !writeClosing(w, c.date)
-        || !valuationRates(w, c.rate, c.date))
+        || !writeRates(w, c.rate, c.date, valuationPlan()))
         return false;
     if (!w.exec(QStringLiteral("INSERT INTO TempTbl1 (TempTbl1Id, PrdGrpId, PrdId, BalQty, Rate, TotQty) "
                                "SELECT ?, COALESCE(P.PrdGrpId, 0), F.PrdId, round(F.Cl, 9), F.Rate, 0 "
@@ -236,7 +216,7 @@ bool FillMoving(reportrun::RunWriter& w, const MovingChoice& c)
 {
     w.setSteps(12);
     if (!writeKinds(w, movementRoles()) || !writeGroupSet(w, c.groupId) || !writeFigures(w, c.from, c.to, false)
-        || !periodRates(w, c.rate, c.to))
+        || !writeRates(w, c.rate, c.to, periodPlan()))
         return false;
     const bool non = c.kind == MovingKind::NonMoving;
     // Receipts and issues are added, not netted: a product received and issued alike moved.
@@ -281,7 +261,7 @@ bool FillBnkStk(reportrun::RunWriter& w, const BankStockChoice& c)
     if (!writeKinds(w, movementRoles()) || !writeProductSet(w, all) || !writeFigures(w, c.from, c.to, false))
         return false;
     if (c.withRate) {
-        if (!periodRates(w, c.rate, c.to))
+        if (!writeRates(w, c.rate, c.to, periodPlan()))
             return false;
         if (c.percent != 0
             && !w.exec(QStringLiteral("UPDATE temp.StkFig SET Rate = Rate + Rate * ? / 100"), {c.percent}))

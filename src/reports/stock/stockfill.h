@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace stockreport::fill {
 
@@ -55,6 +56,22 @@ bool masterRate(reportrun::RunWriter& w, bool purchase, const QDate& to);
 // The net unit rate of the newest line: GetRevisedRate's order (ofBase false) or every percentage
 // of the line's value less its first two discounts (ofBase true).
 bool revisedRate(reportrun::RunWriter& w, const QList<int>& kinds, const QDate& to, bool ofBase);
+
+// How a report rates its products by basis: its purchase kinds, its revised purchase rate, and the
+// fallbacks of a purchase rate still 0: for a last purchase rate the newest line of
+// `lastPurchaseFallback` first, then for every purchase basis the opening stock rate and the
+// newest line of `purchaseFallback`. Each list empty: no such step.
+struct RatePlan {
+    QList<int> purchases;
+    std::function<bool(reportrun::RunWriter& w, const QList<int>& kinds, const QDate& to)> revised;
+    QList<int> lastPurchaseFallback;
+    QList<int> purchaseFallback;
+};
+// StkFig.Rate by the basis and the plan's fallbacks; the sales bases have none.
+bool writeRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to, const RatePlan& plan);
+// The plan of `purchases` whose revised rate is revisedRate's (`ofBase` as there), no fallback
+// but the opening stock rate.
+RatePlan revisedPlan(const QList<int>& purchases, bool ofBase);
 
 // The condition of a closing-stock filter on the rounded closing `cl`.
 QString closingCondition(ClosingFilter f, Compare c, double quantity, db::Params& params);

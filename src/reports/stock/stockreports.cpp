@@ -265,27 +265,38 @@ bool revisedRate(reportrun::RunWriter& w, const QList<int>& kinds, const QDate& 
                   {b.newId, b.oldId, iso(to)});
 }
 
-// StkFig.Rate by the basis and its fallbacks.
-bool writeRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to, bool selection)
+bool writeRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to, const RatePlan& plan)
 {
-    const QList<int>& purchases = selection ? kPurchaseKinds147 : kPurchaseKinds;
+    const auto purchaseFallbacks = [&] {
+        return openingRateFallback(w) && (plan.purchaseFallback.isEmpty() || lastRateFallback(w, plan.purchaseFallback, to));
+    };
     switch (basis) {
     case RateBasis::LastPurchase:
-        if (!lastRate(w, QStringLiteral("Rate"), purchases, to))
+        if (!lastRate(w, QStringLiteral("Rate"), plan.purchases, to))
             return false;
-        if (!selection && !lastRateFallback(w, kGrnKinds, to))
+        if (!plan.lastPurchaseFallback.isEmpty() && !lastRateFallback(w, plan.lastPurchaseFallback, to))
             return false;
-        return openingRateFallback(w);
+        return purchaseFallbacks();
     case RateBasis::LastSales:
         return lastRate(w, QStringLiteral("Rate"), kSalesKinds, to);
     case RateBasis::MasterPurchase:
-        return masterRate(w, true, to) && openingRateFallback(w);
+        return masterRate(w, true, to) && purchaseFallbacks();
     case RateBasis::MasterSales:
         return masterRate(w, false, to);
     case RateBasis::LastRevisedPurchase:
-        return revisedRate(w, purchases, to, selection) && openingRateFallback(w);
+        return plan.revised(w, plan.purchases, to) && purchaseFallbacks();
     }
     return true;
+}
+
+RatePlan revisedPlan(const QList<int>& purchases, bool ofBase)
+{
+    RatePlan plan;
+    plan.purchases = purchases;
+    plan.revised = [ofBase](reportrun::RunWriter& w, const QList<int>& kinds, const QDate& to) {
+        return revisedRate(w, kinds, to, ofBase);
+    };
+    return plan;
 }
 
 // The condition of the closing-stock filter on a rounded closing stock `cl`; `params` gets its value.
@@ -396,7 +407,10 @@ bool FillStkMnt(reportrun::RunWriter& w, const StkMntChoice& c)
 
     if (!writeKinds(w, roles) || !writeProductSet(w, c.products) || !writeFigures(w, c.from, c.to, false))
         return false;
-    if (c.withValue && !writeRates(w, c.rate, c.to, false))
+    // The movement's purchases without 147, a last purchase rate falling back to the goods receipts.
+    RatePlan plan = revisedPlan(kPurchaseKinds, false);
+    plan.lastPurchaseFallback = kGrnKinds;
+    if (c.withValue && !writeRates(w, c.rate, c.to, plan))
         return false;
     if (c.salesQty && !lastRate(w, QStringLiteral("SalRate"), kSalesKinds, c.to))
         return false;
@@ -463,7 +477,7 @@ bool FillStkMntSel(reportrun::RunWriter& w, const StkMntSelChoice& c)
     const bool products = c.byPicked ? writePicked(w, c.picked, c.products.sourceId) : writeProductSet(w, c.products);
     if (!products || !writeKinds(w, movementRoles()) || !writeFigures(w, c.from, c.to, true))
         return false;
-    if (c.withValue && !writeRates(w, c.rate, c.to, true))
+    if (c.withValue && !writeRates(w, c.rate, c.to, revisedPlan(kPurchaseKinds147, true)))
         return false;
     db::Params p{w.runId(), c.simple};
     const QString where = closingCondition(c.closing, c.compare, c.quantity, p);
