@@ -82,16 +82,6 @@ RatePlan periodPlan()
     return revisedPlan(kPurchaseKinds, true);
 }
 
-ReportRequest companyRequest(const Books& books, const QString& templateName, const QString& selection)
-{
-    ReportRequest r;
-    r.reportFile = books.appPath + templateName;
-    r.selectionFormula = selection;
-    AddCompanyHeading(books, CompanyHeading::B, r);
-    r.formulas[5] = QStringLiteral("CompPin= '") + books.company.pin + u'\'';
-    return r;
-}
-
 const QString kDate = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
@@ -142,13 +132,9 @@ bool FillStkPos(reportrun::RunWriter& w, const StkPosChoice& c)
 ReportRequest StkPosReport(const Books& books, const reportrun::ReportRun& run, const QDate& date,
                            const std::optional<ProductSource>& source)
 {
-    QString selection = run.selection();
-    if (source)
-        selection += QStringLiteral(" And {PrdSource.ActId} = ") + QString::number(source->actId);
-    ReportRequest r = companyRequest(books, QStringLiteral("\\RptStkPos.rpt"), selection);
+    ReportRequest r = companyRequest(books, QStringLiteral("\\RptStkPos.rpt"), run.selection(), source);
     r.formulas[6] = QStringLiteral("RptHdng= 'As On Date ") + date.toString(kDate) + u'\'';
-    r.formulas[7] = QStringLiteral("PrdSource= 'Source of the Product/Supplier : ") + (source ? source->name : QStringLiteral("All"))
-        + u'\'';
+    r.formulas[7] = sourceFormula(source);
     r.formulas[8] = QStringLiteral("Note = ''");
     for (int file : {0, 1, 3, 4})
         r.dataFiles[file] = books.masterFile;

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace stockreport::fill {
 
@@ -82,6 +83,12 @@ extern const QString kMasterColumns;
 extern const QString kMasterJoins;
 
 void dropTemps(reportrun::RunWriter& w);
+
+// A stock report on the company's heading (form B and the PIN) of the run's selection, kept to
+// one product source's products where one is picked; and the source's heading formula.
+ReportRequest companyRequest(const Books& books, const QString& templateName, const QString& selection,
+                             const std::optional<ProductSource>& source = std::nullopt);
+QString sourceFormula(const std::optional<ProductSource>& source);
 
 // The run's rows of a work table (its run id in `idColumn`) by main group, sub group and name,
 // grouped with add(total, row)'s totals. read(row, record) reads what the report keeps beyond the

@@ -328,6 +328,25 @@ const QString kMasterJoins = QStringLiteral(
     "JOIN m.PrdMst P ON P.PrdId = F.PrdId LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId "
     "LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id ");
 
+ReportRequest companyRequest(const Books& books, const QString& templateName, const QString& selection,
+                             const std::optional<ProductSource>& source)
+{
+    ReportRequest r;
+    r.reportFile = books.appPath + templateName;
+    r.selectionFormula = selection;
+    if (source)
+        r.selectionFormula += QStringLiteral(" And {PrdSource.ActId} = ") + QString::number(source->actId);
+    AddCompanyHeading(books, CompanyHeading::B, r);
+    r.formulas[5] = QStringLiteral("CompPin= '") + books.company.pin + u'\'';
+    return r;
+}
+
+QString sourceFormula(const std::optional<ProductSource>& source)
+{
+    return QStringLiteral("PrdSource= 'Source of the Product/Supplier : ") + (source ? source->name : QStringLiteral("All"))
+        + u'\'';
+}
+
 void dropTemps(reportrun::RunWriter& w)
 {
     for (const char* t : {"StkKind", "StkSet", "StkFig"})
@@ -450,21 +469,14 @@ QString StkMntTemplate(bool simple, bool withValue, bool salesQty, bool excessSh
 ReportRequest StkMntReport(const Books& books, const reportrun::ReportRun& run, const QString& templateName,
                            const QDate& from, const QDate& to, const std::optional<ProductSource>& source)
 {
-    ReportRequest r;
-    r.reportFile = books.appPath + templateName;
-    r.selectionFormula = run.selection();
-    if (source)
-        r.selectionFormula += QStringLiteral(" And {PrdSource.ActId} = ") + QString::number(source->actId);
+    ReportRequest r = companyRequest(books, templateName, run.selection(), source);
     for (int file : {0, 1, 2, 4})
         r.dataFiles[file] = books.masterFile;
     r.dataFiles[3] = books.workFile;
     const QString fmt = QStringLiteral("dd/MM/yyyy");
     r.formulas[0] = QStringLiteral("DateValues = 'From date : ") + from.toString(fmt) + QStringLiteral("    To Date : ")
         + to.toString(fmt) + u'\'';
-    AddCompanyHeading(books, CompanyHeading::B, r);
-    r.formulas[5] = QStringLiteral("CompPin= '") + books.company.pin + u'\'';
-    r.formulas[6] = QStringLiteral("PrdSource= 'Source of the Product/Supplier : ") + (source ? source->name : QStringLiteral("All"))
-        + u'\'';
+    r.formulas[6] = sourceFormula(source);
     return r;
 }
 
