@@ -17,7 +17,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -61,23 +60,29 @@ bool previousRate(const Books& books, qint64 prdId, const QString& day, double* 
     return !*e;
 }
 
-// The tables a product's lines are read from: the documents' (SP) or the orders' (SpOrd).
-struct LineTables {
-    QString head, line, headId, lineId, columns;
-};
+// Where a product's lines are read, numbered as the exclusion kind names them.
+enum LineSource { Documents = 1, Orders = 2 };
 
-// The product's lines of the kinds up to the day in date order, one document of the tables left
-// out where `excludedId` is set.
-QList<db::Row> productLines(const db::Connection& cn, const LineTables& t, const QList<int>& kinds, int oldId, int newId,
-                            qint64 prdId, const QString& dayBound, std::optional<qint64> excludedId, db::Error* e)
+// The product's lines of the kinds up to the day in date order; the document `excludedId` is left
+// out where the exclusion kind names this source.
+QList<db::Row> productLines(const db::Connection& cn, LineSource source, const QList<int>& kinds, int oldId, int newId,
+                            qint64 prdId, const QString& dayBound, int exclusionKind, qint64 excludedId, db::Error* e)
 {
+    struct Tables {
+        QString head, line, headId, lineId, columns;
+    };
+    const Tables t = source == Documents
+        ? Tables{QStringLiteral("SP"), QStringLiteral("SPDet"), QStringLiteral("SPId"), QStringLiteral("SPDetId"),
+                 QStringLiteral("SP.SPId, SP.DocId, SP.DocDate, SPDet.Qty, SPDet.Rate")}
+        : Tables{QStringLiteral("SpOrd"), QStringLiteral("SpOrdDet"), QStringLiteral("SpOrdId"), QStringLiteral("SPOrdDetId"),
+                 QStringLiteral("SpOrd.SpOrdId, SpOrd.DocId, SpOrd.DocDate, SpOrdDet.Qty")};
     QString sql = QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %2.%4 = %3.%4 WHERE %2.DocId IN (%5) AND %2.OldId = ? "
                                  "AND %2.NewID = ? AND %3.PrdId = ? AND %2.DocDate <= ?")
                       .arg(t.columns, t.head, t.line, t.headId, kindList(kinds));
     db::Params params{oldId, newId, prdId, dayBound};
-    if (excludedId) {
+    if (exclusionKind == source) {
         sql += QStringLiteral(" AND %1.%2 <> ?").arg(t.head, t.headId);
-        params << *excludedId;
+        params << excludedId;
     }
     sql += QStringLiteral(" ORDER BY %1.DocDate, %1.%2, %3.%4").arg(t.head, t.headId, t.line, t.lineId);
     return cn.all(sql, params, e);
@@ -305,12 +310,8 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
 
     if (!docKinds.isEmpty()) {
         QHash<int, QString> stkTypes;
-        const LineTables documents{QStringLiteral("SP"), QStringLiteral("SPDet"), QStringLiteral("SPId"),
-                                   QStringLiteral("SPDetId"),
-                                   QStringLiteral("SP.SPId, SP.DocId, SP.DocDate, SPDet.Qty, SPDet.Rate")};
         const QList<db::Row> lines =
-            productLines(cnY, documents, docKinds, oldId, newId, prdId, dayBound,
-                         exclusionKind == 1 ? std::optional<qint64>(excludedId) : std::nullopt, &e);
+            productLines(cnY, Documents, docKinds, oldId, newId, prdId, dayBound, exclusionKind, excludedId, &e);
         if (e)
             return failRun(e);
         for (const db::Row& line : lines) {
@@ -346,12 +347,8 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
     }
 
     if (!orderKinds.isEmpty()) {
-        const LineTables orders{QStringLiteral("SpOrd"), QStringLiteral("SpOrdDet"), QStringLiteral("SpOrdId"),
-                                QStringLiteral("SPOrdDetId"),
-                                QStringLiteral("SpOrd.SpOrdId, SpOrd.DocId, SpOrd.DocDate, SpOrdDet.Qty")};
         const QList<db::Row> lines =
-            productLines(cnY, orders, orderKinds, oldId, newId, prdId, dayBound,
-                         exclusionKind == 2 ? std::optional<qint64>(excludedId) : std::nullopt, &e);
+            productLines(cnY, Orders, orderKinds, oldId, newId, prdId, dayBound, exclusionKind, excludedId, &e);
         if (e)
             return failRun(e);
         QString cls; // the class of the last order line decided
