@@ -49,7 +49,9 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
     const QList<StockLine> lines =
         receipt ? LinkedReceiptLines(m_ctx.masters, pick.rows) : LinkedDispatchLines(m_ctx.masters, pick.rows);
     m_lines->setLinkedLines(lines, m_kind.linkedQuantitiesPlain);
-    if (lines.isEmpty())
+    // What the grid took: a grid may leave out a line it cannot carry.
+    const QList<StockLine> taken = m_lines->lines();
+    if (taken.isEmpty())
         return;
     m_linkLoaded = true;
     m_linked = true;
@@ -57,7 +59,7 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
 
     // What could be read is filled; a failure is told and the rest goes on.
     db::Error e;
-    const LinkedHeader h = LinkSourceHeader(m_ctx.year, cnDocDef, lines.first().sourceOfferId, m_kind.linkCopy, &e);
+    const LinkedHeader h = LinkSourceHeader(m_ctx.year, cnDocDef, taken.first().sourceOfferId, m_kind.linkCopy, &e);
     if (e)
         ShowMessage(stockdetail::errorText(receipt ? QStringLiteral("(Load From Link) ") : QStringLiteral("(Show in grid) "), e),
                     MsgInformation, QStringLiteral("Informative message"));

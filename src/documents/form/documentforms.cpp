@@ -5,8 +5,10 @@
 #include "documents/form/frmGRNNonRet.h"
 #include "documents/form/processgrid.h"
 #include "documents/form/receiptgrid.h"
+#include "documents/form/returngrid.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/grn-process/processkind.h"
+#include "documents/grn-return/returnkind.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn/grnkinds.h"
 
@@ -24,4 +26,8 @@ void registerDocumentForms(const AddForm& add)
     const DocumentKindSettings& process = processGrnKind();
     add({process.formName, process.docId},
         [](int) { return new StockDocumentForm(processGrnKind(), MakeProcessGrid, MakeProcessBomSection); });
+    // The process-return GRN: the receipt grid with the converted quantity and the second unit.
+    const DocumentKindSettings& processReturn = processReturnKind();
+    add({processReturn.formName, processReturn.docId},
+        [](int) { return new StockDocumentForm(processReturnKind(), MakeProcessReturnGrid); });
 }

@@ -50,7 +50,7 @@ public:
     bool hasProduct(int row) const;
 
     // The commit rule of a column, on the text typed (GridCommit::text); true accepts.
-    bool CommitGridCell(ui::GridCommit& commit);
+    virtual bool CommitGridCell(ui::GridCommit& commit);
     bool CommitUnit(ui::GridCommit& commit);
     // True when the row may be left; else says why.
     bool ValidateGridRow(int row);

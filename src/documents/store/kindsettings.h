@@ -25,6 +25,7 @@ class WriterSteps; // stockwriter.h
 struct Books;         // core/books.h
 struct SaveResult;    // core/saves.h
 struct StockDocument; // stockdocument.h
+struct StockLine;     // stockdocument.h
 struct CheckFault;    // stockstore.h
 struct DocumentStore; // documentstore.h
 
@@ -43,6 +44,9 @@ struct KindRules {
     // The save's word on an extra field that must not be below zero and is.
     QString extraBelowZeroMessage = QStringLiteral("Value less than zero is not allowded.");
     IssueStock issueStock = IssueStock::Untested;
+    // The quantity a line drawn from a link takes from its source (checked against what the
+    // source still offers, written to LnkTrn3). None: the quantity that moves stock.
+    std::function<double(const StockLine& line)> consumedQty;
     // The header's party is a department (DeptMst): checked there, with no account group.
     bool partyIsDepartment = false;
     QList<StrictBox> strictBoxes = {

@@ -29,6 +29,18 @@ struct DispatchLine {
     bool operator==(const DispatchLine&) const = default;
 };
 
+// What a line carries in the product's second unit (the process-return GRN): the converted
+// quantity and its unit as stored, the product's factor now, and, on a line drawn from a link,
+// which of its two quantities it draws from its source. Empty on the lines of other kinds.
+struct SecondUnitLine {
+    double qty = 0;        // SPDet.Qty5
+    qint64 unitId = 0;     // SPDet.Unit2Id (PrdMst.Unit2Id when the line was filled)
+    QString unitName;      // shown only
+    double factor = 0;     // PrdMst.UnitConv: second-unit quantity per first-unit quantity
+    QString unitSystem;    // a drawn line: "1" draws its accepted quantity, "2" its converted one
+    bool operator==(const SecondUnitLine&) const = default;
+};
+
 // One line of the line grid (its columns in brackets).
 struct StockLine {
     int srNo = 0;              // (0) serial number, 1, 2, 3 ... in grid order
@@ -48,6 +60,7 @@ struct StockLine {
     double rate = 0;
     double amount = 0;         // the amount the grid shows: qty x rate, or as typed (rate the quotient)
     DispatchLine dispatch;     // a dispatch line's own; empty on the lines of other kinds
+    SecondUnitLine second;     // a process-return line's own
     bool operator==(const StockLine&) const = default;
 };
 

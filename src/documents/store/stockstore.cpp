@@ -80,6 +80,11 @@ db::Columns spRow(const StockDocument& d, const Books& c, qint64 grpId)
 
 // The quantity that moves stock and is offered and consumed.
 double movingQty(const StockLine& l, const KindRules& rules) { return rules.acceptedMovesStock ? l.qty3 : l.qty; }
+// The quantity a drawn line takes from its source.
+double consumedQty(const StockLine& l, const KindRules& rules)
+{
+    return rules.consumedQty ? rules.consumedQty(l) : movingQty(l, rules);
+}
 // The rate as the grid shows it: two decimals.
 double rateOf(const StockLine& l, const KindRules& rules) { return rules.keepsRates ? text::roundHalfAway(l.rate, 2) : 0; }
 // The offered and consumed amount: that rate times the quantity, two decimals.
@@ -136,9 +141,9 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const Books& ctx)
         auto it = std::find_if(drawn.begin(), drawn.end(),
                                [&](const Drawn& x) { return x.offer == l.sourceOfferId && x.prdId == l.prdId; });
         if (it == drawn.end())
-            drawn.append({l.sourceOfferId, l.prdId, movingQty(l, d.rules), &l});
+            drawn.append({l.sourceOfferId, l.prdId, consumedQty(l, d.rules), &l});
         else
-            it->qty += movingQty(l, d.rules);
+            it->qty += consumedQty(l, d.rules);
     }
     QHash<qint64, QHash<qint64, double>> pending; // offer -> product -> pending
     for (const Drawn& x : drawn) {
@@ -538,8 +543,9 @@ SaveResult linkLinesStep(StockSave& s)
                  {{QStringLiteral("LnkTrn3Id"), w.key(QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id"))},
                   {QStringLiteral("LnkTrn2Id"), source}, {QStringLiteral("LnkTrn1Id"), d.lnkTrn1Id},
                   {QStringLiteral("SrNo"), i + 1}, {QStringLiteral("PrdId"), l.prdId},
-                  {QStringLiteral("Qty"), movingQty(l, d.rules)}, {QStringLiteral("Rate"), rateOf(l, d.rules)},
-                  {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkTrn3Ext"), l.dispatch.remark}});
+                  {QStringLiteral("Qty"), consumedQty(l, d.rules)}, {QStringLiteral("Rate"), rateOf(l, d.rules)},
+                  {QStringLiteral("Amt"), text::roundHalfAway(consumedQty(l, d.rules) * rateOf(l, d.rules), 2)},
+                  {QStringLiteral("LnkTrn3Ext"), l.dispatch.remark}});
     }
     return {};
 }
