@@ -87,17 +87,7 @@ QList<StockLine> ProductionLineGrid::lines() const
     for (int r = 1; r < rows(); ++r) {
         if (!hasProduct(r))
             continue;
-        StockLine l;
-        l.srNo = int(text::val(textMatrix(r, 0)));
-        l.prdCode = textMatrix(r, productlines::ColCode);
-        l.prdName = textMatrix(r, productlines::ColName);
-        l.qty = text::val(textMatrix(r, m_cols.qty));
-        l.unitName = textMatrix(r, m_cols.unit);
-        l.rate = text::val(textMatrix(r, m_cols.rate));
-        l.amount = text::val(textMatrix(r, m_cols.amount));
-        l.dispatch.remark = textMatrix(r, m_cols.remark);
-        l.prdId = qint64(text::val(textMatrix(r, m_cols.prdId)));
-        l.unitId = qint64(text::val(textMatrix(r, m_cols.unitId)));
+        StockLine l = productlines::readLine(*this, r, m_cols);
         readLine(r, l);
         out << l;
     }
@@ -112,8 +102,8 @@ void ProductionLineGrid::setLines(const QList<StockLine>& lines)
         const StockLine& l = lines[i];
         const int r = i + 1;
         setTextMatrix(r, 0, QString::number(l.srNo > 0 ? l.srNo : r));
-        setTextMatrix(r, productlines::ColCode, l.prdCode);
-        setTextMatrix(r, productlines::ColName, l.prdName);
+        setTextMatrix(r, m_cols.code, l.prdCode);
+        setTextMatrix(r, m_cols.name, l.prdName);
         setTextMatrix(r, m_cols.qty, productlines::plainNumber(l.qty));
         setTextMatrix(r, m_cols.unit, l.unitName);
         setTextMatrix(r, m_cols.rate, productionTwoDecimals(l.rate));

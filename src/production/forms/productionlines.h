@@ -12,9 +12,7 @@
 
 class QLabel;
 
-struct ProductionColumns {
-    int qty, unit, rate, amount, remark, prdId, unitId;
-};
+using ProductionColumns = productlines::LineColumns;
 
 class ProductionLineGrid : public ProductLineGrid {
 public:
