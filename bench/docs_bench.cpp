@@ -11,21 +11,17 @@
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
+#include "benchmark_run.h"
 #include "generate.h"
 #include "platform/text/values.h"
 #include "production/bomsave.h"
 #include "production/pdnkinds.h"
 #include "production/pdnsave.h"
 #include "production/wip.h"
-#include "setup/installation.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -36,14 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 std::vector<qint64> g_products;
 std::vector<qint64> g_parties;
-
-void report(benchmark::State& state, std::vector<double>& ms)
-{
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-    state.counters["max_ms"] = ms.back();
-}
 
 // Marks the documents the committed saves leave, so that a run cut short is cleaned up by the next.
 const QString kBenchDcNo = QStringLiteral("bench save");
@@ -77,6 +65,26 @@ bool saveOne(StockDocument& d, const Books& ctx)
     return SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving) ")).saved();
 }
 
+// Times one save into `ms`; a failed one stops the benchmark with the messages it showed. False
+// when it failed.
+template <class Save>
+bool timedSave(benchmark::State& state, std::vector<double>& ms, const MessageCollector& messages, Save save)
+{
+    const auto t0 = Clock::now();
+    const bool ok = save();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (!ok)
+        state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+    return ok;
+}
+
+// The lines of the automatic issue a saved production receipt of `kind` made.
+qint64 automaticIssueLines(const StockDocument& receipt, int kind)
+{
+    return cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"), {AutomaticIssueOf(cnYear, receipt.spId, kind)})
+        .toLongLong();
+}
+
 void BM_SaveReceipt20(benchmark::State& state)
 {
     MessageCollector messages;
@@ -87,14 +95,10 @@ void BM_SaveReceipt20(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         StockDocument d = receipt(rng, n++);
-        const auto t0 = Clock::now();
-        const bool ok = saveOne(d, ctx);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
     outer.rollback();
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -117,14 +121,10 @@ void BM_SaveValuedReceipt20(benchmark::State& state)
         d.rules = rules;
         for (StockLine& l : d.lines)
             l.rate = 10 + rng.bounded(90);
-        const auto t0 = Clock::now();
-        const bool ok = saveOne(d, ctx);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
     outer.rollback();
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveValuedReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -171,21 +171,17 @@ void BM_SaveProductionReceipt20(benchmark::State& state)
         d.extras.clear();
         for (StockLine& l : d.lines)
             l.rate = 100 + rng.bounded(400);
-        const auto t0 = Clock::now();
-        const bool ok = SaveInTransaction(ctx.year, [&] { return SaveStockDocumentWith(d, ctx, steps); },
-                                          QStringLiteral("(Saving) ")).saved();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
-        else if (n == 1)
-            issueLines = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"),
-                                       {AutomaticIssueOf(cnYear, d.spId, 180)}).toLongLong();
+        const auto save = [&] {
+            return SaveInTransaction(ctx.year, [&] { return SaveStockDocumentWith(d, ctx, steps); }, QStringLiteral("(Saving) ")).saved();
+        };
+        if (timedSave(state, ms, messages, save) && n == 1)
+            issueLines = automaticIssueLines(d, 180);
     }
     outer.rollback();
     setting.rollback();
     bills.rollback();
     state.counters["issue_lines"] = double(issueLines);
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveProductionReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -243,21 +239,17 @@ void BM_SaveBomReceiptChain(benchmark::State& state)
         d.docNo = QString::number(++n);
         d.docDate = benchdata::firstDay().addDays(rng.bounded(365));
         block.batchNo = QStringLiteral("CHAIN %1").arg(n);
-        const auto t0 = Clock::now();
-        const bool ok = SaveInTransaction(ctx.year, [&] { return SaveReceiptWithBOM(d, block, ctx); },
-                                          QStringLiteral("(Saving) ")).saved();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
-        else if (n == 1)
-            issueLines = cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SPDet WHERE SPId = ?"),
-                                       {AutomaticIssueOf(cnYear, d.spId, 182)}).toLongLong();
+        const auto save = [&] {
+            return SaveInTransaction(ctx.year, [&] { return SaveReceiptWithBOM(d, block, ctx); }, QStringLiteral("(Saving) ")).saved();
+        };
+        if (timedSave(state, ms, messages, save) && n == 1)
+            issueLines = automaticIssueLines(d, 182);
         outer.rollback();
     }
     setting.rollback();
     bills.rollback();
     state.counters["issue_lines"] = double(issueLines);
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveBomReceiptChain)->Iterations(100)->Unit(benchmark::kMillisecond);
 
@@ -294,17 +286,13 @@ void BM_SaveCommitted(benchmark::State& state)
     for (auto _ : state) {
         StockDocument d = receipt(rng, n++, kind, prefix);
         d.dcNo = kBenchDcNo;
-        const auto t0 = Clock::now();
-        const bool ok = saveOne(d, ctx);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok)
-            state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+        timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
     state.counters["kind_share"] =
         cnYear.scalar(QStringLiteral("SELECT 1.0 * SUM(DocId = ?) / COUNT(*) FROM SP WHERE DCNo <> ?"), {kind, kBenchDcNo}).toDouble();
     if (!removeBenchDocuments(ctx))
         state.SkipWithError("the saved documents could not be deleted");
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -334,7 +322,7 @@ void BM_OpenReceipt20(benchmark::State& state)
             state.SkipWithError("a saved receipt could not be opened");
     }
     outer.rollback();
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_OpenReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -380,17 +368,7 @@ bool addDocumentHeaders(QString* error)
 int run(const QString& dir, bool listing, int& argc, char** argv)
 {
     QString error;
-    if (listing && !QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-        QElapsedTimer t;
-        t.start();
-        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
-        if (!benchdata::generate(dir, benchdata::Size(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        std::fprintf(stderr, "made in %.1f s\n", t.elapsed() / 1000.0);
-    }
-    if (!benchdata::open(dir, &error)) {
+    if (!benchdata::makeAndOpen(dir, listing, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -406,11 +384,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
         std::fprintf(stderr, "%s holds no products or parties\n", qPrintable(dir));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ResetGlobals();
-    db::Connection::closeAll();
+    benchdata::runBenchmarks(argc, argv);
     return 0;
 }
 
@@ -418,12 +392,5 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    benchdata::Arguments args = benchdata::parseArguments(argc, argv);
-    int restCount = int(args.rest.size());
-    int status = 0;
-    {
-        QCoreApplication app(restCount, args.rest.data());
-        status = run(args.dir, args.listing, restCount, args.rest.data());
-    }
-    return status;
+    return benchdata::benchmarkMain<QCoreApplication>(argc, argv, run);
 }

@@ -6,8 +6,11 @@
 #include "setup/installation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstdio>
 #include <sqlite3.h>
 #include <vector>
 
@@ -261,6 +264,19 @@ bool open(const QString& dir, QString* error)
     cnWork2 = cnWork;
     cnYear2 = cnYear;
     return true;
+}
+
+bool makeAndOpen(const QString& dir, bool make, QString* error)
+{
+    if (make && !QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
+        QElapsedTimer t;
+        t.start();
+        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
+        if (!generate(dir, Size(), error))
+            return false;
+        std::fprintf(stderr, "made in %.1f s\n", t.elapsed() / 1000.0);
+    }
+    return open(dir, error);
 }
 
 Arguments parseArguments(int argc, char** argv)

@@ -26,6 +26,10 @@ bool generate(const QString& dir, const Size& size, QString* error);
 // program does at company selection.
 bool open(const QString& dir, QString* error);
 
+// open(), the installation made first (with Size()) when `make` and `dir` holds none; the making
+// and its time are written to standard error.
+bool makeAndOpen(const QString& dir, bool make, QString* error);
+
 // A benchmark program's arguments: --data=DIR (default bench-data) is ours, the rest go to the
 // benchmark library; listing is set when it is asked only for the list of benchmarks.
 struct Arguments {

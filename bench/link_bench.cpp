@@ -14,8 +14,6 @@
 #include "reports/links/linkreports.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -71,44 +69,25 @@ links::LinkChoice year()
     return c;
 }
 
-double fill(const Books& books, qint64* rows)
+// The run as the dialog makes it, in ms (-1 on failure), with the lines it wrote. With
+// LINK_BENCH_STEPS set, the time of each step of the fill.
+benchdata::Timed fill(const Books& books)
 {
-    reportrun::ReportRun run(links::LinkTables());
-    QElapsedTimer t;
-    t.start();
-    db::Error e;
     const links::LinkChoice c = year();
-    // With LINK_BENCH_STEPS set, the time of each step of the fill.
-    const bool steps = qEnvironmentVariableIsSet("LINK_BENCH_STEPS");
-    const auto outcome = run.run(
-        books, [&](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); },
-        [&](qint64 value, qint64) {
-            if (steps)
-                std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(value), t.nsecsElapsed() / 1e6);
-            return true;
+    return benchdata::timedFill(
+        books, links::LinkTables(), [&](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); },
+        [](const Books& books, const reportrun::ReportRun& run, benchdata::Timed* out) {
+            out->rows = books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnDetTmp WHERE TmpId = ?"), {run.id()}).toLongLong();
+            std::fprintf(stderr, "  fill checksum %.3f\n",
+                         books.work.scalar(QStringLiteral("SELECT SUM(Qty) FROM TrnDetTmp WHERE TmpId = ?"), {run.id()}).toDouble());
         },
-        &e);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (outcome != reportrun::RunOutcome::Done) {
-        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
-        return -1;
-    }
-    *rows = books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnDetTmp WHERE TmpId = ?"), {run.id()}).toLongLong();
-    std::fprintf(stderr, "  fill checksum %.3f\n",
-                 books.work.scalar(QStringLiteral("SELECT SUM(Qty) FROM TrnDetTmp WHERE TmpId = ?"), {run.id()}).toDouble());
-    run.discard(books);
-    return ms;
+        "LINK_BENCH_STEPS");
 }
 
 // The same figures by one plain statement: every offer of the period with its source document,
 // per product what it holds less what was drawn in the period, and the first line's rate.
-double raw(const Books& books, qint64* rows)
+benchdata::Timed raw(const Books& books)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y;";
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
     const QByteArray sql =
         "WITH Offered AS MATERIALIZED (SELECT L.LnkNew1Id AS Offer, L.TrnId AS TrnId, L.DocType AS DocType, "
         "  COALESCE(S.Act1Id, 0) AS ActId, N.PrdId AS PrdId, SUM(N.Qty) AS Qty, MIN(N.SrNo) AS FirstSr "
@@ -123,12 +102,11 @@ double raw(const Books& books, qint64* rows)
         "  ORDER BY N.SrNo LIMIT 1), O.Qty - COALESCE(D.Qty, 0) FROM Offered O "
         "LEFT JOIN Drawn D ON D.TrnId = O.TrnId AND D.DocType = O.DocType AND D.PrdId = O.PrdId "
         "WHERE O.Qty - COALESCE(D.Qty, 0) > 0 ORDER BY O.Offer, O.FirstSr";
-    double sum = 0;
-    const double ms = benchdata::stepRawQueries(
-        db, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 4); }, rows, &sum);
-    sqlite3_close(db);
-    std::fprintf(stderr, "  raw checksum %.3f\n", sum);
-    return ms;
+    benchdata::Timed out;
+    out.ms = benchdata::stepRawQueries(books, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 4); }, &out.rows,
+                                       &out.checksum);
+    std::fprintf(stderr, "  raw checksum %.3f\n", out.checksum);
+    return out;
 }
 
 } // namespace
@@ -138,22 +116,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-prdn"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !prepare(books))
+    if (const auto done = benchdata::startRunner(args, &books, prepare, {"PendLinkWholeYear"}))
+        return *done;
+    benchdata::Comparison c;
+    if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books); }, [&](int) { return raw(books); }, &c))
         return 1;
-    if (args.listing) {
-        std::printf("PendLinkWholeYear\n");
-        return 0;
-    }
-    std::vector<double> filled, read;
-    qint64 fillRows = 0, rawRows = 0;
-    for (int i = 0; i < args.runs; ++i) {
-        filled.push_back(fill(books, &fillRows));
-        read.push_back(raw(books, &rawRows));
-        if (filled.back() < 0 || read.back() < 0)
-            return 1;
-    }
-    const double f = benchdata::median(filled), r = benchdata::median(read);
+    const double f = benchdata::median(c.first), r = benchdata::median(c.second);
     std::printf("pending link report, whole year: fill %.0f ms (%lld lines written), raw query %.0f ms (%lld rows read), %.2fx\n", f,
-                static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
+                static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
     return 0;
 }

@@ -8,14 +8,11 @@
 #include "adjustments/forms/FrmOpStkWIP.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "benchmark_run.h"
 #include "generate.h"
-#include "setup/installation.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -23,14 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void report(benchmark::State& state, std::vector<double>& ms)
-{
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-    state.counters["max_ms"] = ms.back();
-}
 
 void BM_OpeningStockShow(benchmark::State& state)
 {
@@ -46,7 +35,7 @@ void BM_OpeningStockShow(benchmark::State& state)
     }
     state.counters["products"] = form.Fg->CboPrd->count();
     state.counters["rows"] = form.Fg->rows() - 2;
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_OpeningStockShow)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -71,29 +60,18 @@ void BM_OpeningStockSave(benchmark::State& state)
             state.SkipWithError(qPrintable(messages.texts().join(u' ')));
     }
     outer.rollback();
-    report(state, ms);
+    benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_OpeningStockSave)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int run(const QString& dir, bool listing, int& argc, char** argv)
 {
     QString error;
-    if (listing && !QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-        std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
-        if (!benchdata::generate(dir, benchdata::Size(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    if (!benchdata::open(dir, &error)) {
+    if (!benchdata::makeAndOpen(dir, listing, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ResetGlobals();
-    db::Connection::closeAll();
+    benchdata::runBenchmarks(argc, argv);
     return 0;
 }
 
@@ -101,13 +79,6 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    benchdata::Arguments args = benchdata::parseArguments(argc, argv);
-    int restCount = int(args.rest.size());
-    int status = 0;
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(restCount, args.rest.data());
-        status = run(args.dir, args.listing, restCount, args.rest.data());
-    }
-    return status;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return benchdata::benchmarkMain<QApplication>(argc, argv, run);
 }

@@ -25,10 +25,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPointer>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -127,52 +125,18 @@ bool agrees(const Books& books, const Figure& fig)
     return bad == 0 && n == 20000;
 }
 
-// The run as the dialog makes it, in ms; -1 on failure.
-double fill(const Books& books, const Figure& fig, qint64* rows, double* checksum)
+// The run as the dialog makes it, in ms (-1 on failure), with the checksum of its rows. With
+// POSITION_BENCH_STEPS set, the time at which each step of the fill is done.
+benchdata::Timed fill(const Books& books, const Figure& fig)
 {
-    reportrun::ReportRun run(fig.tables);
-    QElapsedTimer t;
-    t.start();
-    db::Error e;
-    // With POSITION_BENCH_STEPS set, the time at which each step of the fill is done (step 0: the
-    // previous run deleted and the id reserved); the rest up to the total is the commit.
-    const bool steps = qEnvironmentVariableIsSet("POSITION_BENCH_STEPS");
-    qint64 last = -1;
-    const auto outcome = run.run(
-        books, fig.fill,
-        [&](qint64 value, qint64) {
-            if (steps && value != last)
-                std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(last = value), t.nsecsElapsed() / 1e6);
-            return true;
-        },
-        &e);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (steps)
-        std::fprintf(stderr, "  committed at %.0f ms\n", ms);
-    if (outcome != reportrun::RunOutcome::Done) {
-        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
-        return -1;
-    }
-    const auto row = books.work.one(fig.checksum, {run.id()});
-    *rows = row ? row->value(0).toLongLong() : 0;
-    *checksum = row ? row->value(1).toDouble() : 0;
-    run.discard(books);
-    return ms;
-}
-
-QByteArray ints(const QList<int>& kinds)
-{
-    QByteArray out;
-    for (int k : kinds)
-        out += (out.isEmpty() ? "" : ",") + QByteArray::number(k);
-    return out;
+    return benchdata::timedFill(books, fig.tables, fig.fill, benchdata::countAndChecksum(fig.checksum), "POSITION_BENCH_STEPS");
 }
 
 // Each product's opening stock (O) and the grouped pass over the year's lines, receipts in,
 // issues out (L).
 QByteArray balances()
 {
-    const QByteArray rec = ints(stockkinds::receipts()), iss = ints(stockkinds::issues());
+    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     return "O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
            "L AS MATERIALIZED (SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF1.DocId IN (" + rec + ") THEN SF2.Qty WHEN SF1.DocId IN (" + iss
         + ") THEN -SF2.Qty END) AS Q FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 "
@@ -188,14 +152,8 @@ QByteArray balanceOfEach()
 
 // The same figures by one plain statement, every row stepped, in ms; the checksum the fill's
 // query makes of the run's rows.
-double raw(const Books& books, bool isPosition, qint64* rows, double* checksum)
+benchdata::Timed raw(const Books& books, bool isPosition)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
-        + QFile::encodeName(books.masterFile) + "' AS m;";
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
     // Position: code, name, groups, unit, balance, levels, shortfall, excess over the maximum.
     const QByteArray pos = "WITH " + balances() + balanceOfEach()
         + "SELECT P.PrdId, B.cl, P.PrdMinLevel, CASE WHEN B.cl < P.PrdMinLevel THEN round(P.PrdMinLevel - B.cl, 9) ELSE 0 END, "
@@ -205,14 +163,10 @@ double raw(const Books& books, bool isPosition, qint64* rows, double* checksum)
           "LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id";
     // Valuation: the group, the balance, the newest purchase line's rate (147 among them), else the
     // first opening-stock rate, else the newest line of kind 147.
-    const auto last = [](const QByteArray& kinds) {
-        return "SELECT PrdId, Rate FROM (SELECT D.PrdId AS PrdId, D.Rate AS Rate, row_number() OVER (PARTITION BY D.PrdId "
-               "ORDER BY SP.DocDate DESC, SP.SPId DESC, D.SPDetId DESC) AS N FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
-               "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate <= '2025-03-31' AND SP.DocId IN (" + kinds + ")) WHERE N = 1";
-    };
+    const auto last = benchdata::newestRateSql;
     // One grouped pass over the figures' rows: SQLite joins the small rate tables without an index
     // (a scan of each per product), which would time the join and not the figures.
-    const QByteArray val = "WITH " + balances() + ", R1 AS MATERIALIZED (" + last(ints(stockreport::fill::kPurchaseKinds147))
+    const QByteArray val = "WITH " + balances() + ", R1 AS MATERIALIZED (" + last(benchdata::kindList(stockreport::fill::kPurchaseKinds147))
         + "), R2 AS MATERIALIZED (SELECT PrdId, Rate FROM (SELECT PrdId, Rate, row_number() OVER (PARTITION BY PrdId ORDER BY OpStkId) AS N "
           "FROM y.OpStk WHERE DocId IN (84, 85, 98, 99) AND NewId = 1 AND OldId = 1) WHERE N = 1), R3 AS MATERIALIZED (" + last("147")
         + ") SELECT PrdId, MAX(G), round(TOTAL(Q), 9), COALESCE(NULLIF(MAX(R1), 0), NULLIF(MAX(R2), 0), MAX(R3), 0), 0 FROM ("
@@ -221,7 +175,8 @@ double raw(const Books& books, bool isPosition, qint64* rows, double* checksum)
           "UNION ALL SELECT PrdId, NULL, 0, COALESCE(Rate, 0), NULL, NULL FROM R1 "
           "UNION ALL SELECT PrdId, NULL, 0, NULL, COALESCE(Rate, 0), NULL FROM R2 "
           "UNION ALL SELECT PrdId, NULL, 0, NULL, NULL, Rate FROM R3) GROUP BY PrdId HAVING MAX(G) IS NOT NULL";
-    const double ms = benchdata::stepRawQueries(db, {isPosition ? pos : val}, [isPosition](sqlite3_stmt* st) {
+    benchdata::Timed out;
+    out.ms = benchdata::stepRawQueries(books, {isPosition ? pos : val}, [isPosition](sqlite3_stmt* st) {
         if (!isPosition) {
             const double q = sqlite3_column_double(st, 2), r = sqlite3_column_double(st, 3);
             return sqlite3_column_double(st, 1) + 2 * q + 3 * r + 5 * q * r + sqlite3_column_double(st, 4);
@@ -233,9 +188,8 @@ double raw(const Books& books, bool isPosition, qint64* rows, double* checksum)
             sum += sqlite3_column_bytes(st, c);
         }
         return sum;
-    }, rows, checksum);
-    sqlite3_close(db);
-    return ms;
+    }, &out.rows, &out.checksum);
+    return out;
 }
 
 // The position's report in the preview as the dialog shows it, from a filled run: the time until
@@ -278,17 +232,6 @@ Preview preview(const Books& books, const reportrun::ReportRun& run)
     return out;
 }
 
-void printRuns(const std::vector<double>& a, const char* what, const std::vector<double>& b, const char* other)
-{
-    std::fprintf(stderr, "  %s runs:", what);
-    for (double v : a)
-        std::fprintf(stderr, " %.0f", v);
-    std::fprintf(stderr, "; %s runs:", other);
-    for (double v : b)
-        std::fprintf(stderr, " %.0f", v);
-    std::fprintf(stderr, "\n");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -300,41 +243,30 @@ int main(int argc, char** argv)
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
     const Figure figs[] = {position(), valuation()};
-    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !prepareLevels(books)
-        || !agrees(books, figs[0]) || !agrees(books, figs[1]))
-        return 1;
-    if (args.listing) {
-        std::printf("StkPosFillYearEnd\nStkValFillYearEnd\nStkPosFirstPreviewPage\n");
-        return 0;
-    }
-    const bool all = args.filter.isEmpty() || args.filter == ".";
+    if (const auto done = benchdata::startRunner(
+            args, &books,
+            [&figs](const Books& b) {
+                return benchdata::spreadProductGroups(b) && prepareLevels(b) && agrees(b, figs[0]) && agrees(b, figs[1]);
+            },
+            {"StkPosFillYearEnd", "StkValFillYearEnd", "StkPosFirstPreviewPage"}))
+        return *done;
     for (const Figure& fig : figs) {
-        if (!all && !args.filter.contains(fig.name))
+        if (!benchdata::wanted(args, fig.name))
             continue;
         const bool isPosition = &fig == &figs[0];
-        std::vector<double> filled, read;
-        qint64 fillRows = 0, rawRows = 0;
-        double fillSum = 0, rawSum = 0;
-        for (int i = 0; i < args.runs; ++i) {
-            filled.push_back(fill(books, fig, &fillRows, &fillSum));
-            read.push_back(raw(books, isPosition, &rawRows, &rawSum));
-            if (filled.back() < 0 || read.back() < 0)
-                return 1;
-        }
         // The raw aggregate computes the same figures: the same rows, the same checksum.
-        if (fillRows != rawRows || std::abs(fillSum - rawSum) > 1e-6 * std::max(1.0, std::abs(fillSum))) {
-            std::fprintf(stderr, "%s: the fill (%lld rows, checksum %.6f) and the raw aggregate (%lld rows, checksum %.6f) differ\n",
-                         fig.name, static_cast<long long>(fillRows), fillSum, static_cast<long long>(rawRows), rawSum);
+        benchdata::Comparison c;
+        if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books, fig); }, [&](int) { return raw(books, isPosition); }, &c)
+            || !benchdata::lastRunsAgree(c, 1e-6, fig.name, "fill", "raw aggregate"))
             return 1;
-        }
-        const double f = benchdata::median(filled), r = benchdata::median(read);
+        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
         std::printf("%s as on %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), %.2fx; checksum %.3f\n",
                     isPosition ? "stock position" : "stock valuation at the last purchase rate",
-                    qPrintable(kDate.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows),
-                    f / r, fillSum);
-        printRuns(filled, "fill", read, "raw");
+                    qPrintable(kDate.toString(Qt::ISODate)), f, static_cast<long long>(c.lastFirst.rows), r,
+                    static_cast<long long>(c.lastSecond.rows), f / r, c.lastFirst.checksum);
+        benchdata::printRuns(c.first, "fill", c.second, "raw");
     }
-    if (all || args.filter.contains("StkPosFirstPreviewPage")) {
+    if (benchdata::wanted(args, "StkPosFirstPreviewPage")) {
         reportrun::ReportRun run(figs[0].tables);
         db::Error e;
         if (run.run(books, figs[0].fill, {}, &e) != reportrun::RunOutcome::Done) {
@@ -354,7 +286,7 @@ int main(int argc, char** argv)
         run.discard(books);
         std::printf("stock position preview of 20,000 products: first page %.0f ms, whole report laid out %.0f ms (%d pages)\n",
                     benchdata::median(first), benchdata::median(whole), pages);
-        printRuns(first, "first page", whole, "whole");
+        benchdata::printRuns(first, "first page", whole, "whole");
     }
     return 0;
 }

@@ -81,79 +81,56 @@ double printed(const Books& books, const reportrun::ReportRun& run, const char* 
 
 double g_text = 0, g_pdf = 0;
 
-double fill(const Books& books, qint64* rows, bool print = false)
+// The production report's run as the dialog makes it, in ms (-1 on failure), with the rows it
+// wrote; `print`: its report printed from the run too. With PRDN_BENCH_STEPS set, the time of each
+// step of the fill.
+benchdata::Timed fill(const Books& books, bool print = false)
 {
-    reportrun::ReportRun run(prdnreport::PrdnTables());
-    QElapsedTimer t;
-    t.start();
-    db::Error e;
-    // With PRDN_BENCH_STEPS set, the time of each step of the fill.
-    const bool steps = qEnvironmentVariableIsSet("PRDN_BENCH_STEPS");
-    const auto outcome = run.run(
-        books, [](reportrun::RunWriter& w) { return prdnreport::FillPrdn(w, kYear); },
-        [&](qint64 value, qint64) {
-            if (steps)
-                std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(value), t.nsecsElapsed() / 1e6);
-            return true;
+    return benchdata::timedFill(
+        books, prdnreport::PrdnTables(), [](reportrun::RunWriter& w) { return prdnreport::FillPrdn(w, kYear); },
+        [print](const Books& books, const reportrun::ReportRun& run, benchdata::Timed* out) {
+            out->rows = books.work.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Prdn1 WHERE ReportId = ?) + "
+                                                         "(SELECT COUNT(*) FROM Prdn2 WHERE ReportId = ?)"),
+                                          {run.id(), run.id()})
+                            .toLongLong();
+            // The raw queries' checksum over the run's rows: receipt and issue rates, the party stock of
+            // each product, the requirement.
+            std::fprintf(stderr, "  fill checksum %.3f\n",
+                         books.work
+                             .scalar(QStringLiteral("SELECT (SELECT TOTAL(Rate) FROM Prdn1 WHERE ReportId = ?) "
+                                                    "+ (SELECT TOTAL(Rate) + TOTAL(BOMQty) FROM Prdn2 WHERE ReportId = ?) "
+                                                    "+ (SELECT TOTAL(S) FROM (SELECT MAX(OpStk) AS S FROM Prdn2 WHERE ReportId = ? "
+                                                    "GROUP BY PrdId))"),
+                                     {run.id(), run.id(), run.id()})
+                             .toDouble());
+            if (print) {
+                g_text = printed(books, run, "txt");
+                g_pdf = printed(books, run, "pdf");
+            }
         },
-        &e);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (outcome != reportrun::RunOutcome::Done) {
-        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
-        return -1;
-    }
-    *rows = books.work.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Prdn1 WHERE ReportId = ?) + "
-                                             "(SELECT COUNT(*) FROM Prdn2 WHERE ReportId = ?)"),
-                              {run.id(), run.id()})
-                .toLongLong();
-    // The raw queries' checksum over the run's rows: receipt and issue rates, the party stock of
-    // each product, the requirement.
-    std::fprintf(stderr, "  fill checksum %.3f\n",
-                 books.work
-                     .scalar(QStringLiteral("SELECT (SELECT TOTAL(Rate) FROM Prdn1 WHERE ReportId = ?) "
-                                            "+ (SELECT TOTAL(Rate) + TOTAL(BOMQty) FROM Prdn2 WHERE ReportId = ?) "
-                                            "+ (SELECT TOTAL(S) FROM (SELECT MAX(OpStk) AS S FROM Prdn2 WHERE ReportId = ? "
-                                            "GROUP BY PrdId))"),
-                             {run.id(), run.id(), run.id()})
-                     .toDouble());
-    if (print) {
-        g_text = printed(books, run, "txt");
-        g_pdf = printed(books, run, "pdf");
-    }
-    run.discard(books);
-    return ms;
+        "PRDN_BENCH_STEPS");
 }
 
-double fillCons(const Books& books, qint64* rows)
+// The consumption report's run, in ms (-1 on failure), with the rows it wrote.
+benchdata::Timed fillCons(const Books& books)
 {
-    reportrun::ReportRun run(prdnreport::ConsTables());
-    QElapsedTimer t;
-    t.start();
-    db::Error e;
-    const auto outcome = run.run(
-        books, [](reportrun::RunWriter& w) { return prdnreport::FillCons(w, {kYear.from, kYear.to}); }, {}, &e);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (outcome != reportrun::RunOutcome::Done) {
-        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
-        return -1;
-    }
-    *rows = books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM Cons WHERE ConsId = ?"), {run.id()}).toLongLong();
-    std::fprintf(stderr, "  fill checksum %.3f\n",
-                 books.work.scalar(QStringLiteral("SELECT SUM(Rate) FROM Cons WHERE ConsId = ?"), {run.id()}).toDouble());
-    run.discard(books);
-    return ms;
+    return benchdata::timedFill(
+        books, prdnreport::ConsTables(), [](reportrun::RunWriter& w) { return prdnreport::FillCons(w, {kYear.from, kYear.to}); },
+        [](const Books& books, const reportrun::ReportRun& run, benchdata::Timed* out) {
+            out->rows = books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM Cons WHERE ConsId = ?"), {run.id()}).toLongLong();
+            std::fprintf(stderr, "  fill checksum %.3f\n",
+                         books.work.scalar(QStringLiteral("SELECT SUM(Rate) FROM Cons WHERE ConsId = ?"), {run.id()}).toDouble());
+        });
 }
 
 // The same figures read by plain statements: every row stepped, a checksum kept. `cons`: the
 // consumption report's figures, else the production report's.
-double raw(const Books& books, qint64* rows, bool cons = false)
+benchdata::Timed raw(const Books& books, bool cons = false)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
-        + QFile::encodeName(books.masterFile) + "' AS m;";
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    benchdata::Timed out;
+    sqlite3* db = benchdata::openRaw(books);
+    if (!db)
+        return out;
     // The page cache of a run's own connection (which also bounds the memory a sort keeps).
     sqlite3_exec(db, "PRAGMA main.cache_size = -65536", nullptr, nullptr, nullptr);
     const QByteArray period = "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate >= '2024-04-01' AND SP.DocDate < '2025-04-01' ";
@@ -176,14 +153,13 @@ double raw(const Books& books, qint64* rows, bool cons = false)
         "JOIN m.BOM1 B1 ON B1.OPPrdId = R.PrdId AND B1.NewId = 1 AND B1.DocDate <= '2024-04-01' "
         "JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id GROUP BY B2.IPPrdId",
     };
-    double sum = 0;
-    const double ms = benchdata::stepRawQueries(
+    out.ms = benchdata::stepRawQueries(
         db, cons ? QList<QByteArray>(std::begin(consQuery), std::end(consQuery))
                  : QList<QByteArray>(std::begin(prdnQueries), std::end(prdnQueries)),
-        [](sqlite3_stmt* st) { return sqlite3_column_double(st, sqlite3_column_count(st) - 1); }, rows, &sum);
+        [](sqlite3_stmt* st) { return sqlite3_column_double(st, sqlite3_column_count(st) - 1); }, &out.rows, &out.checksum);
     sqlite3_close(db);
-    std::fprintf(stderr, "  raw checksum %.3f\n", sum);
-    return ms;
+    std::fprintf(stderr, "  raw checksum %.3f\n", out.checksum);
+    return out;
 }
 
 } // namespace
@@ -196,44 +172,27 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-prdn"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books))
-        return 1;
-    if (!prepare(books))
-        return 1;
-    if (args.listing) {
-        std::printf("PrdnFillWholeYear\nConsFillWholeYear\n");
-        return 0;
-    }
-    const QByteArray& filter = args.filter;
-    const bool all = filter.isEmpty() || filter == ".";
-    if (all || filter.contains("Cons")) {
-        std::vector<double> filled, read;
-        qint64 fillRows = 0, rawRows = 0;
-        for (int i = 0; i < args.runs; ++i) {
-            filled.push_back(fillCons(books, &fillRows));
-            read.push_back(raw(books, &rawRows, true));
-            if (filled.back() < 0 || read.back() < 0)
-                return 1;
-        }
-        const double f = benchdata::median(filled), r = benchdata::median(read);
+    if (const auto done = benchdata::startRunner(args, &books, prepare, {"PrdnFillWholeYear", "ConsFillWholeYear"}))
+        return *done;
+    if (benchdata::wanted(args, "Cons")) {
+        benchdata::Comparison c;
+        if (!benchdata::compareRuns(args.runs, [&](int) { return fillCons(books); }, [&](int) { return raw(books, true); }, &c))
+            return 1;
+        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
         std::printf("consumption report, whole year: fill %.0f ms (%lld rows written), raw query %.0f ms "
                     "(%lld rows read), %.2fx\n",
-                    f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
+                    f, static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
     }
-    if (!all && !filter.contains("Prdn"))
+    if (!benchdata::wanted(args, "Prdn"))
         return 0;
-    std::vector<double> filled, read;
-    qint64 fillRows = 0, rawRows = 0;
-    for (int i = 0; i < args.runs; ++i) {
-        filled.push_back(fill(books, &fillRows, i == args.runs - 1));
-        read.push_back(raw(books, &rawRows));
-        if (filled.back() < 0 || read.back() < 0)
-            return 1;
-    }
-    const double f = benchdata::median(filled), r = benchdata::median(read);
+    // The report printed once, from the last run.
+    benchdata::Comparison c;
+    if (!benchdata::compareRuns(args.runs, [&](int i) { return fill(books, i == args.runs - 1); }, [&](int) { return raw(books); }, &c))
+        return 1;
+    const double f = benchdata::median(c.first), r = benchdata::median(c.second);
     std::printf("production report, whole year, in house: fill %.0f ms (%lld rows written), raw queries %.0f ms "
                 "(%lld rows read), %.2fx\n",
-                f, static_cast<long long>(fillRows), r, static_cast<long long>(rawRows), f / r);
+                f, static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
     std::printf("its detail report: text %.0f ms, PDF %.0f ms\n", g_text, g_pdf);
     return 0;
 }

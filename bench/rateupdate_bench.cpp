@@ -81,12 +81,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-rate"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !prepare(books))
-        return 1;
-    if (args.listing) {
-        std::printf("RateUpdateWholeYear\n");
-        return 0;
-    }
+    if (const auto done = benchdata::startRunner(args, &books, prepare, {"RateUpdateWholeYear"}))
+        return *done;
     const qint64 lines = issueLines(books);
     std::vector<double> times;
     for (int i = 0; i < args.runs; ++i) {

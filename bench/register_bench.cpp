@@ -60,12 +60,8 @@ int main(int argc, char** argv)
         if (qstrncmp(argv[i], "--kind=", 7) == 0)
             choice.kind = std::atoi(argv[i] + 7);
     Books books;
-    if (!benchdata::openReportData(args.dir, &books))
-        return 1;
-    if (args.listing) {
-        std::printf("RegisterDateWiseWholeYear\n");
-        return 0;
-    }
+    if (const auto done = benchdata::startRunner(args, &books, [](const Books&) { return true; }, {"RegisterDateWiseWholeYear"}))
+        return *done;
     std::vector<double> filled;
     qint64 rows = 0;
     double text = 0, pdf = 0;

@@ -4,11 +4,14 @@
 // line with a batch), the templates as an installation gets them, and the books open on it.
 
 #include "core/books.h"
+#include "reports/run/reportrun.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -27,6 +30,16 @@ struct ReportArguments {
 };
 ReportArguments parseReportArguments(int argc, char** argv, const QString& dir);
 
+// A runner's start: opens the installation of `args` into `books` (made when missing) and has
+// `prepare` ready it (its data, its checks against the routines; false stops the runner). When only
+// the list is asked for, writes `figures` one a line. The exit status when the runner is done there
+// (the list written, or a step failed); nothing when it goes on to measure.
+std::optional<int> startRunner(const ReportArguments& args, Books* books, const std::function<bool(const Books&)>& prepare,
+                               std::initializer_list<const char*> figures);
+
+// Whether the runner's filter asks for `figure`: no filter, ".", or one that holds its name.
+bool wanted(const ReportArguments& args, const char* figure);
+
 // Makes (when missing) and opens the installation in `dir`, with its documents and templates; false
 // with the reason written to standard error.
 bool openReportData(const QString& dir, Books* books);
@@ -38,9 +51,65 @@ bool spreadProductGroups(const Books& books);
 // The median of a set of timings.
 double median(std::vector<double> v);
 
+// A list of kinds as a raw statement spells it: "1,6,8".
+QByteArray kindList(const QList<int>& kinds);
+
+// The rate of the newest line of `kinds` up to the year's last day, per product (PrdId, Rate), from
+// the year's document tables attached as y.
+QByteArray newestRateSql(const QByteArray& kinds);
+
+// A connection of its own to the work file with the year (y) and masters (m) files attached, as the
+// raw statements read them; null when it does not open.
+sqlite3* openRaw(const Books& books);
+
 // Steps every row of each statement on `db`, in ms, or -1 when one does not prepare (the reason
 // written to standard error); rows counts them and checksum adds what rowSum reads of each row.
 double stepRawQueries(sqlite3* db, const QList<QByteArray>& sql, const std::function<double(sqlite3_stmt*)>& rowSum,
                       qint64* rows, double* checksum);
+// The same on a connection of openRaw()'s, closed after; -1 when it does not open.
+double stepRawQueries(const Books& books, const QList<QByteArray>& sql, const std::function<double(sqlite3_stmt*)>& rowSum,
+                      qint64* rows, double* checksum);
+
+// One timed run of a way to a report's figures: its time in ms (-1 on failure), the rows it wrote
+// or read and their checksum.
+struct Timed {
+    double ms = -1;
+    qint64 rows = 0;
+    double checksum = 0;
+};
+
+// What a timed fill reads of its run before the run's rows are deleted.
+using RunMeasure = std::function<void(const Books& books, const reportrun::ReportRun& run, Timed* out)>;
+
+// A RunMeasure from one statement over the run's rows: `sql` takes the run id and gives the rows
+// and the checksum (SELECT COUNT(*), TOTAL(...) FROM ... WHERE Id = ?).
+RunMeasure countAndChecksum(const QString& sql);
+
+// The run as the report's dialog makes it (the previous run deleted, the id reserved, the fill
+// written, committed), timed; `measure` reads it, then its rows are deleted. With the environment
+// variable `stepsVariable` set (when one is named), the time at which each step of the fill is done
+// is written to standard error (step 0: the previous run deleted and the id reserved), and the
+// time of the commit after the last.
+Timed timedFill(const Books& books, const QList<reportrun::WorkTable>& tables, const reportrun::Fill& fill,
+                const RunMeasure& measure, const char* stepsVariable = nullptr);
+
+// Two ways to the same figures timed against each other: the runs of each in ms, and the last run
+// of each.
+struct Comparison {
+    std::vector<double> first, second;
+    Timed lastFirst, lastSecond;
+};
+
+// Runs `first` and `second` `runs` times each, alternately first so that neither always meets the
+// other's warm cache; each is given the run's number from 0. False when a run fails.
+bool compareRuns(int runs, const std::function<Timed(int run)>& first, const std::function<Timed(int run)>& second,
+                 Comparison* out);
+
+// Whether the last runs of the two give the same number of rows and the same checksum, within
+// `tolerance` relative to the first's; when not, both written to standard error after `what`.
+bool lastRunsAgree(const Comparison& c, double tolerance, const char* what, const char* firstName, const char* secondName);
+
+// The single runs of two timings to standard error: "  fill runs: 510 498; raw runs: 402 399".
+void printRuns(const std::vector<double>& a, const char* what, const std::vector<double>& b, const char* other);
 
 } // namespace benchdata

@@ -20,8 +20,6 @@
 #include "reports/stock/stockreports.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -77,51 +75,24 @@ bool agrees(const Books& books)
     return bad == 0 && n == 20000;
 }
 
-// The run as the dialog makes it, in ms; -1 on failure.
-double fill(const Books& books, const QDate& from, bool value, qint64* rows, double* checksum)
+// The run as the dialog makes it, in ms (-1 on failure), with the checksum of its rows.
+benchdata::Timed fill(const Books& books, const QDate& from, bool value)
 {
-    reportrun::ReportRun run(stockreport::StkMntTables());
     const stockreport::StkMntChoice c = choice(books, from, value);
-    QElapsedTimer t;
-    t.start();
-    db::Error e;
-    const auto outcome = run.run(books, [&c](reportrun::RunWriter& w) { return stockreport::FillStkMnt(w, c); }, {}, &e);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (outcome != reportrun::RunOutcome::Done) {
-        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
-        return -1;
-    }
-    const auto row = books.work.one(QStringLiteral("SELECT COUNT(*), TOTAL(OpQty + 2 * RctQty + 3 * IsuQty + 5 * PrdnQty + 7 * ClStk "
-                                                   "+ 11 * ExcQty + 13 * ShrtQty) FROM StkMnt WHERE StkId = ?"),
-                                    {run.id()});
-    *rows = row ? row->value(0).toLongLong() : 0;
-    *checksum = row ? row->value(1).toDouble() : 0;
-    run.discard(books);
-    return ms;
-}
-
-QByteArray ints(const QList<int>& kinds)
-{
-    QByteArray out;
-    for (int k : kinds)
-        out += (out.isEmpty() ? "" : ",") + QByteArray::number(k);
-    return out;
+    return benchdata::timedFill(books, stockreport::StkMntTables(), [&c](reportrun::RunWriter& w) { return stockreport::FillStkMnt(w, c); },
+                                benchdata::countAndChecksum(QStringLiteral("SELECT COUNT(*), TOTAL(OpQty + 2 * RctQty + 3 * IsuQty "
+                                                                           "+ 5 * PrdnQty + 7 * ClStk + 11 * ExcQty + 13 * ShrtQty) "
+                                                                           "FROM StkMnt WHERE StkId = ?")));
 }
 
 // The same figures by plain statements, every row stepped, in ms; the checksum of the figures.
-double raw(const Books& books, const QDate& from, bool value, qint64* rows, double* checksum)
+benchdata::Timed raw(const Books& books, const QDate& from, bool value)
 {
     // The kinds of each column, as the fill is handed them.
-    const QByteArray rec = ints(stockkinds::receipts()), iss = ints(stockkinds::issues());
-    const QByteArray in = ints(QtyByDocTypesKinds(books, QStringLiteral("Rec"), kIn));
-    const QByteArray out = ints(QtyByDocTypesKinds(books, QStringLiteral("Iss"), kOut));
+    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
+    const QByteArray in = benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("Rec"), kIn));
+    const QByteArray out = benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("Iss"), kOut));
     const QByteArray pdn = "180,182", exc = "52,83,101,103", sht = "53,82,100,102";
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
-        + QFile::encodeName(books.masterFile) + "' AS m;";
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
     const QByteArray f = from.toString(Qt::ISODate).toLatin1();
     const QByteArray queries[] = {
         "SELECT PrdId, SUM(Qty) FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId",
@@ -143,11 +114,7 @@ double raw(const Books& books, const QDate& from, bool value, qint64* rows, doub
     };
     // The rates: the newest line of each kind list up to the end date per product, and the first
     // opening-stock rate.
-    const auto last = [](const QByteArray& kinds) {
-        return "SELECT PrdId, Rate FROM (SELECT D.PrdId AS PrdId, D.Rate AS Rate, row_number() OVER (PARTITION BY D.PrdId "
-               "ORDER BY SP.DocDate DESC, SP.SPId DESC, D.SPDetId DESC) AS N FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
-               "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate <= '2025-03-31' AND SP.DocId IN (" + kinds + ")) WHERE N = 1";
-    };
+    const auto last = benchdata::newestRateSql;
     const QByteArray rates[] = {
         last("1,6,8,13,86,92,107,109,111,113,115,117,119,121,123,134,150,151,170"),
         last("3,9,78,88,94,125,126,127,132,166,167,168,169,172,177,199"),
@@ -158,17 +125,17 @@ double raw(const Books& books, const QDate& from, bool value, qint64* rows, doub
     QList<QByteArray> all(std::begin(queries), std::end(queries));
     if (value)
         all += QList<QByteArray>(std::begin(rates), std::end(rates));
-    const double ms = benchdata::stepRawQueries(
-        db, all,
+    benchdata::Timed t;
+    t.ms = benchdata::stepRawQueries(
+        books, all,
         [](sqlite3_stmt* st) {
             double sum = 0;
             for (int c = 1; c < sqlite3_column_count(st); ++c)
                 sum += sqlite3_column_type(st, c) == SQLITE_TEXT ? 0 : sqlite3_column_double(st, c);
             return sum;
         },
-        rows, checksum);
-    sqlite3_close(db);
-    return ms;
+        &t.rows, &t.checksum);
+    return t;
 }
 
 } // namespace
@@ -178,13 +145,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !agrees(books))
-        return 1;
-    if (args.listing) {
-        std::printf("StkMntFillWholeYear\nStkMntFillFromOctober\nStkMntValueWholeYear\n");
-        return 0;
-    }
-    const bool all = args.filter.isEmpty() || args.filter == ".";
+    if (const auto done = benchdata::startRunner(
+            args, &books, [](const Books& b) { return benchdata::spreadProductGroups(b) && agrees(b); },
+            {"StkMntFillWholeYear", "StkMntFillFromOctober", "StkMntValueWholeYear"}))
+        return *done;
     const struct {
         const char* name;
         QDate from;
@@ -193,29 +157,18 @@ int main(int argc, char** argv)
                    {"StkMntFillFromOctober", QDate(2024, 10, 1), false},
                    {"StkMntValueWholeYear", benchdata::firstDay(), true}};
     for (const auto& fig : figures) {
-        if (!all && !args.filter.contains(fig.name))
+        if (!benchdata::wanted(args, fig.name))
             continue;
-        std::vector<double> filled, read;
-        qint64 fillRows = 0, rawRows = 0;
-        double fillSum = 0, rawSum = 0;
-        for (int i = 0; i < args.runs; ++i) {
-            filled.push_back(fill(books, fig.from, fig.value, &fillRows, &fillSum));
-            read.push_back(raw(books, fig.from, fig.value, &rawRows, &rawSum));
-            if (filled.back() < 0 || read.back() < 0)
-                return 1;
-        }
-        const double f = benchdata::median(filled), r = benchdata::median(read);
+        benchdata::Comparison c;
+        if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books, fig.from, fig.value); },
+                                    [&](int) { return raw(books, fig.from, fig.value); }, &c))
+            return 1;
+        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
         std::printf("stock movement%s from %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), "
                     "%.2fx\n",
-                    fig.value ? " with value and sales" : "", qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,
-                    static_cast<long long>(rawRows), f / r);
-        std::fprintf(stderr, "  fill runs:");
-        for (double v : filled)
-            std::fprintf(stderr, " %.0f", v);
-        std::fprintf(stderr, "; raw runs:");
-        for (double v : read)
-            std::fprintf(stderr, " %.0f", v);
-        std::fprintf(stderr, "\n");
+                    fig.value ? " with value and sales" : "", qPrintable(fig.from.toString(Qt::ISODate)), f,
+                    static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
+        benchdata::printRuns(c.first, "fill", c.second, "raw");
     }
     return 0;
 }

@@ -14,16 +14,16 @@
 #include "core/rates.h"
 #include "core/stock.h"
 #include "core/wtrate.h"
+#include "benchmark_run.h"
 #include "generate.h"
 #include "replay.h"
+#include "report_data.h"
 #include "platform/db/connection.h"
 #include "platform/text/values.h"
-#include "setup/installation.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -45,14 +45,6 @@ qint64 g_busiest = 0, g_typical = 0;             // the product with most lines,
 int g_products = 0;
 Books books; // the installation's, once it is open
 
-QByteArray kinds(const QList<int>& list)
-{
-    QByteArray out;
-    for (int k : list)
-        out += (out.isEmpty() ? "" : ",") + QByteArray::number(k);
-    return out;
-}
-
 // The position of every product from one aggregate statement, read through SQLite directly. `hinted`
 // gives the statement the plan the routine's own query has (headers by date); without it SQLite
 // walks the header index kind by kind.
@@ -60,10 +52,10 @@ std::vector<std::pair<qint64, double>> rawPosition(const QDate& to, bool hinted 
 {
     static const QByteArray plain =
         "SELECT PrdId, SUM(Q) FROM (SELECT PrdId, Qty AS Q FROM OpStk WHERE NewId = ?1 AND OldId = ?2 "
-        "UNION ALL SELECT SF2.PrdId, CASE WHEN SF1.DocId IN (" + kinds(stockkinds::receipts()) + ") THEN SF2.Qty "
+        "UNION ALL SELECT SF2.PrdId, CASE WHEN SF1.DocId IN (" + benchdata::kindList(stockkinds::receipts()) + ") THEN SF2.Qty "
         "ELSE -SF2.Qty END FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
-        "AND SF1.DocDate >= ?3 AND SF1.DocDate <= ?4 AND SF1.DocId IN (" + kinds(stockkinds::receipts()) + ","
-        + kinds(stockkinds::issues()) + ")) GROUP BY PrdId";
+        "AND SF1.DocDate >= ?3 AND SF1.DocDate <= ?4 AND SF1.DocId IN (" + benchdata::kindList(stockkinds::receipts()) + ","
+        + benchdata::kindList(stockkinds::issues()) + ")) GROUP BY PrdId";
     static const QByteArray withHint = QByteArray(plain).replace("AND SF1.DocId IN", "AND +SF1.DocId IN");
     const QByteArray& sql = hinted ? withHint : plain;
     std::vector<std::pair<qint64, double>> out;
@@ -432,17 +424,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
     const QString samples = QDir(dir).filePath(QStringLiteral("samples.txt"));
     if (listing) {
         // Preparation, before any measuring process starts: data, agreement, ledger and samples.
-        if (!QFileInfo::exists(QDir(dir).filePath(setup::systemFile()))) {
-            QElapsedTimer t;
-            t.start();
-            std::fprintf(stderr, "making the benchmark installation in %s ...\n", qPrintable(dir));
-            if (!benchdata::generate(dir, benchdata::Size(), &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                return 1;
-            }
-            std::fprintf(stderr, "made in %.1f s\n", t.elapsed() / 1000.0);
-        }
-        if (!benchdata::open(dir, &error)) {
+        if (!benchdata::makeAndOpen(dir, true, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -473,13 +455,7 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
         books = OpenBooks();
         g_products = cnMaster.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The connections close before the application object and Qt's SQL registry go.
-    books = {};
-    ResetGlobals();
-    db::Connection::closeAll();
+    benchdata::runBenchmarks(argc, argv, &books);
     return 0;
 }
 
@@ -489,12 +465,5 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchdata::Arguments args = benchdata::parseArguments(argc, argv);
-    int restCount = int(args.rest.size());
-    int status = 0;
-    {
-        QApplication app(restCount, args.rest.data());
-        status = run(args.dir, args.listing, restCount, args.rest.data());
-    }
-    return status;
+    return benchdata::benchmarkMain<QApplication>(argc, argv, run);
 }

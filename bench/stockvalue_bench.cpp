@@ -20,8 +20,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -68,54 +66,38 @@ bool agrees(const Books& books)
     return true;
 }
 
-// The routine, in ms; -1 on failure.
-double routine(const Books& books, double* value)
+// The routine, in ms (-1 on failure); the value as its checksum, one row.
+benchdata::Timed routine(const Books& books)
 {
+    benchdata::Timed out;
     QElapsedTimer t;
     t.start();
     db::Error e;
-    *value = GetStockValue(books, kDate, 1, 0, QStringLiteral("CL"), {}, &e);
+    out.checksum = GetStockValue(books, kDate, 1, 0, QStringLiteral("CL"), {}, &e);
     const double ms = t.nsecsElapsed() / 1e6;
     if (e) {
         std::fprintf(stderr, "the stock value failed: %s\n", qPrintable(e.description));
-        return -1;
+        return out;
     }
-    return ms;
-}
-
-QByteArray ints(const QList<int>& kinds)
-{
-    QByteArray out;
-    for (int k : kinds)
-        out += (out.isEmpty() ? "" : ",") + QByteArray::number(k);
+    out.ms = ms;
+    out.rows = 1;
     return out;
 }
 
 // The same value by one plain statement, in ms: the balance per product (opening stock and one
 // grouped pass over the year's lines), the newest purchase line, the first opening-stock rate and
 // the newest line of kind 147, combined in one grouped pass over the products.
-double raw(const Books& books, double* value)
+benchdata::Timed raw(const Books& books)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
-        + QFile::encodeName(books.masterFile) + "' AS m;";
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
-    const QByteArray rec = ints(stockkinds::receipts()), iss = ints(stockkinds::issues());
-    const auto last = [](const QByteArray& kinds) {
-        return "SELECT PrdId, Rate FROM (SELECT D.PrdId AS PrdId, D.Rate AS Rate, row_number() OVER (PARTITION BY D.PrdId "
-               "ORDER BY SP.DocDate DESC, SP.SPId DESC, D.SPDetId DESC) AS N FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
-               "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate <= '2025-03-31' AND SP.DocId IN (" + kinds + ")) WHERE N = 1";
-    };
+    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray sql =
         "WITH O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
         "L AS MATERIALIZED (SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF1.DocId IN (" + rec + ") THEN SF2.Qty ELSE -SF2.Qty END) AS Q "
         "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 "
         "AND SF1.DocDate >= '2024-04-01' AND SF1.DocDate <= '2025-03-31' AND +SF1.DocId IN (" + rec + "," + iss + ") GROUP BY SF2.PrdId), "
-        "R1 AS MATERIALIZED (" + last(kPurchases) + "), "
+        "R1 AS MATERIALIZED (" + benchdata::newestRateSql(kPurchases) + "), "
         "R2 AS MATERIALIZED (SELECT PrdId, Rate, MIN(OpStkId) FROM y.OpStk WHERE DocId IN (84, 85, 98, 99) AND NewId = 1 "
-        "AND OldId = 1 GROUP BY PrdId), R3 AS MATERIALIZED (" + last("147") + ") "
+        "AND OldId = 1 GROUP BY PrdId), R3 AS MATERIALIZED (" + benchdata::newestRateSql("147") + ") "
         "SELECT TOTAL(CASE WHEN cl > 0 THEN cl * COALESCE(NULLIF(r1, 0), NULLIF(r2, 0), r3, 0) END) FROM ("
         "SELECT PrdId, round(TOTAL(Q), 9) AS cl, MAX(R1) AS r1, MAX(R2) AS r2, MAX(R3) AS r3, MAX(P) AS p FROM ("
         "SELECT PrdId, 1 AS P, 0 AS Q, NULL AS R1, NULL AS R2, NULL AS R3 FROM m.PrdMst WHERE NewID = 1 "
@@ -123,21 +105,12 @@ double raw(const Books& books, double* value)
         "UNION ALL SELECT PrdId, NULL, 0, COALESCE(Rate, 0), NULL, NULL FROM R1 "
         "UNION ALL SELECT PrdId, NULL, 0, NULL, COALESCE(Rate, 0), NULL FROM R2 "
         "UNION ALL SELECT PrdId, NULL, 0, NULL, NULL, Rate FROM R3) GROUP BY PrdId) WHERE p IS NOT NULL";
-    qint64 rows = 0;
-    const double ms = benchdata::stepRawQueries(db, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 0); }, &rows, value);
-    sqlite3_close(db);
-    return rows == 1 ? ms : -1;
-}
-
-void printRuns(const std::vector<double>& a, const char* what, const std::vector<double>& b, const char* other)
-{
-    std::fprintf(stderr, "  %s runs:", what);
-    for (double v : a)
-        std::fprintf(stderr, " %.0f", v);
-    std::fprintf(stderr, "; %s runs:", other);
-    for (double v : b)
-        std::fprintf(stderr, " %.0f", v);
-    std::fprintf(stderr, "\n");
+    benchdata::Timed out;
+    out.ms = benchdata::stepRawQueries(books, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 0); }, &out.rows,
+                                       &out.checksum);
+    if (out.rows != 1)
+        out.ms = -1;
+    return out;
 }
 
 } // namespace
@@ -147,35 +120,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !agrees(books))
-        return 1;
-    if (args.listing) {
-        std::printf("StockValueYearEnd\n");
+    if (const auto done = benchdata::startRunner(
+            args, &books, [](const Books& b) { return benchdata::spreadProductGroups(b) && agrees(b); }, {"StockValueYearEnd"}))
+        return *done;
+    if (!benchdata::wanted(args, "StockValueYearEnd"))
         return 0;
-    }
-    if (!args.filter.isEmpty() && args.filter != "." && !args.filter.contains("StockValueYearEnd"))
-        return 0;
-    std::vector<double> routed, read;
-    double value = 0, rawValue = 0;
-    for (int i = 0; i < args.runs; ++i) {
-        // Alternately first, so neither always meets the other's warm cache.
-        if (i % 2 == 0) {
-            routed.push_back(routine(books, &value));
-            read.push_back(raw(books, &rawValue));
-        } else {
-            read.push_back(raw(books, &rawValue));
-            routed.push_back(routine(books, &value));
-        }
-        if (routed.back() < 0 || read.back() < 0)
-            return 1;
-    }
-    if (std::abs(value - rawValue) > 1e-9 * std::max(1.0, std::abs(value))) {
-        std::fprintf(stderr, "the routine's value %.6f and the raw aggregate's %.6f differ\n", value, rawValue);
+    benchdata::Comparison c;
+    if (!benchdata::compareRuns(args.runs, [&](int) { return routine(books); }, [&](int) { return raw(books); }, &c)
+        || !benchdata::lastRunsAgree(c, 1e-9, "StockValueYearEnd", "routine", "raw aggregate"))
         return 1;
-    }
-    const double f = benchdata::median(routed), r = benchdata::median(read);
+    const double f = benchdata::median(c.first), r = benchdata::median(c.second);
     std::printf("stock value at the last purchase rate as on %s: GetStockValue %.0f ms, raw aggregate %.0f ms, %.2fx; value %.3f\n",
-                qPrintable(kDate.toString(Qt::ISODate)), f, r, f / r, value);
-    printRuns(routed, "GetStockValue", read, "raw");
+                qPrintable(kDate.toString(Qt::ISODate)), f, r, f / r, c.lastFirst.checksum);
+    benchdata::printRuns(c.first, "GetStockValue", c.second, "raw");
     return 0;
 }
