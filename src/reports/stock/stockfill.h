@@ -1,8 +1,8 @@
 #pragma once
 // The set-based pieces the stock report fills share: the kinds' roles (temp.StkKind), the run's
 // products (temp.StkSet), their figures in one grouped pass over the stock lines (temp.StkFig)
-// and the rates by basis written into StkFig.Rate. Each report composes its own rate rule from
-// these; the figures are those the per-product routines give.
+// and the rates by basis written into StkFig.Rate. Each report gives its own rate plan (its kinds,
+// its revised rate, its fallbacks); the figures are those the per-product routines give.
 
 #include "reports/common/groupedlines.h"
 #include "reports/run/reportrun.h"
