@@ -19,6 +19,7 @@
 #include "reports/stock/ledgers.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
@@ -70,16 +71,70 @@ bool agrees(const Books& books)
     return bad == 0 && n > 0;
 }
 
+// With LEDGER_BENCH_STEPS set, each statement of the run's connection with its time.
+int traced(unsigned, void*, void* statement, void* ns)
+{
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    std::fprintf(stderr, "    %7.1f ms  %.90s\n", *static_cast<sqlite3_int64*>(ns) / 1e6, sql ? sql : "");
+
+    return 0;
+}
+
+// A digest of every row of a run in the order the report prints them (by product, then TempId;
+// each key counted from its product's first row), with the exact bits of every value: a change to
+// the fill that leaves it as it was leaves the report as it was.
+QByteArray digest(const Books& books, qint64 run)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return {};
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT row_number() OVER (PARTITION BY PrdId ORDER BY TempId), * FROM StkLdgr WHERE SLId = ?1 "
+                           "ORDER BY PrdId, TempId", -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, run);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            if (i == 1 || i == 2) // the run id, the key
+                continue;
+            const int type = sqlite3_column_type(st, i);
+            h.addData(QByteArrayView(reinterpret_cast<const char*>(&type), sizeof type));
+            if (type == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                h.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+            } else if (type == SQLITE_FLOAT) {
+                const double v = sqlite3_column_double(st, i);
+                h.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+            } else if (type == SQLITE_TEXT) {
+                h.addData(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+                h.addData(QByteArrayView("\0", 1));
+            }
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return h.result().toHex();
+}
+
 // The run as the dialog makes it, in ms; -1 on failure.
 double fill(const Books& books, const QDate& from, qint64* rows, double* checksum)
 {
     reportrun::ReportRun run(stockledger::StkLdgrTables());
     const stockledger::TreeLedgerChoice c = choice(from);
+    const bool steps = qEnvironmentVariableIsSet("LEDGER_BENCH_STEPS");
     QElapsedTimer t;
     t.start();
     db::Error e;
-    const auto outcome = run.run(books, [&c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); }, {}, &e);
+    const auto outcome = run.run(
+        books,
+        [&c, steps](reportrun::RunWriter& w) {
+            if (steps)
+                sqlite3_trace_v2(w.work().handle(), SQLITE_TRACE_PROFILE, &traced, nullptr);
+            return stockledger::FillStockLedgerTree(w, c);
+        },
+        {}, &e);
     const double ms = t.nsecsElapsed() / 1e6;
+    if (steps)
+        std::fprintf(stderr, "  the run: %.0f ms\n", ms);
     if (outcome != reportrun::RunOutcome::Done) {
         std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
         return -1;
@@ -89,6 +144,9 @@ double fill(const Books& books, const QDate& from, qint64* rows, double* checksu
                                     {run.id()});
     *rows = row ? row->value(0).toLongLong() : 0;
     *checksum = row ? row->value(1).toDouble() : 0;
+    // With LEDGER_BENCH_DIGEST set, the digest of the rows.
+    if (qEnvironmentVariableIsSet("LEDGER_BENCH_DIGEST"))
+        std::fprintf(stderr, "  rows of the run from %s: %s\n", qPrintable(from.toString(Qt::ISODate)), digest(books, run.id()).constData());
     run.discard(books);
     return ms;
 }

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stock.h"
+#include "documents/dc/challanstock.h"
 #include "documents/dc/saleproduction.h"
 #include "documents/dc/salesrules.h"
 #include "documents/gdn/gdnkinds.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Stock control message");
 const QString kDeleteError = QStringLiteral("(Deleting document) ");
 
 // The stock-control mode a challan meets now: none where the sale receives from production what it
@@ -26,59 +26,6 @@ const QString kDeleteError = QStringLiteral("(Deleting document) ");
 StockControl controlNow(const Books& ctx)
 {
     return SaleStockControl(LoadStockSettings(ctx.system, ctx.newId), LoadAutoProductionMode(ctx));
-}
-
-// The stock each line may take: the product's issuable stock on the challan's date less the
-// challan's earlier lines of it, two decimals. Read once per product.
-class LineStock {
-public:
-    LineStock(const StockDocument& doc, const Books& ctx) : m_doc(doc)
-    {
-        m_check.books = ctx;
-        m_check.date = doc.docDate;
-        m_check.storedId = doc.isNew ? 0 : doc.spId;
-    }
-    // False when the stock could not be read (reported where it failed).
-    bool left(int index, double* out)
-    {
-        const StockLine& l = m_doc.lines.at(index);
-        if (!m_stock.contains(l.prdId)) {
-            m_check.prdId = l.prdId;
-            bool failed = false;
-            const double s = IssuableStock(m_check, &failed);
-            if (failed)
-                return false;
-            m_stock.insert(l.prdId, s);
-        }
-        double earlier = 0;
-        for (int i = 0; i < index; ++i)
-            if (m_doc.lines.at(i).prdId == l.prdId)
-                earlier += m_doc.lines.at(i).qty;
-        *out = text::roundHalfAway(m_stock.value(l.prdId) - earlier, 2);
-        return true;
-    }
-
-private:
-    const StockDocument& m_doc;
-    IssueCheck m_check;
-    QHash<qint64, double> m_stock;
-};
-
-bool isShort(double left, double qty) { return StockQty(qty) > StockQty(left); }
-double shortfall(double left, double qty) { return text::roundHalfAway(qty - left, 2); }
-
-QString rowText(int index, const StockLine& l)
-{
-    return QString::number(index + 1) + QStringLiteral(" row for product ") + l.prdName;
-}
-
-// The refusal of a line the stock no longer covers.
-void refuseShort(int index, const StockLine& l, double left)
-{
-    ShowMessage(QStringLiteral("Sorry, In ") + rowText(index, l) + QStringLiteral("  quantity in stock is ")
-                    + FormatDecimal(left, 0) + QStringLiteral(" and quantity entered is ") + FormatDecimal(l.qty, 0)
-                    + QStringLiteral(", hence can not be issued!"),
-                MsgInformation, kTitle);
 }
 
 SaleAutoDocument autoDocument(const Books& ctx, qint64 spId, int docId, int kind, db::Error* e)
@@ -107,7 +54,7 @@ SaleAutoDocument autoDocument(const Books& ctx, qint64 spId, int docId, int kind
 bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
 {
     const StockControl control = controlNow(ctx);
-    LineStock stock(doc, ctx);
+    ChallanLineStock stock(doc, ctx);
     auto lineStock = [&](const StockDocument&, int i) {
         if (control == StockControl::None)
             return true;
@@ -115,11 +62,11 @@ bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, Che
         double left = 0;
         if (!stock.left(i, &left))
             return false;
-        if (!isShort(left, l.qty))
+        if (!ShortOfStock(left, l.qty))
             return true;
         if (!ShortStockAllowed(control, l.prdName, left, l.qty))
             return false;
-        l.dispatch.shortAccepted = shortfall(left, l.qty);
+        l.dispatch.shortAccepted = Shortfall(left, l.qty);
         return true;
     };
     if (!ValidateStockDocument(doc, ctx, strict, fault, lineStock))
@@ -127,35 +74,9 @@ bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, Che
 
     // CheckStockBeforeSave's part before the transaction: the question again, row by row, and the
     // linked lines against their balances.
-    for (int i = 0; i < doc.lines.size(); ++i) {
-        StockLine& l = doc.lines[i];
-        auto refuse = [&] {
-            if (fault)
-                *fault = {QStringLiteral("Fg"), i + 1, 6};
-            return false;
-        };
-        if (control == StockControl::Ask) {
-            double left = 0;
-            if (!stock.left(i, &left))
-                return refuse();
-            if (isShort(left, l.qty)) {
-                if (ShowMessage(QStringLiteral("In ") + rowText(i, l) + QStringLiteral(" quantity in stock is ")
-                                    + QString::number(left, 'g', 15) + QStringLiteral(" and quantity is ")
-                                    + QString::number(l.qty, 'g', 15)
-                                    + QStringLiteral(".\rDo you want to issue more than stock?"),
-                                MsgYesNo | MsgQuestion, kTitle)
-                    != MsgYes)
-                    return refuse();
-                l.dispatch.shortAccepted = shortfall(left, l.qty);
-            }
-        }
-        if (doc.sttsId == u"2" && StockQty(l.qty) > StockQty(l.linkBalance)) {
-            ShowMessage(QStringLiteral("Sorry, In ") + rowText(i, l)
-                            + QStringLiteral(" Quantity is becoming more than balance quantity of based document."),
-                        MsgInformation, kTitle);
-            return refuse();
-        }
-    }
+    if (!CheckChallanLinesBeforeSave(doc, stock, control, QStringLiteral(" Quantity is becoming more than balance quantity of based document."),
+                                     6, fault))
+        return false;
     // The inputs the save issues to production, asked about here where short.
     return AskShortInputs(doc, ctx, fault);
 }
@@ -165,21 +86,21 @@ SaveResult CheckStockBeforeSave(const StockDocument& doc, const Books& ctx)
     const StockControl control = controlNow(ctx);
     if (control == StockControl::None)
         return {};
-    LineStock stock(doc, ctx);
+    ChallanLineStock stock(doc, ctx);
     for (int i = 0; i < doc.lines.size(); ++i) {
         const StockLine& l = doc.lines.at(i);
         double left = 0;
         if (!stock.left(i, &left))
             return SaveResult::refused(QStringLiteral("Fg"));
-        if (!isShort(left, l.qty))
+        if (!ShortOfStock(left, l.qty))
             continue;
         // Asked and answered before the transaction: only a shortfall grown since refuses.
         const double accepted = control == StockControl::Ask ? l.dispatch.shortAccepted : 0;
-        if (StockQty(shortfall(left, l.qty)) > StockQty(accepted)) {
+        if (StockQty(Shortfall(left, l.qty)) > StockQty(accepted)) {
             StockLine named = l;
             if (named.prdName.isEmpty())
                 named.prdName = ProductById(ctx.masters, l.prdId).name;
-            refuseShort(i, named, left);
+            RefuseShortLine(i, named, left);
             return SaveResult::refused(QStringLiteral("Fg"));
         }
     }

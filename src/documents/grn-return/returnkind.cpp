@@ -52,29 +52,10 @@ bool commitFirstUnit(ReturnQuantities& r, Rule rule)
     return true;
 }
 
-// Each line's converted quantity and second unit, after the store has written the lines: the
-// SPDet rows of this save in the order of the lines.
-SaveResult secondUnitStep(StockSave& s)
-{
-    db::Error e;
-    const QList<db::Row> rows = s.ctx.year.all(QStringLiteral("SELECT SPDetId FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
-                                               {s.doc.spId}, &e);
-    if (e) {
-        s.w.fail(e);
-        return {};
-    }
-    for (int i = 0; i < s.doc.lines.size() && i < rows.size() && s.w.ok(); ++i) {
-        const SecondUnitLine& l = s.doc.lines.at(i).second;
-        s.w.exec(QStringLiteral("UPDATE SPDet SET Qty5 = ?, Unit2Id = ? WHERE SPDetId = ?"),
-                 {l.qty, l.unitId, rows.at(i).toInt(QStringLiteral("SPDetId"))});
-    }
-    return {};
-}
-
 std::shared_ptr<const WriterSteps> returnSteps()
 {
     WriterSteps steps = StockWriterSteps();
-    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("second unit"), secondUnitStep);
+    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("second unit"), WriteSecondUnits);
     return std::make_shared<const WriterSteps>(steps);
 }
 
@@ -142,32 +123,69 @@ const DocumentStore& ProcessReturnStore()
     static const DocumentStore store = [] {
         DocumentStore s = SpDocumentStore();
         s.load = [](const Books& ctx, qint64 id, StockDocument& doc, db::Error* error) {
-            if (!LoadStockDocument(id, doc, ctx, error))
-                return false;
-            db::Error e;
-            const QList<db::Row> rows = ctx.year.all(
-                QStringLiteral("SELECT Qty5, Unit2Id FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {id}, &e);
-            for (int i = 0; i < doc.lines.size() && i < rows.size() && !e; ++i) {
-                StockLine& l = doc.lines[i];
-                l.second.qty = rows.at(i).toDouble(QStringLiteral("Qty5"));
-                l.second.unitId = rows.at(i).toInt(QStringLiteral("Unit2Id"));
-                // The factor is the product's now: an edit converts by it.
-                l.second.factor = SecondUnitOf(ctx.masters, l.prdId, &e).factor;
-                if (!e && l.second.unitId > 0)
-                    l.second.unitName = ctx.masters
-                                            .scalar(QStringLiteral("SELECT UnitsName FROM UnitMst WHERE UnitId = ?"),
-                                                    {l.second.unitId}, &e)
-                                            .toString();
-            }
-            if (e) {
-                keep(error, e);
-                return false;
-            }
-            return true;
+            return LoadStockDocument(id, doc, ctx, error) && LoadSecondUnits(ctx, id, doc, error);
         };
         return s;
     }();
     return store;
+}
+
+// Each line's converted quantity and second unit, after the store has written the lines: the
+// SPDet rows of this save in the order of the lines.
+SaveResult WriteSecondUnits(StockSave& s)
+{
+    db::Error e;
+    const QList<db::Row> rows = s.ctx.year.all(QStringLiteral("SELECT SPDetId FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
+                                               {s.doc.spId}, &e);
+    if (e) {
+        s.w.fail(e);
+        return {};
+    }
+    for (int i = 0; i < s.doc.lines.size() && i < rows.size() && s.w.ok(); ++i) {
+        const SecondUnitLine& l = s.doc.lines.at(i).second;
+        s.w.exec(QStringLiteral("UPDATE SPDet SET Qty5 = ?, Unit2Id = ? WHERE SPDetId = ?"),
+                 {l.qty, l.unitId, rows.at(i).toInt(QStringLiteral("SPDetId"))});
+    }
+    return {};
+}
+
+bool LoadSecondUnits(const Books& ctx, qint64 spId, StockDocument& doc, db::Error* error)
+{
+    db::Error e;
+    const QList<db::Row> rows =
+        ctx.year.all(QStringLiteral("SELECT Qty5, Unit2Id FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId}, &e);
+    for (int i = 0; i < doc.lines.size() && i < rows.size() && !e; ++i) {
+        StockLine& l = doc.lines[i];
+        l.second.qty = rows.at(i).toDouble(QStringLiteral("Qty5"));
+        l.second.unitId = rows.at(i).toInt(QStringLiteral("Unit2Id"));
+        // The factor is the product's now: an edit converts by it.
+        l.second.factor = SecondUnitOf(ctx.masters, l.prdId, &e).factor;
+        if (!e && l.second.unitId > 0)
+            l.second.unitName =
+                ctx.masters.scalar(QStringLiteral("SELECT UnitsName FROM UnitMst WHERE UnitId = ?"), {l.second.unitId}, &e)
+                    .toString();
+    }
+    if (e) {
+        keep(error, e);
+        return false;
+    }
+    return true;
+}
+
+QString NoConversionFactorMessage() { return NoFactor; }
+
+QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error)
+{
+    if (bom1Id <= 0)
+        return {};
+    db::Error e;
+    const QString first =
+        masters.scalar(QStringLiteral("SELECT BOM1Ext2 FROM BOM1 WHERE BOM1Id = ?"), {bom1Id}, &e).toString().left(1);
+    if (e) {
+        keep(error, e);
+        return {};
+    }
+    return first == u"1" || first == u"2" ? first : QString();
 }
 
 QString LoadUnitSystem(const Books& ctx)
@@ -183,19 +201,16 @@ QString OfferUnitSystem(const Books& ctx, qint64 lnkNew1Id, const QString& kindU
                                                         "WHERE LnkNew1.LnkNew1Id = ? AND LnkNew1.DocType = '1'"),
                                          {lnkNew1Id}, &e);
     const qint64 bom1Id = e ? 0 : qint64(text::val(bom.toString()));
-    const QString ext2 = bom1Id > 0 && !e
-                             ? ctx.masters.scalar(QStringLiteral("SELECT BOM1Ext2 FROM BOM1 WHERE BOM1Id = ?"), {bom1Id}, &e).toString()
-                             : QString();
+    const QString system = bom1Id > 0 && !e ? BillUnitSystem(ctx.masters, bom1Id, &e) : QString();
     if (e) {
         keep(error, e);
         return {};
     }
-    auto known = [](const QString& system) { return system == u"1" || system == u"2"; };
     if (bom1Id <= 0)
         return QStringLiteral("1");
-    if (known(ext2.left(1)))
-        return ext2.left(1);
-    return known(kindUnitSystem) ? kindUnitSystem : QStringLiteral("1");
+    if (!system.isEmpty())
+        return system;
+    return kindUnitSystem == u"1" || kindUnitSystem == u"2" ? kindUnitSystem : QStringLiteral("1");
 }
 
 SecondUnit SecondUnitOf(const db::Connection& masters, qint64 prdId, db::Error* error)

@@ -17,10 +17,27 @@
 
 #include <QString>
 
+struct SaveResult; // core/saves.h
+struct StockSave;  // documents/store/stockwriter.h
+
 const DocumentKindSettings& processReturnKind();
 
 // Where its documents are kept: the SP header's store, reading each line's second unit with it.
 const DocumentStore& ProcessReturnStore();
+
+// The writer step "second unit", after "lines": each line's converted quantity and second unit
+// (StockLine::second) into its SPDet row (Qty5, Unit2Id).
+SaveResult WriteSecondUnits(StockSave& s);
+// Each line of a document just read takes its stored second unit, the factor the product's now.
+bool LoadSecondUnits(const Books& ctx, qint64 spId, StockDocument& doc, db::Error* error = nullptr);
+
+// "Conversion factor of this product is zero. First quantity can not be converted.": a quantity in
+// the second unit of a product without a factor has no first-unit quantity.
+QString NoConversionFactorMessage();
+
+// The unit system a bill counts its output in: the first character of its BOM1Ext2 when that is
+// "1" or "2", else "" (a bill naming neither, or none).
+QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);
 
 // The kind's own unit system: the eighth character of its DocSet.Set1 at the books' location ("" none).
 QString LoadUnitSystem(const Books& ctx);

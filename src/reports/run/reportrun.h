@@ -65,7 +65,8 @@ public:
     // was cancelled (the fill returns false then; the run rolls back).
     bool exec(const QString& sql, const db::Params& params = {});
     // exec() of a statement whose cost is a sort of many rows that writes few (a grouped pass over
-    // the year's lines). SQLite sorts in runs the size of the work file's page cache: the run's
+    // the year's lines), or rows that go to the log once whatever the cache (a ledger written in its
+    // sort's order). SQLite sorts in runs the size of the work file's page cache: the run's
     // large cache makes one run of a million rows, which sorts far slower than small runs that
     // stay in the processor's caches and are merged. The statement runs with a small cache.
     bool execSorting(const QString& sql, const db::Params& params = {});

@@ -61,13 +61,15 @@ bool writeKinds(reportrun::RunWriter& w)
     return rows.isEmpty() || w.exec(QStringLiteral("INSERT INTO temp.LdgKind VALUES ") + rows.join(QStringLiteral(", ")), p);
 }
 
-// temp.LdgPrd: the ledger's products in order (Seq), the id written (Id), the opening quantity,
-// the name and the store's opening-stock rate.
+// temp.LdgPrd: the ledger's products in order (Seq), the id written (Id), the opening quantity
+// (and it rounded, as every row of the product prints it), the name and the store's opening-stock
+// rate.
 bool createProducts(reportrun::RunWriter& w)
 {
     return w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.LdgPrd"))
         && w.exec(QStringLiteral("CREATE TEMP TABLE LdgPrd (PrdId INTEGER PRIMARY KEY, Seq INTEGER, Id INTEGER, Op REAL DEFAULT 0, "
-                                 "Name TEXT DEFAULT '', Rate REAL DEFAULT 0, Location TEXT DEFAULT '')"));
+                                 "Name TEXT DEFAULT '', Rate REAL DEFAULT 0, Location TEXT DEFAULT '', "
+                                 "OpR REAL GENERATED ALWAYS AS (round(Op, 9)) STORED)"));
 }
 
 // The names and opening-stock rates of the products (the first OpStk row of the company and year).
@@ -81,25 +83,41 @@ bool productDetails(reportrun::RunWriter& w)
                   {b.newId, b.oldId});
 }
 
+// The receipts less the issues of each product from the year's first day to before `from`, as
+// GetOpenCloseStock "OP" counts them (PrdId, R, I): over the lines of LdgPrd's products (product first), or over
+// every line of those dates in date order, one pass for all (the kinds filter the lines, they do
+// not choose the index). With its bound values.
+QString linesBefore(const Books& b, const QDate& from, bool ofLdgPrd, db::Params* p)
+{
+    const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
+    *p << iso(b.yearFrom) << iso(from) << b.newId << b.oldId;
+    return QStringLiteral("SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
+                          "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I FROM %3 "
+                          "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
+                          "AND %4SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId")
+        .arg(rec, isu,
+             ofLdgPrd ? QStringLiteral("temp.LdgPrd P CROSS JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId CROSS JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id")
+                      : QStringLiteral("y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id"),
+             ofLdgPrd ? QString() : QStringLiteral("+"));
+}
+
 // LdgPrd.Op: the store stock at the start of `from`, as GetOpenCloseStock "OP" counts it (the
 // opening stock, then the receipts less the issues from the year's first day).
 bool storeOpening(reportrun::RunWriter& w, const QDate& from)
 {
     const Books& b = w.books();
-    const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
-    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
-                                 "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.LdgPrd) GROUP BY PrdId) AS O "
-                                 "WHERE O.PrdId = LdgPrd.PrdId"),
-                  {b.newId, b.oldId})
-        && (from <= b.yearFrom
-            || w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = LdgPrd.Op + L.R - L.I FROM (SELECT SF2.PrdId AS PrdId, "
-                                     "TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
-                                     "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I "
-                                     "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
-                                     "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
-                                     "AND SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId) AS L WHERE L.PrdId = LdgPrd.PrdId")
-                          .arg(rec, isu),
-                      {iso(b.yearFrom), iso(from), b.newId, b.oldId}));
+    if (!w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
+                               "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.LdgPrd) GROUP BY PrdId) AS O "
+                               "WHERE O.PrdId = LdgPrd.PrdId"),
+                {b.newId, b.oldId}))
+        return false;
+    if (from <= b.yearFrom)
+        return true;
+    db::Params p;
+    const QString lines = linesBefore(b, from, true, &p);
+    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Op = LdgPrd.Op + L.R - L.I FROM (%1) AS L WHERE L.PrdId = LdgPrd.PrdId")
+                      .arg(lines),
+                  p);
 }
 
 // How a ledger writes its rows.
@@ -114,6 +132,7 @@ struct Shape {
     QString party;
     int openingNameCut = 0, movementNameCut = 0; // 0: uncut
     bool openingRow = true;
+    bool byProduct = false;      // one product: its lines through the product's index, not the year's by date
 };
 
 QString cut(const QString& column, int length)
@@ -121,10 +140,34 @@ QString cut(const QString& column, int length)
     return length > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(column).arg(length) : column;
 }
 
-// The opening rows and the movement rows of every product of LdgPrd, in ledger order.
+// The opening rows, then the movement rows of every product of LdgPrd. The report prints a
+// product's rows by TempId, its opening first; each statement writes its rows in ledger order, each
+// taking the largest TempId plus one (the key).
 bool writeRows(reportrun::RunWriter& w, const Shape& s)
 {
     const Books& b = w.books();
+    const QString columns = QStringLiteral("INSERT INTO StkLdgr (SLId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
+                                           "PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo) ");
+    const QString code = s.productColumns ? QStringLiteral("?") : QStringLiteral("NULL");
+    const QString location = s.productColumns ? QStringLiteral("P.Location") : QStringLiteral("NULL");
+    // OpR is the opening as the rows print it; an opening row prints it rounded once more.
+    if (s.openingRow) {
+        db::Params op{w.runId()};
+        if (s.productColumns)
+            op << s.prdCode;
+        op << iso(s.from);
+        if (s.partyText)
+            op << s.party;
+        if (!w.exec(columns
+                        + QStringLiteral("SELECT ?, P.Id, %1, %2, %3, ?, '', 'OPST', %4, round(P.OpR, 9), round(P.OpR, 9), 0, 0, P.Rate, %5 "
+                                         "FROM temp.LdgPrd P WHERE P.OpR <> 0 ORDER BY P.Seq")
+                              .arg(code, cut(QStringLiteral("P.Name"), s.openingNameCut), location,
+                                   s.partyText ? QStringLiteral("?") : QStringLiteral("'Opening Stock'"),
+                                   s.productColumns ? QStringLiteral("''") : QStringLiteral("NULL")),
+                    op))
+            return false;
+    }
+
     QString where = QStringLiteral("SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ?");
     db::Params mp{b.newId, b.oldId, iso(s.from), iso(s.to)};
     if (s.without147)
@@ -135,73 +178,39 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
     }
     const QString partyName = s.partyText
         ? QStringLiteral("?")
-        : QStringLiteral("CASE WHEN M.Code = 'EXST' THEN 'Excess of Stock' WHEN M.Code = 'SHST' THEN 'Shortage of Stock' "
-                         "WHEN M.DocId IN (179, 181) THEN 'Issue to production' WHEN M.DocId IN (180, 182) THEN "
-                         "'Receive from production' WHEN M.DocId = 209 THEN COALESCE((SELECT DeptName FROM m.DeptMst "
-                         "WHERE DeptId = M.PartyId), '') ELSE COALESCE((SELECT ActName FROM m.ActMst WHERE ActId = M.PartyId), "
-                         "'') END");
+        : QStringLiteral("CASE WHEN K.Code = 'EXST' THEN 'Excess of Stock' WHEN K.Code = 'SHST' THEN 'Shortage of Stock' "
+                         "WHEN SF1.DocId IN (179, 181) THEN 'Issue to production' WHEN SF1.DocId IN (180, 182) THEN "
+                         "'Receive from production' WHEN SF1.DocId = 209 THEN COALESCE((SELECT DeptName FROM m.DeptMst "
+                         "WHERE DeptId = SF1.PartyId), '') ELSE COALESCE(A.ActName, '') END");
     const QString dcNo = s.productColumns
         ? QStringLiteral("COALESCE((SELECT SP.DCNo FROM y.MdlsDefM T JOIN y.SP SP ON SP.SPId = T.MdlFrTrnId "
-                         "WHERE T.EngnFrTrnId = M.H AND T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '')")
+                         "WHERE T.EngnFrTrnId = SF1.SF1Id AND T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '')")
         : QStringLiteral("NULL");
-    const QString code = s.productColumns ? QStringLiteral("?") : QStringLiteral("NULL");
-    const QString location = s.productColumns ? QStringLiteral("P.Location") : QStringLiteral("NULL");
-
-    // Each row's sort key (product, opening first, date, header, line) and its columns.
-    const QString opening = QStringLiteral(
-                                "SELECT P.Seq AS Seq, 0 AS Ord, ? AS D, 0 AS H, 0 AS L, P.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
-                                "%3 AS Location, '' AS DocNo, 'OPST' AS DocType, %4 AS PartyName, round(P.Op, 9) AS Op, 0 AS Dir, 0 AS Q, "
-                                "P.Rate AS Rate, %5 AS DCNo "
-                                "FROM temp.LdgPrd P WHERE round(P.Op, 9) <> 0")
-                                .arg(code, cut(QStringLiteral("P.Name"), s.openingNameCut), location,
-                                     s.partyText ? QStringLiteral("?") : QStringLiteral("'Opening Stock'"),
-                                     s.productColumns ? QStringLiteral("''") : QStringLiteral("NULL"));
-    db::Params op{iso(s.from)};
-    if (s.productColumns)
-        op << s.prdCode;
-    if (s.partyText)
-        op << s.party;
-
-    const QString moves =
-        QStringLiteral("SELECT P.Seq AS Seq, P.Id AS Id, P.Op AS Op, P.Name AS Name, P.Location AS Location, SF1.DocDate AS D, "
-                       "SF1.SF1Id AS H, SF2.SF2Id AS L, SF2.Qty AS Q, SF2.Rate AS LRate, SF1.DocId AS DocId, "
-                       "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, '') AS DocNo, SF1.PartyId AS PartyId, "
-                       "COALESCE(K.Dir, 0) AS Dir, COALESCE(K.Code, '') AS Code "
-                       "FROM temp.LdgPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
-                       "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId WHERE ")
-        + where;
-    const QString movement =
-        QStringLiteral("SELECT M.Seq AS Seq, 1 AS Ord, M.D AS D, M.H AS H, M.L AS L, M.Id AS PrdId, %1 AS PrdCode, %2 AS PrdName, "
-                       "%3 AS Location, M.DocNo AS DocNo, M.Code AS DocType, %4 AS PartyName, M.Op AS Op, M.Dir AS Dir, M.Q AS Q, "
-                       "%5 AS Rate, %6 AS DCNo FROM (%7) AS M")
-            .arg(code, cut(QStringLiteral("M.Name"), s.movementNameCut), s.productColumns ? QStringLiteral("M.Location") : QStringLiteral("NULL"),
-                 partyName, s.lineRate ? QStringLiteral("M.LRate") : QStringLiteral("NULL"), dcNo, moves);
-    db::Params mv;
+    db::Params mv{w.runId()};
     if (s.productColumns)
         mv << s.prdCode;
     if (s.partyText)
         mv << s.party;
     mv << mp;
-
-    db::Params p{w.runId()};
-    QString all;
-    if (s.openingRow) {
-        all = opening + QStringLiteral(" UNION ALL ");
-        p << op;
-    }
-    all += movement;
-    p << mv;
-    // One sort: the running stock's window is in the ledger's order, and the rows go in in that
-    // order, each taking the largest TempId plus one (the key).
-    return w.exec(QStringLiteral("INSERT INTO StkLdgr (SLId, PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, "
-                                 "PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo) "
-                                 "SELECT ?, PrdId, PrdCode, PrdName, Location, D, DocNo, DocType, PartyName, round(Op, 9), "
-                                 "CASE WHEN Ord = 0 THEN round(Op, 9) WHEN Dir <> 0 THEN round(Op + SUM(Dir * Q) OVER (PARTITION BY Seq "
-                                 "ORDER BY Ord, D, H, L ROWS UNBOUNDED PRECEDING), 9) END, "
-                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = 1 THEN Q WHEN Dir = -1 THEN 0 END, "
-                                 "CASE WHEN Ord = 0 THEN 0 WHEN Dir = -1 THEN Q WHEN Dir = 1 THEN 0 END, Rate, DCNo FROM (")
-                      + all + QStringLiteral(") ORDER BY Seq, Ord, D, H, L"),
-                  p);
+    // One sort: the running stock's window is in the ledger's order, and so are the rows written
+    // (which go to the log once whatever the cache). A kind that neither receives nor issues leaves
+    // the closing, receipt and issue empty.
+    return w.execSorting(columns
+                      + QStringLiteral("SELECT ?, P.Id, %1, %2, %3, SF1.DocDate, COALESCE(SF1.DocPrefix, '') || ' ' || "
+                                       "COALESCE(SF1.DocNo, ''), COALESCE(K.Code, ''), %4, P.OpR, CASE WHEN K.Dir <> 0 THEN "
+                                       "round(P.Op + SUM(COALESCE(K.Dir, 0) * SF2.Qty) OVER (PARTITION BY P.Seq ORDER BY SF1.DocDate, "
+                                       "SF1.SF1Id, SF2.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, "
+                                       "CASE WHEN K.Dir = 1 THEN SF2.Qty WHEN K.Dir = -1 THEN 0 END, "
+                                       "CASE WHEN K.Dir = -1 THEN SF2.Qty WHEN K.Dir = 1 THEN 0 END, %5, %6 "
+                                       "FROM temp.LdgPrd P %9 y.SF2 SF2 ON SF2.PrdId = P.PrdId %9 y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
+                                       "LEFT JOIN temp.LdgKind K ON K.DocId = SF1.DocId%7 WHERE %8 "
+                                       "ORDER BY P.Seq, SF1.DocDate, SF1.SF1Id, SF2.SF2Id")
+                            .arg(code, cut(QStringLiteral("P.Name"), s.movementNameCut), location, partyName,
+                                 s.lineRate ? QStringLiteral("SF2.Rate") : QStringLiteral("NULL"), dcNo,
+                                 s.partyText ? QString() : QStringLiteral(" LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId"), where,
+                                 // CROSS JOIN keeps product, line, document in that order: the planner would walk the whole period by date.
+                                 s.byProduct ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN")),
+                  mv);
 }
 
 void dropTemps(reportrun::RunWriter& w)
@@ -250,6 +259,7 @@ bool FillStockLedger(reportrun::RunWriter& w, const ProductLedgerChoice& c)
     s.prdCode = c.prdCode;
     s.openingNameCut = s.movementNameCut = 100;
     s.openingRow = !c.withoutOpening;
+    s.byProduct = true;
     if (!writeRows(w, s))
         return false;
     dropTemps(w);
@@ -262,15 +272,25 @@ bool FillStockLedgerTree(reportrun::RunWriter& w, const TreeLedgerChoice& c)
     w.setSteps(8);
     if (c.subGroups.isEmpty())
         return true;
-    db::Params p{b.newId};
+    // The products with their names, the first opening-stock rate and the store stock at the
+    // start (the opening stock, 0 without opening-stock rows, and the lines before the start date)
+    // in one statement.
+    db::Params p{b.newId, b.oldId, b.newId, b.oldId};
+    QString before;
+    if (c.from > b.yearFrom)
+        before = QStringLiteral(" LEFT JOIN (%1) L ON L.PrdId = P.PrdId").arg(linesBefore(b, c.from, false, &p));
+    p << b.newId;
     for (qint64 g : c.subGroups)
         p << g;
     if (!writeKinds(w) || !createProducts(w)
-        || !w.exec(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id) SELECT PrdId, PrdId, PrdId FROM m.PrdMst "
-                                  "WHERE NewID = ? AND PrdGrpId IN (%1)")
-                       .arg(stockdetail::placeholders(int(c.subGroups.size()))),
-                   p)
-        || !productDetails(w) || !storeOpening(w, c.from))
+        || !w.execSorting(QStringLiteral("INSERT INTO temp.LdgPrd (PrdId, Seq, Id, Name, Rate, Op) SELECT P.PrdId, P.PrdId, P.PrdId, "
+                                  "COALESCE(P.PrdName, ''), COALESCE((SELECT O.Rate FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? "
+                                  "AND O.PrdId = P.PrdId ORDER BY O.OpStkId LIMIT 1), 0), (SELECT CASE WHEN COUNT(*) = 0 THEN 0 "
+                                  "ELSE SUM(O.Qty) END FROM y.OpStk O WHERE O.NewId = ? AND O.OldId = ? AND O.PrdId = P.PrdId)%1 "
+                                  "FROM m.PrdMst P%2 WHERE P.NewID = ? AND P.PrdGrpId IN (%3)")
+                       .arg(before.isEmpty() ? QString() : QStringLiteral(" + COALESCE(L.R, 0) - COALESCE(L.I, 0)"), before,
+                            stockdetail::placeholders(int(c.subGroups.size()))),
+                   p))
         return false;
     Shape s;
     s.from = c.from;
@@ -315,6 +335,7 @@ bool FillPartyLedger(reportrun::RunWriter& w, const PartyLedgerChoice& c)
     s.partyId = c.partyId;
     s.partyText = true;
     s.party = c.partyName;
+    s.byProduct = c.prdId > 0;
     if (!writeRows(w, s))
         return false;
     dropTemps(w);

@@ -29,11 +29,12 @@ namespace {
 
 const QDate kYearFrom(2024, 4, 1), kYearTo(2025, 3, 31);
 
-// The rows of a run as text, in TempId order, of the columns named.
+// The rows of a run as text, in the order the report prints them (by product, then TempId), of
+// the columns named.
 QStringList ledgerRows(const db::Connection& work, qint64 run, const QString& columns)
 {
     QStringList out;
-    for (const db::Row& r : work.all(QStringLiteral("SELECT %1 FROM StkLdgr WHERE SLId = ? ORDER BY TempId").arg(columns), {run})) {
+    for (const db::Row& r : work.all(QStringLiteral("SELECT %1 FROM StkLdgr WHERE SLId = ? ORDER BY PrdId, TempId").arg(columns), {run})) {
         QStringList v;
         for (int i = 0; i < r.count(); ++i)
             v << (r.value(i).isNull() ? QStringLiteral("-") : r.value(i).toString());
@@ -260,7 +261,9 @@ TEST_F(Story, TheTreeLedgerListsTheTickedGroupsProductsEachFromItsOwnOpening)
         return FillStockLedgerTree(w, {kMay1, kMay31, {stockstory::kWood, stockstory::kTables}});
     });
     // The teak and pine of wood, the table; the rod's group is not ticked, the chair has nothing.
-    EXPECT_EQ(s.work.scalar("SELECT group_concat(DISTINCT PrdId) FROM StkLdgr WHERE SLId = ?", {id}).toString(), QStringLiteral("1,2,4"));
+    EXPECT_EQ(s.work.scalar("SELECT group_concat(PrdId) FROM (SELECT DISTINCT PrdId FROM StkLdgr WHERE SLId = ? ORDER BY PrdId)", {id})
+                  .toString(),
+              QStringLiteral("1,2,4"));
     const QStringList rows = ledgerRows(s.work, id, QStringLiteral("PrdId, DocType, OpQty, ClStk, Rate, PrdCode, DCNo"));
     EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^4\\|"))),
               QStringList({"4|OPST|1|1|50|-|-", "4|RPRD|1|3|0|-|-", "4|SALE|1|0|0|-|-"}));

@@ -1,0 +1,396 @@
+#include "documents/dc-process/processchallan.h"
+
+#include "core/messages.h"
+#include "core/stock.h"
+#include "documents/dc/challanstock.h"
+#include "documents/gdn/dispatchsettings.h"
+#include "documents/gdn/gdnkinds.h"
+#include "documents/grn-return/returnkind.h"
+#include "documents/store/dispatchrules.h"
+#include "documents/store/gridrules.h"
+#include "documents/store/ledgerpost.h"
+#include "documents/store/stockstore.h"
+#include "documents/store/stockwriter.h"
+#include "platform/text/values.h"
+#include "production/bom.h"
+#include "production/bomentry.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kProcessChallan = 130;
+const QString kValidation = QStringLiteral("Validation Message");
+
+void keep(db::Error* error, const db::Error& e)
+{
+    if (e && error && !error->isSet())
+        *error = e;
+}
+
+BomBlock blockOf(const StockDocument& d)
+{
+    const BomBlock* b = d.sections.get<BomBlock>();
+    return b ? *b : BomBlock{};
+}
+
+bool hasBom(const BomBlock& b) { return b.bom1Id > 0; }
+
+double lineQty(double v, int decimals) { return QtyValue(v, decimals); }
+
+// A challan drawn from a link stands for what it draws: a bill would put lines without a source in
+// its place. An output quantity of 0 would offer nothing and scale nothing.
+SaveResult blockCheckStep(StockSave& s)
+{
+    const BomBlock b = blockOf(s.doc);
+    if (!hasBom(b))
+        return {};
+    if (s.linked()) {
+        ShowMessage(QStringLiteral("Can't Save. Some problem occured while saving."), MsgInformation,
+                    QStringLiteral("Save Error"));
+        return SaveResult::refused(QStringLiteral("TxtBomNo"));
+    }
+    if (!(b.qty > 0)) {
+        ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, kValidation);
+        return SaveResult::refused(QStringLiteral("TxtQty"));
+    }
+    return {};
+}
+
+// The block in the header: the bill, its output and the output quantity (the quantity box also
+// without a bill).
+SaveResult blockHeaderStep(StockSave& s)
+{
+    const BomBlock b = blockOf(s.doc);
+    s.w.exec(QStringLiteral("UPDATE SP SET Act2Id = ?, AmtRct = ?, File1Id = ? WHERE SPId = ?"),
+             {hasBom(b) ? b.outputId : 0, b.qty, hasBom(b) ? b.bom1Id : 0, s.doc.spId});
+    return {};
+}
+
+// Each line's base quantity: its input quantity in the bill, or the balance of the offer it draws.
+SaveResult baseQtyStep(StockSave& s)
+{
+    const BomBlock b = blockOf(s.doc);
+    db::Error e;
+    const QList<db::Row> rows =
+        s.ctx.year.all(QStringLiteral("SELECT SPDetId FROM SPDet WHERE SPId = ? ORDER BY SPDetId"), {s.doc.spId}, &e);
+    if (e) {
+        s.w.fail(e);
+        return {};
+    }
+    for (int i = 0; i < s.doc.lines.size() && i < rows.size() && s.w.ok(); ++i) {
+        const StockLine& l = s.doc.lines.at(i);
+        const double base = hasBom(b) ? b.lineBomQtys.value(i) : l.sourceOfferId > 0 ? l.linkBalance : 0;
+        s.w.exec(QStringLiteral("UPDATE SPDet SET Qty4 = ? WHERE SPDetId = ?"), {base, rows.at(i).toInt(QStringLiteral("SPDetId"))});
+    }
+    return {};
+}
+
+// A challan made from a bill offers its output, in the unit the bill names, not its inputs.
+SaveResult bomOfferStep(StockSave& s)
+{
+    const BomBlock b = blockOf(s.doc);
+    if (!hasBom(b) || s.offers.isEmpty())
+        return {};
+    db::Error e;
+    const ChallanBomOutput out = ReadChallanBomOutput(s.ctx, b.bom1Id, b.outputId, &e);
+    if (e) {
+        s.w.fail(e);
+        return {};
+    }
+    const double qty = OfferedOutputQty(out, b.qty);
+    for (qint64 offer : s.offers) {
+        s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
+        s.w.insert(QStringLiteral("LnkNew2"),
+                   {{QStringLiteral("LnkNew2Id"), s.w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
+                    {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), 0},
+                    {QStringLiteral("PrdId"), b.outputId}, {QStringLiteral("Qty"), qty},
+                    {QStringLiteral("Rate"), b.rate}, {QStringLiteral("Amt"), qty * b.rate},
+                    {QStringLiteral("LnkNew2Ext"), QString()}});
+    }
+    return {};
+}
+
+std::shared_ptr<const WriterSteps> challanSteps()
+{
+    WriterSteps steps = *dispatchWriterSteps();
+    steps.insertAfter(QStringLiteral("checks"), QStringLiteral("bom check"), blockCheckStep);
+    steps.insertAfter(QStringLiteral("header"), QStringLiteral("bom header"), blockHeaderStep);
+    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("second unit"), WriteSecondUnits);
+    steps.insertAfter(QStringLiteral("second unit"), QStringLiteral("base quantity"), baseQtyStep);
+    steps.insertAfter(QStringLiteral("base quantity"), QStringLiteral("bom offer"), bomOfferStep);
+    FollowLinesWithLedger(steps);
+    return std::make_shared<const WriterSteps>(steps);
+}
+
+// The block of a stored challan: bill, output and quantity from SP, the rate it offered from its
+// own offer line (the rate box is not stored), each line's base from Qty4.
+BomBlock loadChallanBlock(const Books& ctx, const StockDocument& doc, db::Error* error)
+{
+    BomBlock b;
+    db::Error e;
+    const std::optional<db::Row> sp =
+        ctx.year.one(QStringLiteral("SELECT File1Id, Act2Id, AmtRct FROM SP WHERE SPId = ?"), {doc.spId}, &e);
+    if (e || !sp) {
+        keep(error, e);
+        return b;
+    }
+    b.bom1Id = sp->toInt(QStringLiteral("File1Id"));
+    b.outputId = sp->toInt(QStringLiteral("Act2Id"));
+    b.qty = sp->toDouble(QStringLiteral("AmtRct"));
+    if (hasBom(b))
+        b.rate = ctx.year
+                     .scalar(QStringLiteral("SELECT LnkNew2.Rate FROM LnkNew1 JOIN LnkNew2 ON LnkNew2.LnkNew1Id = LnkNew1.LnkNew1Id "
+                                            "WHERE LnkNew1.DocType = '1' AND LnkNew1.TrnId = ? AND LnkNew1.DocId = ? "
+                                            "AND LnkNew2.SrNo = 0 AND LnkNew2.PrdId = ? ORDER BY LnkNew1.LnkNew1Id LIMIT 1"),
+                             {doc.spId, kProcessChallan, b.outputId}, &e)
+                     .toDouble();
+    const QList<db::Row> rows =
+        e ? QList<db::Row>{}
+          : ctx.year.all(QStringLiteral("SELECT Qty4 FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {doc.spId}, &e);
+    if (e) {
+        keep(error, e);
+        return b;
+    }
+    for (const db::Row& r : rows)
+        b.lineBomQtys << (hasBom(b) ? r.toDouble(QStringLiteral("Qty4")) : 0.0);
+    return b;
+}
+
+DocumentKindSettings makeKind()
+{
+    const QString caption = QStringLiteral("DC for Processing");
+    // Numbered over the company's shared dispatch series where GDNSr lists the kind.
+    DocumentKindSettings s = dispatchFamilyKind(QStringLiteral("frmDCProcess"), kProcessChallan);
+    s.caption = caption;
+    s.linkLoadedCaption = caption + QStringLiteral("  (Linked)");
+    s.linkedCaption = caption + QStringLiteral("   (Linked)");
+    s.linkCopy = LinkCopy::DispatchPlain;
+    s.header.dc = false;
+    s.header.invoice = false;
+    s.setsLastDocDate = true;
+    s.rules.issueStock = IssueStock::BySetting;
+    s.rules.keepsRates = true;
+    s.rules.keepsBill = false;
+    s.rules.stockLineUnit = false;
+    s.rules.amountRule = true;
+    s.rules.strictPacking = true;
+    s.rules.extraBelowZeroMessage = QStringLiteral("Value can not be zero.");
+    s.rules.strictBoxes = {{QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
+                           {QStringLiteral("txtLRNo"), QStringLiteral("Enter LR No.")},
+                           {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
+                           {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
+                           {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
+    s.rules.validate = ValidateProcessChallan;
+    s.rules.writerSteps = challanSteps();
+    s.rules.deleteDocument = DeleteDocumentWithLedger;
+    s.rules.store = std::shared_ptr<const DocumentStore>(&ProcessChallanStore(), [](const DocumentStore*) {});
+    DispatchSettings d = *s.section<DispatchSettings>();
+    d.grid.hiddenColumns = {};
+    d.grid.showsNet = true;
+    s.sections.set(d);
+    s.sections.set(BomBlockSettings{.linesShown = true, .hiddenByDocSet = true});
+    return s;
+}
+
+} // namespace
+
+const DocumentKindSettings& processChallanKind()
+{
+    static const DocumentKindSettings kind = makeKind();
+    return kind;
+}
+
+const DocumentStore& ProcessChallanStore()
+{
+    static const DocumentStore store = [] {
+        DocumentStore s = SpDocumentStore();
+        s.load = [](const Books& ctx, qint64 id, StockDocument& doc, db::Error* error) {
+            if (!LoadStockDocument(id, doc, ctx, error) || !LoadSecondUnits(ctx, id, doc, error))
+                return false;
+            db::Error e;
+            const BomBlock b = loadChallanBlock(ctx, doc, &e);
+            if (e) {
+                keep(error, e);
+                return false;
+            }
+            doc.sections.set(b);
+            return true;
+        };
+        return s;
+    }();
+    return store;
+}
+
+ChallanBomOutput ReadChallanBomOutput(const Books& ctx, qint64 bom1Id, qint64 outputId, db::Error* error)
+{
+    ChallanBomOutput out;
+    db::Error e;
+    const QString system = BillUnitSystem(ctx.masters, bom1Id, &e);
+    // A bill naming neither unit offers its first, as a stored challan shows it.
+    out.unitSystem = system == u"2" ? system : QStringLiteral("1");
+    const auto p = e ? std::optional<db::Row>{}
+                     : ctx.masters.one(QStringLiteral("SELECT PrdUnit1Id, substr(PrdExt1, 3, 1) AS Dec FROM PrdMst WHERE PrdId = ?"),
+                                       {outputId}, &e);
+    if (p) {
+        out.unit1Id = qint64(text::val(p->text(QStringLiteral("PrdUnit1Id"))));
+        out.decimals = int(text::val(p->text(QStringLiteral("Dec"))));
+        out.unit1Name = UnitShortName(ctx.masters, out.unit1Id, &e);
+    }
+    const SecondUnit second = e ? SecondUnit{} : SecondUnitOf(ctx.masters, outputId, &e);
+    out.unit2Id = second.unitId;
+    out.unit2Name = second.unitName;
+    out.factor = second.factor;
+    if (e) {
+        keep(error, e);
+        return {};
+    }
+    return out;
+}
+
+double OutputQtyInSecondUnit(const ChallanBomOutput& output, double qty)
+{
+    return ConvertQty(qty, output.factor, output.decimals);
+}
+
+double OfferedOutputQty(const ChallanBomOutput& output, double qty)
+{
+    return output.unitSystem == u"2" ? OutputQtyInSecondUnit(output, qty) : qty;
+}
+
+bool ValidateProcessChallan(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
+{
+    if (!ValidateStockDocument(doc, ctx, strict, fault))
+        return false;
+    const BomBlock b = blockOf(doc);
+    if (hasBom(b) && !(b.qty > 0)) {
+        ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, kValidation);
+        if (fault)
+            *fault = {QStringLiteral("TxtQty"), 0, -1};
+        return false;
+    }
+    ChallanLineStock stock(doc, ctx);
+    return CheckChallanLinesBeforeSave(doc, stock, StockControlOf(LoadStockSettings(ctx.system, ctx.newId)),
+                                       QStringLiteral(" Quantity is becoming more than balance."), 5, fault);
+}
+
+bool ChallanBomPickAllowed(const StockDocument& doc, const PickedBom& picked)
+{
+    if (doc.sttsId == u"2")
+        return false; // the button is closed once lines are drawn; nothing to say
+    if (picked.bom.opQty == 0) {
+        ShowMessage(QStringLiteral("Bill of materials ") + picked.bom.number()
+                        + QStringLiteral(" makes 0 units: the quantities of its inputs can not be worked out."),
+                    MsgExclamation, QStringLiteral("Validation message"));
+        return false;
+    }
+    return true;
+}
+
+QList<StockLine> ChallanLinesFromBom(const Books& ctx, const PickedBom& picked, QList<double>* bomQtys, db::Error* error)
+{
+    QList<StockLine> lines = picked.lines;
+    QList<double> bases;
+    db::Error e;
+    for (StockLine& l : lines) {
+        bases << l.qty;
+        l.qty = lineQty(l.qty, l.decimals);
+        l.amount = text::roundHalfAway(l.qty * l.rate, 2);
+        const SecondUnit u = SecondUnitOf(ctx.masters, l.prdId, &e);
+        if (e) {
+            keep(error, e);
+            return {};
+        }
+        l.second.unitId = u.unitId;
+        l.second.unitName = u.unitName;
+        l.second.factor = u.factor;
+        l.second.qty = ConvertQty(l.qty, u.factor, l.decimals);
+    }
+    if (bomQtys)
+        *bomQtys = bases;
+    return lines;
+}
+
+bool RescaleChallanLines(QList<StockLine>& lines, const QList<double>& bomQtys, double qty, double opQty)
+{
+    if (opQty == 0)
+        return false;
+    for (int i = 0; i < lines.size(); ++i) {
+        StockLine& l = lines[i];
+        l.qty = lineQty(qty * bomQtys.value(i) / opQty, l.decimals);
+        l.amount = text::roundHalfAway(l.qty * l.rate, 2);
+        l.second.qty = ConvertQty(l.qty, l.second.factor, l.decimals);
+    }
+    return true;
+}
+
+QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db::Error* error)
+{
+    db::Error e;
+    for (StockLine& l : lines) {
+        if (l.decimals == 0)
+            l.decimals = ProductById(ctx.masters, l.prdId).decimals;
+        const SecondUnit u = SecondUnitOf(ctx.masters, l.prdId, &e);
+        if (e) {
+            keep(error, e);
+            return {};
+        }
+        l.second.unitId = u.unitId;
+        l.second.unitName = u.unitName;
+        l.second.factor = u.factor;
+        l.second.qty = ConvertQty(l.qty, u.factor, l.decimals);
+    }
+    return lines;
+}
+
+namespace {
+
+// The conversion question; a Yes with no factor is refused.
+enum class Conversion { No, Yes, Refused };
+Conversion askConversion(double factor)
+{
+    const int answer = ShowMessage(QStringLiteral("Do you want to convert first quantity as per conversion factor %1 ?")
+                                       .arg(QString::number(factor, 'g', 15)),
+                                   MsgYesNo | MsgQuestion, QStringLiteral("Confirmation question"));
+    if (answer != MsgYes)
+        return Conversion::No;
+    if (factor == 0) {
+        ShowMessage(NoConversionFactorMessage(), MsgInformation, kValidation);
+        return Conversion::Refused;
+    }
+    return Conversion::Yes;
+}
+
+} // namespace
+
+bool CommitChallanConvertedQty(StockLine& line, double typed)
+{
+    const double t = lineQty(typed, line.decimals);
+    if (!std::isfinite(t) || t <= 0)
+        return false;
+    const Conversion c = askConversion(line.second.factor);
+    if (c == Conversion::Refused)
+        return false;
+    line.second.qty = t;
+    if (c == Conversion::Yes) {
+        // The first quantity after a conversion always shows two decimals.
+        line.qty = text::roundHalfAway(t / line.second.factor, 2);
+        line.amount = text::roundHalfAway(line.qty * line.rate, 2);
+    }
+    return true;
+}
+
+bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed)
+{
+    const double t = lineQty(typed, output.decimals);
+    if (!std::isfinite(t) || t <= 0)
+        return false;
+    if (t == OutputQtyInSecondUnit(output, *qty))
+        return true;
+    const Conversion c = askConversion(output.factor);
+    if (c == Conversion::Refused)
+        return false;
+    if (c == Conversion::Yes)
+        *qty = text::roundHalfAway(t / output.factor, 2);
+    return true;
+}
