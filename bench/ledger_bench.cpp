@@ -15,14 +15,11 @@
 #include "report_data.h"
 
 #include "core/stock.h"
-#include "core/stockcommon.h"
 #include "reports/stock/ledgers.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -115,49 +112,32 @@ QByteArray digest(const Books& books, qint64 run)
     return h.result().toHex();
 }
 
-// The run as the dialog makes it, in ms; -1 on failure.
-double fill(const Books& books, const QDate& from, qint64* rows, double* checksum)
+// The run as the dialog makes it, timed, with its rows and checksum.
+benchdata::Timed fill(const Books& books, const QDate& from)
 {
-    reportrun::ReportRun run(stockledger::StkLdgrTables());
     const stockledger::TreeLedgerChoice c = choice(from);
     const bool steps = qEnvironmentVariableIsSet("LEDGER_BENCH_STEPS");
-    QElapsedTimer t;
-    t.start();
-    db::Error e;
-    const auto outcome = run.run(
-        books,
+    const benchdata::RunMeasure count = benchdata::countAndChecksum(
+        QStringLiteral("SELECT COUNT(*), TOTAL(COALESCE(ClStk, 0) + 2 * COALESCE(RctQty, 0) + 3 * COALESCE(IsuQty, 0)) "
+                       "FROM StkLdgr WHERE SLId = ?"));
+    return benchdata::timedFill(
+        books, stockledger::StkLdgrTables(),
         [&c, steps](reportrun::RunWriter& w) {
             if (steps)
                 sqlite3_trace_v2(w.work().handle(), SQLITE_TRACE_PROFILE, &traced, nullptr);
             return stockledger::FillStockLedgerTree(w, c);
         },
-        {}, &e);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (steps)
-        std::fprintf(stderr, "  the run: %.0f ms\n", ms);
-    if (outcome != reportrun::RunOutcome::Done) {
-        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
-        return -1;
-    }
-    const auto row = books.work.one(QStringLiteral("SELECT COUNT(*), TOTAL(COALESCE(ClStk, 0) + 2 * COALESCE(RctQty, 0) "
-                                                   "+ 3 * COALESCE(IsuQty, 0)) FROM StkLdgr WHERE SLId = ?"),
-                                    {run.id()});
-    *rows = row ? row->value(0).toLongLong() : 0;
-    *checksum = row ? row->value(1).toDouble() : 0;
-    // With LEDGER_BENCH_DIGEST set, the digest of the rows.
-    if (qEnvironmentVariableIsSet("LEDGER_BENCH_DIGEST"))
-        std::fprintf(stderr, "  rows of the run from %s: %s\n", qPrintable(from.toString(Qt::ISODate)), digest(books, run.id()).constData());
-    run.discard(books);
-    return ms;
+        [&count, &from](const Books& b, const reportrun::ReportRun& run, benchdata::Timed* out) {
+            count(b, run, out);
+            // With LEDGER_BENCH_DIGEST set, the digest of the rows.
+            if (qEnvironmentVariableIsSet("LEDGER_BENCH_DIGEST"))
+                std::fprintf(stderr, "  rows of the run from %s: %s\n", qPrintable(from.toString(Qt::ISODate)),
+                             digest(b, run.id()).constData());
+        });
 }
 
-QByteArray ints(const QList<int>& kinds)
-{
-    return stockdetail::kindList(kinds).toLatin1();
-}
-
-// The same rows by one plain statement, every row stepped, in ms; the checksum of the figures.
-double raw(const Books& books, const QDate& from, qint64* rows, double* checksum)
+// The same rows by one plain statement, every row stepped, timed; the checksum of the figures.
+benchdata::Timed raw(const Books& books, const QDate& from)
 {
     // The directions as the fill reads them.
     QByteArray in, out;
@@ -167,13 +147,7 @@ double raw(const Books& books, const QDate& from, qint64* rows, double* checksum
         if (r.value(1).toString() == u"IN" || r.value(1).toString() == u"OUT")
             list += (list.isEmpty() ? "" : ",") + r.value(0).toString().toLatin1();
     }
-    const QByteArray rec = ints(stockkinds::receipts()), iss = ints(stockkinds::issues());
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(books.workFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const QByteArray attach = "ATTACH '" + QFile::encodeName(books.yearFile) + "' AS y; ATTACH '"
-        + QFile::encodeName(books.masterFile) + "' AS m;";
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
                      yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1();
     const QByteArray sql =
@@ -195,10 +169,10 @@ double raw(const Books& books, const QDate& from, qint64* rows, double* checksum
         "LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId "
         "WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + f + "' AND SF1.DocDate <= '" + t + "' AND SF1.DocId <> 147 "
         "ORDER BY 1, 2, 3, 4, 5";
-    const double ms = benchdata::stepRawQueries(
-        db, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 8); }, rows, checksum);
-    sqlite3_close(db);
-    return ms;
+    benchdata::Timed read;
+    read.ms = benchdata::stepRawQueries(
+        books, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 8); }, &read.rows, &read.checksum);
+    return read;
 }
 
 } // namespace
@@ -208,40 +182,26 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const benchdata::ReportArguments args = benchdata::parseReportArguments(argc, argv, QStringLiteral("bench-data-stock"));
     Books books;
-    if (!benchdata::openReportData(args.dir, &books) || !benchdata::spreadProductGroups(books) || !agrees(books))
-        return 1;
-    if (args.listing) {
-        std::printf("LedgerTreeWholeYear\nLedgerTreeFromOctober\n");
-        return 0;
-    }
-    const bool all = args.filter.isEmpty() || args.filter == ".";
+    if (const auto done = benchdata::startRunner(
+            args, &books, [](const Books& b) { return benchdata::spreadProductGroups(b) && agrees(b); },
+            {"LedgerTreeWholeYear", "LedgerTreeFromOctober"}))
+        return *done;
     const struct {
         const char* name;
         QDate from;
     } figures[] = {{"LedgerTreeWholeYear", benchdata::firstDay()}, {"LedgerTreeFromOctober", QDate(2024, 10, 1)}};
     for (const auto& fig : figures) {
-        if (!all && !args.filter.contains(fig.name))
+        if (!benchdata::wanted(args, fig.name))
             continue;
-        std::vector<double> filled, read;
-        qint64 fillRows = 0, rawRows = 0;
-        double fillSum = 0, rawSum = 0;
-        for (int i = 0; i < args.runs; ++i) {
-            filled.push_back(fill(books, fig.from, &fillRows, &fillSum));
-            read.push_back(raw(books, fig.from, &rawRows, &rawSum));
-            if (filled.back() < 0 || read.back() < 0)
-                return 1;
-        }
-        const double f = benchdata::median(filled), r = benchdata::median(read);
+        benchdata::Comparison c;
+        if (!benchdata::compareRuns(
+                args.runs, [&](int) { return fill(books, fig.from); }, [&](int) { return raw(books, fig.from); }, &c))
+            return 1;
+        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
         std::printf("stock ledger tree from %s: fill %.0f ms (%lld rows written), raw query %.0f ms (%lld rows read), %.2fx\n",
-                    qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(fillRows), r,
-                    static_cast<long long>(rawRows), f / r);
-        std::fprintf(stderr, "  fill runs:");
-        for (double v : filled)
-            std::fprintf(stderr, " %.0f", v);
-        std::fprintf(stderr, "; raw runs:");
-        for (double v : read)
-            std::fprintf(stderr, " %.0f", v);
-        std::fprintf(stderr, "\n");
+                    qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(c.lastFirst.rows), r,
+                    static_cast<long long>(c.lastSecond.rows), f / r);
+        benchdata::printRuns(c.first, "fill", c.second, "raw");
     }
     return 0;
 }

@@ -57,16 +57,16 @@ double rateThroughPercentages(double rate, double disc1Rate, double exRate, doub
     return r6 + r6 * totRate / 100;
 }
 
-// The newest line of each product among the kinds up to the date (?1 company, ?2 year, ?3 date):
-// the line the per-product routines take, `columns` of SP and SPDet after its PrdId.
+// The newest line of each product among the kinds up to the date (1 company, 2 year, 3 date).
 QByteArray newestLines(const QString& columns, const QString& kinds)
 {
-    return QStringLiteral("SELECT * FROM (SELECT SPDet.PrdId, %1, row_number() OVER (PARTITION BY SPDet.PrdId "
-                          "ORDER BY SP.DocDate DESC, SP.SPId DESC, SPDet.SPDetId DESC) AS N "
-                          "FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId WHERE SP.NewID = ?1 AND SP.OldId = ?2 "
-                          "AND SP.DocDate <= ?3 AND SP.DocId IN (%2)) WHERE N = 1")
-        .arg(columns, kindList(parseKinds(kinds)))
-        .toUtf8();
+    return NewestLinesQuery(columns, parseKinds(kinds)).toUtf8();
+}
+
+// Where a query keeps to some products.
+QString ofProducts(const QString& column, const QString& products)
+{
+    return products.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(column, products);
 }
 
 // Runs a statement of (PrdId, columns...) rows; `rate` makes each product's rate of a row.
@@ -171,12 +171,30 @@ double GetValuationRate(const Books& books, const QDate& date, qint64 prdId, con
     return num(*row, "Rate");
 }
 
+QString NewestLinesQuery(const QString& columns, const QList<int>& kinds, const QString& yearSchema,
+                         const QString& products)
+{
+    return QStringLiteral("SELECT * FROM (SELECT D.PrdId AS PrdId, %1, row_number() OVER (PARTITION BY D.PrdId "
+                          "ORDER BY SP.DocDate DESC, SP.SPId DESC, D.SPDetId DESC) AS N "
+                          "FROM %3SP SP JOIN %3SPDet D ON D.SPId = SP.SPId WHERE SP.NewID = ? AND SP.OldId = ? "
+                          "AND SP.DocDate <= ? AND SP.DocId IN (%2)%4) WHERE N = 1")
+        .arg(columns, kindList(kinds), yearSchema, ofProducts(QStringLiteral("D.PrdId"), products));
+}
+
+QString MasterRatesQuery(const QString& mastersSchema, const QString& products)
+{
+    return QStringLiteral("SELECT PrdId, PurRate, SalRate FROM (SELECT PrdId, PurRate, SalRate, row_number() OVER ("
+                          "PARTITION BY PrdId ORDER BY RateDate DESC, PrtyWRateId DESC) AS N FROM %1PrtyWRate "
+                          "WHERE RateType = '1' AND RateDate <= ? AND NewID = ?%2) WHERE N = 1")
+        .arg(mastersSchema, ofProducts(QStringLiteral("PrdId"), products));
+}
+
 QHash<qint64, double> GetValuationRateAll(const Books& books, const QDate& date, const QString& kindList,
                                           const QString& source, const QString& purOrSal, db::Error* error)
 {
     const QString src = text::upTrim(source);
     if (src == u"TNS") {
-        db::Statement st(books.year, newestLines(QStringLiteral("SPDet.Rate"), kindList).constData());
+        db::Statement st(books.year, newestLines(QStringLiteral("D.Rate"), kindList).constData());
         st.bind(1, books.newId);
         st.bind(2, books.oldId);
         st.bind(3, iso(date));
@@ -185,10 +203,7 @@ QHash<qint64, double> GetValuationRateAll(const Books& books, const QDate& date,
     if (src == u"MST") {
         // The general row in force at the date; its purchase or sales rate (exact case), else 0.
         const int column = purOrSal == u"Pur" ? 1 : purOrSal == u"Sal" ? 2 : 0;
-        db::Statement st(books.masters,
-                         "SELECT PrdId, PurRate, SalRate FROM (SELECT PrdId, PurRate, SalRate, row_number() OVER ("
-                         "PARTITION BY PrdId ORDER BY RateDate DESC, PrtyWRateId DESC) AS N FROM PrtyWRate "
-                         "WHERE RateType = '1' AND RateDate <= ?1 AND NewID = ?2) WHERE N = 1");
+        db::Statement st(books.masters, MasterRatesQuery().toUtf8().constData());
         st.bind(1, iso(date));
         st.bind(2, books.newId);
         return ratesByProduct(st, [column](const db::Statement& s) { return column ? s.real(column) : 0.0; }, error);
@@ -202,7 +217,7 @@ QHash<qint64, double> GetRevisedRateByRatesAll(const Books& books, const QDate& 
                                                db::Error* error)
 {
     db::Statement st(books.year,
-                     newestLines(QStringLiteral("SPDet.Rate, SPDet.Disc1Rate, SPDet.ExRate, SPDet.Disc2Rate, SP.DiscRate, "
+                     newestLines(QStringLiteral("D.Rate, D.Disc1Rate, D.ExRate, D.Disc2Rate, SP.DiscRate, "
                                                 "SP.STaxRate, SP.AddOthRate, SP.LessOthRate, SP.TOTRate"),
                                  kindList)
                          .constData());

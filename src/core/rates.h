@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -36,6 +37,17 @@ QHash<qint64, double> GetValuationRateAll(const Books& books, const QDate& date,
 // without a line are absent.
 QHash<qint64, double> GetRevisedRateByRatesAll(const Books& books, const QDate& date, const QString& kindList,
                                                db::Error* error = nullptr);
+
+// The query of the newest line of each product among the kinds up to a date, the line
+// GetValuationRate ("TNS") reads: PrdId, then `columns` of SP and D (the SPDet line). Its
+// parameters: the company, the year, the date. `yearSchema` names the year file where it is
+// attached ("y."); `products`, a query of product ids, keeps to those products.
+QString NewestLinesQuery(const QString& columns, const QList<int>& kinds, const QString& yearSchema = {},
+                         const QString& products = {});
+// The query of each product's general master rate row in force at a date (GetValuationRate's
+// "MST"): PrdId, PurRate, SalRate. Its parameters: the date, the company. `mastersSchema` and
+// `products` as above.
+QString MasterRatesQuery(const QString& mastersSchema = {}, const QString& products = {});
 
 // Net landed unit rate of the product in a document (source 1, SP) or an order (source 2, SpOrd):
 // mode 1 from the percentages, any other mode from the line's values with the header charges spread

@@ -60,6 +60,34 @@ bool previousRate(const Books& books, qint64 prdId, const QString& day, double* 
     return !*e;
 }
 
+// Where a product's lines are read, numbered as the exclusion kind names them.
+enum LineSource { Documents = 1, Orders = 2 };
+
+// The product's lines of the kinds up to the day in date order; the document `excludedId` is left
+// out where the exclusion kind names this source.
+QList<db::Row> productLines(const db::Connection& cn, LineSource source, const QList<int>& kinds, int oldId, int newId,
+                            qint64 prdId, const QString& dayBound, int exclusionKind, qint64 excludedId, db::Error* e)
+{
+    struct Tables {
+        QString head, line, headId, lineId, columns;
+    };
+    const Tables t = source == Documents
+        ? Tables{QStringLiteral("SP"), QStringLiteral("SPDet"), QStringLiteral("SPId"), QStringLiteral("SPDetId"),
+                 QStringLiteral("SP.SPId, SP.DocId, SP.DocDate, SPDet.Qty, SPDet.Rate")}
+        : Tables{QStringLiteral("SpOrd"), QStringLiteral("SpOrdDet"), QStringLiteral("SpOrdId"), QStringLiteral("SPOrdDetId"),
+                 QStringLiteral("SpOrd.SpOrdId, SpOrd.DocId, SpOrd.DocDate, SpOrdDet.Qty")};
+    QString sql = QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %2.%4 = %3.%4 WHERE %2.DocId IN (%5) AND %2.OldId = ? "
+                                 "AND %2.NewID = ? AND %3.PrdId = ? AND %2.DocDate <= ?")
+                      .arg(t.columns, t.head, t.line, t.headId, kindList(kinds));
+    db::Params params{oldId, newId, prdId, dayBound};
+    if (exclusionKind == source) {
+        sql += QStringLiteral(" AND %1.%2 <> ?").arg(t.head, t.headId);
+        params << excludedId;
+    }
+    sql += QStringLiteral(" ORDER BY %1.DocDate, %1.%2, %3.%4").arg(t.head, t.headId, t.line, t.lineId);
+    return cn.all(sql, params, e);
+}
+
 } // namespace
 
 bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind, double qty, qint64 /*sf1Id*/)
@@ -282,17 +310,8 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
 
     if (!docKinds.isEmpty()) {
         QHash<int, QString> stkTypes;
-        QString sql = QStringLiteral("SELECT SP.SPId, SP.DocId, SP.DocDate, SPDet.Qty, SPDet.Rate FROM SP JOIN SPDet "
-                                     "ON SP.SPId = SPDet.SPId WHERE SP.DocId IN (%1) AND SP.OldId = ? AND SP.NewID = ? "
-                                     "AND SPDet.PrdId = ? AND SP.DocDate <= ?")
-                          .arg(kindList(docKinds));
-        db::Params params{oldId, newId, prdId, dayBound};
-        if (exclusionKind == 1) {
-            sql += QStringLiteral(" AND SP.SPId <> ?");
-            params << excludedId;
-        }
-        sql += QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SPDetId");
-        const QList<db::Row> lines = cnY.all(sql, params, &e);
+        const QList<db::Row> lines =
+            productLines(cnY, Documents, docKinds, oldId, newId, prdId, dayBound, exclusionKind, excludedId, &e);
         if (e)
             return failRun(e);
         for (const db::Row& line : lines) {
@@ -328,17 +347,8 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
     }
 
     if (!orderKinds.isEmpty()) {
-        QString sql = QStringLiteral("SELECT SpOrd.SpOrdId, SpOrd.DocId, SpOrd.DocDate, SpOrdDet.Qty FROM SpOrd JOIN SpOrdDet "
-                                     "ON SpOrd.SpOrdId = SpOrdDet.SpOrdId WHERE SpOrd.DocId IN (%1) AND SpOrd.OldId = ? "
-                                     "AND SpOrd.NewId = ? AND SpOrdDet.PrdId = ? AND SpOrd.DocDate <= ?")
-                          .arg(kindList(orderKinds));
-        db::Params params{oldId, newId, prdId, dayBound};
-        if (exclusionKind == 2) {
-            sql += QStringLiteral(" AND SpOrd.SpOrdId <> ?");
-            params << excludedId;
-        }
-        sql += QStringLiteral(" ORDER BY SpOrd.DocDate, SpOrd.SpOrdId, SpOrdDet.SPOrdDetId");
-        const QList<db::Row> lines = cnY.all(sql, params, &e);
+        const QList<db::Row> lines =
+            productLines(cnY, Orders, orderKinds, oldId, newId, prdId, dayBound, exclusionKind, excludedId, &e);
         if (e)
             return failRun(e);
         QString cls; // the class of the last order line decided

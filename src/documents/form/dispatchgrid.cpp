@@ -128,19 +128,11 @@ QList<StockLine> DispatchGrid::lines() const
     for (int r = 1; r < rows(); ++r) {
         if (!hasProduct(r))
             continue;
-        StockLine l;
-        l.srNo = int(text::val(textMatrix(r, 0)));
-        l.prdCode = textMatrix(r, m_cols.code);
-        l.prdName = textMatrix(r, m_cols.name);
+        StockLine l = productlines::readLine(*this, r,
+                                             {m_cols.code, m_cols.name, m_cols.qty, m_cols.unit, m_cols.rate,
+                                              m_cols.amount, m_cols.remark, m_cols.prdId, m_cols.unitId});
         l.dispatch.artNo = text::val(textMatrix(r, m_cols.packNos));
         l.dispatch.packName = textMatrix(r, m_cols.pack);
-        l.qty = text::val(textMatrix(r, m_cols.qty));
-        l.unitName = textMatrix(r, m_cols.unit);
-        l.rate = text::val(textMatrix(r, m_cols.rate));
-        l.amount = text::val(textMatrix(r, m_cols.amount));
-        l.dispatch.remark = textMatrix(r, m_cols.remark);
-        l.prdId = qint64(text::val(textMatrix(r, m_cols.prdId)));
-        l.unitId = qint64(text::val(textMatrix(r, m_cols.unitId)));
         l.dispatch.packId = qint64(text::val(textMatrix(r, m_cols.packId)));
         l.sourceOfferId = qint64(text::val(textMatrix(r, m_cols.source)));
         l.linkBalance = text::val(textMatrix(r, m_cols.balance));

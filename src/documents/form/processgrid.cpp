@@ -84,16 +84,7 @@ bool ProcessReceiptGrid::CommitAmount(ui::GridCommit& c)
 
 QList<StockLine> ProcessReceiptGrid::lines() const
 {
-    QList<StockLine> out = ReceiptGrid::lines();
-    int i = 0;
-    for (int r = 1; r < rows() && i < out.size(); ++r) {
-        if (rowIsEmpty(r))
-            continue;
-        out[i].rate = text::val(textMatrix(r, ColRate));
-        out[i].amount = text::val(textMatrix(r, ColAmount));
-        ++i;
-    }
-    return out;
+    return valuedLines(ColRate, ColAmount);
 }
 
 void ProcessReceiptGrid::setLines(const QList<StockLine>& lines)

@@ -43,6 +43,22 @@ bool lineMayOpen(const ui::EntryGrid& grid, int row, int col, int prdIdCol, int 
     return true;
 }
 
+StockLine readLine(const ui::EntryGrid& grid, int row, const LineColumns& cols)
+{
+    StockLine l;
+    l.srNo = int(text::val(grid.textMatrix(row, 0)));
+    l.prdCode = grid.textMatrix(row, cols.code);
+    l.prdName = grid.textMatrix(row, cols.name);
+    l.qty = text::val(grid.textMatrix(row, cols.qty));
+    l.unitName = grid.textMatrix(row, cols.unit);
+    l.rate = text::val(grid.textMatrix(row, cols.rate));
+    l.amount = text::val(grid.textMatrix(row, cols.amount));
+    l.dispatch.remark = grid.textMatrix(row, cols.remark);
+    l.prdId = qint64(text::val(grid.textMatrix(row, cols.prdId)));
+    l.unitId = qint64(text::val(grid.textMatrix(row, cols.unitId)));
+    return l;
+}
+
 QString plainNumber(double v)
 {
     return QString::number(text::decimalValue(v), 'g', 15);

@@ -44,6 +44,13 @@ bool commitUnit(ui::EntryGrid& grid, ui::GridCommit& c, int unitCol, int unitIdC
 // `prdIdCol`), and from column `qtyGatedFrom` on a quantity above 0; each refusal says why.
 bool lineMayOpen(const ui::EntryGrid& grid, int row, int col, int prdIdCol, int qtyCol, int qtyGatedFrom);
 
+// Where a grid keeps the fields every valued product line has.
+struct LineColumns {
+    int code = ColCode, name = ColName, qty = 0, unit = 0, rate = 0, amount = 0, remark = 0, prdId = 0, unitId = 0;
+};
+// The row's line as those columns hold it, with its number from column 0.
+StockLine readLine(const ui::EntryGrid& grid, int row, const LineColumns& cols);
+
 // A number as a cell keeps it unformatted: the shortest text of the value (10, 10.5).
 QString plainNumber(double v);
 // A column's caption: its blanks give the column its width; a number's stands to the right.

@@ -101,6 +101,20 @@ QList<StockLine> ReceiptGrid::lines() const
     return out;
 }
 
+QList<StockLine> ReceiptGrid::valuedLines(int rateCol, int amountCol) const
+{
+    QList<StockLine> out = ReceiptGrid::lines();
+    int i = 0;
+    for (int r = 1; r < rows() && i < out.size(); ++r) {
+        if (rowIsEmpty(r))
+            continue;
+        out[i].rate = text::val(textMatrix(r, rateCol));
+        out[i].amount = text::val(textMatrix(r, amountCol));
+        ++i;
+    }
+    return out;
+}
+
 void ReceiptGrid::setLines(const QList<StockLine>& lines)
 {
     clear();

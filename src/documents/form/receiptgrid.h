@@ -71,6 +71,8 @@ protected:
     virtual bool mayOpen(int row, int col);
     // After a quantity commit changed the row's quantities.
     virtual void quantitiesCommitted(int row) { (void)row; }
+    // The lines with each one's rate and amount from the grid's value columns.
+    QList<StockLine> valuedLines(int rateCol, int amountCol) const;
     // The hidden columns where this grid has them.
     int colUnitId() const { return ColUnitId + m_valueColumns; }
     int colPrdId() const { return ColPrdId + m_valueColumns; }

@@ -124,16 +124,7 @@ void ValuedReceiptGrid::productNamed(ui::GridCommit& c, const ProductForLine& p)
 
 QList<StockLine> ValuedReceiptGrid::lines() const
 {
-    QList<StockLine> out = ReceiptGrid::lines();
-    int i = 0;
-    for (int r = 1; r < rows() && i < out.size(); ++r) {
-        if (rowIsEmpty(r))
-            continue;
-        out[i].rate = text::val(textMatrix(r, ColRate));
-        out[i].amount = text::val(textMatrix(r, ColAmount));
-        ++i;
-    }
-    return out;
+    return valuedLines(ColRate, ColAmount);
 }
 
 void ValuedReceiptGrid::setLines(const QList<StockLine>& lines)

@@ -1,6 +1,7 @@
 #include "documents/grn-process/processkind.h"
 
 #include "core/messages.h"
+#include "documents/grn/grnkinds.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 #include "production/bom.h"
@@ -74,17 +75,9 @@ std::shared_ptr<const WriterSteps> processSteps()
 
 DocumentKindSettings makeKind()
 {
-    const QString c = QStringLiteral("GRN For Process");
-    DocumentKindSettings s;
-    s.formName = QStringLiteral("FrmGRNProcess");
-    s.docId = kProcess;
-    s.caption = c;
-    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
-    s.linkedCaption = c + QStringLiteral("   (Linked)");
-    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    DocumentKindSettings s = receiptFamilyKind(QStringLiteral("FrmGRNProcess"), kProcess, QStringLiteral("GRN For Process"));
     s.editAsksPassword = true;
     s.deleteAsksPassword = false;
-    s.newPartyGroupId = 5;
     s.linkedQuantitiesPlain = true;
     s.setsLastDocDate = true;
     s.rules.keepsRates = true;

@@ -2,6 +2,7 @@
 
 #include "core/dockinds.h"
 #include "core/messages.h"
+#include "documents/grn/grnkinds.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
@@ -85,17 +86,9 @@ bool validateReturn(StockDocument& doc, const Books& ctx, bool strict, CheckFaul
 
 DocumentKindSettings makeKind()
 {
-    const QString c = QStringLiteral("Returnable GRN");
-    DocumentKindSettings s;
-    s.formName = QStringLiteral("frmGRNReturn");
-    s.docId = kProcessReturn;
-    s.caption = c;
-    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
-    s.linkedCaption = c + QStringLiteral("   (Linked)");
-    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    DocumentKindSettings s = receiptFamilyKind(QStringLiteral("frmGRNReturn"), kProcessReturn, QStringLiteral("Returnable GRN"));
     s.editAsksPassword = true;
     s.deleteAsksPassword = false;
-    s.newPartyGroupId = 5;
     s.presetsDates = true;
     s.setsLastDocDate = true;
     s.rules.consumedQty = DrawnQty;

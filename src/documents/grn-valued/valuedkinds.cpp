@@ -1,23 +1,16 @@
 #include "documents/grn-valued/valuedkinds.h"
 
 #include "documents/grn-valued/valuedsave.h"
+#include "documents/grn/grnkinds.h"
 
 namespace {
 
 DocumentKindSettings valued(int docId, bool dcOncePerParty)
 {
     // Both kinds show one caption once a document is on screen.
-    const QString c = QStringLiteral("Non Returnable GRN");
-    DocumentKindSettings s;
-    s.formName = QStringLiteral("frmGRNNonRet");
-    s.docId = docId;
-    s.caption = c;
-    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
-    s.linkedCaption = c + QStringLiteral("   (Linked)");
-    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    DocumentKindSettings s = receiptFamilyKind(QStringLiteral("frmGRNNonRet"), docId, QStringLiteral("Non Returnable GRN"));
     s.editAsksPassword = true;
     s.deleteAsksPassword = true;
-    s.newPartyGroupId = 5;
     s.linkedQuantitiesPlain = true;
     s.header.invoice = true; // the supplier's bill, kept in BillNo and BillDate
     s.header.invoiceLabel = QStringLiteral("Bill No.");

@@ -1,19 +1,24 @@
 #include "documents/grn/grnkinds.h"
 
+DocumentKindSettings receiptFamilyKind(const QString& formName, int docId, const QString& caption)
+{
+    DocumentKindSettings s;
+    s.formName = formName;
+    s.docId = docId;
+    s.caption = caption;
+    s.linkLoadedCaption = caption + QStringLiteral("  (Linked)");
+    s.linkedCaption = caption + QStringLiteral("   (Linked)");
+    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    s.newPartyGroupId = 5;
+    return s;
+}
+
 namespace {
 
 DocumentKindSettings grn(const char* form, int docId, const char* caption, bool password)
 {
-    const QString c = QString::fromLatin1(caption);
-    DocumentKindSettings s;
-    s.formName = QString::fromLatin1(form);
-    s.docId = docId;
-    s.caption = c;
-    s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
-    s.linkedCaption = c + QStringLiteral("   (Linked)");
-    s.newQuestion = QStringLiteral("Do you want to add new GRN?");
+    DocumentKindSettings s = receiptFamilyKind(QString::fromLatin1(form), docId, QString::fromLatin1(caption));
     s.editAsksPassword = password;
-    s.newPartyGroupId = 5;
     return s;
 }
 

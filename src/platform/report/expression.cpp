@@ -464,49 +464,78 @@ private:
         if (m_depth > kMaxNesting)
             return tooDeep();
         if (isKeyword(cur(), "not"))
-            return negation(&Parser::logicNot);
-        if (m_selection && cur().kind == Token::LParen) {
-            next();
-            ExprPtr inner = logicOr();
-            if (!inner)
-                return nullptr;
-            if (cur().kind != Token::RParen)
-                return fail(cur(), QStringLiteral("')' is expected"));
-            next();
-            return inner;
-        }
+            return prefixed(Expr::Not, &Parser::logicNot);
+        if (m_selection && cur().kind == Token::LParen)
+            return parenthesized();
         return m_selection ? selComparison() : exCompare();
     }
 
-    // "not" followed by what `operand` reads.
-    ExprPtr negation(ExprPtr (Parser::*operand)())
+    // A prefix ("not", a minus) followed by what `operand` reads: a node of `kind` over it.
+    ExprPtr prefixed(Expr::Kind kind, ExprPtr (Parser::*operand)())
     {
         const int p = cur().position;
         next();
         ExprPtr inner = (this->*operand)();
         if (!inner)
             return nullptr;
-        ExprPtr e = makeExpr(Expr::Not, p);
+        ExprPtr e = makeExpr(kind, p);
         e->args.push_back(inner);
         return grown(e);
     }
 
-    ExprPtr selComparison()
+    // "(" condition ")", at the "(".
+    ExprPtr parenthesized()
     {
-        ExprPtr left = selOperand();
+        next();
+        ExprPtr inner = logicOr();
+        if (!inner)
+            return nullptr;
+        if (cur().kind != Token::RParen)
+            return fail(cur(), QStringLiteral("')' is expected"));
+        next();
+        return inner;
+    }
+
+    // The field, number or text at the cursor as a node.
+    ExprPtr fieldNode(const Token& t)
+    {
+        ExprPtr e = makeExpr(Expr::Field, t.position);
+        e->table = t.table;
+        e->field = t.text;
+        next();
+        return e;
+    }
+    ExprPtr literalNode(const Token& t)
+    {
+        ExprPtr e = makeExpr(Expr::Literal, t.position);
+        e->literal = t.kind == Token::Number ? Value::ofNumber(t.number) : Value::ofText(t.text);
+        next();
+        return e;
+    }
+
+    ExprPtr selComparison() { return comparison(&Parser::selOperand, true); }
+
+    // An operand, then 'in [...]' or a comparison with a second operand. A selection formula needs
+    // one of the two; in an expression the operand may stand alone.
+    ExprPtr comparison(ExprPtr (Parser::*operand)(), bool selectionDialect)
+    {
+        ExprPtr left = (this->*operand)();
         if (!left)
             return nullptr;
         if (isKeyword(cur(), "in")) {
             const int p = cur().position;
             next();
-            return inList(left, p, true);
+            return inList(left, p, selectionDialect);
         }
         Expr::Op op;
-        if (!comparisonOp(cur(), op))
-            return fail(cur(), QStringLiteral("a comparison (=, <>, <, <=, >, >=) or 'in' is expected"));
+        if (!comparisonOp(cur(), op)) {
+            if (selectionDialect)
+                return fail(cur(), QStringLiteral("a comparison (=, <>, <, <=, >, >=) or 'in' is expected"));
+            return left;
+        }
         const int p = cur().position;
         next();
-        ExprPtr right = selOperand();
+        ExprPtr right = (this->*operand)();
         if (!right)
             return nullptr;
         return binary(op, left, right, p);
@@ -539,13 +568,8 @@ private:
     ExprPtr selOperand()
     {
         const Token& t = cur();
-        if (t.kind == Token::Field) {
-            ExprPtr e = makeExpr(Expr::Field, t.position);
-            e->table = t.table;
-            e->field = t.text;
-            next();
-            return e;
-        }
+        if (t.kind == Token::Field)
+            return fieldNode(t);
         if (t.kind == Token::FormulaRef)
             return fail(t, QStringLiteral("a formula cannot be used in a selection formula"));
         return selLiteral();
@@ -554,12 +578,8 @@ private:
     ExprPtr selLiteral()
     {
         const Token& t = cur();
-        if (t.kind == Token::Number || t.kind == Token::String) {
-            ExprPtr e = makeExpr(Expr::Literal, t.position);
-            e->literal = t.kind == Token::Number ? Value::ofNumber(t.number) : Value::ofText(t.text);
-            next();
-            return e;
-        }
+        if (t.kind == Token::Number || t.kind == Token::String)
+            return literalNode(t);
         if (t.kind == Token::Operator && t.text == u"-" && peek().kind == Token::Number) {
             ExprPtr e = makeExpr(Expr::Literal, t.position);
             e->literal = Value::ofNumber(-peek().number);
@@ -610,27 +630,7 @@ private:
         return grown(e);
     }
 
-    ExprPtr exCompare()
-    {
-        ExprPtr left = exConcat();
-        if (!left)
-            return nullptr;
-        if (isKeyword(cur(), "in")) {
-            const int p = cur().position;
-            next();
-            return inList(left, p, false);
-        }
-        Expr::Op op;
-        if (comparisonOp(cur(), op)) {
-            const int p = cur().position;
-            next();
-            ExprPtr right = exConcat();
-            if (!right)
-                return nullptr;
-            return binary(op, left, right, p);
-        }
-        return left;
-    }
+    ExprPtr exCompare() { return comparison(&Parser::exConcat, false); }
 
     ExprPtr exConcat()
     {
@@ -667,16 +667,8 @@ private:
         DepthGuard g(*this);
         if (m_depth > kMaxNesting)
             return tooDeep();
-        if (cur().kind == Token::Operator && cur().text == u"-") {
-            const int p = cur().position;
-            next();
-            ExprPtr inner = exUnary();
-            if (!inner)
-                return nullptr;
-            ExprPtr e = makeExpr(Expr::Negate, p);
-            e->args.push_back(inner);
-            return grown(e);
-        }
+        if (cur().kind == Token::Operator && cur().text == u"-")
+            return prefixed(Expr::Negate, &Parser::exUnary);
         return exPrimary();
     }
 
@@ -685,35 +677,18 @@ private:
         const Token t = cur();
         switch (t.kind) {
         case Token::Number:
-        case Token::String: {
-            ExprPtr e = makeExpr(Expr::Literal, t.position);
-            e->literal = t.kind == Token::Number ? Value::ofNumber(t.number) : Value::ofText(t.text);
-            next();
-            return e;
-        }
-        case Token::Field: {
-            ExprPtr e = makeExpr(Expr::Field, t.position);
-            e->table = t.table;
-            e->field = t.text;
-            next();
-            return e;
-        }
+        case Token::String:
+            return literalNode(t);
+        case Token::Field:
+            return fieldNode(t);
         case Token::FormulaRef: {
             ExprPtr e = makeExpr(Expr::Formula, t.position);
             e->name = t.text;
             next();
             return e;
         }
-        case Token::LParen: {
-            next();
-            ExprPtr inner = logicOr();
-            if (!inner)
-                return nullptr;
-            if (cur().kind != Token::RParen)
-                return fail(cur(), QStringLiteral("')' is expected"));
-            next();
-            return inner;
-        }
+        case Token::LParen:
+            return parenthesized();
         case Token::Ident: {
             const QString name = t.text.toLower();
             const auto it = functions().constFind(name);

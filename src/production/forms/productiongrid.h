@@ -5,15 +5,13 @@
 // `CboUnit`. A typed quantity meets the issue's stock rule and both kinds' monthly minimum-level
 // rule (production/pdnentry.h); the amounts make the Net total.
 
-#include "documents/form/productlines.h"
 #include "documents/store/kindsettings.h"
+#include "production/forms/productionlines.h"
 #include "production/pdnentry.h"
 
 #include <memory>
 
-class QLabel;
-
-class ProductionGrid : public ProductLineGrid {
+class ProductionGrid : public ProductionLineGrid {
     Q_OBJECT
 public:
     // Columns 11 to 13 are hidden; 6 and 7 on an issue, 8 and 9 where the settings hide the values.
@@ -26,41 +24,23 @@ public:
     ProductionGrid(QWidget* parent, const DocumentKindSettings& kind, const Books& books,
                    const ProductionEntrySettings& settings);
 
-    ui::GridComboEditor* CboPrd;
-    ui::GridComboEditor* CboUnit;
-
-    // The product and unit lists. A failed query leaves its list empty and is returned.
-    db::Error LoadLists();
-    // The label the Net total is written into (LblNet).
-    void setNetLabel(QLabel* label) { m_net = label; }
     const ProductionEntrySettings& settings() const { return m_settings; }
 
     // DocumentLineGrid.
-    QList<StockLine> lines() const override;
-    void setLines(const QList<StockLine>& lines) override;
-    void setContext(std::function<LineContext()> context) override { m_context = std::move(context); }
     bool showsNet() const override { return true; }
 
-    // The commit rule of each column, on the text typed (GridCommit::text); true accepts. The code
-    // and the name are ProductLineGrid's.
+    // The commit rules of the quantities, on the text typed (GridCommit::text); true accepts. The
+    // others are ProductionLineGrid's.
     bool CommitIssueQty(ui::GridCommit& c);
-    bool CommitUnit(ui::GridCommit& c);
     bool CommitRejectedQty(ui::GridCommit& c);
     bool CommitAcceptedQty(ui::GridCommit& c);
-    bool CommitRate(ui::GridCommit& c);
-    bool CommitAmount(ui::GridCommit& c);
-    bool CommitRemark(ui::GridCommit& c);
-    // Removes a line; the lines below move up, the numbers stay in order, the total follows.
-    void DeleteGridRow(int row) override;
-    // The Net total of the amounts, written into the Net label with two decimals.
-    void RecalcTotal();
 
 private:
-    int productIdColumn() const override { return ColPrdId; }
+    void readLine(int row, StockLine& l) const override;
+    void writeLine(int row, const StockLine& l) override;
+    void writeValues(ui::GridCommit& c, const DispatchAmounts& v) override;
     void fillProduct(int row, const ProductForLine& p) override;
     void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
-    bool hasProduct(int row) const;
-    LineContext context() const;
     ProductionAmounts amounts(int row) const;
     // The line's figures as a rule left them, the cell being committed getting its own text.
     void writeAmounts(ui::GridCommit& c, const ProductionAmounts& a);
@@ -68,10 +48,7 @@ private:
     void defaultRate(int row, qint64 prdId);
 
     DocumentKindSettings m_kind;
-    Books m_books;
     ProductionEntrySettings m_settings;
-    std::function<LineContext()> m_context;
-    QLabel* m_net = nullptr;
 };
 
 // The production grid of a kind on the open books: its settings read (with the warning of values

@@ -11,38 +11,10 @@ using namespace fill;
 
 namespace {
 
-QString iso(const QDate& d)
-{
-    return text::toIso(d);
-}
-
-// The store balance only.
-QHash<int, KindRole> balanceRoles()
-{
-    QHash<int, KindRole> roles;
-    for (int k : stockkinds::receipts())
-        roles[k].balance = 1;
-    for (int k : stockkinds::issues())
-        roles[k].balance = -1;
-    return roles;
-}
-
-// The store balance with the fixed receipt and issue classes of the movement.
-QHash<int, KindRole> movementRoles()
-{
-    QHash<int, KindRole> roles = balanceRoles();
-    for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
-        roles[k].receipt = true;
-    for (int k : stockkinds::movementKinds(QStringLiteral("ISS")))
-        roles[k].issue = true;
-    return roles;
-}
-
 // temp.StkSet: the company's products, or one group's.
 bool writeGroupSet(reportrun::RunWriter& w, qint64 groupId)
 {
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)")))
+    if (!createProductSet(w))
         return false;
     db::Params p{w.books().newId};
     QString sql = QStringLiteral("INSERT OR IGNORE INTO temp.StkSet (PrdId, Seq) SELECT PrdId, PrdId FROM m.PrdMst WHERE NewID = ?");
@@ -59,12 +31,7 @@ bool writeGroupSet(reportrun::RunWriter& w, qint64 groupId)
 bool writeClosing(reportrun::RunWriter& w, const QDate& date)
 {
     const Books& b = w.books();
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkFig"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkFig (PrdId INTEGER PRIMARY KEY, Op REAL DEFAULT 0, Cl REAL DEFAULT 0, "
-                                  "Rct REAL DEFAULT 0, Isu REAL DEFAULT 0, Prdn REAL DEFAULT 0, Sal REAL DEFAULT 0, "
-                                  "Exc REAL DEFAULT 0, Shrt REAL DEFAULT 0, Phy REAL DEFAULT 0, Rate REAL DEFAULT 0, "
-                                  "SalRate REAL DEFAULT 0, Seq INTEGER)"))
-        || !w.exec(QStringLiteral("INSERT INTO temp.StkFig (PrdId, Seq) SELECT PrdId, Seq FROM temp.StkSet")))
+    if (!createFigures(w))
         return false;
     return w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
                                  "WHERE NewId = ? AND OldId = ? GROUP BY PrdId) AS O WHERE O.PrdId = StkFig.PrdId"),
@@ -96,53 +63,23 @@ bool revisedByRates(reportrun::RunWriter& w, const QList<int>& kinds, const QDat
                   {b.newId, b.oldId, iso(to)});
 }
 
-// The valuation's rates: the purchase bases fall back to the opening stock rate, then kind 147.
-bool valuationRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to)
+// The valuation's rates: the purchases with 147 and the revised rate by rates; the purchase bases
+// fall back to the opening stock rate, then kind 147.
+RatePlan valuationPlan()
 {
-    const auto thenOpeningAnd147 = [&] { return openingRateFallback(w) && lastRateFallback(w, {147}, to); };
-    switch (basis) {
-    case RateBasis::LastPurchase:
-        return lastRate(w, QStringLiteral("Rate"), kPurchaseKinds147, to) && thenOpeningAnd147();
-    case RateBasis::LastSales:
-        return lastRate(w, QStringLiteral("Rate"), kSalesKinds, to);
-    case RateBasis::MasterPurchase:
-        return masterRate(w, true, to) && thenOpeningAnd147();
-    case RateBasis::MasterSales:
-        return masterRate(w, false, to);
-    case RateBasis::LastRevisedPurchase:
-        return revisedByRates(w, kPurchaseKinds147, to) && thenOpeningAnd147();
-    }
-    return true;
+    RatePlan plan;
+    plan.purchases = kPurchaseKinds147;
+    plan.revised = revisedByRates;
+    plan.purchaseFallback = {147};
+    return plan;
 }
 
 // The moving items' and the bank statement's rates: purchases without 147, the purchase bases
 // falling back to the opening stock rate; the bank statement's revised rate takes every
 // percentage of the line's value less its first two discounts.
-bool periodRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to)
+RatePlan periodPlan()
 {
-    switch (basis) {
-    case RateBasis::LastPurchase:
-        return lastRate(w, QStringLiteral("Rate"), kPurchaseKinds, to) && openingRateFallback(w);
-    case RateBasis::LastSales:
-        return lastRate(w, QStringLiteral("Rate"), kSalesKinds, to);
-    case RateBasis::MasterPurchase:
-        return masterRate(w, true, to) && openingRateFallback(w);
-    case RateBasis::MasterSales:
-        return masterRate(w, false, to);
-    case RateBasis::LastRevisedPurchase:
-        return revisedRate(w, kPurchaseKinds, to, true) && openingRateFallback(w);
-    }
-    return true;
-}
-
-ReportRequest companyRequest(const Books& books, const QString& templateName, const QString& selection)
-{
-    ReportRequest r;
-    r.reportFile = books.appPath + templateName;
-    r.selectionFormula = selection;
-    AddCompanyHeading(books, CompanyHeading::B, r);
-    r.formulas[5] = QStringLiteral("CompPin= '") + books.company.pin + u'\'';
-    return r;
+    return revisedPlan(kPurchaseKinds, true);
 }
 
 const QString kDate = QStringLiteral("dd/MM/yyyy");
@@ -195,13 +132,9 @@ bool FillStkPos(reportrun::RunWriter& w, const StkPosChoice& c)
 ReportRequest StkPosReport(const Books& books, const reportrun::ReportRun& run, const QDate& date,
                            const std::optional<ProductSource>& source)
 {
-    QString selection = run.selection();
-    if (source)
-        selection += QStringLiteral(" And {PrdSource.ActId} = ") + QString::number(source->actId);
-    ReportRequest r = companyRequest(books, QStringLiteral("\\RptStkPos.rpt"), selection);
+    ReportRequest r = companyRequest(books, QStringLiteral("\\RptStkPos.rpt"), run.selection(), source);
     r.formulas[6] = QStringLiteral("RptHdng= 'As On Date ") + date.toString(kDate) + u'\'';
-    r.formulas[7] = QStringLiteral("PrdSource= 'Source of the Product/Supplier : ") + (source ? source->name : QStringLiteral("All"))
-        + u'\'';
+    r.formulas[7] = sourceFormula(source);
     r.formulas[8] = QStringLiteral("Note = ''");
     for (int file : {0, 1, 3, 4})
         r.dataFiles[file] = books.masterFile;
@@ -211,30 +144,16 @@ ReportRequest StkPosReport(const Books& books, const reportrun::ReportRun& run, 
 
 QList<PositionLine> PositionLines(const db::Connection& work, qint64 runId, db::Error* error)
 {
-    db::Error e;
-    QList<PositionRow> rows;
-    for (const db::Row& r : work.all(QStringLiteral("SELECT * FROM StkPos WHERE StkPosId = ? ORDER BY PrdMnGrp, PrdSubGrp, PrdName"),
-                                     {runId}, &e)) {
-        auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
-        PositionRow m;
-        m.prdId = r.value(QStringLiteral("PrdId")).toLongLong();
-        m.name = r.text(QStringLiteral("PrdName")).trimmed();
-        m.unit = r.text(QStringLiteral("Unit"));
-        m.mainGroup = r.text(QStringLiteral("PrdMnGrp"));
-        m.subGroup = r.text(QStringLiteral("PrdSubGrp"));
-        m.balance = num("BalStk");
-        m.minLevel = num("MinLevel");
-        m.dificit = num("Dificit");
-        m.maxLevel = num("MaxLevel");
-        m.overStock = num("OverStk");
-        rows.append(m);
-    }
-    if (error)
-        *error = e;
-    if (e)
-        return {};
-    return grouped::Lines(
-        rows, [](const PositionRow& m) { return m.mainGroup; }, [](const PositionRow& m) { return m.subGroup; },
+    return groupedRunLines<PositionRow>(
+        work, QStringLiteral("StkPos"), QStringLiteral("StkPosId"), runId, error,
+        [](const db::Row& r, PositionRow& m) {
+            auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
+            m.balance = num("BalStk");
+            m.minLevel = num("MinLevel");
+            m.dificit = num("Dificit");
+            m.maxLevel = num("MaxLevel");
+            m.overStock = num("OverStk");
+        },
         [](PositionRow& t, const PositionRow& m) {
             t.balance += m.balance;
             t.dificit += m.dificit;
@@ -253,7 +172,7 @@ bool FillStkVal(reportrun::RunWriter& w, const StkValChoice& c)
 {
     w.setSteps(c.rate == RateBasis::LastSales || c.rate == RateBasis::MasterSales ? 14 : 16);
     if (!writeKinds(w, balanceRoles()) || !writeGroupSet(w, c.groupId) || !writeClosing(w, c.date)
-        || !valuationRates(w, c.rate, c.date))
+        || !writeRates(w, c.rate, c.date, valuationPlan()))
         return false;
     if (!w.exec(QStringLiteral("INSERT INTO TempTbl1 (TempTbl1Id, PrdGrpId, PrdId, BalQty, Rate, TotQty) "
                                "SELECT ?, COALESCE(P.PrdGrpId, 0), F.PrdId, round(F.Cl, 9), F.Rate, 0 "
@@ -283,7 +202,7 @@ bool FillMoving(reportrun::RunWriter& w, const MovingChoice& c)
 {
     w.setSteps(12);
     if (!writeKinds(w, movementRoles()) || !writeGroupSet(w, c.groupId) || !writeFigures(w, c.from, c.to, false)
-        || !periodRates(w, c.rate, c.to))
+        || !writeRates(w, c.rate, c.to, periodPlan()))
         return false;
     const bool non = c.kind == MovingKind::NonMoving;
     // Receipts and issues are added, not netted: a product received and issued alike moved.
@@ -328,7 +247,7 @@ bool FillBnkStk(reportrun::RunWriter& w, const BankStockChoice& c)
     if (!writeKinds(w, movementRoles()) || !writeProductSet(w, all) || !writeFigures(w, c.from, c.to, false))
         return false;
     if (c.withRate) {
-        if (!periodRates(w, c.rate, c.to))
+        if (!writeRates(w, c.rate, c.to, periodPlan()))
             return false;
         if (c.percent != 0
             && !w.exec(QStringLiteral("UPDATE temp.StkFig SET Rate = Rate + Rate * ? / 100"), {c.percent}))

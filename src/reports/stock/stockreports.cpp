@@ -1,6 +1,7 @@
 #include "reports/stock/stockreports.h"
 #include "reports/stock/stockfill.h"
 
+#include "core/rates.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
 #include "platform/text/values.h"
@@ -24,6 +25,8 @@ const QList<int> kPurchaseKinds147 = {1,   6,   8,   13,  86,  92,  107, 109, 11
 const QList<int> kGrnKinds = {3, 9, 78, 88, 94, 125, 126, 127, 132, 166, 167, 168, 169, 172, 177, 199};
 const QList<int> kSalesKinds = {2,   5,   7,   14,  87,  93,  108, 110, 112, 114, 116,
                                 118, 120, 122, 124, 135, 141, 146, 148, 161, 165};
+// The run's products, as the rate queries keep to them.
+const QString kSetProducts = QStringLiteral("SELECT PrdId FROM temp.StkSet");
 // The opening-stock rows whose rate values a product.
 const QString kOpeningRateKinds = QStringLiteral("84, 85, 98, 99");
 
@@ -55,11 +58,38 @@ bool writeKinds(reportrun::RunWriter& w, const QHash<int, KindRole>& roles)
     return w.exec(QStringLiteral("INSERT INTO temp.StkKind VALUES ") + rows.join(QStringLiteral(", ")), p);
 }
 
+// The store balance only.
+QHash<int, KindRole> balanceRoles()
+{
+    QHash<int, KindRole> roles;
+    for (int k : stockkinds::receipts())
+        roles[k].balance = 1;
+    for (int k : stockkinds::issues())
+        roles[k].balance = -1;
+    return roles;
+}
+
+// The store balance with the fixed receipt and issue classes of the movement.
+QHash<int, KindRole> movementRoles()
+{
+    QHash<int, KindRole> roles = balanceRoles();
+    for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
+        roles[k].receipt = true;
+    for (int k : stockkinds::movementKinds(QStringLiteral("ISS")))
+        roles[k].issue = true;
+    return roles;
+}
+
+bool createProductSet(reportrun::RunWriter& w)
+{
+    return w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
+        && w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)"));
+}
+
 // temp.StkSet: the run's products, in order (Seq).
 bool writeProductSet(reportrun::RunWriter& w, const ProductSet& set)
 {
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)")))
+    if (!createProductSet(w))
         return false;
     if (set.isEmpty())
         return true;
@@ -79,8 +109,7 @@ bool writeProductSet(reportrun::RunWriter& w, const ProductSet& set)
 // The picked products: in the order picked, each once, only the company's candidates.
 bool writePicked(reportrun::RunWriter& w, const QList<qint64>& picked, qint64 sourceId)
 {
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkSet"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkSet (PrdId INTEGER PRIMARY KEY, Seq INTEGER)")))
+    if (!createProductSet(w))
         return false;
     QSet<qint64> seen;
     QStringList rows;
@@ -108,17 +137,22 @@ bool writePicked(reportrun::RunWriter& w, const QList<qint64>& picked, qint64 so
     return w.exec(sql, q) && w.exec(QStringLiteral("DROP TABLE temp.StkPick"));
 }
 
+bool createFigures(reportrun::RunWriter& w)
+{
+    return w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkFig"))
+        && w.exec(QStringLiteral("CREATE TEMP TABLE StkFig (PrdId INTEGER PRIMARY KEY, Op REAL DEFAULT 0, Cl REAL DEFAULT 0, "
+                                 "Rct REAL DEFAULT 0, Isu REAL DEFAULT 0, Prdn REAL DEFAULT 0, Sal REAL DEFAULT 0, "
+                                 "Exc REAL DEFAULT 0, Shrt REAL DEFAULT 0, Phy REAL DEFAULT 0, Rate REAL DEFAULT 0, "
+                                 "SalRate REAL DEFAULT 0, Seq INTEGER)"))
+        && w.exec(QStringLiteral("INSERT INTO temp.StkFig (PrdId, Seq) SELECT PrdId, Seq FROM temp.StkSet"));
+}
+
 // temp.StkFig: the figures of every product of the set, from the opening stock and one grouped
 // pass over the stock lines from the year's first day to the end date.
 bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, bool physical)
 {
     const Books& b = w.books();
-    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkFig"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkFig (PrdId INTEGER PRIMARY KEY, Op REAL DEFAULT 0, Cl REAL DEFAULT 0, "
-                                  "Rct REAL DEFAULT 0, Isu REAL DEFAULT 0, Prdn REAL DEFAULT 0, Sal REAL DEFAULT 0, "
-                                  "Exc REAL DEFAULT 0, Shrt REAL DEFAULT 0, Phy REAL DEFAULT 0, Rate REAL DEFAULT 0, "
-                                  "SalRate REAL DEFAULT 0, Seq INTEGER)"))
-        || !w.exec(QStringLiteral("INSERT INTO temp.StkFig (PrdId, Seq) SELECT PrdId, Seq FROM temp.StkSet")))
+    if (!createFigures(w))
         return false;
     // The opening stock counts in both balances, whatever its kind or party.
     if (!w.exec(QStringLiteral("UPDATE temp.StkFig SET Op = O.Q, Cl = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
@@ -156,12 +190,7 @@ bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, b
 // set: the order GetValuationRate ("TNS") reads them in.
 QString lastLines(const QString& columns, const QList<int>& kinds)
 {
-    return QStringLiteral("SELECT * FROM (SELECT D.PrdId AS PrdId, %1, row_number() OVER (PARTITION BY D.PrdId "
-                          "ORDER BY SP.DocDate DESC, SP.SPId DESC, D.SPDetId DESC) AS N "
-                          "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
-                          "WHERE SP.NewID = ? AND SP.OldId = ? AND SP.DocDate <= ? AND SP.DocId IN (%2) "
-                          "AND D.PrdId IN (SELECT PrdId FROM temp.StkSet)) WHERE N = 1")
-        .arg(columns, stockdetail::kindList(kinds));
+    return NewestLinesQuery(columns, kinds, QStringLiteral("y."), kSetProducts);
 }
 
 // Sets StkFig.Rate (or SalRate) from the newest line's rate of the kinds; products without one keep 0.
@@ -203,11 +232,10 @@ bool openingRateFallback(reportrun::RunWriter& w)
 bool masterRate(reportrun::RunWriter& w, bool purchase, const QDate& to)
 {
     const Books& b = w.books();
-    return w.exec(QStringLiteral("UPDATE temp.StkFig SET Rate = COALESCE(R.Rate, 0) FROM (SELECT PrdId, %1 AS Rate FROM ("
-                                 "SELECT PrdId, PurRate, SalRate, row_number() OVER (PARTITION BY PrdId ORDER BY RateDate DESC, "
-                                 "PrtyWRateId DESC) AS N FROM m.PrtyWRate WHERE RateType = '1' AND RateDate <= ? AND NewID = ? "
-                                 "AND PrdId IN (SELECT PrdId FROM temp.StkSet)) WHERE N = 1) AS R WHERE R.PrdId = StkFig.PrdId")
-                      .arg(purchase ? QStringLiteral("PurRate") : QStringLiteral("SalRate")),
+    return w.exec(QStringLiteral("UPDATE temp.StkFig SET Rate = COALESCE(R.Rate, 0) FROM (SELECT PrdId, %1 AS Rate FROM (%2)) "
+                                 "AS R WHERE R.PrdId = StkFig.PrdId")
+                      .arg(purchase ? QStringLiteral("PurRate") : QStringLiteral("SalRate"),
+                           MasterRatesQuery(QStringLiteral("m."), kSetProducts)),
                   {iso(to), b.newId});
 }
 
@@ -237,27 +265,38 @@ bool revisedRate(reportrun::RunWriter& w, const QList<int>& kinds, const QDate& 
                   {b.newId, b.oldId, iso(to)});
 }
 
-// StkFig.Rate by the basis and its fallbacks.
-bool writeRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to, bool selection)
+bool writeRates(reportrun::RunWriter& w, RateBasis basis, const QDate& to, const RatePlan& plan)
 {
-    const QList<int>& purchases = selection ? kPurchaseKinds147 : kPurchaseKinds;
+    const auto purchaseFallbacks = [&] {
+        return openingRateFallback(w) && (plan.purchaseFallback.isEmpty() || lastRateFallback(w, plan.purchaseFallback, to));
+    };
     switch (basis) {
     case RateBasis::LastPurchase:
-        if (!lastRate(w, QStringLiteral("Rate"), purchases, to))
+        if (!lastRate(w, QStringLiteral("Rate"), plan.purchases, to))
             return false;
-        if (!selection && !lastRateFallback(w, kGrnKinds, to))
+        if (!plan.lastPurchaseFallback.isEmpty() && !lastRateFallback(w, plan.lastPurchaseFallback, to))
             return false;
-        return openingRateFallback(w);
+        return purchaseFallbacks();
     case RateBasis::LastSales:
         return lastRate(w, QStringLiteral("Rate"), kSalesKinds, to);
     case RateBasis::MasterPurchase:
-        return masterRate(w, true, to) && openingRateFallback(w);
+        return masterRate(w, true, to) && purchaseFallbacks();
     case RateBasis::MasterSales:
         return masterRate(w, false, to);
     case RateBasis::LastRevisedPurchase:
-        return revisedRate(w, purchases, to, selection) && openingRateFallback(w);
+        return plan.revised(w, plan.purchases, to) && purchaseFallbacks();
     }
     return true;
+}
+
+RatePlan revisedPlan(const QList<int>& purchases, bool ofBase)
+{
+    RatePlan plan;
+    plan.purchases = purchases;
+    plan.revised = [ofBase](reportrun::RunWriter& w, const QList<int>& kinds, const QDate& to) {
+        return revisedRate(w, kinds, to, ofBase);
+    };
+    return plan;
 }
 
 // The condition of the closing-stock filter on a rounded closing stock `cl`; `params` gets its value.
@@ -288,6 +327,25 @@ const QString kMasterColumns = QStringLiteral(
 const QString kMasterJoins = QStringLiteral(
     "JOIN m.PrdMst P ON P.PrdId = F.PrdId LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId "
     "LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id ");
+
+ReportRequest companyRequest(const Books& books, const QString& templateName, const QString& selection,
+                             const std::optional<ProductSource>& source)
+{
+    ReportRequest r;
+    r.reportFile = books.appPath + templateName;
+    r.selectionFormula = selection;
+    if (source)
+        r.selectionFormula += QStringLiteral(" And {PrdSource.ActId} = ") + QString::number(source->actId);
+    AddCompanyHeading(books, CompanyHeading::B, r);
+    r.formulas[5] = QStringLiteral("CompPin= '") + books.company.pin + u'\'';
+    return r;
+}
+
+QString sourceFormula(const std::optional<ProductSource>& source)
+{
+    return QStringLiteral("PrdSource= 'Source of the Product/Supplier : ") + (source ? source->name : QStringLiteral("All"))
+        + u'\'';
+}
 
 void dropTemps(reportrun::RunWriter& w)
 {
@@ -352,11 +410,7 @@ bool FillStkMnt(reportrun::RunWriter& w, const StkMntChoice& c)
     const QList<int> shrt = c.excessShortage ? kinds(QStringLiteral("SHT"), {}) : QList<int>{};
     if (e)
         return w.fail(e);
-    QHash<int, KindRole> roles;
-    for (int k : stockkinds::receipts())
-        roles[k].balance = 1;
-    for (int k : stockkinds::issues())
-        roles[k].balance = -1;
+    QHash<int, KindRole> roles = balanceRoles();
     for (int k : rct)
         roles[k].receipt = true;
     for (int k : isu)
@@ -372,7 +426,10 @@ bool FillStkMnt(reportrun::RunWriter& w, const StkMntChoice& c)
 
     if (!writeKinds(w, roles) || !writeProductSet(w, c.products) || !writeFigures(w, c.from, c.to, false))
         return false;
-    if (c.withValue && !writeRates(w, c.rate, c.to, false))
+    // The movement's purchases without 147, a last purchase rate falling back to the goods receipts.
+    RatePlan plan = revisedPlan(kPurchaseKinds, false);
+    plan.lastPurchaseFallback = kGrnKinds;
+    if (c.withValue && !writeRates(w, c.rate, c.to, plan))
         return false;
     if (c.salesQty && !lastRate(w, QStringLiteral("SalRate"), kSalesKinds, c.to))
         return false;
@@ -412,21 +469,14 @@ QString StkMntTemplate(bool simple, bool withValue, bool salesQty, bool excessSh
 ReportRequest StkMntReport(const Books& books, const reportrun::ReportRun& run, const QString& templateName,
                            const QDate& from, const QDate& to, const std::optional<ProductSource>& source)
 {
-    ReportRequest r;
-    r.reportFile = books.appPath + templateName;
-    r.selectionFormula = run.selection();
-    if (source)
-        r.selectionFormula += QStringLiteral(" And {PrdSource.ActId} = ") + QString::number(source->actId);
+    ReportRequest r = companyRequest(books, templateName, run.selection(), source);
     for (int file : {0, 1, 2, 4})
         r.dataFiles[file] = books.masterFile;
     r.dataFiles[3] = books.workFile;
     const QString fmt = QStringLiteral("dd/MM/yyyy");
     r.formulas[0] = QStringLiteral("DateValues = 'From date : ") + from.toString(fmt) + QStringLiteral("    To Date : ")
         + to.toString(fmt) + u'\'';
-    AddCompanyHeading(books, CompanyHeading::B, r);
-    r.formulas[5] = QStringLiteral("CompPin= '") + books.company.pin + u'\'';
-    r.formulas[6] = QStringLiteral("PrdSource= 'Source of the Product/Supplier : ") + (source ? source->name : QStringLiteral("All"))
-        + u'\'';
+    r.formulas[6] = sourceFormula(source);
     return r;
 }
 
@@ -436,19 +486,10 @@ bool FillStkMntSel(reportrun::RunWriter& w, const StkMntSelChoice& c)
     if (c.byPicked ? c.picked.isEmpty() : c.products.isEmpty())
         return true;
     // The fixed movement classes, and the store balance.
-    QHash<int, KindRole> roles;
-    for (int k : stockkinds::receipts())
-        roles[k].balance = 1;
-    for (int k : stockkinds::issues())
-        roles[k].balance = -1;
-    for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
-        roles[k].receipt = true;
-    for (int k : stockkinds::movementKinds(QStringLiteral("ISS")))
-        roles[k].issue = true;
     const bool products = c.byPicked ? writePicked(w, c.picked, c.products.sourceId) : writeProductSet(w, c.products);
-    if (!products || !writeKinds(w, roles) || !writeFigures(w, c.from, c.to, true))
+    if (!products || !writeKinds(w, movementRoles()) || !writeFigures(w, c.from, c.to, true))
         return false;
-    if (c.withValue && !writeRates(w, c.rate, c.to, true))
+    if (c.withValue && !writeRates(w, c.rate, c.to, revisedPlan(kPurchaseKinds147, true)))
         return false;
     db::Params p{w.runId(), c.simple};
     const QString where = closingCondition(c.closing, c.compare, c.quantity, p);
@@ -487,37 +528,23 @@ QList<qint64> ParseIdList(const QString& list)
 
 QList<MovementLine> MovementLines(const db::Connection& work, qint64 runId, db::Error* error)
 {
-    db::Error e;
-    QList<MovementRow> rows;
-    for (const db::Row& r : work.all(QStringLiteral("SELECT * FROM StkMnt WHERE StkId = ? ORDER BY PrdMnGrp, PrdSubGrp, PrdName"),
-                                     {runId}, &e)) {
-        auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
-        MovementRow m;
-        m.prdId = r.value(QStringLiteral("PrdId")).toLongLong();
-        m.name = r.text(QStringLiteral("PrdName")).trimmed();
-        m.code = r.text(QStringLiteral("PrdCode")).trimmed();
-        m.unit = r.text(QStringLiteral("Unit"));
-        m.location = r.text(QStringLiteral("Location")).trimmed();
-        m.mainGroup = r.text(QStringLiteral("PrdMnGrp"));
-        m.subGroup = r.text(QStringLiteral("PrdSubGrp"));
-        m.opening = num("OpQty");
-        m.production = num("PrdnQty");
-        m.receipts = num("RctQty");
-        m.issues = num("IsuQty");
-        m.closing = num("ClStk");
-        m.value = m.closing > 0 ? m.closing * num("Rate") : 0;
-        m.salesQty = num("SalQty");
-        m.salesValue = num("SalRate") * m.salesQty;
-        m.excess = num("ExcQty");
-        m.shortage = num("ShrtQty");
-        rows.append(m);
-    }
-    if (error)
-        *error = e;
-    if (e)
-        return {};
-    return grouped::Lines(
-        rows, [](const MovementRow& m) { return m.mainGroup; }, [](const MovementRow& m) { return m.subGroup; },
+    return groupedRunLines<MovementRow>(
+        work, QStringLiteral("StkMnt"), QStringLiteral("StkId"), runId, error,
+        [](const db::Row& r, MovementRow& m) {
+            auto num = [&r](const char* c) { return r.value(QLatin1String(c)).toDouble(); };
+            m.code = r.text(QStringLiteral("PrdCode")).trimmed();
+            m.location = r.text(QStringLiteral("Location")).trimmed();
+            m.opening = num("OpQty");
+            m.production = num("PrdnQty");
+            m.receipts = num("RctQty");
+            m.issues = num("IsuQty");
+            m.closing = num("ClStk");
+            m.value = m.closing > 0 ? m.closing * num("Rate") : 0;
+            m.salesQty = num("SalQty");
+            m.salesValue = num("SalRate") * m.salesQty;
+            m.excess = num("ExcQty");
+            m.shortage = num("ShrtQty");
+        },
         [](MovementRow& t, const MovementRow& m) {
             t.opening += m.opening;
             t.production += m.production;

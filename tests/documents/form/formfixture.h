@@ -5,11 +5,13 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/store/storefixture.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -68,6 +70,55 @@ protected:
         uitest::click(form->CmdLink);
         uitest::settle();
         EXPECT_EQ(boxes.pending(), 0);
+    }
+
+    // The given columns of a grid row, joined by "|".
+    QString cells(int row, std::initializer_list<int> cols) const
+    {
+        QStringList out;
+        for (int c : cols)
+            out << grid()->textMatrix(row, c);
+        return out.join(u'|');
+    }
+    // Every row of a statement on the year file, its values joined by "|".
+    QStringList rows(const char* sql) const
+    {
+        QStringList out;
+        for (const db::Row& r : s.year.all(QString::fromLatin1(sql))) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            out << v.join(u'|');
+        }
+        return out;
+    }
+    // A new GRN as a clerk starts one: the prefix typed and the question answered Yes, the date,
+    // the party by its code.
+    void startNewGrn(const QString& prefix, const QDate& date, const QString& partyCode, qint64 partyId)
+    {
+        {
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Yes);
+            enter(form->TxtDocPrefix, prefix);
+            uitest::key(Qt::Key_Tab);
+            ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
+        }
+        form->DTPDate->setValue(date);
+        enter(form->TxtParty, partyCode);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        uitest::settle();
+        ASSERT_EQ(ui::tag(form->TxtParty), QString::number(partyId));
+    }
+    // A cell typed and committed with Enter.
+    void typeCell(int row, int col, const QString& text)
+    {
+        grid()->setFocus();
+        grid()->setCurrentCell(row, col);
+        uitest::settle();
+        uitest::type(text);
+        uitest::key(Qt::Key_Return);
+        uitest::settle();
     }
 
     testsupport::Session s; // messages go to real boxes, answered by ModalAnswerer

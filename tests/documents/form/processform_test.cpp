@@ -56,49 +56,7 @@ protected:
     }
     ProcessBomSection* block() const { return dynamic_cast<ProcessBomSection*>(form->headerSection()); }
     G* Fg() const { return qobject_cast<G*>(grid()); }
-    QString cells(int row, std::initializer_list<int> cols) const
-    {
-        QStringList out;
-        for (int c : cols)
-            out << Fg()->textMatrix(row, c);
-        return out.join(u'|');
-    }
-    QStringList rows(const char* sql) const
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all(QString::fromLatin1(sql))) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
-    }
-    void startNew()
-    {
-        {
-            ModalAnswerer boxes;
-            boxes.answer(ui::Answer::Yes);
-            enter(form->TxtDocPrefix, QStringLiteral("GP"));
-            key(Qt::Key_Tab);
-            ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
-        }
-        form->DTPDate->setValue(QDate(2024, 6, 1));
-        enter(form->TxtParty, QStringLiteral("AT1"));
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        settle();
-        ASSERT_EQ(ui::tag(form->TxtParty), QString::number(kParty));
-    }
-    void typeCell(int row, int col, const QString& text)
-    {
-        Fg()->setFocus();
-        Fg()->setCurrentCell(row, col);
-        settle();
-        type(text);
-        key(Qt::Key_Return);
-        settle();
-    }
+    void startNew() { startNewGrn(QStringLiteral("GP"), QDate(2024, 6, 1), QStringLiteral("AT1"), kParty); }
     // BOM, the one bill picked in "Search for BOM Entry", Ok.
     void pickBill()
     {
