@@ -106,13 +106,14 @@ protected:
     void takeQuantity(ui::GridCommit& c, const DispatchAmounts& a);
     LineContext context() const;
     DispatchAmounts amounts(int row) const;
+    // Whether the cell may take an editor: a linked line's product and amount stay.
+    virtual bool mayOpen(int row, int col);
 
     DocumentKindSettings m_kind;
     Books m_files;
     int m_stkCtrl = 1;
 
 private:
-    bool mayOpen(int row, int col);
     int productIdColumn() const override { return m_cols.prdId; }
     bool commitValue(ui::GridCommit& c, bool (*rule)(DispatchAmounts&, double));
 
