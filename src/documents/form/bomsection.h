@@ -25,13 +25,17 @@ public:
     virtual ~BomLineTarget() = default;
     // The picked bill's lines replace the grid's; each line's input quantity is its base.
     virtual void takeBomLines(const PickedBom& picked) = 0;
-    // A bill picked: the products stay as the bill has them.
-    virtual void setBomPicked(bool picked) = 0;
+    // A bill picked: the products stay as the bill has them (no product typed, no line deleted).
+    void setBomPicked(bool picked) { m_bomPicked = picked; }
+    bool bomPicked() const { return m_bomPicked; }
     // The quantities for `qty` units of output of a bill making `opQty`.
     virtual void scaleToQuantity(double qty, double opQty) = 0;
     // Each line's input quantity in the bill, in line order, and set back on a stored document's lines.
     virtual QList<double> bomQtys() const = 0;
     virtual void setBomQtys(const QList<double>& qtys) = 0;
+
+private:
+    bool m_bomPicked = false;
 };
 
 class BomBlockSection : public QWidget, public DocumentHeaderSection {

@@ -30,7 +30,7 @@ ProcessReceiptGrid::ProcessReceiptGrid(QWidget* parent, bool valuesHidden)
     setEnterToNextRow(true);
     // The lines of a bill are not deleted.
     ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) {
-        if (!m_bomPicked)
+        if (!bomPicked())
             productlines::deleteKey(*this, key, colPrdId(), [this](int row) { DeleteGridRow(row); });
     });
 }
@@ -48,7 +48,7 @@ QList<ui::GridColumn> ProcessReceiptGrid::valueColumns()
 bool ProcessReceiptGrid::mayOpen(int row, int col)
 {
     // A bill's products are the bill's, and no other joins them.
-    if (m_bomPicked && (col == ColCode || col == ColName))
+    if (bomPicked() && (col == ColCode || col == ColName))
         return false;
     return ReceiptGrid::mayOpen(row, col);
 }

@@ -26,8 +26,6 @@ public:
 
     // BomLineTarget.
     void takeBomLines(const PickedBom& picked) override;
-    void setBomPicked(bool picked) override { m_bomPicked = picked; }
-    bool bomPicked() const { return m_bomPicked; }
     void scaleToQuantity(double qty, double opQty) override;
     QList<double> bomQtys() const override;
     void setBomQtys(const QList<double>& qtys) override;
@@ -40,7 +38,6 @@ private:
     bool commitValue(ui::GridCommit& c);
 
     bool m_valuesHidden;
-    bool m_bomPicked = false;
 };
 
 // The bill block of the GRN for process with its header rate.

@@ -29,13 +29,13 @@ BomIssueGrid::BomIssueGrid(QWidget* parent, const DocumentKindSettings& kind, co
         *this, CboPrd, CboUnit, ColPrdId,
         [this](int row, int col) {
             // The products of a bill's issue come from the bill.
-            if (m_bomPicked && (col == ColCode || col == ColName))
+            if (bomPicked() && (col == ColCode || col == ColName))
                 return false;
             return productlines::lineMayOpen(*this, row, col, ColPrdId, ColQty, ColQty + 1);
         },
         [](int) { return true; }, deleteRow);
     ui::onKeyDown(this, [this, deleteRow](int& key, Qt::KeyboardModifiers) {
-        if (!m_bomPicked)
+        if (!bomPicked())
             productlines::deleteKey(*this, key, ColPrdId, deleteRow);
     });
 

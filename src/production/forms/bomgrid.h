@@ -27,8 +27,6 @@ public:
     QList<double> bomQtys() const override;
     void setBomQtys(const QList<double>& qtys) override;
     // A bill picked: the products stay as the bill has them.
-    void setBomPicked(bool picked) override { m_bomPicked = picked; }
-    bool bomPicked() const { return m_bomPicked; }
     // The quantities for `batchSize` bills, as the numbers stand; for `qty` units of output of a
     // bill making `opQty`, two decimals. The amounts and the total follow.
     void scaleToBatch(double batchSize);
@@ -47,7 +45,6 @@ private:
     void writeQuantities(const QList<StockLine>& lines, bool twoDecimals);
 
     bool m_shown = true;
-    bool m_bomPicked = false;
 };
 
 // The grid of an issue or receipt with a bill on the open books, its lists filled, the form's

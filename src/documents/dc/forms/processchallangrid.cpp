@@ -53,7 +53,7 @@ ProcessChallanGrid::ProcessChallanGrid(QWidget* parent, const DocumentKindSettin
     setLastEnterColumn(ColRemark);
     // The lines of a bill are not deleted.
     ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) {
-        if (!m_bomPicked)
+        if (!bomPicked())
             productlines::deleteKey(*this, key, ColPrdId, [this](int row) { DeleteGridRow(row); });
     });
 }
@@ -66,7 +66,7 @@ int ProcessChallanGrid::decimalsOf(int row) const
 bool ProcessChallanGrid::mayOpen(int row, int col)
 {
     // A bill's products are the bill's, and no other joins them.
-    if (m_bomPicked && (col == ColCode || col == ColName))
+    if (bomPicked() && (col == ColCode || col == ColName))
         return false;
     return DispatchGrid::mayOpen(row, col);
 }

@@ -29,8 +29,6 @@ public:
 
     // BomLineTarget.
     void takeBomLines(const PickedBom& picked) override;
-    void setBomPicked(bool picked) override { m_bomPicked = picked; }
-    bool bomPicked() const { return m_bomPicked; }
     void scaleToQuantity(double qty, double opQty) override;
     QList<double> bomQtys() const override;
     void setBomQtys(const QList<double>& qtys) override;
@@ -45,7 +43,6 @@ private:
     void readLine(int row, StockLine& l) const override;
     void fillProduct(int row, const ProductForLine& p) override;
 
-    bool m_bomPicked = false;
 };
 
 // The processing challan grid on the open books, its lists filled and its stock control read, the
