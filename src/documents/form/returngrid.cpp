@@ -15,8 +15,10 @@ ProcessReturnGrid::ProcessReturnGrid(QWidget* parent, const Books& books, const 
     setMasters(books.masters, books.newId);
     SetupGrid();
     // Enter after the accepted quantity goes back to the line's code; the converted quantity is
-    // reached by the arrows or a click, and Enter on it starts the next line.
+    // reached by the arrows or a click, and Enter on it (not typing) starts the next line.
     setLastEnterColumn(ColAccepted);
+    // A converted quantity typed moves on to its unit.
+    setEnterAfter(ColConverted, ColUnit2);
     ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && col() == ColConverted && !viewMode() && !openEditor()) {
             key = 0;

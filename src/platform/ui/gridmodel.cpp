@@ -218,8 +218,12 @@ bool EntryGrid::commit(CommitReason reason)
     if (reason == CommitReason::Enter) {
         closeEditor();
         ensureEntryRow();
-        if (row() == r && col() == c) // unless the rule moved the cell itself
-            moveNext();
+        if (row() == r && col() == c) { // unless the rule moved the cell itself
+            if (m_enterAfter.contains(c))
+                setCol(m_enterAfter.value(c));
+            else
+                moveNext();
+        }
     } else {
         // Being left: the focus is on its way elsewhere; the editor hides once it has gone (it
         // stays open if a row check then keeps the focus).

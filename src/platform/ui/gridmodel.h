@@ -9,6 +9,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/grideditors.h"
 
+#include <QHash>
+
 #include <functional>
 #include <vector>
 
@@ -86,6 +88,8 @@ public:
     // Enter goes no further right than this column (0: the last entry column); the entry columns
     // after it are reached with the arrows or a click, and Enter there moves on as from the last.
     void setLastEnterColumn(int col) { m_lastEnterCol = col; }
+    // Enter after a commit in column `from` goes to column `to` of the same row.
+    void setEnterAfter(int from, int to) { m_enterAfter.insert(from, to); }
     // A grid of a fixed set of rows (one per field) has no entry row: off, none is ever added.
     void setEntryRow(bool on) { m_entryRow = on; }
     // Asks the grid as a button would: commits an open editor through its rule, then runs the row
@@ -141,6 +145,7 @@ private:
     bool m_committing = false;
     bool m_enterToNextRow = false;
     int m_lastEnterCol = 0;
+    QHash<int, int> m_enterAfter;
     bool m_entryRow = true;
     bool m_viewMode = false;
 };

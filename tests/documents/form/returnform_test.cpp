@@ -143,6 +143,7 @@ TEST_F(ReturnForm, ALineTypedInPiecesIsConvertedAndAConvertedQuantityLeadsOnYes)
         boxes.answer(ui::Answer::Yes);
         typeCell(1, G::ColConverted, QStringLiteral("25"));
     }
+    EXPECT_EQ(Fg()->col(), int(G::ColUnit2)); // a typed converted quantity moves on to its unit
     EXPECT_EQ(cells(1, {G::ColChallan, G::ColReceived, G::ColRejected, G::ColAccepted, G::ColConverted}),
               "10.00|10.00|0.00|10.00|25.00");
     // Oil in litres, three decimals.
