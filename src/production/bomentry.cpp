@@ -78,6 +78,24 @@ void ScaleLinesToQuantity(QList<StockLine>& lines, const QList<double>& bomQtys,
     }
 }
 
+std::optional<db::Row> ReadBomHeader(const Books& ctx, qint64 spId, const QString& extraColumns, BomBlock* block,
+                                     db::Error* error)
+{
+    db::Error e;
+    std::optional<db::Row> sp = ctx.year.one(
+        QStringLiteral("SELECT File1Id, Act2Id, AmtRct%1 FROM SP WHERE SPId = ?")
+            .arg(extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + extraColumns),
+        {spId}, &e);
+    if (e || !sp) {
+        keep(error, e);
+        return std::nullopt;
+    }
+    block->bom1Id = sp->toInt(QStringLiteral("File1Id"));
+    block->outputId = sp->toInt(QStringLiteral("Act2Id"));
+    block->qty = sp->toDouble(QStringLiteral("AmtRct"));
+    return sp;
+}
+
 BomBlock LoadBomBlock(const Books& ctx, const StockDocument& doc, db::Error* error)
 {
     BomBlock b;

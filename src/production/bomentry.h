@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The kind record's word on the block: an issue (181) types its lines below it, a receipt (182)
 // has no lines on the screen.
@@ -48,6 +49,11 @@ void ScaleLinesToQuantity(QList<StockLine>& lines, const QList<double>& bomQtys,
 // rate of its header, the batch number and produced and rejected quantities of its first line,
 // each issue line's quantity for one bill (its Qty4), a receipt's output and unit from its line.
 BomBlock LoadBomBlock(const Books& ctx, const StockDocument& doc, db::Error* error = nullptr);
+
+// The bill, output and quantity of a stored document's header into `block`; the header's row
+// with `extraColumns` too, or nothing (and `error`) when it cannot be read.
+std::optional<db::Row> ReadBomHeader(const Books& ctx, qint64 spId, const QString& extraColumns, BomBlock* block,
+                                     db::Error* error);
 
 // A store's load for a kind with a bill block: the document, then its block by `readBlock`.
 using BomBlockReader = BomBlock (*)(const Books& ctx, const StockDocument& doc, db::Error* error);

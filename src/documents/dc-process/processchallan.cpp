@@ -129,15 +129,8 @@ BomBlock loadChallanBlock(const Books& ctx, const StockDocument& doc, db::Error*
 {
     BomBlock b;
     db::Error e;
-    const std::optional<db::Row> sp =
-        ctx.year.one(QStringLiteral("SELECT File1Id, Act2Id, AmtRct FROM SP WHERE SPId = ?"), {doc.spId}, &e);
-    if (e || !sp) {
-        keep(error, e);
+    if (!ReadBomHeader(ctx, doc.spId, QString(), &b, error))
         return b;
-    }
-    b.bom1Id = sp->toInt(QStringLiteral("File1Id"));
-    b.outputId = sp->toInt(QStringLiteral("Act2Id"));
-    b.qty = sp->toDouble(QStringLiteral("AmtRct"));
     if (hasBom(b))
         b.rate = ctx.year
                      .scalar(QStringLiteral("SELECT LnkNew2.Rate FROM LnkNew1 JOIN LnkNew2 ON LnkNew2.LnkNew1Id = LnkNew1.LnkNew1Id "

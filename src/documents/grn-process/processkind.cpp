@@ -115,15 +115,9 @@ BomBlock LoadProcessBlock(const Books& ctx, const StockDocument& doc, db::Error*
 {
     BomBlock b;
     db::Error e;
-    const std::optional<db::Row> sp =
-        ctx.year.one(QStringLiteral("SELECT File1Id, Act2Id, AmtRct, Ext1 FROM SP WHERE SPId = ?"), {doc.spId}, &e);
-    if (e || !sp) {
-        keep(error, e);
+    const std::optional<db::Row> sp = ReadBomHeader(ctx, doc.spId, QStringLiteral("Ext1"), &b, error);
+    if (!sp)
         return b;
-    }
-    b.bom1Id = sp->toInt(QStringLiteral("File1Id"));
-    b.outputId = sp->toInt(QStringLiteral("Act2Id"));
-    b.qty = sp->toDouble(QStringLiteral("AmtRct"));
     b.rate = ProcessRateOf(sp->text(QStringLiteral("Ext1")));
     const Bom bom = b.bom1Id > 0 ? BomById(ctx.masters, b.bom1Id, &e) : Bom{};
     if (e) {
