@@ -19,6 +19,7 @@ struct BomBlock {
     double qty = 0;          // the output quantity
     qint64 outputUnitId = 0; // the output's unit
     double rate = 0;         // the output's rate
+    double qty2 = 0;         // the output quantity in its second unit, as the block shows it; 0 none
     double batchSize = 0;    // how many times the bill is made
     QString batchNo;
     double produced = 0;

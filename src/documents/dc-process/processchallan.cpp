@@ -1,6 +1,7 @@
 #include "documents/dc-process/processchallan.h"
 
 #include "core/messages.h"
+#include "core/queries.h"
 #include "core/stock.h"
 #include "documents/dc/challanstock.h"
 #include "documents/gdn/dispatchsettings.h"
@@ -98,7 +99,7 @@ SaveResult bomOfferStep(StockSave& s)
         s.w.fail(e);
         return {};
     }
-    const double qty = OfferedOutputQty(out, b.qty);
+    const double qty = OfferedOutputQty(out, b.qty, b.qty2);
     for (qint64 offer : s.offers) {
         s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
         s.w.insert(QStringLiteral("LnkNew2"),
@@ -246,9 +247,11 @@ double OutputQtyInSecondUnit(const ChallanBomOutput& output, double qty)
     return ConvertQty(qty, output.factor, output.decimals);
 }
 
-double OfferedOutputQty(const ChallanBomOutput& output, double qty)
+double OfferedOutputQty(const ChallanBomOutput& output, double qty, double qty2)
 {
-    return output.unitSystem == u"2" ? OutputQtyInSecondUnit(output, qty) : qty;
+    if (output.unitSystem != u"2")
+        return qty;
+    return qty2 > 0 ? qty2 : OutputQtyInSecondUnit(output, qty);
 }
 
 bool ValidateProcessChallan(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
@@ -356,7 +359,39 @@ Conversion askConversion(double factor)
 
 } // namespace
 
-bool CommitChallanConvertedQty(StockLine& line, double typed)
+bool ConvertedIssueAllowed(double first, const IssueCheck& check)
+{
+    const QString title = QStringLiteral("Stock control message");
+    if (check.control != StockControl::None) {
+        bool failed = false;
+        const double stock = IssuableStock(check, &failed);
+        if (failed)
+            return false;
+        if (QtyValue(first, check.decimals) > stock) {
+            const QString figure = FormatDecimal(stock, check.decimals);
+            if (check.control == StockControl::Refuse) {
+                ShowMessage(QStringLiteral("Sorry, pressently quantity in stock is ") + figure
+                                + QStringLiteral(" and quantity after conversion is ") + FormatDecimal(first, 0)
+                                + QStringLiteral(", hence can not be issued!"),
+                            MsgInformation, title);
+                return false;
+            }
+            if (ShowMessage(QStringLiteral("Pressently quantity in stock is ") + figure
+                                + QStringLiteral(" and quantity after conversion is ") + QString::number(first, 'g', 15)
+                                + QStringLiteral(".\rDo you want to issue more than stock?"),
+                            MsgYesNo | MsgQuestion, title)
+                != MsgYes)
+                return false;
+        }
+    }
+    if (check.fromLink && StockQty(check.linkBalance) < StockQty(first)) {
+        ShowMessage(QStringLiteral("Sorry, Quantity is becoming more than balance after conversion."), MsgInformation, title);
+        return false;
+    }
+    return true;
+}
+
+bool CommitChallanConvertedQty(StockLine& line, double typed, const IssueCheck* stock)
 {
     const double t = lineQty(typed, line.decimals);
     if (!std::isfinite(t) || t <= 0)
@@ -367,13 +402,16 @@ bool CommitChallanConvertedQty(StockLine& line, double typed)
     line.second.qty = t;
     if (c == Conversion::Yes) {
         // The first quantity after a conversion always shows two decimals.
-        line.qty = text::roundHalfAway(t / line.second.factor, 2);
+        const double first = text::roundHalfAway(t / line.second.factor, 2);
+        if (stock && !ConvertedIssueAllowed(first, *stock))
+            return false;
+        line.qty = first;
         line.amount = text::roundHalfAway(line.qty * line.rate, 2);
     }
     return true;
 }
 
-bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed)
+bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed, const IssueCheck* stock)
 {
     const double t = lineQty(typed, output.decimals);
     if (!std::isfinite(t) || t <= 0)
@@ -383,7 +421,11 @@ bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double ty
     const Conversion c = askConversion(output.factor);
     if (c == Conversion::Refused)
         return false;
-    if (c == Conversion::Yes)
-        *qty = text::roundHalfAway(t / output.factor, 2);
+    if (c == Conversion::Yes) {
+        const double first = text::roundHalfAway(t / output.factor, 2);
+        if (stock && !ConvertedIssueAllowed(first, *stock))
+            return false;
+        *qty = first;
+    }
     return true;
 }

@@ -10,6 +10,7 @@
 // inside the caller's transaction.
 
 #include "core/books.h"
+#include "documents/store/dispatchrules.h"
 #include "documents/store/documentstore.h"
 #include "documents/store/kindsettings.h"
 #include "documents/store/stockstore.h"
@@ -41,9 +42,9 @@ ChallanBomOutput ReadChallanBomOutput(const Books& ctx, qint64 bom1Id, qint64 ou
 
 // The output quantity in its second unit: qty x factor with the output's decimals.
 double OutputQtyInSecondUnit(const ChallanBomOutput& output, double qty);
-// The quantity offered of a challan made from a bill: the output quantity under "1", its second-unit
-// quantity under "2".
-double OfferedOutputQty(const ChallanBomOutput& output, double qty);
+// The quantity offered of a challan made from a bill: the output quantity under "1"; under "2" its
+// second-unit quantity as the block shows it (`qty2`), else the output quantity converted.
+double OfferedOutputQty(const ChallanBomOutput& output, double qty, double qty2 = 0);
 
 // The checks before the save, outside its transaction (they may ask): the store's, an output
 // quantity of 0 on a challan made from a bill ("Quantity can not be zero."), then each line
@@ -75,13 +76,22 @@ QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db
 
 // A quantity typed in a line's second unit: refused at 0 or less; taken as typed, and the clerk is
 // asked "Do you want to convert first quantity as per conversion factor " factor " ?". Yes: the
-// first-unit quantity is it divided by the factor, two decimals, and the amount follows; a factor
-// of 0 then refuses ("Conversion factor of this product is zero. First quantity can not be
-// converted."). False: the line is unchanged.
-bool CommitChallanConvertedQty(StockLine& line, double typed);
+// first-unit quantity is it divided by the factor, two decimals, held to the stock and to a drawn
+// line's balance as `stock` says (ConvertedIssueAllowed; none: not held), and the amount follows;
+// a factor of 0 then refuses ("Conversion factor of this product is zero. First quantity can not be
+// converted."). False: the first quantity and the amount unchanged; the converted quantity stays
+// as typed where only the stock or the balance refused it.
+bool CommitChallanConvertedQty(StockLine& line, double typed, const IssueCheck* stock = nullptr);
 
 // A quantity typed in the block's second unit (txtQty2) against the output quantity `qty`:
 // refused at 0 or less; equal to `qty` converted it changes nothing; else the clerk is asked the
-// conversion question and Yes makes `qty` it divided by the factor, two decimals (a factor of 0
-// refuses, as on a line). False: `qty` unchanged.
-bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed);
+// conversion question and Yes makes `qty` it divided by the factor, two decimals, held to the
+// output's stock as `stock` says (a factor of 0 refuses, as on a line). False: `qty` unchanged.
+bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed, const IssueCheck* stock = nullptr);
+
+// A first quantity worked out from a converted one against the product's issuable stock by the
+// check's control (refused: "Sorry, pressently quantity in stock is ..."; asked: "Pressently
+// quantity in stock is ..." and "Do you want to issue more than stock?") and, on a drawn line,
+// against its balance ("Sorry, Quantity is becoming more than balance after conversion."). A stock
+// that could not be read refuses.
+bool ConvertedIssueAllowed(double first, const IssueCheck& check);

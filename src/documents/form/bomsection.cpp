@@ -55,14 +55,19 @@ BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const Docu
     TxtProduct->setMinimumWidth(ui::twips(2500));
     lblUnit->setMinimumWidth(ui::twips(600));
     TxtQty->setAlignment(Qt::AlignRight);
-    SelectAllText(TxtQty);
-    // The quantity takes ".", "/", the digits, Backspace and Enter.
-    ui::onKeyPress(TxtQty, [](int& a) {
+    quantityBox(TxtQty);
+    connect(CmdBOM, &QPushButton::clicked, this, &BomBlockSection::CmdBOM_Click);
+    ui::onValidate(TxtQty, [this](bool& cancel) { TxtQty_Validate(cancel); });
+}
+
+void BomBlockSection::quantityBox(QLineEdit* box)
+{
+    SelectAllText(box);
+    // A quantity takes ".", "/", the digits, Backspace and Enter.
+    ui::onKeyPress(box, [](int& a) {
         if (!((a >= '0' && a <= '9') || a == '.' || a == '/' || a == text::key::Backspace || a == text::key::Enter))
             a = 0;
     });
-    connect(CmdBOM, &QPushButton::clicked, this, &BomBlockSection::CmdBOM_Click);
-    ui::onValidate(TxtQty, [this](bool& cancel) { TxtQty_Validate(cancel); });
 }
 
 void BomBlockSection::addBeside(std::initializer_list<QWidget*> widgets)
@@ -105,7 +110,7 @@ bool BomBlockSection::pickBom(qint64 bom1Id)
     const PickedBom p = ReadPickedBom(m_books, bom1Id, &e);
     reportReadError(e);
     // A bill without lines is no recipe: nothing changes.
-    if (!p.bom.found() || p.bom.lines.isEmpty())
+    if (!p.bom.found() || p.bom.lines.isEmpty() || !pickAllowed(p))
         return false;
     TxtBomNo->setText(p.bom.number());
     ui::setTag(TxtBomNo, QString::number(p.bom.bom1Id));

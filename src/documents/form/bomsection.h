@@ -71,11 +71,16 @@ protected:
     void addRow(QWidget* row) { m_rows->addWidget(row); }
     // Boxes of the family's own at the end of the block's row; the DocSet does not hide them.
     void addBeside(std::initializer_list<QWidget*> widgets);
+    // A quantity box: its text selected on entry, only a quantity's keys taken.
+    static void quantityBox(QLineEdit* box);
     BomLineTarget* lines() const { return m_lines; }
+    StockDocumentForm* form() const { return m_form; }
     const Books& books() const { return m_books; }
     bool filling() const { return m_filling; }
     QString outputQty(double v) const; // with the output's decimals
 
+    // Whether the bill read may be taken (a family's refusal says why); nothing changes when not.
+    virtual bool pickAllowed(const PickedBom& p) { (void)p; return true; }
     // What the family's rows add: after a pick, to and from the document, emptied, enabled.
     virtual void picked(const PickedBom& p);
     virtual void extrasTo(BomBlock& b) const { (void)b; }

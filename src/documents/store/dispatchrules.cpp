@@ -82,7 +82,7 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
                 ShowMessage(StockText + figure, MsgInformation, StockTitle);
                 return false;
             }
-            if (ShowMessage(StockText + figure + QStringLiteral("\rDo you want to continue?"), MsgYesNo | MsgQuestion,
+            if (ShowMessage(StockText + figure + u'\r' + check.question, MsgYesNo | MsgQuestion,
                             StockTitle)
                 != MsgYes)
                 return false;

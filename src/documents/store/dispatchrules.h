@@ -54,6 +54,8 @@ struct IssueCheck {
     int decimals = 0;
     // What the document's other lines already issue of the product: the line may take the rest.
     double otherLines = 0;
+    // The question under the stock figure where the check asks.
+    QString question = QStringLiteral("Do you want to continue?");
 };
 
 // The product's closing stock on the note's date, with the edited note's own stored issue of it

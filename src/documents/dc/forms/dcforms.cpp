@@ -2,8 +2,11 @@
 
 #include "documents/dc/dckinds.h"
 #include "documents/dc/forms/frmDCSale.h"
+#include "documents/dc/forms/processchallanblock.h"
+#include "documents/dc/forms/processchallangrid.h"
 #include "documents/dc/forms/resalegrid.h"
 #include "documents/dc/resalekind.h"
+#include "documents/dc-process/processchallan.h"
 
 void registerDcForms(const AddForm& add)
 {
@@ -15,5 +18,12 @@ void registerDcForms(const AddForm& add)
         return new StockDocumentForm(resaleChallanKind(), [](QWidget* form) {
             return MakeResaleChallanGrid(form, resaleChallanKind());
         });
+    });
+    // The processing challan: the one window of its kind, with the bill block over the lines.
+    const DocumentKindSettings& process = processChallanKind();
+    add({process.formName, process.docId}, [](int) {
+        return new StockDocumentForm(
+            processChallanKind(), [](QWidget* form) { return MakeProcessChallanGrid(form, processChallanKind()); },
+            MakeProcessChallanBomSection);
     });
 }

@@ -117,15 +117,23 @@ void ProcessChallanGrid::fillProduct(int row, const ProductForLine& p)
                   FormatDecimal(ConvertQty(text::val(textMatrix(row, ColQty)), u.factor, p.decimals), p.decimals));
 }
 
+IssueCheck ProcessChallanGrid::challanIssueCheck(int row) const
+{
+    IssueCheck check = issueCheck(row);
+    check.question = QStringLiteral("Do you want to allow negatie quantity?");
+    return check;
+}
+
 bool ProcessChallanGrid::CommitIssueQty(ui::GridCommit& c)
 {
-    if (!DispatchGrid::CommitIssueQty(c))
+    DispatchAmounts a = amounts(c.row);
+    if (!::CommitIssueQty(a, text::val(c.text), challanIssueCheck(c.row)))
         return false;
+    takeQuantity(c, a);
     const int places = decimalsOf(c.row);
-    const double qty = text::val(c.cellText);
-    c.cellText = FormatDecimal(qty, places);
+    c.cellText = FormatDecimal(a.qty, places);
     setTextMatrix(c.row, ColConvQty,
-                  FormatDecimal(ConvertQty(qty, text::val(textMatrix(c.row, ColFactor)), places), places));
+                  FormatDecimal(ConvertQty(a.qty, text::val(textMatrix(c.row, ColFactor)), places), places));
     return true;
 }
 
@@ -136,12 +144,29 @@ bool ProcessChallanGrid::CommitConvQty(ui::GridCommit& c)
     l.rate = text::val(textMatrix(c.row, ColRate));
     l.amount = text::val(textMatrix(c.row, ColAmount));
     readLine(c.row, l);
-    if (!CommitChallanConvertedQty(l, text::val(c.text)))
+    const double typedBefore = l.second.qty;
+    const IssueCheck stock = challanIssueCheck(c.row);
+    if (!CommitChallanConvertedQty(l, text::val(c.text), &stock)) {
+        // Refused by the stock or the balance after the conversion: the cell keeps what was typed.
+        if (l.second.qty != typedBefore)
+            setTextMatrix(c.row, ColConvQty, FormatDecimal(l.second.qty, l.decimals));
         return false;
+    }
     showQuantities(c.row, l);
     c.cellText = textMatrix(c.row, ColConvQty);
     RecalcTotal();
     return true;
+}
+
+void ProcessChallanGrid::setLinkedLines(const QList<StockLine>& lines, bool plainQuantities)
+{
+    (void)plainQuantities;
+    db::Error e;
+    const QList<StockLine> drawn = ChallanLinkedLines(m_files, lines, &e);
+    if (e)
+        ShowMessage(QStringLiteral("(Show in grid) ") + e.description, MsgInformation,
+                    QStringLiteral("Informative message"));
+    setLines(drawn);
 }
 
 void ProcessChallanGrid::takeBomLines(const PickedBom& picked)

@@ -27,6 +27,9 @@ public:
     bool CommitIssueQty(ui::GridCommit& c) override;
     bool CommitConvQty(ui::GridCommit& c);
 
+    // Drawn lines take their products' second units and decimals from the masters.
+    void setLinkedLines(const QList<StockLine>& lines, bool plainQuantities) override;
+
     // BomLineTarget.
     void takeBomLines(const PickedBom& picked) override;
     void scaleToQuantity(double qty, double opQty) override;
@@ -38,6 +41,8 @@ protected:
 
 private:
     int decimalsOf(int row) const;
+    // The stock test of a quantity typed on the row, with this window's question.
+    IssueCheck challanIssueCheck(int row) const;
     void showQuantities(int row, const StockLine& l);
     void writeLine(int row, const StockLine& l) override;
     void readLine(int row, StockLine& l) const override;

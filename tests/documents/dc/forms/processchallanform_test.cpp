@@ -114,6 +114,24 @@ TEST_F(ProcessChallanGridTest, AConvertedQuantityTypedLeadsTheFirstOneOnYes)
     Fg->setCurrentCell(1, G::ColConvQty);
     uitest::settle();
     {
+        // No bolts in stock: the 2 bolts the conversion gives are refused; the typed figure stays
+        // in its cell and the first quantity as it was.
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        boxes.answer(ui::Answer::Ok);
+        uitest::type(QStringLiteral("5"));
+        uitest::key(Qt::Key_Return);
+        uitest::settle();
+        EXPECT_EQ(boxes.texts(), (QStringList{"Do you want to convert first quantity as per conversion factor 2.5 ?",
+                                              "Sorry, pressently quantity in stock is 0.00 and quantity after "
+                                              "conversion is 2.00, hence can not be issued!"}));
+        Fg->abandonEdit();
+    }
+    EXPECT_EQ(cells(1), "3|B1|4.00|5.00|KGS|3.00|12.00|4|2|2.5|0");
+    openingStock(s, 501, 2);
+    Fg->setCurrentCell(1, G::ColConvQty);
+    uitest::settle();
+    {
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::Yes);
         uitest::type(QStringLiteral("5"));
