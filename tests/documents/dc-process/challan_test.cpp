@@ -25,10 +25,7 @@ protected:
     {
         StoreTest::SetUp();
         // Bolts weigh 2.5 kilograms a piece, oil 4 litres a can; a frame is 0.5 of a crate.
-        s.masters.exec("INSERT OR REPLACE INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NOS', 'NOS'), "
-                       "(2, 'KGS', 'KGS'), (3, 'LTR', 'LTR'), (4, 'CRATE', 'CRT')");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 2, UnitConv = 2.5 WHERE PrdId = 501");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 3, UnitConv = 4 WHERE PrdId = 502");
+        addSecondUnits(s);
         s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1, Unit2Id, UnitConv) "
                        "VALUES (503, 1, 'FRAME', 'F1', 1, '010', 4, 0.5)");
         // Two frames take 4 bolts and half a litre of oil; the bill counts frames in crates.

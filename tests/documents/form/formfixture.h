@@ -5,6 +5,7 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/store/storefixture.h"
+#include "masters/forms/RptWIPBill.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
@@ -12,6 +13,8 @@
 #include "support/modal.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -70,6 +73,37 @@ protected:
         uitest::click(form->CmdLink);
         uitest::settle();
         EXPECT_EQ(boxes.pending(), 0);
+    }
+
+    // PALMOR_SAMPLE_DIR keeps a picture of the window, for looking at it.
+    void keepPicture(const QString& name) const
+    {
+        const QString keep = qEnvironmentVariable("PALMOR_SAMPLE_DIR");
+        if (!keep.isEmpty())
+            form->grab().save(QDir(keep).filePath(name));
+    }
+    // The print dialog `button` opens, printing to a text file of the installation, and the file's
+    // text ("" with a failure when none was written).
+    QString printedText(QPushButton* button, const QString& fileName)
+    {
+        const QString path = QDir(gAppPath).filePath(fileName);
+        QFile::remove(path);
+        ModalAnswerer dialogs;
+        dialogs.answer([&](QWidget* w) {
+            auto* d = dynamic_cast<RptWIPBill*>(w);
+            ASSERT_TRUE(d);
+            d->output.optFile->setChecked(true);
+            d->output.txtFileName->setText(fileName);
+            uitest::click(d->cmdOk);
+            uitest::click(d->cmdClose);
+        });
+        uitest::click(button);
+        QFile printed(path);
+        if (!printed.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "nothing printed: " << dialogs.texts().join('|').toStdString();
+            return {};
+        }
+        return QString::fromUtf8(printed.readAll());
     }
 
     // The given columns of a grid row, joined by "|".

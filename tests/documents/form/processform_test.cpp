@@ -307,27 +307,10 @@ TEST_F(ProcessForm, SaveAndPrint)
     startNew();
     pickBill();
     typeCell(1, G::ColRate, QStringLiteral("2.5"));
-    const QString textFile = QDir(gAppPath).filePath(QStringLiteral("process.txt"));
-    QFile::remove(textFile);
-    ModalAnswerer dialogs;
-    dialogs.answer([&](QWidget* w) {
-        auto* d = dynamic_cast<RptWIPBill*>(w);
-        ASSERT_TRUE(d);
-        d->output.optFile->setChecked(true);
-        d->output.txtFileName->setText(QStringLiteral("process.txt"));
-        uitest::click(d->cmdOk);
-        uitest::click(d->cmdClose);
-    });
-    // PALMOR_SAMPLE_DIR keeps a picture of the window, for looking at it.
-    const QString keep = qEnvironmentVariable("PALMOR_SAMPLE_DIR");
-    if (!keep.isEmpty())
-        form->grab().save(QDir(keep).filePath(QStringLiteral("grnprocess-form.png")));
-    uitest::click(form->CmdsavePrint);
+    keepPicture(QStringLiteral("grnprocess-form.png"));
+    const QString text = printedText(form->CmdsavePrint, QStringLiteral("process.txt"));
     ASSERT_TRUE(form->blnSaved());
     EXPECT_EQ(gRptDocId, 172);
-    QFile printed(textFile);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << dialogs.texts().join('|').toStdString();
-    const QString text = QString::fromUtf8(printed.readAll());
     for (const char* part : {"BOLT M8", "CUTTING OIL"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << "\n" << text.toStdString();
 }

@@ -37,10 +37,7 @@ protected:
         DocumentFormTest::SetUp();
         registerDocumentForms(registerForm);
         // Bolts 2.5 kilograms a piece, oil 4 litres a can.
-        s.masters.exec("INSERT OR REPLACE INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NOS', 'NOS'), "
-                       "(2, 'KGS', 'KGS'), (3, 'LTR', 'LTR')");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 2, UnitConv = 2.5 WHERE PrdId = 501");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 3, UnitConv = 4 WHERE PrdId = 502");
+        addSecondUnits(s);
         s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId, BOM1Ext2) "
                        "VALUES (9, 1, 0, 'BM', 1, '2024-04-01', 502, 1, 1, '2')");
     }
@@ -326,26 +323,10 @@ TEST_F(ReturnForm, SaveAndPrint)
     typeCell(1, G::ColChallan, QStringLiteral("4"));
     typeCell(1, G::ColReceived, QStringLiteral("4"));
     typeCell(1, G::ColAccepted, QStringLiteral("4"));
-    const QString textFile = QDir(gAppPath).filePath(QStringLiteral("return.txt"));
-    QFile::remove(textFile);
-    ModalAnswerer dialogs;
-    dialogs.answer([&](QWidget* w) {
-        auto* d = dynamic_cast<RptWIPBill*>(w);
-        ASSERT_TRUE(d);
-        d->output.optFile->setChecked(true);
-        d->output.txtFileName->setText(QStringLiteral("return.txt"));
-        uitest::click(d->cmdOk);
-        uitest::click(d->cmdClose);
-    });
-    const QString keep = qEnvironmentVariable("PALMOR_SAMPLE_DIR");
-    if (!keep.isEmpty())
-        form->grab().save(QDir(keep).filePath(QStringLiteral("grnreturn-form.png")));
-    uitest::click(form->CmdsavePrint);
+    keepPicture(QStringLiteral("grnreturn-form.png"));
+    EXPECT_TRUE(printedText(form->CmdsavePrint, QStringLiteral("return.txt")).contains(QStringLiteral("BOLT M8")));
     ASSERT_TRUE(form->blnSaved());
     EXPECT_EQ(gRptDocId, 126);
-    QFile printed(textFile);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << dialogs.texts().join('|').toStdString();
-    EXPECT_TRUE(QString::fromUtf8(printed.readAll()).contains(QStringLiteral("BOLT M8")));
 }
 
 } // namespace

@@ -21,11 +21,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        // Bolts count 2.5 kilograms to a piece, oil 4 litres to a can.
-        s.masters.exec("INSERT OR REPLACE INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NOS', 'NOS'), (2, 'KGS', 'KGS'), "
-                       "(3, 'LTR', 'LTR')");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 2, UnitConv = 2.5 WHERE PrdId = 501");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 3, UnitConv = 4 WHERE PrdId = 502");
+        addSecondUnits(s); // bolts 2.5 kilograms a piece, oil 4 litres a can
         // A bill counting its output in the second unit.
         s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId, BOM1Ext2) "
                        "VALUES (9, 1, 0, 'BM', 1, '2024-04-01', 502, 1, 1, '2')");

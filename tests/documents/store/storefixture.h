@@ -29,6 +29,16 @@ inline void addMasters(testsupport::Installation& s)
     m.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (502, 1, 'CUTTING OIL', 'O1', 1, '013')");
 }
 
+// Second units: bolts weigh 2.5 kilograms a piece, oil 4 litres a can (units 1 NOS, 2 KGS, 3 LTR,
+// 4 CRT).
+inline void addSecondUnits(testsupport::Installation& s)
+{
+    s.masters.exec("INSERT OR REPLACE INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NOS', 'NOS'), "
+                   "(2, 'KGS', 'KGS'), (3, 'LTR', 'LTR'), (4, 'CRATE', 'CRT')");
+    s.masters.exec("UPDATE PrdMst SET Unit2Id = 2, UnitConv = 2.5 WHERE PrdId = 501");
+    s.masters.exec("UPDATE PrdMst SET Unit2Id = 3, UnitConv = 4 WHERE PrdId = 502");
+}
+
 // Opening stock of the product in the installation's year: what a dispatch note may issue.
 inline void openingStock(testsupport::Installation& s, qint64 prdId, double qty)
 {

@@ -20,10 +20,7 @@ protected:
     {
         DocumentFormTest::SetUp();
         // Bolts weigh 2.5 kilograms a piece, oil 4 litres a can; two frames take 4 bolts and half a can.
-        s.masters.exec("INSERT OR REPLACE INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NOS', 'NOS'), "
-                       "(2, 'KGS', 'KGS'), (3, 'LTR', 'LTR')");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 2, UnitConv = 2.5 WHERE PrdId = 501");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 3, UnitConv = 4 WHERE PrdId = 502");
+        addSecondUnits(s);
         s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) "
                        "VALUES (503, 1, 'FRAME', 'F1', 1, '010')");
         s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "

@@ -32,10 +32,7 @@ protected:
         registerDcForms(registerForm);
         // Bolts weigh 2.5 kilograms a piece, oil 4 litres a can; a frame half a kilogram. Two frames
         // take 4 bolts and half a can; the bill offers its frames in kilograms.
-        s.masters.exec("INSERT OR REPLACE INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NOS', 'NOS'), "
-                       "(2, 'KGS', 'KGS'), (3, 'LTR', 'LTR')");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 2, UnitConv = 2.5 WHERE PrdId = 501");
-        s.masters.exec("UPDATE PrdMst SET Unit2Id = 3, UnitConv = 4 WHERE PrdId = 502");
+        addSecondUnits(s);
         s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1, Unit2Id, UnitConv) "
                        "VALUES (503, 1, 'FRAME', 'F1', 1, '010', 2, 0.5)");
         s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId, BOM1Ext2) "
@@ -296,26 +293,10 @@ TEST_F(ProcessChallanWindow, SaveAndPrint)
     stock(kOil, 100);
     newChallan();
     pickBill();
-    const QString textFile = QDir(gAppPath).filePath(QStringLiteral("dcprocess.txt"));
-    QFile::remove(textFile);
-    const QString keep = qEnvironmentVariable("PALMOR_SAMPLE_DIR");
-    if (!keep.isEmpty())
-        form->grab().save(QDir(keep).filePath(QStringLiteral("dcprocess-form.png")));
-    ModalAnswerer dialogs;
-    dialogs.answer([&](QWidget* w) {
-        auto* d = dynamic_cast<RptWIPBill*>(w);
-        ASSERT_TRUE(d);
-        d->output.optFile->setChecked(true);
-        d->output.txtFileName->setText(QStringLiteral("dcprocess.txt"));
-        uitest::click(d->cmdOk);
-        uitest::click(d->cmdClose);
-    });
-    uitest::click(form->CmdsavePrint);
+    keepPicture(QStringLiteral("dcprocess-form.png"));
+    const QString text = printedText(form->CmdsavePrint, QStringLiteral("dcprocess.txt"));
     ASSERT_TRUE(form->blnSaved());
     EXPECT_EQ(gRptDocId, 130);
-    QFile printed(textFile);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << dialogs.texts().join('|').toStdString();
-    const QString text = QString::fromUtf8(printed.readAll());
     for (const char* part : {"BOLT M8", "CUTTING OIL"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << "\n" << text.toStdString();
 }
