@@ -124,6 +124,17 @@ IssueCheck ProcessChallanGrid::challanIssueCheck(int row) const
     return check;
 }
 
+// One unit by its name, in both units with the product's decimals.
+void ProcessChallanGrid::productNamed(ui::GridCommit& c, const ProductForLine& p)
+{
+    DispatchGrid::productNamed(c, p);
+    const int places = decimalsOf(c.row);
+    const double qty = text::val(textMatrix(c.row, ColQty));
+    setTextMatrix(c.row, ColQty, FormatDecimal(qty, places));
+    setTextMatrix(c.row, ColConvQty,
+                  FormatDecimal(ConvertQty(qty, text::val(textMatrix(c.row, ColFactor)), places), places));
+}
+
 bool ProcessChallanGrid::CommitIssueQty(ui::GridCommit& c)
 {
     DispatchAmounts a = amounts(c.row);

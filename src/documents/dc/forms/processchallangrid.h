@@ -47,6 +47,7 @@ private:
     void writeLine(int row, const StockLine& l) override;
     void readLine(int row, StockLine& l) const override;
     void fillProduct(int row, const ProductForLine& p) override;
+    void productNamed(ui::GridCommit& c, const ProductForLine& p) override;
 
 };
 

@@ -131,11 +131,21 @@ TEST_F(ProcessChallanWindow, TypedLinesFollowTheStockControlAndKeepTheSecondUnit
     typeCell(1, G::ColRate, QStringLiteral("3"));
     EXPECT_EQ(line(1), "1|b1|10.00|25.00|KGS|3.00|30.00||2|2.5"); // the code as typed
     EXPECT_EQ(form->LblNet->text(), "30.00");
+    // By its name a product comes as one unit at the party's sale rate, its second unit converted.
+    s.masters.exec("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, PurRate, SalRate) "
+                   "VALUES (2, 1, 502, '1', '2024-05-01', 6, 7.5)");
+    stock(kOil, 5);
+    typeCell(2, G::ColName, QStringLiteral("CUTTING OIL"));
+    closePopup();
+    EXPECT_EQ(line(2), "2|O1|1.000|4.000|LTR|7.50|7.50||3|4");
+    EXPECT_EQ(form->LblNet->text(), "37.50");
     saveQuietly();
     EXPECT_EQ(rows("SELECT DocId, DocNo, File1Id, Act2Id, AmtRct, SttsId FROM SP"), QStringList{"130|1|0|0|0|1"});
-    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Rate, Qty4, Qty5, Unit2Id FROM SPDet"), QStringList{"1|501|10|3|0|25|2"});
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Rate, Qty4, Qty5, Unit2Id FROM SPDet ORDER BY SrNo"),
+              (QStringList{"1|501|10|3|0|25|2", "2|502|1|7.5|0|4|3"}));
     // Without a bill each line is offered.
-    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Rate, Amt FROM LnkNew2"), QStringList{"1|501|10|3|30"});
+    EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, Rate, Amt FROM LnkNew2 ORDER BY SrNo"),
+              (QStringList{"1|501|10|3|30", "2|502|1|7.5|7.5"}));
     EXPECT_EQ(form->state(), StockDocumentForm::DocState::Empty);
 }
 
