@@ -4,6 +4,7 @@
 #include "core/queries.h"
 #include "core/stock.h"
 #include "documents/dc/challanstock.h"
+#include "documents/dc/dckinds.h"
 #include "documents/gdn/dispatchsettings.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/grn-return/returnkind.h"
@@ -38,6 +39,22 @@ BomBlock blockOf(const StockDocument& d)
 bool hasBom(const BomBlock& b) { return b.bom1Id > 0; }
 
 double lineQty(double v, int decimals) { return QtyValue(v, decimals); }
+
+// The line takes its product's second unit as the masters hold it now, its quantity converted.
+bool takeSecondUnit(const Books& ctx, StockLine& l, db::Error* error)
+{
+    db::Error e;
+    const SecondUnit u = SecondUnitOf(ctx.masters, l.prdId, &e);
+    if (e) {
+        keep(error, e);
+        return false;
+    }
+    l.second.unitId = u.unitId;
+    l.second.unitName = u.unitName;
+    l.second.factor = u.factor;
+    l.second.qty = ConvertQty(l.qty, u.factor, l.decimals);
+    return true;
+}
 
 // A challan drawn from a link stands for what it draws: a bill would put lines without a source in
 // its place. An output quantity of 0 would offer nothing and scale nothing.
@@ -153,15 +170,8 @@ BomBlock loadChallanBlock(const Books& ctx, const StockDocument& doc, db::Error*
 
 DocumentKindSettings makeKind()
 {
-    const QString caption = QStringLiteral("DC for Processing");
-    // Numbered over the company's shared dispatch series where GDNSr lists the kind.
-    DocumentKindSettings s = dispatchFamilyKind(QStringLiteral("frmDCProcess"), kProcessChallan);
-    s.caption = caption;
-    s.linkLoadedCaption = caption + QStringLiteral("  (Linked)");
-    s.linkedCaption = caption + QStringLiteral("   (Linked)");
-    s.linkCopy = LinkCopy::DispatchPlain;
-    s.header.dc = false;
-    s.header.invoice = false;
+    DocumentKindSettings s =
+        challanKind(QStringLiteral("frmDCProcess"), kProcessChallan, QStringLiteral("DC for Processing"), false);
     s.setsLastDocDate = true;
     s.rules.issueStock = IssueStock::BySetting;
     s.rules.keepsRates = true;
@@ -169,12 +179,6 @@ DocumentKindSettings makeKind()
     s.rules.stockLineUnit = false;
     s.rules.amountRule = true;
     s.rules.strictPacking = true;
-    s.rules.extraBelowZeroMessage = QStringLiteral("Value can not be zero.");
-    s.rules.strictBoxes = {{QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
-                           {QStringLiteral("txtLRNo"), QStringLiteral("Enter LR No.")},
-                           {QStringLiteral("txtVehNo"), QStringLiteral("Enter Vehicle No.")},
-                           {QStringLiteral("txtTnpt"), QStringLiteral("Enter Transport name.")},
-                           {QStringLiteral("txtRmk"), QStringLiteral("Enter document remark.")}};
     s.rules.validate = ValidateProcessChallan;
     s.rules.writerSteps = challanSteps();
     s.rules.deleteDocument = DeleteDocumentWithLedger;
@@ -287,20 +291,12 @@ QList<StockLine> ChallanLinesFromBom(const Books& ctx, const PickedBom& picked, 
 {
     QList<StockLine> lines = picked.lines;
     QList<double> bases;
-    db::Error e;
     for (StockLine& l : lines) {
         bases << l.qty;
         l.qty = lineQty(l.qty, l.decimals);
         l.amount = text::roundHalfAway(l.qty * l.rate, 2);
-        const SecondUnit u = SecondUnitOf(ctx.masters, l.prdId, &e);
-        if (e) {
-            keep(error, e);
+        if (!takeSecondUnit(ctx, l, error))
             return {};
-        }
-        l.second.unitId = u.unitId;
-        l.second.unitName = u.unitName;
-        l.second.factor = u.factor;
-        l.second.qty = ConvertQty(l.qty, u.factor, l.decimals);
     }
     if (bomQtys)
         *bomQtys = bases;
@@ -322,19 +318,11 @@ bool RescaleChallanLines(QList<StockLine>& lines, const QList<double>& bomQtys, 
 
 QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db::Error* error)
 {
-    db::Error e;
     for (StockLine& l : lines) {
         if (l.decimals == 0)
             l.decimals = ProductById(ctx.masters, l.prdId).decimals;
-        const SecondUnit u = SecondUnitOf(ctx.masters, l.prdId, &e);
-        if (e) {
-            keep(error, e);
+        if (!takeSecondUnit(ctx, l, error))
             return {};
-        }
-        l.second.unitId = u.unitId;
-        l.second.unitName = u.unitName;
-        l.second.factor = u.factor;
-        l.second.qty = ConvertQty(l.qty, u.factor, l.decimals);
     }
     return lines;
 }
