@@ -1,5 +1,6 @@
 #include "production/bom.h"
 
+#include "core/messages.h"
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
 
@@ -64,6 +65,13 @@ Bom chosen(const db::Connection& masters, const QString& sql, const db::Params& 
 }
 
 } // namespace
+
+void SayBomMakesNothing(const Bom& bom)
+{
+    ShowMessage(QStringLiteral("Bill of materials ") + bom.number()
+                    + QStringLiteral(" makes 0 units: the quantities of its inputs can not be worked out."),
+                MsgExclamation, QStringLiteral("Validation message"));
+}
 
 std::optional<double> ScaledInputQty(double outputQty, const BomLine& line, const Bom& bom)
 {

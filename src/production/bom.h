@@ -38,6 +38,8 @@ struct Bom {
 // The quantity of an input needed for `outputQty` units of the output: outputQty x IPQty / OpQty.
 // Empty for a bill whose output quantity is 0; the caller decides what that means.
 std::optional<double> ScaledInputQty(double outputQty, const BomLine& line, const Bom& bom);
+// Says that the bill makes 0 units, so the quantities of its inputs can not be worked out.
+void SayBomMakesNothing(const Bom& bom);
 
 // The bill with this key (picked by the user, or stored in a document's SP.File1Id).
 Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);

@@ -23,9 +23,7 @@ SaveResult dbFailed(StockSave& s, const db::Error& e)
 
 SaveResult refuseZeroOutput(const Bom& bom)
 {
-    ShowMessage(QStringLiteral("Bill of materials ") + bom.number()
-                    + QStringLiteral(" makes 0 units: the quantities of its inputs can not be worked out."),
-                MsgExclamation, QStringLiteral("Validation message"));
+    SayBomMakesNothing(bom);
     return SaveResult::refused(QStringLiteral("TxtBomNo"));
 }
 

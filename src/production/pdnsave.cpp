@@ -20,9 +20,7 @@ SaveResult dbFailed(StockSave& s, const db::Error& e)
 // A bill that makes nothing cannot be scaled: the save stops rather than divide by zero.
 SaveResult refuseZeroOutput(const Bom& bom)
 {
-    ShowMessage(QStringLiteral("Bill of materials ") + bom.number()
-                    + QStringLiteral(" makes 0 units: the quantities of its inputs can not be worked out."),
-                MsgExclamation, QStringLiteral("Validation message"));
+    SayBomMakesNothing(bom);
     return SaveResult::refused(QStringLiteral("Fg"));
 }
 

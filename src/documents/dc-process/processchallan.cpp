@@ -279,9 +279,7 @@ bool ChallanBomPickAllowed(const StockDocument& doc, const PickedBom& picked)
     if (doc.sttsId == u"2")
         return false; // the button is closed once lines are drawn; nothing to say
     if (picked.bom.opQty == 0) {
-        ShowMessage(QStringLiteral("Bill of materials ") + picked.bom.number()
-                        + QStringLiteral(" makes 0 units: the quantities of its inputs can not be worked out."),
-                    MsgExclamation, QStringLiteral("Validation message"));
+        SayBomMakesNothing(picked.bom);
         return false;
     }
     return true;
