@@ -80,28 +80,6 @@ protected:
             return attempt.docId == 180 ? SaveReceiptFromProduction(attempt, ctx) : SaveIssueToProduction(attempt, ctx);
         }, QStringLiteral("(Saving document) "));
     }
-    QStringList ledger(const QList<qint64>& only = {})
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all("SELECT WTDate, PrdId, ROUND(BalQty, 6) AS b, ROUND(WTRate, 6) AS r "
-                                           "FROM WTRate ORDER BY PrdId, WTDate"))
-            if (only.isEmpty() || only.contains(r.toInt("PrdId")))
-                out << QStringLiteral("%1 %2 %3 %4").arg(r.text("WTDate"), r.text("PrdId"), r.text("b"), r.text("r"));
-        return out;
-    }
-    // The ledger a full recalculation of the year builds; the ledger itself is left as found.
-    QStringList recalculated(const QList<qint64>& only = {})
-    {
-        const QStringList kept = ledger();
-        s.year.exec("CREATE TEMP TABLE kept AS SELECT * FROM WTRate");
-        EXPECT_EQ(RecalcWTRates(ctx), RecalcResult::Done);
-        const QStringList full = ledger(only);
-        s.year.exec("DELETE FROM WTRate");
-        s.year.exec("INSERT INTO WTRate SELECT * FROM kept");
-        s.year.exec("DROP TABLE kept");
-        EXPECT_EQ(ledger(), kept);
-        return full;
-    }
     // The automatic issue of the receipt: its SPId, 0 for none.
     qint64 autoIssueOf(const StockDocument& receipt) { return AutomaticIssueOf(s.year, receipt.spId, 180); }
     QStringList allRows() const { return pdntest::productionRows(s.year); }

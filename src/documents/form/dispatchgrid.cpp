@@ -327,14 +327,19 @@ void DispatchGrid::RecalcTotal()
     productlines::showNetTotal(*this, m_cols.amount, m_net);
 }
 
+void DispatchGrid::placeOnForm(QWidget* form)
+{
+    setNetLabel(form->findChild<QLabel*>(QStringLiteral("LblNet")));
+    if (const db::Error e = LoadLists())
+        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
+                    QStringLiteral("Informative message"));
+}
+
 std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)
 {
     auto grid = std::make_unique<DispatchGrid>(form, kind);
     grid->setFiles(OpenBooks());
-    grid->setNetLabel(form->findChild<QLabel*>(QStringLiteral("LblNet")));
-    if (const db::Error e = grid->LoadLists())
-        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
-                    QStringLiteral("Informative message"));
+    grid->placeOnForm(form);
     grid->LoadStockSettings(cnSys);
     return grid;
 }

@@ -53,6 +53,8 @@ public:
     void LoadStockSettings(const db::Connection& sys);
     // The label the Net total is written into (LblNet).
     void setNetLabel(QLabel* label) { m_net = label; }
+    // Made for a window: its LblNet the Net label, the lists filled (a failed query said).
+    void placeOnForm(QWidget* form);
 
     // DocumentLineGrid.
     QList<StockLine> lines() const override;

@@ -81,21 +81,6 @@ protected:
     {
         return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
     }
-    QStringList ledger()
-    {
-        return rows("SELECT WTDate, PrdId, ROUND(BalQty, 6), ROUND(WTRate, 6) FROM WTRate ORDER BY PrdId, WTDate");
-    }
-    // The ledger as a full recalculation of the year builds it; the ledger itself is left as found.
-    QStringList recalculated()
-    {
-        s.year.exec("CREATE TEMP TABLE kept AS SELECT * FROM WTRate");
-        EXPECT_EQ(RecalcWTRates(ctx), RecalcResult::Done);
-        const QStringList full = ledger();
-        s.year.exec("DELETE FROM WTRate");
-        s.year.exec("INSERT INTO WTRate SELECT * FROM kept");
-        s.year.exec("DROP TABLE kept");
-        return full;
-    }
 };
 
 // The installation links the challan to the process-return GRN; a second link to the resale

@@ -66,27 +66,6 @@ protected:
         // The kind's own delete, as the form runs it.
         return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
     }
-    QStringList ledger()
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all("SELECT WTDate, PrdId, ROUND(BalQty, 6) AS b, ROUND(WTRate, 6) AS r "
-                                           "FROM WTRate ORDER BY PrdId, WTDate"))
-            out << QStringLiteral("%1 %2 %3 %4").arg(r.text("WTDate"), r.text("PrdId"), r.text("b"), r.text("r"));
-        return out;
-    }
-    // The ledger as a full recalculation of the year builds it; the ledger itself is left as found.
-    QStringList recalculated()
-    {
-        const QStringList kept = ledger();
-        s.year.exec("CREATE TEMP TABLE kept AS SELECT * FROM WTRate");
-        EXPECT_EQ(RecalcWTRates(ctx), RecalcResult::Done);
-        const QStringList full = ledger();
-        s.year.exec("DELETE FROM WTRate");
-        s.year.exec("INSERT INTO WTRate SELECT * FROM kept");
-        s.year.exec("DROP TABLE kept");
-        EXPECT_EQ(ledger(), kept);
-        return full;
-    }
 };
 
 TEST_F(ValuedTest, ANewReceiptKeepsItsRatesAndBillAndPostsItsLines)

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/wtrate.h"
 #include "documents/store/stockstore.h"
 #include "support/session.h"
 
@@ -225,6 +226,30 @@ protected:
     }
     // Every row of a statement on the year file.
     QStringList rows(const QString& sql, const db::Params& p = {}) const { return rowsOf(s.year, sql, p); }
+    // The weighted-average ledger, "date product balance rate" by product and date, of every product
+    // or of `only`.
+    QStringList ledger(const QList<qint64>& only = {}) const
+    {
+        QStringList out;
+        for (const db::Row& r : s.year.all("SELECT WTDate, PrdId, ROUND(BalQty, 6) AS b, ROUND(WTRate, 6) AS r "
+                                           "FROM WTRate ORDER BY PrdId, WTDate"))
+            if (only.isEmpty() || only.contains(r.toInt("PrdId")))
+                out << QStringLiteral("%1 %2 %3 %4").arg(r.text("WTDate"), r.text("PrdId"), r.text("b"), r.text("r"));
+        return out;
+    }
+    // The ledger a full recalculation of the year builds (of `only`); the ledger itself is left as found.
+    QStringList recalculated(const QList<qint64>& only = {})
+    {
+        const QStringList kept = ledger();
+        s.year.exec("CREATE TEMP TABLE kept AS SELECT * FROM WTRate");
+        EXPECT_EQ(RecalcWTRates(ctx), RecalcResult::Done);
+        const QStringList full = ledger(only);
+        s.year.exec("DELETE FROM WTRate");
+        s.year.exec("INSERT INTO WTRate SELECT * FROM kept");
+        s.year.exec("DROP TABLE kept");
+        EXPECT_EQ(ledger(), kept);
+        return full;
+    }
 
     testsupport::Session s;
     Books ctx;

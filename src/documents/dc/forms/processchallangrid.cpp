@@ -232,10 +232,7 @@ void ProcessChallanGrid::setBomQtys(const QList<double>& qtys)
 std::unique_ptr<DocumentLineGrid> MakeProcessChallanGrid(QWidget* form, const DocumentKindSettings& kind)
 {
     auto grid = std::make_unique<ProcessChallanGrid>(form, kind, OpenBooks());
-    grid->setNetLabel(form->findChild<QLabel*>(QStringLiteral("LblNet")));
-    if (const db::Error e = grid->LoadLists())
-        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
-                    QStringLiteral("Informative message"));
+    grid->placeOnForm(form);
     grid->LoadStockSettings(cnSys);
     return grid;
 }

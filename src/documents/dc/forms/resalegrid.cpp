@@ -66,9 +66,6 @@ bool ResaleChallanGrid::CommitIssueQty(ui::GridCommit& c)
 std::unique_ptr<DocumentLineGrid> MakeResaleChallanGrid(QWidget* form, const DocumentKindSettings& kind)
 {
     auto grid = std::make_unique<ResaleChallanGrid>(form, kind, OpenBooks());
-    grid->setNetLabel(form->findChild<QLabel*>(QStringLiteral("LblNet")));
-    if (const db::Error e = grid->LoadLists())
-        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
-                    QStringLiteral("Informative message"));
+    grid->placeOnForm(form);
     return grid;
 }

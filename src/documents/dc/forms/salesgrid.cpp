@@ -113,10 +113,7 @@ bool SalesChallanGrid::CommitRemovalReason(ui::GridCommit& c)
 std::unique_ptr<DocumentLineGrid> MakeSalesChallanGrid(QWidget* form, const DocumentKindSettings& kind)
 {
     auto grid = std::make_unique<SalesChallanGrid>(form, kind, OpenBooks());
-    grid->setNetLabel(form->findChild<QLabel*>(QStringLiteral("LblNet")));
-    if (const db::Error e = grid->LoadLists())
-        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
-                    QStringLiteral("Informative message"));
+    grid->placeOnForm(form);
     grid->LoadStockSettings();
     return grid;
 }
