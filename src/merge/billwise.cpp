@@ -134,19 +134,7 @@ void loadOpenBills(Run& r, const Books& books, BillAdjustment& a)
     a.preAmt = a.doc.amount;
     addOpenItems(r, books, a);
     a.total = round2(a.doc.amount);
-    double rest = a.doc.amount;
-    for (AdjRow& row : a.rows) {
-        if (rest <= 0)
-            break;
-        if (rest >= row.available) {
-            row.adjusted = row.available;
-            rest -= row.available;
-        } else {
-            row.adjusted = round2(rest);
-            rest = 0;
-        }
-    }
-    a.recalc();
+    a.autoAdjust();
 }
 
 void loadAdjustment(Run& r, const Books& books, BillAdjustment& a)
@@ -220,9 +208,8 @@ void backToMaker(Run& r, const db::Row& adj, double amount, const QString& ext, 
     r.insert(QStringLiteral("AgA1"), row);
 }
 
-void reverseAdjustment(Run& r, const Books& books, const BillDoc& d)
+void reverseAdjustment(Run& r, const BillDoc& d)
 {
-    Q_UNUSED(books);
     db::Params p = identity(d);
     p << d.oldId;
     r.exec(QStringLiteral("DELETE FROM AgA2 WHERE ") + kIdentity + QStringLiteral(" AND OldId = ?"), p);
@@ -341,7 +328,7 @@ std::optional<BillAdjustment> PopGrid(const Books& books, const BillDoc& doc, co
             db::Transaction t(books.year);
             if (!t.active())
                 r.e = t.error();
-            reverseAdjustment(r, books, doc);
+            reverseAdjustment(r, doc);
             if (r.ok() && !t.commit())
                 r.e = t.error();
         }
@@ -518,8 +505,6 @@ bool SaveNegative(const Books& books, const BillDoc& d, db::Error* error)
     // Zeroed adjustments of this company and year only: other books in the file are not ours.
     r.exec(QStringLiteral("DELETE FROM AgA2 WHERE AdjAmt = 0 AND NewID = ? AND OldId = ?"), {d.newId, d.oldId});
     r.exec(QStringLiteral("UPDATE AgA1 SET DocAmt = ? WHERE AgA1Id = ?"), {round2(d.amount), ownId});
-    own.removeLast();
-    own << d.ownSide;
     r.exec(QStringLiteral("DELETE FROM AgA2 WHERE ") + kIdentity + QStringLiteral(" AND ActEffect = ?"), own);
     if (r.ok() && !t->commit())
         r.e = t->error();
