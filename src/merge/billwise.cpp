@@ -3,6 +3,7 @@
 #include "core/dockinds.h"
 #include "core/messages.h"
 #include "platform/db/columns.h"
+#include "platform/text/values.h"
 
 #include <cmath>
 
@@ -11,12 +12,12 @@ namespace {
 
 double round2(double v)
 {
-    return std::round(v * 100.0) / 100.0;
+    return text::roundHalfAway(v, 2);
 }
 
 qint64 cents(double v)
 {
-    return std::llround(v * 100.0);
+    return std::llround(round2(v) * 100.0);
 }
 
 // The extension text's first field: eight characters, trimmed and laid left.

@@ -66,6 +66,10 @@ TEST_F(BillWiseTest, TheAmountIsSpreadOverTheOpenItemsOldestFirst)
     EXPECT_EQ(a.rows[0].drCr, QStringLiteral("Dr"));
     EXPECT_EQ(a.rows[0].adjId, 0);
     EXPECT_EQ(pop(receipt(10), "4").rows.size(), 0); // another mode only keeps the document
+    // Half a paisa rounds away from zero, as every amount of the program does.
+    const BillAdjustment half = pop(receipt(1.005), "1");
+    EXPECT_DOUBLE_EQ(half.total, 1.01);
+    EXPECT_EQ(adjusted(half), (QList<double>{1.01, 0, 0}));
 }
 
 TEST_F(BillWiseTest, OnlyOpenItemsOfTheNamedSideAreOffered)
