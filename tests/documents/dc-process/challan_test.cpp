@@ -81,17 +81,6 @@ protected:
     {
         return SaveInTransaction(ctx.year, [&] { return d.rules.deleteDocument(d, ctx); }, QStringLiteral("(Deleting) "));
     }
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all(sql)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
-    }
     QStringList ledger()
     {
         return rows("SELECT WTDate, PrdId, ROUND(BalQty, 6), ROUND(WTRate, 6) FROM WTRate ORDER BY PrdId, WTDate");

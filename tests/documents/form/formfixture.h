@@ -3,6 +3,8 @@
 // into as a storekeeper does.
 
 #include "documents/form/StockDocumentForm.h"
+#include "documents/form/bomsection.h"
+#include "documents/form/frmSearchBOM.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/store/storefixture.h"
 #include "masters/forms/RptWIPBill.h"
@@ -115,16 +117,25 @@ protected:
         return out.join(u'|');
     }
     // Every row of a statement on the year file, its values joined by "|".
-    QStringList rows(const char* sql) const
+    QStringList rows(const char* sql, const db::Params& p = {}) const
     {
-        QStringList out;
-        for (const db::Row& r : s.year.all(QString::fromLatin1(sql))) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
+        return storetest::rowsOf(s.year, QString::fromLatin1(sql), p);
+    }
+    // BOM, the one bill picked in "Search for BOM Entry", Ok.
+    void pickBill()
+    {
+        auto* block = dynamic_cast<BomBlockSection*>(form->headerSection());
+        ASSERT_TRUE(block);
+        ModalAnswerer dialogs;
+        dialogs.answer([](QWidget* w) {
+            auto* d = qobject_cast<frmSearchBOM*>(w);
+            ASSERT_TRUE(d);
+            ASSERT_EQ(d->lvwDoc->rowCount(), 1);
+            d->SelectListRow(0);
+            d->cmdDoc(0)->click();
+        });
+        uitest::click(block->CmdBOM);
+        EXPECT_EQ(dialogs.pending(), 0);
     }
     // A new GRN as a clerk starts one: the prefix typed and the question answered Yes, the date,
     // the party by its code.

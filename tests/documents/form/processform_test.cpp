@@ -57,20 +57,6 @@ protected:
     ProcessBomSection* block() const { return dynamic_cast<ProcessBomSection*>(form->headerSection()); }
     G* Fg() const { return qobject_cast<G*>(grid()); }
     void startNew() { startNewGrn(QStringLiteral("GP"), QDate(2024, 6, 1), QStringLiteral("AT1"), kParty); }
-    // BOM, the one bill picked in "Search for BOM Entry", Ok.
-    void pickBill()
-    {
-        ModalAnswerer dialogs;
-        dialogs.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmSearchBOM*>(w);
-            ASSERT_TRUE(d);
-            ASSERT_EQ(d->lvwDoc->rowCount(), 1);
-            d->SelectListRow(0);
-            d->cmdDoc(0)->click();
-        });
-        uitest::click(block()->CmdBOM);
-        EXPECT_EQ(dialogs.pending(), 0);
-    }
     void saveQuietly()
     {
         ModalAnswerer none;

@@ -55,17 +55,6 @@ protected:
         return SaveInTransaction(ctx.year, d, [&](StockDocument& a) { return StoreOf(a.rules).save(a, ctx); },
                                  QStringLiteral("(Saving document) "));
     }
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all(sql)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
-    }
 };
 
 TEST_F(ProcessTest, DocumentFromBillKeepsBlockAndOffersItsOutputOnce)

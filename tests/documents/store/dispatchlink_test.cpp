@@ -15,18 +15,6 @@ namespace {
 constexpr int kGrn = 166; // a receipt kind, type code "MRNS"
 const QDate kDay(2024, 6, 10);
 
-// Every row of a query, its values joined by "|".
-QStringList rows(const db::Connection& cn, const QString& sql, const db::Params& p = {})
-{
-    QStringList out;
-    for (const db::Row& r : cn.all(sql, p)) {
-        QStringList v;
-        for (int i = 0; i < r.count(); ++i)
-            v << r.value(i).toString();
-        out << v.join(u'|');
-    }
-    return out;
-}
 
 class DispatchLink : public StoreTest {
 protected:
@@ -133,7 +121,7 @@ TEST_F(DispatchLink, ANoteDrawnAgainstAReceiptOrAnOrderLeavesTheRestPending)
         StockDocument d = drawn("frmGDNCharge", c.offer == order ? orderDef : grnLink, c.draws);
         ASSERT_TRUE(save(d, ctx).saved()) << c.source;
         EXPECT_EQ(pending(c.offer), c.after) << c.source;
-        EXPECT_EQ(rows(s.year, "SELECT DocType, DocId, DocPref, DocNo FROM LnkTrn2 WHERE LnkTrn1Id = ?", {d.lnkTrn1Id}),
+        EXPECT_EQ(rowsOf(s.year, "SELECT DocType, DocId, DocPref, DocNo FROM LnkTrn2 WHERE LnkTrn1Id = ?", {d.lnkTrn1Id}),
                   QStringList{c.sourceRow});
         // The rest may be drawn, not more.
         QList<Draw> rest;
@@ -183,47 +171,47 @@ TEST_F(DispatchLink, TheLinkRowsOfANoteDrawnFromTwoSources)
         const QString n = d.docNo;
         const QString note = QStringLiteral("%1|GD/|%2|2024-06-10|5|101|").arg(k->docId).arg(n);
 
-        EXPECT_EQ(rows(s.year, "SELECT NewID, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, "
+        EXPECT_EQ(rowsOf(s.year, "SELECT NewID, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, "
                                "GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId, LnkNew1FrDt, LnkNew1ToDt "
                                "FROM LnkNew1 WHERE TrnId = ? AND DocType = '1'",
                       {d.spId}),
                   QStringList{QStringLiteral("1|%1|%2|%3|1|%4|%5|").arg(ctx.oldId).arg(outgoing).arg(ctx.locId).arg(d.spId).arg(d.sf1Id)
                               + note + c.offerHead + "||0|5|2024-06-11|2024-06-11"})
             << c.form;
-        EXPECT_EQ(rows(s.year, "SELECT SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo",
+        EXPECT_EQ(rowsOf(s.year, "SELECT SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo",
                        {offerOf(d.spId, outgoing)})
                       .join(u','),
                   c.offerLines)
             << c.form;
-        EXPECT_EQ(rows(s.year, "SELECT NewID, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, GrpId, "
+        EXPECT_EQ(rowsOf(s.year, "SELECT NewID, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, GrpId, "
                                "ActId, DocAmt, LnkTrn1Ext, Carried, UserId FROM LnkTrn1 WHERE LnkTrn1Id = ?",
                        {d.lnkTrn1Id}),
                   QStringList{QStringLiteral("1|%1|%2|%3|1|%4|").arg(ctx.oldId).arg(grnLink).arg(ctx.locId).arg(d.spId) + note + c.head
                               + "||0|5"})
             << c.form;
         // One consumption row per source, a copy of its offer with the user who saved the source.
-        EXPECT_EQ(rows(s.year, "SELECT UserId FROM LnkTrn2 WHERE LnkTrn1Id = ? ORDER BY LnkTrn2Id", {d.lnkTrn1Id}),
+        EXPECT_EQ(rowsOf(s.year, "SELECT UserId FROM LnkTrn2 WHERE LnkTrn1Id = ? ORDER BY LnkTrn2Id", {d.lnkTrn1Id}),
                   (QStringList{"-1", "3"}));
         const QString copied = "AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt";
-        EXPECT_EQ(rows(s.year, "SELECT NewID, OldId, " + copied + ", LnkTrn2Ext, UserId FROM LnkTrn2 WHERE LnkTrn1Id = ? "
+        EXPECT_EQ(rowsOf(s.year, "SELECT NewID, OldId, " + copied + ", LnkTrn2Ext, UserId FROM LnkTrn2 WHERE LnkTrn1Id = ? "
                                "ORDER BY LnkTrn2Id",
                        {d.lnkTrn1Id})
                       .join(u',')
                       .toStdString(),
-                  rows(s.year, "SELECT NewID, OldId, " + copied + ", '', UserId FROM LnkNew1 WHERE LnkNew1Id IN (?, ?) "
+                  rowsOf(s.year, "SELECT NewID, OldId, " + copied + ", '', UserId FROM LnkNew1 WHERE LnkNew1Id IN (?, ?) "
                                "ORDER BY LnkNew1Id",
                        {a, b})
                       .join(u',')
                       .toStdString())
             << c.form;
-        EXPECT_EQ(rows(s.year, "SELECT LnkTrn3.SrNo, LnkTrn3.PrdId, Qty, Rate, Amt, LnkTrn3Ext FROM LnkTrn3 "
+        EXPECT_EQ(rowsOf(s.year, "SELECT LnkTrn3.SrNo, LnkTrn3.PrdId, Qty, Rate, Amt, LnkTrn3Ext FROM LnkTrn3 "
                                "WHERE LnkTrn3.LnkTrn1Id = ? ORDER BY LnkTrn3.SrNo",
                        {d.lnkTrn1Id})
                       .join(u','),
                   c.consumedLines)
             << c.form;
         // Lines 1 and 3 under A's row, line 2 under B's.
-        EXPECT_EQ(rows(s.year, "SELECT LnkTrn2.TrnId FROM LnkTrn3 JOIN LnkTrn2 ON LnkTrn2.LnkTrn2Id = LnkTrn3.LnkTrn2Id "
+        EXPECT_EQ(rowsOf(s.year, "SELECT LnkTrn2.TrnId FROM LnkTrn3 JOIN LnkTrn2 ON LnkTrn2.LnkTrn2Id = LnkTrn3.LnkTrn2Id "
                                "WHERE LnkTrn3.LnkTrn1Id = ? ORDER BY LnkTrn3.SrNo",
                        {d.lnkTrn1Id}),
                   (QStringList{QString::number(grn.spId), QString::number(second.spId), QString::number(grn.spId)}))
@@ -244,11 +232,11 @@ TEST_F(DispatchLink, ANoteSavedAgainKeepsOneOfferPerLinkWithTheLinesOfTheLastSav
     StockDocument d = drawn("frmGDNOnLoan", 0, {{0, kBolt, 2, 0, 0}, {0, kOil, 1.5, 0, 0}, {0, kBolt, 1, 0, 0}});
     d.sttsId = QStringLiteral("1");
     ASSERT_TRUE(save(d, ctx).saved());
-    const QStringList offers = rows(s.year, "SELECT LnkNew1Id, AgQDefId FROM LnkNew1 WHERE TrnId = ? ORDER BY AgQDefId",
+    const QStringList offers = rowsOf(s.year, "SELECT LnkNew1Id, AgQDefId FROM LnkNew1 WHERE TrnId = ? ORDER BY AgQDefId",
                                     {d.spId});
     ASSERT_EQ(offers.size(), LinkDefinitionsFrom(s.masters, 1, 159).size());
     const QStringList droppedLines =
-        rows(s.year, "SELECT * FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo", {offerOf(d.spId, dropped)});
+        rowsOf(s.year, "SELECT * FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo", {offerOf(d.spId, dropped)});
     s.masters.exec("UPDATE AgQDef SET DocId1 = 158 WHERE AgQDefId = ?", {dropped});
 
     d.isNew = false;
@@ -258,17 +246,17 @@ TEST_F(DispatchLink, ANoteSavedAgainKeepsOneOfferPerLinkWithTheLinesOfTheLastSav
     ctx.today = QDate(2024, 6, 20);
     ASSERT_TRUE(save(d, ctx).saved());
 
-    EXPECT_EQ(rows(s.year, "SELECT LnkNew1Id, AgQDefId FROM LnkNew1 WHERE TrnId = ? ORDER BY AgQDefId", {d.spId}), offers);
+    EXPECT_EQ(rowsOf(s.year, "SELECT LnkNew1Id, AgQDefId FROM LnkNew1 WHERE TrnId = ? ORDER BY AgQDefId", {d.spId}), offers);
     const QList<qint64> definitions = LinkDefinitionsFrom(s.masters, 1, 159);
     ASSERT_TRUE(definitions.contains(first) && definitions.contains(second));
     for (qint64 def : definitions) {
         const qint64 offer = offerOf(d.spId, def);
-        EXPECT_EQ(rows(s.year, "SELECT SrNo, PrdId, Qty, LnkNew2Ext FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo", {offer}),
+        EXPECT_EQ(rowsOf(s.year, "SELECT SrNo, PrdId, Qty, LnkNew2Ext FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo", {offer}),
                   (QStringList{"1|501|2|r1", "2|501|1|r3"}));
-        EXPECT_EQ(rows(s.year, "SELECT LnkNew1FrDt, LnkNew1ToDt, Carried FROM LnkNew1 WHERE LnkNew1Id = ?", {offer}),
+        EXPECT_EQ(rowsOf(s.year, "SELECT LnkNew1FrDt, LnkNew1ToDt, Carried FROM LnkNew1 WHERE LnkNew1Id = ?", {offer}),
                   QStringList{"2024-06-20|2024-06-20|0"});
     }
-    EXPECT_EQ(rows(s.year, "SELECT * FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo", {offerOf(d.spId, dropped)}),
+    EXPECT_EQ(rowsOf(s.year, "SELECT * FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo", {offerOf(d.spId, dropped)}),
               droppedLines);
     EXPECT_EQ(droppedLines.size(), 3);
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM LnkNew2 JOIN LnkNew1 ON LnkNew1.LnkNew1Id = LnkNew2.LnkNew1Id "

@@ -115,18 +115,27 @@ inline qint64 count(const db::Connection& cn, const QString& sql, const db::Para
     return cn.scalar(sql, p).toLongLong();
 }
 
+// Every row of a query, its values joined by "|".
+inline QStringList rowsOf(const db::Connection& cn, const QString& sql, const db::Params& p = {})
+{
+    QStringList out;
+    for (const db::Row& r : cn.all(sql, p)) {
+        QStringList v;
+        for (int i = 0; i < r.count(); ++i)
+            v << r.value(i).toString();
+        out << v.join(u'|');
+    }
+    return out;
+}
+
 // Every row of the store's tables, to tell whether a year file changed.
 inline QStringList storeRows(const db::Connection& year)
 {
     QStringList out;
     for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpFldDet", "LnkNew1", "LnkNew2", "LnkTrn1",
                           "LnkTrn2", "LnkTrn3"})
-        for (const db::Row& r : year.all(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)))) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << QLatin1String(t) + u':' + v.join(u'|');
-        }
+        for (const QString& row : rowsOf(year, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t))))
+            out << QLatin1String(t) + u':' + row;
     return out;
 }
 
@@ -214,6 +223,9 @@ protected:
         ctx.today = QDate(2024, 9, 15);
         ctx.engnDat = QStringLiteral("FY042003.MDB");
     }
+    // Every row of a statement on the year file.
+    QStringList rows(const QString& sql, const db::Params& p = {}) const { return rowsOf(s.year, sql, p); }
+
     testsupport::Session s;
     Books ctx;
     MessageCollector messages;

@@ -65,38 +65,6 @@ protected:
         ASSERT_EQ(form->state(), StockDocumentForm::DocState::New);
         form->DTPDate->setValue(kJune);
     }
-    // BOM, the bill picked in "Search for BOM Entry", Ok.
-    void pickBill()
-    {
-        ModalAnswerer dialogs;
-        dialogs.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmSearchBOM*>(w);
-            ASSERT_TRUE(d);
-            ASSERT_EQ(d->lvwDoc->rowCount(), 1);
-            d->SelectListRow(0);
-            d->cmdDoc(0)->click();
-        });
-        uitest::click(block()->CmdBOM);
-        EXPECT_EQ(dialogs.pending(), 0);
-    }
-    QString cells(int row, std::initializer_list<int> cols) const
-    {
-        QStringList out;
-        for (int c : cols)
-            out << grid()->textMatrix(row, c);
-        return out.join(u'|');
-    }
-    QStringList rows(const char* sql, const db::Params& p = {}) const
-    {
-        QStringList out;
-        for (const db::Row& r : s.year.all(QString::fromLatin1(sql), p)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
-    }
     void save(ModalAnswerer& boxes)
     {
         uitest::click(form->CmdSave);

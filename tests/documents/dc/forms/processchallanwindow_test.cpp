@@ -63,18 +63,6 @@ protected:
         s.system.exec("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?", {QStringLiteral("0000000") + c, s.newId()});
     }
     ProcessChallanBomSection* block() const { return dynamic_cast<ProcessChallanBomSection*>(form->headerSection()); }
-    void pickBill()
-    {
-        ModalAnswerer dialogs;
-        dialogs.answer([](QWidget* w) {
-            auto* d = qobject_cast<frmSearchBOM*>(w);
-            ASSERT_TRUE(d);
-            d->SelectListRow(0);
-            d->cmdDoc(0)->click();
-        });
-        uitest::click(block()->CmdBOM);
-        EXPECT_EQ(dialogs.pending(), 0);
-    }
     // The quantities, units, rate and amount of a row, and its hidden base, second unit and factor.
     QString line(int row) const
     {
