@@ -6,12 +6,6 @@
 
 namespace {
 
-void keep(db::Error* error, const db::Error& e)
-{
-    if (e && error && !error->isSet())
-        *error = e;
-}
-
 Bom headerOf(const db::Row& r)
 {
     Bom b;
@@ -56,7 +50,7 @@ Bom chosen(const db::Connection& masters, const QString& sql, const db::Params& 
     }
     const qint64 key = st.step() ? st.int64(0) : 0;
     if (!st.ok()) {
-        keep(error, st.error());
+        db::keepFirst(error, st.error());
         return {};
     }
     if (key <= 0)
@@ -88,7 +82,7 @@ Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error)
                        db::Statement::keepPrepared);
     head.bind(1, bom1Id);
     if (!head.step()) {
-        keep(error, head.error());
+        db::keepFirst(error, head.error());
         return {};
     }
     Bom b;
@@ -115,7 +109,7 @@ Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error)
         l.rate = lines.real(4);
         b.lines << l;
     }
-    keep(error, lines.error());
+    db::keepFirst(error, lines.error());
     return b;
 }
 
@@ -150,7 +144,7 @@ QList<Bom> BomsUpTo(const db::Connection& masters, qint64 prdId, const QDate& da
     const QList<db::Row> keys = masters.all(
         QStringLiteral("SELECT BOM1Id FROM BOM1 WHERE OPPrdId = ? AND DocDate <= ? ORDER BY DocDate, BOM1Id"),
         {prdId, text::toIso(date)}, &e);
-    keep(error, e);
+    db::keepFirst(error, e);
     QList<Bom> boms;
     for (const db::Row& k : keys)
         boms << BomById(masters, k.toInt(QStringLiteral("BOM1Id")), error);
@@ -175,7 +169,7 @@ QList<qint64> BomInputsUpTo(const db::Connection& masters, int newId, int locId,
                        "AND BOM1.LocId = ? AND BOM1.OPPrdId IN (%1) AND BOM1.DocDate <= ? ORDER BY BOM2.IPPrdId")
             .arg(marks.join(QLatin1Char(','))),
         params, &e);
-    keep(error, e);
+    db::keepFirst(error, e);
     QList<qint64> inputs;
     for (const db::Row& r : rows)
         inputs << r.toInt(QStringLiteral("IPPrdId"));
@@ -192,7 +186,7 @@ Bom LatestBomWithInput(const db::Connection& masters, int newId, int locId, qint
                        "ORDER BY BOM1.DocDate DESC, BOM1.BOM1Id, BOM2.SrNo")
             .arg(kHeader, kLine),
         {newId, locId, input, output, text::toIso(date)}, &e);
-    keep(error, e);
+    db::keepFirst(error, e);
     if (!row)
         return {};
     Bom b = headerOf(*row);

@@ -3,18 +3,13 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "documents/store/gridrules.h"
+#include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 
 namespace {
 
 constexpr int kIssue = 181;
 constexpr int kReceipt = 182;
-
-void keep(db::Error* error, const db::Error& e)
-{
-    if (e && error && !error->isSet())
-        *error = e;
-}
 
 } // namespace
 
@@ -29,7 +24,7 @@ PickedBom ReadPickedBom(const Books& ctx, qint64 bom1Id, db::Error* error)
     db::Error e;
     p.bom = BomById(ctx.masters, bom1Id, &e);
     if (e || !p.bom.found()) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return {};
     }
     const ProductForLine output = ProductById(ctx.masters, p.bom.outputId);
@@ -52,7 +47,7 @@ PickedBom ReadPickedBom(const Books& ctx, qint64 bom1Id, db::Error* error)
         p.lines << l;
     }
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return {};
     }
     return p;
@@ -87,7 +82,7 @@ std::optional<db::Row> ReadBomHeader(const Books& ctx, qint64 spId, const QStrin
             .arg(extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + extraColumns),
         {spId}, &e);
     if (e || !sp) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return std::nullopt;
     }
     block->bom1Id = sp->toInt(QStringLiteral("File1Id"));
@@ -108,7 +103,7 @@ BomBlock LoadBomBlock(const Books& ctx, const StockDocument& doc, db::Error* err
                                         "ORDER BY SrNo, SPDetId"),
                          {doc.spId}, &e);
     if (e || !sp) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return b;
     }
     b.bom1Id = sp->toInt(QStringLiteral("File1Id"));
@@ -199,6 +194,25 @@ bool ValidateBomDocument(StockDocument& doc, const Books& ctx, bool strict, Chec
     return ValidateExtraFields(doc, fault);
 }
 
+BomBlock BomBlockOf(const StockDocument& doc)
+{
+    const BomBlock* b = doc.sections.get<BomBlock>();
+    return b ? *b : BomBlock{};
+}
+
+void OfferBomOutput(StockSave& s, qint64 outputId, double qty, double rate)
+{
+    for (qint64 offer : s.offers) {
+        s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
+        s.w.insert(QStringLiteral("LnkNew2"),
+                   {{QStringLiteral("LnkNew2Id"), s.w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
+                    {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), 0},
+                    {QStringLiteral("PrdId"), outputId}, {QStringLiteral("Qty"), qty},
+                    {QStringLiteral("Rate"), rate}, {QStringLiteral("Amt"), qty * rate},
+                    {QStringLiteral("LnkNew2Ext"), QString()}});
+    }
+}
+
 std::function<bool(const Books&, qint64, StockDocument&, db::Error*)> LoadWithBomBlock(BomBlockReader readBlock)
 {
     return [readBlock](const Books& c, qint64 id, StockDocument& doc, db::Error* e) {
@@ -207,7 +221,7 @@ std::function<bool(const Books&, qint64, StockDocument&, db::Error*)> LoadWithBo
         db::Error read;
         const BomBlock block = readBlock(c, doc, &read);
         if (read) {
-            keep(e, read);
+            db::keepFirst(e, read);
             return false;
         }
         doc.sections.set(block);
@@ -221,8 +235,7 @@ const DocumentStore& BomDocumentStore()
         DocumentStore s = SpDocumentStore();
         s.load = LoadWithBomBlock(&LoadBomBlock);
         s.save = [](StockDocument& doc, const Books& c) {
-            const BomBlock* b = doc.sections.get<BomBlock>();
-            const BomBlock block = b ? *b : BomBlock{};
+            const BomBlock block = BomBlockOf(doc);
             return doc.docId == kReceipt ? SaveReceiptWithBOM(doc, block, c) : SaveIssueWithBOM(doc, block, c);
         };
         return s;

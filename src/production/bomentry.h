@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+struct StockSave; // documents/store/stockwriter.h
+
 // The kind record's word on the block: an issue (181) types its lines below it, a receipt (182)
 // has no lines on the screen.
 struct BomBlockSettings {
@@ -54,6 +56,13 @@ BomBlock LoadBomBlock(const Books& ctx, const StockDocument& doc, db::Error* err
 // with `extraColumns` too, or nothing (and `error`) when it cannot be read.
 std::optional<db::Row> ReadBomHeader(const Books& ctx, qint64 spId, const QString& extraColumns, BomBlock* block,
                                      db::Error* error);
+
+// The document's bill block; an empty one where it has none.
+BomBlock BomBlockOf(const StockDocument& doc);
+
+// A writer step's part for a document made from a bill: each of its offers (`StockSave::offers`)
+// holds one line, the output, `qty` at `rate`, in place of the document's lines.
+void OfferBomOutput(StockSave& s, qint64 outputId, double qty, double rate);
 
 // A store's load for a kind with a bill block: the document, then its block by `readBlock`.
 using BomBlockReader = BomBlock (*)(const Books& ctx, const StockDocument& doc, db::Error* error);

@@ -1,6 +1,7 @@
 #include "suite-library/kindlookups.h"
 
 #include "core/queries.h"
+#include "core/stockcommon.h"
 #include "platform/text/values.h"
 
 #include <QFileInfo>
@@ -33,10 +34,10 @@ QString GetDocIdList(const Books& books, const QString& docTypes)
             t = t.mid(1, t.size() - 2);
         types << t.toUpper();
     }
-    const QString marks = QStringList(types.size(), QStringLiteral("?")).join(u',');
     db::Error e;
-    const QList<db::Row> rows = books.docDef.all(
-        QStringLiteral("SELECT DocId FROM DocIdDef WHERE UPPER(TRIM(DocType)) IN (%1) ORDER BY rowid").arg(marks), types, &e);
+    const QList<db::Row> rows = books.docDef.all(QStringLiteral("SELECT DocId FROM DocIdDef WHERE UPPER(TRIM(DocType)) IN (%1) ORDER BY rowid")
+                                                     .arg(stockdetail::placeholders(int(types.size()))),
+                                                 types, &e);
     QStringList ids;
     for (const db::Row& r : rows)
         ids << r.text(QStringLiteral("DocId"));

@@ -1,6 +1,7 @@
 #include "suite-library/partyfigures.h"
 
 #include "core/queries.h"
+#include "core/stockcommon.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -37,7 +38,7 @@ double partySum(const db::Connection& year, const QString& expression, qint64 ac
     const QString sql = QStringLiteral("SELECT SUM(%1) FROM SP JOIN SPDet ON SP.SPId = SPDet.SPId WHERE SP.Act1Id = ? "
                                        "AND SPDet.PrdId = ? AND SP.NewID = ? AND SP.OldId = ? AND SP.DocDate >= ? "
                                        "AND SP.DocDate <= ? AND SP.DocId IN (%2)")
-                            .arg(expression, QStringList(kinds.size(), QStringLiteral("?")).join(u','));
+                            .arg(expression, stockdetail::placeholders(int(kinds.size())));
     return NumValue(GetValue(year, sql, params));
 }
 

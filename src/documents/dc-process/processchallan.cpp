@@ -24,18 +24,6 @@ namespace {
 constexpr int kProcessChallan = 130;
 const QString kValidation = QStringLiteral("Validation Message");
 
-void keep(db::Error* error, const db::Error& e)
-{
-    if (e && error && !error->isSet())
-        *error = e;
-}
-
-BomBlock blockOf(const StockDocument& d)
-{
-    const BomBlock* b = d.sections.get<BomBlock>();
-    return b ? *b : BomBlock{};
-}
-
 bool hasBom(const BomBlock& b) { return b.bom1Id > 0; }
 
 double lineQty(double v, int decimals) { return QtyValue(v, decimals); }
@@ -46,7 +34,7 @@ bool takeSecondUnit(const Books& ctx, StockLine& l, db::Error* error)
     db::Error e;
     const SecondUnit u = SecondUnitOf(ctx.masters, l.prdId, &e);
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return false;
     }
     l.second.unitId = u.unitId;
@@ -60,7 +48,7 @@ bool takeSecondUnit(const Books& ctx, StockLine& l, db::Error* error)
 // its place. An output quantity of 0 would offer nothing and scale nothing.
 SaveResult blockCheckStep(StockSave& s)
 {
-    const BomBlock b = blockOf(s.doc);
+    const BomBlock b = BomBlockOf(s.doc);
     if (!hasBom(b))
         return {};
     if (s.linked()) {
@@ -79,7 +67,7 @@ SaveResult blockCheckStep(StockSave& s)
 // without a bill).
 SaveResult blockHeaderStep(StockSave& s)
 {
-    const BomBlock b = blockOf(s.doc);
+    const BomBlock b = BomBlockOf(s.doc);
     s.w.exec(QStringLiteral("UPDATE SP SET Act2Id = ?, AmtRct = ?, File1Id = ? WHERE SPId = ?"),
              {hasBom(b) ? b.outputId : 0, b.qty, hasBom(b) ? b.bom1Id : 0, s.doc.spId});
     return {};
@@ -88,7 +76,7 @@ SaveResult blockHeaderStep(StockSave& s)
 // Each line's base quantity: its input quantity in the bill, or the balance of the offer it draws.
 SaveResult baseQtyStep(StockSave& s)
 {
-    const BomBlock b = blockOf(s.doc);
+    const BomBlock b = BomBlockOf(s.doc);
     db::Error e;
     const QList<db::Row> rows =
         s.ctx.year.all(QStringLiteral("SELECT SPDetId FROM SPDet WHERE SPId = ? ORDER BY SPDetId"), {s.doc.spId}, &e);
@@ -107,7 +95,7 @@ SaveResult baseQtyStep(StockSave& s)
 // A challan made from a bill offers its output, in the unit the bill names, not its inputs.
 SaveResult bomOfferStep(StockSave& s)
 {
-    const BomBlock b = blockOf(s.doc);
+    const BomBlock b = BomBlockOf(s.doc);
     if (!hasBom(b) || s.offers.isEmpty())
         return {};
     db::Error e;
@@ -116,16 +104,7 @@ SaveResult bomOfferStep(StockSave& s)
         s.w.fail(e);
         return {};
     }
-    const double qty = OfferedOutputQty(out, b.qty, b.qty2);
-    for (qint64 offer : s.offers) {
-        s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
-        s.w.insert(QStringLiteral("LnkNew2"),
-                   {{QStringLiteral("LnkNew2Id"), s.w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                    {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), 0},
-                    {QStringLiteral("PrdId"), b.outputId}, {QStringLiteral("Qty"), qty},
-                    {QStringLiteral("Rate"), b.rate}, {QStringLiteral("Amt"), qty * b.rate},
-                    {QStringLiteral("LnkNew2Ext"), QString()}});
-    }
+    OfferBomOutput(s, b.outputId, OfferedOutputQty(out, b.qty, b.qty2), b.rate);
     return {};
 }
 
@@ -160,7 +139,7 @@ BomBlock loadChallanBlock(const Books& ctx, const StockDocument& doc, db::Error*
         e ? QList<db::Row>{}
           : ctx.year.all(QStringLiteral("SELECT Qty4 FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {doc.spId}, &e);
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return b;
     }
     for (const db::Row& r : rows)
@@ -203,17 +182,9 @@ const DocumentStore& ProcessChallanStore()
 {
     static const DocumentStore store = [] {
         DocumentStore s = SpDocumentStore();
-        s.load = [](const Books& ctx, qint64 id, StockDocument& doc, db::Error* error) {
-            if (!LoadStockDocument(id, doc, ctx, error) || !LoadSecondUnits(ctx, id, doc, error))
-                return false;
-            db::Error e;
-            const BomBlock b = loadChallanBlock(ctx, doc, &e);
-            if (e) {
-                keep(error, e);
-                return false;
-            }
-            doc.sections.set(b);
-            return true;
+        s.load = [withBlock = LoadWithBomBlock(&loadChallanBlock)](const Books& ctx, qint64 id, StockDocument& doc,
+                                                                   db::Error* error) {
+            return withBlock(ctx, id, doc, error) && LoadSecondUnits(ctx, id, doc, error);
         };
         return s;
     }();
@@ -240,7 +211,7 @@ ChallanBomOutput ReadChallanBomOutput(const Books& ctx, qint64 bom1Id, qint64 ou
     out.unit2Name = second.unitName;
     out.factor = second.factor;
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return {};
     }
     return out;
@@ -262,7 +233,7 @@ bool ValidateProcessChallan(StockDocument& doc, const Books& ctx, bool strict, C
 {
     if (!ValidateStockDocument(doc, ctx, strict, fault))
         return false;
-    const BomBlock b = blockOf(doc);
+    const BomBlock b = BomBlockOf(doc);
     if (hasBom(b) && !(b.qty > 0)) {
         ShowMessage(QStringLiteral("Quantity can not be zero."), MsgInformation, kValidation);
         if (fault)
@@ -325,25 +296,6 @@ QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db
     return lines;
 }
 
-namespace {
-
-// The conversion question; a Yes with no factor is refused.
-enum class Conversion { No, Yes, Refused };
-Conversion askConversion(double factor)
-{
-    const int answer = ShowMessage(QStringLiteral("Do you want to convert first quantity as per conversion factor %1 ?")
-                                       .arg(QString::number(factor, 'g', 15)),
-                                   MsgYesNo | MsgQuestion, QStringLiteral("Confirmation question"));
-    if (answer != MsgYes)
-        return Conversion::No;
-    if (factor == 0) {
-        ShowMessage(NoConversionFactorMessage(), MsgInformation, kValidation);
-        return Conversion::Refused;
-    }
-    return Conversion::Yes;
-}
-
-} // namespace
 
 bool ConvertedIssueAllowed(double first, const IssueCheck& check)
 {
@@ -382,7 +334,7 @@ bool CommitChallanConvertedQty(StockLine& line, double typed, const IssueCheck* 
     const double t = lineQty(typed, line.decimals);
     if (!std::isfinite(t) || t <= 0)
         return false;
-    const Conversion c = askConversion(line.second.factor);
+    const Conversion c = AskToConvert(line.second.factor);
     if (c == Conversion::Refused)
         return false;
     line.second.qty = t;
@@ -404,7 +356,7 @@ bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double ty
         return false;
     if (t == OutputQtyInSecondUnit(output, *qty))
         return true;
-    const Conversion c = askConversion(output.factor);
+    const Conversion c = AskToConvert(output.factor);
     if (c == Conversion::Refused)
         return false;
     if (c == Conversion::Yes) {

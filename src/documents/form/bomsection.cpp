@@ -18,16 +18,6 @@
 
 #include <QBoxLayout>
 
-namespace {
-
-void reportReadError(const db::Error& e)
-{
-    if (e)
-        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation, QStringLiteral("Informative message"));
-}
-
-} // namespace
-
 BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const DocumentKindSettings& kind)
     : QWidget(form)
     , CmdBOM(ui::make<QPushButton>(this, "CmdBOM", "&BOM"))
@@ -58,6 +48,12 @@ BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const Docu
     quantityBox(TxtQty);
     connect(CmdBOM, &QPushButton::clicked, this, &BomBlockSection::CmdBOM_Click);
     ui::onValidate(TxtQty, [this](bool& cancel) { TxtQty_Validate(cancel); });
+}
+
+void BomBlockSection::reportReadError(const db::Error& e)
+{
+    if (e)
+        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation, QStringLiteral("Informative message"));
 }
 
 void BomBlockSection::quantityBox(QLineEdit* box)

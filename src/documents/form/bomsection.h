@@ -73,6 +73,8 @@ protected:
     void addBeside(std::initializer_list<QWidget*> widgets);
     // A quantity box: its text selected on entry, only a quantity's keys taken.
     static void quantityBox(QLineEdit* box);
+    // A read of the masters that failed, said.
+    static void reportReadError(const db::Error& e);
     BomLineTarget* lines() const { return m_lines; }
     StockDocumentForm* form() const { return m_form; }
     const Books& books() const { return m_books; }

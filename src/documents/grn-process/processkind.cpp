@@ -12,23 +12,11 @@ namespace {
 constexpr int kProcess = 172;
 constexpr int kRateWidth = 10;
 
-void keep(db::Error* error, const db::Error& e)
-{
-    if (e && error && !error->isSet())
-        *error = e;
-}
-
-BomBlock blockOf(const StockDocument& d)
-{
-    const BomBlock* b = d.sections.get<BomBlock>();
-    return b ? *b : BomBlock{};
-}
-
 // A rate whose text does not fit the 10 characters would change its value when cut: refused.
 SaveResult rateWidthStep(StockSave& s)
 {
     QString text;
-    if (ProcessRateText(blockOf(s.doc).rate, &text))
+    if (ProcessRateText(BomBlockOf(s.doc).rate, &text))
         return {};
     ShowMessage(QStringLiteral("Rate is too large."), MsgInformation, QStringLiteral("Validation Message"));
     return SaveResult::refused(QStringLiteral("txtRate"));
@@ -37,7 +25,7 @@ SaveResult rateWidthStep(StockSave& s)
 // The block in the header; what Ext1 held after the rate is kept.
 SaveResult blockHeaderStep(StockSave& s)
 {
-    const BomBlock b = blockOf(s.doc);
+    const BomBlock b = BomBlockOf(s.doc);
     QString rate;
     ProcessRateText(b.rate, &rate);
     s.w.exec(QStringLiteral("UPDATE SP SET Act2Id = ?, AmtRct = ?, File1Id = ?, "
@@ -49,18 +37,10 @@ SaveResult blockHeaderStep(StockSave& s)
 // A document made from a bill offers its output, not its inputs: one line per offer.
 SaveResult bomOfferStep(StockSave& s)
 {
-    const BomBlock b = blockOf(s.doc);
+    const BomBlock b = BomBlockOf(s.doc);
     if (b.bom1Id <= 0)
         return {};
-    for (qint64 offer : s.offers) {
-        s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
-        s.w.insert(QStringLiteral("LnkNew2"),
-                   {{QStringLiteral("LnkNew2Id"), s.w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                    {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), 0},
-                    {QStringLiteral("PrdId"), b.outputId}, {QStringLiteral("Qty"), b.qty},
-                    {QStringLiteral("Rate"), b.rate}, {QStringLiteral("Amt"), b.qty * b.rate},
-                    {QStringLiteral("LnkNew2Ext"), QString()}});
-    }
+    OfferBomOutput(s, b.outputId, b.qty, b.rate);
     return {};
 }
 
@@ -121,7 +101,7 @@ BomBlock LoadProcessBlock(const Books& ctx, const StockDocument& doc, db::Error*
     b.rate = ProcessRateOf(sp->text(QStringLiteral("Ext1")));
     const Bom bom = b.bom1Id > 0 ? BomById(ctx.masters, b.bom1Id, &e) : Bom{};
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return b;
     }
     for (const StockLine& l : doc.lines) {

@@ -17,12 +17,6 @@ const QString QtyTitle = QStringLiteral("Validation Message");
 const QString OverBalance = QStringLiteral("Quantity can not be more than balance quantity loaded from linked document.");
 const QString NoFactor = QStringLiteral("Conversion factor of this product is zero. First quantity can not be converted.");
 
-void keep(db::Error* error, const db::Error& e)
-{
-    if (e && error && !error->isSet())
-        *error = e;
-}
-
 bool secondUnitSystem(const QString& unitSystem) { return unitSystem == u"2"; }
 
 // What a line takes from its source, against its balance, both in the line's decimals.
@@ -159,13 +153,27 @@ bool LoadSecondUnits(const Books& ctx, qint64 spId, StockDocument& doc, db::Erro
                     .toString();
     }
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return false;
     }
     return true;
 }
 
 QString NoConversionFactorMessage() { return NoFactor; }
+
+Conversion AskToConvert(double factor)
+{
+    const int answer = ShowMessage(QStringLiteral("Do you want to convert first quantity as per conversion factor %1 ?")
+                                       .arg(QString::number(factor, 'g', 15)),
+                                   MsgYesNo | MsgQuestion, QStringLiteral("Confirmation question"));
+    if (answer != MsgYes)
+        return Conversion::No;
+    if (factor == 0) {
+        ShowMessage(NoFactor, MsgInformation, QtyTitle);
+        return Conversion::Refused;
+    }
+    return Conversion::Yes;
+}
 
 QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error)
 {
@@ -175,7 +183,7 @@ QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* 
     const QString first =
         masters.scalar(QStringLiteral("SELECT BOM1Ext2 FROM BOM1 WHERE BOM1Id = ?"), {bom1Id}, &e).toString().left(1);
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return {};
     }
     return first == u"1" || first == u"2" ? first : QString();
@@ -196,7 +204,7 @@ QString OfferUnitSystem(const Books& ctx, qint64 lnkNew1Id, const QString& kindU
     const qint64 bom1Id = e ? 0 : qint64(text::val(bom.toString()));
     const QString system = bom1Id > 0 && !e ? BillUnitSystem(ctx.masters, bom1Id, &e) : QString();
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return {};
     }
     if (bom1Id <= 0)
@@ -214,7 +222,7 @@ SecondUnit SecondUnitOf(const db::Connection& masters, qint64 prdId, db::Error* 
                                               "LEFT JOIN UnitMst ON UnitMst.UnitId = PrdMst.Unit2Id WHERE PrdMst.PrdId = ?"),
                                {prdId}, &e);
     if (e) {
-        keep(error, e);
+        db::keepFirst(error, e);
         return u;
     }
     if (!p)
@@ -236,7 +244,7 @@ QList<StockLine> ProcessReturnLinkedLines(const Books& ctx, const QList<StockLin
             systems.insert(l.sourceOfferId, OfferUnitSystem(ctx, l.sourceOfferId, kindUnitSystem, &e));
         const SecondUnit u = e ? SecondUnit{} : SecondUnitOf(ctx.masters, l.prdId, &e);
         if (e) {
-            keep(error, e);
+            db::keepFirst(error, e);
             return {};
         }
         l.second.unitId = u.unitId;
@@ -295,14 +303,10 @@ bool CommitConvertedQty(ReturnQuantities& r, double typed)
         return false;
     ReturnQuantities next = r;
     next.converted = t;
-    const int answer = ShowMessage(QStringLiteral("Do you want to convert first quantity as per conversion factor %1 ?")
-                                       .arg(QString::number(r.factor, 'g', 15)),
-                                   MsgYesNo | MsgQuestion, QStringLiteral("Confirmation question"));
-    if (answer == MsgYes) {
-        if (r.factor == 0) {
-            ShowMessage(NoFactor, MsgInformation, QtyTitle);
-            return false;
-        }
+    const Conversion answer = AskToConvert(r.factor);
+    if (answer == Conversion::Refused)
+        return false;
+    if (answer == Conversion::Yes) {
         const double q = QtyValue(t / r.factor, r.q.decimals);
         next.q.challan = next.q.received = next.q.accepted = q;
         next.q.rejected = 0;

@@ -35,6 +35,11 @@ bool LoadSecondUnits(const Books& ctx, qint64 spId, StockDocument& doc, db::Erro
 // the second unit of a product without a factor has no first-unit quantity.
 QString NoConversionFactorMessage();
 
+// "Do you want to convert first quantity as per conversion factor " factor " ?": No, Yes, or a Yes
+// refused because the factor is 0 (said with NoConversionFactorMessage).
+enum class Conversion { No, Yes, Refused };
+Conversion AskToConvert(double factor);
+
 // The unit system a bill counts its output in: the first character of its BOM1Ext2 when that is
 // "1" or "2", else "" (a bill naming neither, or none).
 QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);

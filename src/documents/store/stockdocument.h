@@ -29,9 +29,10 @@ struct DispatchLine {
     bool operator==(const DispatchLine&) const = default;
 };
 
-// What a line carries in the product's second unit (the process-return GRN): the converted
-// quantity and its unit as stored, the product's factor now, and, on a line drawn from a link,
-// which of its two quantities it draws from its source. Empty on the lines of other kinds.
+// What a line carries in the product's second unit (the process-return GRN, the processing
+// challan): the converted quantity and its unit as stored, the product's factor now, and, on a line
+// drawn from a link, which of its two quantities it draws from its source. Empty on the lines of
+// other kinds.
 struct SecondUnitLine {
     double qty = 0;        // SPDet.Qty5
     qint64 unitId = 0;     // SPDet.Unit2Id (PrdMst.Unit2Id when the line was filled)
@@ -60,7 +61,7 @@ struct StockLine {
     double rate = 0;
     double amount = 0;         // the amount the grid shows: qty x rate, or as typed (rate the quotient)
     DispatchLine dispatch;     // a dispatch line's own; empty on the lines of other kinds
-    SecondUnitLine second;     // a process-return line's own
+    SecondUnitLine second;     // a line's second unit, where its kind keeps one
     bool operator==(const StockLine&) const = default;
 };
 

@@ -28,6 +28,14 @@ struct Error {
     bool isConstraint() const;
 };
 
+// A failure kept for the caller that asked for it (`into` may be null), the first one only: a later
+// failure is a consequence of the first.
+inline void keepFirst(Error* into, const Error& e)
+{
+    if (e && into && !into->isSet())
+        *into = e;
+}
+
 // Positional ("?") parameters as a list, named (":name") as a map.
 using Params = QVariantList;
 // Named parameters are a type of their own so that an empty `{}` always means "no parameters".

@@ -14,16 +14,6 @@
 #include "production/bom.h"
 #include "production/bomentry.h"
 
-namespace {
-
-void reportReadError(const db::Error& e)
-{
-    if (e)
-        ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation, QStringLiteral("Informative message"));
-}
-
-} // namespace
-
 ProcessChallanBomSection::ProcessChallanBomSection(QWidget* form, BomLineTarget* lines)
     : BomBlockSection(form, lines, processChallanKind())
     , lblBomDate(ui::make<QLabel>(this, "lblBomDate", "BOM Date"))
