@@ -3,6 +3,7 @@
 #include "core/dockinds.h"
 #include "core/messages.h"
 #include "platform/db/columns.h"
+#include "platform/text/values.h"
 
 #include <cmath>
 
@@ -11,12 +12,12 @@ namespace {
 
 double round2(double v)
 {
-    return std::round(v * 100.0) / 100.0;
+    return text::roundHalfAway(v, 2);
 }
 
 qint64 cents(double v)
 {
-    return std::llround(v * 100.0);
+    return std::llround(round2(v) * 100.0);
 }
 
 // The extension text's first field: eight characters, trimmed and laid left.
@@ -134,19 +135,7 @@ void loadOpenBills(Run& r, const Books& books, BillAdjustment& a)
     a.preAmt = a.doc.amount;
     addOpenItems(r, books, a);
     a.total = round2(a.doc.amount);
-    double rest = a.doc.amount;
-    for (AdjRow& row : a.rows) {
-        if (rest <= 0)
-            break;
-        if (rest >= row.available) {
-            row.adjusted = row.available;
-            rest -= row.available;
-        } else {
-            row.adjusted = round2(rest);
-            rest = 0;
-        }
-    }
-    a.recalc();
+    a.autoAdjust();
 }
 
 void loadAdjustment(Run& r, const Books& books, BillAdjustment& a)
@@ -220,9 +209,8 @@ void backToMaker(Run& r, const db::Row& adj, double amount, const QString& ext, 
     r.insert(QStringLiteral("AgA1"), row);
 }
 
-void reverseAdjustment(Run& r, const Books& books, const BillDoc& d)
+void reverseAdjustment(Run& r, const BillDoc& d)
 {
-    Q_UNUSED(books);
     db::Params p = identity(d);
     p << d.oldId;
     r.exec(QStringLiteral("DELETE FROM AgA2 WHERE ") + kIdentity + QStringLiteral(" AND OldId = ?"), p);
@@ -341,7 +329,7 @@ std::optional<BillAdjustment> PopGrid(const Books& books, const BillDoc& doc, co
             db::Transaction t(books.year);
             if (!t.active())
                 r.e = t.error();
-            reverseAdjustment(r, books, doc);
+            reverseAdjustment(r, doc);
             if (r.ok() && !t.commit())
                 r.e = t.error();
         }
@@ -518,8 +506,6 @@ bool SaveNegative(const Books& books, const BillDoc& d, db::Error* error)
     // Zeroed adjustments of this company and year only: other books in the file are not ours.
     r.exec(QStringLiteral("DELETE FROM AgA2 WHERE AdjAmt = 0 AND NewID = ? AND OldId = ?"), {d.newId, d.oldId});
     r.exec(QStringLiteral("UPDATE AgA1 SET DocAmt = ? WHERE AgA1Id = ?"), {round2(d.amount), ownId});
-    own.removeLast();
-    own << d.ownSide;
     r.exec(QStringLiteral("DELETE FROM AgA2 WHERE ") + kIdentity + QStringLiteral(" AND ActEffect = ?"), own);
     if (r.ok() && !t->commit())
         r.e = t->error();

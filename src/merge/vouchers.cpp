@@ -185,8 +185,28 @@ void addEntry(QList<Entry>& entries, qint64 actId, const QString& side, double a
     entries << Entry{actId, side, amount};
 }
 
-// Writes one source voucher as a whole inside a savepoint of its own: when an on-account entry
-// fails, the voucher is undone and logged, and the step goes on.
+// Runs one document's writes inside a savepoint of its own: anything but Added undoes them.
+RoadWrite inSavepoint(DocumentRoad& road, const std::function<RoadWrite()>& write)
+{
+    db::Transaction own(road.books().year);
+    if (!own.active()) {
+        road.w.fail(own.error());
+        return RoadWrite::Failed;
+    }
+    const RoadWrite written = write();
+    if (written.outcome != RoadWrite::Added) {
+        own.rollback();
+        return written;
+    }
+    if (!own.commit()) {
+        road.w.fail(own.error());
+        return RoadWrite::Failed;
+    }
+    return written;
+}
+
+// Writes one source voucher as a whole (inside inSavepoint): when an on-account entry fails, the
+// voucher is logged as not merged, and the step goes on.
 RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily& f, const SourceVouchers& read,
                        OnAccount& onAccount)
 {
@@ -195,11 +215,6 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
         return RoadWrite::NotAdded; // the bill document's posting goes over with the bill
     RowWriter& w = road.w;
     const Books& b = road.books();
-    db::Transaction voucher(b.year);
-    if (!voucher.active()) {
-        w.fail(voucher.error());
-        return RoadWrite::Failed;
-    }
     const qint64 actId = road.ref(refs::account, h.value(QStringLiteral("ActId")));
     const qint64 group = road.groupOf(actId);
     const qint64 drawee = f.drawee ? road.ref(refs::account, h.value(QStringLiteral("DrawnBank"))) : 0;
@@ -268,7 +283,6 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
         doc.docDate = dayOf(h.value(QStringLiteral("DocDate")));
         doc.file1Id = file1Id;
         if (!OnAccount::enter(b, doc)) {
-            voucher.rollback();
             road.context.notes << QStringLiteral("Voucher %1%2 (kind %3) of %4 not merged: its bill-wise adjustment failed")
                                       .arg(doc.docPref.trimmed())
                                       .arg(doc.docNo)
@@ -277,24 +291,15 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
             return RoadWrite::NotAdded;
         }
     }
-    if (!voucher.commit()) {
-        w.fail(voucher.error());
-        return RoadWrite::Failed;
-    }
     return RoadWrite::Added;
 }
 
-// Writes one source opening balance on the destination account, inside a savepoint of its own as
-// a voucher is written.
+// Writes one source opening balance on the destination account (inside inSavepoint), as a voucher
+// is written.
 RoadWrite writeOpening(DocumentRoad& road, const db::Row& r, qint64 actId, OnAccount& onAccount)
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
-    db::Transaction opening(b.year);
-    if (!opening.active()) {
-        w.fail(opening.error());
-        return RoadWrite::Failed;
-    }
     db::Columns row = road.fill(QStringLiteral("OpBal"), openingColumns(), r);
     if (!w.ok())
         return RoadWrite::Failed;
@@ -314,15 +319,10 @@ RoadWrite writeOpening(DocumentRoad& road, const db::Row& r, qint64 actId, OnAcc
         doc.docId = -1;
         doc.docDate = b.yearFrom;
         if (takes && !OnAccount::enter(b, doc)) {
-            opening.rollback();
             road.context.notes << QStringLiteral("Opening balance of account %1 not merged: its bill-wise adjustment failed")
                                       .arg(actId);
             return RoadWrite::NotAdded;
         }
-    }
-    if (!opening.commit()) {
-        w.fail(opening.error());
-        return RoadWrite::Failed;
     }
     return RoadWrite::Added;
 }
@@ -363,7 +363,7 @@ std::optional<qint64> MergeOpeningBalances(StepContext& context, db::Error* erro
         if (!w.ok())
             return fail();
         if (actId != 0 && held.isNull()) {
-            const RoadWrite written = writeOpening(road, r, actId, onAccount);
+            const RoadWrite written = inSavepoint(road, [&] { return writeOpening(road, r, actId, onAccount); });
             if (written.outcome == RoadWrite::Failed || !w.ok())
                 return fail();
             if (written.outcome == RoadWrite::Added)
@@ -389,7 +389,9 @@ std::optional<qint64> MergeVouchers(StepContext& context, const VoucherFamily& f
                                     prefixKey);
     };
     family.prepare = [&](DocumentRoad& road, const QList<qint64>& headers) { return readVouchers(road, f, read, headers); };
-    family.write = [&](DocumentRoad& road, const db::Row& h) { return writeVoucher(road, h, f, read, onAccount); };
+    family.write = [&](DocumentRoad& road, const db::Row& h) {
+        return inSavepoint(road, [&] { return writeVoucher(road, h, f, read, onAccount); });
+    };
     return RunDocumentRoad(family, context, error);
 }
 

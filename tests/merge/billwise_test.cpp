@@ -1,9 +1,8 @@
 // The bill-wise adjustment on a table of open items: the spread, the save, the re-open, the
 // reversal and the re-save of a changed amount.
 
+#include "billwisefixture.h"
 #include "rulesfixture.h"
-
-#include "merge/billwise.h"
 
 using merge::AdjLoad;
 using merge::BillAdjustment;
@@ -11,45 +10,8 @@ using merge::BillDoc;
 
 namespace {
 
-class BillWiseTest : public MergeRulesTest {
+class BillWiseTest : public BillWiseFixture {
 protected:
-    static constexpr qint64 kAct = 40;
-
-    void SetUp() override
-    {
-        MergeRulesTest::SetUp();
-        addDestination(QStringLiteral("ActMst"), {{"ActId", kAct}, {"NewID", books.newId}, {"ActName", "Ravi Stores"},
-                                                  {"ActGrpId", 7}});
-    }
-
-    // An open item of the account on the debit side (a bill); returns its key.
-    qint64 item(double amount, const QDate& date, int docId = 15, qint64 docNo = 1, const QString& side = "1")
-    {
-        const qint64 id = books.year.scalar("SELECT COALESCE(MAX(AgA1Id), 0) + 1 FROM AgA1").toLongLong();
-        add(books.year, "AgA1", {{"AgA1Id", id}, {"DocAmt", amount}, {"NewID", books.newId}, {"OldId", books.oldId},
-                                 {"LocId", 0}, {"DocId", docId}, {"DocPref", "S/"}, {"DocNo", docNo},
-                                 {"DocDate", date}, {"ActId", kAct}, {"ActEffect", side}, {"AgA1Ext", ""}});
-        return id;
-    }
-
-    // A receipt of the account: credit, set against debit items.
-    BillDoc receipt(double amount, qint64 number = 7) const
-    {
-        BillDoc d;
-        d.newId = books.newId;
-        d.oldId = books.oldId;
-        d.actId = kAct;
-        d.ownSide = "2";
-        d.itemSide = "1";
-        d.docId = 20;
-        d.docPref = "r/";
-        d.docNo = number;
-        d.docDate = QDate(2025, 6, 1);
-        d.dueDate = QDate(2025, 6, 30);
-        d.amount = amount;
-        return d;
-    }
-
     BillAdjustment pop(const BillDoc& d, const QString& mode)
     {
         db::Error e;
@@ -72,20 +34,6 @@ protected:
             out << r.adjusted;
         return out;
     }
-
-    QStringList rows(const QString& sql) const
-    {
-        QStringList out;
-        for (const db::Row& r : books.year.all(sql)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
-    }
-
-    QDate day(int d) const { return QDate(2025, 4, d); }
 };
 
 TEST_F(BillWiseTest, TheAmountIsSpreadOverTheOpenItemsOldestFirst)
@@ -118,6 +66,10 @@ TEST_F(BillWiseTest, TheAmountIsSpreadOverTheOpenItemsOldestFirst)
     EXPECT_EQ(a.rows[0].drCr, QStringLiteral("Dr"));
     EXPECT_EQ(a.rows[0].adjId, 0);
     EXPECT_EQ(pop(receipt(10), "4").rows.size(), 0); // another mode only keeps the document
+    // Half a paisa rounds away from zero, as every amount of the program does.
+    const BillAdjustment half = pop(receipt(1.005), "1");
+    EXPECT_DOUBLE_EQ(half.total, 1.01);
+    EXPECT_EQ(adjusted(half), (QList<double>{1.01, 0, 0}));
 }
 
 TEST_F(BillWiseTest, OnlyOpenItemsOfTheNamedSideAreOffered)

@@ -25,6 +25,20 @@ inline QStringList changedFiles(const QMap<QString, QByteArray>& before, const Q
     return out;
 }
 
+// The rows of a query, each as its values joined by '|', a Null as `null`.
+inline QStringList rowTexts(const db::Connection& cn, const QString& sql, const db::Params& params = {},
+                            const QString& null = {})
+{
+    QStringList out;
+    for (const db::Row& r : cn.all(sql, params)) {
+        QStringList v;
+        for (int i = 0; i < r.count(); ++i)
+            v << (r.value(i).isNull() ? null : r.value(i).toString());
+        out << v.join(u'|');
+    }
+    return out;
+}
+
 // A second company for a source installation.
 inline setup::Company alpha()
 {
@@ -68,6 +82,9 @@ protected:
             out << r.value(0).toString();
         return out;
     }
+
+    // The destination year's rows of a query, as rowTexts gives them.
+    QStringList rows(const QString& sql, const db::Params& params = {}) const { return rowTexts(dst.year, sql, params); }
 
     testsupport::Installation src;
     testsupport::Installation dst;

@@ -37,18 +37,14 @@ inline QStringList countLines(const QStringList& log)
     return out;
 }
 
-inline // Every row of every table of a file, as text.
-QStringList dump(const db::Connection& cn)
+// Every row of every table of a file, as text.
+inline QStringList dump(const db::Connection& cn)
 {
     QStringList out;
     for (const db::Row& t : cn.all(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))) {
         const QString table = t.text(QStringLiteral("name"));
-        for (const db::Row& r : cn.all(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table))) {
-            QStringList values{table};
-            for (int i = 0; i < r.count(); ++i)
-                values << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
-            out << values.join(u'|');
-        }
+        for (const QString& r : rowTexts(cn, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table), {}, QStringLiteral("<null>")))
+            out << table + u'|' + r;
     }
     return out;
 }

@@ -169,17 +169,6 @@ protected:
         return merge::RunMerge(books, s, {.families = families}, merge::MasterSteps(), {},
                                QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
     }
-    QStringList rows(const QString& sql, const db::Params& p = {}) const
-    {
-        QStringList out;
-        for (const db::Row& r : dst.year.all(sql, p)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
-    }
     double closing(qint64 prdId)
     {
         bool failed = false;

@@ -106,14 +106,7 @@ protected:
     }
     QStringList rows(const QString& sql, const db::Params& p = {}) const
     {
-        QStringList out;
-        for (const db::Row& r : dst.year.all(sql, p)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
-            out << v.join(u'|');
-        }
-        return out;
+        return rowTexts(dst.year, sql, p, QStringLiteral("<null>"));
     }
     // Each account's balance by its name (trimmed, upper case): its opening balance, and the
     // vouchers' headers and lines, debits less credits.

@@ -7,7 +7,6 @@
 
 #include <QScrollBar>
 #include <QTableWidget>
-#include <algorithm>
 
 namespace {
 
@@ -24,22 +23,7 @@ FrmBilAdjDoc::FrmBilAdjDoc(const Books& books, QWidget* parent) : ui::FormDialog
     setWindowTitle(QStringLiteral("Bill Wise Adjustment"));
     Frame1->setTitle(QStringLiteral("Current Document Amount"));
 
-    ui::placeTwips(lblAcc, 300, 300, 600, 195);
-    ui::placeTwips(lblAccount, 990, 240, 6900, 300);
-    ui::placeTwips(Fg, 270, 630, 8625, 3465);
-    ui::placeTwips(ChZero, 330, 4200, 3735, 315);
-    ui::placeTwips(Frame1, 330, 4620, 5985, 1635);
-    ui::placeTwips(Label1, 240, 300, 2700, 240);
-    ui::placeTwips(lblTotal, 3000, 240, 2295, 300);
-    ui::placeTwips(Label5, 240, 600, 2700, 240);
-    ui::placeTwips(lblAdjBy, 3000, 570, 2295, 300);
-    ui::placeTwips(Label2, 240, 900, 2700, 240);
-    ui::placeTwips(lblAdjust, 3000, 900, 2295, 300);
-    ui::placeTwips(Label3, 240, 1200, 2700, 240);
-    ui::placeTwips(lblUnAdjust, 3000, 1230, 2295, 300);
-    ui::placeTwips(lblPreAmt, 5370, 270, 660, 195);
-    ui::placeTwips(CmdAdjust, 6450, 4920, 1815, 405);
-    ui::placeTwips(CmdSaveClose, 6450, 5400, 1815, 405);
+    ui::placeTwips(lblPreAmt, 5370, 270, 660, 195); // hidden: it only keeps the earlier amount
     lblPreAmt->hide();
 
     for (QLabel* l : {lblAccount, lblTotal, lblAdjBy, lblAdjust, lblUnAdjust}) {
@@ -88,38 +72,19 @@ FrmBilAdjDoc::FrmBilAdjDoc(const Books& books, QWidget* parent) : ui::FormDialog
     connect(CmdAdjust, &QPushButton::clicked, this, &FrmBilAdjDoc::CmdAdjust_Click);
     connect(CmdSaveClose, &QPushButton::clicked, this, [this] { CmdSaveClose_Click(); });
 
-    placeTwips(1500, 1200, 9165, 6495);
-    fitToFont();
-}
-
-void FrmBilAdjDoc::fitToFont()
-{
-    // The controls keep their places but never lose their ends to a wider font than the twips were
-    // drawn for: captions grow, what stands right of them moves over, the window grows with them.
-    for (QWidget* w : std::initializer_list<QWidget*>{lblAcc, Label1, Label5, Label2, Label3, ChZero})
-        w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
-    const int gap = ui::twips(90);
-    if (const int shift = lblAcc->geometry().right() + gap - lblAccount->x(); shift > 0)
-        lblAccount->move(lblAccount->x() + shift, lblAccount->y());
-    int captions = 0;
-    for (QLabel* l : {Label1, Label5, Label2, Label3})
-        captions = std::max(captions, l->geometry().right());
-    if (const int shift = captions + gap - lblTotal->x(); shift > 0) {
-        for (QLabel* l : {lblTotal, lblAdjBy, lblAdjust, lblUnAdjust})
-            l->move(l->x() + shift, l->y());
-        Frame1->resize(Frame1->width() + shift, Frame1->height());
-    }
+    // The amounts keep their width; the grid is never narrower than its columns.
+    for (QLabel* l : {lblTotal, lblAdjBy, lblAdjust, lblUnAdjust})
+        l->setMinimumWidth(ui::twips(2295));
     int columns = 2 * Fg->table()->frameWidth() + Fg->table()->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < Fg->cols(); ++c)
         columns += Fg->colWidth(c);
-    Fg->resize(std::max(Fg->width(), columns), Fg->height());
-    if (const int shift = Frame1->geometry().right() + ui::twips(135) - CmdAdjust->x(); shift > 0)
-        for (QPushButton* b : {CmdAdjust, CmdSaveClose})
-            b->move(b->x() + shift, b->y());
-    const int right = std::max({Fg->geometry().right(), CmdAdjust->geometry().right(), lblAccount->geometry().right()})
-        + ui::twips(270);
-    if (width() < right)
-        resize(right, height());
+    Fg->setMinimumWidth(columns);
+    using namespace ui::layout;
+    Grid{Label1, lblTotal, br, Label5, lblAdjBy, br, Label2, lblAdjust, br, Label3, lblUnAdjust}.columnStretch(1, 1).attachTo(Frame1);
+    Column{Grid{lblAcc, lblAccount}.columnStretch(1, 1), Fg, ChZero,
+           Row{Frame1, Stretch{}, Column{Stretch{}, CmdAdjust, CmdSaveClose}}}
+        .attachTo(this);
+    placeTwips(1500, 1200, 9165, 6495);
 }
 
 bool FrmBilAdjDoc::PopGrid(const merge::BillDoc& doc, const QString& mode, db::Error* error)

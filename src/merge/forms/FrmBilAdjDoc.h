@@ -55,7 +55,6 @@ protected:
     void keyDown(int& key, Qt::KeyboardModifiers shift) override;
 
 private:
-    void fitToFont();
     void showAdjustment();
     void showAmounts();
     void ChZero_Click(bool ticked);

@@ -1,65 +1,26 @@
 // The bill-wise adjustment dialog as a clerk uses it: the spread shown, an amount typed, an
 // over-adjustment refused, all on account, the save and the re-open.
 
+#include "billwisefixture.h"
 #include "core/dockinds.h"
 #include "core/messages.h"
 #include "merge/forms/FrmBilAdjDoc.h"
-#include "mergefixture.h"
 #include "platform/ui/ui_test_util.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 
-namespace {
-
-constexpr qint64 kAct = 40;
-
-QDate day(int d)
-{
-    return QDate(2025, 4, d);
-}
-
-} // namespace
-
-class BillAdjDialogTest : public MergeFixture {
+class BillAdjDialogTest : public BillWiseFixture {
 protected:
     void SetUp() override
     {
-        MergeFixture::SetUp();
-        addDestination(QStringLiteral("ActMst"), {{"ActId", kAct}, {"NewID", books.newId}, {"ActName", "Ravi Stores"},
-                                                  {"ActGrpId", 7}});
-        item(400, day(9), 3);
-        item(300, day(1), 1);
-        item(500, day(5), 2);
+        BillWiseFixture::SetUp();
+        item(400, day(9), 15, 3);
+        item(300, day(1), 15, 1);
+        item(500, day(5), 15, 2);
     }
     void TearDown() override { delete form.data(); }
-
-    void item(double amount, const QDate& date, qint64 docNo)
-    {
-        const qint64 id = books.year.scalar("SELECT COALESCE(MAX(AgA1Id), 0) + 1 FROM AgA1").toLongLong();
-        add(books.year, "AgA1", {{"AgA1Id", id}, {"DocAmt", amount}, {"NewID", books.newId}, {"OldId", books.oldId},
-                                 {"LocId", 0}, {"DocId", 15}, {"DocPref", "S/"}, {"DocNo", docNo}, {"DocDate", date},
-                                 {"ActId", kAct}, {"ActEffect", "1"}, {"AgA1Ext", ""}});
-    }
-
-    // A receipt of the account, set against its bills.
-    merge::BillDoc receipt(double amount) const
-    {
-        merge::BillDoc d;
-        d.newId = books.newId;
-        d.oldId = books.oldId;
-        d.actId = kAct;
-        d.ownSide = "2";
-        d.itemSide = "1";
-        d.docId = 20;
-        d.docPref = "r/";
-        d.docNo = 7;
-        d.docDate = QDate(2025, 6, 1);
-        d.dueDate = QDate(2025, 6, 30);
-        d.amount = amount;
-        return d;
-    }
 
     // The dialog filled for the document and shown, as a caller that lets the user work does.
     void open(double amount, const QString& mode = QStringLiteral("1"))
@@ -92,19 +53,6 @@ protected:
     {
         return {form->lblTotal->text(), form->lblAdjBy->text(), form->lblAdjust->text(), form->lblUnAdjust->text()};
     }
-    QStringList rows(const QString& sql) const
-    {
-        QStringList out;
-        for (const db::Row& r : books.year.all(sql)) {
-            QStringList v;
-            for (int i = 0; i < r.count(); ++i)
-                v << r.value(i).toString();
-            out << v.join(u'|');
-        }
-        return out;
-    }
-
-    MessageCollector messages;
     QPointer<FrmBilAdjDoc> form;
 };
 
@@ -223,7 +171,7 @@ TEST_F(BillAdjDialogTest, TheSaveWritesTheAdjustmentsAndAReopenShowsThemFirst)
     EXPECT_EQ(rows("SELECT DocAmt FROM AgA1 WHERE DocId = 20"), QStringList{"100"});
 
     // A newer bill of 250 dated before the others: the re-open lists this receipt's three first.
-    item(250, day(2), 4);
+    item(250, day(2), 15, 4);
     open(1000, QStringLiteral("2"));
     EXPECT_EQ(column(2), (QStringList{"S/1", "S/2", "S/3", "S/4"}));
     EXPECT_EQ(column(4), (QStringList{"300.00", "500.00", "400.00", "250.00"}));
