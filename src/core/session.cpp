@@ -3,11 +3,11 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "platform/db/filebytes.h"
 #include "platform/db/filecheck.h"
 #include "platform/db/password.h"
 #include "platform/text/values.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 QString MainCaption()
@@ -62,6 +62,7 @@ bool CopyStartupFiles()
     db::Error e;
     const QList<db::Row> rows =
         cn.all(QStringLiteral("SELECT * FROM Files WHERE MdlId = 16 AND FileType = '1' ORDER BY rowid"), {}, &e);
+    cn.close(); // the list may name the settings file itself
     if (e) {
         ShowReadError(strSettingsDb, e);
         return false;
@@ -83,7 +84,8 @@ bool CopyStartupFiles()
         }
         if (QFileInfo::exists(appFile(to)))
             continue;
-        if (!QFile::copy(appFile(from), appFile(to)))
+        // Read through SQLite: the files are databases, possibly open in this process.
+        if (!db::copyFileBytes(appFile(from), appFile(to)))
             ShowMessage(QStringLiteral("The start-up file \"%1\" could not be copied to \"%2\".").arg(from, to),
                         MsgExclamation, QStringLiteral("Critical message"));
     }

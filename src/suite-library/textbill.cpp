@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/textprint.h"
+#include "platform/db/filebytes.h"
 #include "platform/text/values.h"
 #include "suite-library/amountwords.h"
 
@@ -313,6 +314,10 @@ bool PrintTextBill(const Books& books, qint64 spId, int kind)
     const QString device = stored.isEmpty() ? QStringLiteral("LPT1") : stored;
     if (!isPlainName(device)) {
         reportNotPrinted(device, QStringLiteral("the printer is named by a path, not by a plain name"));
+        return false;
+    }
+    if (db::isDatabaseFile(books.file(device))) {
+        reportNotPrinted(device, QStringLiteral("that is a database file of the program"));
         return false;
     }
     QFile port(books.file(device));

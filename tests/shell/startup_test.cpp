@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <functional>
+#include "platform/db/filebytes.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -35,8 +36,8 @@ namespace {
 
 QByteArray bytesOf(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray bytes;
+    return db::readFileBytes(path, &bytes) ? bytes : QByteArray();
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -53,7 +53,7 @@ protected:
     void addPreviousYear()
     {
         const QDate end = books.yearFrom.addDays(-1);
-        ASSERT_TRUE(QFile::copy(inst.path(inst.yearFile()), inst.path(QStringLiteral("Prev.mdb"))));
+        ASSERT_TRUE(testsupport::copyFileBytes(inst.path(inst.yearFile()), inst.path(QStringLiteral("Prev.mdb"))));
         addRow(inst.system, "OldMst", {{"OldId", 8}, {"NewId", inst.newId()}, {"OldFrDt", text::toIso(end.addYears(-1).addDays(1))},
                                        {"OldToDt", text::toIso(end)}, {"dbName", "Prev.mdb"}});
         db::Connection prev = db::Connection::open(inst.path(QStringLiteral("Prev.mdb")));

@@ -22,7 +22,7 @@ protected:
     // A previous year of the company ending on `end`, its file a copy of this year's.
     void addYear(int oldId, const QDate& end, const QString& file)
     {
-        QFile::copy(inst.path(inst.yearFile()), inst.path(file));
+        testsupport::copyFileBytes(inst.path(inst.yearFile()), inst.path(file));
         suitetest::addRow(inst.system, QStringLiteral("OldMst"),
                           {{"OldId", oldId}, {"NewId", inst.newId()}, {"OldFrDt", text::toIso(end.addYears(-1).addDays(1))},
                            {"OldToDt", text::toIso(end)}, {"dbName", file}});

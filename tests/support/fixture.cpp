@@ -2,6 +2,7 @@
 
 #include "setup/demo.h"
 #include "setup/installation.h"
+#include "platform/db/filebytes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -204,11 +205,23 @@ QMap<QString, QByteArray> fingerprint(const QString& dir)
     QMap<QString, QByteArray> out;
     const QDir d(dir);
     for (const QString& name : d.entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(d.filePath(name));
-        f.open(QIODevice::ReadOnly);
-        out[name] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        const QByteArray bytes = name.endsWith(QStringLiteral("-shm"))
+                                     ? QByteArray::number(QFileInfo(d.filePath(name)).size())
+                                     : fileBytes(d.filePath(name));
+        out[name] = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     }
     return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QByteArray bytes;
+    return db::readFileBytes(path, &bytes) ? bytes : QByteArray("<none>");
+}
+
+bool copyFileBytes(const QString& from, const QString& to)
+{
+    return db::copyFileBytes(from, to);
 }
 
 Books Installation::books() const

@@ -80,7 +80,16 @@ private:
     QString m_yearFile;
 };
 
-// Each file of a folder and the hash of its bytes: equal fingerprints, unchanged files.
+// Each file of a folder and the hash of its bytes: equal fingerprints, unchanged files. Read through
+// SQLite, so a folder whose files this process has open keeps their locks; an index (-shm) counts
+// by its size, as opening it at all would drop them.
 QMap<QString, QByteArray> fingerprint(const QString& dir);
+
+// A file's bytes, read so that a database this process has open keeps its locks ("<none>" when it
+// cannot be read).
+QByteArray fileBytes(const QString& path);
+
+// A byte copy of a database file as it stands (without its log), safe while this process has it open.
+bool copyFileBytes(const QString& from, const QString& to);
 
 } // namespace testsupport

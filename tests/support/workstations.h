@@ -6,10 +6,54 @@
 #include "support/fixture.h"
 
 #include <QList>
+#include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace testsupport {
+
+// A workstation of the program as a process of its own (palmor_workstation): started up and on the
+// installation's first company and year as the program is after company selection, until exit().
+class Workstation {
+public:
+    explicit Workstation(const Installation& inst);
+    ~Workstation(); // exits when still running
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    bool ready() const { return m_ready; }
+    QString startOutput() const { return m_startOutput; }
+    qint64 pid() const { return m_process.processId(); }
+    // Sends one command line and returns the workstation's one-line answer ("" when it ended).
+    QString ask(const QString& command);
+    // Closes as the program does at exit; the exit status, -1 when it crashed or did not end.
+    int exit();
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+    QString m_startOutput;
+};
+
+// Two workstations open on the installation for as long as this lives, as clerks who started the
+// program and left it open; at the end each must exit cleanly (status 0).
+class OpenWorkstations {
+public:
+    explicit OpenWorkstations(const Installation& inst, int count = 2);
+    ~OpenWorkstations();
+    bool ready() const;
+
+private:
+    std::vector<std::unique_ptr<Workstation>> m_open;
+};
+
+// The inodes of the files a process holds a POSIX lock on (/proc/locks).
+QSet<quint64> lockedInodes(qint64 pid);
+// A file's inode, 0 when it does not exist.
+quint64 inodeOf(const QString& path);
 
 struct ProbeRun {
     int status; // the probe's exit code; -1 when it crashed

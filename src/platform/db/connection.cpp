@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/filebytes.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -91,6 +92,23 @@ void Connection::closeAll()
     }
     for (Impl* i : impls)
         i->release();
+}
+
+bool heldByThisProcess(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return false;
+    QMutexLocker lock(&live().mutex);
+    for (Connection::Impl* i : std::as_const(live().impls)) {
+        if (i->name.isEmpty() || !i->handle)
+            continue;
+        // The file SQLite itself has open: a URI or a second name of the file is seen through.
+        const char* file = sqlite3_db_filename(i->handle, "main");
+        if (file && *file && QFileInfo(QString::fromUtf8(file)).canonicalFilePath() == wanted)
+            return true;
+    }
+    return false;
 }
 
 bool Error::isBusy() const

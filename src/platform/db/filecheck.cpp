@@ -1,4 +1,5 @@
 #include "platform/db/filecheck.h"
+#include "platform/db/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,11 +67,13 @@ FileCheck checkDatabaseFile(const QString& path)
     if (info.size() == 0)
         return fault(FileFault::Empty, QStringLiteral("The database file \"%1\" is empty (0 bytes).").arg(name));
 
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fault(FileFault::Damaged, QStringLiteral("The database file \"%1\" cannot be read: %2.").arg(name, f.errorString()));
-    const QByteArray h = f.read(100);
-    f.close();
+    // Through SQLite's file layer: a descriptor of our own closed here would drop the locks of a
+    // connection that has the file open.
+    QByteArray h;
+    Error readError;
+    if (!readFileBytes(path, &h, &readError, 100))
+        return fault(FileFault::Damaged,
+                     QStringLiteral("The database file \"%1\" cannot be read: %2.").arg(name, readError.description));
     if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16)))
         return fault(FileFault::NotDatabase, QStringLiteral("The file \"%1\" is not a database.").arg(name));
 
@@ -122,11 +125,13 @@ static FileCheck openFault(const QString& path, const Error& e)
 
 Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
 {
-    FileCheck c = checkDatabaseFile(path);
+    // A file this process already has open was checked when it was first opened.
+    const bool held = heldByThisProcess(path);
+    FileCheck c = held ? FileCheck{} : checkDatabaseFile(path);
     Connection cn;
     if (c.ok()) {
         Error e;
-        if (walHoldsPages(path))
+        if (!held && walHoldsPages(path))
             e = readAfterReplay(path, busyTimeoutMs);
         if (!e)
             cn = Connection::open(path, &e, OpenMode::ReadWrite, busyTimeoutMs);
@@ -145,7 +150,8 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
 
 Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs)
 {
-    FileCheck c = checkDatabaseFile(path);
+    const bool held = heldByThisProcess(path);
+    FileCheck c = held ? FileCheck{} : checkDatabaseFile(path);
     if (c.fault == FileFault::ReadOnlyFile || c.fault == FileFault::ReadOnlyFolder)
         c = {};
     Connection cn;
@@ -154,7 +160,7 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
         // A read-only connection to a file in WAL mode would leave a log and an index beside it.
         // While any connection has the file open its log is there, and is read through; without
         // one, nobody has it open and the file alone is the whole database: read it as it stands.
-        const QString target = QFileInfo::exists(path + QStringLiteral("-wal"))
+        const QString target = held || QFileInfo::exists(path + QStringLiteral("-wal"))
                                    ? path
                                    : QStringLiteral("file:%1?immutable=1")
                                          .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));

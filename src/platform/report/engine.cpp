@@ -1,12 +1,12 @@
 #include "platform/report/engine.h"
 
+#include "platform/db/filebytes.h"
 #include "platform/report/layout.h"
 #include "platform/text/values.h"
 
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -540,13 +540,14 @@ private:
         const QString path = resolveFileName(m_request.templatePath);
         if (path.isEmpty())
             return fail(QStringLiteral("No report file is set."));
-        QFile f(path);
-        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        // Read through SQLite's file layer: a name from a row may be a database this program has open.
+        QByteArray text;
+        if (!QFileInfo(path).isFile() || !db::readFileBytes(path, &text, nullptr, 4 * 1024 * 1024 + 1))
             return fail(QStringLiteral("The report file %1 was not found.").arg(QDir::toNativeSeparators(path)));
-        if (f.size() > 4 * 1024 * 1024)
+        if (text.size() > 4 * 1024 * 1024)
             return fail(QStringLiteral("The report file %1 is not a report template.").arg(QDir::toNativeSeparators(path)));
         TemplateError te;
-        if (!readTemplate(QString::fromUtf8(f.readAll()), m_t, &te))
+        if (!readTemplate(QString::fromUtf8(text), m_t, &te))
             return fail(QStringLiteral("The report file %1 has an error: %2").arg(QDir::toNativeSeparators(path), te.toString()));
         if (m_t.title.isEmpty())
             m_t.title = QFileInfo(path).completeBaseName();

@@ -4,6 +4,7 @@
 #include "documents/store/lookups.h"
 #include "documents/store/stockwriter.h"
 #include "storefixture.h"
+#include "support/workstations.h"
 
 #include <functional>
 
@@ -387,6 +388,8 @@ TEST_F(StoreTest, AnOfferOfALinkThatNoLongerHasTheKindAsBaseGainsNoLines)
 
 TEST_F(StoreTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
 {
+    const testsupport::OpenWorkstations open(s); // two more clerks have the program open throughout
+    ASSERT_TRUE(open.ready());
     addLink(s, 166);
     addLink(s, 166, 128);
     addLink(s, 127, 166);

@@ -47,6 +47,8 @@ TEST(TwoWorkstations, AWorkstationKilledWhileSavingLeavesWholeReceipts)
     testsupport::Installation inst;
     ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
     storetest::addMasters(inst);
+    const testsupport::OpenWorkstations open(inst); // two more clerks have the program open throughout
+    ASSERT_TRUE(open.ready());
     QProcess probe;
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/palmor_docsave_probe"),
                 {inst.folder(), inst.yearFile(), QStringLiteral("receipts"), QStringLiteral("100000")});

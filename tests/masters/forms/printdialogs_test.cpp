@@ -308,10 +308,7 @@ TEST_F(PrintDialogsTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo)
 
     // The company's own files are never written over, whatever the answer would be.
     const QString masters = QFileInfo(strMasterDb).fileName();
-    const QByteArray before = [&] {
-        QFile f(strMasterDb);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray before = testsupport::fileBytes(strMasterDb);
     for (const QString& name : {masters, masters + QStringLiteral("-wal")}) {
         messages.clear();
         dlg.output.txtFileName->setText(name);
@@ -319,9 +316,7 @@ TEST_F(PrintDialogsTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo)
         ASSERT_EQ(messages.messages().size(), 1) << name.toStdString();
         EXPECT_EQ(messages.messages()[0].text, "The file " + name + " is a database file and can not be replaced.");
     }
-    QFile after(strMasterDb);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(after.readAll() == before);
+    EXPECT_TRUE(testsupport::fileBytes(strMasterDb) == before);
 }
 
 TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <functional>
+#include "platform/db/filebytes.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +44,8 @@ const bool g_lockHolder = [] {
 
 QByteArray bytesOf(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    QByteArray bytes;
+    return db::readFileBytes(path, &bytes) ? bytes : QByteArray("<none>");
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

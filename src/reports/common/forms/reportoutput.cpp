@@ -2,24 +2,11 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "platform/db/filebytes.h"
 #include "platform/ui/layout.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-// A report written over a database file (or its journal) of the installation would destroy it.
-bool isDatabaseFile(const QString& path)
-{
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return true;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
-}
-
-} // namespace
 
 ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption)
     : frame(ui::make<QGroupBox>(form, frameName)),
@@ -62,7 +49,7 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
     }
     // A name without a folder lands in the program folder.
     const QString path = QDir(gAppPath).absoluteFilePath(QDir::fromNativeSeparators(typed));
-    if (isDatabaseFile(path)) {
+    if (db::isDatabaseFile(path)) {
         ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" is a database file and can not be replaced."),
                     MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));
         txtFileName->setFocus();

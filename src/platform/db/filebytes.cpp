@@ -1,0 +1,129 @@
+#include "platform/db/filebytes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+Error vfsError(int rc, const QString& path, const char* what)
+{
+    return {rc, QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), QFileInfo(path).fileName(),
+                                                 QString::fromUtf8(sqlite3_errstr(rc)))};
+}
+
+// A file opened read-only through SQLite's default file layer, closed the way SQLite closes it.
+class VfsFile {
+public:
+    explicit VfsFile(const QString& path)
+    {
+        m_rc = sqlite3_initialize();
+        if (m_rc != SQLITE_OK)
+            return;
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        if (!vfs) {
+            m_rc = SQLITE_ERROR;
+            return;
+        }
+        QByteArray full(vfs->mxPathname + 1, '\0');
+        m_rc = vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(full.size()), full.data());
+        if (m_rc != SQLITE_OK)
+            return;
+        // The layer reads parameters after a main database's name: give it a name made for that.
+        m_name = sqlite3_create_filename(full.constData(), "", "", 0, nullptr);
+        if (!m_name) {
+            m_rc = SQLITE_NOMEM;
+            return;
+        }
+        m_memory = std::make_unique<char[]>(size_t(vfs->szOsFile));
+        std::fill_n(m_memory.get(), vfs->szOsFile, 0);
+        m_file = reinterpret_cast<sqlite3_file*>(m_memory.get());
+        int outFlags = 0;
+        m_rc = vfs->xOpen(vfs, m_name, m_file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &outFlags);
+    }
+    ~VfsFile()
+    {
+        if (m_file && m_file->pMethods)
+            m_file->pMethods->xClose(m_file);
+        if (m_name)
+            sqlite3_free_filename(m_name);
+    }
+    VfsFile(const VfsFile&) = delete;
+    VfsFile& operator=(const VfsFile&) = delete;
+
+    int rc() const { return m_rc; }
+    sqlite3_file* file() const { return m_file; }
+
+private:
+    int m_rc = SQLITE_OK;
+    sqlite3_filename m_name = nullptr;
+    std::unique_ptr<char[]> m_memory;
+    sqlite3_file* m_file = nullptr;
+};
+
+} // namespace
+
+bool readFileBytes(const QString& path, QByteArray* out, Error* error, qint64 maxBytes)
+{
+    out->clear();
+    VfsFile f(path);
+    if (f.rc() != SQLITE_OK) {
+        if (error)
+            *error = vfsError(f.rc(), path, "Cannot open");
+        return false;
+    }
+    sqlite3_int64 size = 0;
+    int rc = f.file()->pMethods->xFileSize(f.file(), &size);
+    const qint64 want = maxBytes < 0 ? qint64(size) : qMin<qint64>(maxBytes, size);
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray bytes;
+    if (rc == SQLITE_OK)
+        bytes.resize(want);
+    for (qint64 at = 0; rc == SQLITE_OK && at < want; at += kChunk) {
+        const int n = int(qMin(kChunk, want - at));
+        rc = f.file()->pMethods->xRead(f.file(), bytes.data() + at, n, at);
+        if (rc == SQLITE_IOERR_SHORT_READ) { // the file shrank while read: what it still holds
+            bytes.truncate(at);
+            rc = SQLITE_OK;
+            break;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = vfsError(rc, path, "Cannot read");
+        return false;
+    }
+    *out = bytes;
+    if (error)
+        *error = {};
+    return true;
+}
+
+bool isDatabaseFile(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    QByteArray head;
+    return readFileBytes(path, &head, nullptr, 16) && head == QByteArray("SQLite format 3", 16);
+}
+
+bool copyFileBytes(const QString& from, const QString& to, Error* error)
+{
+    QByteArray bytes;
+    if (!readFileBytes(from, &bytes, error))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+        if (error)
+            *error = {-1, QStringLiteral("Cannot write %1: %2").arg(QFileInfo(to).fileName(), target.errorString())};
+        return false;
+    }
+    return true;
+}
+
+} // namespace db
