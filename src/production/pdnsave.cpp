@@ -1,6 +1,7 @@
 #include "production/pdnsave.h"
 
 #include "core/messages.h"
+#include "documents/store/dispatchrules.h"
 #include "documents/store/ledgerpost.h"
 #include "production/automatic.h"
 #include "production/bom.h"
@@ -64,6 +65,9 @@ std::shared_ptr<const WriterSteps> makeSteps(int kind)
             WriteProductionHeaderColumns(s.w, s.doc.spId);
         return r;
     });
+    if (kind == kIssue)
+        steps.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
+                          [](StockSave& s) { return CheckIssuedStock(s.doc, s.ctx, s.decimals); });
     FollowLinesWithLedger(steps);
     steps.insertAfter(QStringLiteral("ties"), QStringLiteral("work in process"), workInProcessStep);
     if (kind == kReceipt)

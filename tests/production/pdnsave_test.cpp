@@ -269,6 +269,39 @@ TEST_F(ProductionSaveTest, ABillThatMakesNothingRefusesTheSave)
     }
 }
 
+// Where the company refuses a short issue the save tests the stock again inside its transaction:
+// the issue's own stored quantity counts as issuable on an edit; a receipt is never tested, nor an
+// issue where the company asks or does nothing (the window asked when the line was typed).
+TEST_F(ProductionSaveTest, AnIssueAboveTheStockIsRefusedInsideItsSaveWhereTheCompanyRefuses)
+{
+    auto setting = [&](const char* c) {
+        s.system.exec("UPDATE NewMst SET NewRes1 = ? WHERE NewId = 1", {QStringLiteral("0000000") + QLatin1String(c)});
+    };
+    setting("1");
+    StockDocument over = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 101, 0, 9)});
+    const QStringList before = allRows();
+    EXPECT_EQ(save(over).outcome, SaveResult::Refused);
+    EXPECT_EQ(messages.texts(), QStringList{"The quantity you are issueing is more than balance Quantity 100.00"});
+    EXPECT_EQ(allRows(), before);
+
+    StockDocument all = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 60, 0, 9), pline(2, kBolt, 40, 0, 9)});
+    ASSERT_TRUE(save(all).saved()) << messages.texts().join('\n').toStdString();
+    StockDocument edit = reread(all);
+    edit.lines[0].qty = edit.lines[0].qty3 = 50;
+    EXPECT_TRUE(save(edit).saved()) << messages.texts().join('\n').toStdString();
+    StockDocument more = production(179, QStringLiteral("2"), kMay15, {pline(1, kBolt, 11, 0, 9)});
+    EXPECT_EQ(save(more).outcome, SaveResult::Refused);
+
+    StockDocument receipt = production(180, QStringLiteral("1"), kMay15, {pline(1, kBolt, 500, 0, 9)});
+    EXPECT_TRUE(save(receipt).saved());
+    for (const char* c : {"2", "0"}) {
+        setting(c);
+        StockDocument asked = production(179, QStringLiteral("3"), kMay15, {pline(1, kBolt, 5000, 0, 9)});
+        EXPECT_TRUE(save(asked).saved()) << c;
+        ASSERT_TRUE(remove(reread(asked)).saved());
+    }
+}
+
 // Each step of a story of issues and receipts leaves the ledger a full recalculation gives.
 TEST_F(ProductionSaveTest, TheLedgerFollowsNewEditedAndDeletedDocuments)
 {
