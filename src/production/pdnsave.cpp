@@ -18,10 +18,11 @@ SaveResult dbFailed(StockSave& s, const db::Error& e)
     return {};
 }
 
-// A bill that makes nothing cannot be scaled: the save stops rather than divide by zero.
+// A bill that makes nothing, or with a quantity that is no number above 0, cannot be scaled: the
+// save stops rather than write what it would give.
 SaveResult refuseZeroOutput(const Bom& bom)
 {
-    SayBomMakesNothing(bom);
+    SayBomUnusable(bom);
     return SaveResult::refused(QStringLiteral("Fg"));
 }
 
@@ -128,6 +129,8 @@ SaveResult SaveAutoIssueToProduction(StockSave& receipt)
 
 SaveResult BillInputLines(const Bom& bom, const StockLine& line, QList<StockLine>* out)
 {
+    if (bom.found() && !bom.lines.isEmpty() && !BomQuantitiesUsable(bom))
+        return refuseZeroOutput(bom);
     for (const BomLine& input : bom.lines) {
         const std::optional<double> qty = ScaledInputQty(line.qty, input, bom);
         if (!qty)

@@ -10,6 +10,7 @@
 #include "production/wip.h"
 
 #include <functional>
+#include <limits>
 
 using namespace storetest;
 
@@ -267,6 +268,32 @@ TEST_F(ProductionSaveTest, ABillThatMakesNothingRefusesTheSave)
                   QStringLiteral("Bill of materials BM5 makes 0 units: the quantities of its inputs can not be worked out."));
         EXPECT_EQ(allRows(), before);
     }
+}
+
+// A bill whose output or input quantity is no number above 0, or whose inputs for the receipt are too
+// large for a number, refuses the receipt naming the bill, with or without its automatic issue.
+TEST_F(ProductionSaveTest, ABillWithAnImpossibleQuantityRefusesTheSave)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double output, input;
+    } cases[] = {{-1, 2}, {inf, 2}, {-inf, 2}, {nan, 2}, {5, -3}, {5, 0}, {5, inf}, {5, nan}, {1, 1e308}};
+    for (const Case& c : cases)
+        for (bool automatic : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.output) + " " + std::to_string(c.input) + (automatic ? " automatic" : ""));
+            s.masters.exec("DELETE FROM BOM2 WHERE BOM1Id = 6");
+            s.masters.exec("DELETE FROM BOM1 WHERE BOM1Id = 6");
+            bom(6, kValve, "2024-05-01", c.output, {{kSteel, c.input}});
+            autoIssue(automatic);
+            const QStringList before = allRows();
+            messages.clear();
+            StockDocument r = production(180, QStringLiteral("1"), kMay15, {pline(1, kValve, 3, 0, 50)});
+            EXPECT_EQ(save(r).outcome, SaveResult::Refused);
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Bill of materials BM6 "))) << messages.texts().first().toStdString();
+            EXPECT_EQ(allRows(), before);
+        }
 }
 
 // Where the company refuses a short issue the save tests the stock again inside its transaction:
