@@ -4,6 +4,8 @@
 #include "merge/products.h"
 
 #include <QDir>
+#include <memory>
+#include <vector>
 
 namespace merge {
 
@@ -101,11 +103,42 @@ RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool und
     return out;
 }
 
+// A read transaction on each open source file for the length of one step: every statement of the
+// step reads the source as it stood at its start, so a document another workstation is writing
+// there comes whole or not at all.
+class SourceSnapshot {
+public:
+    explicit SourceSnapshot(const StepContext& c)
+    {
+        for (const db::Connection& cn : {c.source.masters, c.sourceYear}) {
+            if (!cn.isOpen())
+                continue;
+            m_reads.push_back(std::make_unique<db::Transaction>(cn, db::Transaction::Deferred));
+            if (!m_reads.back()->active()) {
+                m_error = m_reads.back()->error();
+                return;
+            }
+            // A deferred transaction takes its snapshot at its first read.
+            cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), db::Params{}, &m_error);
+            if (m_error)
+                return;
+        }
+    }
+    const db::Error& error() const { return m_error; }
+
+private:
+    std::vector<std::unique_ptr<db::Transaction>> m_reads; // rolled back at the end: they read only
+    db::Error m_error;
+};
+
 // Runs one step in a transaction of its own and writes its log lines after the commit; the
 // outcome when the run stops there.
 std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& context)
 {
     const db::Connection& cn = step.target == Step::Masters ? context.destination.masters : context.destination.year;
+    const SourceSnapshot snapshot(context);
+    if (snapshot.error())
+        return stop(log, step.name, snapshot.error());
     db::Transaction t(cn);
     db::Error e;
     if (!t.active())

@@ -16,6 +16,7 @@
 #include "platform/text/values.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -400,6 +401,47 @@ TEST_F(MergeTransactionsTest, AMissingSourceYearFileStopsTheRun)
     EXPECT_EQ(out.failedStep, QStringLiteral("MergeTransactions"));
     EXPECT_TRUE(out.message.contains(src.yearFile())) << out.message.toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
+}
+
+// Another workstation deletes a receipt of the source (header and lines in one transaction) after
+// the family has read the source's headers and before it reads their lines: the family reads the
+// source as it stood when it began, so the receipt comes over whole.
+TEST_F(MergeTransactionsTest, AFamilyReadsTheSourceAsOneSnapshot)
+{
+    struct Writer {
+        db::Connection source;
+        qint64 spId = 0;
+        bool armed = true;
+        bool deleted = false;
+        static int authorize(void* p, int action, const char* table, const char*, const char*, const char*)
+        {
+            auto* w = static_cast<Writer*>(p);
+            // The family's first look at the destination's documents comes after the source's headers.
+            if (w->armed && action == SQLITE_READ && qstrcmp(table, "SP") == 0) {
+                w->armed = false;
+                db::Transaction t(w->source);
+                for (const char* sql : {"DELETE FROM SPDet WHERE SPId = ?", "DELETE FROM SF2 WHERE SF1Id IN "
+                                        "(SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlFrTrnId = ? AND EngnId = 2)",
+                                        "DELETE FROM SP WHERE SPId = ?"})
+                    w->source.exec(QString::fromLatin1(sql), {w->spId});
+                w->deleted = t.commit();
+            }
+            return SQLITE_OK;
+        }
+    } writer{src.year, grn};
+    sqlite3_set_authorizer(dst.year.handle(), &Writer::authorize, &writer);
+    const merge::Source source = openSource();
+    const merge::RunOutcome out =
+        merge::RunMerge(books, source, {.families = {"ChGRN"}}, {}, {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    sqlite3_set_authorizer(dst.year.handle(), nullptr, nullptr);
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    ASSERT_TRUE(writer.deleted);
+    ASSERT_EQ(src.year.scalar("SELECT COUNT(*) FROM SPDet WHERE SPId = ?", {grn}).toInt(), 0);
+    EXPECT_EQ(rows("SELECT SP.DocPref || SP.DocNo, COUNT(SPDet.SPDetId) FROM SP LEFT JOIN SPDet ON SPDet.SPId = SP.SPId "
+                   "WHERE SP.DocId = 125 AND SP.DocPref = 'G/' GROUP BY SP.SPId ORDER BY SP.DocNo"),
+              QStringList({"G/1|2", "G/2|1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 JOIN SF1 ON SF1.SF1Id = SF2.SF1Id WHERE SF1.DocId = 125 AND SF1.DocNo = 1"),
+              QStringList{"2"});
 }
 
 // A family that fails is undone whole; the families committed before it stay.
