@@ -162,17 +162,16 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
 
 const QString kTransactions = QStringLiteral("MergeTransactions");
 
-// The transactions: the source year's file opened read-only, the ticked families in their order.
-// A source year that the source's system file lacks merges nothing and writes no line.
-std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
-                                          StepContext& context)
+// The source year's file, checked and opened read-only into the context; a source year that the
+// source's system file lacks leaves it closed. The refusal (naming the file) when it cannot be read.
+std::optional<QString> openSourceYear(StepContext& context)
 {
     const Source& source = context.source;
     db::Error e;
     const std::optional<db::Row> year = source.system.one(QStringLiteral("SELECT OldId FROM OldMst WHERE NewId = ? AND OldId = ?"),
                                                           {source.newId, source.oldId}, &e);
     if (e)
-        return stop(log, kTransactions, db::namingDamagedFile(e, SourceSystemFile(source.folder)));
+        return db::namingDamagedFile(e, SourceSystemFile(source.folder)).description;
     if (!year)
         return std::nullopt;
     QString message;
@@ -181,14 +180,20 @@ std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice
     if (!path.isEmpty())
         cn = OpenSourceFile(path, &message);
     if (!cn.isOpen())
-        return stop(log, kTransactions, db::Error{-1, message});
+        return message;
     context.sourceYear = cn;
     context.sourceYearFile = path;
-    struct Closer {
-        db::Connection cn;
-        ~Closer() { cn.close(); }
-    } closer{cn};
+    return std::nullopt;
+}
 
+// The transactions: the ticked families in their order on the source year opened before the run.
+// A source year that the source's system file lacks merges nothing and writes no line.
+std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
+                                          StepContext& context)
+{
+    if (!context.sourceYear.isOpen())
+        return std::nullopt;
+    db::Error e;
     bool accounts = false;
     auto accountsLines = [&]() -> std::optional<RunOutcome> {
         accounts = true;
@@ -252,6 +257,20 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
                     const QList<Family>& families, const Progress& progress, const QDateTime& now)
 {
+    ColumnSizes sizes(destination.masters);
+    StepContext context{destination, source, sizes, progress};
+    // Every source file the run reads is checked and opened before anything is written, the log
+    // included: a damaged, foreign or misplaced source year leaves the destination as it was.
+    if (const std::optional<QString> refused = openSourceYear(context)) {
+        const QString text = QStringLiteral("The merge cannot read its source:\n%1").arg(*refused);
+        ShowMessage(text, MsgCritical, QStringLiteral("Merge"));
+        return {false, kTransactions, text};
+    }
+    struct Closer {
+        db::Connection cn;
+        ~Closer() { cn.close(); }
+    } closer{context.sourceYear};
+
     MergeLog log;
     QString message;
     if (!log.open(destination.file(MergeLog::fileName()), &message)) {
@@ -263,8 +282,6 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         if (!log.write(line))
             return stop(log, MergeLog::fileName(), unwritten(), false);
 
-    ColumnSizes sizes(destination.masters);
-    StepContext context{destination, source, sizes, progress};
     if (choice.masters || choice.transactions) {
         for (const Step& step : steps)
             if (auto out = runStep(log, step, context))
