@@ -15,6 +15,9 @@
 #include "merge/run.h"
 #include "platform/text/values.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -442,6 +445,34 @@ TEST_F(MergeTransactionsTest, AFamilyReadsTheSourceAsOneSnapshot)
               QStringList({"G/1|2", "G/2|1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 JOIN SF1 ON SF1.SF1Id = SF2.SF1Id WHERE SF1.DocId = 125 AND SF1.DocNo = 1"),
               QStringList{"2"});
+}
+
+// The source as a writer killed after its commits leaves it: each file with its log beside it and
+// no index. The rows in the logs are merged as the ones in the files, and nothing is written to the
+// source's folder (no index, no change to a file), nor is the year called damaged.
+TEST_F(MergeTransactionsTest, ALogLeftBesideTheSourceIsReadWithoutWritingToItsFolder)
+{
+    // The source's files copied as they stand while its connections are open: the rows of the
+    // fixture are still in the logs.
+    QTemporaryDir left;
+    for (const QString& name : QDir(src.folder()).entryList(QDir::Files)) {
+        if (name.endsWith(QStringLiteral("-shm")))
+            continue;
+        ASSERT_TRUE(testsupport::copyFileBytes(src.path(name), left.filePath(name))) << name.toStdString();
+    }
+    ASSERT_GT(QFileInfo(left.filePath(src.yearFile() + QStringLiteral("-wal"))).size(), 32);
+    const auto before = testsupport::fingerprint(left.path());
+
+    QString message;
+    std::optional<merge::Source> source = merge::OpenSource(left.path(), src.newId(), src.oldId(), &message);
+    ASSERT_TRUE(source) << message.toStdString();
+    const merge::RunOutcome out = merge::RunMerge(books, *source, {.families = kStockFamilies}, merge::MasterSteps(), {},
+                                                  QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    source.reset();
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "126 R/1", "128 D/2"}));
+    EXPECT_EQ(changedFiles(before, testsupport::fingerprint(left.path())), QStringList());
 }
 
 // A family that fails is undone whole; the families committed before it stay.
