@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -473,6 +474,39 @@ TEST_F(MergeTransactionsTest, ALogLeftBesideTheSourceIsReadWithoutWritingToItsFo
     EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
               QStringList({"125 G/1", "125 G/2", "126 R/1", "128 D/2"}));
     EXPECT_EQ(changedFiles(before, testsupport::fingerprint(left.path())), QStringList());
+}
+
+// Figures of a hostile source (no number, below or at 0, or worth more than a number holds) do not
+// reach the destination's stock: the document or opening stock holding one is left behind and
+// logged, and the family goes on with the others.
+TEST_F(MergeTransactionsTest, HostileFiguresOfTheSourceAreLeftBehindAndLogged)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {inf, -inf, -7, 0, std::numeric_limits<double>::quiet_NaN(), 1e308};
+    QStringList notes;
+    int n = 10;
+    for (const double v : values) {
+        document(src.year, 125, "H/", n, "2024-05-03", 101, {{501, 1, 1, 5}, {502, 2, v, 5}});
+        adjustment(src.year, 83, "X/", n, "2024-07-06", {{503, 1, 1, 1, 1}, {503, v, v, 2, 2}});
+        opening(src.year, 502, 2, v, 45);
+        notes << QStringLiteral("Document H/%1 (kind 125) of 03-May-2024 not merged: line 2 has a figure that is not allowed").arg(n);
+        ++n;
+    }
+    const merge::RunOutcome out = run({"ChGRN", "ChOpStk", "ChExStk"});
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    for (int k = 10; k < n; ++k)
+        EXPECT_TRUE(log.contains(QStringLiteral("Document X/%1 (kind 83) of 06-Jul-2024 not merged: line 2 has a figure that is not allowed").arg(k)));
+    EXPECT_EQ(log.count(QStringLiteral("Opening stock of product 502 not merged: a figure of it is not allowed")), 6);
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "126 R/1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocPrefix IN ('H/', 'X/')"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT PrdId, GdnId, Qty FROM OpStk ORDER BY OpStkId"),
+              QStringList({"603|11|4", "601|11|10", "601|12|6", "602|11|8"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 WHERE NOT (Qty > 0 AND Qty < 1e300)"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM WTRate WHERE NOT (abs(BalQty) < 1e300 AND abs(WTRate) < 1e300)"), QStringList{"0"});
 }
 
 // A family that fails is undone whole; the families committed before it stay.
