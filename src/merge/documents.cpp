@@ -251,9 +251,18 @@ bool DocumentRoad::followLedger()
     if (!w.ok() || m_products.isEmpty())
         return w.ok();
     const QList<qint64> products(m_products.begin(), m_products.end());
+    // The repost reports its own failure; the run's stop is the one message, with the repost's words.
+    MessageCollector said;
     const SaveResult r = RepostWeightedRates(books(), products, m_wholeYear ? QDate() : m_from);
-    if (!r.saved())
-        w.fail(r.error.isSet() ? r.error : db::Error{-1, QStringLiteral("The weighted-average rates could not be made again.")});
+    if (r.saved()) {
+        said.reportDistinct();
+        return w.ok();
+    }
+    if (r.error.isSet())
+        w.fail(r.error);
+    else
+        w.fail({-1, said.texts().isEmpty() ? QStringLiteral("The weighted-average rates could not be made again.")
+                                           : said.texts().join(u'\n')});
     return w.ok();
 }
 

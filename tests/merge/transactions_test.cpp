@@ -523,6 +523,19 @@ TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
     EXPECT_EQ(logLines(books).last(), QStringLiteral("Merge stopped at MergeStockDocuments MRNS: refused"));
 }
 
+// A fault in the ledger's repost at the end of a family stops the run with one message, which says
+// what failed.
+TEST_F(MergeTransactionsTest, AFaultInTheLedgerRepostIsToldOnce)
+{
+    dst.year.exec("CREATE TRIGGER refuse BEFORE INSERT ON WTRate BEGIN SELECT RAISE(ABORT, 'ledger refused'); END");
+    const merge::RunOutcome out = run({"ChGRN"});
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.failedStep, QStringLiteral("MergeStockDocuments MRNS"));
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("ledger refused"))) << messages.texts().first().toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
+}
+
 // Bills: each posted as one voucher with one line worth its amount, on the party and the fixed
 // account of its type; stock rows only for a bill that moves stock.
 TEST_F(MergeTransactionsTest, BillsArePostedOnThePartyAndTheFixedAccounts)
