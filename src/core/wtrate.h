@@ -35,6 +35,17 @@ double ReadWTRate(const Books& books, qint64 prdId, const QDate& date, bool* fou
 double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qint64 excludedId, int exclusionKind,
                         db::Error* error = nullptr);
 
+// The rates CalcWeightedRate(books, prdId, day, spId, 1) would give for each day and document
+// asked (in the order asked), from one reading of the product's lines (a product whose lines need it
+// is replayed per question, through the work table as CalcWeightedRate does). On failure returns
+// false with `error` set.
+struct DayOfDocument {
+    QDate day;
+    qint64 spId = 0;
+};
+bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates,
+                             db::Error* error = nullptr);
+
 // Adds one replay row of the run `runId` to WTRateTmp on the work connection.
 bool WriteWTRateTmp(qint64 runId, const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,
                     const QString& inOut, double inQty, double outQty, const db::Connection& cnW,
