@@ -36,6 +36,7 @@ struct KindRules {
     bool acceptedMovesStock = true;
     bool keepsBill = false;      // BillNo and BillDate from the invoice box; else empty and today's date
     bool keepsRates = false;     // line rates stored; offered and consumed amounts rate x qty, DocAmt the net
+    bool exactRates = false;     // with keepsRates: stored as given (a bill's), not as the grid shows them
     bool stockLineUnit = true;   // SF2.UnitId the line's unit; false writes 0
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0

@@ -85,8 +85,13 @@ double consumedQty(const StockLine& l, const KindRules& rules)
 {
     return rules.consumedQty ? rules.consumedQty(l) : movingQty(l, rules);
 }
-// The rate as the grid shows it: two decimals.
-double rateOf(const StockLine& l, const KindRules& rules) { return rules.keepsRates ? text::roundHalfAway(l.rate, 2) : 0; }
+// The rate as the grid shows it: two decimals; a rate not typed in a grid as given.
+double rateOf(const StockLine& l, const KindRules& rules)
+{
+    if (!rules.keepsRates)
+        return 0;
+    return rules.exactRates ? l.rate : text::roundHalfAway(l.rate, 2);
+}
 // The offered and consumed amount: that rate times the quantity, two decimals.
 double amountOf(const StockLine& l, const KindRules& rules)
 {

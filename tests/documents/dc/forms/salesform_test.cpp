@@ -484,6 +484,8 @@ TEST_F(SalesChallan, AShownChallanShowsItsLinesAndKnowsItsAutomaticDocuments)
         s.year.exec("INSERT INTO System (SystemId, ScrType, ScrId, ScrDocId, DstType, DstId, DstDocId) "
                     "VALUES ((SELECT COALESCE(MAX(SystemId), 0) + 1 FROM System), '1', ?, ?, '1', 9000 + ?, 179)",
                     {doc, kind, kind});
+        s.year.exec("INSERT INTO SP (SPId, DocId, DocPref, DocNo, NewID, OldId, DocDate) VALUES (9000 + ?, 179, 'Auto', ?, 1, 1, ?)",
+                    {kind, kind, kDay.toString(Qt::ISODate)});
         openSale(kind);
         ASSERT_TRUE(form->ShowDocument(doc));
         auto* f = static_cast<frmDCSale*>(form);
