@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "core/parties.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
@@ -235,11 +236,8 @@ rptMR::rptMR()
     : RunReportDialog(QStringLiteral("rptMR"), QStringLiteral("Material Reconciliation"), QStringLiteral("Out Put"),
                       prdnreport::MrTables())
 {
-    for (const db::Row& r : m_books.masters.all(
-             QStringLiteral("SELECT ActMst.ActId, ActMst.ActName FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                            "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPY', 'PRTY') ORDER BY ActName"),
-             {m_books.newId}))
-        CboParty->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
+        CboParty->addItem(p.name, p.actId);
     if (CboParty->count() > 0)
         CboParty->setListIndex(0);
     for (ui::ComboBox* main : {cmbMnGrp, cmbMnGrpIn}) {
