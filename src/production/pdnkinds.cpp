@@ -20,6 +20,7 @@ DocumentKindSettings production(int docId, const char* caption)
     s.deleteAsksPassword = true;
     s.newPartyGroupId = 4;
     s.docNoTakesDotAndSlash = false;
+    s.presetsDates = false;
     // The party list: every party group (PartyList), as the party check takes them.
     s.header.dc = false;
     s.header.shipping = false;

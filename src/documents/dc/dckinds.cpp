@@ -13,6 +13,7 @@ DocumentKindSettings salesChallan(int docId)
     // A sale source gives its own number as the invoice, any other its bill; both the transport.
     DocumentKindSettings s = challanKind(QStringLiteral("frmDCSale"), docId, QStringLiteral("GDN For Sales"), true);
     s.header.department = docId == 209;
+    s.presetsDates = false;
     s.rules.issueStock = IssueStock::BySetting;
     s.rules.partyIsDepartment = docId == 209;
     s.rules.validate = ValidateSalesChallan;

@@ -12,6 +12,7 @@ DocumentKindSettings valued(int docId, bool dcOncePerParty)
     s.editAsksPassword = true;
     s.deleteAsksPassword = true;
     s.linkedQuantitiesPlain = true;
+    s.setsLastDocDate = true;
     s.header.invoice = true; // the supplier's bill, kept in BillNo and BillDate
     s.header.invoiceLabel = QStringLiteral("Bill No.");
     s.header.invoiceDateLabel = QStringLiteral("Bill Date");

@@ -19,6 +19,7 @@ DocumentKindSettings grn(const char* form, int docId, const char* caption, bool 
 {
     DocumentKindSettings s = receiptFamilyKind(QString::fromLatin1(form), docId, QString::fromLatin1(caption));
     s.editAsksPassword = password;
+    s.presetsDates = false;
     return s;
 }
 

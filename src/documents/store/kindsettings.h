@@ -130,7 +130,9 @@ struct DocumentKindSettings {
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
     // The group types of the party list; empty: every party group (PartyGroupTypesSql).
     QStringList partyGroupTypes;
-    bool presetsDates = false;     // an emptied form presets its dates from the last document date
+    // An emptied form presets its dates (SetDefaultDates: the last document date in the year, else
+    // today or a bound of the year); the kinds whose windows leave their dates as they were say so.
+    bool presetsDates = true;
     // A save sets the last document date that forms presetting their dates propose; few kinds do.
     bool setsLastDocDate = false;
     int transportMaxLength = 20;   // the longest transport name the box takes

@@ -1,6 +1,7 @@
 #include "reports/production/forms/productionreportforms.h"
 
 #include "core/dates.h"
+#include "core/forms/controlhelpers.h"
 #include "core/messages.h"
 #include "core/parties.h"
 #include "platform/ui/events.h"
@@ -204,10 +205,9 @@ RptIsuRecProdBom::RptIsuRecProdBom(int kind)
         connect(o, &QRadioButton::toggled, this, follow);
     output.optScreen->setChecked(true);
     follow();
-    DTPFrDt->setValue(m_books.yearFrom);
-    const QDate today = QDate::currentDate();
-    DTPToDt->setValue(today >= m_books.yearFrom && today <= m_books.yearTo ? today : m_books.yearTo);
     Row{Field(QStringLiteral("Date From"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}.attachTo(body);
+    // Both dates the default date: the last document date in the year, else today or a bound of it.
+    SetDefaultDates(this);
 }
 
 void RptIsuRecProdBom::cmdOk_Click()
