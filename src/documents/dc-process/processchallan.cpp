@@ -157,7 +157,6 @@ DocumentKindSettings makeKind()
     s.rules.keepsBill = false;
     s.rules.stockLineUnit = false;
     s.rules.amountRule = true;
-    s.rules.strictPacking = true;
     s.rules.validate = ValidateProcessChallan;
     s.rules.writerSteps = challanSteps();
     s.rules.deleteDocument = DeleteDocumentWithLedger;

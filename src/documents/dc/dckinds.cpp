@@ -41,6 +41,7 @@ DocumentKindSettings challanKind(const QString& formName, int docId, const QStri
         s.header.invoiceDateLabel = QStringLiteral("Invoice Date");
     }
     s.rules.extraBelowZeroMessage = QStringLiteral("Value can not be zero.");
+    s.rules.strictPacking = true; // every challan: Pack Nos and packing method when strict
     s.rules.strictBoxes = {{QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")}};
     if (invoice)
         s.rules.strictBoxes << StrictBox{QStringLiteral("txtInvNo"), QStringLiteral("Enter invoice No.")};

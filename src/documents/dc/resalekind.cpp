@@ -15,7 +15,6 @@ DocumentKindSettings makeResaleChallan()
     s.rules.issueStock = IssueStock::Refused;
     s.rules.keepsRates = false;
     s.rules.keepsBill = false;
-    s.rules.strictPacking = true;
     DispatchSettings d = *s.section<DispatchSettings>();
     d.grid.hiddenColumns = {7, 8, 9}; // rate, amount and remark: the Net label alone shows them
     d.grid.unitEnterColumn = 1;       // Units ends a line: back to its code
