@@ -14,6 +14,7 @@ DocumentKindSettings salesChallan(int docId)
     DocumentKindSettings s = challanKind(QStringLiteral("frmDCSale"), docId, QStringLiteral("GDN For Sales"), true);
     s.header.department = docId == 209;
     s.presetsDates = false;
+    s.noRecordsUpKeepsPrefixEmpty = true;
     s.rules.issueStock = IssueStock::BySetting;
     s.rules.partyIsDepartment = docId == 209;
     s.rules.validate = ValidateSalesChallan;
@@ -34,6 +35,7 @@ DocumentKindSettings challanKind(const QString& formName, int docId, const QStri
     s.linkLoadedCaption = caption + QStringLiteral("  (Linked)");
     s.linkedCaption = caption + QStringLiteral("   (Linked)");
     s.linkCopy = LinkCopy::DispatchPlain;
+    s.seriesPastEndToFirst = true;
     s.header.dc = false;
     s.header.invoice = invoice;
     if (invoice) {

@@ -11,6 +11,7 @@ DocumentKindSettings makeResaleChallan()
     // A source gives its order and transport details; the challan has no invoice or DC boxes.
     DocumentKindSettings s = challanKind(QStringLiteral("frmDCReSale"), 131, QStringLiteral("DC for ReSale"), false);
     s.presetsDates = false;
+    s.noRecordsUpKeepsPrefixEmpty = true;
     // Always refused above the stock, whatever the company's setting; no rate is kept.
     s.rules.issueStock = IssueStock::Refused;
     s.rules.keepsRates = false;

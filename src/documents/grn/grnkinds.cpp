@@ -10,6 +10,7 @@ DocumentKindSettings receiptFamilyKind(const QString& formName, int docId, const
     s.linkedCaption = caption + QStringLiteral("   (Linked)");
     s.newQuestion = QStringLiteral("Do you want to add new GRN?");
     s.newPartyGroupId = 5;
+    s.seriesPastEndToFirst = true;
     return s;
 }
 
