@@ -292,7 +292,8 @@ bool StockDocumentForm::sharesDispatchSeries() const
 
 void StockDocumentForm::ResetForm()
 {
-    setWindowTitle(m_kind.caption);
+    if (!m_kind.resetKeepsCaption)
+        setWindowTitle(m_kind.caption);
     m_lines->hideEditors();
     m_extras->hideEditors();
     const qint64 agQDefId = m_doc.agQDefId;
@@ -690,7 +691,8 @@ void StockDocumentForm::CmdCancel_Click()
 
 void StockDocumentForm::CmdClose_Click()
 {
-    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | MsgDefaultButton2) == MsgYes)
+    const int defaultButton = m_kind.quitDefaultsToYes ? 0 : MsgDefaultButton2;
+    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | defaultButton) == MsgYes)
         unload();
 }
 

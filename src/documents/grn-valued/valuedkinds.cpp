@@ -13,6 +13,8 @@ DocumentKindSettings valued(int docId, bool dcOncePerParty)
     s.deleteAsksPassword = true;
     s.linkedQuantitiesPlain = true;
     s.setsLastDocDate = true;
+    s.resetKeepsCaption = true;
+    s.quitDefaultsToYes = true;
     s.header.invoice = true; // the supplier's bill, kept in BillNo and BillDate
     s.header.invoiceLabel = QStringLiteral("Bill No.");
     s.header.invoiceDateLabel = QStringLiteral("Bill Date");

@@ -143,6 +143,9 @@ struct DocumentKindSettings {
     HeaderVariant header;
     KindRules rules;
     QString caption;           // "Vendor Return GRN"
+    // The emptied form leaves the caption as the menu or the last document shown set it.
+    bool resetKeepsCaption = false;
+    bool quitDefaultsToYes = false; // "Are you sure to Quit?" with Yes as its default button
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"
     LinkCopy linkCopy = LinkCopy::Receipt;
