@@ -21,6 +21,7 @@ DocumentKindSettings production(int docId, const char* caption)
     s.newPartyGroupId = 4;
     s.docNoTakesDotAndSlash = false;
     s.presetsDates = false;
+    s.savePrintCaption = QStringLiteral("S&ave&&Print");
     // The party list: every party group (PartyList), as the party check takes them.
     s.header.dc = false;
     s.header.shipping = false;

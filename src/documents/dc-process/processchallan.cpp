@@ -241,7 +241,7 @@ bool ValidateProcessChallan(StockDocument& doc, const Books& ctx, bool strict, C
     }
     ChallanLineStock stock(doc, ctx);
     return CheckChallanLinesBeforeSave(doc, stock, StockControlOf(LoadStockSettings(ctx.system, ctx.newId)),
-                                       QStringLiteral(" Quantity is becoming more than balance."), 5, fault);
+                                       QStringLiteral(" Quantity is becoming more than balance."), 5, fault, true);
 }
 
 bool ChallanBomPickAllowed(const StockDocument& doc, const PickedBom& picked)

@@ -1,5 +1,7 @@
 #include "documents/dc/dckinds.h"
 
+#include "core/messages.h"
+#include "core/stockcommon.h"
 #include "documents/dc/challansave.h"
 #include "documents/gdn/dispatchsettings.h"
 #include "documents/gdn/gdnkinds.h"
@@ -18,6 +20,19 @@ DocumentKindSettings salesChallan(int docId)
     s.rules.issueStock = IssueStock::BySetting;
     s.rules.partyIsDepartment = docId == 209;
     s.rules.validate = ValidateSalesChallan;
+    s.rules.reportSaveError = [](const db::Error& e, const StockDocument& d) {
+        if (e.isBusy()) {
+            ShowMessage(QStringLiteral("Someone else on network is working on same bill. Please save this bill after some "
+                                       "time. Id:\r\n")
+                            + QString::number(d.spId),
+                        MsgInformation, QStringLiteral("Help message - Save bill after some time"));
+            return;
+        }
+        ShowMessage(stockdetail::errorText(QStringLiteral("Saving: "), e), MsgExclamation,
+                    QStringLiteral("Informative message"));
+        ShowMessage(stockdetail::errorText(QString(), e) + QStringLiteral("\r\n\r\nPlease save this bill once again"),
+                    MsgInformation, QStringLiteral("Help message"));
+    };
     s.rules.writerSteps = salesChallanWriterSteps();
     s.rules.deleteDocument = DeleteSalesChallan;
     s.rules.keepsBill = true;

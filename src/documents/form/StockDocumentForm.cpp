@@ -647,7 +647,15 @@ bool StockDocumentForm::SaveDocument()
                     QStringLiteral("Informative message"));
         return false;
     }
-    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); }, kError);
+    // A failure to begin or commit in the kind's own words where it has them.
+    const auto report = [&](const db::Error& e) {
+        if (m_kind.rules.reportSaveError)
+            m_kind.rules.reportSaveError(e, doc);
+        else
+            ReportSaveError(kError, e);
+    };
+    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); },
+                                           std::function<void(const db::Error&)>(report));
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {
             ShowDocument(m_doc.spId);

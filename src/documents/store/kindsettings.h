@@ -22,6 +22,9 @@ struct StrictBox {
 enum class IssueStock { Untested, Refused, BySetting };
 
 class WriterSteps; // stockwriter.h
+namespace db {
+struct Error; // platform/db/connection.h
+}
 struct Books;         // core/books.h
 struct SaveResult;    // core/saves.h
 struct StockDocument; // stockdocument.h
@@ -37,6 +40,9 @@ struct KindRules {
     bool keepsBill = false;      // BillNo and BillDate from the invoice box; else empty and today's date
     bool keepsRates = false;     // line rates stored; offered and consumed amounts rate x qty, DocAmt the net
     bool exactRates = false;     // with keepsRates: stored as given (a bill's), not as the grid shows them
+    // How a database failure of the save is told (the document as the save held it); none:
+    // "(Saving document) " and the error.
+    std::function<void(const db::Error&, const StockDocument&)> reportSaveError;
     bool stockLineUnit = true;   // SF2.UnitId the line's unit; false writes 0
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0

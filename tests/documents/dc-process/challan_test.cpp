@@ -272,9 +272,9 @@ TEST_F(ProcessChallanTest, LinesMeetTheStockControlAndTheirBalanceBeforeTheSave)
     for (const Case c : {Case{"1", MsgYes, false,
                               "Sorry, In 1 row for product BOLT M8  quantity in stock is 100.00 and quantity entered is 120.00, "
                               "hence can not be issued!"},
-                         Case{"2", MsgNo, false, "In 1 row for product BOLT M8 quantity in stock is 100 and quantity is 120.\r"
+                         Case{"2", MsgNo, false, "In 1 row for product BOLT M8 quantity in stock is 100.00 and quantity is 120.\r"
                                                  "Do you want to issue more than stock?"},
-                         Case{"2", MsgYes, true, "In 1 row for product BOLT M8 quantity in stock is 100 and quantity is 120.\r"
+                         Case{"2", MsgYes, true, "In 1 row for product BOLT M8 quantity in stock is 100.00 and quantity is 120.\r"
                                                  "Do you want to issue more than stock?"},
                          Case{"0", MsgYes, true, nullptr}}) {
         setting(c.mode);

@@ -444,7 +444,7 @@ TEST_F(ChallanTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                 if (done)
                     break;
                 ++faults;
-                ASSERT_EQ(messages.messages().size(), 1) << n;
+                expectFailureTold(messages, n);
                 ASSERT_EQ(yearRows(s.year), before) << "fault at " << n;
                 ASSERT_EQ(idsOf(attempt), idsOf(*a.doc)) << "fault at " << n;
                 ASSERT_LT(n, 400);
@@ -454,6 +454,34 @@ TEST_F(ChallanTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             restore();
             ASSERT_EQ(yearRows(s.year), before);
         }
+}
+
+} // namespace
+
+namespace {
+
+// A failed save in the challan's own words: a busy file asks for a later save with the challan's
+// id; any other failure is said twice, the second time asking for the save once again.
+TEST_F(ChallanTest, ASaveFailureIsToldInTheChallansWords)
+{
+    StockDocument d = challan(128, QStringLiteral("1"));
+    d.spId = 42;
+    for (int kind : {128, 209}) {
+        const auto report = salesChallanKind(kind)->rules.reportSaveError;
+        ASSERT_TRUE(report);
+        messages.clear();
+        report(db::Error{5, QStringLiteral("database is locked")}, d);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].text,
+                  "Someone else on network is working on same bill. Please save this bill after some time. Id:\r\n42");
+        EXPECT_EQ(messages.messages()[0].title, "Help message - Save bill after some time");
+        messages.clear();
+        report(db::Error{19, QStringLiteral("constraint failed")}, d);
+        EXPECT_EQ(messages.texts(), (QStringList{"Saving: constraint failed 19 SQLite",
+                                                 "constraint failed 19 SQLite\r\n\r\nPlease save this bill once again"}));
+        EXPECT_EQ(messages.messages()[0].title, "Informative message");
+        EXPECT_EQ(messages.messages()[1].title, "Help message");
+    }
 }
 
 } // namespace

@@ -141,6 +141,8 @@ TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
     ASSERT_TRUE(uitest::showActive(receipt));
     EXPECT_EQ(issue->windowTitle(), "Issue To Production");
     EXPECT_EQ(receipt->windowTitle(), "Receive From Production");
+    for (frmIsuRecPdn* w : {issue, receipt})
+        EXPECT_EQ(w->CmdsavePrint->text(), "S&ave&&Print");
     EXPECT_EQ(issue->grid()->textMatrix(0, G::ColQty).trimmed(), "Qty Issued");
     EXPECT_EQ(receipt->grid()->textMatrix(0, G::ColQty).trimmed(), "Qty Produced");
     EXPECT_EQ(issue->grid()->cols(), 14);
