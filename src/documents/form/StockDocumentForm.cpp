@@ -292,7 +292,8 @@ bool StockDocumentForm::sharesDispatchSeries() const
 
 void StockDocumentForm::ResetForm()
 {
-    setWindowTitle(m_kind.caption);
+    if (!m_kind.resetKeepsCaption)
+        setWindowTitle(m_kind.caption);
     m_lines->hideEditors();
     m_extras->hideEditors();
     const qint64 agQDefId = m_doc.agQDefId;
@@ -646,7 +647,15 @@ bool StockDocumentForm::SaveDocument()
                     QStringLiteral("Informative message"));
         return false;
     }
-    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); }, kError);
+    // A failure to begin or commit in the kind's own words where it has them.
+    const auto report = [&](const db::Error& e) {
+        if (m_kind.rules.reportSaveError)
+            m_kind.rules.reportSaveError(e, doc);
+        else
+            ReportSaveError(kError, e);
+    };
+    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); },
+                                           std::function<void(const db::Error&)>(report));
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {
             ShowDocument(m_doc.spId);
@@ -690,7 +699,8 @@ void StockDocumentForm::CmdCancel_Click()
 
 void StockDocumentForm::CmdClose_Click()
 {
-    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | MsgDefaultButton2) == MsgYes)
+    const int defaultButton = m_kind.quitDefaultsToYes ? 0 : MsgDefaultButton2;
+    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | defaultButton) == MsgYes)
         unload();
 }
 

@@ -119,11 +119,6 @@ QList<PartyEntry> parties(const db::Connection& masters, const QString& year, co
 }
 } // namespace
 
-QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error)
-{
-    return parties(masters, QString(), {newId}, error);
-}
-
 QList<PartyEntry> PartyListOfTypes(const db::Connection& masters, int newId, const QStringList& groupTypes,
                                    db::Error* error)
 {

@@ -3,6 +3,7 @@
 // and link definitions of a kind, parties. Each returns its empty result and sets `error` when the
 // query failed.
 
+#include "core/parties.h"
 #include "documents/store/stockdocument.h"
 #include "platform/db/connection.h"
 
@@ -36,12 +37,7 @@ QList<ExtraFieldValue> ExtraFieldsOfKind(const db::Connection& masters, int newI
 // The link definitions whose base is the kind (DocType1 '1').
 QList<qint64> LinkDefinitionsFrom(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);
 
-// Parties: accounts whose group type is one of ASST, LIAB, EMPY, PRTY, CASH.
-struct PartyEntry {
-    qint64 actId = 0;
-    QString name;
-};
-QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error = nullptr);
+// Parties: PartyList (core/parties.h), accounts whose group type is one of ASST, LIAB, EMPY, PRTY, CASH.
 // The parties whose group type is one of `groupTypes` (group type codes).
 QList<PartyEntry> PartyListOfTypes(const db::Connection& masters, int newId, const QStringList& groupTypes,
                                    db::Error* error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "core/parties.h"
 #include "platform/ui/codename.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -21,8 +22,6 @@ void informative(const db::Error& e)
     ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
 }
 
-// Party groups as the party look-ups accept them.
-const char* const kPartyGroups = "('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')";
 
 } // namespace
 
@@ -93,11 +92,8 @@ RptPendLink::RptPendLink(Figure figure)
     // The party: by code or by name, an account of a party group.
     fraParty->setTitle(QStringLiteral("Party / Account"));
     CboParty->setEditable(true);
-    for (const db::Row& r : m_books.masters.all(
-             QStringLiteral("SELECT ActId, ActName FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                            "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') ORDER BY ActName"),
-             {m_books.newId}))
-        CboParty->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
+        CboParty->addItem(p.name, p.actId);
     m_party = new ui::CodeNamePair(TxtParty, CboParty, this);
     const db::Connection masters = m_books.masters;
     const int newId = m_books.newId;
@@ -105,7 +101,7 @@ RptPendLink::RptPendLink(Figure figure)
         db::Error e;
         const auto row = masters.one(QStringLiteral("SELECT ActId, ActUsrCode1, ActName FROM ActMst JOIN ActGrpMst "
                                                     "ON ActMst.ActGrpId = ActGrpMst.ActGrpId WHERE ActGrpType IN %1 AND ")
-                                             .arg(QLatin1String(kPartyGroups))
+                                             .arg(PartyGroupTypesSql())
                                          + where,
                                      {value}, &e);
         if (e) {

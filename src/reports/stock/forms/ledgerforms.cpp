@@ -1,6 +1,7 @@
 #include "reports/stock/forms/ledgerforms.h"
 
 #include "core/dates.h"
+#include "core/forms/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/frmSrchPrd.h"
@@ -213,10 +214,6 @@ rptStkMntDtPrd::rptStkMntDtPrd()
 {
     placeTwips(2000, 500, 7000, 6500);
     cmdClose->setText(QStringLiteral("C&lose"));
-    // Both dates the default date; any date is accepted.
-    const QDate today = m_books.today.isValid() ? m_books.today : QDate::currentDate();
-    DTPFrDt->setValue(DefaultEndDate(m_books, today));
-    DTPToDt->setValue(DTPFrDt->value());
     lvwProducts->setCheckBoxes(true);
     lvwProducts->setGridLines(true);
     lvwProducts->addColumn(QStringLiteral("Prod. Code"), ui::twips(1000));
@@ -236,6 +233,9 @@ rptStkMntDtPrd::rptStkMntDtPrd()
     Column{chkSelAll, lvwProducts}.attachTo(frame);
     Column{frame, Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}}.attachTo(body);
     orderTabs();
+    // Both dates the default date (the last document date in the year, else today or a bound of
+    // the year); any date is accepted.
+    SetDefaultDates(this);
 }
 
 stockledger::DateLedgerChoice rptStkMntDtPrd::choice() const

@@ -164,3 +164,14 @@ TEST_F(LinkForms, OneDocumentIsLookedUpAgainUnderTheLinkChosenLast)
     EXPECT_TRUE(text.contains(QStringLiteral("GR/9"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3.000"))) << text.toStdString();
 }
+
+// The party list holds the one set of party groups, employees among them.
+TEST_F(LinkForms, ThePartyListHoldsEmployees)
+{
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
+                   "SELECT 973, 1, 'RAVI KUMAR', ActGrpId, 'E9' FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
+    ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 973").toInt(), 1);
+    QPointer<RptPendLink> dlg = new RptPendLink(links::Figure::Pending);
+    EXPECT_GE(dlg->CboParty->findText(QStringLiteral("RAVI KUMAR")), 0);
+    delete dlg;
+}

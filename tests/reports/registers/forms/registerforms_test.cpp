@@ -236,3 +236,13 @@ TEST_F(Forms, ADateWiseRunForAPartyPrintedToAFile)
     EXPECT_FALSE(gdn->cboParty->isVisibleTo(gdn.get()));
     EXPECT_EQ(gdn->choice().partyId, 0);
 }
+
+// The party lists hold the one set of party groups, employees among them.
+TEST_F(Forms, ThePartyListHoldsEmployees)
+{
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId) "
+                   "SELECT 73, 1, 'RAVI KUMAR', ActGrpId FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
+    ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 73").toInt(), 1);
+    std::unique_ptr<RegisterDialog> dlg(make(QStringLiteral("RptWIPPrtyWse"), 128));
+    EXPECT_GE(dlg->CmbSelected->findText(QStringLiteral("RAVI KUMAR")), 0);
+}

@@ -122,3 +122,20 @@ TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
     dated->close();
     EXPECT_EQ(rows("StkMntDtPrd"), 0);
 }
+
+// The date-wise ledger's dates open at the default date: the last document's date in the year,
+// else (the test year lies before today) the year's last day.
+TEST_F(Ledgers, TheDateWiseLedgersDatesOpenAtTheDefaultDate)
+{
+    ASSERT_GT(QDate::currentDate(), gToDt);
+    for (const QDate& last : {QDate(), QDate(2024, 7, 9)}) {
+        gLastDocDate = last;
+        QPointer<rptStkMntDtPrd> dlg = dynamic_cast<rptStkMntDtPrd*>(createForm(QStringLiteral("rptStkMntDtPrd")));
+        ASSERT_TRUE(dlg);
+        const QDate expected = last.isValid() ? last : gToDt;
+        EXPECT_EQ(dlg->DTPFrDt->value(), expected);
+        EXPECT_EQ(dlg->DTPToDt->value(), expected);
+        delete dlg;
+    }
+    gLastDocDate = QDate();
+}
