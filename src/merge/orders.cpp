@@ -1,5 +1,6 @@
 #include "merge/documents.h"
 
+#include "core/wtrate.h"
 #include "platform/text/values.h"
 
 namespace merge {
@@ -190,11 +191,16 @@ bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
             offers << WriteOffer(w, b, def, offered);
     }
 
+    // A purchase order prices the receipts of its products from its date on: their ledger follows.
+    const bool ratesLedger = OrderRatesLedger(docId);
+    const QDate date = text::fromIso(h.text(QStringLiteral("DocDate")).left(10));
     int srNo = 0;
     for (const db::Row& l : read.lines.value(sourceId)) {
         db::Columns line = road.fill(QStringLiteral("SpOrdDet"), orderLineColumns(), l);
         if (!w.ok())
             return false;
+        if (ratesLedger)
+            road.moved(valueOf(line, "PrdId").toLongLong(), date);
         w.insert(QStringLiteral("SpOrdDet"),
                  db::Columns{{QStringLiteral("SPOrdDetId"), w.key(QStringLiteral("SpOrdDet"), QStringLiteral("SPOrdDetId"))},
                              {QStringLiteral("SpOrdId"), orderId}, {QStringLiteral("SrNo"), ++srNo}}

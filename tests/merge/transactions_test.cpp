@@ -600,6 +600,34 @@ TEST_F(MergeOrdersTest, ASecondMergeAddsNoOrder)
     EXPECT_EQ(dump(dst.year), after);
 }
 
+// The ledger prices a receipt at the newest purchase order's rate: a merged order dated before a
+// merged receipt moves the rates the receipts' family posted, and the ledger is what a full
+// recalculation gives. The orders run after the receipts.
+TEST_F(MergeOrdersTest, AMergedPurchaseOrderRepricesTheLedgerOfItsProducts)
+{
+    addSource("PrdMst", {{"PrdId", 504}, {"NewID", 1}, {"PrdName", "GEAR OIL-EP 220"}, {"PrdUnit1Id", 1}});
+    addDestination("PrdMst", {{"PrdId", 604}, {"NewID", 1}, {"PrdName", "Gear Oil-EP 220"}, {"PrdUnit1Id", 1}});
+    opening(dst.year, 604, 11, 5, 800);
+    order(src.year, 2, "PO/", 7, "2024-08-01", "1", 80750, {{504, 95, 0, 850, 1}});
+    document(src.year, 125, "G/", 4, "2024-09-01", 101, {{504, 95, 95, 850}});
+    ASSERT_TRUE(run({"ChGRN", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"GRN Merged : 3", "Purchase Order Merged : 2"}));
+
+    // (5 x 800 + 95 x 850) / 100 from the receipt's day; the order alone moves nothing before it.
+    EXPECT_NEAR(ReadWTRate(books, 604, QDate(2024, 9, 1)), 847.5, 1e-9);
+    EXPECT_NEAR(ReadWTRate(books, 604, books.yearTo), 847.5, 1e-9);
+    const QString ledgerSql = QStringLiteral("SELECT NewID, WTDate, PrdId, BalQty, WTRate FROM WTRate ORDER BY PrdId, WTDate");
+    const QStringList ledger = rows(ledgerSql);
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+    EXPECT_EQ(rows(ledgerSql), ledger);
+
+    // A second run adds nothing and leaves the ledger as it is.
+    const QStringList after = dump(dst.year);
+    ASSERT_TRUE(run({"ChGRN", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"GRN Merged : 0", "Purchase Order Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), after);
+}
+
 // Quotations of any status go over as status "1": the salesman as the source holds it, the
 // header's godown found among every company's, a line's within the company, the terms by name.
 TEST_F(MergeOrdersTest, QuotationsGoOverWithTheirLinesAndTerms)
