@@ -242,14 +242,47 @@ TEST_F(MergeVouchersTest, CashDepositsAndWithdrawalsGoOverOnTheCashAccount)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM File4"), QStringList{"3"});
 }
 
-// A voucher whose on-account entry the bill-wise model refuses (a negative amount) is undone
-// whole and logged; the vouchers before and after it go over.
-TEST_F(MergeVouchersTest, AVoucherWhoseAdjustmentFailsIsUndoneAndLogged)
+// An amount whose on-account entry the bill-wise model refuses (a negative one) gets no item; its
+// voucher goes over with every row, so the accounts' balances are the source's, and a second run
+// adds nothing.
+TEST_F(MergeVouchersTest, AnAmountTheBillWiseCheckRefusesGetsNoItemAndItsVoucherGoesOver)
 {
     voucher(src.year, 15, "R/", 2, "2024-05-12", 103, "1", -50, {{101, "2", -50}});
     voucher(src.year, 15, "R/", 3, "2024-05-13", 103, "1", 10, {{101, "2", 10}});
-    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(messages.texts(), QStringList{"Amount is not adjusted properly"});
+    EXPECT_EQ(countLines(logLines(books)).value(3), QStringLiteral("Receipt Voucher Merged : 3"));
+    EXPECT_FALSE(logLines(books).join(u'\n').contains(QStringLiteral("not merged")));
+    EXPECT_EQ(rows("SELECT DocPref || DocNo, DocAmt FROM File1 WHERE DocId = '15' ORDER BY File1Id"),
+              QStringList({"R/1|400", "R/2|-50", "R/3|10"}));
+    EXPECT_EQ(rows("SELECT File1.DocPref || File1.DocNo, File2.ActId, File2.Amt FROM File2 JOIN File1 USING (File1Id) "
+                   "WHERE File1.DocId = '15' ORDER BY File2Id"),
+              QStringList({"R/1|201|400", "R/2|201|-50", "R/3|201|10"}));
+    EXPECT_EQ(rows("SELECT DocPref || DocNo, DocAmt FROM AgA1 WHERE DocId = 15 ORDER BY AgA1Id"),
+              QStringList({"R/1|400", "R/3|10"}));
+
+    // The balances the destination shows are the source's, account by account.
+    QMap<QString, double> expected = balances(src.year, src.masters);
+    expected.remove(QStringLiteral("GONE AWAY"));
+    EXPECT_EQ(balances(dst.year, dst.masters), expected);
+
+    const QStringList after = dump(dst.year);
+    messages.clear();
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)).value(3), QStringLiteral("Receipt Voucher Merged : 0"));
+    EXPECT_EQ(dump(dst.year), after);
+}
+
+// An entry that fails in the database undoes its voucher whole, which is logged as not merged and
+// not counted; the vouchers before and after it go over.
+TEST_F(MergeVouchersTest, AVoucherWhoseBillWiseEntryFailsIsUndoneAndLogged)
+{
+    voucher(src.year, 15, "R/", 2, "2024-05-12", 103, "1", 50, {{101, "2", 50}});
+    voucher(src.year, 15, "R/", 3, "2024-05-13", 103, "1", 10, {{101, "2", 10}});
+    exec(dst.year, "CREATE TRIGGER refuse BEFORE INSERT ON AgA1 WHEN NEW.DocNo = 2 BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().at(0).startsWith("(Saving bill wise): locked")) << messages.texts().at(0).toStdString();
     EXPECT_EQ(logLines(books).mid(7, 2), QStringList({"Voucher R/2 (kind 15) of 12-May-2024 not merged: its bill-wise "
                                                        "adjustment failed",
                                                        "Receipt Voucher Merged : 2"}));
