@@ -159,6 +159,44 @@ TEST_F(MergeVouchersTest, TheSourceBooksGoOverWithTheirBalancesAndOnAccountItems
     EXPECT_EQ(dump(dst.year), after);
 }
 
+// An account whose name runs past the destination's column is added cut, and found again as it was
+// stored: its opening balance and vouchers name it, and a second run adds neither it nor them.
+TEST_F(MergeVouchersTest, AnAccountNamedPastItsColumnIsAddedOnceAndNamedByItsVouchers)
+{
+    const QString name = QStringLiteral("Ganesh Engineering Works and Precision Components Pvt Ltd Unt");
+    ASSERT_EQ(name.size(), 61);
+    addSource("ActMst", {{"ActId", 105}, {"NewID", 1}, {"ActName", name}, {"ActGrpId", 4}});
+    opening(src.year, 105, 125);
+    voucher(src.year, 15, "R/", 7, "2024-05-20", 103, "1", 90, {{105, "2", 90}});
+    auto runAll = [&] {
+        return merge::RunMerge(books, openSource(), {.masters = true, .families = kAccountFamilies}, merge::MasterSteps(), {},
+                               QDateTime(QDate(2024, 6, 5), QTime(9, 0)));
+    };
+    ASSERT_TRUE(runAll().completed) << messages.texts().join(u'\n').toStdString();
+    const qint64 added = dst.masters.scalar("SELECT ActId FROM ActMst WHERE ActName = ?", {name.left(50)}).toLongLong();
+    ASSERT_GE(added, 31);
+    EXPECT_EQ(rows("SELECT OpAmt FROM OpBal WHERE ActId = ?", {added}), QStringList{"125"});
+    EXPECT_EQ(rows("SELECT File1.DocPref || File1.DocNo, File2.Amt FROM File2 JOIN File1 USING (File1Id) WHERE File2.ActId = ?",
+                   {added}),
+              QStringList{"R/7|90"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM File2 WHERE ActId = 0"), QStringList{"0"});
+
+    // The balances by name are the source's (the masters merged, every account is there), the long
+    // name as the destination holds it.
+    QMap<QString, double> expected;
+    const QMap<QString, double> source = balances(src.year, src.masters);
+    for (auto it = source.begin(); it != source.end(); ++it)
+        expected[it.key().left(50).trimmed()] += it.value();
+    EXPECT_EQ(balances(dst.year, dst.masters), expected);
+
+    const QStringList masters = dump(dst.masters), year = dump(dst.year);
+    ASSERT_TRUE(runAll().completed) << messages.texts().join(u'\n').toStdString();
+    for (const QString& line : countLines(logLines(books)))
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+    EXPECT_EQ(dump(dst.masters), masters);
+    EXPECT_EQ(dump(dst.year), year);
+}
+
 // Opening balances: one per account, found by name; a credit balance stands on account on the
 // credit side; account 13 and a bank account get no item; an account the destination lacks, or
 // one that has its opening balance, is passed over; a source year that begins before the open one
