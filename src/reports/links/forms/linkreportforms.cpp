@@ -123,7 +123,7 @@ RptPendLink::RptPendLink(Figure figure)
         },
         [record](qint64 id) { return record(QStringLiteral("ActId = ?"), id); });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
-    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."));
+    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation, kValidation);
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CboParty);
     ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });

@@ -156,7 +156,8 @@ RptStkLdgParty::RptStkLdgParty()
                            return record(FindSourceAccountByName(masters, newId, name));
                        });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
-    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."));
+    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation,
+                                    QStringLiteral("Validation Message"));
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CmbParty);
     ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });

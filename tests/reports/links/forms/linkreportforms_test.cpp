@@ -6,7 +6,9 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "platform/ui/events.h"
+#include "platform/ui/ui_test_util.h"
 #include "reports/links/forms/linkreportforms.h"
+#include "support/modal.h"
 #include "support/session.h"
 
 #include <QApplication>
@@ -60,10 +62,51 @@ struct LinkForms : ::testing::Test {
         dlg.output.optFile->setChecked(true);
         dlg.output.txtFileName->setText(name);
     }
+    // Types into a name box as a clerk does (the list opens on focus) and leaves it with Tab.
+    static void typeName(QComboBox* box, const QString& text)
+    {
+        box->setEditText(QString());
+        box->setFocus();
+        uitest::settle();
+        uitest::type(text);
+        uitest::key(Qt::Key_Tab);
+    }
     testsupport::Session s;
 };
 
 } // namespace
+
+// In the pending and the executed report a party or product name is found trimmed and in any
+// capitals; a party name that no account has is refused in an information box of its own title.
+TEST_F(LinkForms, NamesTypedInOtherCapitalsWithBlanksAreFound)
+{
+    for (const links::Figure figure : {links::Figure::Pending, links::Figure::Executed}) {
+        MessageCollector messages;
+        RptPendLink dlg(figure);
+        ASSERT_TRUE(uitest::showActive(&dlg));
+        ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtJW, QStringLiteral("SO TO DC")));
+        dlg.OptSelect->setChecked(true);
+        typeName(dlg.CboParty, QStringLiteral(" orion "));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(dlg.partyId(), 121);
+        EXPECT_EQ(dlg.CboParty->currentText(), QStringLiteral("ORION"));
+        dlg.products.OptSelPrd->setChecked(true);
+        typeName(dlg.products.cboProduct, QStringLiteral("pump"));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(dlg.products.productId(), 1);
+        EXPECT_EQ(dlg.products.txtPrdCode->text(), QStringLiteral("P1"));
+        {
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Ok);
+            typeName(dlg.CboParty, QStringLiteral("orient"));
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().at(0).text, QStringLiteral("There is no party with this name."));
+            EXPECT_EQ(boxes.seen().at(0).icon, int(ui::Information));
+            EXPECT_EQ(boxes.seen().at(0).title, QStringLiteral("Validation Message"));
+        }
+        EXPECT_EQ(uitest::focused(), dlg.CboParty);
+    }
+}
 
 TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
 {
