@@ -8,6 +8,7 @@
 #include "platform/ui/layout.h"
 
 #include <QButtonGroup>
+#include <memory>
 
 using namespace ui::layout;
 using links::Figure;
@@ -223,10 +224,11 @@ void RptPendLink::cmdOk_Click()
     c.jobWork = TxtJW->text();
     c.color = TxtColor->text();
     const QString kind = link.link().kindName;
-    runReport([c](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); },
-              [this, c, kind] {
-                  if (m_figure == Figure::Pending
-                      && m_books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp WHERE TmpId = ?"), {run().id()}).toLongLong() == 0)
+    // "Nothing is pending." when no offer is chosen at all; offers whose marks fail list nothing, quietly.
+    auto offers = std::make_shared<qint64>(0);
+    runReport([c, offers](reportrun::RunWriter& w) { return links::FillLinkReport(w, c, offers.get()); },
+              [this, c, kind, offers] {
+                  if (m_figure == Figure::Pending && *offers == 0)
                       ShowMessage(QStringLiteral("Nothing is pending."), MsgInformation, QStringLiteral("Noting is pending"));
                   return links::LinkReport(m_books, run(), m_figure, kind, c.from, c.to);
               });

@@ -140,12 +140,21 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
                            "Please enter correct file name."}));
     messages.clear();
 
-    // A mark with an apostrophe finds nothing and breaks nothing: "Nothing is pending.", an empty report.
-    dlg->TxtJW->setText(QStringLiteral("J'W"));
+    // No offer in the period: "Nothing is pending.", an empty report.
+    dlg->DTPToDt->setValue(QDate(2024, 5, 31));
     toFile(*dlg, QStringLiteral("pend-none.txt"));
     dlg->cmdOk_Click();
     EXPECT_EQ(messages.texts(), QStringList({"Nothing is pending."}));
+    EXPECT_EQ(rows(), 0);
     messages.clear();
+    // An offer whose order fails the marks (one with an apostrophe, which breaks nothing) is left
+    // out of an empty report without the message: an offer was found.
+    dlg->DTPToDt->setValue(QDate(2025, 3, 31));
+    dlg->TxtJW->setText(QStringLiteral("J'W"));
+    toFile(*dlg, QStringLiteral("pend-marks.txt"));
+    dlg->cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(rows(), 0);
     dlg->TxtJW->setText(QStringLiteral("jw"));
     toFile(*dlg, QStringLiteral("pend.txt"));
     dlg->cmdOk_Click();
