@@ -91,6 +91,9 @@ RptPendLink::RptPendLink(Figure figure)
         link.lblPend->setText(QStringLiteral("Executed"));
     output.optScreen->setChecked(true);
 
+    products.optAllPrd->setText(QStringLiteral("All"));
+    products.OptSelPrd->setText(QStringLiteral("Select"));
+
     // The party: by code or by name, an account of a party group.
     fraParty->setTitle(QStringLiteral("Party / Account"));
     CboParty->setEditable(true);

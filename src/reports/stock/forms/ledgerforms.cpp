@@ -18,6 +18,7 @@ LedgerDialog::LedgerDialog(const QString& name, const QString& caption, QList<re
 {
     // The file is a fixed one of the program folder.
     output.txtFileName->hide();
+    cmdClose->setText(QStringLiteral("&Cancel"));
     output.optScreen->setChecked(true);
     DTPFrDt->setValue(m_books.yearFrom);
     DTPToDt->setValue(DefaultEndDate(m_books, m_books.today.isValid() ? m_books.today : QDate::currentDate()));

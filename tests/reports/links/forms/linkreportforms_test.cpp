@@ -85,6 +85,8 @@ TEST_F(LinkForms, NamesTypedInOtherCapitalsWithBlanksAreFound)
         RptPendLink dlg(figure);
         ASSERT_TRUE(uitest::showActive(&dlg));
         ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtJW, QStringLiteral("SO TO DC")));
+        EXPECT_EQ(dlg.products.optAllPrd->text(), QStringLiteral("All"));
+        EXPECT_EQ(dlg.products.OptSelPrd->text(), QStringLiteral("Select"));
         dlg.OptSelect->setChecked(true);
         typeName(dlg.CboParty, QStringLiteral(" orion "));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
@@ -138,6 +140,8 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
                            "document number.",
                            "From Date Should not be Greater than To Date", "Select Party / Account Name.",
                            "Please enter correct file name."}));
+    EXPECT_EQ(messages.messages().last(), (Message{QStringLiteral("Please enter correct file name."), MsgInformation,
+                                                   QStringLiteral("Validation message")}));
     messages.clear();
 
     // No offer in the period: "Nothing is pending.", an empty report.

@@ -122,6 +122,7 @@ TEST_F(Ledgers, OneProductRunsOncePerOpeningIntoTheWordProcessorFile)
     auto dlg = open<RptStockLedger>("RptStockLedger");
     ASSERT_TRUE(dlg);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Stock Ledger Report"));
+    EXPECT_EQ(dlg->cmdClose->text(), QStringLiteral("&Cancel"));
     dlg->cmdOk_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Please select a product for Ledger")});
     EXPECT_EQ(rows(), 0);
@@ -164,8 +165,10 @@ TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
     party->close();
     EXPECT_EQ(rows(), 0);
 
+    EXPECT_EQ(party->cmdClose->text(), QStringLiteral("&Cancel"));
     auto tree = open<RptStkLdgrTree>("RptStkLdgrTree");
     ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->cmdClose->text(), QStringLiteral("&Cancel"));
     tree->tree.chSel->click();
     tree->cmdOk_Click();
     EXPECT_EQ(tree->choice().subGroups.size(), 3);
@@ -174,6 +177,7 @@ TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
 
     auto dated = open<rptStkMntDtPrd>("rptStkMntDtPrd");
     ASSERT_TRUE(dated);
+    EXPECT_EQ(dated->cmdClose->text(), QStringLiteral("C&lose"));
     EXPECT_EQ(dated->lvwProducts->text(0, 1), QStringLiteral(" teak plank")); // by name
     dated->chkSelAll->click();
     dated->cmdOk_Click();
