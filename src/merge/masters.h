@@ -102,8 +102,9 @@ struct Progress {
     std::function<void(const QString&)> caption;
     std::function<void(int rows)> start;
     std::function<void()> advance;
-    // The second bar, over the parts of one product added (0 to 10); -1 hides it.
-    std::function<void(int value)> detail;
+    // The second bar, over the parts of one product added (of 10) or the schedules of one order;
+    // -1 hides it.
+    std::function<void(int value, int maximum)> detail;
 };
 
 // A reference of a source row found again in the destination's masters file (`masterSizes`, over

@@ -120,7 +120,13 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
-    for (const db::Row& s : read.schedules.value(sourceOrder)) {
+    // The second bar follows the order's schedules.
+    const QList<db::Row> schedules = read.schedules.value(sourceOrder);
+    const auto& detail = road.context.progress.detail;
+    if (detail && !schedules.isEmpty())
+        detail(0, int(schedules.size()));
+    int shown = 0;
+    for (const db::Row& s : schedules) {
         db::Columns sch = road.fill(QStringLiteral("SPOrdSch"), scheduleColumns(), s);
         if (!w.ok())
             return false;
@@ -160,7 +166,11 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
             offerLine(w, offers, srNo, prdId, l.value(QStringLiteral("PrdQty")), l.value(QStringLiteral("PrdRate")),
                       valueOf(line, "PrdDRmk").toString());
         }
+        if (detail)
+            detail(++shown, int(schedules.size()));
     }
+    if (detail && !schedules.isEmpty())
+        detail(-1, 0);
     return w.ok();
 }
 

@@ -560,6 +560,19 @@ TEST_F(MergeOrdersTest, AnOrderGoesOverWithItsLinesTermsFieldsAndSchedules)
               QStringList{"0"});
 }
 
+// The second bar follows the schedules of an order added, and is hidden after them.
+TEST_F(MergeOrdersTest, TheSecondBarFollowsAnOrdersSchedules)
+{
+    QStringList shown;
+    merge::Progress progress;
+    progress.detail = [&](int value, int maximum) { shown << QStringLiteral("%1/%2").arg(value).arg(maximum); };
+    ASSERT_TRUE(merge::RunMerge(books, openSource(), {.families = {"ChSO"}}, {}, progress,
+                                QDateTime(QDate(2024, 6, 5), QTime(21, 7)))
+                    .completed)
+        << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown, QStringList({"0/1", "1/1", "-1/0"}));
+}
+
 // Load From Link in the destination offers the merged order whole: what the source drew from it
 // stayed behind with the documents that drew it.
 TEST_F(MergeOrdersTest, LoadFromLinkOffersTheMergedOrderWithItsPendingQuantity)

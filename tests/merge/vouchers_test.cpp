@@ -320,7 +320,9 @@ TEST_F(MergeVouchersTest, AVoucherWhoseBillWiseEntryFailsIsUndoneAndLogged)
     exec(dst.year, "CREATE TRIGGER refuse BEFORE INSERT ON AgA1 WHEN NEW.DocNo = 2 BEGIN SELECT RAISE(ABORT, 'locked'); END");
     ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts().at(0).startsWith("(Saving bill wise): locked")) << messages.texts().at(0).toStdString();
+    // The box names the error's source.
+    EXPECT_TRUE(messages.texts().at(0).startsWith("(Saving bill wise): locked 1811 SQLite\r\r")) << messages.texts().at(0).toStdString();
+    EXPECT_EQ(messages.messages().at(0).title, QStringLiteral("Informative message"));
     EXPECT_EQ(logLines(books).mid(7, 2), QStringList({"Voucher R/2 (kind 15) of 12-May-2024 not merged: its bill-wise "
                                                        "adjustment failed",
                                                        "Receipt Voucher Merged : 2"}));
