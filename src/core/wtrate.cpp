@@ -196,6 +196,11 @@ QList<db::Row> productLines(const db::Connection& cn, LineSource source, const Q
 
 } // namespace
 
+bool OrderRatesLedger(int docId)
+{
+    return docId == 2 || docId == 5;
+}
+
 bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind, double qty, qint64 /*sf1Id*/)
 {
     const db::Connection& cnY = books.year;

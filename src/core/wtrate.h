@@ -12,6 +12,11 @@
 #include <QString>
 #include <functional>
 
+// Whether an order of the kind prices the ledger's receipts (purchase orders 2 and buying
+// requisitions 5, the kinds the ledger's order queries read): adding or changing one moves the
+// rates of its products from its date on.
+bool OrderRatesLedger(int docId);
+
 // Posting kinds of UpdateWTRate.
 enum WTPostKind { WTReceipt = 1, WTIssue = 2, WTLessBalance = 3, WTAddBalance = 4 };
 

@@ -174,7 +174,8 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
     return u.done(QStringLiteral("Rate Updated"), MsgInformation, caption);
 }
 
-RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress, db::Error* error)
+RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress, db::Error* error,
+                                    const RateUpdateProgress& lineProgress)
 {
     Update u(books, QStringLiteral("Update Rate in GRN Non"), progress, error);
     if (!u.begun())
@@ -200,8 +201,21 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
     qint64 spId = 0;
     ProductionTies ties;
     const qint64 all = lines.size();
+    // The documents and the lines of each, for the two bars: the lines of a document come together.
+    QList<qint64> docLines;
+    for (qint64 i = 0; i < all; ++i)
+        if (i == 0 || lines[i].toInt(QStringLiteral("SPId")) != lines[i - 1].toInt(QStringLiteral("SPId")))
+            docLines << 1;
+        else
+            ++docLines.last();
+    qint64 doc = 0, lineOfDoc = 0;
     for (qint64 i = 0; i < all; ++i) {
         const db::Row& r = lines[i];
+        if (i == 0 || r.toInt(QStringLiteral("SPId")) != lines[i - 1].toInt(QStringLiteral("SPId"))) {
+            ++doc;
+            lineOfDoc = 0;
+        }
+        ++lineOfDoc;
         const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
         order.reset();
         order.bind(1, prdId);
@@ -228,7 +242,7 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
                 || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e)))
                 return u.fail(e);
         }
-        if (!u.step(i + 1, all))
+        if ((lineProgress && !lineProgress(lineOfDoc, docLines.at(doc - 1))) || !u.step(doc, docLines.size()))
             return u.cancel();
     }
     const QChar q = u'"';

@@ -152,11 +152,21 @@ TEST_F(RateUpdate, ReceiptsTakeTheNetRateOfThePartysNewestOrderUpToTheirDay)
     EXPECT_EQ(rates("SPDet", "SPDetId"), after);
     EXPECT_EQ(rates("SF2", "SF2Id"), after); // the store lines follow their document lines
 
-    // Again: the same rates, and the same message.
+    // Again: the same rates, and the same message. One bar follows the documents, the other the
+    // lines of the current one.
     messages.clear();
-    ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+    QStringList documents, lines;
+    auto record = [](QStringList& into) {
+        return [&into](qint64 value, qint64 maximum) {
+            into << QStringLiteral("%1/%2").arg(value).arg(maximum);
+            return true;
+        };
+    };
+    ASSERT_EQ(UpdateRatesFromPO(ctx, 125, record(documents), nullptr, record(lines)), RateUpdateOutcome::Done);
     EXPECT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(rates("SPDet", "SPDetId"), after);
+    EXPECT_EQ(documents, QStringList({"1/2", "1/2", "2/2"}));
+    EXPECT_EQ(lines, QStringList({"1/2", "2/2", "1/1"}));
 
     // No document of the kind: nothing said.
     messages.clear();

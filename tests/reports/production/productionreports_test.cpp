@@ -368,6 +368,8 @@ TEST_F(Story, TheBomRegisterSelectsItsKindCompanyYearAndDays)
     job.setDestination(report::Destination::File);
     job.setPrintFileName(file);
     ASSERT_TRUE(job.run()) << qPrintable(job.lastError());
+    const QStringList cut = report::CutValues(*job.lastDocument());
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(cut.join(u'\n'));
     QFile f(s.path(QStringLiteral("bomrec.Txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString rec = QString::fromUtf8(f.readAll());

@@ -9,6 +9,7 @@
 #include "platform/ui/layout.h"
 
 #include <QButtonGroup>
+#include <memory>
 
 using namespace ui::layout;
 using links::Figure;
@@ -89,6 +90,9 @@ RptPendLink::RptPendLink(Figure figure)
         link.lblPend->setText(QStringLiteral("Executed"));
     output.optScreen->setChecked(true);
 
+    products.optAllPrd->setText(QStringLiteral("All"));
+    products.OptSelPrd->setText(QStringLiteral("Select"));
+
     // The party: by code or by name, an account of a party group.
     fraParty->setTitle(QStringLiteral("Party / Account"));
     CboParty->setEditable(true);
@@ -119,7 +123,7 @@ RptPendLink::RptPendLink(Figure figure)
         },
         [record](qint64 id) { return record(QStringLiteral("ActId = ?"), id); });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
-    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."));
+    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation, kValidation);
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CboParty);
     ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });
@@ -219,10 +223,11 @@ void RptPendLink::cmdOk_Click()
     c.jobWork = TxtJW->text();
     c.color = TxtColor->text();
     const QString kind = link.link().kindName;
-    runReport([c](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); },
-              [this, c, kind] {
-                  if (m_figure == Figure::Pending
-                      && m_books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp WHERE TmpId = ?"), {run().id()}).toLongLong() == 0)
+    // "Nothing is pending." when no offer is chosen at all; offers whose marks fail list nothing, quietly.
+    auto offers = std::make_shared<qint64>(0);
+    runReport([c, offers](reportrun::RunWriter& w) { return links::FillLinkReport(w, c, offers.get()); },
+              [this, c, kind, offers] {
+                  if (m_figure == Figure::Pending && *offers == 0)
                       ShowMessage(QStringLiteral("Nothing is pending."), MsgInformation, QStringLiteral("Noting is pending"));
                   return links::LinkReport(m_books, run(), m_figure, kind, c.from, c.to);
               });

@@ -192,8 +192,9 @@ void RegisterDialog::cmdOk_Click()
     if (!checkDates() || !checkLists())
         return;
     const registers::RegisterChoice c = choice();
-    // A kind the layout has no template for is refused before anything runs.
-    if (registers::TemplateName(c.layout, c.kind).isEmpty()) {
+    // A kind the layout has no template for (or whose template is missing) is refused before
+    // anything runs.
+    if (!registers::HasTemplate(m_books, c.layout, c.kind)) {
         ShowMessage(registers::NoTemplateMessage(c.layout, c.kind), MsgInformation, QStringLiteral("Validation Message"));
         return;
     }

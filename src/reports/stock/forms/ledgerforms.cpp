@@ -19,6 +19,7 @@ LedgerDialog::LedgerDialog(const QString& name, const QString& caption, QList<re
 {
     // The file is a fixed one of the program folder.
     output.txtFileName->hide();
+    cmdClose->setText(QStringLiteral("&Cancel"));
     output.optScreen->setChecked(true);
     DTPFrDt->setValue(m_books.yearFrom);
     DTPToDt->setValue(DefaultEndDate(m_books, m_books.today.isValid() ? m_books.today : QDate::currentDate()));
@@ -157,7 +158,8 @@ RptStkLdgParty::RptStkLdgParty()
                            return record(FindSourceAccountByName(masters, newId, name));
                        });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
-    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."));
+    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation,
+                                    QStringLiteral("Validation Message"));
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CmbParty);
     ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });

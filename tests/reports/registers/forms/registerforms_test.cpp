@@ -210,6 +210,15 @@ TEST_F(Forms, TheListChecksAndAKindWithoutATemplateRunNothing)
     EXPECT_TRUE(messages.texts()[1].contains(QStringLiteral("179")));
     EXPECT_TRUE(messages.texts()[2].contains(QStringLiteral("172")));
     EXPECT_EQ(rows(), 0);
+
+    // A start after the end: a plain box of the program's title.
+    messages.clear();
+    party->setKind(128);
+    party->DTPFrDt->setValue(QDate(2024, 6, 1));
+    party->cmdOk_Click();
+    EXPECT_EQ(messages.messages(),
+              (QList<Message>{Message{QStringLiteral("From Date Should not be Greater than To Date"), MsgOkOnly, QString()}}));
+    EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(Forms, ADateWiseRunForAPartyPrintedToAFile)
