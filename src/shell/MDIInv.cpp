@@ -299,9 +299,14 @@ void MDIInv::onMenu(const MenuItem& item)
         showSelectCompany();
         return;
     case MenuAction::Exit:
+        // A window holding typed lines asks its own question first; No keeps the program.
+        if (!ui::queryUnloadAll(loadedWindows()))
+            return;
         if (ShowMessage(QStringLiteral("Are you sure you want to Exit?"), MsgYesNo | MsgQuestion,
                         QStringLiteral("Confirmation question."))
             == MsgYes) {
+            ui::setUnloadAsked(loadedWindows());
+            m_exiting = true;
             m_loaded.clear();
             qApp->closeAllWindows();
             qApp->quit();
@@ -460,6 +465,12 @@ bool MDIInv::LogOutUser()
 
 void MDIInv::closeEvent(QCloseEvent* event)
 {
+    // The window's close box ends the program too: typed lines are asked about as on Exit.
+    if (!m_exiting && !ui::queryUnloadAll(loadedWindows())) {
+        event->ignore();
+        return;
+    }
+    ui::setUnloadAsked(loadedWindows());
     m_loaded.clear();
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
