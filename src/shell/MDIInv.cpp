@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
@@ -108,10 +109,25 @@ MDIInv::MDIInv(QWidget* parent) : QMainWindow(parent)
         // A modal print dialog would block the child window: its preview is a window of its own.
         if (QApplication::activeModalWidget())
             return false;
+        // The window that asked gets the keys back when the preview closes, at its own size: the
+        // area would otherwise show the next window maximised as the preview was.
+        const QPointer<QMdiSubWindow> asked = m_area->activeSubWindow();
+        const bool askedMaximised = asked && asked->isMaximized();
         showChild(preview);
         if (options.windowState == 2)
             if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget()))
                 sub->showMaximized();
+        preview->setFocus(Qt::ActiveWindowFocusReason);
+        connect(preview, &QObject::destroyed, this, [this, asked, askedMaximised] {
+            if (!asked)
+                return;
+            if (!askedMaximised && asked->isMaximized())
+                asked->showNormal();
+            m_area->setActiveSubWindow(asked);
+            if (QWidget* form = asked->widget(); form && form->focusWidget())
+                form->focusWidget()->setFocus(Qt::OtherFocusReason);
+            activateWindow();
+        });
         return true;
     });
     qApp->installEventFilter(this);
