@@ -118,8 +118,10 @@ MDIInv::MDIInv(QWidget* parent) : QMainWindow(parent)
             if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget()))
                 sub->showMaximized();
         preview->setFocus(Qt::ActiveWindowFocusReason);
-        connect(preview, &QObject::destroyed, this, [this, asked, askedMaximised] {
-            if (!asked)
+        if (!asked)
+            return true;
+        connect(preview, &QObject::destroyed, asked, [this, asked, askedMaximised] {
+            if (!asked || instance() != this) // the program is closing
                 return;
             if (!askedMaximised && asked->isMaximized())
                 asked->showNormal();
