@@ -19,6 +19,7 @@
 #include "platform/ui/flexgrid.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -697,15 +698,36 @@ void StockDocumentForm::CmdCancel_Click()
     TxtDocPrefix->setFocus();
 }
 
-void StockDocumentForm::CmdClose_Click()
+bool StockDocumentForm::quitAnswered() const
 {
     const int defaultButton = m_kind.quitDefaultsToYes ? 0 : MsgDefaultButton2;
-    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | defaultButton) == MsgYes)
-        unload();
+    return ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | defaultButton) == MsgYes;
+}
+
+void StockDocumentForm::CmdClose_Click()
+{
+    if (quitAnswered())
+        unloadWithoutQuery();
+}
+
+bool StockDocumentForm::holdsTypedLines() const
+{
+    const DocState s = state();
+    if (s != DocState::New && s != DocState::Editing && s != DocState::Linked)
+        return false;
+    const QList<StockLine> lines = fromScreen().lines;
+    return std::any_of(lines.begin(), lines.end(), [](const StockLine& l) { return l.prdId != 0; });
+}
+
+bool StockDocumentForm::queryUnload()
+{
+    // Typed lines are not lost by a close that did not ask what Close asks.
+    return !holdsTypedLines() || quitAnswered();
 }
 
 void StockDocumentForm::closeEvent(QCloseEvent* event)
 {
-    m_series.close();
     ui::Form::closeEvent(event);
+    if (event->isAccepted())
+        m_series.close();
 }

@@ -22,7 +22,8 @@ qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QLis
 // The company's party accounts (below) last saved in year `oldId` (ActMst.OldId) only.
 struct PartyEntry;
 QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);
-// The prefix of the kind's latest document by date; "" for none.
+// The prefix of the kind's latest document by date among those a clerk typed (not the ones the
+// program wrote by itself, named by a System row); "" for none.
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error = nullptr);
 // The SPId of the kind's document with this prefix and number that has lines; 0 for none.
 qint64 FindDocumentByNumber(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,

@@ -356,6 +356,35 @@ TEST_F(ProductionWindow, AReceiptsAutomaticIssueComesAndGoesWithIt)
     EXPECT_EQ(pdntest::productionRows(s.year), before);
 }
 
+// The issue a receipt wrote by itself is the latest issue, but a new one is proposed in the clerk's
+// own series, which the guard on automatic documents lets him edit.
+TEST_F(ProductionWindow, ANewIssueIsProposedInTheClerksSeriesNotTheAutomaticOne)
+{
+    s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (601, 1, 'FAN', 'F1', 1, '010')");
+    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                   "VALUES (1, 1, 0, 'BM', 1, '2024-04-01', 601, 5, 1)");
+    s.masters.exec("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) VALUES (1, 1, ?, 1, 1, 7.5)", {kBolt});
+    s.settings.exec("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')", {s.newId()});
+    typedIssue(QStringLiteral("1"), 2);
+    open(180);
+    startNew(QStringLiteral("R"), QStringLiteral("1"));
+    typeLine({{G::ColCode, QStringLiteral("f1")}, {G::ColQty, QStringLiteral("5")}});
+    saveQuietly();
+    ASSERT_EQ(rows("SELECT DocPref, DocNo FROM SP WHERE DocId = 179 ORDER BY SPId"), QStringList({"P|1", "Auto|1"}));
+
+    open(179);
+    EXPECT_EQ(form->TxtDocPrefix->text(), "P");
+    form->TxtDocPrefix->setFocus();
+    uitest::settle();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Yes);
+    uitest::key(Qt::Key_Tab);
+    EXPECT_EQ(form->TxtDocNo->text(), "2");
+    uitest::key(Qt::Key_Tab);
+    EXPECT_EQ(boxes.texts(), QStringList{"Do you want to add new Document?"});
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
+}
+
 // Browsing and searching an issue window find the issues only, in number order.
 TEST_F(ProductionWindow, BrowseAndSearchStayWithTheWindowsKind)
 {
