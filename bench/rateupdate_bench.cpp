@@ -4,6 +4,8 @@
 // in one transaction, committed.
 //
 //   palmor-rateupdate-bench [--data=DIR] [--runs=N]     (default bench-data-rate, 5 runs)
+//   palmor-rateupdate-bench --check [--data=DIR]        after one update, every written rate
+//                                                      against its own line's replay, bit for bit
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
 // and names the figure, RateUpdateWholeYear. The installation is report_data.h's, in a folder of
@@ -13,12 +15,15 @@
 #include "report_data.h"
 
 #include "core/messages.h"
+#include "core/wtrate.h"
+#include "platform/text/values.h"
 #include "production/rateupdate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -74,6 +79,38 @@ bool prepare(const Books& books)
     return true;
 }
 
+// Every issue line's rate as written, against CalcWeightedRate of its product, day and document
+// (what the update did line by line before it replayed each product once). Slow: one replay a line.
+int check(const Books& books)
+{
+    const QList<db::Row> rows = books.year.all(QStringLiteral(
+        "SELECT SP.SPId, SP.DocDate, D.PrdId, D.Rate FROM SP JOIN SPDet D ON D.SPId = SP.SPId WHERE SP.DocId = 179 "
+        "AND SP.NewID = ? AND SP.OldId = ? ORDER BY SP.SPId, D.SPDetId"),
+        {books.newId, books.oldId});
+    qint64 differing = 0;
+    QElapsedTimer t;
+    t.start();
+    for (qint64 i = 0; i < rows.size(); ++i) {
+        const db::Row& r = rows[i];
+        db::Error e;
+        const double replayed = CalcWeightedRate(books, r.toInt(QStringLiteral("PrdId")),
+                                                 text::fromIso(r.text(QStringLiteral("DocDate")).left(10)),
+                                                 r.toInt(QStringLiteral("SPId")), 1, &e);
+        const double written = r.toDouble(QStringLiteral("Rate"));
+        if (e) {
+            std::fprintf(stderr, "the replay failed: %s\n", qPrintable(e.description));
+            return 1;
+        }
+        if (std::memcmp(&replayed, &written, sizeof written) != 0 && ++differing <= 10)
+            std::fprintf(stderr, "  line %lld: written %.17g, replayed %.17g\n", static_cast<long long>(i), written, replayed);
+        if ((i + 1) % 10000 == 0)
+            std::fprintf(stderr, "  %lld lines checked, %.0f s\n", static_cast<long long>(i + 1), t.elapsed() / 1000.0);
+    }
+    std::printf("rate check: %lld issue lines, %lld differing from their own replay (%.0f s for the line-by-line replays)\n",
+                static_cast<long long>(rows.size()), static_cast<long long>(differing), t.elapsed() / 1000.0);
+    return differing == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,8 +121,9 @@ int main(int argc, char** argv)
     if (const auto done = benchdata::startRunner(args, &books, prepare, {"RateUpdateWholeYear"}))
         return *done;
     const qint64 lines = issueLines(books);
+    const bool checking = app.arguments().contains(QStringLiteral("--check"));
     std::vector<double> times;
-    for (int i = 0; i < args.runs; ++i) {
+    for (int i = 0; i < (checking ? 1 : args.runs); ++i) {
         MessageCollector messages; // "Rate Updated"
         QElapsedTimer t;
         t.start();
@@ -109,6 +147,8 @@ int main(int argc, char** argv)
                                                 "WHERE SP.DocId = 179"))
                          .toDouble());
     }
+    if (checking)
+        return check(books);
     const double m = benchdata::median(times);
     std::printf("rate update of the issues to production, whole year: %lld lines in %.0f ms (median of %d), "
                 "%.0f us a line\n",

@@ -104,7 +104,6 @@ DocumentKindSettings adjustmentKind(int docId, const QString& formName, const QS
     k.linkedCaption = caption;
     k.header.numberOnly = true;
     k.header.dc = false;
-    k.presetsDates = true;
     k.docNoTakesDotAndSlash = false;
     k.strictChecks = false;
     k.savePrintCaption = QStringLiteral("S&ave&&Print");

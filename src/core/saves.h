@@ -65,6 +65,18 @@ SaveResult SaveInTransaction(const db::Connection& cn, Record& record, const Sav
     return r;
 }
 
+// The same, with a report of its own for a failure to begin or commit.
+template <class Record, class Save>
+SaveResult SaveInTransaction(const db::Connection& cn, Record& record, const Save& save,
+                             const std::function<void(const db::Error&)>& reportError)
+{
+    Record attempt = record;
+    const SaveResult r = SaveInTransaction(cn, std::function<SaveResult()>([&] { return save(attempt); }), reportError);
+    if (r.saved())
+        record = std::move(attempt);
+    return r;
+}
+
 // Reports a database failure of a save ("(Saving user) " + the error) and returns Failed.
 SaveResult ReportSaveError(const QString& errorPrefix, const db::Error& e);
 

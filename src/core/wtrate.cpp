@@ -60,6 +60,112 @@ bool previousRate(const Books& books, qint64 prdId, const QString& day, double* 
     return !*e;
 }
 
+// What the replay reads from the settings: the document kinds (class 1) and the order kinds with
+// their classes, in the settings' order.
+struct ReplayKinds {
+    QList<int> docKinds, orderKinds;
+    QString classText;
+};
+
+ReplayKinds readReplayKinds(const Books& books, db::Error* e)
+{
+    ReplayKinds k;
+    QStringList classes;
+    db::Cursor cur = books.settings.query(
+        QStringLiteral("SELECT DocId, ERPDocType FROM WTRateDocSet WHERE ERPDocType <> '' ORDER BY WTRateDocSetID"));
+    while (cur.next()) {
+        const db::Row row = cur.row();
+        const QString cls = row.text(QStringLiteral("ERPDocType"));
+        if (cls.trimmed() == u"1")
+            k.docKinds << int(row.toInt(QStringLiteral("DocId")));
+        else {
+            k.orderKinds << int(row.toInt(QStringLiteral("DocId")));
+            classes << cls;
+        }
+    }
+    *e = cur.ok() ? db::Error{} : cur.error();
+    k.classText = classes.join(u',');
+    return k;
+}
+
+// A document kind's stock direction ("IN", "OUT", else neither), read once per kind.
+QString stockDirection(const Books& books, int kind, QHash<int, QString>& known, db::Error* e)
+{
+    *e = {};
+    if (!known.contains(kind)) {
+        bool bad = false;
+        const QVariant v = GetValue(books.docDef,
+                                    QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
+                                                   "AND ERPDocType NOT IN ('2', '3')"),
+                                    {kind}, &bad);
+        if (bad) {
+            *e = {-1, QStringLiteral("The stock direction of kind %1 could not be read.").arg(kind)};
+            return {};
+        }
+        known.insert(kind, text::upTrim(v.toString()));
+    }
+    return known.value(kind);
+}
+
+// How an order of a kind counts: the first character of the settings' classes that decides for it.
+struct OrderClass {
+    enum Direction { None, In, Out } direction = None;
+    QString cls;
+};
+
+OrderClass orderClass(const QString& classText, int kind)
+{
+    for (const QChar c : classText.left(11)) {
+        if (c == u'2' && kind == 1)
+            return {OrderClass::Out, QStringLiteral("2")};
+        if (c == u'2' && (kind == 5 || kind == 2))
+            return {OrderClass::In, QStringLiteral("2")};
+        if (c == u'3' && kind == 1)
+            return {OrderClass::Out, QStringLiteral("3")};
+        if (c == u'3' && kind == 2)
+            return {OrderClass::In, QStringLiteral("3")};
+        if (c == u'4' && kind == 195)
+            return {OrderClass::In, QStringLiteral("4")};
+    }
+    return {};
+}
+
+// The product's opening quantity and rate (its rate also for a quantity of 0: the rate the ledger
+// starts from); both 0 without opening stock.
+bool openingOf(const Books& books, qint64 prdId, double* qty, double* rate, db::Error* e)
+{
+    const auto opening = books.year.one(QStringLiteral("SELECT Qty, Rate FROM OpStk WHERE NewId = ? AND OldId = ? AND PrdId = ? "
+                                                       "ORDER BY OpStkId LIMIT 1"),
+                                        {books.newId, books.oldId, prdId}, e);
+    if (*e)
+        return false;
+    *qty = opening ? opening->toDouble(QStringLiteral("Qty")) : 0.0;
+    *rate = opening ? opening->toDouble(QStringLiteral("Rate")) : 0.0;
+    return true;
+}
+
+// The replay's running balance and rate.
+struct RunningRate {
+    RunningRate(double openingQty, double openingRate) : bq(openingQty), bv(openingQty * openingRate), r(openingRate) {}
+    void in(double rate, double inQty)
+    {
+        const double nq = bq + inQty;
+        // A receipt without a rate (a customer's return) comes in at the running rate.
+        if (rate != 0)
+            r = (bv + rate * inQty) / (StockQty(nq) == 0 ? 1.0 : nq);
+        bq = nq;
+        bv = nq * r;
+    }
+    void out(double outQty)
+    {
+        bq -= outQty;
+        bv = bq * r;
+    }
+    // The rate as CalcWeightedRate answers it.
+    double asked() const { return text::val(FormatDecimal(std::fabs(r), 0)); }
+    double bq, bv, r;
+};
+
 // Where a product's lines are read, numbered as the exclusion kind names them.
 enum LineSource { Documents = 1, Orders = 2 };
 
@@ -89,6 +195,11 @@ QList<db::Row> productLines(const db::Connection& cn, LineSource source, const Q
 }
 
 } // namespace
+
+bool OrderRatesLedger(int docId)
+{
+    return docId == 2 || docId == 5;
+}
 
 bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind, double qty, qint64 /*sf1Id*/)
 {
@@ -271,38 +382,15 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
         return fail(err);
     };
 
-    double bq = 0, bv = 0, r = 0;
-    const auto opening = cnY.one(QStringLiteral("SELECT Qty, Rate FROM OpStk WHERE NewId = ? AND OldId = ? AND PrdId = ? "
-                                                "ORDER BY OpStkId LIMIT 1"),
-                                 {newId, oldId, prdId}, &e);
+    double bq = 0, r = 0;
+    if (!openingOf(books, prdId, &bq, &r, &e))
+        return failRun(e);
+
+    const ReplayKinds kinds = readReplayKinds(books, &e);
     if (e)
         return failRun(e);
-    if (opening) {
-        bq = opening->toDouble(QStringLiteral("Qty"));
-        // Its rate, also for a quantity of 0: the rate the ledger starts from.
-        r = opening->toDouble(QStringLiteral("Rate"));
-        bv = bq * r;
-    }
-
-    QList<int> docKinds, orderKinds;
-    QStringList classes;
-    {
-        db::Cursor cur = books.settings.query(
-            QStringLiteral("SELECT DocId, ERPDocType FROM WTRateDocSet WHERE ERPDocType <> '' ORDER BY WTRateDocSetID"));
-        while (cur.next()) {
-            const db::Row row = cur.row();
-            const QString cls = row.text(QStringLiteral("ERPDocType"));
-            if (cls.trimmed() == u"1")
-                docKinds << int(row.toInt(QStringLiteral("DocId")));
-            else {
-                orderKinds << int(row.toInt(QStringLiteral("DocId")));
-                classes << cls;
-            }
-        }
-        if (!cur.ok())
-            return failRun(cur.error());
-    }
-    const QString classText = classes.join(u',');
+    const QList<int>& docKinds = kinds.docKinds;
+    const QList<int>& orderKinds = kinds.orderKinds;
 
     enum Direction { None, In, Out };
     Direction direction = None;
@@ -316,17 +404,9 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
             return failRun(e);
         for (const db::Row& line : lines) {
             const int kind = int(line.toInt(QStringLiteral("DocId")));
-            if (!stkTypes.contains(kind)) {
-                bool bad = false;
-                const QVariant v = GetValue(books.docDef,
-                                            QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
-                                                           "AND ERPDocType NOT IN ('2', '3')"),
-                                            {kind}, &bad);
-                if (bad)
-                    return failRun({-1, QStringLiteral("The stock direction of kind %1 could not be read.").arg(kind)});
-                stkTypes.insert(kind, text::upTrim(v.toString()));
-            }
-            const QString stk = stkTypes.value(kind);
+            const QString stk = stockDirection(books, kind, stkTypes, &e);
+            if (e)
+                return failRun(e);
             const QDate docDate = text::fromIso(line.text(QStringLiteral("DocDate")));
             const double qty = line.toDouble(QStringLiteral("Qty"));
             bool ok = true;
@@ -354,26 +434,10 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
         QString cls; // the class of the last order line decided
         for (const db::Row& line : lines) {
             const int kind = int(line.toInt(QStringLiteral("DocId")));
-            // The first character of the settings' classes that decides for this kind.
-            for (const QChar c : classText.left(11)) {
-                if (c == u'2' && kind == 1) {
-                    direction = Out;
-                    cls = QStringLiteral("2");
-                } else if (c == u'2' && (kind == 5 || kind == 2)) {
-                    direction = In;
-                    cls = QStringLiteral("2");
-                } else if (c == u'3' && kind == 1) {
-                    direction = Out;
-                    cls = QStringLiteral("3");
-                } else if (c == u'3' && kind == 2) {
-                    direction = In;
-                    cls = QStringLiteral("3");
-                } else if (c == u'4' && kind == 195) {
-                    direction = In;
-                    cls = QStringLiteral("4");
-                } else
-                    continue;
-                break;
+            // A kind no class decides for keeps the direction and class of the line before it.
+            if (const OrderClass oc = orderClass(kinds.classText, kind); oc.direction != OrderClass::None) {
+                direction = oc.direction == OrderClass::In ? In : Out;
+                cls = oc.cls;
             }
             if (direction == None)
                 continue;
@@ -394,28 +458,197 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
     db::Cursor cur = cnW.query(QStringLiteral("SELECT InOut, Rate, InQty, OutQty FROM WTRateTmp WHERE WTRateTmpId = ? "
                                               "AND PrdId = ? AND DocDate <= ? ORDER BY DocDate, rowid"),
                                {runId, prdId, dayBound});
+    RunningRate running(bq, r);
     while (cur.next()) {
         const db::Row row = cur.row();
         const QString io = row.text(QStringLiteral("InOut")).toUpper();
-        if (io == u"IN") {
-            const double inQty = row.toDouble(QStringLiteral("InQty"));
-            const double nq = bq + inQty;
-            // A receipt without a rate (a customer's return) comes in at the running rate.
-            const double rate = row.toDouble(QStringLiteral("Rate"));
-            if (rate != 0)
-                r = (bv + rate * inQty) / (StockQty(nq) == 0 ? 1.0 : nq);
-            bq = nq;
-            bv = nq * r;
-        } else if (io == u"OUT") {
-            bq -= row.toDouble(QStringLiteral("OutQty"));
-            bv = bq * r;
-        }
+        if (io == u"IN")
+            running.in(row.toDouble(QStringLiteral("Rate")), row.toDouble(QStringLiteral("InQty")));
+        else if (io == u"OUT")
+            running.out(row.toDouble(QStringLiteral("OutQty")));
     }
     if (!cur.ok())
         return failRun(cur.error());
     if (!tr.commit())
         return failRun(tr.error());
-    return text::val(FormatDecimal(std::fabs(r), 0));
+    return running.asked();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Many rates of one product from one replay. CalcWeightedRate replays the product's lines up to
+// the day with the document left out; the lines before the day are the same for every document of
+// the day, so the product's lines are read and priced once, the balance is carried from day to day,
+// and only each asked day's own lines are replayed again per document. The figures and their order
+// are CalcWeightedRate's, so each rate is the same to the last bit; a product whose lines that
+// cannot promise (a date that is not a plain day, an order kind no class decides for before one that
+// is decided, whose direction would come from the documents before it) is asked line by line.
+
+namespace {
+
+struct ReplayLine {
+    QString day;
+    qint64 spId = 0; // 0 for an order line
+    bool in = false;
+    double rate = 0, qty = 0;
+};
+
+// A value as it comes back from the work table, which keeps no NaN.
+double stored(double v)
+{
+    return std::isnan(v) ? 0.0 : v;
+}
+
+bool plainDay(const QString& text)
+{
+    return text.size() == 10 && iso(text::fromIso(text)) == text;
+}
+
+// The product's replay lines in CalcWeightedRate's order: by day, the documents' lines before the
+// orders', each in the order they are read. False with *exact false when the product's lines are
+// not for the one replay.
+bool replayLines(const Books& books, const ReplayKinds& kinds, qint64 prdId, QHash<int, QString>& directions,
+                 std::vector<ReplayLine>* out, bool* exact, db::Error* e)
+{
+    const QString everything = QStringLiteral("9999-12-31");
+    *exact = true;
+    std::vector<ReplayLine> docs, orders;
+    if (!kinds.docKinds.isEmpty()) {
+        const QList<db::Row> lines =
+            productLines(books.year, Documents, kinds.docKinds, books.oldId, books.newId, prdId, everything, 0, 0, e);
+        if (*e)
+            return false;
+        QHash<qint64, double> netRate; // of a document for this product
+        for (const db::Row& line : lines) {
+            const QString stk = stockDirection(books, int(line.toInt(QStringLiteral("DocId"))), directions, e);
+            if (*e)
+                return false;
+            if (stk != u"IN" && stk != u"OUT")
+                continue;
+            ReplayLine l{line.text(QStringLiteral("DocDate")), line.toInt(QStringLiteral("SPId")), stk == u"IN", 0,
+                         stored(line.toDouble(QStringLiteral("Qty")))};
+            if (!plainDay(l.day)) {
+                *exact = false;
+                return true;
+            }
+            if (l.in) {
+                auto known = netRate.constFind(l.spId);
+                if (known == netRate.constEnd()) {
+                    known = netRate.insert(l.spId, GetNetRate(l.spId, prdId, books.year, books.newId, books.oldId, 1, 1, e));
+                    if (*e)
+                        return false;
+                }
+                l.rate = stored(*known);
+            }
+            docs.push_back(l);
+        }
+    }
+    if (!kinds.orderKinds.isEmpty()) {
+        const QList<db::Row> lines =
+            productLines(books.year, Orders, kinds.orderKinds, books.oldId, books.newId, prdId, everything, 0, 0, e);
+        if (*e)
+            return false;
+        OrderClass::Direction direction = OrderClass::None;
+        for (const db::Row& line : lines) {
+            const OrderClass oc = orderClass(kinds.classText, int(line.toInt(QStringLiteral("DocId"))));
+            if (oc.direction != OrderClass::None)
+                direction = oc.direction;
+            else if (direction == OrderClass::None) {
+                *exact = false;
+                return true;
+            }
+            ReplayLine l{line.text(QStringLiteral("DocDate")), 0, direction == OrderClass::In, 0,
+                         stored(line.toDouble(QStringLiteral("Qty")))};
+            if (!plainDay(l.day)) {
+                *exact = false;
+                return true;
+            }
+            l.rate = stored(GetNetRate(line.toInt(QStringLiteral("SpOrdId")), prdId, books.year, books.newId, books.oldId, 2, 1, e));
+            if (*e)
+                return false;
+            orders.push_back(l);
+        }
+    }
+    out->clear();
+    out->reserve(docs.size() + orders.size());
+    std::merge(docs.begin(), docs.end(), orders.begin(), orders.end(), std::back_inserter(*out),
+               [](const ReplayLine& a, const ReplayLine& b) { return a.day < b.day; });
+    return true;
+}
+
+void replay(RunningRate& running, const ReplayLine& l)
+{
+    if (l.in)
+        running.in(l.rate, l.qty);
+    else
+        running.out(l.qty);
+}
+
+} // namespace
+
+bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates,
+                             db::Error* error)
+{
+    db::Error e;
+    auto fail = [&](const db::Error& err) {
+        if (error)
+            *error = err;
+        return false;
+    };
+    if (error)
+        *error = {};
+    rates->clear();
+    if (asked.isEmpty())
+        return true;
+    const ReplayKinds kinds = readReplayKinds(books, &e);
+    if (e)
+        return fail(e);
+    QHash<int, QString> directions;
+    std::vector<ReplayLine> lines;
+    bool exact = true;
+    if (!replayLines(books, kinds, prdId, directions, &lines, &exact, &e))
+        return fail(e);
+    double openingQty = 0, openingRate = 0;
+    if (!openingOf(books, prdId, &openingQty, &openingRate, &e))
+        return fail(e);
+
+    // The days asked in date order, each with the indexes of its questions.
+    std::vector<std::pair<QString, int>> order;
+    for (int i = 0; i < asked.size(); ++i)
+        order.emplace_back(iso(asked[i].day), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& o : order)
+        exact = exact && plainDay(o.first);
+
+    QVector<double> answers(asked.size());
+    if (!exact) {
+        for (int i = 0; i < asked.size(); ++i) {
+            answers[i] = CalcWeightedRate(books, prdId, asked[i].day, asked[i].spId, Documents, &e);
+            if (e)
+                return fail(e);
+        }
+        *rates = answers.toList();
+        return true;
+    }
+    RunningRate before(openingQty, openingRate); // the balance before the day in hand
+    size_t next = 0;                             // the first line of that day
+    for (size_t o = 0; o < order.size();) {
+        const QString& day = order[o].first;
+        while (next < lines.size() && lines[next].day < day)
+            replay(before, lines[next++]);
+        size_t end = next;
+        while (end < lines.size() && lines[end].day == day)
+            ++end;
+        for (; o < order.size() && order[o].first == day; ++o) {
+            const qint64 left = asked[order[o].second].spId;
+            RunningRate running = before;
+            for (size_t i = next; i < end; ++i)
+                if (lines[i].spId != left || lines[i].spId == 0)
+                    replay(running, lines[i]);
+            answers[order[o].second] = running.asked();
+        }
+    }
+    *rates = answers.toList();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

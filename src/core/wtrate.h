@@ -12,6 +12,11 @@
 #include <QString>
 #include <functional>
 
+// Whether an order of the kind prices the ledger's receipts (purchase orders 2 and buying
+// requisitions 5, the kinds the ledger's order queries read): adding or changing one moves the
+// rates of its products from its date on.
+bool OrderRatesLedger(int docId);
+
 // Posting kinds of UpdateWTRate.
 enum WTPostKind { WTReceipt = 1, WTIssue = 2, WTLessBalance = 3, WTAddBalance = 4 };
 
@@ -34,6 +39,17 @@ double ReadWTRate(const Books& books, qint64 prdId, const QDate& date, bool* fou
 // replay's rows stay there under its run id, kept in the books' state, until their next replay.
 double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qint64 excludedId, int exclusionKind,
                         db::Error* error = nullptr);
+
+// The rates CalcWeightedRate(books, prdId, day, spId, 1) would give for each day and document
+// asked (in the order asked), from one reading of the product's lines (a product whose lines need it
+// is replayed per question, through the work table as CalcWeightedRate does). On failure returns
+// false with `error` set.
+struct DayOfDocument {
+    QDate day;
+    qint64 spId = 0;
+};
+bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates,
+                             db::Error* error = nullptr);
 
 // Adds one replay row of the run `runId` to WTRateTmp on the work connection.
 bool WriteWTRateTmp(qint64 runId, const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,

@@ -9,12 +9,6 @@
 #include <QCryptographicHash>
 #include <algorithm>
 
-const QString& PartyGroupTypesSql()
-{
-    static const QString types = QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')");
-    return types;
-}
-
 namespace {
 
 const QString kValidationMessage = QStringLiteral("Validation message");

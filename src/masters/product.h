@@ -4,6 +4,7 @@
 // sources. Every routine here runs on the company's masters file; the saves run inside the
 // caller's open transaction and never open one of their own.
 
+#include "core/parties.h"
 #include "core/saves.h"
 #include "platform/db/connection.h"
 
@@ -87,9 +88,8 @@ struct ProductSource {
 };
 QList<ProductSource> LoadProductSources(const db::Connection& cn, qint64 prdId, db::Error* error = nullptr);
 
-// The group types of the accounts that may be a party or a product source, as an SQL list:
-// "('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')". Every party list and party check uses this one set.
-const QString& PartyGroupTypesSql();
+// The group types of the accounts that may be a party or a product source: PartyGroupTypesSql
+// (core/parties.h), the one set of every party list and party check.
 
 // The accounts a product source may name: those whose group type is 'ASST', 'LIAB', 'EMPY', 'PRTY'
 // or 'CASH'. By code or by name (trimmed, case aside) within the company.

@@ -2,6 +2,7 @@
 
 #include "core/dockinds.h"
 #include "core/messages.h"
+#include "core/stockcommon.h"
 #include "platform/db/columns.h"
 #include "platform/text/values.h"
 
@@ -468,9 +469,9 @@ void ReportBillWiseError(const db::Error& e)
                                    "Please save this bill after some time. "),
                     MsgInformation, QStringLiteral("Help message - Save bill after some time"));
     else
-        ShowMessage(QStringLiteral("(Saving bill wise): %1 %2 \r\rPlease save this bill after some time.")
-                        .arg(e.description)
-                        .arg(e.number),
+        ShowMessage(stockdetail::errorText(QStringLiteral("(Saving bill wise): "), e,
+                                           e.number == -1 ? stockdetail::kOwnSource : QStringLiteral("SQLite"))
+                        + QStringLiteral("\r\rPlease save this bill after some time."),
                     MsgExclamation, QStringLiteral("Informative message"));
 }
 

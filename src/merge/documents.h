@@ -115,8 +115,8 @@ public:
     // The destination's link definitions whose base is the kind of that class ("1" a document, "2"
     // an order), read once per kind; empty with the failure left in the writer.
     QList<qint64> offeringLinks(const QString& baseType, int docId);
-    // A product written on a stock line of that day (null: an opening stock, the whole year): its
-    // ledger is made again after the family.
+    // A product written on a stock line, or priced by an order, of that day (null: an opening
+    // stock, the whole year): its ledger is made again after the family.
     void moved(qint64 prdId, const QDate& date);
     // Rebuilds the ledger of the products moved, from the earliest day moved.
     bool followLedger();
@@ -164,7 +164,9 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error);
 // SpFldDet ('2'), the offers of an open order (OrdIsOpen "2") under the destination's links whose
 // base is the kind, each line offered whole, and the order's schedules (MergeOrderSchedules'
 // part): SPOrdSch with its offers (valid over the schedule's days, worth 0), SpOrdSchD numbered
-// from 1 within each schedule, and PrdSch under each line with the line's product.
+// from 1 within each schedule, and PrdSch under each line with the line's product. A purchase
+// order's products have their weighted-average ledger made again from its date, since the ledger
+// prices a receipt at the newest order's rate.
 std::optional<qint64> MergeOrders(StepContext& context, int kind, db::Error* error);
 
 // The quotations (kind 77, any status): SP with SttsId "1", the salesman as the source holds it,

@@ -30,18 +30,22 @@ bool CopyAccountDetails(const QList<MemberColumn>& columns, const QVariant& sour
 
 } // namespace
 
-std::optional<qint64> FindByName(const db::Connection& cn, const NameKey& where, const QString& name, qint64 companyId,
+std::optional<qint64> FindByName(ColumnSizes& sizes, const NameKey& where, const QString& name, qint64 companyId,
                                  db::Error* error)
 {
+    // A name is added cut to its column: it is looked for as it was stored.
+    const std::optional<QString> stored = sizes.cut(where.table, where.name, name, error);
+    if (!stored)
+        return std::nullopt;
     // Table and column names come from the member table, never from data.
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3UPPER(TRIM(%4)) = UPPER(TRIM(?)) ORDER BY %1 LIMIT 1")
                             .arg(where.key, where.table, companyClause(where.company), where.name);
     db::Params params;
     if (!where.company.isEmpty())
         params << companyId;
-    params << name;
+    params << *stored;
     db::Error e;
-    const QVariant v = cn.scalar(sql, params, &e);
+    const QVariant v = sizes.connection().scalar(sql, params, &e);
     if (error)
         *error = e;
     if (e)
@@ -237,7 +241,7 @@ std::optional<qint64> FindLink(const db::Connection& cn, int newId, const db::Ro
 } // namespace
 
 std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
-                                    const Source& source, db::Error* error)
+                                    const Source& source, ColumnSizes& masterSizes, db::Error* error)
 {
     if (sourceId.isNull() || sourceId.toLongLong() == 0)
         return 0;
@@ -251,7 +255,7 @@ std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId
     }
     if (!name.isValid() || name.isNull() || name.toString().trimmed().isEmpty())
         return 0; // a dangling reference
-    return FindByName(destination.masters, ref, name.toString(), destination.newId, error);
+    return FindByName(masterSizes, ref, name.toString(), destination.newId, error);
 }
 
 std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& sourceId, const Books& destination,
@@ -265,7 +269,9 @@ std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& s
             *error = {};
         return *it;
     }
-    const std::optional<qint64> found = FindReference(ref, sourceId, destination, source, error);
+    if (!m_sizes)
+        m_sizes.emplace(destination.masters);
+    const std::optional<qint64> found = FindReference(ref, sourceId, destination, source, *m_sizes, error);
     if (found)
         keys.insert(id, *found);
     return found;
@@ -312,6 +318,8 @@ std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberCo
     };
     db::Error e;
     db::Columns row;
+    ColumnSizes* masterSizes = nullptr;
+    std::optional<ColumnSizes> ownMasterSizes;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const MemberColumn& c = columns.at(i);
         const QVariant value = positions ? src.value(positions->at(i)) : src.value(c.column);
@@ -331,7 +339,7 @@ std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberCo
             break;
         case Fill::Code: {
             const NameKey code{self.table, self.key, c.column, self.company};
-            const std::optional<qint64> user = FindByName(destination.masters, code, value.toString(), destination.newId, &e);
+            const std::optional<qint64> user = FindByName(sizes, code, value.toString(), destination.newId, &e);
             if (!user)
                 return fail(e);
             const std::optional<QString> text = sizes.cut(self.table, c.column, *user > 0 ? QVariant(QString()) : value, &e);
@@ -341,8 +349,15 @@ std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberCo
             break;
         }
         case Fill::Lookup: {
+            if (!cache && !masterSizes) {
+                // References are masters: looked up in the masters file, whatever file `sizes` is.
+                if (sizes.connection().path() == destination.masters.path())
+                    masterSizes = &sizes;
+                else
+                    masterSizes = &ownMasterSizes.emplace(destination.masters);
+            }
             const std::optional<qint64> id = cache ? cache->find(c.ref, value, destination, source, &e)
-                                                   : FindReference(c.ref, value, destination, source, &e);
+                                                   : FindReference(c.ref, value, destination, source, *masterSizes, &e);
             if (!id)
                 return fail(e);
             row.add(c.column, *id);
@@ -412,7 +427,7 @@ std::optional<qint64> MergeMember(const MasterMember& member, const Books& desti
     for (const db::Row& src : rows) {
         const std::optional<qint64> found = member.matchByLinkKinds
                                                 ? FindLink(destination.masters, destination.newId, src, &e)
-                                                : FindByName(destination.masters, self, src.text(member.nameColumn),
+                                                : FindByName(sizes, self, src.text(member.nameColumn),
                                                              destination.newId, &e);
         if (!found)
             return fail(e);

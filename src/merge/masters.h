@@ -26,16 +26,11 @@ struct NameKey {
     QString company;
 };
 
-// The key of the row whose name, trimmed and in upper case, equals `name` trimmed and in upper
-// case, within `companyId` when the table has a company column: 0 when there is none; nullopt with
-// `error` set when the query failed. Every value is bound, so a name with an apostrophe is found.
-std::optional<qint64> FindByName(const db::Connection& cn, const NameKey& where, const QString& name, qint64 companyId,
-                                 db::Error* error);
-
 // The declared sizes of the destination's text columns (VARCHAR(n)), read once per table.
 class ColumnSizes {
 public:
     explicit ColumnSizes(const db::Connection& cn) : m_cn(cn) {}
+    const db::Connection& connection() const { return m_cn; }
     // The column's size; 0 when it declares none. nullopt with `error` set when the schema could
     // not be read.
     std::optional<int> size(const QString& table, const QString& column, db::Error* error);
@@ -46,6 +41,14 @@ private:
     db::Connection m_cn;
     QHash<QString, QHash<QString, int>> m_sizes; // table (upper case) -> column (upper case) -> size
 };
+
+// The key of the row of `sizes`' file whose name, trimmed and in upper case, equals `name` as the
+// file would store it (cut to the name column's declared size), trimmed and in upper case, within
+// `companyId` when the table has a company column: 0 when there is none; nullopt with `error` set
+// when the query or the column's size failed. A name longer than the column so finds the row it
+// was added as. Every value is bound, so a name with an apostrophe is found.
+std::optional<qint64> FindByName(ColumnSizes& sizes, const NameKey& where, const QString& name, qint64 companyId,
+                                 db::Error* error);
 
 // How a member fills a column of the row it adds.
 enum class Fill {
@@ -99,15 +102,17 @@ struct Progress {
     std::function<void(const QString&)> caption;
     std::function<void(int rows)> start;
     std::function<void()> advance;
-    // The second bar, over the parts of one product added (0 to 10); -1 hides it.
-    std::function<void(int value)> detail;
+    // The second bar, over the parts of one product added (of 10) or the schedules of one order;
+    // -1 hides it.
+    std::function<void(int value, int maximum)> detail;
 };
 
-// A reference of a source row found again in the destination by the referenced row's name (within
-// the open company where `ref` has a company column); 0 when the source names no row or the
-// destination has none of that name; nullopt with `error` set when a query failed.
+// A reference of a source row found again in the destination's masters file (`masterSizes`, over
+// `destination.masters`) by the referenced row's name (within the open company where `ref` has a
+// company column); 0 when the source names no row or the destination has none of that name;
+// nullopt with `error` set when a query failed.
 std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
-                                    const Source& source, db::Error* error);
+                                    const Source& source, ColumnSizes& masterSizes, db::Error* error);
 
 // FindReference with its answers kept: the masters stand still while a year step runs, and its
 // documents ask for the same few parties, products and units again and again.
@@ -121,6 +126,7 @@ public:
 private:
     QHash<QString, QHash<qint64, qint64>> m_keys; // table|company column -> source key -> destination key
     QHash<qint64, qint64> m_groups;
+    std::optional<ColumnSizes> m_sizes; // the destination masters file's, made at the first look-up
 };
 
 // The destination's next key of `table`: its maximum plus one, never below `firstKey`; nullopt
@@ -129,7 +135,8 @@ std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, co
                               db::Error* error);
 
 // The values of a row to add to `self.table` from the source row `src`, filled as `columns` say
-// (the code rule within `self.company`), references through `cache` when given. `positions`,
+// (the code rule within `self.company`, in `sizes`' file), texts cut to `sizes`' columns,
+// references through `cache` when given. `positions`,
 // when given, holds each column's index in `src` (rows of one query share them, and finding a
 // column by name costs more than the rest of the fill). nullopt with `error` set when a look-up or
 // size failed.

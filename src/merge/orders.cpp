@@ -1,5 +1,6 @@
 #include "merge/documents.h"
 
+#include "core/wtrate.h"
 #include "platform/text/values.h"
 
 namespace merge {
@@ -119,7 +120,13 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
-    for (const db::Row& s : read.schedules.value(sourceOrder)) {
+    // The second bar follows the order's schedules.
+    const QList<db::Row> schedules = read.schedules.value(sourceOrder);
+    const auto& detail = road.context.progress.detail;
+    if (detail && !schedules.isEmpty())
+        detail(0, int(schedules.size()));
+    int shown = 0;
+    for (const db::Row& s : schedules) {
         db::Columns sch = road.fill(QStringLiteral("SPOrdSch"), scheduleColumns(), s);
         if (!w.ok())
             return false;
@@ -159,7 +166,11 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
             offerLine(w, offers, srNo, prdId, l.value(QStringLiteral("PrdQty")), l.value(QStringLiteral("PrdRate")),
                       valueOf(line, "PrdDRmk").toString());
         }
+        if (detail)
+            detail(++shown, int(schedules.size()));
     }
+    if (detail && !schedules.isEmpty())
+        detail(-1, 0);
     return w.ok();
 }
 
@@ -190,11 +201,16 @@ bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
             offers << WriteOffer(w, b, def, offered);
     }
 
+    // A purchase order prices the receipts of its products from its date on: their ledger follows.
+    const bool ratesLedger = OrderRatesLedger(docId);
+    const QDate date = text::fromIso(h.text(QStringLiteral("DocDate")).left(10));
     int srNo = 0;
     for (const db::Row& l : read.lines.value(sourceId)) {
         db::Columns line = road.fill(QStringLiteral("SpOrdDet"), orderLineColumns(), l);
         if (!w.ok())
             return false;
+        if (ratesLedger)
+            road.moved(valueOf(line, "PrdId").toLongLong(), date);
         w.insert(QStringLiteral("SpOrdDet"),
                  db::Columns{{QStringLiteral("SPOrdDetId"), w.key(QStringLiteral("SpOrdDet"), QStringLiteral("SPOrdDetId"))},
                              {QStringLiteral("SpOrdId"), orderId}, {QStringLiteral("SrNo"), ++srNo}}

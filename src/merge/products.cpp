@@ -58,7 +58,7 @@ std::optional<qint64> ProductMerge::ImpPrdMainGroup(const QVariant& sourceId, db
     if (e)
         return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     const db::Row row = src.value_or(db::Row());
-    const std::optional<qint64> found = FindByName(m_destination.masters, kMainGroup, row.text(kMainGroup.name),
+    const std::optional<qint64> found = FindByName(m_sizes, kMainGroup, row.text(kMainGroup.name),
                                                    m_destination.newId, error);
     if (!found || *found > 0)
         return found;
@@ -87,7 +87,7 @@ std::optional<qint64> ProductMerge::ImpPrdGroup(const QVariant& sourceId, db::Er
         return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     if (!src)
         return 0; // names no sub group of the source: the product goes over without one
-    const std::optional<qint64> found = FindByName(m_destination.masters, kSubGroup, src->text(kSubGroup.name),
+    const std::optional<qint64> found = FindByName(m_sizes, kSubGroup, src->text(kSubGroup.name),
                                                    m_destination.newId, error);
     if (!found || *found > 0)
         return found; // a standing sub group keeps its own main group
@@ -124,14 +124,15 @@ std::optional<qint64> ProductMerge::ImpPrdPart(const QVariant& sourceId, int lis
         return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     // A value the source lacks has an empty name, found or added once like any other.
     const QString text = name.isValid() && !name.isNull() ? name.toString() : QString();
-    const std::optional<NamePart> found = FindNamePart(m_destination.masters, list, m_destination.newId, text, &e);
+    // Looked for as it is stored, cut to the column.
+    const std::optional<QString> cut = m_sizes.cut(table, nameColumn, text, error);
+    if (!cut)
+        return std::nullopt;
+    const std::optional<NamePart> found = FindNamePart(m_destination.masters, list, m_destination.newId, *cut, &e);
     if (e)
         return failWith(error, e);
     if (found)
         return found->id;
-    const std::optional<QString> cut = m_sizes.cut(table, nameColumn, text, error);
-    if (!cut)
-        return std::nullopt;
     const qint64 key = AddNamePart(m_destination.masters, list, m_destination.newId, *cut, &e, false);
     if (key == 0)
         return failWith(error, e.isSet() ? e : db::Error{-1, QStringLiteral("No row was added to %1.").arg(table)});
@@ -181,7 +182,8 @@ std::optional<qint64> ProductMerge::addProduct(const db::Row& src, db::Error* er
         p.parts[i] = *part;
         detail(3 + i);
     }
-    const std::optional<qint64> unit = FindReference(kUnit, src.value(QStringLiteral("PrdUnit1Id")), m_destination, m_source, error);
+    const std::optional<qint64> unit = FindReference(kUnit, src.value(QStringLiteral("PrdUnit1Id")), m_destination, m_source,
+                                                           m_sizes, error);
     if (!unit)
         return std::nullopt;
     p.unitId = *unit > 0 ? *unit : 1;
@@ -245,7 +247,7 @@ std::optional<qint64> ProductMerge::ImpProduct(const Progress& progress, db::Err
     if (progress.start)
         progress.start(int(rows.size()));
     for (const db::Row& src : rows) {
-        const std::optional<qint64> found = FindByName(m_destination.masters, kProduct, src.text(kProduct.name),
+        const std::optional<qint64> found = FindByName(m_sizes, kProduct, src.text(kProduct.name),
                                                        m_destination.newId, error);
         if (!found)
             return std::nullopt;

@@ -55,7 +55,7 @@ private:
     void detail(int value) const
     {
         if (m_detail)
-            m_detail(value);
+            m_detail(value, 10);
     }
     // The source product's rows of `table` added for the new product.
     bool copyRows(const QString& table, const QString& key, const QList<MemberColumn>& columns, const QVariant& sourcePrdId,
@@ -65,7 +65,7 @@ private:
     const Source& m_source;
     ColumnSizes& m_sizes;
     ProductCounts m_counts;
-    std::function<void(int)> m_detail; // the second bar of the last ImpProduct
+    std::function<void(int, int)> m_detail; // the second bar of the last ImpProduct
 };
 
 } // namespace merge

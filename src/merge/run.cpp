@@ -12,6 +12,7 @@ namespace merge {
 bool MergeLog::open(const QString& path, QString* message)
 {
     close();
+    m_path = QDir::toNativeSeparators(path);
     if (QFile::exists(path) && !QFile::remove(path)) {
         if (message)
             *message = QStringLiteral("The merge log \"%1\" cannot be replaced.").arg(QDir::toNativeSeparators(path));
@@ -94,11 +95,12 @@ RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool und
     log.close();
     RunOutcome out;
     out.failedStep = step;
+    // The log is named where it lies: it holds what was merged before the stop.
     out.message = undone ? QStringLiteral("The merge stopped at %1, whose changes were undone:\n%2\n"
                                           "The steps before it stay merged; see %3.")
-                               .arg(step, e.description, MergeLog::fileName())
-                         : QStringLiteral("The merge stopped after %1:\n%2\nThe steps up to it stay merged.")
-                               .arg(step, e.description);
+                               .arg(step, e.description, log.path())
+                         : QStringLiteral("The merge stopped after %1:\n%2\nThe steps up to it stay merged; see %3.")
+                               .arg(step, e.description, log.path());
     ShowMessage(out.message, MsgCritical, QStringLiteral("Merge"));
     return out;
 }

@@ -25,11 +25,14 @@ public:
     // Deletes the old log and makes a new one; false with `message` set when it cannot.
     bool open(const QString& path, QString* message);
     bool isOpen() const { return m_file && m_file->isOpen(); }
+    // Where the log was opened, as shown to the user; kept after it is closed.
+    QString path() const { return m_path; }
     bool write(const QString& line);
     void close();
 
 private:
     std::unique_ptr<QFile> m_file;
+    QString m_path;
 };
 
 // The header lines of a run (the source label carries a line feed of its own).

@@ -56,17 +56,18 @@ public:
     }
 
     // The document's amount as the account's own item, wholly on account, inside the caller's
-    // transaction. False when the model refused it or failed, which it reported; nothing of it stays.
-    static bool enter(const Books& books, const BillDoc& doc)
+    // transaction. Refused when the model's check refused the amount (a negative one), Failed when
+    // the database failed; either was reported, and nothing of the entry stays.
+    static SaveResult enter(const Books& books, const BillDoc& doc)
     {
         db::Error e;
         std::optional<BillAdjustment> adj = PopGrid(books, doc, QStringLiteral("1"), &e);
         if (!adj) {
             ReportBillWiseError(e);
-            return false;
+            return SaveResult::failed(e);
         }
         adj->setAllOnAccount(true);
-        return SaveAdjustment(books, *adj).saved();
+        return SaveAdjustment(books, *adj);
     }
 
     // The document as the model takes it, its kind, number and dates to come.
@@ -205,8 +206,9 @@ RoadWrite inSavepoint(DocumentRoad& road, const std::function<RoadWrite()>& writ
     return written;
 }
 
-// Writes one source voucher as a whole (inside inSavepoint): when an on-account entry fails, the
-// voucher is logged as not merged, and the step goes on.
+// Writes one source voucher as a whole (inside inSavepoint). An amount whose on-account entry the
+// model refuses gets no item; when an entry fails, the voucher is undone and logged as not merged,
+// and the step goes on.
 RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily& f, const SourceVouchers& read,
                        OnAccount& onAccount)
 {
@@ -282,7 +284,12 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
         doc.docNo = h.toInt(QStringLiteral("DocNo"));
         doc.docDate = dayOf(h.value(QStringLiteral("DocDate")));
         doc.file1Id = file1Id;
-        if (!OnAccount::enter(b, doc)) {
+        // A refused amount gets no item and the voucher goes on: the refusal would come again on
+        // every run. A failed entry undoes the voucher, which a later run may bring.
+        const SaveResult entered = OnAccount::enter(b, doc);
+        if (entered.outcome == SaveResult::Refused)
+            continue;
+        if (!entered.saved()) {
             road.context.notes << QStringLiteral("Voucher %1%2 (kind %3) of %4 not merged: its bill-wise adjustment failed")
                                       .arg(doc.docPref.trimmed())
                                       .arg(doc.docNo)
@@ -318,7 +325,7 @@ RoadWrite writeOpening(DocumentRoad& road, const db::Row& r, qint64 actId, OnAcc
         BillDoc doc = OnAccount::document(b, actId, amount >= 0 ? QStringLiteral("1") : QStringLiteral("2"), std::abs(amount));
         doc.docId = -1;
         doc.docDate = b.yearFrom;
-        if (takes && !OnAccount::enter(b, doc)) {
+        if (takes && OnAccount::enter(b, doc).outcome == SaveResult::Failed) {
             road.context.notes << QStringLiteral("Opening balance of account %1 not merged: its bill-wise adjustment failed")
                                       .arg(actId);
             return RoadWrite::NotAdded;

@@ -3,8 +3,9 @@
 // lines File2, their details File3 and a cash deposit's note counts File4), their accounts and cost
 // centres found again by name, what the open year holds left as it is. An amount on an account
 // outside the cash, bank, income, expense, sales and purchase groups is also entered in the
-// account's bill-wise ledger, through the bill-wise model, wholly on account. A document whose
-// entry fails is undone whole, logged as not merged, and not counted; the step goes on.
+// account's bill-wise ledger, through the bill-wise model, wholly on account. An amount the model
+// refuses gets no item and its document goes over; a document whose entry fails in the database
+// is undone whole, logged as not merged, and not counted; the step goes on.
 
 #include "merge/run.h"
 

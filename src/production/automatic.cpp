@@ -2,10 +2,13 @@
 
 #include "core/messages.h"
 #include "core/stock.h"
+#include "documents/store/ledgerpost.h"
 #include "documents/store/lookups.h"
 #include "platform/text/values.h"
 #include "production/pdnsave.h"
 #include "production/wip.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +120,7 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
     d.sttsId = QString();
     d.rules.acceptedMovesStock = false; // every quantity moves stock
     d.rules.keepsRates = true;
+    d.rules.exactRates = true; // the bill line's rate in SPDet, SF2 and PSF2 alike
     d.lines = a.lines;
     StockSave s{d, ctx, w, {}, 0, {}, 0, {}}; // no links or number yet
     if (a.partyId > 0) {
@@ -127,7 +131,8 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         }
     }
 
-    // The document its System row names, when the source was saved before and the row is there.
+    // The document its System row names, when the source was saved before and the row still names
+    // the document it made (AutomaticDocumentOf checks its kind and series).
     std::optional<db::Row> stored;
     if (!a.sourceIsNew && found.spId > 0) {
         stored = ctx.year.one(QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?"), {found.spId}, &e);
@@ -136,6 +141,7 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
             return {};
         }
     }
+    StoredPostings earlier;
     if (stored) {
         d.isNew = false;
         d.spId = found.spId;
@@ -143,6 +149,8 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         const ProductionTies ties = TiesOfDocument(ctx.year, d.spId, &e);
         d.sf1Id = ties.storeHeaderId;
         d.mdlDefMId = ties.storeTieId;
+        if (!e)
+            earlier = ReadStoredPostings(ctx, d.sf1Id, &e);
     } else if (!a.sourceIsNew && !a.missingRefusal.isEmpty()) {
         ShowMessage(a.missingRefusal, MsgExclamation);
         return SaveResult::refused();
@@ -160,17 +168,17 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         // The document's earlier lines are given back before its new ones are weighed.
         if (!d.isNew && d.sf1Id > 0)
             w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {d.sf1Id});
-        QHash<qint64, double> earlier;
+        QHash<qint64, double> issued;
         for (int i = 0; i < a.lines.size() && w.ok(); ++i) {
             const StockLine& l = a.lines.at(i);
             bool failed = false;
             const double stock = GetOpenCloseStock(ctx, a.date, a.date, l.prdId, QStringLiteral("Cl"), &failed);
             if (failed)
                 return SaveResult::refused(); // reported where it failed
-            const SaveResult r = a.stockRule(i, stock - earlier.value(l.prdId));
+            const SaveResult r = a.stockRule(i, stock - issued.value(l.prdId));
             if (!r.saved())
                 return r;
-            earlier[l.prdId] += l.qty;
+            issued[l.prdId] += l.qty;
         }
         if (!w.ok())
             return {};
@@ -198,19 +206,28 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         const qint64 key = w.key(QStringLiteral("System"), QStringLiteral("SystemId"));
         w.insert(QStringLiteral("System"), db::Columns{{QStringLiteral("SystemId"), key}}.add(tie));
     }
-    return {};
+    if (!w.ok())
+        return {};
+    // The document posts nothing of its own, but its stock lines count in the ledger's replay.
+    QList<qint64> products = earlier.products;
+    for (const StockLine& l : d.lines)
+        products << l.prdId;
+    return RepostWeightedRates(ctx, products, earlier.date.isValid() ? std::min(earlier.date, a.date) : a.date);
 }
 
-void DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)
+SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)
 {
     db::Error e;
     const AutomaticTie found = AutomaticDocumentOf(ctx.year, sourceId, sourceKind, kind, &e);
     ProductionTies ties;
+    StoredPostings posted;
     if (!e && found.spId > 0)
         ties = TiesOfDocument(ctx.year, found.spId, &e);
+    if (!e)
+        posted = ReadStoredPostings(ctx, ties.storeHeaderId, &e);
     if (e) {
         w.fail(e);
-        return;
+        return {};
     }
     if (found.spId > 0) {
         w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {found.spId});
@@ -229,4 +246,16 @@ void DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, in
             w.exec(QStringLiteral("DELETE FROM MdlsDefM WHERE MdlDefMId = ?"), {tie});
     if (found.systemId > 0)
         w.exec(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {found.systemId});
+    if (found.spId > 0)
+        DeleteRowsNamingDocument(w, found.spId, kind);
+    if (!w.ok() || posted.products.isEmpty())
+        return {};
+    return RepostWeightedRates(ctx, posted.products, posted.date);
+}
+
+void DeleteRowsNamingDocument(RowWriter& w, qint64 spId, int kind)
+{
+    w.exec(QStringLiteral("DELETE FROM System WHERE (ScrType = '1' AND ScrId = ? AND ScrDocId = ?) "
+                          "OR (DstType = '1' AND DstId = ? AND DstDocId = ?)"),
+           {spId, kind, spId, kind});
 }

@@ -44,13 +44,21 @@ struct AutomaticDocument {
 
 // Writes the automatic document of `a.sourceId` (or rewrites the one its System row names) inside
 // the source's save `source` (its writer, books and masters snapshot). A source saved before
-// whose document has gone gets a new one, and its System row is pointed to it. Failures are left
-// in the writer.
+// whose document has gone, or whose System row names a document that is no longer the one it
+// made (another kind, or not in the "Auto" series: a freed key taken by a document typed by hand),
+// gets a new one (or `missingRefusal`), and its System row is pointed to it. The weighted-average
+// ledger of the products it held and holds is rebuilt from the earlier date, as a full
+// recalculation (which counts its lines) builds it. Failures are left in the writer.
 SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a);
 
 // Deletes the automatic document of `kind` that the source's save wrote, in every table, with the
-// System row naming it (the row goes even when the document has gone already).
-void DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind);
+// System rows naming it (the source's row goes even when the document has gone already), and
+// rebuilds the ledger of its products. A document the row no longer names is left alone.
+SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind);
+
+// Every System row naming the document of `kind` as made by another save or as the source of one:
+// they go with the document, so that its key, taken again by the next document, is named by none.
+void DeleteRowsNamingDocument(RowWriter& w, qint64 spId, int kind);
 
 // The work-in-process header, lines and tie of the document `s` writes: the header found through
 // the document's tie or made with its prefix and number, its lines written anew. Without lines a

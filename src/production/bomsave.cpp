@@ -1,6 +1,7 @@
 #include "production/bomsave.h"
 
 #include "core/messages.h"
+#include "documents/store/ledgerpost.h"
 #include "production/automatic.h"
 #include "production/pdnkinds.h"
 #include "production/pdnsave.h"
@@ -199,6 +200,8 @@ WriterSteps bomSteps(int kind, const BomBlock& b)
             writeBlockLines(s, b);
         return r;
     });
+    // Their stock lines count in the ledger's replay like any other.
+    FollowLinesWithLedger(steps);
     steps.insertAfter(QStringLiteral("ties"), QStringLiteral("work in process"),
                       [b](StockSave& s) { return workInProcessStep(s, b); });
     if (kind == kReceipt)

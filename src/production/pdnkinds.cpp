@@ -20,8 +20,9 @@ DocumentKindSettings production(int docId, const char* caption)
     s.deleteAsksPassword = true;
     s.newPartyGroupId = 4;
     s.docNoTakesDotAndSlash = false;
-    // No cash account here.
-    s.partyGroupTypes = {QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPLY"), QStringLiteral("PRTY")};
+    s.presetsDates = false;
+    s.savePrintCaption = QStringLiteral("S&ave&&Print");
+    // The party list: every party group (PartyList), as the party check takes them.
     s.header.dc = false;
     s.header.shipping = false;
     s.header.link = false;

@@ -5,6 +5,7 @@
 #include "documents/store/ledgerpost.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
+#include "production/automatic.h"
 #include "production/wip.h"
 
 namespace {
@@ -12,8 +13,6 @@ namespace {
 const QString kDeleteError = QStringLiteral("(Deleting document) ");
 
 bool isReceipt(int kind) { return kind == 180 || kind == 182; }
-// The kinds whose lines the weighted-average ledger follows; not 181 and 182.
-bool posts(int kind) { return kind == 179 || kind == 180; }
 
 void deleteWip(RowWriter& w, const ProductionTies& ties)
 {
@@ -54,24 +53,22 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     // Everything is found before the first row goes: the ties name rows the deletes remove.
     db::Error e;
     const ProductionTies ties = TiesOfDocument(ctx.year, doc.spId, &e);
-    qint64 issueId = 0, issueTie = 0, generatedBy = 0;
+    const int issueKind = isReceipt(doc.docId) ? AutomaticIssueKind(doc.docId) : 0;
+    // Only a document the receipt's System row still names as the issue it made goes with it.
+    const qint64 issueId = issueKind ? AutomaticIssueOf(ctx.year, doc.spId, doc.docId, &e) : 0;
     ProductionTies issueTies;
-    if (isReceipt(doc.docId)) {
-        issueId = AutomaticIssueOf(ctx.year, doc.spId, doc.docId, &e);
-        if (issueId > 0)
-            issueTies = TiesOfDocument(ctx.year, issueId, &e);
-        issueTie = SystemRowOfReceipt(ctx.year, doc.spId, doc.docId, &e);
-        generatedBy = GeneratedByRow(ctx.year, doc.spId, doc.docId, &e);
-    }
+    if (issueId > 0)
+        issueTies = TiesOfDocument(ctx.year, issueId, &e);
     if (e)
         return ReportSaveError(kDeleteError, e);
-    // What the document posted, taken back once its lines are gone.
-    StoredPostings posted;
-    if (posts(doc.docId)) {
-        posted = ReadStoredPostings(ctx, ties.storeHeaderId, &e);
-        if (e)
-            return ReportSaveError(kDeleteError, e);
-    }
+    // The products whose ledger the deleted lines counted in, the automatic issue's included.
+    StoredPostings posted = ReadStoredPostings(ctx, ties.storeHeaderId, &e);
+    const StoredPostings issuePosted = ReadStoredPostings(ctx, issueTies.storeHeaderId, &e);
+    if (e)
+        return ReportSaveError(kDeleteError, e);
+    posted.products += issuePosted.products;
+    if (!posted.date.isValid() || (issuePosted.date.isValid() && issuePosted.date < posted.date))
+        posted.date = issuePosted.date;
 
     StockDocument own = doc;
     own.sf1Id = ties.storeHeaderId; // as stored now, whatever the form held
@@ -86,18 +83,18 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     if (issueId > 0) {
         StockDocument issue;
         issue.spId = issueId;
-        issue.docId = AutomaticIssueKind(doc.docId);
+        issue.docId = issueKind;
         issue.sf1Id = issueTies.storeHeaderId;
         const SaveResult issueDeleted = DeleteStockDocument(issue, ctx);
         if (!issueDeleted.saved())
             return issueDeleted;
         deleteWip(w, issueTies);
+        DeleteRowsNamingDocument(w, issueId, issueKind);
     }
-    for (qint64 row : {issueTie, generatedBy})
-        if (row > 0)
-            w.exec(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {row});
+    // The rows naming the document itself (made by another save, or the source of one): its key
+    // is free for the next document, which none of them may name.
+    DeleteRowsNamingDocument(w, doc.spId, doc.docId);
     if (!w.ok())
         return ReportSaveError(kDeleteError, w.error());
-    // The automatic issue posted nothing, so only the document's own products are rebuilt.
     return posted.products.isEmpty() ? SaveResult{} : RepostWeightedRates(ctx, posted.products, posted.date);
 }

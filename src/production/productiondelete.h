@@ -14,7 +14,8 @@ bool AutomaticEntryAllowsChange(const Books& ctx, qint64 spId, int kind);
 
 // Deletes the document inside the caller's transaction through the store's delete (the links'
 // check run again there), with its work-in-process header, lines and tie; for a receipt also the
-// automatic issue its save wrote (every row of it) and the System rows that tie the receipt to
-// another document. The weighted-average ledger of an issue's or receipt's own products (179,
-// 180) is rebuilt without it. Not saved: the caller rolls back, so nothing of it is gone.
+// automatic issue its save wrote (every row of it, when its System row still names it) and every
+// System row naming the document. The weighted-average ledger of the products its lines and its
+// automatic issue's counted in is rebuilt without them. Not saved: the caller rolls back, so
+// nothing of it is gone.
 SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx);

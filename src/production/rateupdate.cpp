@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <numeric>
 
 namespace {
 
@@ -23,8 +24,8 @@ public:
     {
         if (m_error)
             *m_error = {};
-        // Each line reads its product's documents again, all over the year file: a larger page
-        // cache while the update runs.
+        // The updates read whole products' documents all over the year file: a larger page cache
+        // while they run.
         m_cacheSize = m_year.scalar(QStringLiteral("PRAGMA cache_size"));
         m_year.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     }
@@ -107,60 +108,74 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
                {docId, books.newId, books.oldId}, &e);
     if (e)
         return u.fail(e);
-    // The replays' scratch rows in one transaction on the work file: each replay's own
-    // transactions become savepoints, not a commit to disk per line.
-    db::Transaction scratch(books.work);
-    if (!scratch.active())
-        return u.fail(scratch.error());
 
-    db::Statement line(cn, "UPDATE SPDet SET Rate = ?1 WHERE SPDetId = ?2");
-    db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND PrdId = ?3");
-    db::Statement wip(cn, "UPDATE PSF2 SET Rate = ?1 WHERE PSF1Id = ?2 AND PrdId = ?3");
-    bool rerated = false;
-    qint64 spId = 0;
-    ProductionTies ties;
-    QHash<qint64, double> rateOfProduct; // in the current document: its lines of one product share the replay
-    const qint64 all = lines.size();
-    for (qint64 i = 0; i < all; ++i) {
-        const db::Row& r = lines[i];
-        if (existing == ExistingRate::OverWrite || r.toDouble(QStringLiteral("Rate")) <= 0) {
-            rerated = true;
-            if (r.toInt(QStringLiteral("SPId")) != spId) {
-                spId = r.toInt(QStringLiteral("SPId"));
-                rateOfProduct.clear();
-                ties = TiesOfDocument(cn, spId, &e);
-                if (e)
-                    return u.fail(e);
-            }
-            const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
-            auto known = rateOfProduct.constFind(prdId);
-            if (known == rateOfProduct.constEnd()) {
-                const double rate =
-                    CalcWeightedRate(books, prdId, text::fromIso(r.text(QStringLiteral("DocDate")).left(10)), spId, 1, &e);
-                if (e)
-                    return u.fail(e);
-                known = rateOfProduct.insert(prdId, rate);
-            }
-            const double rate = *known;
-            if (!run(line, rate, r.toInt(QStringLiteral("SPDetId")), -1, e)
-                || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e))
-                || (ties.wipHeaderId && !run(wip, rate, ties.wipHeaderId, prdId, e)))
-                return u.fail(e);
+    // The lines to re-rate, asked product by product: each product's lines are replayed once for all
+    // its documents (a product twice in a document asks once).
+    using Key = QPair<qint64, qint64>; // document, product
+    QList<qint64> products;
+    QHash<qint64, QList<DayOfDocument>> asked;
+    QHash<qint64, qint64> linesOfProduct;
+    QHash<Key, double> rateOf;
+    for (const db::Row& r : lines) {
+        if (existing == ExistingRate::Skip && r.toDouble(QStringLiteral("Rate")) > 0)
+            continue;
+        const qint64 spId = r.toInt(QStringLiteral("SPId")), prdId = r.toInt(QStringLiteral("PrdId"));
+        if (!asked.contains(prdId))
+            products << prdId;
+        ++linesOfProduct[prdId];
+        if (!rateOf.contains({spId, prdId})) {
+            rateOf.insert({spId, prdId}, 0);
+            asked[prdId].append({text::fromIso(r.text(QStringLiteral("DocDate")).left(10)), spId});
         }
-        if (!u.step(i + 1, all))
-            return u.cancel();
     }
-    if (!rerated) {
+    if (products.isEmpty()) {
+        if (!lines.isEmpty())
+            u.step(lines.size(), lines.size());
         ShowMessage(QStringLiteral("There is no Records for Rate Update"), MsgInformation, caption);
         return RateUpdateOutcome::NoLines;
     }
-    // The last replay's rows stay, as a replay of its own leaves them.
-    if (!scratch.commit())
-        return u.fail(scratch.error());
+    const qint64 all = lines.size();
+    qint64 done = lines.size() - std::accumulate(linesOfProduct.cbegin(), linesOfProduct.cend(), qint64(0));
+    for (const qint64 prdId : std::as_const(products)) {
+        const QList<DayOfDocument>& days = asked[prdId];
+        QList<double> rates;
+        if (!WeightedRatesLeavingOut(books, prdId, days, &rates, &e))
+            return u.fail(e);
+        for (int i = 0; i < days.size(); ++i)
+            rateOf[{days[i].spId, prdId}] = rates[i];
+        done += linesOfProduct.value(prdId);
+        if (!u.step(done, all))
+            return u.cancel();
+    }
+
+    // Written document by document: a product twice in a document leaves its store and
+    // work-in-process lines with the rate of its last line.
+    db::Statement line(cn, "UPDATE SPDet SET Rate = ?1 WHERE SPDetId = ?2");
+    db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND PrdId = ?3");
+    db::Statement wip(cn, "UPDATE PSF2 SET Rate = ?1 WHERE PSF1Id = ?2 AND PrdId = ?3");
+    qint64 spId = 0;
+    ProductionTies ties;
+    for (const db::Row& r : lines) {
+        if (existing == ExistingRate::Skip && r.toDouble(QStringLiteral("Rate")) > 0)
+            continue;
+        if (r.toInt(QStringLiteral("SPId")) != spId) {
+            spId = r.toInt(QStringLiteral("SPId"));
+            ties = TiesOfDocument(cn, spId, &e);
+            if (e)
+                return u.fail(e);
+        }
+        const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
+        const double rate = rateOf.value({spId, prdId});
+        if (!run(line, rate, r.toInt(QStringLiteral("SPDetId")), -1, e)
+            || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e))
+            || (ties.wipHeaderId && !run(wip, rate, ties.wipHeaderId, prdId, e)))
+            return u.fail(e);
+    }
     return u.done(QStringLiteral("Rate Updated"), MsgInformation, caption);
 }
 
-RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress, db::Error* error)
+RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress, db::Error* error,
+                                    const RateUpdateProgress& lineProgress)
 {
     Update u(books, QStringLiteral("Update Rate in GRN Non"), progress, error);
     if (!u.begun())
@@ -186,8 +201,21 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
     qint64 spId = 0;
     ProductionTies ties;
     const qint64 all = lines.size();
+    // The documents and the lines of each, for the two bars: the lines of a document come together.
+    QList<qint64> docLines;
+    for (qint64 i = 0; i < all; ++i)
+        if (i == 0 || lines[i].toInt(QStringLiteral("SPId")) != lines[i - 1].toInt(QStringLiteral("SPId")))
+            docLines << 1;
+        else
+            ++docLines.last();
+    qint64 doc = 0, lineOfDoc = 0;
     for (qint64 i = 0; i < all; ++i) {
         const db::Row& r = lines[i];
+        if (i == 0 || r.toInt(QStringLiteral("SPId")) != lines[i - 1].toInt(QStringLiteral("SPId"))) {
+            ++doc;
+            lineOfDoc = 0;
+        }
+        ++lineOfDoc;
         const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
         order.reset();
         order.bind(1, prdId);
@@ -214,7 +242,7 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
                 || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e)))
                 return u.fail(e);
         }
-        if (!u.step(i + 1, all))
+        if ((lineProgress && !lineProgress(lineOfDoc, docLines.at(doc - 1))) || !u.step(doc, docLines.size()))
             return u.cancel();
     }
     const QChar q = u'"';

@@ -37,5 +37,6 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
 // entered last among those of that day), written into the line and the lines of the product on
 // the document's store header; a line the party has no such order for keeps its rate. Says so
 // after the last document, whether or not a rate changed; nothing when the kind has no document.
+// `progress` follows the documents, `lineProgress` the lines of the current one.
 RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress = {},
-                                    db::Error* error = nullptr);
+                                    db::Error* error = nullptr, const RateUpdateProgress& lineProgress = {});

@@ -27,6 +27,13 @@ double sumOf(const db::Connection& cn, const QString& sql, const db::Params& par
     return v.toDouble(); // no row or Null: 0
 }
 
+// The join of a System row to the SP row it names, while that row is still the automatic document
+// (its kind, the "Auto" series).
+QString automaticDestination()
+{
+    return QStringLiteral("SP.SPId = System.DstId AND SP.DocId = System.DstDocId AND UPPER(TRIM(SP.DocPref)) = 'AUTO'");
+}
+
 qint64 idOf(const db::Connection& cn, const QString& sql, const db::Params& params, db::Error* error)
 {
     db::Error e;
@@ -94,8 +101,12 @@ AutomaticTie AutomaticDocumentOf(const db::Connection& year, qint64 sourceSpId, 
                                  db::Error* error)
 {
     db::Error e;
-    const auto row = year.one(QStringLiteral("SELECT SystemId, DstId FROM System WHERE ScrType = '1' AND ScrId = ? "
-                                             "AND ScrDocId = ? AND DstType = '1' AND DstDocId = ? ORDER BY SystemId"),
+    // The row's document counts only while it is still the one the save made: a document of the
+    // kind in the "Auto" series. A key freed by a delete may since belong to a document typed by hand.
+    const auto row = year.one(QStringLiteral("SELECT System.SystemId, SP.SPId FROM System LEFT JOIN SP ON ")
+                                  + automaticDestination() +
+                                  QStringLiteral(" WHERE System.ScrType = '1' AND System.ScrId = ? AND System.ScrDocId = ? "
+                                                 "AND System.DstType = '1' AND System.DstDocId = ? ORDER BY System.SystemId"),
                               {sourceSpId, sourceKind, kind}, &e);
     if (e) {
         if (error && !error->isSet())
@@ -104,7 +115,7 @@ AutomaticTie AutomaticDocumentOf(const db::Connection& year, qint64 sourceSpId, 
     }
     if (!row)
         return {};
-    return {row->toInt(QStringLiteral("SystemId")), row->toInt(QStringLiteral("DstId"))};
+    return {row->toInt(QStringLiteral("SystemId")), row->toInt(QStringLiteral("SPId"))};
 }
 
 qint64 AutomaticIssueOf(const db::Connection& year, qint64 receiptSpId, int receiptKind, db::Error* error)
@@ -123,9 +134,13 @@ qint64 GeneratedByRow(const db::Connection& year, qint64 spId, int kind, db::Err
     case 182: source = kSalesInvoice; break;
     default: return 0;
     }
+    // Another program's receipts are not in our "Auto" series; ours must still be the document made.
+    const QString made = source == kSalesInvoice ? QString() : QStringLiteral(" AND UPPER(TRIM(SP.DocPref)) = 'AUTO'");
     return idOf(year,
-                QStringLiteral("SELECT SystemId FROM System WHERE ScrType = '1' AND DstId = ? AND ScrDocId = ? "
-                               "AND DstType = '1' AND DstDocId = ?"),
+                QStringLiteral("SELECT System.SystemId FROM System JOIN SP ON SP.SPId = System.DstId AND SP.DocId = System.DstDocId")
+                    + made
+                    + QStringLiteral(" WHERE System.ScrType = '1' AND System.DstId = ? AND System.ScrDocId = ? "
+                                     "AND System.DstType = '1' AND System.DstDocId = ?"),
                 {spId, source, kind}, error);
 }
 

@@ -39,7 +39,8 @@ ProductionTies TiesOfDocument(const db::Connection& year, qint64 spId, db::Error
 int AutomaticIssueKind(int receiptKind);
 
 // The System row that ties a source document to the automatic document of kind `kind` its save
-// wrote, and that document's SPId; both 0 when there is none.
+// wrote, and that document's SPId; both 0 when there is none. `spId` is 0 also where the row names
+// a document that is no longer the one made (gone, another kind, or not in the "Auto" series).
 struct AutomaticTie {
     qint64 systemId = 0;
     qint64 spId = 0;
@@ -52,7 +53,8 @@ qint64 AutomaticIssueOf(const db::Connection& year, qint64 receiptSpId, int rece
                         db::Error* error = nullptr);
 
 // The System row that names the document as written by another save (an issue by its receipt, a
-// receipt by a sales invoice); 0 when the document was entered by hand.
+// receipt by a sales invoice); 0 when the document was entered by hand (also where a stale row
+// names its key but the document is not in the "Auto" series of this program's saves).
 qint64 GeneratedByRow(const db::Connection& year, qint64 spId, int kind, db::Error* error = nullptr);
 
 // The System row a receipt's save rewrites for its automatic issue; 0 when there is none yet.

@@ -509,4 +509,54 @@ bool addDemoData(const QString& dir, int newId, int oldId, QString* error)
     });
 }
 
+const QList<ShowcaseCompany>& showcaseCompanies()
+{
+    // A receipt from production writes its automatic issue, a sale its issue and receipt from
+    // production; an issue above the stock is refused.
+    // The sale receives what it issues, so it is never short; no stock control at all.
+    static const QList<ShowcaseCompany> companies = {
+        {QStringLiteral(" (Automatic Production)"), u'1', QStringLiteral("22")},
+        {QStringLiteral(" (No Stock Control)"), u'3', QStringLiteral("32")},
+    };
+    return companies;
+}
+
+bool addShowcaseCompanies(const QString& dir, const Company& firm, const QDate& from, const QDate& to,
+                          const QString& editPassword, QString* error)
+{
+    const QDir d(dir);
+    for (const ShowcaseCompany& show : showcaseCompanies()) {
+        Company c = firm;
+        c.name += show.suffix;
+        const int newId = addCompany(dir, c, error);
+        if (newId == 0 || !setEditDeletePassword(dir, newId, editPassword, error))
+            return false;
+        const int oldId = addYear(dir, newId, from, to, error);
+        if (oldId == 0 || !addDemoData(dir, newId, oldId, error))
+            return false;
+        const bool set =
+            inTransaction(d.filePath(systemFile()), error,
+                          [&](const db::Connection& sys) {
+                              db::Error e;
+                              QString options =
+                                  sys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId}, &e).toString();
+                              if (e || options.size() < 8) {
+                                  if (error)
+                                      *error = e ? e.description : QStringLiteral("Company %1 has no options.").arg(newId);
+                                  return false;
+                              }
+                              options[7] = show.stockControl;
+                              return exec(sys, QStringLiteral("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?"),
+                                          {options, newId}, error);
+                          })
+            && inTransaction(d.filePath(settingsFile(newId)), error, [&](const db::Connection& settings) {
+                   return exec(settings, QStringLiteral("UPDATE SysSet SET Set1 = ? WHERE NewId = ?"),
+                               {show.sysSet, newId}, error);
+               });
+        if (!set)
+            return false;
+    }
+    return true;
+}
+
 } // namespace setup

@@ -4,6 +4,8 @@
 
 #include "setup/installation.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 namespace setup {
@@ -13,5 +15,20 @@ Company demoCompany();
 
 // Adds the demo firm's masters to company newId (its first year oldId) of the installation.
 bool addDemoData(const QString& dir, int newId, int oldId, QString* error);
+
+// What each company of the demo shows besides the first (which asks before issuing above the stock
+// and writes no document by itself): its name after the firm's, its stock control (character 8 of
+// NewMst.NewRes1) and its system settings (SysSet.Set1).
+struct ShowcaseCompany {
+    QString suffix;
+    QChar stockControl;
+    QString sysSet;
+};
+const QList<ShowcaseCompany>& showcaseCompanies();
+
+// Adds the showcase companies, each the demo firm with its masters and documents in the year
+// from..to and the edit/delete password given.
+bool addShowcaseCompanies(const QString& dir, const Company& firm, const QDate& from, const QDate& to,
+                          const QString& editPassword, QString* error);
 
 } // namespace setup

@@ -537,6 +537,9 @@ bool buildInstallation(const QString& folder, const Options& options, const QStr
         return false;
     if (options.demo && !addDemoData(folder, *newId, *oldId, error))
         return false;
+    if (options.demo && options.demoShowcase
+        && !addShowcaseCompanies(folder, options.company, options.yearFrom, options.yearTo, editPassword, error))
+        return false;
     return !options.copyTemplates || copyTemplates(folder, error);
 }
 

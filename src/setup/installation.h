@@ -56,6 +56,9 @@ struct Options {
     QString superUserPassword;    // empty: a random one is made and handed back in Result
     QString editDeletePassword;   // the company's edit/delete password; empty: made at random
     bool demo = false;            // adds the demo firm's masters
+    // With demo: two more companies of the same firm whose settings show what the first one's
+    // leave off (the automatic production documents, the other stock controls).
+    bool demoShowcase = false;
     bool copyTemplates = true;    // copies the report templates built into the program
 };
 

@@ -61,6 +61,7 @@ int main(int argc, char** argv)
         const QString& a = args[i];
         if (a == QLatin1String("--demo")) {
             options.demo = true;
+            options.demoShowcase = true;
         } else if (a == QLatin1String("--company") && i + 1 < args.size()) {
             options.company.name = args[++i];
         } else if (a == QLatin1String("--password") && i + 1 < args.size()) {

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
@@ -108,10 +109,27 @@ MDIInv::MDIInv(QWidget* parent) : QMainWindow(parent)
         // A modal print dialog would block the child window: its preview is a window of its own.
         if (QApplication::activeModalWidget())
             return false;
+        // The window that asked gets the keys back when the preview closes, at its own size: the
+        // area would otherwise show the next window maximised as the preview was.
+        const QPointer<QMdiSubWindow> asked = m_area->activeSubWindow();
+        const bool askedMaximised = asked && asked->isMaximized();
         showChild(preview);
         if (options.windowState == 2)
             if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget()))
                 sub->showMaximized();
+        preview->setFocus(Qt::ActiveWindowFocusReason);
+        if (!asked)
+            return true;
+        connect(preview, &QObject::destroyed, asked, [this, asked, askedMaximised] {
+            if (!asked || instance() != this) // the program is closing
+                return;
+            if (!askedMaximised && asked->isMaximized())
+                asked->showNormal();
+            m_area->setActiveSubWindow(asked);
+            if (QWidget* form = asked->widget(); form && form->focusWidget())
+                form->focusWidget()->setFocus(Qt::OtherFocusReason);
+            activateWindow();
+        });
         return true;
     });
     qApp->installEventFilter(this);
@@ -299,9 +317,14 @@ void MDIInv::onMenu(const MenuItem& item)
         showSelectCompany();
         return;
     case MenuAction::Exit:
+        // A window holding typed lines asks its own question first; No keeps the program.
+        if (!ui::queryUnloadAll(loadedWindows()))
+            return;
         if (ShowMessage(QStringLiteral("Are you sure you want to Exit?"), MsgYesNo | MsgQuestion,
                         QStringLiteral("Confirmation question."))
             == MsgYes) {
+            ui::setUnloadAsked(loadedWindows());
+            m_exiting = true;
             m_loaded.clear();
             qApp->closeAllWindows();
             qApp->quit();
@@ -460,6 +483,12 @@ bool MDIInv::LogOutUser()
 
 void MDIInv::closeEvent(QCloseEvent* event)
 {
+    // The window's close box ends the program too: typed lines are asked about as on Exit.
+    if (!m_exiting && !ui::queryUnloadAll(loadedWindows())) {
+        event->ignore();
+        return;
+    }
+    ui::setUnloadAsked(loadedWindows());
     m_loaded.clear();
     QMainWindow::closeEvent(event);
     if (event->isAccepted())

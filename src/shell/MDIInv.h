@@ -96,6 +96,7 @@ private:
     QList<QPointer<QWidget>> m_loaded;
     bool m_numLock = false;
     bool m_capsLock = false;
+    bool m_exiting = false; // Exit asked every window already
 };
 
 // Whether a menu item or control name is rights-controlled.

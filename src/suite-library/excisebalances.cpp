@@ -1,48 +1,76 @@
 #include "suite-library/excisebalances.h"
 
+#include "core/messages.h"
 #include "core/queries.h"
+#include "core/stockcommon.h"
 #include "platform/text/values.h"
 
 namespace {
 
-double ex1Sum(const Books& books, const char* column, int kind, const QDate& date)
+// A sum read by a member itself: a failure shows the member's box (its tag, the error's description,
+// number and source) and counts 0.
+double sum(const Books& books, const QString& sql, const db::Params& params, const QString& tag)
 {
-    return NumValue(GetValue(books.year,
-                             QStringLiteral("SELECT SUM(%1) FROM EX1 WHERE NewID = ? AND OldId = ? AND ExDocId = ? AND ExDocDate < ?")
-                                 .arg(QLatin1String(column)),
-                             {books.newId, books.oldId, kind, text::toIso(date)}));
+    db::Error e;
+    const QVariant v = books.year.scalar(sql, params, &e);
+    if (e) {
+        ShowMessage(stockdetail::errorText(tag, e), MsgInformation, QStringLiteral("Information message"));
+        return 0;
+    }
+    return NumValue(v.isNull() ? QVariant(QString()) : v);
 }
 
-double ex1Balance(const Books& books, const char* column, const QDate& date)
+double ex1Sum(const Books& books, const char* column, int kind, const QDate& date, const QString& tag)
 {
-    return ex1Sum(books, column, 225, date) - ex1Sum(books, column, 226, date);
+    return sum(books,
+               QStringLiteral("SELECT SUM(%1) FROM EX1 WHERE NewID = ? AND OldId = ? AND ExDocId = ? AND ExDocDate < ?")
+                   .arg(QLatin1String(column)),
+               {books.newId, books.oldId, kind, text::toIso(date)}, tag);
 }
 
-double plaSum(const Books& books, const char* column, const QDate& date)
+double ex1Balance(const Books& books, const char* column, const QDate& date, const QString& tag)
 {
-    return NumValue(GetValue(books.year,
-                             QStringLiteral("SELECT SUM(%1) FROM PLA WHERE NewID = ? AND OldId = ? AND PLADate < ?")
-                                 .arg(QLatin1String(column)),
-                             {books.newId, books.oldId, text::toIso(date)}));
+    return ex1Sum(books, column, 225, date, tag) - ex1Sum(books, column, 226, date, tag);
+}
+
+double plaSum(const Books& books, const char* column, const QDate& date, const QString& tag)
+{
+    return sum(books,
+               QStringLiteral("SELECT SUM(%1) FROM PLA WHERE NewID = ? AND OldId = ? AND PLADate < ?").arg(QLatin1String(column)),
+               {books.newId, books.oldId, text::toIso(date)}, tag);
+}
+
+double plaBalance(const Books& books, const char* debit, const char* credit, const QDate& date, const QString& tag)
+{
+    return plaSum(books, debit, date, tag) - plaSum(books, credit, date, tag);
 }
 
 } // namespace
 
-double GetExOpBalExcise(const Books& books, const QDate& date) { return ex1Balance(books, "ExAmt", date); }
-double GetExOpBalECess(const Books& books, const QDate& date) { return ex1Balance(books, "ETAmt", date); }
-double GetExOpBalHECess(const Books& books, const QDate& date) { return ex1Balance(books, "HEAmt", date); }
+double GetExOpBalExcise(const Books& books, const QDate& date)
+{
+    return ex1Balance(books, "ExAmt", date, QStringLiteral("(Op Bal Excise) "));
+}
+double GetExOpBalECess(const Books& books, const QDate& date)
+{
+    return ex1Balance(books, "ETAmt", date, QStringLiteral("(Op Bal ECess) "));
+}
+double GetExOpBalHECess(const Books& books, const QDate& date)
+{
+    return ex1Balance(books, "HEAmt", date, QStringLiteral("(Op Bal HECess) "));
+}
 
 double GetPLAOpBalExcise(const Books& books, const QDate& date)
 {
-    return plaSum(books, "DrAmtEX", date) - plaSum(books, "CrAmtEX", date);
+    return plaBalance(books, "DrAmtEX", "CrAmtEX", date, QStringLiteral("(Op Bal PLA Ex) "));
 }
 double GetPLAOpBalECess(const Books& books, const QDate& date)
 {
-    return plaSum(books, "DrAmtET", date) - plaSum(books, "CrAmtET", date);
+    return plaBalance(books, "DrAmtET", "CrAmtET", date, QStringLiteral("(Op Bal PLA ECess) "));
 }
 double GetPLAOpBalHECess(const Books& books, const QDate& date)
 {
-    return plaSum(books, "DrAmtHE", date) - plaSum(books, "CrAmtHE", date);
+    return plaBalance(books, "DrAmtHE", "CrAmtHE", date, QStringLiteral("(Op Bal PLA HECess) "));
 }
 
 double GetExciseOpeningBal(const Books& books, int duty, const QDate& date)

@@ -1,5 +1,6 @@
 #include "suite-library/partyfigures.h"
 
+#include "core/messages.h"
 #include "core/queries.h"
 #include "core/stockcommon.h"
 #include "platform/text/values.h"
@@ -26,8 +27,22 @@ QList<int> kindsOf(int kindClass)
     }
 }
 
+// A figure read by the routine itself: a failure shows the routine's own box (its words, the error
+// number and description) and counts 0.
+double figure(const db::Connection& cn, const QString& sql, const db::Params& params, const QString& words)
+{
+    db::Error e;
+    const QVariant v = cn.scalar(sql, params, &e);
+    if (e) {
+        ShowMessage(words + QString::number(e.number) + u' ' + e.description, MsgInformation,
+                    QStringLiteral("Information Message"));
+        return 0;
+    }
+    return NumValue(v.isNull() ? QVariant(QString()) : v);
+}
+
 double partySum(const db::Connection& year, const QString& expression, qint64 act1Id, qint64 prdId, int newId, int oldId,
-                const QDate& frDt, const QDate& toDt, int kindClass)
+                const QDate& frDt, const QDate& toDt, int kindClass, const QString& words)
 {
     const QList<int> kinds = kindsOf(kindClass);
     if (kinds.isEmpty())
@@ -39,7 +54,7 @@ double partySum(const db::Connection& year, const QString& expression, qint64 ac
                                        "AND SPDet.PrdId = ? AND SP.NewID = ? AND SP.OldId = ? AND SP.DocDate >= ? "
                                        "AND SP.DocDate <= ? AND SP.DocId IN (%2)")
                             .arg(expression, stockdetail::placeholders(int(kinds.size())));
-    return NumValue(GetValue(year, sql, params));
+    return figure(year, sql, params, words);
 }
 
 QString plain(const QVariant& v)
@@ -52,13 +67,15 @@ QString plain(const QVariant& v)
 double GetPartyProductValue(const db::Connection& year, qint64 act1Id, qint64 prdId, int newId, int oldId,
                             const QDate& frDt, const QDate& toDt, int kindClass)
 {
-    return partySum(year, QStringLiteral("SPDet.Qty * SPDet.Rate"), act1Id, prdId, newId, oldId, frDt, toDt, kindClass);
+    return partySum(year, QStringLiteral("SPDet.Qty * SPDet.Rate"), act1Id, prdId, newId, oldId, frDt, toDt, kindClass,
+                    QStringLiteral("Get Product Value "));
 }
 
 double GetPartyProductQty(const db::Connection& year, qint64 act1Id, qint64 prdId, int newId, int oldId,
                           const QDate& frDt, const QDate& toDt, int kindClass)
 {
-    return partySum(year, QStringLiteral("SPDet.Qty"), act1Id, prdId, newId, oldId, frDt, toDt, kindClass);
+    return partySum(year, QStringLiteral("SPDet.Qty"), act1Id, prdId, newId, oldId, frDt, toDt, kindClass,
+                    QStringLiteral("Get Qty "));
 }
 
 QString GetLastSaleText(const Books& books, qint64 prdId, qint64 partyId, const QDate& date, db::Error* error)
@@ -97,5 +114,5 @@ double GetTarget(const db::Connection& cn, const QDate& frDt, const QDate& toDt,
         sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(productColumns[productLevel - 1]));
         params << productId;
     }
-    return NumValue(GetValue(cn, sql, params));
+    return figure(cn, sql, params, QStringLiteral("Get Target "));
 }

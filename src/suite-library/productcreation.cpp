@@ -1,5 +1,7 @@
 #include "suite-library/productcreation.h"
 
+#include "core/messages.h"
+#include "core/stockcommon.h"
 #include "masters/addproduct.h"
 #include "masters/product.h"
 #include "platform/text/values.h"
@@ -33,6 +35,17 @@ SaveResult AddProductByName(const Books& books, const QString& name, qint64* prd
     return {};
 }
 
+namespace {
+
+// AddUnit's box: the save's usual one under its own title.
+SaveResult reportUnitError(const QString& tag, const db::Error& e)
+{
+    ShowMessage(stockdetail::errorText(tag, e), MsgInformation, QStringLiteral("Informaiton message"));
+    return SaveResult::failed(e);
+}
+
+} // namespace
+
 SaveResult AddUnit(const Books& books, const QString& unitName, qint64* unitId)
 {
     const QString tag = QStringLiteral("(Adding unit in master) ");
@@ -42,13 +55,13 @@ SaveResult AddUnit(const Books& books, const QString& unitName, qint64* unitId)
     db::Error e;
     const qint64 id = MaxPlusOne(cn, QStringLiteral("UnitMst"), QStringLiteral("UnitId"), &e);
     if (id == 0)
-        return ReportSaveError(tag, e);
+        return reportUnitError(tag, e);
     const QString today = text::toIso(books.today.isValid() ? books.today : QDate::currentDate());
     if (cn.exec(QStringLiteral("INSERT INTO UnitMst (UnitId, UnitName, UnitSName, Unit2Id, UnitConv, MOut, WID, EDT, MDT, "
                                "LocIdD, LocIdS, LocId, UnitIdOL) VALUES (?, ?, '', 0, 0, '0', 0, ?, ?, 0, 0, 0, 0)"),
                 {id, unitName, today, today}, &e)
         < 0)
-        return ReportSaveError(tag, e);
+        return reportUnitError(tag, e);
     if (unitId)
         *unitId = id;
     return {};

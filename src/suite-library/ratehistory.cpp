@@ -14,6 +14,16 @@ const QString kGridTag = QStringLiteral("(Util-01/08) ");
 const QString kUpPartyTag = QStringLiteral("(QAUtil01.UpPrtyWRate) ");
 const QString kUpRatePrdTag = QStringLiteral("(QAUtil01.UpRatePrd) ");
 
+// The updaters' box: their tag, the number and source, then the description on a line of its own.
+SaveResult reportUpdateError(const QString& tag, const db::Error& e)
+{
+    ShowMessage(tag + QString::number(e.number) + u' '
+                    + (e.number == -1 ? stockdetail::kOwnSource : QStringLiteral("SQLite")) + QStringLiteral("\r\n")
+                    + e.description,
+                MsgInformation, QStringLiteral("Informative message"));
+    return SaveResult::failed(e);
+}
+
 using Columns = QList<std::pair<QString, QVariant>>;
 
 // Adds a row with the next free id (rowId 0) or writes the columns over row rowId.
@@ -76,7 +86,7 @@ SaveResult upPartyRate(const Books& books, const PartyRate& rate, bool taxCounts
     }
     const auto newest = books.masters.one(sql + QStringLiteral("ORDER BY RateDate DESC, PrtyWRateId DESC LIMIT 1"), params, &e);
     if (e)
-        return ReportSaveError(kUpPartyTag, e);
+        return reportUpdateError(kUpPartyTag, e);
     bool changed = false;
     if (newest) {
         const db::Row& r = *newest;
@@ -196,7 +206,7 @@ SaveResult UpRatePrd(const Books& books, const RateGridRow& grid, qint64 prdId, 
         }
         const auto newest = books.masters.one(sql + QStringLiteral("ORDER BY RateDate DESC, PrtyWRateId DESC LIMIT 1"), params, &e);
         if (e)
-            return ReportSaveError(kUpRatePrdTag, e);
+            return reportUpdateError(kUpRatePrdTag, e);
         const bool changed = newest && newest->toDouble(column) != value;
         if (historyStep(newest, rateDate, changed) == Step::Nothing)
             return {};

@@ -12,3 +12,10 @@ double RoundToMultiple(double stepValue, double value, int& mode);
 // company's option string on `system`; another code rounds up by that code. An unknown step code
 // is reported and leaves value unchanged.
 double ApplyRounding(const db::Connection& system, int newId, double value, long code);
+
+// True whatever it is given: a test that always holds, for a caller that needs one.
+template <class T>
+bool AlwaysTrue(const T&)
+{
+    return true;
+}

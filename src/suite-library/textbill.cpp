@@ -18,6 +18,7 @@ const QChar DC2(18); // condensed print off
 
 QString L(int w, QString t) { return AlignText(w, t, 0); }
 QString R(int w, QString t) { return AlignText(w, t, 1); }
+QString C(int w, QString t) { return AlignText(w, t, 2); }
 QString D(int n) { return RepeatText(QStringLiteral("-"), n); }
 QString B(int n) { return Spaces(n); }
 
@@ -272,6 +273,28 @@ void reportNotPrinted(const QString& device, const QString& reason)
 }
 
 } // namespace
+
+QStringList WriteCompanyHeading(const CompanyLetterhead& c)
+{
+    return {QString(), B(40 - int(c.name.size())) + SO + c.name, C(80, c.add1 + u' ' + c.add2),
+            C(80, c.city + u'-' + c.pin + QStringLiteral(", ") + c.state + QStringLiteral(", ") + c.country
+                      + QStringLiteral(". Phone: ") + c.phone + QStringLiteral(", ") + c.phone2),
+            D(80)};
+}
+
+QStringList WriteTermsFooter(const CompanyLetterhead& c)
+{
+    QStringList lines{R(80, c.name)};
+    for (const char* t : {" Payment must be made within 8 days, afterwords int. will be charged at 24%",
+                          " I/We hereby certify that my/our registration certificate under the",
+                          " Bombay Sales Tax Act 1959 is in force on the date on which the sale ",
+                          " of the goods specified in this Bills/Cash Memo is made by me/us."})
+        lines << SI + QString::fromLatin1(t);
+    lines << SI + QStringLiteral(" Subject to ") + c.city + QStringLiteral(" Jurisdiction only.") + DC2 + B(35)
+                 + QStringLiteral("Signature");
+    lines << D(80) << QString();
+    return lines;
+}
 
 bool PrintTextBill(const Books& books, qint64 spId, int kind)
 {

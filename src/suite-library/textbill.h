@@ -5,6 +5,7 @@
 #include "core/books.h"
 
 #include <QString>
+#include <QStringList>
 
 // Kinds 7 sales invoice, 8 purchase voucher, 9 goods received note, 10 delivery challan, 11 sales
 // return, 12 purchase return; another kind leaves pur.txt empty and still sends it. The device is
@@ -13,3 +14,9 @@
 // nothing ("Bill is deleted by somebody."). False, with a message, when the bill could not be written
 // or sent.
 bool PrintTextBill(const Books& books, qint64 spId, int kind);
+
+// The bill's two spare pieces, which PrintTextBill does not use, as the lines they write: the
+// company's heading (its name in double width, centred address and place lines, a rule) and the
+// terms footer (the name, the sales-tax terms and jurisdiction in condensed print, the signature).
+QStringList WriteCompanyHeading(const CompanyLetterhead& company);
+QStringList WriteTermsFooter(const CompanyLetterhead& company);

@@ -108,6 +108,8 @@ QString GetPurCode(const QString& name, double value, int codeLen, const QString
     return initials + letters;
 }
 
+void NoOperation() {}
+
 QString PadText(const QString& text, int width, const QString& side)
 {
     if (text.size() >= width)

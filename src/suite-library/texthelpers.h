@@ -22,6 +22,9 @@ QString ReplaceChar(const QString& text, const QString& findChar, const QString&
 // whole number (half to even) written as the letter at that place of codeLetters.
 QString GetPurCode(const QString& name, double value, int codeLen, const QString& codeLetters);
 
+// Does nothing: a place for a call that has nothing to do.
+void NoOperation();
+
 // The text cut to width, or padded with blanks on side "L" (after it) or "R" (before it); another
 // side gives "".
 QString PadText(const QString& text, int width, const QString& side);

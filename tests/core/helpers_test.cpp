@@ -1,6 +1,7 @@
 #include "core/dates.h"
 #include "core/dockinds.h"
 #include "core/globals.h"
+#include "core/parties.h"
 #include "core/queries.h"
 
 #include <QTemporaryDir>
@@ -109,4 +110,26 @@ TEST(DocSettings, ReadFromAnInstallation)
     EXPECT_EQ(SettingAt(GetDocSet(books, 125), 1), QStringLiteral("2"));
     EXPECT_EQ(GetDocName(books, 125, QStringLiteral(" 1 ")).isEmpty(), false);
     EXPECT_EQ(GetDocName(books, 125, QStringLiteral("2")), QString());
+}
+
+// One group set for every party list: employees (EMPY) and cash with the parties, the
+// company's own accounts only, by name; sales and expense accounts left out.
+TEST(QueryHelpers, PartyListTakesTheOneSetOfPartyGroups)
+{
+    QTemporaryDir dir;
+    db::Connection cn = db::Connection::open(dir.filePath(QStringLiteral("m.sdb")));
+    cn.exec(QStringLiteral("CREATE TABLE ActGrpMst (ActGrpId INTEGER, ActGrpType TEXT)"));
+    cn.exec(QStringLiteral("CREATE TABLE ActMst (ActId INTEGER, NewID INTEGER, ActName TEXT, ActGrpId INTEGER)"));
+    cn.exec(QStringLiteral("INSERT INTO ActGrpMst VALUES (1, 'ASST'), (2, 'LIAB'), (3, 'EMPY'), (4, 'PRTY'), (5, 'CASH'), "
+                           "(6, 'SALE'), (7, 'EXPN'), (8, 'EMPLY')"));
+    cn.exec(QStringLiteral("INSERT INTO ActMst VALUES (1, 1, 'DEBTOR', 1), (2, 1, 'CREDITOR', 2), (3, 1, 'RAVI (EMPLOYEE)', 3), "
+                           "(4, 1, 'JOB WORKER', 4), (5, 1, 'CASH', 5), (6, 1, 'SALES', 6), (7, 1, 'WAGES', 7), "
+                           "(8, 2, 'OTHER COMPANY', 3), (9, 1, 'ODD GROUP', 8)"));
+    db::Error e;
+    QStringList names;
+    for (const PartyEntry& p : PartyList(cn, 1, &e))
+        names << QStringLiteral("%1 %2").arg(p.actId).arg(p.name);
+    EXPECT_FALSE(e);
+    EXPECT_EQ(names, (QStringList{"5 CASH", "2 CREDITOR", "1 DEBTOR", "4 JOB WORKER", "3 RAVI (EMPLOYEE)"}));
+    EXPECT_EQ(PartyGroupTypesSql(), QStringLiteral("('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')"));
 }

@@ -112,9 +112,18 @@ TEST_F(MasterMergeTest, CompanyMastersKeepToTheCompanyAndTheirOwnMatches)
                            "Links Merged : 1"}));
 }
 
-// The whole run from the same source a second time adds nothing; the log is written anew.
+// The whole run from the same source a second time adds nothing, names longer than their columns
+// included (they were added cut, and are found again as they were stored); the log is written anew.
 TEST_F(MasterMergeTest, ASecondRunAddsNothing)
 {
+    const QString longAccount = QStringLiteral("Ganesh Engineering Works and Precision Components Pvt Ltd Unit");
+    ASSERT_EQ(longAccount.size(), 62);
+    addSource(QStringLiteral("ActMst"), {{"ActId", 101}, {"NewID", 1}, {"ActName", longAccount}, {"ActUsrCode1", QString(30, u'C')}});
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", QString(80, u'L')}});
+    addSource(QStringLiteral("PrdMst1"), {{"PrdId1", 1}, {"NewID", 1}, {"PrdName1", QString(45, u'P')}});
+    addSource(QStringLiteral("PrdGrpMst"), {{"PrdGrpId", 1}, {"NewID", 1}, {"PrdGrpName", QString(210, u'G')}});
+    addSource(QStringLiteral("PrdMst"), {{"PrdId", 1}, {"NewID", 1}, {"PrdName", QString(205, u'N')}, {"PrdGrpId", 1},
+                                         {"PrdId1", 1}, {"PrdUnit1Id", 1}});
     addSource(QStringLiteral("TermMst"), {{"TermId", 1}, {"TermName", "Net 30 days"}});
     addSource(QStringLiteral("PackMst"), {{"TypeId", 1}, {"PackType", "Crate"}});
     addSource(QStringLiteral("NatRmvMst"), {{"NatRmvId", 1}, {"NatOfRmv", "Sale"}});
@@ -128,10 +137,16 @@ TEST_F(MasterMergeTest, ASecondRunAddsNothing)
         EXPECT_TRUE(first.contains(QString::fromLatin1(line))) << line;
     EXPECT_EQ(column(QStringLiteral("SELECT UnitsName || '|' || (UnitId > 0) FROM UnitMst WHERE UnitName = 'Drum'")), QStringList{"Drm|1"});
     EXPECT_EQ(column(QStringLiteral("SELECT PrdFldValId FROM PrdFld WHERE PrdFldName = 'Colour'")), QStringList{"7"});
+    for (const char* line : {"Accounts Merged : 1", "Countries Merged : 1", "Product Part1 Merged : 1",
+                             "Product Sub Groups Merged : 1", "Products Merged : 1"})
+        EXPECT_TRUE(first.contains(QString::fromLatin1(line))) << line;
+    EXPECT_EQ(column(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId > 30")), QStringList{longAccount.left(50)});
+    const QStringList before = dump(dst.masters);
 
     ASSERT_TRUE(run().completed);
     for (const QString& line : countLines(logLines(books)))
         EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+    EXPECT_EQ(dump(dst.masters), before);
 }
 
 TEST_F(MergeRulesTest, FindByNameBindsTheNameAndKeepsToTheCompany)
@@ -139,6 +154,7 @@ TEST_F(MergeRulesTest, FindByNameBindsTheNameAndKeepsToTheCompany)
     addDestination(QStringLiteral("LocMst"), {{"LocId", 4}, {"NewId", 1}, {"LocName", "D'Souza Yard"}});
     addDestination(QStringLiteral("LocMst"), {{"LocId", 5}, {"NewId", 2}, {"LocName", "Other Yard"}});
     const merge::NameKey loc{QStringLiteral("LocMst"), QStringLiteral("LocId"), QStringLiteral("LocName"), QStringLiteral("NewId")};
+    merge::ColumnSizes sizes(dst.masters);
     const struct {
         const char* name;
         qint64 company;
@@ -148,12 +164,12 @@ TEST_F(MergeRulesTest, FindByNameBindsTheNameAndKeepsToTheCompany)
     };
     for (const auto& c : cases) {
         db::Error e;
-        const std::optional<qint64> id = merge::FindByName(dst.masters, loc, QString::fromLatin1(c.name), c.company, &e);
+        const std::optional<qint64> id = merge::FindByName(sizes, loc, QString::fromLatin1(c.name), c.company, &e);
         ASSERT_TRUE(id.has_value()) << e.description.toStdString();
         EXPECT_EQ(*id, c.found) << c.name;
     }
     db::Error e;
-    EXPECT_FALSE(merge::FindByName(dst.masters, {QStringLiteral("NoSuchTable"), QStringLiteral("Id"), QStringLiteral("Name"), {}},
+    EXPECT_FALSE(merge::FindByName(sizes, {QStringLiteral("NoSuchTable"), QStringLiteral("Id"), QStringLiteral("Name"), {}},
                                    QStringLiteral("x"), 1, &e));
     EXPECT_TRUE(e.isSet());
 }

@@ -66,7 +66,8 @@ TEST_F(MergeRunTest, AFaultInAStepLeavesTheDestinationAsBeforeThatStep)
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text,
               QStringLiteral("The merge stopped at ImpCity, whose changes were undone:\ninjected fault\n"
-                             "The steps before it stay merged; see KMerge.log."));
+                             "The steps before it stay merged; see ")
+                  + QDir::toNativeSeparators(books.file(merge::MergeLog::fileName())) + QStringLiteral("."));
     EXPECT_EQ(messages.messages()[0].icon(), int(MsgCritical));
     // The log is closed: it can be replaced at once.
     EXPECT_TRUE(QFile::remove(books.file(merge::MergeLog::fileName())));

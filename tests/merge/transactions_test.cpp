@@ -680,6 +680,19 @@ TEST_F(MergeOrdersTest, AnOrderGoesOverWithItsLinesTermsFieldsAndSchedules)
               QStringList{"0"});
 }
 
+// The second bar follows the schedules of an order added, and is hidden after them.
+TEST_F(MergeOrdersTest, TheSecondBarFollowsAnOrdersSchedules)
+{
+    QStringList shown;
+    merge::Progress progress;
+    progress.detail = [&](int value, int maximum) { shown << QStringLiteral("%1/%2").arg(value).arg(maximum); };
+    ASSERT_TRUE(merge::RunMerge(books, openSource(), {.families = {"ChSO"}}, {}, progress,
+                                QDateTime(QDate(2024, 6, 5), QTime(21, 7)))
+                    .completed)
+        << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown, QStringList({"0/1", "1/1", "-1/0"}));
+}
+
 // Load From Link in the destination offers the merged order whole: what the source drew from it
 // stayed behind with the documents that drew it.
 TEST_F(MergeOrdersTest, LoadFromLinkOffersTheMergedOrderWithItsPendingQuantity)
@@ -717,6 +730,34 @@ TEST_F(MergeOrdersTest, ASecondMergeAddsNoOrder)
     const QStringList after = dump(dst.year);
     ASSERT_TRUE(run({"ChSO", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(countLines(logLines(books)), QStringList({"Sales Order Merged : 0", "Purchase Order Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), after);
+}
+
+// The ledger prices a receipt at the newest purchase order's rate: a merged order dated before a
+// merged receipt moves the rates the receipts' family posted, and the ledger is what a full
+// recalculation gives. The orders run after the receipts.
+TEST_F(MergeOrdersTest, AMergedPurchaseOrderRepricesTheLedgerOfItsProducts)
+{
+    addSource("PrdMst", {{"PrdId", 504}, {"NewID", 1}, {"PrdName", "GEAR OIL-EP 220"}, {"PrdUnit1Id", 1}});
+    addDestination("PrdMst", {{"PrdId", 604}, {"NewID", 1}, {"PrdName", "Gear Oil-EP 220"}, {"PrdUnit1Id", 1}});
+    opening(dst.year, 604, 11, 5, 800);
+    order(src.year, 2, "PO/", 7, "2024-08-01", "1", 80750, {{504, 95, 0, 850, 1}});
+    document(src.year, 125, "G/", 4, "2024-09-01", 101, {{504, 95, 95, 850}});
+    ASSERT_TRUE(run({"ChGRN", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"GRN Merged : 3", "Purchase Order Merged : 2"}));
+
+    // (5 x 800 + 95 x 850) / 100 from the receipt's day; the order alone moves nothing before it.
+    EXPECT_NEAR(ReadWTRate(books, 604, QDate(2024, 9, 1)), 847.5, 1e-9);
+    EXPECT_NEAR(ReadWTRate(books, 604, books.yearTo), 847.5, 1e-9);
+    const QString ledgerSql = QStringLiteral("SELECT NewID, WTDate, PrdId, BalQty, WTRate FROM WTRate ORDER BY PrdId, WTDate");
+    const QStringList ledger = rows(ledgerSql);
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+    EXPECT_EQ(rows(ledgerSql), ledger);
+
+    // A second run adds nothing and leaves the ledger as it is.
+    const QStringList after = dump(dst.year);
+    ASSERT_TRUE(run({"ChGRN", "ChPO"}).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"GRN Merged : 0", "Purchase Order Merged : 0"}));
     EXPECT_EQ(dump(dst.year), after);
 }
 

@@ -159,6 +159,44 @@ TEST_F(MergeVouchersTest, TheSourceBooksGoOverWithTheirBalancesAndOnAccountItems
     EXPECT_EQ(dump(dst.year), after);
 }
 
+// An account whose name runs past the destination's column is added cut, and found again as it was
+// stored: its opening balance and vouchers name it, and a second run adds neither it nor them.
+TEST_F(MergeVouchersTest, AnAccountNamedPastItsColumnIsAddedOnceAndNamedByItsVouchers)
+{
+    const QString name = QStringLiteral("Ganesh Engineering Works and Precision Components Pvt Ltd Unt");
+    ASSERT_EQ(name.size(), 61);
+    addSource("ActMst", {{"ActId", 105}, {"NewID", 1}, {"ActName", name}, {"ActGrpId", 4}});
+    opening(src.year, 105, 125);
+    voucher(src.year, 15, "R/", 7, "2024-05-20", 103, "1", 90, {{105, "2", 90}});
+    auto runAll = [&] {
+        return merge::RunMerge(books, openSource(), {.masters = true, .families = kAccountFamilies}, merge::MasterSteps(), {},
+                               QDateTime(QDate(2024, 6, 5), QTime(9, 0)));
+    };
+    ASSERT_TRUE(runAll().completed) << messages.texts().join(u'\n').toStdString();
+    const qint64 added = dst.masters.scalar("SELECT ActId FROM ActMst WHERE ActName = ?", {name.left(50)}).toLongLong();
+    ASSERT_GE(added, 31);
+    EXPECT_EQ(rows("SELECT OpAmt FROM OpBal WHERE ActId = ?", {added}), QStringList{"125"});
+    EXPECT_EQ(rows("SELECT File1.DocPref || File1.DocNo, File2.Amt FROM File2 JOIN File1 USING (File1Id) WHERE File2.ActId = ?",
+                   {added}),
+              QStringList{"R/7|90"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM File2 WHERE ActId = 0"), QStringList{"0"});
+
+    // The balances by name are the source's (the masters merged, every account is there), the long
+    // name as the destination holds it.
+    QMap<QString, double> expected;
+    const QMap<QString, double> source = balances(src.year, src.masters);
+    for (auto it = source.begin(); it != source.end(); ++it)
+        expected[it.key().left(50).trimmed()] += it.value();
+    EXPECT_EQ(balances(dst.year, dst.masters), expected);
+
+    const QStringList masters = dump(dst.masters), year = dump(dst.year);
+    ASSERT_TRUE(runAll().completed) << messages.texts().join(u'\n').toStdString();
+    for (const QString& line : countLines(logLines(books)))
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+    EXPECT_EQ(dump(dst.masters), masters);
+    EXPECT_EQ(dump(dst.year), year);
+}
+
 // Opening balances: one per account, found by name; a credit balance stands on account on the
 // credit side; account 13 and a bank account get no item; an account the destination lacks, or
 // one that has its opening balance, is passed over; a source year that begins before the open one
@@ -242,14 +280,49 @@ TEST_F(MergeVouchersTest, CashDepositsAndWithdrawalsGoOverOnTheCashAccount)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM File4"), QStringList{"3"});
 }
 
-// A voucher whose on-account entry the bill-wise model refuses (a negative amount) is undone
-// whole and logged; the vouchers before and after it go over.
-TEST_F(MergeVouchersTest, AVoucherWhoseAdjustmentFailsIsUndoneAndLogged)
+// An amount whose on-account entry the bill-wise model refuses (a negative one) gets no item; its
+// voucher goes over with every row, so the accounts' balances are the source's, and a second run
+// adds nothing.
+TEST_F(MergeVouchersTest, AnAmountTheBillWiseCheckRefusesGetsNoItemAndItsVoucherGoesOver)
 {
     voucher(src.year, 15, "R/", 2, "2024-05-12", 103, "1", -50, {{101, "2", -50}});
     voucher(src.year, 15, "R/", 3, "2024-05-13", 103, "1", 10, {{101, "2", 10}});
-    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(messages.texts(), QStringList{"Amount is not adjusted properly"});
+    EXPECT_EQ(countLines(logLines(books)).value(3), QStringLiteral("Receipt Voucher Merged : 3"));
+    EXPECT_FALSE(logLines(books).join(u'\n').contains(QStringLiteral("not merged")));
+    EXPECT_EQ(rows("SELECT DocPref || DocNo, DocAmt FROM File1 WHERE DocId = '15' ORDER BY File1Id"),
+              QStringList({"R/1|400", "R/2|-50", "R/3|10"}));
+    EXPECT_EQ(rows("SELECT File1.DocPref || File1.DocNo, File2.ActId, File2.Amt FROM File2 JOIN File1 USING (File1Id) "
+                   "WHERE File1.DocId = '15' ORDER BY File2Id"),
+              QStringList({"R/1|201|400", "R/2|201|-50", "R/3|201|10"}));
+    EXPECT_EQ(rows("SELECT DocPref || DocNo, DocAmt FROM AgA1 WHERE DocId = 15 ORDER BY AgA1Id"),
+              QStringList({"R/1|400", "R/3|10"}));
+
+    // The balances the destination shows are the source's, account by account.
+    QMap<QString, double> expected = balances(src.year, src.masters);
+    expected.remove(QStringLiteral("GONE AWAY"));
+    EXPECT_EQ(balances(dst.year, dst.masters), expected);
+
+    const QStringList after = dump(dst.year);
+    messages.clear();
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(countLines(logLines(books)).value(3), QStringLiteral("Receipt Voucher Merged : 0"));
+    EXPECT_EQ(dump(dst.year), after);
+}
+
+// An entry that fails in the database undoes its voucher whole, which is logged as not merged and
+// not counted; the vouchers before and after it go over.
+TEST_F(MergeVouchersTest, AVoucherWhoseBillWiseEntryFailsIsUndoneAndLogged)
+{
+    voucher(src.year, 15, "R/", 2, "2024-05-12", 103, "1", 50, {{101, "2", 50}});
+    voucher(src.year, 15, "R/", 3, "2024-05-13", 103, "1", 10, {{101, "2", 10}});
+    exec(dst.year, "CREATE TRIGGER refuse BEFORE INSERT ON AgA1 WHEN NEW.DocNo = 2 BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
+    ASSERT_EQ(messages.texts().size(), 1);
+    // The box names the error's source.
+    EXPECT_TRUE(messages.texts().at(0).startsWith("(Saving bill wise): locked 1811 SQLite\r\r")) << messages.texts().at(0).toStdString();
+    EXPECT_EQ(messages.messages().at(0).title, QStringLiteral("Informative message"));
     EXPECT_EQ(logLines(books).mid(7, 2), QStringList({"Voucher R/2 (kind 15) of 12-May-2024 not merged: its bill-wise "
                                                        "adjustment failed",
                                                        "Receipt Voucher Merged : 2"}));

@@ -159,7 +159,7 @@ TEST_F(BomSaveTest, AnIssueWritesTheBlockInItsHeaderAndOnEveryLine)
     EXPECT_EQ(rows("SELECT PartyId FROM SF1 UNION ALL SELECT PartyId FROM PSF1"), QStringList({"0", "0"}));
     EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, PSF2Ext FROM PSF2 ORDER BY SrNo"),
               QStringList({"1|702|4|", "2|703|2|", "3|704|1|"}));
-    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 0);
+    EXPECT_EQ(ledger(), recalculated()); // its stock lines count in the ledger's replay
 }
 
 TEST_F(BomSaveTest, AReceiptWritesItsOutputAndItsAutomaticIssueEditedInPlaceAndDeletedWithIt)
@@ -195,7 +195,7 @@ TEST_F(BomSaveTest, AReceiptWritesItsOutputAndItsAutomaticIssueEditedInPlaceAndD
               QStringList({"1|702|10|" + cut, "1|703|15|" + cut}));
     EXPECT_EQ(rows("SELECT SrNo, PrdId, Qty, PSF2Ext FROM PSF2 WHERE PSF1Id = ?", {issueTies.wipHeaderId}),
               QStringList({"1|702|10|" + cut, "1|703|15|" + cut}));
-    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 0);
+    EXPECT_EQ(ledger(), recalculated());
 
     // The edit rewrites the automatic issue in place, its lines anew.
     StockDocument edit = reread(d);
@@ -207,6 +207,43 @@ TEST_F(BomSaveTest, AReceiptWritesItsOutputAndItsAutomaticIssueEditedInPlaceAndD
 
     ASSERT_TRUE(remove(reread(d)).saved()) << messages.texts().join('\n').toStdString();
     EXPECT_TRUE(allRows().isEmpty()) << allRows().join('\n').toStdString();
+}
+
+// The automatic issue gone by the rule's delete (the window refuses it) frees its key; a hand issue
+// with a bill that takes it is not the receipt's, through the receipt's next save and its delete.
+TEST_F(BomSaveTest, AHandIssueOnTheKeyOfADeletedAutomaticIssueIsNotTheReceipts)
+{
+    bills({{1, kP, 10, {{kS, 4}}}, {2, kS, 2, {{kR, 3}}}});
+    StockDocument d = doc(182, QStringLiteral("1"));
+    ASSERT_TRUE(save(d, block(1, 10, 1)).saved());
+    const qint64 freed = AutomaticIssueOf(s.year, d.spId, 182);
+    ASSERT_GT(freed, 0);
+    StockDocument automatic = pdntest::storedDocument(ctx, freed);
+    automatic.rules = productionKind(181)->rules;
+    ASSERT_TRUE(remove(automatic).saved());
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM System"), 0);
+
+    BomBlock ib = block(1, 10, 1);
+    ib.lineBomQtys = {4};
+    StockDocument hand = doc(181, QStringLiteral("1"), {input(1, kS, 4)});
+    hand.docPref = QStringLiteral("HB");
+    ASSERT_TRUE(save(hand, ib).saved());
+    ASSERT_EQ(hand.spId, freed);
+    const QStringList handRows = pdntest::documentRows(s.year, hand.spId);
+    EXPECT_TRUE(AutomaticEntryAllowsChange(ctx, hand.spId, 181));
+
+    StockDocument e = reread(d);
+    ASSERT_TRUE(save(e, block(1, 10, 2)).saved()) << messages.texts().join('\n').toStdString();
+    const qint64 remade = AutomaticIssueOf(s.year, d.spId, 182);
+    EXPECT_GT(remade, hand.spId);
+    EXPECT_EQ(rows("SELECT DocPref, DocNo, AmtRct FROM SP WHERE SPId = ?", {remade}), QStringList({"Auto|1|20"}));
+    EXPECT_EQ(pdntest::documentRows(s.year, hand.spId), handRows);
+
+    ASSERT_TRUE(remove(reread(d)).saved());
+    EXPECT_EQ(pdntest::documentRows(s.year, hand.spId), handRows);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 1);
+    EXPECT_EQ(ledger(), recalculated());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 TEST_F(BomSaveTest, WithoutTheSettingOrABillTheReceiptWritesNoIssueLines)
@@ -342,7 +379,8 @@ TEST_F(BomSaveTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                 ASSERT_EQ(allRows(), before) << c.name << ": fault at " << n;
                 ASSERT_LT(n, 600);
             }
-            EXPECT_GT(faults, 10) << c.name;
+            // A delete runs fewer statements than a save.
+            EXPECT_GT(faults, std::string_view(c.name).ends_with("delete") ? 5 : 10) << c.name;
             EXPECT_NE(allRows(), before) << c.name;
             outer.rollback();
         }

@@ -224,8 +224,8 @@ TEST_F(ProductionSaveTest, TheAutomaticIssueIsMadeRewrittenInPlaceAndRemovedWith
     EXPECT_EQ(issueRows(), first);
     autoIssue(true);
 
-    // The issue deleted by hand: the next save of its receipt makes a new one, number 7, and
-    // points the receipt's System row to it.
+    // The issue deleted by hand, its System row with it: the next save of its receipt makes a new
+    // one, number 7, and a System row naming it.
     StockDocument byHand = reread(StockDocument{.spId = issue});
     byHand.rules = productionKind(179)->rules;
     ASSERT_TRUE(remove(byHand).saved());
@@ -234,8 +234,7 @@ TEST_F(ProductionSaveTest, TheAutomaticIssueIsMadeRewrittenInPlaceAndRemovedWith
     const qint64 remade = autoIssueOf(r);
     EXPECT_GT(remade, issue);
     EXPECT_EQ(rows("SELECT DocPref, DocNo FROM SP WHERE SPId = ?", {remade}), QStringList({"Auto|7"}));
-    EXPECT_EQ(rows("SELECT SystemId, DstId FROM System WHERE ScrId = ?", {r.spId}),
-              QStringList({QStringLiteral("1|%1").arg(remade)}));
+    EXPECT_EQ(rows("SELECT DstId FROM System WHERE ScrId = ?", {r.spId}), QStringList({QString::number(remade)}));
 
     // A receipt none of whose products has a bill still gets its issue: headers and ties, no lines.
     StockDocument bare = production(180, QStringLiteral("3"), kMay15, {pline(1, kValve, 2, 0, 50)});
@@ -252,6 +251,64 @@ TEST_F(ProductionSaveTest, TheAutomaticIssueIsMadeRewrittenInPlaceAndRemovedWith
     ASSERT_TRUE(remove(reread(r)).saved());
     EXPECT_EQ(allRows(), before);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// The automatic issue deleted by hand frees its key; a hand issue that takes it is no longer the
+// receipt's: the receipt's next save makes a new issue and its delete leaves the hand issue alone.
+TEST_F(ProductionSaveTest, AHandIssueOnTheKeyOfADeletedAutomaticIssueIsNotTheReceipts)
+{
+    autoIssue(true);
+    StockDocument r = production(180, QStringLiteral("1"), kMay15, {pline(1, kFan, 10, 0, 200)});
+    ASSERT_TRUE(save(r).saved());
+    const qint64 freed = autoIssueOf(r);
+    ASSERT_GT(freed, 0);
+    StockDocument automatic = pdntest::storedDocument(ctx, freed);
+    automatic.rules = productionKind(179)->rules;
+    ASSERT_TRUE(remove(automatic).saved());
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM System"), 0);
+
+    StockDocument hand = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 7, 0, 9, "hex bolts")});
+    hand.docPref = QStringLiteral("HX");
+    ASSERT_TRUE(save(hand).saved());
+    ASSERT_EQ(hand.spId, freed);
+    const QStringList handRows = pdntest::documentRows(s.year, hand.spId);
+
+    // A System row a damaged file kept naming the freed key does not make the hand issue the receipt's.
+    pdntest::tie(s, r.spId, 180, hand.spId, 179);
+    EXPECT_TRUE(AutomaticEntryAllowsChange(ctx, hand.spId, 179));
+    EXPECT_EQ(autoIssueOf(r), 0);
+
+    StockDocument e = reread(r);
+    e.docDate = QDate(2024, 5, 16);
+    ASSERT_TRUE(save(e).saved()) << messages.texts().join('\n').toStdString();
+    const qint64 remade = autoIssueOf(r);
+    EXPECT_GT(remade, hand.spId);
+    EXPECT_EQ(rows("SELECT DocPref, DocDate FROM SP WHERE SPId = ?", {remade}), QStringList({"Auto|2024-05-16"}));
+    EXPECT_EQ(pdntest::documentRows(s.year, hand.spId), handRows); // its System row now names the new issue
+    EXPECT_EQ(ledger().join(u'\n').toStdString(), recalculated().join(u'\n').toStdString());
+
+    ASSERT_TRUE(remove(reread(r)).saved());
+    EXPECT_EQ(pdntest::documentRows(s.year, hand.spId), handRows);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 1);
+    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM System"), 0);
+    EXPECT_EQ(ledger().join(u'\n').toStdString(), recalculated().join(u'\n').toStdString());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// The automatic issue's lines carry the bill line's rate as the bill has it, in all three tables.
+TEST_F(ProductionSaveTest, TheAutomaticIssueKeepsTheBillsRateWhole)
+{
+    autoIssue(true);
+    s.masters.exec("UPDATE BOM2 SET Rate = 0.125 WHERE BOM1Id = 3");
+    StockDocument r = production(180, QStringLiteral("1"), kMay15, {pline(1, kPump, 4, 0, 80.5)});
+    ASSERT_TRUE(save(r).saved());
+    const qint64 issue = autoIssueOf(r);
+    const ProductionTies t = TiesOfDocument(s.year, issue);
+    EXPECT_EQ(rows("SELECT Rate FROM SPDet WHERE SPId = ? UNION ALL SELECT Rate FROM SF2 WHERE SF1Id = ? "
+                   "UNION ALL SELECT Rate FROM PSF2 WHERE PSF1Id = ?",
+                   {issue, t.storeHeaderId, t.wipHeaderId}),
+              QStringList(6, QStringLiteral("0.125")));
+    EXPECT_EQ(rows("SELECT Rate FROM SPDet WHERE SPId = ?", {r.spId}), QStringList{"80.5"});
 }
 
 TEST_F(ProductionSaveTest, ABillThatMakesNothingRefusesTheSave)
@@ -373,22 +430,46 @@ TEST_F(ProductionSaveTest, TheLedgerFollowsNewEditedAndDeletedDocuments)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
-// A receipt with an automatic issue posts its own lines; the issue's materials are not posted.
-TEST_F(ProductionSaveTest, TheAutomaticIssuePostsNothing)
+// The automatic issue posts nothing of its own, but its stock lines count in the ledger's replay:
+// each step of a story of receipts with automatic issues leaves the ledger a full recalculation
+// gives, whatever the order of the saves.
+TEST_F(ProductionSaveTest, TheLedgerFollowsTheAutomaticIssues)
 {
     autoIssue(true);
-    StockDocument r = production(180, QStringLiteral("1"), kMay15, {pline(1, kFan, 10, 0, 210)});
-    ASSERT_TRUE(save(r).saved());
-    ASSERT_GT(autoIssueOf(r), 0);
-    EXPECT_EQ(ledger(), recalculated({kFan}));
-    EXPECT_FALSE(ledger().isEmpty());
-    r = reread(r);
-    r.docDate = QDate(2024, 5, 18);
-    r.lines[0].qty = r.lines[0].qty3 = 6;
-    ASSERT_TRUE(save(r).saved());
-    EXPECT_EQ(ledger(), recalculated({kFan}));
-    ASSERT_TRUE(remove(reread(r)).saved());
-    EXPECT_TRUE(ledger().isEmpty());
+    StockDocument early = production(180, QStringLiteral("1"), kMay15, {pline(1, kFan, 10, 0, 210)});
+    StockDocument pumps = production(180, QStringLiteral("2"), QDate(2024, 5, 25), {pline(1, kPump, 4, 0, 80)});
+    StockDocument bolts = production(179, QStringLiteral("1"), QDate(2024, 5, 2), {pline(1, kBolt, 6, 0, 9)});
+    const std::function<void()> steps[] = {
+        [&] { ASSERT_TRUE(save(early).saved()); },
+        [&] { ASSERT_TRUE(save(pumps).saved()); },
+        [&] { ASSERT_TRUE(save(bolts).saved()); }, // an issue dated before both
+        [&] { // fewer fans, a day later
+            early = reread(early);
+            early.docDate = QDate(2024, 5, 18);
+            early.lines[0].qty = early.lines[0].qty3 = 6;
+            ASSERT_TRUE(save(early).saved());
+        },
+        [&] { // moved before the hand issue
+            pumps = reread(pumps);
+            pumps.docDate = QDate(2024, 5, 1);
+            ASSERT_TRUE(save(pumps).saved());
+        },
+        [&] { // the automatic issue deleted by hand, then made again by its receipt
+            StockDocument issue = pdntest::storedDocument(ctx, autoIssueOf(early));
+            issue.rules = productionKind(179)->rules;
+            ASSERT_TRUE(remove(issue).saved());
+        },
+        [&] { ASSERT_TRUE(save(early = reread(early)).saved()); },
+        [&] { ASSERT_TRUE(remove(reread(pumps)).saved()); },
+        [&] { ASSERT_TRUE(remove(reread(early)).saved()); },
+    };
+    for (int n = 0; n < int(std::size(steps)); ++n) {
+        steps[n]();
+        ASSERT_FALSE(ledger().isEmpty()) << n;
+        ASSERT_EQ(ledger().join(u'\n').toStdString(), recalculated().join(u'\n').toStdString()) << "after step " << n;
+    }
+    EXPECT_EQ(ledger(), recalculated({kBolt})); // only the hand issue is left
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 // A fault at any statement of a save or a delete, a read or a write, leaves the year file and the
@@ -443,7 +524,8 @@ TEST_F(ProductionSaveTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                 ASSERT_EQ(allRows() + ledger(), before) << c.name << ": fault at " << n;
                 ASSERT_LT(n, 600);
             }
-            EXPECT_GT(faults, 10) << c.name;
+            // A delete runs fewer statements than a save.
+            EXPECT_GT(faults, std::string_view(c.name).ends_with("delete") ? 5 : 10) << c.name;
             EXPECT_NE(allRows() + ledger(), before) << c.name;
             outer.rollback();
         }

@@ -11,6 +11,11 @@ namespace {
 class ProductionDeleteTest : public StoreTest {
 protected:
     StockDocument stored(int kind, const QString& number) { return pdntest::storedProduction(s, ctx, kind, number); }
+    // A document in the series of those another save wrote.
+    StockDocument automatic(int kind, const QString& number)
+    {
+        return pdntest::storedProduction(s, ctx, kind, number, QStringLiteral("Auto"));
+    }
     void tie(qint64 source, int sourceKind, qint64 made, int madeKind) { pdntest::tie(s, source, sourceKind, made, madeKind); }
     QStringList rows() const { return pdntest::productionRows(s.year); }
     SaveResult remove(const StockDocument& d)
@@ -24,13 +29,13 @@ TEST_F(ProductionDeleteTest, AReceiptGoesWithTheIssueItsSaveWroteAndNothingElse)
 {
     // Another receipt with its own automatic issue, and an issue typed by hand, stay.
     const StockDocument otherReceipt = stored(180, QStringLiteral("1"));
-    const StockDocument otherIssue = stored(179, QStringLiteral("1"));
+    const StockDocument otherIssue = automatic(179, QStringLiteral("1"));
     tie(otherReceipt.spId, 180, otherIssue.spId, 179);
     stored(179, QStringLiteral("2"));
     const QStringList before = rows();
 
     const StockDocument receipt = stored(180, QStringLiteral("2"));
-    const StockDocument issue = stored(179, QStringLiteral("3"));
+    const StockDocument issue = automatic(179, QStringLiteral("3"));
     tie(receipt.spId, 180, issue.spId, 179);
     ASSERT_NE(rows(), before);
 
@@ -41,7 +46,7 @@ TEST_F(ProductionDeleteTest, AReceiptGoesWithTheIssueItsSaveWroteAndNothingElse)
 TEST_F(ProductionDeleteTest, AnIssueGoesAloneAndAFailureAnywhereLeavesEverything)
 {
     const StockDocument receipt = stored(180, QStringLiteral("1"));
-    const StockDocument issue = stored(179, QStringLiteral("1"));
+    const StockDocument issue = automatic(179, QStringLiteral("1"));
     tie(receipt.spId, 180, issue.spId, 179);
     const QStringList before = rows();
 
@@ -65,7 +70,7 @@ TEST_F(ProductionDeleteTest, AnIssueGoesAloneAndAFailureAnywhereLeavesEverything
 
     // An issue made by a receipt is the clerk's to change; deleting it leaves the receipt.
     const StockDocument receipt2 = stored(180, QStringLiteral("2"));
-    const StockDocument issue2 = stored(179, QStringLiteral("2"));
+    const StockDocument issue2 = automatic(179, QStringLiteral("2"));
     tie(receipt2.spId, 180, issue2.spId, 179);
     EXPECT_TRUE(AutomaticEntryAllowsChange(ctx, issue2.spId, 179));
     ASSERT_TRUE(remove(issue2).saved());

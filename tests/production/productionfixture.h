@@ -37,10 +37,12 @@ protected:
 };
 
 
-// A stored document of the kind with its work-in-process rows; prefix "P".
-inline StockDocument storedProduction(testsupport::Installation& s, const Books& ctx, int kind, const QString& number)
+// A stored document of the kind with its work-in-process rows; prefix "P", or "Auto" for one that
+// stands for a document another save wrote.
+inline StockDocument storedProduction(testsupport::Installation& s, const Books& ctx, int kind, const QString& number,
+                                      const QString& prefix = QStringLiteral("P"))
 {
-    StockDocument d = storetest::receipt(kind, QStringLiteral("P"), number, kDay);
+    StockDocument d = storetest::receipt(kind, prefix, number, kDay);
     EXPECT_TRUE(storetest::save(d, ctx).saved());
     const qint64 psf1 = storetest::count(s.year, "SELECT COALESCE(MAX(PSF1Id), 0) + 1 FROM PSF1");
     s.year.exec("INSERT INTO PSF1 (PSF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate) VALUES (?, 'P', ?, 1, 1, ?, ?)",
@@ -72,6 +74,40 @@ inline QStringList productionRows(const db::Connection& year)
                 v << r.value(i).toString();
             out << QLatin1String(t) + u':' + v.join(u'|');
         }
+    return out;
+}
+
+// The stored document of that key, as LoadStockDocument reads it.
+inline StockDocument storedDocument(const Books& ctx, qint64 spId)
+{
+    StockDocument d;
+    EXPECT_TRUE(LoadStockDocument(spId, d, ctx));
+    return d;
+}
+
+// Every row of one stored document: its header, lines, stock and work-in-process rows through its
+// ties, and the System rows naming it.
+inline QStringList documentRows(const db::Connection& year, qint64 spId)
+{
+    QStringList out;
+    auto add = [&](const QString& sql, const db::Params& p) {
+        for (const db::Row& r : year.all(sql, p)) {
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            out << v.join(u'|');
+        }
+    };
+    add(QStringLiteral("SELECT * FROM SP WHERE SPId = ?"), {spId});
+    add(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SPDetId"), {spId});
+    add(QStringLiteral("SELECT * FROM MdlsDefM WHERE MdlId = 19 AND MdlFrTrnId = ? ORDER BY MdlDefMId"), {spId});
+    add(QStringLiteral("SELECT h.*, l.* FROM SF1 h JOIN MdlsDefM t ON t.EngnFrTrnId = h.SF1Id AND t.EngnId = 2 "
+                       "LEFT JOIN SF2 l ON l.SF1Id = h.SF1Id WHERE t.MdlId = 19 AND t.MdlFrTrnId = ? ORDER BY l.SF2Id"),
+        {spId});
+    add(QStringLiteral("SELECT h.*, l.* FROM PSF1 h JOIN MdlsDefM t ON t.EngnFrTrnId = h.PSF1Id AND t.EngnId = 3 "
+                       "LEFT JOIN PSF2 l ON l.PSF1Id = h.PSF1Id WHERE t.MdlId = 19 AND t.MdlFrTrnId = ? ORDER BY l.PSF2Id"),
+        {spId});
+    add(QStringLiteral("SELECT * FROM System WHERE DstId = ? OR ScrId = ? ORDER BY SystemId"), {spId, spId});
     return out;
 }
 

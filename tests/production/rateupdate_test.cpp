@@ -1,7 +1,10 @@
 // The two rate-update utilities on a small year made by hand: the lines each one changes, what it
 // leaves alone, and a fault or a cancel half-way leaving every rate as it was.
 #include "documents/store/storefixture.h"
+#include "core/wtrate.h"
 #include "production/rateupdate.h"
+
+#include <cstring>
 
 using storetest::kBolt;
 using storetest::kOil;
@@ -149,16 +152,80 @@ TEST_F(RateUpdate, ReceiptsTakeTheNetRateOfThePartysNewestOrderUpToTheirDay)
     EXPECT_EQ(rates("SPDet", "SPDetId"), after);
     EXPECT_EQ(rates("SF2", "SF2Id"), after); // the store lines follow their document lines
 
-    // Again: the same rates, and the same message.
+    // Again: the same rates, and the same message. One bar follows the documents, the other the
+    // lines of the current one.
     messages.clear();
-    ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+    QStringList documents, lines;
+    auto record = [](QStringList& into) {
+        return [&into](qint64 value, qint64 maximum) {
+            into << QStringLiteral("%1/%2").arg(value).arg(maximum);
+            return true;
+        };
+    };
+    ASSERT_EQ(UpdateRatesFromPO(ctx, 125, record(documents), nullptr, record(lines)), RateUpdateOutcome::Done);
     EXPECT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(rates("SPDet", "SPDetId"), after);
+    EXPECT_EQ(documents, QStringList({"1/2", "1/2", "2/2"}));
+    EXPECT_EQ(lines, QStringList({"1/2", "2/2", "1/1"}));
 
     // No document of the kind: nothing said.
     messages.clear();
     EXPECT_EQ(UpdateRatesFromPO(ctx, 181), RateUpdateOutcome::NoLines);
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// A busy year of receipts, issues and orders, many on the same days: every issue line gets exactly
+// the rate a replay of its own product, day and document gives, bit for bit; also with an order kind
+// no class decides for, whose lines take the direction of the line before them.
+TEST_F(RateUpdate, EveryIssueLineTakesTheReplayOfItsOwnDayToTheLastBit)
+{
+    for (const bool undecidedOrders : {false, true}) {
+        SCOPED_TRACE(undecidedOrders ? "with an order kind no class decides for" : "documents and orders");
+        db::Error e;
+        ctx.settings.exec(QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) "
+                                       "SELECT MAX(WTRateDocSetID) + 1, ?, '2' FROM WTRateDocSet"),
+                        {undecidedOrders ? 3 : 2}, &e);
+        ASSERT_FALSE(e) << e.description.toStdString();
+        quint32 seed = 7;
+        auto roll = [&](int n) { return int((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+        for (int i = 0; i < 60; ++i) {
+            const QDate day = kApr5.addDays(roll(6));
+            const int kind = QList<int>{125, 125, 179, 179, 130}[roll(5)];
+            QList<Line> lines;
+            for (int n = roll(3); n >= 0; --n)
+                lines.append({roll(2) ? kBolt : kOil, 1.3 + roll(7) * 0.7, kind == 125 ? 33.37 + roll(50) * 1.01 : 0});
+            document(kind, day, lines, kind == 179);
+            if (roll(4) == 0)
+                order(roll(2) ? 2 : 3, day, roll(2) ? kBolt : kOil, 41.9 + roll(9));
+        }
+        // What each line's own replay gives, read before the update writes any rate.
+        const QList<db::Row> issues = s.year.all(QStringLiteral(
+            "SELECT SP.SPId, SP.DocDate, D.PrdId FROM SP JOIN SPDet D ON D.SPId = SP.SPId WHERE SP.DocId = 179 ORDER BY D.SPDetId"));
+        ASSERT_GT(issues.size(), 20);
+        QList<double> expected;
+        for (const db::Row& r : issues) {
+            expected << CalcWeightedRate(ctx, r.toInt(QStringLiteral("PrdId")), QDate::fromString(r.text(QStringLiteral("DocDate")), Qt::ISODate),
+                                         r.toInt(QStringLiteral("SPId")), 1, &e);
+            ASSERT_FALSE(e) << e.description.toStdString();
+        }
+        ASSERT_EQ(UpdateIssueRates(ctx, 179, ExistingRate::OverWrite), RateUpdateOutcome::Done);
+        const QList<db::Row> got = s.year.all(QStringLiteral(
+            "SELECT D.Rate FROM SP JOIN SPDet D ON D.SPId = SP.SPId WHERE SP.DocId = 179 ORDER BY D.SPDetId"));
+        ASSERT_EQ(got.size(), expected.size());
+        int distinct = 0;
+        for (int i = 0; i < got.size(); ++i) {
+            const double rate = got[i].value(0).toDouble();
+            EXPECT_EQ(std::memcmp(&rate, &expected[i], sizeof rate), 0)
+                << "line " << i << ": " << QString::number(rate, 'g', 17).toStdString() << " against "
+                << QString::number(expected[i], 'g', 17).toStdString();
+            distinct += int(i > 0 && rate != got[i - 1].value(0).toDouble());
+        }
+        EXPECT_GT(distinct, 5); // the story moves the rates
+        // The next round starts from an empty year.
+        for (const char* table : {"SP", "SPDet", "SF1", "SF2", "PSF1", "PSF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
+            s.year.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        messages.clear();
+    }
 }
 
 // A write refused half-way, or the user's cancel, leaves every rate as it was.

@@ -35,7 +35,15 @@ protected:
                "(31, 19, 10, 2, 70), (32, 19, 10, 3, 80), (33, 19, 11, 2, 71), (34, 5, 12, 3, 99)");
         // Receipt 20 wrote issue 21; receipt 22 was written by a sales invoice; 182 receipt 23 wrote 181 issue 24.
         y.exec("INSERT INTO System (SystemId, ScrType, ScrId, ScrDocId, DstType, DstId, DstDocId) VALUES "
-               "(41, '1', 20, 180, '1', 21, 179), (42, '1', 90, 165, '1', 22, 180), (43, '1', 23, 182, '1', 24, 181)");
+               "(41, '1', 20, 180, '1', 21, 179), (42, '1', 90, 165, '1', 22, 180), (43, '1', 23, 182, '1', 24, 181), "
+               "(44, '1', 26, 180, '1', 25, 179)");
+        // The documents: the automatic ones in the Auto series; 25 an issue typed by hand on a key a
+        // deleted automatic issue of receipt 26 had.
+        y.exec("INSERT INTO SP (SPId, NewID, OldId, DocId, DocPref, DocNo, DocDate) VALUES "
+               "(20, 1, 1, 180, 'P', 1, '2024-06-01'), (21, 1, 1, 179, 'Auto', 1, '2024-06-01'), "
+               "(22, 1, 1, 180, 'S', 2, '2024-06-01'), (23, 1, 1, 182, 'P', 1, '2024-06-01'), "
+               "(24, 1, 1, 181, 'AUTO ', 1, '2024-06-01'), (25, 1, 1, 179, 'HX', 1, '2024-06-01'), "
+               "(26, 1, 1, 180, 'P', 3, '2024-06-01')");
     }
     static void TearDownTestSuite()
     {
@@ -96,6 +104,8 @@ TEST_F(WipTest, ADocumentFindsItsTiesAndItsAutomaticRows)
         {23, 182, 24, 0, 43}, {24, 181, 0, 43, 0},
         {21, 181, 0, 0, 0},   // the right document as the wrong kind
         {20, 182, 0, 0, 0},
+        {26, 180, 0, 0, 44},  // its row names a document that is no longer the one it made
+        {25, 179, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.spId << " as " << c.kind);

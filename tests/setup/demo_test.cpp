@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/password.h"
+#include "setup/demo.h"
 #include "setup/installation.h"
 #include "support/fixture.h"
 
@@ -102,6 +103,27 @@ TEST(SetupTool, MakesTheDemoOnceThenRefusesTheFolder)
         EXPECT_TRUE(QFile::exists(QDir(dir).filePath(yearFile)));
         db::Connection m = db::Connection::openExisting(QDir(dir).filePath(QStringLiteral("M1.sdb")));
         EXPECT_GE(m.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt(), 30);
+
+        // The firm twice more, with what the first company's settings leave off: stock control 2
+        // (asks) and no automatic documents there; 1 (refuses) with the automatic issue and the
+        // sale's production; 3 (none) with the sale receiving what it issues.
+        QStringList companies;
+        for (const db::Row& r : sys.all(QStringLiteral("SELECT NewId, NewName, substr(NewRes1, 8, 1) AS StkCtrl FROM NewMst ORDER BY NewId"))) {
+            const int newId = r.toInt(QStringLiteral("NewId"));
+            db::Connection x = db::Connection::openExisting(QDir(dir).filePath(QStringLiteral("X%1.sdb").arg(newId)));
+            companies << QStringLiteral("%1|%2|%3|%4")
+                             .arg(newId)
+                             .arg(r.text(QStringLiteral("NewName")), r.text(QStringLiteral("StkCtrl")),
+                                  x.scalar(QStringLiteral("SELECT Set1 FROM SysSet WHERE NewId = ?"), {newId}).toString());
+            const QString year = sys.scalar(QStringLiteral("SELECT dbName FROM OldMst WHERE NewId = ?"), {newId}).toString();
+            db::Connection y = db::Connection::openExisting(QDir(dir).filePath(year));
+            EXPECT_GT(y.scalar(QStringLiteral("SELECT COUNT(*) FROM SP WHERE NewId = ?"), {newId}).toInt(), 0) << newId;
+            db::Connection mn = db::Connection::openExisting(QDir(dir).filePath(QStringLiteral("M%1.sdb").arg(newId)));
+            EXPECT_GT(mn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM1 WHERE NewId = ?"), {newId}).toInt(), 0) << newId;
+        }
+        const QString firm = setup::demoCompany().name;
+        EXPECT_EQ(companies, QStringList({"1|" + firm + "|2|00", "2|" + firm + " (Automatic Production)|1|22",
+                                          "3|" + firm + " (No Stock Control)|3|32"}));
     }
 
     // Every connection was closed cleanly: no journal is left beside the files.

@@ -3,9 +3,11 @@
 #include "suite-library/partyfigures.h"
 #include "suite-library/excisebalances.h"
 
+#include "core/messages.h"
 #include "rows.h"
 #include "support/fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +119,44 @@ TEST(ExciseBalances, RegisterAndCurrentAccountBeforeTheDate)
     const double plaCases[] = {0, 30, 4, -1, 0};
     for (int duty = 0; duty <= 4; ++duty)
         EXPECT_DOUBLE_EQ(GetPLAOpeningBal(books, duty, at), plaCases[duty]) << duty;
+}
+
+// A figure that cannot be read shows the routine's own box with its words or tag, and counts 0.
+TEST(PartyFiguresAndExcise, AFailedReadShowsTheRoutinesOwnBox)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const Books books = inst.books();
+    for (const char* table : {"SPDet", "EX1", "PLA"})
+        inst.year.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Gone%1").arg(QLatin1String(table)));
+    inst.masters.exec(QStringLiteral("ALTER TABLE Target RENAME TO GoneTarget"));
+    const QDate from(2024, 4, 1), to(2025, 3, 31);
+    MessageCollector messages;
+    const struct {
+        std::function<double()> figure;
+        const char* start;
+        const char* title;
+    } cases[] = {
+        {[&] { return GetPartyProductValue(inst.year, 1, 1, 1, 1, from, to, 1); }, "Get Product Value ", "Information Message"},
+        {[&] { return GetPartyProductQty(inst.year, 1, 1, 1, 1, from, to, 1); }, "Get Qty ", "Information Message"},
+        {[&] { return GetTarget(inst.masters, from, to, 1, 1, 0, 0); }, "Get Target ", "Information Message"},
+        {[&] { return GetExOpBalExcise(books, to); }, "(Op Bal Excise) ", "Information message"},
+        {[&] { return GetExciseOpeningBal(books, 2, to); }, "(Op Bal ECess) ", "Information message"},
+        {[&] { return GetExOpBalHECess(books, to); }, "(Op Bal HECess) ", "Information message"},
+        {[&] { return GetPLAOpBalExcise(books, to); }, "(Op Bal PLA Ex) ", "Information message"},
+        {[&] { return GetPLAOpeningBal(books, 2, to); }, "(Op Bal PLA ECess) ", "Information message"},
+        {[&] { return GetPLAOpBalHECess(books, to); }, "(Op Bal PLA HECess) ", "Information message"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_DOUBLE_EQ(c.figure(), 0) << c.start;
+        ASSERT_FALSE(messages.messages().isEmpty()) << c.start;
+        const Message& m = messages.messages().first();
+        EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(c.start))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QStringLiteral("no such table"))) << m.text.toStdString();
+        EXPECT_EQ(m.title, QString::fromLatin1(c.title));
+        EXPECT_EQ(m.icon(), MsgInformation);
+    }
 }
 
 } // namespace

@@ -105,4 +105,19 @@ TEST_F(ProductCreation, QuantityDecimals)
     EXPECT_EQ(GetQtyDecimals(books, 99), 0);
 }
 
+// A unit that cannot be added is reported under the unit routine's own title.
+TEST_F(ProductCreation, AFailedUnitIsReportedUnderItsTitle)
+{
+    inst.masters.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON UnitMst BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    MessageCollector messages;
+    qint64 id = 0;
+    const SaveResult r = SaveInTransaction(inst.masters, [&] { return AddUnit(books, QStringLiteral("Box"), &id); },
+                                           QStringLiteral("(test) "));
+    EXPECT_EQ(r.outcome, SaveResult::Failed);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("(Adding unit in master) refused")));
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Informaiton message"));
+    EXPECT_EQ(messages.messages()[0].icon(), MsgInformation);
+}
+
 } // namespace

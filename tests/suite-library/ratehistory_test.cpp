@@ -228,4 +228,18 @@ TEST_F(RateHistory, TaxFromGeneralRates)
     EXPECT_EQ(tax->taxRate, 4);
 }
 
+// An updater that cannot read the rate history says so in its own box: its tag, the number and
+// source, the description on a line of its own.
+TEST_F(RateHistory, AnUpdaterThatCannotReadSaysSoInItsBox)
+{
+    inst.masters.exec(QStringLiteral("ALTER TABLE PrtyWRate RENAME TO Gone"));
+    MessageCollector messages;
+    EXPECT_EQ(inTransaction([&] { return UpPrtyWRate(books, rate(7, d1, 1)); }).outcome, SaveResult::Failed);
+    ASSERT_EQ(messages.messages().size(), 1);
+    const Message& m = messages.messages()[0];
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("(QAUtil01.UpPrtyWRate) 1 SQLite\r\nno such table"))) << m.text.toStdString();
+    EXPECT_EQ(m.title, QStringLiteral("Informative message"));
+    EXPECT_EQ(m.icon(), MsgInformation);
+}
+
 } // namespace

@@ -139,4 +139,36 @@ TEST_F(TextBill, DeletedDocumentAndFailedPrint)
     EXPECT_EQ(messages.messages()[0].flags, MsgExclamation);
 }
 
+// The two spare pieces, laid out from the company's letterhead.
+TEST_F(TextBill, TheSparePiecesHeadingAndTermsFooter)
+{
+    const QChar SO(14), SI(15), DC2(18);
+    const QStringList heading = WriteCompanyHeading(books.company);
+    ASSERT_EQ(heading.size(), 5);
+    EXPECT_EQ(heading[0], QString());
+    EXPECT_EQ(heading[1], QString(26, u' ') + SO + QStringLiteral("PALMOR TRADERS"));
+    // Centred: half the leftover (rounded down) on each side.
+    auto centred = [](const QString& t) {
+        const QString side((80 - int(t.size())) / 2, u' ');
+        return side + t + side;
+    };
+    EXPECT_EQ(heading[2], centred(QStringLiteral("12 Market Road Near Bus Stand")));
+    EXPECT_EQ(heading[3], centred(QStringLiteral("Pune-411001, Maharashtra, India. Phone: 020-5551234, 9800012345")));
+    EXPECT_EQ(heading[4], QString(80, u'-'));
+    // A name of 40 characters or more starts at the edge.
+    CompanyLetterhead wide = books.company;
+    wide.name = QString(45, u'W');
+    EXPECT_EQ(WriteCompanyHeading(wide)[1], SO + wide.name);
+
+    const QStringList footer = WriteTermsFooter(books.company);
+    ASSERT_EQ(footer.size(), 8);
+    EXPECT_EQ(footer[0], QString(66, u' ') + QStringLiteral("PALMOR TRADERS"));
+    EXPECT_EQ(footer[1], SI + QStringLiteral(" Payment must be made within 8 days, afterwords int. will be charged at 24%"));
+    EXPECT_EQ(footer[4], SI + QStringLiteral(" of the goods specified in this Bills/Cash Memo is made by me/us."));
+    EXPECT_EQ(footer[5], SI + QStringLiteral(" Subject to Pune Jurisdiction only.") + DC2 + QString(35, u' ')
+                             + QStringLiteral("Signature"));
+    EXPECT_EQ(footer[6], QString(80, u'-'));
+    EXPECT_EQ(footer[7], QString());
+}
+
 } // namespace

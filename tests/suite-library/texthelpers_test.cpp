@@ -1,5 +1,6 @@
 // The text, date, key and kind helpers, case by case.
 
+#include "suite-library/rounding.h"
 #include "suite-library/texthelpers.h"
 
 #include "core/messages.h"
@@ -165,6 +166,16 @@ TEST(DocKinds, FixedListsStayApart)
     EXPECT_EQ(GetDocPartyEffect(128), 0);
     EXPECT_EQ(GetDocPartyEffect(175), 2);
     EXPECT_EQ(GetDocPartyEffect(76), 1);
+}
+
+
+// The helpers that do nothing and always hold.
+TEST(TextHelpers, NoOperationAndAlwaysTrue)
+{
+    NoOperation();
+    EXPECT_TRUE(AlwaysTrue(0));
+    EXPECT_TRUE(AlwaysTrue(QString()));
+    EXPECT_TRUE(AlwaysTrue(false));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //   TEST_F(MastersFormsFixture, ...) { main->trigger("mnuActMst"); flush(); typeInto(box, "kapil"); }
 
 #include "app/wiring.h"
+#include "platform/ui/form.h"
 #include "platform/ui/ui_test_util.h"
 #include "shell/MDIInv.h"
 
@@ -32,6 +33,7 @@ protected:
     void TearDown() override
     {
         if (main) {
+            ui::setUnloadAsked(main->loadedWindows()); // what a test left typed goes unasked
             main->close();
             delete main;
             main = nullptr;

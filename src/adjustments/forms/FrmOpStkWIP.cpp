@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/parties.h"
 #include "core/queries.h"
 #include "masters/forms/RptStock.h"
 #include "masters/forms/frmActMst.h"
@@ -86,11 +87,13 @@ FrmOpStkWIP::FrmOpStkWIP(const Books& books, int kind)
     reportError(ui::fillItems(cboMnGrp, m_books.masters,
                               QStringLiteral("SELECT PrdGrpMnName, PrdGrpMnId FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
                               {m_books.newId}));
-    reportError(ui::fillItems(CboParty, m_books.masters,
-                              QStringLiteral("SELECT ActName, ActId FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                                             "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-                                             "ORDER BY ActName"),
-                              {m_books.newId}));
+    db::Error e;
+    const QList<PartyEntry> parties = PartyList(m_books.masters, m_books.newId, &e);
+    reportError(e);
+    QList<ui::ListItem> items;
+    for (const PartyEntry& p : parties)
+        items.append({p.name, p.actId});
+    ui::fillItems(CboParty, items);
 }
 
 void FrmOpStkWIP::setIntDecide(int mode)

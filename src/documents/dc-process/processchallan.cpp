@@ -157,7 +157,6 @@ DocumentKindSettings makeKind()
     s.rules.keepsBill = false;
     s.rules.stockLineUnit = false;
     s.rules.amountRule = true;
-    s.rules.strictPacking = true;
     s.rules.validate = ValidateProcessChallan;
     s.rules.writerSteps = challanSteps();
     s.rules.deleteDocument = DeleteDocumentWithLedger;
@@ -246,7 +245,7 @@ bool ValidateProcessChallan(StockDocument& doc, const Books& ctx, bool strict, C
         return false; // reported where it failed
     ChallanLineStock stock(doc, ctx);
     return CheckChallanLinesBeforeSave(doc, stock, control, QStringLiteral(" Quantity is becoming more than balance."), 5,
-                                       fault);
+                                       fault, true);
 }
 
 bool ChallanBomPickAllowed(const StockDocument& doc, const PickedBom& picked)
@@ -338,7 +337,8 @@ bool CommitChallanConvertedQty(StockLine& line, double typed, const IssueCheck* 
     const double t = lineQty(typed, line.decimals);
     if (!std::isfinite(t) || t <= 0)
         return false;
-    const Conversion c = AskToConvert(line.second.factor);
+    // Without a factor there is nothing to convert by: the quantity stays as typed, unasked.
+    const Conversion c = line.second.factor == 0 ? Conversion::No : AskToConvert(line.second.factor);
     if (c == Conversion::Refused)
         return false;
     line.second.qty = t;
@@ -360,7 +360,7 @@ bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double ty
         return false;
     if (t == OutputQtyInSecondUnit(output, *qty))
         return true;
-    const Conversion c = AskToConvert(output.factor);
+    const Conversion c = output.factor == 0 ? Conversion::No : AskToConvert(output.factor);
     if (c == Conversion::Refused)
         return false;
     if (c == Conversion::Yes) {

@@ -74,19 +74,19 @@ bool RescaleChallanLines(QList<StockLine>& lines, const QList<double>& bomQtys, 
 // carried.
 QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db::Error* error = nullptr);
 
-// A quantity typed in a line's second unit: refused at 0 or less; taken as typed, and the clerk is
-// asked "Do you want to convert first quantity as per conversion factor " factor " ?". Yes: the
-// first-unit quantity is it divided by the factor, two decimals, held to the stock and to a drawn
-// line's balance as `stock` says (ConvertedIssueAllowed; none: not held), and the amount follows;
-// a factor of 0 then refuses ("Conversion factor of this product is zero. First quantity can not be
-// converted."). False: the first quantity and the amount unchanged; the converted quantity stays
-// as typed where only the stock or the balance refused it.
+// A quantity typed in a line's second unit: refused at 0 or less; taken as typed, and where the
+// line has a factor the clerk is asked "Do you want to convert first quantity as per conversion
+// factor " factor " ?". Yes: the first-unit quantity is it divided by the factor, two decimals,
+// held to the stock and to a drawn line's balance as `stock` says (ConvertedIssueAllowed; none: not
+// held), and the amount follows. A factor of 0 asks nothing and keeps the first quantity. False:
+// the first quantity and the amount unchanged; the converted quantity stays as typed where only
+// the stock or the balance refused it.
 bool CommitChallanConvertedQty(StockLine& line, double typed, const IssueCheck* stock = nullptr);
 
 // A quantity typed in the block's second unit (txtQty2) against the output quantity `qty`:
 // refused at 0 or less; equal to `qty` converted it changes nothing; else the clerk is asked the
 // conversion question and Yes makes `qty` it divided by the factor, two decimals, held to the
-// output's stock as `stock` says (a factor of 0 refuses, as on a line). False: `qty` unchanged.
+// output's stock as `stock` says (a factor of 0 asks nothing, as on a line). False: `qty` unchanged.
 bool CommitBlockSecondQty(const ChallanBomOutput& output, double* qty, double typed, const IssueCheck* stock = nullptr);
 
 // A first quantity worked out from a converted one against the product's issuable stock by the

@@ -35,14 +35,12 @@ StockControl controlNow(const Books& ctx, bool* failed)
 SaleAutoDocument autoDocument(const Books& ctx, qint64 spId, int docId, int kind, db::Error* e)
 {
     SaleAutoDocument a;
-    const auto row = ctx.year.one(QStringLiteral("SELECT SystemId, DstId FROM System WHERE ScrType = '1' AND ScrId = ? "
-                                                 "AND ScrDocId = ? AND DstType = '1' AND DstDocId = ? "
-                                                 "ORDER BY SystemId LIMIT 1"),
-                                  {spId, docId, kind}, e);
-    if (!row || (e && e->isSet()))
+    // Only a document the row still names as the one made (kind, "Auto" series) is the challan's.
+    const AutomaticTie found = AutomaticDocumentOf(ctx.year, spId, docId, kind, e);
+    if (e && e->isSet())
         return a;
-    a.systemId = row->toInt(QStringLiteral("SystemId"));
-    a.spId = row->toInt(QStringLiteral("DstId"));
+    a.systemId = found.systemId;
+    a.spId = found.spId;
     if (a.spId > 0) {
         const ProductionTies t = TiesOfDocument(ctx.year, a.spId, e);
         a.storeTieId = t.storeTieId;
@@ -151,9 +149,12 @@ SaveResult DeleteSalesChallan(const StockDocument& doc, const Books& ctx)
         return deleted;
     RowWriter w(ctx.year);
     // Found again inside the transaction: another workstation's edit may have rewritten them.
-    DeleteAutomaticDocument(w, ctx, doc.spId, doc.docId, 180);
-    DeleteAutomaticDocument(w, ctx, doc.spId, doc.docId, 179);
-    if (!w.ok())
-        return ReportSaveError(kDeleteError, w.error());
+    for (int kind : {180, 179}) {
+        const SaveResult r = DeleteAutomaticDocument(w, ctx, doc.spId, doc.docId, kind);
+        if (!w.ok())
+            return ReportSaveError(kDeleteError, w.error());
+        if (!r.saved())
+            return r;
+    }
     return {};
 }

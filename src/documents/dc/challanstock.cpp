@@ -54,7 +54,8 @@ void RefuseShortLine(int index, const StockLine& l, double left)
 }
 
 bool CheckChallanLinesBeforeSave(StockDocument& doc, ChallanLineStock& stock, StockControl control,
-                                 const QString& overBalance, int qtyColumn, CheckFault* fault)
+                                 const QString& overBalance, int qtyColumn, CheckFault* fault,
+                                 bool askedStockTwoDecimals)
 {
     for (int i = 0; i < doc.lines.size(); ++i) {
         StockLine& l = doc.lines[i];
@@ -73,7 +74,8 @@ bool CheckChallanLinesBeforeSave(StockDocument& doc, ChallanLineStock& stock, St
                     return refuse();
                 }
                 if (ShowMessage(QStringLiteral("In ") + rowText(i, l) + QStringLiteral(" quantity in stock is ")
-                                    + QString::number(left, 'g', 15) + QStringLiteral(" and quantity is ")
+                                    + (askedStockTwoDecimals ? FormatDecimal(left, 0) : QString::number(left, 'g', 15))
+                                    + QStringLiteral(" and quantity is ")
                                     + QString::number(l.qty, 'g', 15)
                                     + QStringLiteral(".\rDo you want to issue more than stock?"),
                                 MsgYesNo | MsgQuestion, kTitle)

@@ -38,6 +38,8 @@ void RefuseShortLine(int index, const StockLine& line, double left);
 // refused, in mode 2 asked ("Do you want to issue more than stock?"; Yes keeps the shortfall
 // answered on the line); on a challan drawn from a link a line above its balance refused with
 // "Sorry, In " row " row for product " name + `overBalance`. The first refusal fills `fault` (the
-// grid, the line's row, `qtyColumn`).
+// grid, the line's row, `qtyColumn`). The question shows the stock as a plain number, or with two
+// decimals where `askedStockTwoDecimals` (the processing challan's).
 bool CheckChallanLinesBeforeSave(StockDocument& doc, ChallanLineStock& stock, StockControl control,
-                                 const QString& overBalance, int qtyColumn, CheckFault* fault);
+                                 const QString& overBalance, int qtyColumn, CheckFault* fault,
+                                 bool askedStockTwoDecimals = false);

@@ -1,5 +1,7 @@
 #include "documents/dc/dckinds.h"
 
+#include "core/messages.h"
+#include "core/stockcommon.h"
 #include "documents/dc/challansave.h"
 #include "documents/gdn/dispatchsettings.h"
 #include "documents/gdn/gdnkinds.h"
@@ -13,9 +15,24 @@ DocumentKindSettings salesChallan(int docId)
     // A sale source gives its own number as the invoice, any other its bill; both the transport.
     DocumentKindSettings s = challanKind(QStringLiteral("frmDCSale"), docId, QStringLiteral("GDN For Sales"), true);
     s.header.department = docId == 209;
+    s.presetsDates = false;
+    s.noRecordsUpKeepsPrefixEmpty = true;
     s.rules.issueStock = IssueStock::BySetting;
     s.rules.partyIsDepartment = docId == 209;
     s.rules.validate = ValidateSalesChallan;
+    s.rules.reportSaveError = [](const db::Error& e, const StockDocument& d) {
+        if (e.isBusy()) {
+            ShowMessage(QStringLiteral("Someone else on network is working on same bill. Please save this bill after some "
+                                       "time. Id:\r\n")
+                            + QString::number(d.spId),
+                        MsgInformation, QStringLiteral("Help message - Save bill after some time"));
+            return;
+        }
+        ShowMessage(stockdetail::errorText(QStringLiteral("Saving: "), e), MsgExclamation,
+                    QStringLiteral("Informative message"));
+        ShowMessage(stockdetail::errorText(QString(), e) + QStringLiteral("\r\n\r\nPlease save this bill once again"),
+                    MsgInformation, QStringLiteral("Help message"));
+    };
     s.rules.writerSteps = salesChallanWriterSteps();
     s.rules.deleteDocument = DeleteSalesChallan;
     s.rules.keepsBill = true;
@@ -33,6 +50,7 @@ DocumentKindSettings challanKind(const QString& formName, int docId, const QStri
     s.linkLoadedCaption = caption + QStringLiteral("  (Linked)");
     s.linkedCaption = caption + QStringLiteral("   (Linked)");
     s.linkCopy = LinkCopy::DispatchPlain;
+    s.seriesPastEndToFirst = true;
     s.header.dc = false;
     s.header.invoice = invoice;
     if (invoice) {
@@ -40,6 +58,7 @@ DocumentKindSettings challanKind(const QString& formName, int docId, const QStri
         s.header.invoiceDateLabel = QStringLiteral("Invoice Date");
     }
     s.rules.extraBelowZeroMessage = QStringLiteral("Value can not be zero.");
+    s.rules.strictPacking = true; // every challan: Pack Nos and packing method when strict
     s.rules.strictBoxes = {{QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")}};
     if (invoice)
         s.rules.strictBoxes << StrictBox{QStringLiteral("txtInvNo"), QStringLiteral("Enter invoice No.")};

@@ -189,7 +189,9 @@ SaveResult SaveSaleAutoProduction(StockSave& s)
             return r;
     } else if (!doc.isNew) {
         // Nothing of the challan is made any more: its issue would keep the inputs issued.
-        DeleteAutomaticDocument(s.w, ctx, doc.spId, doc.docId, kIssue);
+        const SaveResult r = DeleteAutomaticDocument(s.w, ctx, doc.spId, doc.docId, kIssue);
+        if (!r.saved() || !s.w.ok())
+            return r;
     }
 
     if (mode != u"3" || !s.w.ok())

@@ -19,6 +19,7 @@
 #include "platform/ui/flexgrid.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -292,7 +293,8 @@ bool StockDocumentForm::sharesDispatchSeries() const
 
 void StockDocumentForm::ResetForm()
 {
-    setWindowTitle(m_kind.caption);
+    if (!m_kind.resetKeepsCaption)
+        setWindowTitle(m_kind.caption);
     m_lines->hideEditors();
     m_extras->hideEditors();
     const qint64 agQDefId = m_doc.agQDefId;
@@ -646,7 +648,15 @@ bool StockDocumentForm::SaveDocument()
                     QStringLiteral("Informative message"));
         return false;
     }
-    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); }, kError);
+    // A failure to begin or commit in the kind's own words where it has them.
+    const auto report = [&](const db::Error& e) {
+        if (m_kind.rules.reportSaveError)
+            m_kind.rules.reportSaveError(e, doc);
+        else
+            ReportSaveError(kError, e);
+    };
+    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); },
+                                           std::function<void(const db::Error&)>(report));
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {
             ShowDocument(m_doc.spId);
@@ -688,14 +698,36 @@ void StockDocumentForm::CmdCancel_Click()
     TxtDocPrefix->setFocus();
 }
 
+bool StockDocumentForm::quitAnswered() const
+{
+    const int defaultButton = m_kind.quitDefaultsToYes ? 0 : MsgDefaultButton2;
+    return ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | defaultButton) == MsgYes;
+}
+
 void StockDocumentForm::CmdClose_Click()
 {
-    if (ShowMessage(QStringLiteral("Are you sure to Quit?"), MsgYesNo | MsgQuestion | MsgDefaultButton2) == MsgYes)
-        unload();
+    if (quitAnswered())
+        unloadWithoutQuery();
+}
+
+bool StockDocumentForm::holdsTypedLines() const
+{
+    const DocState s = state();
+    if (s != DocState::New && s != DocState::Editing && s != DocState::Linked)
+        return false;
+    const QList<StockLine> lines = fromScreen().lines;
+    return std::any_of(lines.begin(), lines.end(), [](const StockLine& l) { return l.prdId != 0; });
+}
+
+bool StockDocumentForm::queryUnload()
+{
+    // Typed lines are not lost by a close that did not ask what Close asks.
+    return !holdsTypedLines() || quitAnswered();
 }
 
 void StockDocumentForm::closeEvent(QCloseEvent* event)
 {
-    m_series.close();
     ui::Form::closeEvent(event);
+    if (event->isAccepted())
+        m_series.close();
 }

@@ -89,6 +89,10 @@ public:
     enum class DocState { Empty, Showing, New, Editing, Linked };
     DocState state() const { return m_states.current(); }
     bool blnBrowseOpen() const { return m_series.isOpen(); }
+    // A document being typed or edited with at least one line naming a product.
+    bool holdsTypedLines() const;
+    bool quitAnswered() const;
+    bool queryUnload() override;
     qint64 lngSF1Id() const { return m_pickedHeader; }
     void setLngSF1Id(qint64 id) { m_pickedHeader = id; }
 

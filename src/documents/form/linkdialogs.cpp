@@ -89,8 +89,12 @@ frmPrdOrdSel::frmPrdOrdSel(QWidget* parent) : ui::FormDialog(parent)
 
     connect(LvwLnkNew1, &QTreeWidget::itemClicked, this, [this] { pickOffer(); });
     ui::onKeyPress(LvwLnkNew1, [this](int& a) {
-        if (a == text::key::Enter)
-            pickOffer();
+        if (a != text::key::Enter)
+            return;
+        // Enter takes the document the list highlights, as Space would, before moving on.
+        if (QTreeWidgetItem* it = LvwLnkNew1->currentItem(); it && !it->isSelected())
+            it->setSelected(true);
+        pickOffer();
     });
     ui::onValidate(LvwLnkNew1, [this](bool&) { pickOffer(); });
     ui::onValidate(LvwLnkNew2, [this](bool&) { synchronise(); });

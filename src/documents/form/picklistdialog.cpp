@@ -77,6 +77,8 @@ void PickListDialog::fill()
     }
     lvwDoc->setCurrentRow(0);
     SelectListRow(0);
+    // The list has the keys when the dialog comes up: Down moves in it, Enter picks.
+    lvwDoc->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void PickListDialog::done(int result)

@@ -14,9 +14,9 @@ ProcessReturnGrid::ProcessReturnGrid(QWidget* parent, const Books& books, const 
 {
     setMasters(books.masters, books.newId);
     SetupGrid();
-    // Enter after the accepted quantity goes back to the line's code; the converted quantity is
-    // reached by the arrows or a click, and Enter on it (not typing) starts the next line.
-    setLastEnterColumn(ColAccepted);
+    // An accepted quantity typed goes back to the line's code; Enter on it (not typing) moves on to
+    // the converted quantity, and Enter there (not typing) starts the next line.
+    setEnterAfter(ColAccepted, ColCode);
     // A converted quantity typed moves on to its unit.
     setEnterAfter(ColConverted, ColUnit2);
     ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) {

@@ -67,6 +67,7 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
                  : screen == Screen::ProcessReturn ? LinkCopy::DispatchProcessReturn
                                                    : LinkCopy::DispatchPlain;
     s.dcMaxLength = 0;
+    s.presetsDates = false; // but the process return's
     s.header = header(screen);
     s.rules.issueStock = IssueStock::Refused;
     s.rules.keepsBill = true;

@@ -1,6 +1,7 @@
 #include "documents/grn-process/processkind.h"
 
 #include "core/messages.h"
+#include "core/stockcommon.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
@@ -61,6 +62,10 @@ DocumentKindSettings makeKind()
     s.linkedQuantitiesPlain = true;
     s.setsLastDocDate = true;
     s.rules.keepsRates = true;
+    s.rules.reportSaveError = [](const db::Error& e, const StockDocument&) {
+        ShowMessage(stockdetail::errorText(QStringLiteral("(Saving) "), e), MsgInformation,
+                    QStringLiteral("Informative message"));
+    };
     s.rules.writerSteps = processSteps();
     s.rules.store = std::shared_ptr<const DocumentStore>(&ProcessGrnStore(), [](const DocumentStore*) {});
     s.sections.set(BomBlockSettings{.linesShown = true, .hiddenByDocSet = true});

@@ -83,7 +83,6 @@ DocumentKindSettings makeKind()
     DocumentKindSettings s = receiptFamilyKind(QStringLiteral("frmGRNReturn"), kProcessReturn, QStringLiteral("Returnable GRN"));
     s.editAsksPassword = true;
     s.deleteAsksPassword = false;
-    s.presetsDates = true;
     s.setsLastDocDate = true;
     s.rules.consumedQty = DrawnQty;
     s.rules.validate = validateReturn;

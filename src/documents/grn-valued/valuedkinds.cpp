@@ -1,6 +1,9 @@
 #include "documents/grn-valued/valuedkinds.h"
 
+#include "core/messages.h"
+#include "core/stockcommon.h"
 #include "documents/grn-valued/valuedsave.h"
+#include "documents/store/stockdocument.h"
 #include "documents/grn/grnkinds.h"
 
 namespace {
@@ -12,11 +15,26 @@ DocumentKindSettings valued(int docId, bool dcOncePerParty)
     s.editAsksPassword = true;
     s.deleteAsksPassword = true;
     s.linkedQuantitiesPlain = true;
+    s.setsLastDocDate = true;
+    s.resetKeepsCaption = true;
+    s.quitDefaultsToYes = true;
     s.header.invoice = true; // the supplier's bill, kept in BillNo and BillDate
     s.header.invoiceLabel = QStringLiteral("Bill No.");
     s.header.invoiceDateLabel = QStringLiteral("Bill Date");
     s.rules.keepsBill = true;
     s.rules.keepsRates = true;
+    s.rules.reportSaveError = [](const db::Error& e, const StockDocument& d) {
+        if (e.isBusy()) {
+            ShowMessage(QStringLiteral("Someone else on network is working on same bill OR same data. Please save this bill "
+                                       "after some time. Id:\r\n")
+                            + QString::number(d.spId),
+                        MsgInformation, QStringLiteral("Help message - Save bill after some time"));
+            return;
+        }
+        ShowMessage(stockdetail::errorText(QStringLiteral("(Saving): "), e)
+                        + QStringLiteral("\r\rPlease save this bill after some time."),
+                    MsgExclamation, QStringLiteral("Informative message"));
+    };
     s.rules.writerSteps = ValuedReceiptWriterSteps(dcOncePerParty);
     s.rules.deleteDocument = DeleteDocumentWithLedger;
     ValuedReceiptSettings v;

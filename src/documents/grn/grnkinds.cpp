@@ -10,6 +10,7 @@ DocumentKindSettings receiptFamilyKind(const QString& formName, int docId, const
     s.linkedCaption = caption + QStringLiteral("   (Linked)");
     s.newQuestion = QStringLiteral("Do you want to add new GRN?");
     s.newPartyGroupId = 5;
+    s.seriesPastEndToFirst = true;
     return s;
 }
 
@@ -19,6 +20,7 @@ DocumentKindSettings grn(const char* form, int docId, const char* caption, bool 
 {
     DocumentKindSettings s = receiptFamilyKind(QString::fromLatin1(form), docId, QString::fromLatin1(caption));
     s.editAsksPassword = password;
+    s.presetsDates = false;
     return s;
 }
 

@@ -115,9 +115,13 @@ SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QH
     }
     QList<qint64> products; // in the order of their first line
     QHash<qint64, double> issued;
-    for (const StockLine& l : doc.lines) {
-        if (!issued.contains(l.prdId))
+    QHash<qint64, int> first; // the product's first line
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const StockLine& l = doc.lines[i];
+        if (!issued.contains(l.prdId)) {
             products << l.prdId;
+            first.insert(l.prdId, i);
+        }
         issued[l.prdId] += l.qty;
     }
     IssueCheck check;
@@ -133,7 +137,15 @@ SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QH
         if (failed)
             return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
         if (QtyValue(issued.value(prdId), places) > QtyValue(stock, places)) {
-            ShowMessage(StockText + FormatDecimal(stock, 0), MsgInformation, StockTitle);
+            // At the save the clerk is on no line: the product and its first line are named.
+            const int at = first.value(prdId);
+            const StockLine& line = doc.lines[at];
+            QString name = line.prdName.trimmed();
+            if (name.isEmpty())
+                name = GetValue(ctx.masters, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId}).toString();
+            ShowMessage(StockText + FormatDecimal(stock, 0) + u'\r'
+                            + QStringLiteral("Product: %1 (line %2)").arg(name).arg(line.srNo > 0 ? line.srNo : at + 1),
+                        MsgInformation, StockTitle);
             return SaveResult::refused(QStringLiteral("Fg"));
         }
     }

@@ -22,6 +22,9 @@ struct StrictBox {
 enum class IssueStock { Untested, Refused, BySetting };
 
 class WriterSteps; // stockwriter.h
+namespace db {
+struct Error; // platform/db/connection.h
+}
 struct Books;         // core/books.h
 struct SaveResult;    // core/saves.h
 struct StockDocument; // stockdocument.h
@@ -36,6 +39,10 @@ struct KindRules {
     bool acceptedMovesStock = true;
     bool keepsBill = false;      // BillNo and BillDate from the invoice box; else empty and today's date
     bool keepsRates = false;     // line rates stored; offered and consumed amounts rate x qty, DocAmt the net
+    bool exactRates = false;     // with keepsRates: stored as given (a bill's), not as the grid shows them
+    // How a database failure of the save is told (the document as the save held it); none:
+    // "(Saving document) " and the error.
+    std::function<void(const db::Error&, const StockDocument&)> reportSaveError;
     bool stockLineUnit = true;   // SF2.UnitId the line's unit; false writes 0
     bool strictPacking = false;  // strict: Pack Nos and packing method demanded on every line
     bool amountRule = false;     // a line's amount (not its quantity) must be above 0
@@ -129,7 +136,9 @@ struct DocumentKindSettings {
     bool partiesOfYear = false; // the party list holds the accounts last saved in the year only
     // The group types of the party list; empty: every party group (PartyGroupTypesSql).
     QStringList partyGroupTypes;
-    bool presetsDates = false;     // an emptied form presets its dates from the last document date
+    // An emptied form presets its dates (SetDefaultDates: the last document date in the year, else
+    // today or a bound of the year); the kinds whose windows leave their dates as they were say so.
+    bool presetsDates = true;
     // A save sets the last document date that forms presetting their dates propose; few kinds do.
     bool setsLastDocDate = false;
     int transportMaxLength = 20;   // the longest transport name the box takes
@@ -140,6 +149,9 @@ struct DocumentKindSettings {
     HeaderVariant header;
     KindRules rules;
     QString caption;           // "Vendor Return GRN"
+    // The emptied form leaves the caption as the menu or the last document shown set it.
+    bool resetKeepsCaption = false;
+    bool quitDefaultsToYes = false; // "Are you sure to Quit?" with Yes as its default button
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"
     LinkCopy linkCopy = LinkCopy::Receipt;

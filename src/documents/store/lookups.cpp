@@ -55,7 +55,10 @@ qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QLis
 
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error)
 {
+    // A document the program wrote by itself (named by a System row) is not the clerk's series.
     return textOf(year.scalar(QStringLiteral("SELECT DocPref FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                             "AND NOT EXISTS (SELECT 1 FROM System Y WHERE Y.DstId = SP.SPId "
+                                             "AND Y.DstDocId = SP.DocId) "
                                              "ORDER BY DocDate DESC, SPId DESC LIMIT 1"),
                               {newId, oldId, docId}, error));
 }
@@ -118,11 +121,6 @@ QList<PartyEntry> parties(const db::Connection& masters, const QString& year, co
     return out;
 }
 } // namespace
-
-QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error)
-{
-    return parties(masters, QString(), {newId}, error);
-}
 
 QList<PartyEntry> PartyListOfTypes(const db::Connection& masters, int newId, const QStringList& groupTypes,
                                    db::Error* error)

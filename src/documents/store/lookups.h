@@ -3,6 +3,7 @@
 // and link definitions of a kind, parties. Each returns its empty result and sets `error` when the
 // query failed.
 
+#include "core/parties.h"
 #include "documents/store/stockdocument.h"
 #include "platform/db/connection.h"
 
@@ -21,7 +22,8 @@ qint64 NumberHeldBy(const db::Connection& year, int newId, int oldId, const QLis
 // The company's party accounts (below) last saved in year `oldId` (ActMst.OldId) only.
 struct PartyEntry;
 QList<PartyEntry> PartyListOfYear(const db::Connection& masters, int newId, int oldId, db::Error* error = nullptr);
-// The prefix of the kind's latest document by date; "" for none.
+// The prefix of the kind's latest document by date among those a clerk typed (not the ones the
+// program wrote by itself, named by a System row); "" for none.
 QString LatestDocPrefix(const db::Connection& year, int newId, int oldId, int docId, db::Error* error = nullptr);
 // The SPId of the kind's document with this prefix and number that has lines; 0 for none.
 qint64 FindDocumentByNumber(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,
@@ -36,12 +38,7 @@ QList<ExtraFieldValue> ExtraFieldsOfKind(const db::Connection& masters, int newI
 // The link definitions whose base is the kind (DocType1 '1').
 QList<qint64> LinkDefinitionsFrom(const db::Connection& masters, int newId, int docId, db::Error* error = nullptr);
 
-// Parties: accounts whose group type is one of ASST, LIAB, EMPY, PRTY, CASH.
-struct PartyEntry {
-    qint64 actId = 0;
-    QString name;
-};
-QList<PartyEntry> PartyList(const db::Connection& masters, int newId, db::Error* error = nullptr);
+// Parties: PartyList (core/parties.h), accounts whose group type is one of ASST, LIAB, EMPY, PRTY, CASH.
 // The parties whose group type is one of `groupTypes` (group type codes).
 QList<PartyEntry> PartyListOfTypes(const db::Connection& masters, int newId, const QStringList& groupTypes,
                                    db::Error* error = nullptr);

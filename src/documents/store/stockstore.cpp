@@ -85,8 +85,13 @@ double consumedQty(const StockLine& l, const KindRules& rules)
 {
     return rules.consumedQty ? rules.consumedQty(l) : movingQty(l, rules);
 }
-// The rate as the grid shows it: two decimals.
-double rateOf(const StockLine& l, const KindRules& rules) { return rules.keepsRates ? text::roundHalfAway(l.rate, 2) : 0; }
+// The rate as the grid shows it: two decimals; a rate not typed in a grid as given.
+double rateOf(const StockLine& l, const KindRules& rules)
+{
+    if (!rules.keepsRates)
+        return 0;
+    return rules.exactRates ? l.rate : text::roundHalfAway(l.rate, 2);
+}
 // The offered and consumed amount: that rate times the quantity, two decimals.
 double amountOf(const StockLine& l, const KindRules& rules)
 {
@@ -158,7 +163,7 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const Books& ctx)
                                   : ctx.year.one(QStringLiteral("SELECT DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
                                                  {x.offer}, &e);
             if (e)
-                return ReportSaveError(kSaveError, e);
+                return ReportStockSaveError(d, e);
             if (!source)
                 return {}; // a source gone: the save refuses it when it looks the source up
             // What a draw dated before its source takes is never counted against the source.
@@ -204,7 +209,7 @@ SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qin
                                       {d.partyId}, &e)
                               .isValid();
     if (e)
-        return ReportSaveError(kSaveError, e);
+        return ReportStockSaveError(d, e);
     if (!party)
         return department ? gone(QStringLiteral("The department of this document"), QStringLiteral("txtDept"))
                           : gone(QStringLiteral("The party of this document"), QStringLiteral("TxtParty"));
@@ -226,7 +231,7 @@ SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qin
                                                 {}, &e))
             units.insert(r.value(0).toLongLong());
     if (e)
-        return ReportSaveError(kSaveError, e);
+        return ReportStockSaveError(d, e);
     for (const StockLine& l : d.lines) {
         if (!decimals->contains(l.prdId))
             return gone(QStringLiteral("The product of line %1").arg(l.srNo), QStringLiteral("Fg"));
@@ -371,7 +376,7 @@ SaveResult checksStep(StockSave& s)
     db::Error e;
     const auto stored = ctx.year.one(QStringLiteral("SELECT DocNo, DocDate, Act1Id FROM SP WHERE SPId = ?"), {d.spId}, &e);
     if (e)
-        return ReportSaveError(kSaveError, e);
+        return ReportStockSaveError(d, e);
     if (d.spId <= 0 || !stored) {
         ShowMessage(QStringLiteral("Can't save. Somebody else has deleted this record."), MsgExclamation);
         return SaveResult::refused();
@@ -688,7 +693,7 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
     // A line whose product reads as 0 would be stock of nothing: the save stops.
     for (const StockLine& l : d.lines)
         if (l.prdId <= 0)
-            return ReportSaveError(kSaveError, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
+            return ReportStockSaveError(d, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
 
     RowWriter w(ctx.year);
     StockSave s{d, ctx, w};
@@ -696,7 +701,7 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
     // the links whose base is the kind.
     db::Transaction mastersRead(ctx.masters, db::Transaction::Deferred);
     if (!mastersRead.active())
-        return ReportSaveError(kSaveError, mastersRead.error());
+        return ReportStockSaveError(d, mastersRead.error());
     if (const SaveResult named = checkRecordsNamed(d, ctx, &s.decimals); !named.saved())
         return named;
     db::Error me;
@@ -705,12 +710,12 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
     if (!me)
         s.definitions = LinkDefinitionsFrom(ctx.masters, ctx.newId, d.docId, &me);
     if (me)
-        return ReportSaveError(kSaveError, me);
+        return ReportStockSaveError(d, me);
 
     for (const WriterSteps::Step& step : steps.steps()) {
         const SaveResult r = step.run(s);
         if (!w.ok())
-            return ReportSaveError(kSaveError, w.error());
+            return ReportStockSaveError(d, w.error());
         if (!r.saved())
             return r;
     }
@@ -902,4 +907,12 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
     if (!w.ok())
         return ReportSaveError(kDeleteError, w.error());
     return {};
+}
+
+SaveResult ReportStockSaveError(const StockDocument& doc, const db::Error& e)
+{
+    if (!doc.rules.reportSaveError)
+        return ReportSaveError(kSaveError, e);
+    doc.rules.reportSaveError(e, doc);
+    return SaveResult::failed(e);
 }

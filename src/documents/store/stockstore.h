@@ -35,6 +35,10 @@ bool LineFiguresAllowed(const StockLine& line, const KindRules& rules);
 // runs them after those.
 bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault = nullptr);
 
+// Tells a database failure of the kind's save: the kind's own words (`rules.reportSaveError`), else
+// "(Saving document) " and the error. Returns Failed.
+SaveResult ReportStockSaveError(const StockDocument& doc, const db::Error& e);
+
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
 // new document takes its keys and, when its number was taken meanwhile, the next number of its

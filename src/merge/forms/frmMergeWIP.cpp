@@ -201,9 +201,9 @@ void frmMergeWIP::CmdOk_Click()
             PrgBar1->setRange(0, rows);
     };
     progress.advance = [this] { PrgBar1->setValue(std::min(PrgBar1->value() + 1, PrgBar1->maximum())); };
-    progress.detail = [this](int value) {
+    progress.detail = [this](int value, int maximum) {
         PrgBar2->setVisible(value >= 0);
-        PrgBar2->setRange(0, 10);
+        PrgBar2->setRange(0, std::max(maximum, 1));
         PrgBar2->setValue(std::max(value, 0));
     };
     QStringList families;

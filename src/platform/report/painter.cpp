@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -104,6 +105,77 @@ void drawLine(QPainter& p, const OutLine& line, double y, double left, double wi
 }
 
 } // namespace
+
+QStringList CutValues(const Document& doc)
+{
+    // Measured as the PDF draws: in points, on a device of 72 dots per inch.
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(72.0 / 0.0254));
+    device.setDotsPerMeterY(qRound(72.0 / 0.0254));
+    Fonts fonts;
+    const PageSetup& pg = doc.page;
+    const double charW = (pg.pageWidthPt() - (pg.marginLeft + pg.marginRight) * kMm) / std::max(1, doc.gridWidth);
+    QStringList out;
+    auto flat = [](QString t) {
+        for (QChar& ch : t)
+            if (ch == u'\n' || ch == u'\r' || ch == u'\t' || ch == u'\f')
+                ch = u' ';
+        return t;
+    };
+    auto check = [&](int page, const OutLine& line) {
+        if (line.kind != OutLine::Cells)
+            return;
+        struct Span {
+            int from, to;
+            QString text;
+        };
+        std::vector<Span> spans;
+        for (const OutCell& c : line.cells) {
+            const QString t = flat(c.text);
+            const int len = int(t.trimmed().isEmpty() ? 0 : t.size());
+            if (len == 0)
+                continue;
+            const QString where = QStringLiteral("page %1: \"%2\"").arg(page + 1).arg(t);
+            if (!c.number && len > c.width)
+                out << where + QStringLiteral(" is cut to its column of %1 in the text file").arg(c.width);
+            const Fonts::Entry& font = fonts.get(c.size, c.bold, c.italic, &device);
+            const double box = std::max(0.0, c.width * charW - 2 * kPadding);
+            if (font.metrics.horizontalAdvance(t) > box)
+                out << where + QStringLiteral(" is shortened on paper (column of %1)").arg(c.width);
+            // Where the text file puts it (a number may overrun; it is widened there).
+            const int n = std::min(len, c.width);
+            int at = c.start;
+            if (c.align == Align::Right)
+                at = c.start + c.width - n;
+            else if (c.align == Align::Center)
+                at = c.start + (c.width - n) / 2;
+            // Blanks of the value's own do not count as text.
+            int lead = 0;
+            while (lead < n && t.at(lead) == u' ')
+                ++lead;
+            int trail = 0;
+            while (trail < n - lead && t.at(n - 1 - trail) == u' ')
+                ++trail;
+            if (!c.number)
+                spans.push_back({at + lead, at + n - trail, t.trimmed()});
+        }
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+        for (size_t i = 1; i < spans.size(); ++i)
+            if (spans[i].from <= spans[i - 1].to)
+                out << QStringLiteral("page %1: \"%2\" runs into \"%3\" in the text file")
+                           .arg(page + 1)
+                           .arg(spans[i - 1].text, spans[i].text);
+    };
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const OutPage page = doc.pageAt(p);
+        for (const OutLine& l : page.top)
+            check(p, l);
+        for (const OutLine& l : page.bottom)
+            check(p, l);
+    }
+    out.removeDuplicates();
+    return out;
+}
 
 void paintPage(QPainter& p, const Document& doc, int page, double dpi)
 {

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QStringList>
 #include <functional>
 
 class QPainter;
@@ -21,6 +22,13 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi);
 QImage renderPage(const Document& doc, int page, double dpi);
 
 QPageLayout pageLayout(const PageSetup& page);
+
+// The values of the document that do not stand whole on paper or in its text file, one line each
+// (page, the value, why): a text longer than its column (cut in the text file), one wider than its
+// column's box in the report's font (shortened on paper), or one that touches the next value of
+// its line in the text file without a blank between. A number is widened in the text file, never
+// cut there, but is shortened on paper like any value.
+QStringList CutValues(const Document& doc);
 
 // Writes the document as PDF; the file appears whole or not at all.
 bool writePdf(const Document& doc, const QString& fileName, QString* error, const ProgressFn& progress = {});

@@ -29,6 +29,13 @@ void CodeNamePair::setNotFoundMessage(const QString& text, int style, const QStr
     m_title = title;
 }
 
+void CodeNamePair::setNameNotFoundMessage(const QString& text, int style, const QString& title)
+{
+    m_nameMessage = text;
+    m_nameStyle = style;
+    m_nameTitle = title;
+}
+
 void CodeNamePair::setAddNew(std::function<qint64(const QString&)> addNew)
 {
     m_addNew = std::move(addNew);
@@ -103,15 +110,26 @@ void CodeNamePair::codeValidate(bool& cancel)
 
 void CodeNamePair::nameValidate(bool& cancel)
 {
-    if (m_name->listIndex() >= 0 || m_name->text().trimmed().isEmpty()) {
-        if (m_name->text().trimmed().isEmpty() && m_name->isEditable())
+    const QString typed = m_name->text().trimmed();
+    if (typed.isEmpty()) {
+        if (m_name->isEditable())
             clear();
         return;
     }
-    // An editable combo's text that is no item's name.
+    if (m_name->listIndex() >= 0)
+        return;
+    // A name is matched trimmed and in any capitals, as a clerk types it: the item of that name
+    // is taken and shown as the list holds it.
+    const int i = m_name->nameIndex(typed);
+    if (i >= 0 && setId(m_name->itemData(i)))
+        return;
     const QString& message = m_nameMessage.isEmpty() ? m_message : m_nameMessage;
-    if (!message.isEmpty())
-        MsgBox(message, m_style, m_title);
+    if (!message.isEmpty()) {
+        if (m_nameStyle)
+            MsgBox(message, *m_nameStyle, m_nameTitle);
+        else
+            MsgBox(message, m_style, m_title);
+    }
     cancel = true;
 }
 

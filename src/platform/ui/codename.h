@@ -35,8 +35,10 @@ public:
     void setLookup(std::function<Lookup(const QString& code)> byCode, std::function<Lookup(qint64 id)> byId);
     // Shown (with ui::MsgBox's style and title) when a typed code or name has no record.
     void setNotFoundMessage(const QString& text, int style = 0, const QString& title = {});
-    // A name typed that no item has gets its own message where the form words it apart.
+    // A name typed that no item has gets its own message where the form words it apart, in the
+    // code's box style and title unless given its own.
     void setNameNotFoundMessage(const QString& text) { m_nameMessage = text; }
+    void setNameNotFoundMessage(const QString& text, int style, const QString& title);
     // After the not-found message: handed the typed code, it may make the record (a master form)
     // and answer its id; 0 keeps the focus in the box.
     void setAddNew(std::function<qint64(const QString& code)> addNew);
@@ -67,6 +69,8 @@ private:
     QString m_nameMessage;
     int m_style = 0;
     QString m_title;
+    std::optional<int> m_nameStyle; // none: the code's style and title
+    QString m_nameTitle;
     qint64 m_id = 0;
     QString m_shownCode;
     bool m_showing = false;

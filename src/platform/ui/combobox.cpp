@@ -70,6 +70,18 @@ int ComboBox::findItemData(qint64 data) const
     return -1;
 }
 
+int ComboBox::nameIndex(const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    auto same = [&](int i) { return itemText(i).trimmed().compare(wanted, Qt::CaseInsensitive) == 0; };
+    if (currentIndex() >= 0 && same(currentIndex()))
+        return currentIndex();
+    for (int i = 0; i < count(); ++i)
+        if (same(i))
+            return i;
+    return -1;
+}
+
 int ComboBox::listIndex() const
 {
     const int i = currentIndex();

@@ -30,6 +30,10 @@ public:
     // The first item with this item data; -1 when none has it.
     int findItemData(qint64 data) const;
 
+    // The item whose text, trimmed, equals `name` trimmed in any capitals (the current item
+    // first); -1 when none has it.
+    int nameIndex(const QString& name) const;
+
     // The selected item: -1 when none is, or when the editable kind's text is not that item's.
     int listIndex() const;
     void setListIndex(int index);

@@ -29,6 +29,9 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A click on a part of the date (day, month, year) selects that part, so digits typed next
+    // replace it as they do after Tab.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_allowEmpty = false;

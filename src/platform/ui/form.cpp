@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -139,6 +140,16 @@ void FormBase::unload()
     outerWindow()->close();
 }
 
+void FormBase::unloadWithoutQuery()
+{
+    m_unloadAsked = true;
+    const QPointer<QWidget> self = m_self;
+    outerWindow()->close();
+    // Still open (refused elsewhere): the next close asks again.
+    if (self && self->isVisible())
+        m_unloadAsked = false;
+}
+
 void FormBase::keyDown(int&, Qt::KeyboardModifiers)
 {
 }
@@ -151,6 +162,30 @@ Form::Form(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , FormBase(this)
 {
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (!unloadAsked() && !queryUnload()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool queryUnloadAll(const QList<QWidget*>& windows)
+{
+    for (QWidget* w : windows)
+        if (FormBase* f = FormBase::of(w); f && f->formWidget() == w && !f->unloadAsked() && !f->queryUnload())
+            return false;
+    return true;
+}
+
+void setUnloadAsked(const QList<QWidget*>& windows)
+{
+    for (QWidget* w : windows)
+        if (FormBase* f = FormBase::of(w); f && f->formWidget() == w)
+            f->setUnloadAsked(true);
 }
 
 FormDialog::FormDialog(QWidget* parent, Qt::WindowFlags flags)

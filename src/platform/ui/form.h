@@ -58,6 +58,15 @@ public:
     QWidget* outerWindow() const;
     // Closes the form's window (an MDI child's frame with it).
     void unload();
+    // Asked before the window closes any other way than an unload the form asked about itself
+    // (its close box, Ctrl+F4, the program's exit): false keeps it open. A form holding unsaved
+    // work asks its question here; the default lets it go.
+    virtual bool queryUnload() { return true; }
+    // Closes the window without asking queryUnload (the question was asked already).
+    void unloadWithoutQuery();
+    // The program's exit asked every window already: the close that follows asks nothing.
+    void setUnloadAsked(bool asked) { m_unloadAsked = asked; }
+    bool unloadAsked() const { return m_unloadAsked; }
 
 protected:
     // Key preview handlers; set the key or character to 0 to swallow it.
@@ -71,6 +80,7 @@ private:
     bool m_enterAsTab = true;
     QPointer<QPushButton> m_default;
     QPointer<QAbstractButton> m_cancel;
+    bool m_unloadAsked = false;
 };
 
 // An MDI child's content or a free-standing window.
@@ -78,7 +88,17 @@ class Form : public QWidget, public FormBase {
     Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+protected:
+    // Every way of closing asks queryUnload unless the form asked already.
+    void closeEvent(QCloseEvent* event) override;
 };
+
+// Asks queryUnload of each form among `windows` (in order) that was not asked already and stops
+// at the first that refuses: false then. Closes nothing.
+bool queryUnloadAll(const QList<QWidget*>& windows);
+// Marks each form among `windows` as asked: their close asks nothing more.
+void setUnloadAsked(const QList<QWidget*>& windows);
 
 // A dialog, usually shown modally with exec(). Enter and Escape follow the form's default and
 // cancel buttons only (no implicit default button, Escape without a cancel button does nothing).

@@ -145,8 +145,13 @@ void reactivate(QWidget* window)
 {
     // The window the box was over takes the keyboard back at once, its focused control with it,
     // so that the handler that asked goes on with the focus where it was.
-    if (window && window->isVisible() && QApplication::activeWindow() != window)
+    if (!window || !window->isVisible())
+        return;
+    if (QApplication::activeWindow() != window)
         QApplication::setActiveWindow(window);
+    // The window system's keyboard focus too: without it (no window manager to hand it back) the
+    // keys would go nowhere until a click.
+    window->activateWindow();
 }
 
 Answer MsgBox(const QString& prompt, int style, const QString& title)

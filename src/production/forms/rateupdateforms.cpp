@@ -91,9 +91,10 @@ FrmUpdateRateGRN::FrmUpdateRateGRN(QWidget* parent) : ui::Form(parent)
     Frame1->setTitle(QStringLiteral("Document selection"));
     lblHead->setWordWrap(true);
     resetBar(ProgUpdate);
+    resetBar(ProgressBar1);
     using namespace ui::layout;
     Column{optGRNNonRet, optRPRD}.attachTo(Frame1);
-    Column{lblHead, Frame1, ProgUpdate, Stretch{}, Row{Stretch{}, cmdUpdate, CmdClose}}.attachTo(this);
+    Column{lblHead, Frame1, ProgUpdate, ProgressBar1, Stretch{}, Row{Stretch{}, cmdUpdate, CmdClose}}.attachTo(this);
     resize(ui::twips(5200), ui::twips(3300));
 
     setCancelButton(CmdClose);
@@ -112,8 +113,10 @@ void FrmUpdateRateGRN::cmdUpdate_Click()
     m_cancel = false;
     cmdUpdate->setEnabled(false);
     ProgUpdate->setVisible(true);
-    UpdateRatesFromPO(m_books, kind, barProgress(ProgUpdate, m_cancel));
+    ProgressBar1->setVisible(true);
+    UpdateRatesFromPO(m_books, kind, barProgress(ProgUpdate, m_cancel), nullptr, barProgress(ProgressBar1, m_cancel));
     resetBar(ProgUpdate);
+    resetBar(ProgressBar1);
     cmdUpdate->setEnabled(true);
     m_running = false;
 }

@@ -49,7 +49,8 @@ public:
     QGroupBox* Frame1 = ui::make<QGroupBox>(this, "Frame1");
     QRadioButton* optGRNNonRet = ui::make<QRadioButton>(Frame1, "optGRNNonRet", "GRN Non returnable");
     QRadioButton* optRPRD = ui::make<QRadioButton>(Frame1, "optRPRD", "Receipt from production");
-    QProgressBar* ProgUpdate = ui::make<QProgressBar>(this, "ProgUpdate");
+    QProgressBar* ProgUpdate = ui::make<QProgressBar>(this, "ProgUpdate");     // the documents
+    QProgressBar* ProgressBar1 = ui::make<QProgressBar>(this, "ProgressBar1"); // the lines of the current one
     QPushButton* cmdUpdate = ui::make<QPushButton>(this, "cmdUpdate", "&Update");
     QPushButton* CmdClose = ui::make<QPushButton>(this, "CmdClose", "C&lose"); // the cancel button
 

@@ -198,7 +198,7 @@ ChosenLink LinkByName(const Books& books, const QString& name, db::Error* error)
     return link;
 }
 
-bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c)
+bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c, qint64* offers)
 {
     const Books& books = w.books();
     const db::Connection& cn = w.work();
@@ -227,8 +227,13 @@ bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c)
         }
     }
 
-    // Every earlier year's file is opened before a row is written: one that fails stops the run.
     db::Error e;
+    if (offers) {
+        *offers = cn.scalar(QStringLiteral("SELECT COUNT(*) FROM y.LnkNew1 L WHERE ") + chosen.where, chosen.params, &e).toLongLong();
+        if (e)
+            return w.fail(e);
+    }
+    // Every earlier year's file is opened before a row is written: one that fails stops the run.
     QList<std::pair<int, db::Connection>> earlier;
     const QList<db::Row> years = cn.all(QStringLiteral("SELECT DISTINCT L.OldId FROM y.LnkNew1 L WHERE ") + chosen.where
                                             + QStringLiteral(" AND L.OldId <> ? ORDER BY L.OldId"),

@@ -47,8 +47,9 @@ struct LinkChoice {
 // offers of the books' year only; lines for products of which something, not above the offer,
 // was taken. A source document of an earlier year is read from that year's file (OldMst, a plain
 // name inside the program folder, opened read-only): a file that fails stops the run before it
-// writes anything.
-bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& choice);
+// writes anything. `offers`, when given, gets the number of offers the choice's link, period and
+// party (or number) select, before their marks are tested.
+bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& choice, qint64* offers = nullptr);
 
 // A source document of the books' company and year, of the link's kind, by its prefix followed by
 // its number (trimmed, any case): its id, its party and its first mark. id 0 when there is none,

@@ -50,7 +50,8 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
                                          "WHERE B1.NewId = ? AND B1.DocDate <= ?");
     const db::Params billParams{books.newId, iso(c.from)};
 
-    // Receipts, numbered in date order.
+    // Receipts, numbered in date order. What entered the store: a receipt line's accepted
+    // quantity; the single line of a receipt with a bill holds it as its quantity.
     {
         db::Params p{run};
         QString more = period;
@@ -62,7 +63,7 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
         }
         if (!w.exec(QStringLiteral("INSERT INTO Prdn1 (ReportId, Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate) "
                                    "SELECT ?, row_number() OVER (ORDER BY %1), SP.DocDate, %2, D.PrdId, "
-                                   "COALESCE(P.PrdName, ''), D.Qty3, D.Rate ")
+                                   "COALESCE(P.PrdName, ''), CASE WHEN SP.DocId = 182 THEN D.Qty ELSE D.Qty3 END, D.Rate ")
                         .arg(kLineOrder, kDocNo)
                         + from + more + QStringLiteral(" ORDER BY ") + kLineOrder,
                     p))

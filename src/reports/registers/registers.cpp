@@ -1,5 +1,6 @@
 #include "reports/registers/registers.h"
 
+#include <QFile>
 #include <array>
 
 namespace registers {
@@ -132,6 +133,12 @@ QString TemplateName(Layout layout, int kind)
     return {};
 }
 
+bool HasTemplate(const Books& books, Layout layout, int kind)
+{
+    const QString name = TemplateName(layout, kind);
+    return !name.isEmpty() && QFile::exists(books.file(name));
+}
+
 QString NoTemplateMessage(Layout, int kind)
 {
     return QStringLiteral("There is no report format of this register for document kind %1.").arg(kind);
@@ -204,7 +211,7 @@ bool RegisterReport(const Books& books, const reportrun::ReportRun& run, const R
                     ReportRequest& r, QString* message)
 {
     const QString name = TemplateName(c.layout, c.kind);
-    if (name.isEmpty()) {
+    if (!HasTemplate(books, c.layout, c.kind)) {
         if (message)
             *message = NoTemplateMessage(c.layout, c.kind);
         return false;

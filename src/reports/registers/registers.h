@@ -27,6 +27,10 @@ QString KindName(Layout layout, int kind);
 // The template of a kind in a layout ("rptGRNReport.rpt"); "" when the layout has none for it.
 QString TemplateName(Layout layout, int kind);
 
+// Whether the kind's template of the layout lies in the books' program folder: false when the
+// layout has none for the kind or its file is missing, and the run is refused.
+bool HasTemplate(const Books& books, Layout layout, int kind);
+
 // The message of a register run for a kind its layout has no template for.
 QString NoTemplateMessage(Layout layout, int kind);
 

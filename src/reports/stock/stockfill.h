@@ -78,7 +78,10 @@ RatePlan revisedPlan(const QList<int>& purchases, bool ofBase);
 QString closingCondition(ClosingFilter f, Compare c, double quantity, db::Params& params);
 
 // A StkMnt-like row's master columns (PrdCode, PrdName, PrdSubGrp, PrdMnGrp, Location, Unit; one
-// bound flag: the location or ''), over `F` joined by kMasterJoins (P the product).
+// bound flag: the location or ''), over `F` joined by kMasterJoins (P the product). The location
+// is the product's value of the field `field` (an SQL expression of its PrdFldId); kMasterColumns'
+// is the company's first field.
+QString masterColumns(const QString& field);
 extern const QString kMasterColumns;
 extern const QString kMasterJoins;
 

@@ -317,13 +317,19 @@ QString closingCondition(ClosingFilter f, Compare c, double quantity, db::Params
     return QStringLiteral("0");
 }
 
-// The columns a StkMnt row takes from the masters: code, name, groups, location, unit.
-const QString kMasterColumns = QStringLiteral(
-    "trim(COALESCE(P.PrdCode, '')) AS PrdCode, upper(trim(COALESCE(P.PrdName, ''))) AS PrdName, "
-    "upper(trim(COALESCE(G.PrdGrpName, ''))) AS PrdSubGrp, upper(trim(COALESCE(MG.PrdGrpMnName, ''))) AS PrdMnGrp, "
-    "CASE WHEN ? THEN COALESCE((SELECT CAST(X.PrdFldVal AS TEXT) FROM m.PrdDetFld X WHERE X.PrdId = P.PrdId AND X.PrdFldId = "
-    "(SELECT PrdFldId FROM m.PrdFld WHERE NewID = P.NewID ORDER BY PrdFldId LIMIT 1) ORDER BY X.PrdDetFldId LIMIT 1), '') "
-    "ELSE '' END AS Location, COALESCE(U.UnitSName, '') AS Unit");
+QString masterColumns(const QString& field)
+{
+    return QStringLiteral(
+               "trim(COALESCE(P.PrdCode, '')) AS PrdCode, upper(trim(COALESCE(P.PrdName, ''))) AS PrdName, "
+               "upper(trim(COALESCE(G.PrdGrpName, ''))) AS PrdSubGrp, upper(trim(COALESCE(MG.PrdGrpMnName, ''))) AS PrdMnGrp, "
+               "CASE WHEN ? THEN COALESCE((SELECT CAST(X.PrdFldVal AS TEXT) FROM m.PrdDetFld X WHERE X.PrdId = P.PrdId "
+               "AND X.PrdFldId = %1 ORDER BY X.PrdDetFldId LIMIT 1), '') "
+               "ELSE '' END AS Location, COALESCE(U.UnitSName, '') AS Unit")
+        .arg(field);
+}
+// The movement report's location: the company's first extra field.
+const QString kMasterColumns =
+    masterColumns(QStringLiteral("(SELECT PrdFldId FROM m.PrdFld WHERE NewID = P.NewID ORDER BY PrdFldId LIMIT 1)"));
 const QString kMasterJoins = QStringLiteral(
     "JOIN m.PrdMst P ON P.PrdId = F.PrdId LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId "
     "LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id ");
@@ -495,7 +501,7 @@ bool FillStkMntSel(reportrun::RunWriter& w, const StkMntSelChoice& c)
     const QString where = closingCondition(c.closing, c.compare, c.quantity, p);
     if (!w.exec(QStringLiteral("INSERT INTO StkMnt (StkId, PrdId, PrdCode, PrdName, PrdSubGrp, PrdMnGrp, Location, Unit, "
                                "OpQty, RctQty, IsuQty, ClStk, Rate, PhyStk, DocId, MdlId) SELECT ?, F.PrdId, ")
-                    + kMasterColumns
+                    + masterColumns(QStringLiteral("1")) // the selection's location: field 1
                     + QStringLiteral(", round(F.Cl - F.Rct + F.Isu, 9), round(F.Rct, 9), round(F.Isu, 9), cl, F.Rate, "
                                      "round(F.Phy, 9), 0, 0 FROM (SELECT *, round(Cl, 9) AS cl FROM temp.StkFig) F ")
                     + kMasterJoins + QStringLiteral("WHERE ") + where + QStringLiteral(" ORDER BY F.Seq"),

@@ -210,7 +210,12 @@ TEST_F(OpeningStockForm, StoredValuesNobodyEditedAreWrittenBackWhole)
 
 TEST_F(OpeningStockForm, PartyWindowNeedsAPartyAndAChangeOfPartyClearsTheGrid)
 {
+    // The party list holds the one set of party groups, employees among them.
+    s().masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
+                   "SELECT 573, 1, 'RAVI KUMAR', ActGrpId, 'E9' FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
+    ASSERT_EQ(s().masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 573").toInt(), 1);
     open(2);
+    EXPECT_GE(form->CboParty->findText(QStringLiteral("RAVI KUMAR")), 0);
     EXPECT_TRUE(form->TxtParty->isVisible());
     {
         ModalAnswerer boxes;

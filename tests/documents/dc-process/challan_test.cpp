@@ -219,16 +219,14 @@ TEST_F(ProcessChallanTest, ConvertedQuantityTypedFollowsTheFactorOnlyWhenAsked)
         EXPECT_EQ((QList<double>{x.qty, x.second.qty, x.amount}), (QList<double>{c.qty, c.second, c.amount})) << c.typed;
         EXPECT_EQ(messages.texts(), c.typed > 0 ? QStringList{question} : QStringList{}) << c.typed;
     }
-    // Without a factor there is no first quantity to follow: Yes refuses, No keeps what was typed.
+    // Without a factor there is nothing to convert by: nothing is asked, the typed quantity kept.
     l.second.factor = 0;
     messages.clear();
-    messages.answer(MsgYes);
-    EXPECT_FALSE(CommitChallanConvertedQty(l, 10));
-    EXPECT_EQ(messages.texts().last(), QStringLiteral("Conversion factor of this product is zero. First quantity can not be converted."));
-    messages.answer(MsgNo);
     EXPECT_TRUE(CommitChallanConvertedQty(l, 12));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(l.second.qty, 12);
     EXPECT_EQ(l.qty, 4);
+    EXPECT_EQ(l.amount, 12);
 
     // The block: 10 frames are 5 crates; 5 typed asks nothing, 8 asked and Yes makes 16 frames.
     db::Error e;
@@ -245,8 +243,9 @@ TEST_F(ProcessChallanTest, ConvertedQuantityTypedFollowsTheFactorOnlyWhenAsked)
     EXPECT_EQ(qty, 16);
     EXPECT_EQ(messages.texts(), QStringList{"Do you want to convert first quantity as per conversion factor 0.5 ?"});
     out.factor = 0;
-    messages.answer(MsgYes);
-    EXPECT_FALSE(CommitBlockSecondQty(out, &qty, 3));
+    messages.clear();
+    EXPECT_TRUE(CommitBlockSecondQty(out, &qty, 3));
+    EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(qty, 16);
 }
 
@@ -273,9 +272,9 @@ TEST_F(ProcessChallanTest, LinesMeetTheStockControlAndTheirBalanceBeforeTheSave)
     for (const Case c : {Case{"1", MsgYes, false,
                               "Sorry, In 1 row for product BOLT M8  quantity in stock is 100.00 and quantity entered is 120.00, "
                               "hence can not be issued!"},
-                         Case{"2", MsgNo, false, "In 1 row for product BOLT M8 quantity in stock is 100 and quantity is 120.\r"
+                         Case{"2", MsgNo, false, "In 1 row for product BOLT M8 quantity in stock is 100.00 and quantity is 120.\r"
                                                  "Do you want to issue more than stock?"},
-                         Case{"2", MsgYes, true, "In 1 row for product BOLT M8 quantity in stock is 100 and quantity is 120.\r"
+                         Case{"2", MsgYes, true, "In 1 row for product BOLT M8 quantity in stock is 100.00 and quantity is 120.\r"
                                                  "Do you want to issue more than stock?"},
                          Case{"0", MsgYes, true, nullptr}}) {
         setting(c.mode);

@@ -6,6 +6,7 @@
 #include "documents/store/linkfixture.h"
 #include "documents/store/lookups.h"
 
+#include <QHash>
 #include <functional>
 
 using namespace storetest;
@@ -80,25 +81,35 @@ TEST_F(ChallanTest, ASaleAndAnIssueToDepartmentsWriteTheirRows)
 // among the accounts; one gone since it was chosen refuses the save.
 TEST_F(ChallanTest, TheChecksSpeakTheChallansWords)
 {
-    const qint64 field = addExtraField(s, 209, QStringLiteral("Weight"), QStringLiteral("2"));
+    const QHash<int, qint64> field{{209, addExtraField(s, 209, QStringLiteral("Weight"), QStringLiteral("2"))},
+                                   {128, addExtraField(s, 128, QStringLiteral("Weight"), QStringLiteral("2"))}};
     struct Case {
         std::function<void(StockDocument&)> change;
         QString message, control;
         int row;
+        int kind = 209;
+        bool strict = false;
     };
     const Case cases[] = {
         {[](StockDocument& d) { d.partyId = 0; }, "Please select the department.", "txtDept", 0},
         {[](StockDocument& d) { d.lines[1].rate = 0; }, "Amount can not be zero.", "Fg", 2},
         {[&](StockDocument& d) { d.extras[0].value = QStringLiteral("-1"); }, "Value can not be zero.", "fgExtra", 1},
+        // Strict: every line its Pack Nos and packing method, a sale as an issue to departments.
+        {[](StockDocument& d) { d.lines[0].dispatch.artNo = 0; }, "Enter Packing Nos.", "Fg", 1, 128, true},
+        {[](StockDocument& d) { d.lines[1].dispatch.packId = 0; }, "Enter Packing Method.", "Fg", 2, 128, true},
+        {[](StockDocument& d) { d.lines[1].dispatch.artNo = 0; }, "Enter Packing Nos.", "Fg", 2, 209, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        StockDocument d = challan(209, QStringLiteral("1"));
-        d.extras = {{field, QStringLiteral("Weight"), QStringLiteral("0"), QStringLiteral("2")}};
+        StockDocument d = challan(c.kind, QStringLiteral("1"));
+        d.extras = {{field.value(c.kind), QStringLiteral("Weight"), QStringLiteral("0"), QStringLiteral("2")}};
+        d.poNo = QStringLiteral("PO-3");
+        d.lines[1].dispatch.artNo = 1;
+        d.lines[1].dispatch.packId = kBox;
         c.change(d);
         CheckFault fault;
         messages.clear();
-        EXPECT_FALSE(ValidateSalesChallan(d, ctx, false, &fault));
+        EXPECT_FALSE(ValidateSalesChallan(d, ctx, c.strict, &fault));
         EXPECT_EQ(messages.texts(), QStringList{c.message});
         EXPECT_EQ(fault.control, c.control);
         EXPECT_EQ(fault.row, c.row);
@@ -451,7 +462,7 @@ TEST_F(ChallanTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                     break;
                 }
                 ++faults;
-                ASSERT_EQ(messages.messages().size(), 1) << n;
+                expectFailureTold(messages, n);
                 ASSERT_EQ(yearRows(s.year), before) << "fault at " << n;
                 ASSERT_EQ(idsOf(attempt), idsOf(*a.doc)) << "fault at " << n;
                 ASSERT_LT(n, 400);
@@ -461,6 +472,34 @@ TEST_F(ChallanTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             restore();
             ASSERT_EQ(yearRows(s.year), before);
         }
+}
+
+} // namespace
+
+namespace {
+
+// A failed save in the challan's own words: a busy file asks for a later save with the challan's
+// id; any other failure is said twice, the second time asking for the save once again.
+TEST_F(ChallanTest, ASaveFailureIsToldInTheChallansWords)
+{
+    StockDocument d = challan(128, QStringLiteral("1"));
+    d.spId = 42;
+    for (int kind : {128, 209}) {
+        const auto report = salesChallanKind(kind)->rules.reportSaveError;
+        ASSERT_TRUE(report);
+        messages.clear();
+        report(db::Error{5, QStringLiteral("database is locked")}, d);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].text,
+                  "Someone else on network is working on same bill. Please save this bill after some time. Id:\r\n42");
+        EXPECT_EQ(messages.messages()[0].title, "Help message - Save bill after some time");
+        messages.clear();
+        report(db::Error{19, QStringLiteral("constraint failed")}, d);
+        EXPECT_EQ(messages.texts(), (QStringList{"Saving: constraint failed 19 SQLite",
+                                                 "constraint failed 19 SQLite\r\n\r\nPlease save this bill once again"}));
+        EXPECT_EQ(messages.messages()[0].title, "Informative message");
+        EXPECT_EQ(messages.messages()[1].title, "Help message");
+    }
 }
 
 } // namespace

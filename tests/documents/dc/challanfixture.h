@@ -39,6 +39,20 @@ inline StockDocument challan(int docId, const QString& number)
     return d;
 }
 
+// A failed save or delete is told once; a failed write of a challan's save in its own two boxes
+// ("Saving: " and the error, then the error and "Please save this bill once again").
+inline void expectFailureTold(const MessageCollector& messages, int statement)
+{
+    const QStringList said = messages.texts();
+    if (said.size() == 2) {
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("Saving: "))) << said[0].toStdString();
+        EXPECT_TRUE(said[1].endsWith(QStringLiteral("\r\n\r\nPlease save this bill once again")));
+        EXPECT_EQ(messages.messages()[1].title, "Help message");
+    } else {
+        EXPECT_EQ(said.size(), 1) << "statement " << statement;
+    }
+}
+
 class ChallanTest : public StoreTest {
 protected:
     void SetUp() override

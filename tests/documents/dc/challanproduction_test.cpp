@@ -5,6 +5,8 @@
 #include "challanfixture.h"
 #include "core/stock.h"
 #include "documents/dc/saleproduction.h"
+#include "production/pdnkinds.h"
+#include "production/productionfixture.h"
 #include "production/wip.h"
 
 #include <functional>
@@ -144,7 +146,8 @@ TEST_F(ChallanProductionTest, TheIssueAndReceiptFollowTheChallanThroughEditAndDe
     // Store: steel 40 - 15, oil 100 - 5, fans and bolts out by the sale and in by the receipt.
     const QList<qint64> products{kSteel, kOil, kFan, kBolt, kValve};
     EXPECT_EQ(stock(products), (QStringList{"604 25/15", "502 95/5", "601 100/-10", "501 100/-4", "603 0/0"}));
-    EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM WTRate"), 0);
+    // The automatic documents post nothing, but their stock lines count in the ledger's replay.
+    EXPECT_EQ(ledger(), recalculated());
 
     StockDocument e = reread(d);
     e.lines = {sold(1, kFan, 4, 120)};
@@ -175,6 +178,67 @@ TEST_F(ChallanProductionTest, TheIssueAndReceiptFollowTheChallanThroughEditAndDe
     EXPECT_EQ(stock(products), (QStringList{"604 40/0", "502 100/0", "601 100/0", "501 100/0", "603 0/0"}));
     for (const char* t : {"SP", "SPDet", "SF1", "SF2", "PSF1", "PSF2", "MdlsDefM", "System"})
         EXPECT_EQ(count(s.year, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+}
+
+// An automatic document deleted by hand frees its key; a hand document of its kind that takes it is
+// not the challan's: the challan's next save is refused (its document has gone) and its delete
+// leaves the hand document alone.
+TEST_F(ChallanProductionTest, AHandDocumentOnTheKeyOfADeletedAutomaticOneIsNotTheChallans)
+{
+    for (const auto& [set1, kind] : {std::pair{"22", 179}, std::pair{"32", 180}}) {
+        SCOPED_TRACE(kind);
+        for (const char* t : {"SP", "SPDet", "SF1", "SF2", "PSF1", "PSF2", "MdlsDefM", "System", "WTRate"})
+            s.year.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        mode(set1);
+        StockDocument d = sale("1", {sold(1, kFan, 2, 120)});
+        ASSERT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
+        const qint64 freed = made(d, kind).spId;
+        ASSERT_EQ(freed, count(s.year, "SELECT MAX(SPId) FROM SP"));
+        StockDocument automatic = pdntest::storedDocument(ctx, freed);
+        automatic.rules = productionKind(kind)->rules;
+        ASSERT_TRUE(SaveInTransaction(ctx.year, [&] { return automatic.rules.deleteDocument(automatic, ctx); },
+                                      QStringLiteral("(Deleting) "))
+                        .saved());
+        EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM System WHERE DstDocId = ?", {kind}), 0);
+
+        StockDocument hand = receipt(kind, QStringLiteral("HX"), QStringLiteral("1"), kChallanDay);
+        hand.rules = productionKind(kind)->rules;
+        hand.lines = {line(1, kBolt, 7, 0, 0, 7)};
+        ASSERT_TRUE(save(hand, ctx).saved()) << messages.texts().join('\n').toStdString();
+        ASSERT_EQ(hand.spId, freed);
+        const QStringList handRows = pdntest::documentRows(s.year, hand.spId);
+
+        messages.clear();
+        StockDocument e = reread(d);
+        e.lines[0].qty = 4;
+        EXPECT_FALSE(save(e, ctx).saved());
+        EXPECT_EQ(messages.texts().size(), 1);
+        EXPECT_EQ(pdntest::documentRows(s.year, hand.spId), handRows);
+
+        messages.clear();
+        ASSERT_TRUE(remove(reread(d)).saved()) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(pdntest::documentRows(s.year, hand.spId), handRows);
+        EXPECT_EQ(rows("SELECT DocPref FROM SP"), QStringList{"HX"});
+        EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM System"), 0);
+        // The challan's own lines post nothing; the automatic documents' products and the hand
+        // document's follow.
+        EXPECT_EQ(ledger({kBolt, kSteel, kOil}), recalculated({kBolt, kSteel, kOil}));
+    }
+}
+
+// The challan's automatic issue carries the bill line's rate as the bill has it.
+TEST_F(ChallanProductionTest, TheAutomaticIssueKeepsTheBillsRateWhole)
+{
+    mode("22");
+    s.masters.exec("UPDATE BOM2 SET Rate = 0.125 WHERE BOM1Id = 1");
+    StockDocument d = sale("1", {sold(1, kFan, 2, 120)});
+    ASSERT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
+    const qint64 issue = made(d, 179).spId;
+    const ProductionTies t = TiesOfDocument(s.year, issue);
+    EXPECT_EQ(rows("SELECT Rate FROM SPDet WHERE SPId = ? UNION ALL SELECT Rate FROM SF2 WHERE SF1Id = ? "
+                   "UNION ALL SELECT Rate FROM PSF2 WHERE PSF1Id = ?",
+                   {issue, t.storeHeaderId, t.wipHeaderId}),
+              QStringList(6, QStringLiteral("0.125")));
 }
 
 // Mode "2": the issue alone, numbered on in the Auto series of issues, the department's issue
@@ -432,7 +496,7 @@ TEST_F(ChallanProductionTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                     break;
                 }
                 ++faults;
-                ASSERT_EQ(messages.messages().size(), 1) << n;
+                expectFailureTold(messages, n);
                 ASSERT_EQ(yearRows(s.year), start) << "fault at " << n;
                 ASSERT_LT(n, 600);
             }

@@ -109,7 +109,9 @@ TEST_F(ResaleTest, TheIssuedStockIsRefusedPerProductOverTheChallan)
 {
     s.year.exec("DELETE FROM OpStk WHERE PrdId = ?", {kBolt});
     openingStock(s, kBolt, 10);
-    const QString refusal = QStringLiteral("The quantity you are issueing is more than balance Quantity 10.00");
+    // At the save the product and its first line are named.
+    const QString refusal = QStringLiteral("The quantity you are issueing is more than balance Quantity 10.00\r"
+                                           "Product: BOLT M8 (line 1)");
     struct Case {
         const char* name;
         double first, second; // bolts on two lines

@@ -137,10 +137,9 @@ TEST_F(GrnBrowse, TheButtonsStepThroughTheSeriesOfThePrefixTypedAndSayWhenTheyRe
     form->cmdUp->setFocus(); // a button: leaving the prefix box would propose its next number
     settle();
     form->TxtDocNo->setText(QStringLiteral("3"));
+    press(form->cmdUp); // one on from the last: the series' first
+    EXPECT_EQ(shown(), "VR/1");
     press(form->cmdUp);
-    EXPECT_EQ(shown(), "VR/3");
-    press(form->cmdDown);
-    press(form->cmdDown);
     EXPECT_EQ(shown(), "B/1");
 
     // A prefix with no documents.
@@ -610,4 +609,22 @@ TEST_F(GrnBrowse, ADispatchNoteBrowsesWithItsOwnWordsAndAsksThePasswordBeforeADe
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_EQ(boxes.texts()[1], "Are you sure to delete this DC?");
     EXPECT_EQ(form->lngTrnId(), doc);
+}
+
+// A first press from the last document's number (▲) or the first's (▼) takes the series' first
+// document, without a word about the end.
+TEST_F(GrnBrowse, AFirstPressPastAnEndTakesTheFirstDocument)
+{
+    saved(166, QStringLiteral("VR"), QStringLiteral("1"));
+    saved(166, QStringLiteral("VR"), QStringLiteral("2"));
+    saved(166, QStringLiteral("VR"), QStringLiteral("3"));
+    for (const auto& [button, number] : {std::pair{form->cmdUp, "3"}, std::pair{form->cmdDown, "1"}}) {
+        uitest::click(form->CmdCancel);
+        form->TxtDocPrefix->setText(QStringLiteral("VR"));
+        form->TxtDocNo->setText(QString::fromLatin1(number));
+        form->cmdUp->setFocus();
+        settle();
+        EXPECT_TRUE(press(button).isEmpty()) << number;
+        EXPECT_EQ(shown(), "VR/1") << number;
+    }
 }

@@ -323,6 +323,30 @@ TEST_F(LinkForm, TicksByMouseOnTwoOffers)
     EXPECT_EQ(caller.picks[0].trnId, second.spId);
 }
 
+// Keys only: Tab into the documents, Enter takes the highlighted one (as Space does) and moves on
+// to its products; Space ticks, then Done.
+TEST_F(LinkForm, EnterTakesTheHighlightedDocumentAndMovesOn)
+{
+    Recorder caller;
+    frmPrdOrdSel d;
+    ui::setTag(d.lblCustName, QString::number(kParty));
+    d.PopListView(link, 1, 1, QDate(2024, 6, 1), &caller);
+    ASSERT_TRUE(uitest::showActive(&d));
+    d.LvwLnkNew1->setFocus();
+    settle();
+    ASSERT_EQ(d.LvwLnkNew1->currentRow(), -1); // highlighted, not yet taken
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(d.shownOffer(), offer);
+    ASSERT_EQ(d.LvwLnkNew2->rowCount(), 2);
+    EXPECT_EQ(uitest::focused(), d.LvwLnkNew2);
+    key(Qt::Key_Space);
+    uitest::click(d.CmdDone);
+    ASSERT_EQ(caller.picks.size(), 1);
+    ASSERT_EQ(caller.picks[0].rows.size(), 1);
+    EXPECT_EQ(caller.picks[0].rows[0].prdId, kBolt);
+}
+
 TEST_F(LinkForm, NoOfferAndNoLink)
 {
     {

@@ -302,3 +302,18 @@ TEST_F(ProcessForm, SaveAndPrint)
 }
 
 } // namespace
+
+// Every date of the empty window is the default date: the last document's date in the year, else
+// (the test year lies before today) the year's last day.
+TEST_F(ProcessForm, TheDatesOpenAtTheDefaultDate)
+{
+    ASSERT_GT(QDate::currentDate(), gToDt);
+    for (const QDate& last : {QDate(), QDate(2024, 7, 9)}) {
+        gLastDocDate = last;
+        open();
+        const QDate expected = last.isValid() ? last : gToDt;
+        for (ui::DatePicker* p : form->findChildren<ui::DatePicker*>())
+            EXPECT_EQ(p->value(), expected) << p->objectName().toStdString();
+    }
+    gLastDocDate = QDate();
+}

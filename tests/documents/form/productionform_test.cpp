@@ -41,7 +41,7 @@ TEST_F(ProductionForm, DeletingAReceiptTakesTheIssueItsSaveWrote)
     stored(179, QStringLiteral("1")); // an issue typed by hand stays
     const QStringList before = pdntest::productionRows(s.year);
     const StockDocument receipt = stored(180, QStringLiteral("1"));
-    const StockDocument issue = stored(179, QStringLiteral("2"));
+    const StockDocument issue = pdntest::storedProduction(s, ctx, 179, QStringLiteral("2"), QStringLiteral("Auto"));
     pdntest::tie(s, receipt.spId, 180, issue.spId, 179);
 
     openProduction(180);

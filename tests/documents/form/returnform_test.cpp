@@ -149,10 +149,15 @@ TEST_F(ReturnForm, ALineTypedInPiecesIsConvertedAndAConvertedQuantityLeadsOnYes)
     typeCell(2, G::ColReceived, QStringLiteral("1.25"));
     typeCell(2, G::ColAccepted, QStringLiteral("1.25"));
     EXPECT_EQ(cells(2, {G::ColAccepted, G::ColConverted, G::ColUnit2}), "1.250|5.000|LTR");
-    // Enter after the accepted quantity goes back to the code; on the converted one, to the next line.
+    // Enter after the accepted quantity typed goes back to the code; Enter on it (not typing) moves
+    // on to the converted one, and Enter there to the next line.
     EXPECT_EQ(Fg()->row(), 2);
     EXPECT_EQ(Fg()->col(), int(G::ColCode));
-    Fg()->setCurrentCell(2, G::ColConverted);
+    Fg()->setCurrentCell(2, G::ColAccepted);
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(Fg()->row(), 2);
+    EXPECT_EQ(Fg()->col(), int(G::ColConverted));
     key(Qt::Key_Return);
     settle();
     EXPECT_EQ(Fg()->row(), 3);

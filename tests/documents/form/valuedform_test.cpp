@@ -457,3 +457,68 @@ TEST_F(ValuedForm, DeleteAsksThePasswordAndTakesThePostingsBack)
 }
 
 } // namespace
+
+// In a year that does not hold today every date of an empty window starts at a bound of the year;
+// a saved back-dated receipt's date becomes every date of the next one, of either kind. The
+// caption stays as the menu set it through the save.
+TEST_F(ValuedForm, TheDatesStartInTheYearAndFollowTheLastSavedReceipt)
+{
+    ASSERT_GT(QDate::currentDate(), gToDt); // the test year lies before today
+    const auto dates = [&] {
+        QStringList out;
+        for (ui::DatePicker* p : window->findChildren<ui::DatePicker*>())
+            out << p->objectName() + u' ' + p->value().toString(Qt::ISODate);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto allOn = [&](const QDate& d) {
+        QStringList out = dates();
+        for (QString& t : out)
+            t = t.section(u' ', 0, 0) + u' ' + d.toString(Qt::ISODate);
+        return out;
+    };
+    for (int kind : {125, 199}) {
+        SCOPED_TRACE(kind);
+        gLastDocDate = QDate();
+        open(kind);
+        window->setWindowTitle(QStringLiteral("GRN - Menu"));
+        ASSERT_GE(dates().size(), 4);
+        EXPECT_EQ(dates(), allOn(gToDt));
+
+        startNew();
+        const QDate back(2024, 5, 10);
+        window->DTPDate->setValue(back);
+        typeCell(1, G::ColCode, QStringLiteral("b1"));
+        typeCell(1, G::ColChallan, QStringLiteral("4"));
+        typeCell(1, G::ColReceived, QStringLiteral("4"));
+        typeCell(1, G::ColAccepted, QStringLiteral("4"));
+        ModalAnswerer none;
+        uitest::click(window->CmdSave);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+        ASSERT_TRUE(window->blnSaved());
+        EXPECT_EQ(gLastDocDate, back);
+        EXPECT_EQ(dates(), allOn(back));
+        EXPECT_EQ(window->windowTitle(), "GRN - Menu");
+        // Its order and bill dates were the window's, in the year.
+        EXPECT_EQ(rows("SELECT PODate, BillDate FROM SP WHERE DocId = ?", {kind}), QStringList{"2025-03-31|2025-03-31"});
+
+        // New: the date of the last one.
+        open(kind);
+        EXPECT_EQ(dates(), allOn(back));
+    }
+}
+
+// "Are you sure to Quit?" has Yes as its default; Cancel leaves the caption of a document shown.
+TEST_F(ValuedForm, QuitDefaultsToYesAndCancelKeepsTheCaption)
+{
+    savedLinkedReceipt();
+    ASSERT_TRUE(window->ShowDocument(s.year.scalar("SELECT SPId FROM SP").toLongLong()));
+    EXPECT_EQ(window->windowTitle(), "Non Returnable GRN   (Linked)");
+    uitest::click(window->CmdCancel);
+    EXPECT_EQ(window->windowTitle(), "Non Returnable GRN   (Linked)");
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::No);
+    uitest::click(window->CmdClose);
+    ASSERT_EQ(boxes.texts(), QStringList{"Are you sure to Quit?"});
+    EXPECT_EQ(boxes.seen()[0].defaultButton, QStringLiteral("Yes"));
+}

@@ -234,3 +234,16 @@ TEST_F(ProcessTest, RateAndAmountTypedOnALine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProcessTest, ASaveFailureIsToldInTheKindsWords)
+{
+    MessageCollector said;
+    const auto report = processGrnKind().rules.reportSaveError;
+    ASSERT_TRUE(report);
+    report(db::Error{19, QStringLiteral("constraint failed")}, StockDocument{});
+    EXPECT_EQ(said.texts(), QStringList{"(Saving) constraint failed 19 SQLite"});
+}
+
+} // namespace

@@ -330,3 +330,23 @@ TEST_F(ValuedTest, TwoWorkstationsSavingAtOnceTakeEachDcNumberOnceAndLeaveAWhole
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ValuedTest, ASaveFailureIsToldInTheKindsWords)
+{
+    StockDocument d;
+    d.spId = 7;
+    for (int kind : {125, 199}) {
+        const auto report = valuedReceiptKind(kind)->rules.reportSaveError;
+        ASSERT_TRUE(report);
+        MessageCollector said;
+        report(db::Error{5, QStringLiteral("database is locked")}, d);
+        report(db::Error{19, QStringLiteral("constraint failed")}, d);
+        EXPECT_EQ(said.texts(), (QStringList{"Someone else on network is working on same bill OR same data. Please save "
+                                             "this bill after some time. Id:\r\n7",
+                                             "(Saving): constraint failed 19 SQLite\r\rPlease save this bill after some time."}));
+    }
+}
+
+} // namespace

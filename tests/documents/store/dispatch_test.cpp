@@ -283,19 +283,19 @@ TEST_F(StoreTest, ADispatchNoteTheStockNoLongerCoversIsRefusedAtTheSave)
         EXPECT_EQ(storeRows(s.year), before);
     };
     StockDocument d = issuing(156, {{kBolt, 3}, {kOil, 1.2504}, {kBolt, 3}});
-    refused(d, "The quantity you are issueing is more than balance Quantity 5.00");
+    refused(d, "The quantity you are issueing is more than balance Quantity 5.00\rProduct: BOLT M8 (line 1)");
     d.lines[2].qty = 2;
     ASSERT_TRUE(save(d, ctx).saved());
 
     // Edited: its own 5 bolts are there to issue again, not more.
     d.isNew = false;
     d.lines[2].qty = 3;
-    refused(d, "The quantity you are issueing is more than balance Quantity 5.00");
+    refused(d, "The quantity you are issueing is more than balance Quantity 5.00\rProduct: BOLT M8 (line 1)");
     d.lines[0].qty = 2;
     ASSERT_TRUE(save(d, ctx).saved());
 
     StockDocument more = issuing(158, {{kOil, 0.001}});
-    refused(more, "The quantity you are issueing is more than balance Quantity 0.00");
+    refused(more, "The quantity you are issueing is more than balance Quantity 0.00\rProduct: CUTTING OIL (line 1)");
 }
 
 // The Process & Return note follows the company's setting: refused under "1"; under "2" (the grid

@@ -277,6 +277,9 @@ TEST_F(MergeDialogTest, AFailingRunSaysWhereItStopped)
     uitest::settle();
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("The merge stopped at ImpTerm,"))) << boxes.seen()[0].text.toStdString();
+    // The log is named where it lies.
+    EXPECT_TRUE(boxes.seen()[0].text.endsWith(QStringLiteral("see ") + QDir::toNativeSeparators(logPath()) + u'.'))
+        << boxes.seen()[0].text.toStdString();
     EXPECT_EQ(boxes.seen()[0].icon, int(ui::Critical));
     EXPECT_TRUE(form.isNull() || !form->isVisible());
     EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});

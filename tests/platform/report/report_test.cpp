@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/report/job.h"
+#include "platform/report/painter.h"
 #include "platform/text/values.h"
 
 #include <QFile>
@@ -674,6 +675,43 @@ TEST(TextOutput, NumbersWiderThanTheirColumnAreNeverCut)
     EXPECT_EQ(ls[0].toStdString(), "Total    1,234,567.50          5.00");
     EXPECT_EQ(ls[1].toStdString(), "Grand To         2.00 12,345,678.00");
     EXPECT_EQ(ls[2].size(), 24 + 5 + 6);
+}
+
+// The check that every value stands whole: a text longer than its column, one too wide for its
+// box on paper, and one that touches its neighbour in the text file are named; values with room
+// pass.
+TEST(CutValues, TextsCutTooWideOrTouchingAreNamed)
+{
+    Document doc;
+    doc.gridWidth = 60;
+    doc.pages.resize(1);
+    auto cell = [](int start, int width, const char* text, Align align = Align::Left, bool number = false) {
+        OutCell c;
+        c.start = start;
+        c.width = width;
+        c.text = QString::fromUtf8(text);
+        c.align = align;
+        c.number = number;
+        return c;
+    };
+    auto line = [](std::vector<OutCell> cells) {
+        OutLine l;
+        l.kind = OutLine::Cells;
+        l.height = rowHeight(9);
+        l.cells = std::move(cells);
+        return l;
+    };
+    doc.pages[0].top.push_back(line({cell(0, 12, "15/05/2026"), cell(12, 10, "PV/ 1"), cell(22, 10, "12.50", Align::Right, true)}));
+    EXPECT_EQ(CutValues(doc), QStringList());
+
+    doc.pages[0].top.push_back(line({cell(0, 10, "15/05/2026"), cell(10, 10, "PV/ 1")}));
+    doc.pages[0].top.push_back(line({cell(0, 8, "GEAR OIL-EP 220"), cell(30, 4, "Sr", Align::Right), cell(34, 10, "Product")}));
+    doc.pages[0].bottom.push_back(line({cell(40, 6, "WWWWWW")}));
+    const QStringList cut = CutValues(doc);
+    EXPECT_TRUE(cut.contains(QStringLiteral("page 1: \"15/05/2026\" runs into \"PV/ 1\" in the text file"))) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(cut.contains(QStringLiteral("page 1: \"GEAR OIL-EP 220\" is cut to its column of 8 in the text file")));
+    EXPECT_TRUE(cut.contains(QStringLiteral("page 1: \"Sr\" runs into \"Product\" in the text file")));
+    EXPECT_TRUE(cut.contains(QStringLiteral("page 1: \"WWWWWW\" is shortened on paper (column of 6)"))) << cut.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "production/forms/bomgrid.h"
 #include "production/forms/productionforms.h"
 #include "production/wip.h"
+#include "reports/production/forms/productionreportforms.h"
+#include "core/messages.h"
 #include "setup/installation.h"
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
@@ -240,6 +242,57 @@ TEST_F(BomWindow, AReceiptIsAskedAboutItsBatchNumberAndItsIssueIsNotTheClerks)
         EXPECT_EQ(form->state(), StockDocumentForm::DocState::Showing);
     }
     EXPECT_GT(AutomaticIssueOf(s.year, receipt, 182), 0);
+}
+
+// An issue and a receipt of 4 pump sets typed from the bill, and the production report of June:
+// what was received is what the receipt took in, and its bill's inputs are issued as it needs them.
+TEST_F(BomWindow, TheProductionReportShowsAReceiptAsTyped)
+{
+    ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
+    open(181);
+    startNew(QStringLiteral("1"));
+    pickBill();
+    enter(block()->TxtQty, QStringLiteral("4"));
+    EXPECT_EQ(cells(1, {G::ColQty}), "1.60");
+    EXPECT_EQ(cells(2, {G::ColQty}), "2.40");
+    enter(block()->txtBatchNo, QStringLiteral("J-4"));
+    {
+        ModalAnswerer none;
+        save(none);
+        ASSERT_TRUE(form->blnSaved()) << none.texts().join('|').toStdString();
+    }
+    open(182);
+    startNew(QStringLiteral("1"));
+    pickBill();
+    enter(block()->txtBatchSize, QStringLiteral("0.4"));
+    EXPECT_EQ(block()->TxtQty->text(), "4.00");
+    enter(block()->txtBatchNo, QStringLiteral("J-4"));
+    enter(block()->txtRate, QStringLiteral("40"));
+    {
+        ModalAnswerer none;
+        save(none);
+        ASSERT_TRUE(form->blnSaved()) << none.texts().join('|').toStdString();
+    }
+
+    MessageCollector messages;
+    RptPrdn report;
+    report.show();
+    report.DTPFrDt->setValue(QDate(2024, 6, 1));
+    report.DTPToDt->setValue(QDate(2024, 6, 30));
+    report.optDetail->setChecked(true);
+    report.output.optFile->setChecked(true);
+    report.output.txtFileName->setText(QStringLiteral("june.txt"));
+    report.cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    // 4 received; for them the bill of 10 calls for 1.6 bolts and 2.4 of oil, as issued.
+    EXPECT_EQ(storetest::rowsOf(s.work, QStringLiteral("SELECT Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate FROM Prdn1")),
+              QStringList{"1|2024-06-20|P1|503|PUMP SET|4|40"});
+    EXPECT_EQ(storetest::rowsOf(s.work, QStringLiteral("SELECT Id1, DocNo, PrdId, Qty, Rate, BOMQty FROM Prdn2 ORDER BY rowid")),
+              QStringList({"1|P1|501|1.6|2.5|1.6", "1|P1|502|2.4|1|2.4"}));
+    QFile printed(QDir(gAppPath).filePath(QStringLiteral("june.txt")));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(printed.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("4.000"))) << text.toStdString();
 }
 
 // Save & Print of an issue: the installation's format of the kind, to a text file and a PDF.

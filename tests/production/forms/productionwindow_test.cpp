@@ -132,12 +132,17 @@ TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
     s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
                    "SELECT 103, 1, 'PETTY CASH', ActGrpId, 'PC1' FROM ActGrpMst WHERE ActGrpType = 'CASH' LIMIT 1");
     ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 103").toInt(), 1);
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
+                   "SELECT 104, 1, 'RAVI KUMAR', ActGrpId, 'E1' FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
+    ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 104").toInt(), 1);
     auto* issue = new frmIsuRecPdn(179);
     auto* receipt = new frmIsuRecPdn(180);
     ASSERT_TRUE(uitest::showActive(issue));
     ASSERT_TRUE(uitest::showActive(receipt));
     EXPECT_EQ(issue->windowTitle(), "Issue To Production");
     EXPECT_EQ(receipt->windowTitle(), "Receive From Production");
+    for (frmIsuRecPdn* w : {issue, receipt})
+        EXPECT_EQ(w->CmdsavePrint->text(), "S&ave&&Print");
     EXPECT_EQ(issue->grid()->textMatrix(0, G::ColQty).trimmed(), "Qty Issued");
     EXPECT_EQ(receipt->grid()->textMatrix(0, G::ColQty).trimmed(), "Qty Produced");
     EXPECT_EQ(issue->grid()->cols(), 14);
@@ -157,12 +162,15 @@ TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
     uitest::type(QStringLiteral("1.2/3"));
     EXPECT_EQ(receipt->TxtDocNo->text(), "123");
     receipt->TxtDocNo->clear();
-    // The party list holds no cash account.
-    QStringList parties;
-    for (int i = 0; i < receipt->CboParty->count(); ++i)
-        parties << receipt->CboParty->itemText(i);
-    EXPECT_TRUE(parties.contains("ARJUN TRADERS")) << parties.join('|').toStdString();
-    EXPECT_FALSE(parties.contains("PETTY CASH")) << parties.join('|').toStdString();
+    // The party list holds the one set of party groups: employees and cash as well.
+    for (frmIsuRecPdn* w : {issue, receipt}) {
+        QStringList parties;
+        for (int i = 0; i < w->CboParty->count(); ++i)
+            parties << w->CboParty->itemText(i);
+        for (const char* party : {"ARJUN TRADERS", "PETTY CASH", "RAVI KUMAR"})
+            EXPECT_TRUE(parties.contains(QLatin1String(party))) << party << ": " << parties.join('|').toStdString();
+        EXPECT_FALSE(parties.contains("SALES DEPOT")) << parties.join('|').toStdString();
+    }
 
     for (StockDocumentForm* w : {static_cast<StockDocumentForm*>(issue), static_cast<StockDocumentForm*>(receipt)}) {
         form = w;
@@ -346,6 +354,35 @@ TEST_F(ProductionWindow, AReceiptsAutomaticIssueComesAndGoesWithIt)
     uitest::click(form->CmdDelete);
     EXPECT_EQ(boxes.texts().last(), "Are you sure to delete this Document?");
     EXPECT_EQ(pdntest::productionRows(s.year), before);
+}
+
+// The issue a receipt wrote by itself is the latest issue, but a new one is proposed in the clerk's
+// own series, which the guard on automatic documents lets him edit.
+TEST_F(ProductionWindow, ANewIssueIsProposedInTheClerksSeriesNotTheAutomaticOne)
+{
+    s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) VALUES (601, 1, 'FAN', 'F1', 1, '010')");
+    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                   "VALUES (1, 1, 0, 'BM', 1, '2024-04-01', 601, 5, 1)");
+    s.masters.exec("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) VALUES (1, 1, ?, 1, 1, 7.5)", {kBolt});
+    s.settings.exec("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')", {s.newId()});
+    typedIssue(QStringLiteral("1"), 2);
+    open(180);
+    startNew(QStringLiteral("R"), QStringLiteral("1"));
+    typeLine({{G::ColCode, QStringLiteral("f1")}, {G::ColQty, QStringLiteral("5")}});
+    saveQuietly();
+    ASSERT_EQ(rows("SELECT DocPref, DocNo FROM SP WHERE DocId = 179 ORDER BY SPId"), QStringList({"P|1", "Auto|1"}));
+
+    open(179);
+    EXPECT_EQ(form->TxtDocPrefix->text(), "P");
+    form->TxtDocPrefix->setFocus();
+    uitest::settle();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Yes);
+    uitest::key(Qt::Key_Tab);
+    EXPECT_EQ(form->TxtDocNo->text(), "2");
+    uitest::key(Qt::Key_Tab);
+    EXPECT_EQ(boxes.texts(), QStringList{"Do you want to add new Document?"});
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
 }
 
 // Browsing and searching an issue window find the issues only, in number order.

@@ -368,6 +368,8 @@ TEST_F(Story, TheBomRegisterSelectsItsKindCompanyYearAndDays)
     job.setDestination(report::Destination::File);
     job.setPrintFileName(file);
     ASSERT_TRUE(job.run()) << qPrintable(job.lastError());
+    const QStringList cut = report::CutValues(*job.lastDocument());
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(cut.join(u'\n'));
     QFile f(s.path(QStringLiteral("bomrec.Txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString rec = QString::fromUtf8(f.readAll());
@@ -459,8 +461,8 @@ TEST_F(Story, ReconciliationInHouseTakesTheReceiptsFromProductionOfTheChosenGrou
     // In the store before May: 10 and 2 received, 5 sent for processing.
     EXPECT_EQ(mr1(s, run.id()).toStdString(), "LEG|3|3|2|7|6.5|NOS| ");
     EXPECT_TRUE(s.work.scalar("SELECT QtyRet FROM MR1 WHERE RptId = ?", {run.id()}).isNull());
-    // 5 tables made and 1 rejected by the bill for 2 of 8 legs.
-    EXPECT_EQ(mr2(s, run.id()).toStdString(), "3|RPRD|182|2024-05-03|R1|SURCHARGE|TABLE|1|5|20|1|4|100|");
+    // 4 tables taken in and 1 rejected by the bill for 2 of 8 legs.
+    EXPECT_EQ(mr2(s, run.id()).toStdString(), "3|RPRD|182|2024-05-03|R1|SURCHARGE|TABLE|1|4|16|1|4|100|");
     const db::Row leg = s.work.all("SELECT QtyOp, QtyRct, QtyCls FROM MR1 WHERE RptId = ?", {run.id()}).value(0);
     EXPECT_EQ(leg.value(0).toDouble(), GetOpenCloseStock(books, c.from, c.from, prdnstory::kLeg, "OP"));
     EXPECT_EQ(leg.value(1).toDouble(), GetMovementQty(books, c.from, c.to, prdnstory::kLeg, "REC"));

@@ -39,18 +39,19 @@ inline void make(testsupport::Installation& s)
            "(6, 'I', 3, 1, 1, 181, '2024-06-04', 0, 11), "
            "(7, 'R', 1, 2, 1, 182, '2024-05-05', 21, 10), "
            "(8, 'I', 1, 2, 1, 181, '2024-05-05', 21, 10)");
-    // line: id, document, serial, product, quantity, rate, produced, rejected, accepted, batch
+    // line: id, document, serial, product, quantity, rate, produced, rejected, accepted, batch (a receipt
+    // with a bill keeps what it accepted as its quantity, as its save writes it)
     y.exec("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate, Qty1, Qty2, Qty3, SPDetExt) VALUES "
-           "(1, 1, 1, 1, 5, 100, 5, 1, 4, 'B-1'), "
+           "(1, 1, 1, 1, 4, 100, 5, 1, 0, 'B-1'), "
            "(2, 2, 1, 5, 2, 50, 0, 0, 2, ''), "
            "(3, 3, 1, 2, 4, 10, 5, 1, 0, 'b-1 '), "
            "(4, 3, 2, 3, 18, 7, 5, 1, 0, 'b-1 '), "
            "(5, 3, 3, 4, 1, 3, 5, 1, 0, 'b-1 '), "
            "(6, 4, 1, 3, 3, 7, 0, 0, 0, ''), "
-           "(7, 5, 1, 1, 2, 100, 2, 0, 2, 'B-2'), "
-           "(8, 5, 2, 5, 1, 50, 1, 0, 1, 'B-2'), "
+           "(7, 5, 1, 1, 2, 100, 2, 0, 0, 'B-2'), "
+           "(8, 5, 2, 5, 1, 50, 1, 0, 0, 'B-2'), "
            "(9, 6, 1, 2, 2.5, 10, 0, 0, 0, 'B-2'), "
-           "(10, 7, 1, 1, 9, 100, 9, 0, 9, 'B-1'), "
+           "(10, 7, 1, 1, 9, 100, 9, 0, 0, 'B-1'), "
            "(11, 8, 1, 2, 30, 10, 9, 0, 0, 'B-1')");
     // Stock with party 21 before May: 50 opening, 5 legs sent out, 2 came back; in house 10 legs.
     y.exec("INSERT INTO OpStkPrty (NewId, OldId, ActId, PrdId, Qty) VALUES (1, 1, 21, 3, 50), (2, 1, 21, 3, 500)");

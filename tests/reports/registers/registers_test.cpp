@@ -184,6 +184,53 @@ TEST_F(Registers, KindNamesTemplatesAndTitlesByLayout)
     EXPECT_FALSE(message.isEmpty());
 }
 
+// Every template the register table names is shipped into the program folder, and a sales and a
+// purchase bill print through theirs; a template gone from the folder is the dialog's refusal.
+TEST_F(Registers, EveryTemplateTheTableNamesIsShipped)
+{
+    const int kinds[] = {125, 126, 127, 166, 167, 168, 169, 172, 128, 130, 131, 152, 156, 157,
+                         158, 159, 164, 173, 161, 165, 228, 170, 179, 180, 209};
+    int named = 0;
+    for (int layout = 0; layout <= int(Layout::Consumption); ++layout)
+        for (const int kind : kinds)
+            if (!TemplateName(Layout(layout), kind).isEmpty()) {
+                ++named;
+                EXPECT_TRUE(HasTemplate(books, Layout(layout), kind))
+                    << "layout " << layout << " kind " << kind << ": " << TemplateName(Layout(layout), kind).toStdString();
+            }
+    EXPECT_GT(named, 100);
+
+    s.year.exec("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id) VALUES "
+                "(20, 'S', 1, 1, 1, 165, '2024-05-06', 72), (21, 'P', 1, 1, 1, 170, '2024-05-07', 71)");
+    s.year.exec("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate) VALUES (20, 20, 1, 2, 7, 3), (21, 21, 1, 1, 9, 4)");
+    const struct {
+        RegisterChoice choice;
+        std::initializer_list<const char*> shown;
+    } bills[] = {
+        {{Layout::DateWise, 165, kMay1, kMay31}, {"O'BRIEN & CO", "21.00"}},
+        {{Layout::Summary, 165, kMay1, kMay31}, {"21.00"}},
+        {{Layout::PartyWise, 170, kMay1, kMay31}, {"Supplier: SHAH TRADERS", "36.00"}},
+        {{Layout::ProductWise, 170, kMay1, kMay31}, {"Product: BOLT", "36.00"}},
+    };
+    for (const auto& b : bills) {
+        ReportRun run(RegisterTables());
+        ASSERT_EQ(fill(run, b.choice), RunOutcome::Done);
+        ReportRequest r;
+        ASSERT_TRUE(RegisterReport(books, run, b.choice, {}, r)) << b.choice.kind;
+        const QString text = PrintRequestToFile(r, s.path(QStringLiteral("bill%1.txt").arg(b.choice.kind)));
+        for (const char* shown : b.shown)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    }
+
+    ASSERT_TRUE(QFile::remove(books.file(TemplateName(Layout::DateWise, 170))));
+    EXPECT_FALSE(HasTemplate(books, Layout::DateWise, 170));
+    ReportRun run(RegisterTables());
+    ReportRequest r;
+    QString message;
+    EXPECT_FALSE(RegisterReport(books, run, {Layout::DateWise, 170, kMay1, kMay31}, {}, r, &message));
+    EXPECT_EQ(message, QStringLiteral("There is no report format of this register for document kind 170."));
+}
+
 TEST_F(Registers, NamesWithAnApostropheAreFound)
 {
     EXPECT_EQ(FindPartyByName(books, QStringLiteral("  o'brien & co ")), 72);

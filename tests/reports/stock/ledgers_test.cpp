@@ -9,6 +9,7 @@
 #include "platform/report/job.h"
 #include "reports/stock/ledgers.h"
 #include "stockstory.h"
+#include "support/reportprint.h"
 #include "support/workstations.h"
 
 #include <QFile>
@@ -343,16 +344,10 @@ TEST_F(Story, TwoWorkstationsRunningAtOnceKeepTheirOwnRows)
 
 namespace {
 
+// The report as text, every value of it whole.
 QString print(const ReportRequest& request, const QString& path)
 {
-    report::ReportJob job;
-    ApplyReportRequest(job, request);
-    job.setDestination(report::Destination::File);
-    job.setPrintFileName(path);
-    EXPECT_TRUE(job.run()) << qPrintable(job.lastError());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return QString::fromUtf8(f.readAll());
+    return PrintRequestToFile(request, path);
 }
 
 } // namespace

@@ -373,6 +373,14 @@ TEST_F(Story, TheMovementByPickedProducts)
     c.closing = ClosingFilter::NonZero;
     c.picked = {2, 1, 4};
     EXPECT_EQ(products(fillSel(run, c)).toStdString(), "1");
+
+    // The simple report by selection carries product field 1 as its location, not the company's
+    // first field as the movement report does.
+    stockstory::put(s.masters, "INSERT INTO PrdDetFld (PrdId, PrdFldId, PrdFldVal) VALUES (1, 1, 'BAY 2')");
+    c.closing = ClosingFilter::All;
+    c.picked = {1, 3};
+    c.simple = true;
+    EXPECT_EQ(rows(fillSel(run, c), QStringLiteral("PrdId, Location")).toStdString(), "1|BAY 2\n3|");
 }
 
 TEST_F(Story, ADefaultOnlyWhenBothTypeListsAreEmpty)

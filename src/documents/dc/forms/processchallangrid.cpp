@@ -49,7 +49,7 @@ ProcessChallanGrid::ProcessChallanGrid(QWidget* parent, const DocumentKindSettin
                                .commit = [this](ui::GridCommit& c) { return CommitConvQty(c); }};
     columns[ColConvUnit - 1] = {.caption = productlines::caption("Conv Unit", 18), .locked = true};
     showColumns(columns);
-    setEnterToNextRow(true);
+    // Enter after the remark goes back to the line's code, on the same row.
     setLastEnterColumn(ColRemark);
     // The lines of a bill are not deleted.
     ui::onKeyDown(this, [this](int& key, Qt::KeyboardModifiers) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -306,8 +307,12 @@ void ReportPreview::exportWithDialog()
     if (name.isEmpty())
         return;
     const FileType type = filter == txt ? FileType::Text : filter == rtf ? FileType::WordProcessor : FileType::Pdf;
+    // A name typed without an extension gets the one of the type chosen.
+    QString file = name;
+    if (QFileInfo(name).suffix().isEmpty())
+        file += type == FileType::Text ? QStringLiteral(".txt") : type == FileType::WordProcessor ? QStringLiteral(".rtf") : QStringLiteral(".pdf");
     QString error;
-    if (!exportToFile(name, type, &error))
+    if (!exportToFile(file, type, &error))
         QMessageBox::warning(this, windowTitle(), error);
 }
 

@@ -43,7 +43,7 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
     }
     const QString typed = txtFileName->text().trimmed();
     if (typed.isEmpty()) {
-        ShowMessage(QStringLiteral("Please enter correct file name."), MsgOkOnly, QStringLiteral("Validation message"));
+        ShowMessage(QStringLiteral("Please enter correct file name."), MsgOkOnly | fileNameIcon, QStringLiteral("Validation message"));
         txtFileName->setFocus();
         return false;
     }

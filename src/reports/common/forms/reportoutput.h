@@ -30,6 +30,10 @@ public:
     // False: nothing is to be printed.
     bool applyDestination(report::ReportControl& cr) const;
 
+    // The icon of the empty-name message (the print dialogs show none, the report dialogs their
+    // information icon).
+    int fileNameIcon = 0;
+
 private:
     QWidget* m_form;
 };

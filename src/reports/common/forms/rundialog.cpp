@@ -102,11 +102,12 @@ bool ProductPick::check() const
 }
 
 RunReportDialog::RunReportDialog(const QString& name, const QString& caption, const QString& frameCaption,
-                                 QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs)
-    : ReportDialogOf(name, caption, frameCaption), m_run(std::move(tables), runs)
+                                 QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs, const QString& fileLabel)
+    : ReportDialogOf(name, caption, frameCaption, fileLabel), m_run(std::move(tables), runs)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     output.enableFileBoxWithFile();
+    output.fileNameIcon = MsgInformation;
     DTPFrDt->setValue(m_books.yearFrom);
     DTPToDt->setValue(m_books.yearTo);
 }
@@ -130,7 +131,8 @@ bool RunReportDialog::checkYearDates(const QString& orderTitle, const QString& o
     const ReportDateCheck c = CheckYearDates(m_books, DTPFrDt->value(), DTPToDt->value(), orderTitle, orderMessage);
     if (c.passed())
         return true;
-    ShowMessage(c.message, MsgInformation, c.title);
+    // A message without a title of its own (the registers' order of the dates) is a plain box.
+    ShowMessage(c.message, c.title.isEmpty() ? MsgOkOnly : MsgInformation, c.title);
     (c.focus == ReportDateCheck::To ? DTPToDt : DTPFrDt)->setFocus();
     return false;
 }
@@ -155,7 +157,7 @@ bool RunReportDialog::checkStartBeforeEnd()
 
 bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const reportrun::RunProgress&, db::Error*)>& step)
 {
-    QProgressDialog progress(QStringLiteral("Generating Report please Wait."), QStringLiteral("Cancel"), 0, 100, this);
+    QProgressDialog progress(m_progressText, QStringLiteral("Cancel"), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     const reportrun::RunProgress onProgress = [&](qint64 value, qint64 maximum) {

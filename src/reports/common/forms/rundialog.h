@@ -52,8 +52,10 @@ private:
 
 class RunReportDialog : public ReportDialogOf<ui::Form> {
 public:
+    // fileLabel: the caption beside the file name box, where the dialog has one.
     RunReportDialog(const QString& name, const QString& caption, const QString& frameCaption,
-                    QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs = reportrun::RunsPerOpening::Any);
+                    QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs = reportrun::RunsPerOpening::Any,
+                    const QString& fileLabel = {});
     // The run's rows go with the dialog.
     ~RunReportDialog() override;
 
@@ -65,14 +67,18 @@ public:
 
 protected:
     // The production reports: both dates in the financial year ("Out of financial year."), the
-    // from-date not after the to-date (the message titled `orderTitle`). The first failure shows
-    // its message, focuses its picker and answers false.
+    // from-date not after the to-date (the message titled `orderTitle`; without a title, a plain
+    // box). The first failure shows its message, focuses its picker and answers false.
     bool checkYearDates(const QString& orderTitle,
                         const QString& orderMessage = QStringLiteral("From Date Should not be Greater than To Date"));
     // The stock reports: a picker left with a date outside the year gets the year's bound
     // (ClampToYear, with its message); Ok clamps both again and refuses a start after the end.
     void clampDatesOnLeaving();
     bool checkStartBeforeEnd();
+
+    // The text shown while a run writes ("Generating Report please Wait." unless the dialog words it
+    // otherwise).
+    void setProgressText(const QString& text) { m_progressText = text; }
 
     // Deletes the previous run's rows, writes the new run's and produces the report over it.
     // A failed fill shows one message and produces no report; a cancelled one nothing. Ok is
@@ -95,6 +101,7 @@ protected:
     const Books m_books = OpenBooks(); // the books open when the dialog was made
 
 private:
+    QString m_progressText = QStringLiteral("Generating Report please Wait.");
     // Runs one step of the run with the progress dialog; the failure's message is shown here.
     bool write(const std::function<reportrun::RunOutcome(const reportrun::RunProgress&, db::Error*)>& step);
 

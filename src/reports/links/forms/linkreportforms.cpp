@@ -2,12 +2,14 @@
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "core/parties.h"
 #include "platform/ui/codename.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
 #include <QButtonGroup>
+#include <memory>
 
 using namespace ui::layout;
 using links::Figure;
@@ -21,8 +23,6 @@ void informative(const db::Error& e)
     ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
 }
 
-// Party groups as the party look-ups accept them.
-const char* const kPartyGroups = "('ASST', 'LIAB', 'EMPY', 'PRTY', 'CASH')";
 
 } // namespace
 
@@ -90,14 +90,14 @@ RptPendLink::RptPendLink(Figure figure)
         link.lblPend->setText(QStringLiteral("Executed"));
     output.optScreen->setChecked(true);
 
+    products.optAllPrd->setText(QStringLiteral("All"));
+    products.OptSelPrd->setText(QStringLiteral("Select"));
+
     // The party: by code or by name, an account of a party group.
     fraParty->setTitle(QStringLiteral("Party / Account"));
     CboParty->setEditable(true);
-    for (const db::Row& r : m_books.masters.all(
-             QStringLiteral("SELECT ActId, ActName FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                            "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') ORDER BY ActName"),
-             {m_books.newId}))
-        CboParty->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
+        CboParty->addItem(p.name, p.actId);
     m_party = new ui::CodeNamePair(TxtParty, CboParty, this);
     const db::Connection masters = m_books.masters;
     const int newId = m_books.newId;
@@ -105,7 +105,7 @@ RptPendLink::RptPendLink(Figure figure)
         db::Error e;
         const auto row = masters.one(QStringLiteral("SELECT ActId, ActUsrCode1, ActName FROM ActMst JOIN ActGrpMst "
                                                     "ON ActMst.ActGrpId = ActGrpMst.ActGrpId WHERE ActGrpType IN %1 AND ")
-                                             .arg(QLatin1String(kPartyGroups))
+                                             .arg(PartyGroupTypesSql())
                                          + where,
                                      {value}, &e);
         if (e) {
@@ -123,7 +123,7 @@ RptPendLink::RptPendLink(Figure figure)
         },
         [record](qint64 id) { return record(QStringLiteral("ActId = ?"), id); });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
-    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."));
+    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation, kValidation);
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CboParty);
     ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });
@@ -223,10 +223,11 @@ void RptPendLink::cmdOk_Click()
     c.jobWork = TxtJW->text();
     c.color = TxtColor->text();
     const QString kind = link.link().kindName;
-    runReport([c](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); },
-              [this, c, kind] {
-                  if (m_figure == Figure::Pending
-                      && m_books.work.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp WHERE TmpId = ?"), {run().id()}).toLongLong() == 0)
+    // "Nothing is pending." when no offer is chosen at all; offers whose marks fail list nothing, quietly.
+    auto offers = std::make_shared<qint64>(0);
+    runReport([c, offers](reportrun::RunWriter& w) { return links::FillLinkReport(w, c, offers.get()); },
+              [this, c, kind, offers] {
+                  if (m_figure == Figure::Pending && *offers == 0)
                       ShowMessage(QStringLiteral("Nothing is pending."), MsgInformation, QStringLiteral("Noting is pending"));
                   return links::LinkReport(m_books, run(), m_figure, kind, c.from, c.to);
               });

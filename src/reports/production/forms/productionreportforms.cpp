@@ -1,7 +1,9 @@
 #include "reports/production/forms/productionreportforms.h"
 
 #include "core/dates.h"
+#include "core/forms/controlhelpers.h"
 #include "core/messages.h"
+#include "core/parties.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
@@ -203,10 +205,9 @@ RptIsuRecProdBom::RptIsuRecProdBom(int kind)
         connect(o, &QRadioButton::toggled, this, follow);
     output.optScreen->setChecked(true);
     follow();
-    DTPFrDt->setValue(m_books.yearFrom);
-    const QDate today = QDate::currentDate();
-    DTPToDt->setValue(today >= m_books.yearFrom && today <= m_books.yearTo ? today : m_books.yearTo);
     Row{Field(QStringLiteral("Date From"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}.attachTo(body);
+    // Both dates the default date: the last document date in the year, else today or a bound of it.
+    SetDefaultDates(this);
 }
 
 void RptIsuRecProdBom::cmdOk_Click()
@@ -235,11 +236,8 @@ rptMR::rptMR()
     : RunReportDialog(QStringLiteral("rptMR"), QStringLiteral("Material Reconciliation"), QStringLiteral("Out Put"),
                       prdnreport::MrTables())
 {
-    for (const db::Row& r : m_books.masters.all(
-             QStringLiteral("SELECT ActMst.ActId, ActMst.ActName FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                            "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPY', 'PRTY') ORDER BY ActName"),
-             {m_books.newId}))
-        CboParty->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
+        CboParty->addItem(p.name, p.actId);
     if (CboParty->count() > 0)
         CboParty->setListIndex(0);
     for (ui::ComboBox* main : {cmbMnGrp, cmbMnGrpIn}) {

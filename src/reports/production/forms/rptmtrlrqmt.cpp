@@ -6,6 +6,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGroupBox>
 
@@ -23,6 +24,8 @@ RptMtrlRqmt::RptMtrlRqmt()
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
     DTPDate->setValue(DefaultEndDate(m_books, QDate::currentDate()));
     output.txtFileName->setObjectName(QStringLiteral("TxtFilename"));
+    if (auto* box = qobject_cast<QBoxLayout*>(output.frame->layout()))
+        box->insertWidget(0, OptPrintView);
 
     CboLink->setEditable(true);
     FillDocKinds();

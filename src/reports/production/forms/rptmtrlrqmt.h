@@ -27,6 +27,8 @@ public:
     QRadioButton* OptSum = ui::make<QRadioButton>(body, QStringLiteral("OptSum"), QStringLiteral("S&ummary"));
     QRadioButton* OptParty = ui::make<QRadioButton>(body, QStringLiteral("OptParty"), QStringLiteral("Par&ty"));
     QRadioButton* OptPrd = ui::make<QRadioButton>(body, QStringLiteral("OptPrd"), QStringLiteral("&Product"));
+    // The output frame's first choice: the report in a preview window, as "&Screen".
+    QRadioButton* OptPrintView = ui::make<QRadioButton>(output.frame, QStringLiteral("OptPrintView"), QStringLiteral("Print Previe&w"));
 
     // The link the list's check found; 0 before.
     qint64 linkId() const { return m_linkId; }

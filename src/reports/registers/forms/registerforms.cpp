@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "core/parties.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
@@ -85,15 +86,14 @@ QGroupBox* RegisterDialog::addPick(bool parties, bool twoLists)
     m_picks.push_back({parties, selected, list});
 
     list->setEditable(true);
-    const QList<db::Row> rows =
-        parties ? m_books.masters.all(QStringLiteral("SELECT ActMst.ActId, ActMst.ActName FROM ActMst JOIN ActGrpMst "
-                                                     "ON ActMst.ActGrpId = ActGrpMst.ActGrpId WHERE ActMst.NewID = ? AND "
-                                                     "ActGrpType IN ('ASST', 'EMPLY', 'PRTY', 'CASH', 'LIAB') ORDER BY ActName"),
-                                      {m_books.newId})
-                : m_books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                      {m_books.newId});
-    for (const db::Row& r : rows)
-        list->addItem(r.value(1).toString(), r.value(0).toLongLong());
+    if (parties) {
+        for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
+            list->addItem(p.name, p.actId);
+    } else {
+        for (const db::Row& r : m_books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
+                                                    {m_books.newId}))
+            list->addItem(r.value(1).toString(), r.value(0).toLongLong());
+    }
     ui::setTag(list, QString());
     auto* pair = new QButtonGroup(frame);
     pair->addButton(all);
@@ -192,8 +192,9 @@ void RegisterDialog::cmdOk_Click()
     if (!checkDates() || !checkLists())
         return;
     const registers::RegisterChoice c = choice();
-    // A kind the layout has no template for is refused before anything runs.
-    if (registers::TemplateName(c.layout, c.kind).isEmpty()) {
+    // A kind the layout has no template for (or whose template is missing) is refused before
+    // anything runs.
+    if (!registers::HasTemplate(m_books, c.layout, c.kind)) {
         ShowMessage(registers::NoTemplateMessage(c.layout, c.kind), MsgInformation, QStringLiteral("Validation Message"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "reports/stock/forms/ledgerforms.h"
 
 #include "core/dates.h"
+#include "core/forms/controlhelpers.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/frmSrchPrd.h"
@@ -18,6 +19,7 @@ LedgerDialog::LedgerDialog(const QString& name, const QString& caption, QList<re
 {
     // The file is a fixed one of the program folder.
     output.txtFileName->hide();
+    cmdClose->setText(QStringLiteral("&Cancel"));
     output.optScreen->setChecked(true);
     DTPFrDt->setValue(m_books.yearFrom);
     DTPToDt->setValue(DefaultEndDate(m_books, m_books.today.isValid() ? m_books.today : QDate::currentDate()));
@@ -156,7 +158,8 @@ RptStkLdgParty::RptStkLdgParty()
                            return record(FindSourceAccountByName(masters, newId, name));
                        });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
-    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."));
+    m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation,
+                                    QStringLiteral("Validation Message"));
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CmbParty);
     ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });
@@ -213,10 +216,6 @@ rptStkMntDtPrd::rptStkMntDtPrd()
 {
     placeTwips(2000, 500, 7000, 6500);
     cmdClose->setText(QStringLiteral("C&lose"));
-    // Both dates the default date; any date is accepted.
-    const QDate today = m_books.today.isValid() ? m_books.today : QDate::currentDate();
-    DTPFrDt->setValue(DefaultEndDate(m_books, today));
-    DTPToDt->setValue(DTPFrDt->value());
     lvwProducts->setCheckBoxes(true);
     lvwProducts->setGridLines(true);
     lvwProducts->addColumn(QStringLiteral("Prod. Code"), ui::twips(1000));
@@ -236,6 +235,9 @@ rptStkMntDtPrd::rptStkMntDtPrd()
     Column{chkSelAll, lvwProducts}.attachTo(frame);
     Column{frame, Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}}.attachTo(body);
     orderTabs();
+    // Both dates the default date (the last document date in the year, else today or a bound of
+    // the year); any date is accepted.
+    SetDefaultDates(this);
 }
 
 stockledger::DateLedgerChoice rptStkMntDtPrd::choice() const

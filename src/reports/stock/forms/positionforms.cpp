@@ -107,8 +107,9 @@ PositionListView::PositionListView(const Books& books, qint64 runId, const QDate
 
 RptStkPosTree::RptStkPosTree()
     : RunReportDialog(QStringLiteral("RptStkPosTree"), QStringLiteral("Stock Position Report"), QStringLiteral("Destination"),
-                      StkPosTables(), reportrun::RunsPerOpening::One)
+                      StkPosTables(), reportrun::RunsPerOpening::One, QStringLiteral("File Name :"))
 {
+    setProgressText(QStringLiteral("Generating Report, please Wait."));
     placeTwips(1100, 100, 10125, 6825);
     cmdClose->setText(QStringLiteral("C&lose"));
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
@@ -210,7 +211,7 @@ GroupPick::GroupPick(QWidget* form, const Books& books)
 
 RptStkVal::RptStkVal()
     : RunReportDialog(QStringLiteral("RptStkVal"), QStringLiteral("Stock Valuation Report"), QStringLiteral("Destination"),
-                      TempTbl1Tables(), reportrun::RunsPerOpening::One)
+                      TempTbl1Tables(), reportrun::RunsPerOpening::One, QStringLiteral("File Name :"))
 {
     placeTwips(1500, 2000, 8370, 4320);
     cmdClose->setText(QStringLiteral("C&lose"));
@@ -268,7 +269,7 @@ QString movingCaption(MovingKind k)
 
 MovingItemsDialog::MovingItemsDialog(MovingKind kind)
     : RunReportDialog(movingName(kind), movingCaption(kind), QStringLiteral("Destination"), TempTbl1Tables(),
-                      reportrun::RunsPerOpening::One),
+                      reportrun::RunsPerOpening::One, QStringLiteral("File Name :")),
       m_kind(kind)
 {
     placeTwips(1500, 2000, 8370, 4320);
@@ -318,6 +319,7 @@ rptBnkStkSt::rptBnkStkSt()
     : RunReportDialog(QStringLiteral("rptBnkStkSt"), QStringLiteral("Bank Stock Statement"), QStringLiteral("Destination"),
                       StkMntTables(), reportrun::RunsPerOpening::One)
 {
+    setProgressText(QStringLiteral("Generating Report. Please Wait ..."));
     placeTwips(1100, 100, 10125, 6825);
     cmdClose->setText(QStringLiteral("C&lose"));
     DTPFrDt->setObjectName(QStringLiteral("dtpStartDate"));

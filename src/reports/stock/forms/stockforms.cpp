@@ -213,7 +213,7 @@ rptStkMntTree::rptStkMntTree() : StockMovementDialog(QStringLiteral("rptStkMntTr
     Row{Column{Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, tree.TvwPrd,
                tree.chSel, Row{tree.lblSource, tree.cmbSource}},
         Column{optStk(0), optStk(1), optStk(2), Row{optStk(3), tree.CboComp, TxtQty}, fraMove, Row{OptDetail, OptSimple},
-               chRate, FrVal, ChkSalQty, chkExSh, CmdTransOpt, fraDest, Stretch{}}}
+               chRate, FrVal, ChkSalQty, chkExSh, chkPhyStk, CmdTransOpt, fraDest, Stretch{}}}
         .attachTo(body);
     orderTabs();
 }

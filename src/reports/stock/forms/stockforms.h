@@ -88,6 +88,8 @@ public:
     QRadioButton* OptMov = ui::make<QRadioButton>(body, QStringLiteral("OptMov"), QStringLiteral("Show Only Moved Products"));
     QCheckBox* ChkSalQty = ui::make<QCheckBox>(body, QStringLiteral("ChkSalQty"), QStringLiteral("Sales &Quantity"));
     QCheckBox* chkExSh = ui::make<QCheckBox>(body, QStringLiteral("chkExSh"), QStringLiteral("Show Excess / Shortage Col"));
+    // Has no effect here: the physical stock column is the selection report's.
+    QCheckBox* chkPhyStk = ui::make<QCheckBox>(body, QStringLiteral("chkPhyStk"), QStringLiteral("Physicl stock"));
     QPushButton* CmdTransOpt = ui::make<QPushButton>(body, QStringLiteral("CmdTransOpt"), QStringLiteral("Transaction Options"));
 
     // What the controls choose, with the document types in force.

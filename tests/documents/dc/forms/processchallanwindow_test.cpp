@@ -300,3 +300,51 @@ TEST_F(ProcessChallanWindow, SaveAndPrint)
 }
 
 } // namespace
+
+// In a year that does not hold today the window's dates start at its last day and follow the
+// challan saved last; Enter after the remark goes back to the code of the same line; the save's
+// question shows the stock with two decimals.
+TEST_F(ProcessChallanWindow, DatesTheRemarksEnterAndTheSavesStockQuestion)
+{
+    ASSERT_GT(QDate::currentDate(), gToDt); // the test year lies before today
+    gLastDocDate = QDate();
+    const auto datesOn = [&](const QDate& d) {
+        for (ui::DatePicker* p : form->findChildren<ui::DatePicker*>())
+            if (p != block()->DTPBomNo && p->value() != d) // the bill's own date stays empty until one is picked
+                return p->objectName() + u' ' + p->value().toString(Qt::ISODate);
+        return QString();
+    };
+    stock(kBolt, 8);
+    openWindow();
+    EXPECT_EQ(datesOn(gToDt), QString());
+    startNew(QStringLiteral("A"), QStringLiteral("1"));
+    party();
+    const QDate back(2024, 5, 10);
+    form->DTPDate->setValue(back);
+    stockSetting(QStringLiteral("0"));
+    Fg()->LoadStockSettings(s.system);
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "10"}});
+    typeCell(1, G::ColRate, QStringLiteral("3"));
+    typeCell(1, G::ColRemark, QStringLiteral("rush"));
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_EQ(grid()->col(), int(G::ColCode));
+    grid()->setCurrentCell(1, G::ColRemark);
+    uitest::key(Qt::Key_Return);
+    uitest::settle();
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_EQ(grid()->col(), int(G::ColCode));
+
+    stockSetting(QStringLiteral("2"));
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Yes);
+        uitest::click(form->CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList{"In 1 row for product BOLT M8 quantity in stock is 8.00 and quantity is 10.\r"
+                                             "Do you want to issue more than stock?"});
+    }
+    ASSERT_TRUE(form->blnSaved());
+    EXPECT_EQ(gLastDocDate, back);
+    EXPECT_EQ(datesOn(back), QString());
+    openWindow();
+    EXPECT_EQ(datesOn(back), QString());
+}

@@ -178,6 +178,25 @@ TEST_F(ResaleChallan, AQuantityAboveTheStockIsAlwaysRefused)
     }
 }
 
+// The stock checked again at the save (another workstation issued meanwhile): the refusal names
+// the product and its line, and nothing is saved.
+TEST_F(ResaleChallan, TheRefusalAtTheSaveNamesTheProductAndItsLine)
+{
+    stock(kBolt, 10);
+    stock(kOil, 10);
+    newResale();
+    typeLine({{G::ColCode, "o1"}, {G::ColQty, "2"}});
+    typeLine({{G::ColCode, "b1"}, {G::ColQty, "6"}});
+    grid()->abandonEdit();
+    s.year.exec("UPDATE OpStk SET Qty = 3 WHERE PrdId = ?", {kBolt});
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    uitest::click(form->CmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList{kStockText + "3.00\rProduct: BOLT M8 (line 2)"});
+    EXPECT_FALSE(form->blnSaved());
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SP").toInt(), 0);
+}
+
 // Editing a stored challan: what it issued is added back, so it may issue that again and no more.
 TEST_F(ResaleChallan, AnEditedChallanMayIssueItsOwnQuantityAgain)
 {

@@ -484,6 +484,8 @@ TEST_F(SalesChallan, AShownChallanShowsItsLinesAndKnowsItsAutomaticDocuments)
         s.year.exec("INSERT INTO System (SystemId, ScrType, ScrId, ScrDocId, DstType, DstId, DstDocId) "
                     "VALUES ((SELECT COALESCE(MAX(SystemId), 0) + 1 FROM System), '1', ?, ?, '1', 9000 + ?, 179)",
                     {doc, kind, kind});
+        s.year.exec("INSERT INTO SP (SPId, DocId, DocPref, DocNo, NewID, OldId, DocDate) VALUES (9000 + ?, 179, 'Auto', ?, 1, 1, ?)",
+                    {kind, kind, kDay.toString(Qt::ISODate)});
         openSale(kind);
         ASSERT_TRUE(form->ShowDocument(doc));
         auto* f = static_cast<frmDCSale*>(form);
@@ -626,3 +628,34 @@ TEST_F(SalesChallan, APrintedChallan)
 }
 
 } // namespace
+
+// Browsing: a first ▲ from the last challan's number takes the first; a series with no challan
+// leaves the prefix empty after ▲ and gives the kind's latest prefix back after ▼.
+TEST_F(SalesChallan, BrowsingPastTheEndAndAnEmptySeries)
+{
+    savedChallan(128, QStringLiteral("1"));
+    savedChallan(128, QStringLiteral("2"));
+    openSale(128);
+    form->TxtDocPrefix->setText(QStringLiteral("DC/"));
+    form->TxtDocNo->setText(QStringLiteral("2"));
+    form->cmdUp->setFocus();
+    uitest::settle();
+    {
+        ModalAnswerer none;
+        uitest::click(form->cmdUp);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(form->TxtDocNo->text(), "1");
+
+    for (QPushButton* button : {form->cmdUp, form->cmdDown}) {
+        uitest::click(form->CmdCancel);
+        form->TxtDocPrefix->setText(QStringLiteral("ZZ"));
+        form->cmdUp->setFocus();
+        uitest::settle();
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        uitest::click(button);
+        EXPECT_EQ(boxes.texts(), QStringList{"No records"});
+        EXPECT_EQ(form->TxtDocPrefix->text(), button == form->cmdUp ? "" : "DC/");
+    }
+}

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -155,6 +156,50 @@ TEST_F(ControlTest, PreviewWindowPagesZoomsAndFollowsItsOptions)
     p->close(); // deletes itself
     QApplication::processEvents();
     EXPECT_EQ(cr.preview(), nullptr);
+}
+
+// Export from the preview: a name typed without an extension gets the one of the type chosen in
+// the dialog; a name with one is written as typed.
+TEST_F(ControlTest, ExportGivesANameWithoutAnExtensionTheChosenTypes)
+{
+    cr.setDestination(Destination::Window);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* filter;
+        const char* typed;
+        const char* written;
+        const char* begins;
+    } cases[] = {
+        {"PDF file (*.pdf)", "plain", "plain.pdf", "%PDF-"},
+        {"Text file (*.txt)", "listing", "listing.txt", ""},
+        {"Word processor file (*.rtf *.doc)", "letter", "letter.rtf", "{\\rtf"},
+        {"PDF file (*.pdf)", "kept.PDF", "kept.PDF", "%PDF-"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = inst.path(QString::fromLatin1(c.typed));
+        bool answered = false;
+        std::function<void()> answer = [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            d->selectNameFilter(QString::fromLatin1(c.filter));
+            d->selectFile(typed);
+            answered = true;
+            QMetaObject::invokeMethod(d, "accept");
+        };
+        QTimer::singleShot(0, answer);
+        p->findChild<QToolButton*>(QStringLiteral("export"))->click();
+        EXPECT_TRUE(answered) << c.typed;
+        QFile f(inst.path(QString::fromLatin1(c.written)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(f.readAll().startsWith(c.begins)) << c.written;
+        if (QByteArray(c.written) != c.typed)
+            EXPECT_FALSE(QFileInfo::exists(typed)) << c.typed;
+    }
 }
 
 TEST_F(ControlTest, PreviewWindowOpensReadableOnScreenTakesTheKeysAndEscapeClosesIt)

@@ -6,7 +6,9 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "platform/ui/events.h"
+#include "platform/ui/ui_test_util.h"
 #include "reports/links/forms/linkreportforms.h"
+#include "support/modal.h"
 #include "support/session.h"
 
 #include <QApplication>
@@ -60,10 +62,53 @@ struct LinkForms : ::testing::Test {
         dlg.output.optFile->setChecked(true);
         dlg.output.txtFileName->setText(name);
     }
+    // Types into a name box as a clerk does (the list opens on focus) and leaves it with Tab.
+    static void typeName(QComboBox* box, const QString& text)
+    {
+        box->setEditText(QString());
+        box->setFocus();
+        uitest::settle();
+        uitest::type(text);
+        uitest::key(Qt::Key_Tab);
+    }
     testsupport::Session s;
 };
 
 } // namespace
+
+// In the pending and the executed report a party or product name is found trimmed and in any
+// capitals; a party name that no account has is refused in an information box of its own title.
+TEST_F(LinkForms, NamesTypedInOtherCapitalsWithBlanksAreFound)
+{
+    for (const links::Figure figure : {links::Figure::Pending, links::Figure::Executed}) {
+        MessageCollector messages;
+        RptPendLink dlg(figure);
+        ASSERT_TRUE(uitest::showActive(&dlg));
+        ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtJW, QStringLiteral("SO TO DC")));
+        EXPECT_EQ(dlg.products.optAllPrd->text(), QStringLiteral("All"));
+        EXPECT_EQ(dlg.products.OptSelPrd->text(), QStringLiteral("Select"));
+        dlg.OptSelect->setChecked(true);
+        typeName(dlg.CboParty, QStringLiteral(" orion "));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(dlg.partyId(), 121);
+        EXPECT_EQ(dlg.CboParty->currentText(), QStringLiteral("ORION"));
+        dlg.products.OptSelPrd->setChecked(true);
+        typeName(dlg.products.cboProduct, QStringLiteral("pump"));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(dlg.products.productId(), 1);
+        EXPECT_EQ(dlg.products.txtPrdCode->text(), QStringLiteral("P1"));
+        {
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Ok);
+            typeName(dlg.CboParty, QStringLiteral("orient"));
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().at(0).text, QStringLiteral("There is no party with this name."));
+            EXPECT_EQ(boxes.seen().at(0).icon, int(ui::Information));
+            EXPECT_EQ(boxes.seen().at(0).title, QStringLiteral("Validation Message"));
+        }
+        EXPECT_EQ(uitest::focused(), dlg.CboParty);
+    }
+}
 
 TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
 {
@@ -95,14 +140,25 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
                            "document number.",
                            "From Date Should not be Greater than To Date", "Select Party / Account Name.",
                            "Please enter correct file name."}));
+    EXPECT_EQ(messages.messages().last(), (Message{QStringLiteral("Please enter correct file name."), MsgInformation,
+                                                   QStringLiteral("Validation message")}));
     messages.clear();
 
-    // A mark with an apostrophe finds nothing and breaks nothing: "Nothing is pending.", an empty report.
-    dlg->TxtJW->setText(QStringLiteral("J'W"));
+    // No offer in the period: "Nothing is pending.", an empty report.
+    dlg->DTPToDt->setValue(QDate(2024, 5, 31));
     toFile(*dlg, QStringLiteral("pend-none.txt"));
     dlg->cmdOk_Click();
     EXPECT_EQ(messages.texts(), QStringList({"Nothing is pending."}));
+    EXPECT_EQ(rows(), 0);
     messages.clear();
+    // An offer whose order fails the marks (one with an apostrophe, which breaks nothing) is left
+    // out of an empty report without the message: an offer was found.
+    dlg->DTPToDt->setValue(QDate(2025, 3, 31));
+    dlg->TxtJW->setText(QStringLiteral("J'W"));
+    toFile(*dlg, QStringLiteral("pend-marks.txt"));
+    dlg->cmdOk_Click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(rows(), 0);
     dlg->TxtJW->setText(QStringLiteral("jw"));
     toFile(*dlg, QStringLiteral("pend.txt"));
     dlg->cmdOk_Click();
@@ -163,4 +219,15 @@ TEST_F(LinkForms, OneDocumentIsLookedUpAgainUnderTheLinkChosenLast)
     const QString text = file(QStringLiteral("doc.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("GR/9"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3.000"))) << text.toStdString();
+}
+
+// The party list holds the one set of party groups, employees among them.
+TEST_F(LinkForms, ThePartyListHoldsEmployees)
+{
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
+                   "SELECT 973, 1, 'RAVI KUMAR', ActGrpId, 'E9' FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
+    ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 973").toInt(), 1);
+    QPointer<RptPendLink> dlg = new RptPendLink(links::Figure::Pending);
+    EXPECT_GE(dlg->CboParty->findText(QStringLiteral("RAVI KUMAR")), 0);
+    delete dlg;
 }

@@ -234,3 +234,18 @@ TEST_F(Forms, TheBomRegisterGoesToATextFileInTheProgramFolder)
     EXPECT_TRUE(text.contains(QStringLiteral("Issue to Production (Bom) Report 01-May-2024 To 31-May-2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("No. I1")));
 }
+
+// Both dates open at the default date: the last document's date in the year, else (the test year
+// lies before today) the year's last day.
+TEST_F(Forms, TheBomRegistersDatesOpenAtTheDefaultDate)
+{
+    ASSERT_GT(QDate::currentDate(), gToDt);
+    for (const QDate& last : {QDate(), QDate(2024, 7, 9)}) {
+        gLastDocDate = last;
+        RptIsuRecProdBom dlg(181);
+        const QDate expected = last.isValid() ? last : gToDt;
+        EXPECT_EQ(dlg.DTPFrDt->value(), expected);
+        EXPECT_EQ(dlg.DTPToDt->value(), expected);
+    }
+    gLastDocDate = QDate();
+}

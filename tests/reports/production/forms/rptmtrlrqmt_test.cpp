@@ -58,6 +58,8 @@ TEST_F(RequirementForm, TheLinkListHoldsTheSalesOrderLinksAndChecksTheName)
     EXPECT_FALSE(names.contains("SO TO DCX"));
     EXPECT_FALSE(dlg.ChkStock->isEnabled());
     EXPECT_TRUE(dlg.OptPrd->isChecked());
+    EXPECT_EQ(dlg.OptPrintView->text(), QStringLiteral("Print Previe&w"));
+    EXPECT_EQ(dlg.OptPrintView->parentWidget(), dlg.output.frame);
 
     dlg.cmdOk_Click(); // nothing chosen
     EXPECT_FALSE(chooseLink(dlg, QString()));

@@ -210,6 +210,15 @@ TEST_F(Forms, TheListChecksAndAKindWithoutATemplateRunNothing)
     EXPECT_TRUE(messages.texts()[1].contains(QStringLiteral("179")));
     EXPECT_TRUE(messages.texts()[2].contains(QStringLiteral("172")));
     EXPECT_EQ(rows(), 0);
+
+    // A start after the end: a plain box of the program's title.
+    messages.clear();
+    party->setKind(128);
+    party->DTPFrDt->setValue(QDate(2024, 6, 1));
+    party->cmdOk_Click();
+    EXPECT_EQ(messages.messages(),
+              (QList<Message>{Message{QStringLiteral("From Date Should not be Greater than To Date"), MsgOkOnly, QString()}}));
+    EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(Forms, ADateWiseRunForAPartyPrintedToAFile)
@@ -235,4 +244,14 @@ TEST_F(Forms, ADateWiseRunForAPartyPrintedToAFile)
     std::unique_ptr<RegisterDialog> gdn(make(QStringLiteral("RptWIPDatewise"), 128));
     EXPECT_FALSE(gdn->cboParty->isVisibleTo(gdn.get()));
     EXPECT_EQ(gdn->choice().partyId, 0);
+}
+
+// The party lists hold the one set of party groups, employees among them.
+TEST_F(Forms, ThePartyListHoldsEmployees)
+{
+    s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId) "
+                   "SELECT 73, 1, 'RAVI KUMAR', ActGrpId FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
+    ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 73").toInt(), 1);
+    std::unique_ptr<RegisterDialog> dlg(make(QStringLiteral("RptWIPPrtyWse"), 128));
+    EXPECT_GE(dlg->CmbSelected->findText(QStringLiteral("RAVI KUMAR")), 0);
 }

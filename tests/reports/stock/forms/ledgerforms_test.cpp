@@ -8,6 +8,7 @@
 #include "reports/stock/forms/ledgerforms.h"
 #include "shell/formregistry.h"
 #include "stockstory.h"
+#include "support/modal.h"
 #include "support/session.h"
 
 #include <QDir>
@@ -49,10 +50,71 @@ struct Ledgers : ::testing::Test {
     {
         return s.work.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
     }
+    // Types into a name box as a clerk does (the list opens on focus) and leaves it with Tab.
+    static void typeName(QComboBox* box, const QString& text)
+    {
+        box->setEditText(QString());
+        box->setFocus();
+        uitest::settle();
+        uitest::type(text);
+        uitest::key(Qt::Key_Tab);
+    }
     testsupport::Session s;
 };
 
 } // namespace
+
+// A product or party name is found trimmed and in any capitals, as the clerk types it; a name that
+// no row has is refused with the box's own message, and the focus stays.
+TEST_F(Ledgers, NamesTypedInOtherCapitalsWithBlanksAreFound)
+{
+    MessageCollector messages;
+    auto dlg = open<RptStockLedger>("RptStockLedger");
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(uitest::showActive(dlg));
+    typeName(dlg->products.cboProduct, QStringLiteral("pine plank "));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(dlg->products.pickedId(), stockstory::kPine);
+    EXPECT_EQ(dlg->products.txtPrdCode->text(), QStringLiteral("PP2"));
+    EXPECT_EQ(dlg->products.cboProduct->currentText(), QStringLiteral("PINE PLANK"));
+    typeName(dlg->products.cboProduct, QStringLiteral("TEAK PLANK"));
+    EXPECT_EQ(dlg->products.pickedId(), stockstory::kTeak);
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeName(dlg->products.cboProduct, QStringLiteral("birch plank"));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().at(0).text, QStringLiteral("Product not found."));
+        EXPECT_EQ(boxes.seen().at(0).icon, int(ui::Information));
+        EXPECT_EQ(boxes.seen().at(0).title, QStringLiteral("Validation Message"));
+    }
+    EXPECT_EQ(uitest::focused(), dlg->products.cboProduct);
+    dlg->close();
+
+    messages.clear();
+    auto party = open<RptStkLdgParty>("RptStkLdgParty");
+    ASSERT_TRUE(party);
+    ASSERT_TRUE(uitest::showActive(party));
+    typeName(party->CmbParty, QStringLiteral(" timber traders "));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(party->partyId(), stockstory::kTimber);
+    EXPECT_EQ(party->TxtParty->text(), QStringLiteral("TT"));
+    party->products.OptSelPrd->setChecked(true);
+    typeName(party->products.cboProduct, QStringLiteral("steel rod"));
+    EXPECT_EQ(party->products.productId(), stockstory::kRod);
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        typeName(party->CmbParty, QStringLiteral("wood traders"));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().at(0).text, QStringLiteral("There is no party with this name."));
+        EXPECT_EQ(boxes.seen().at(0).icon, int(ui::Information));
+        EXPECT_EQ(boxes.seen().at(0).title, QStringLiteral("Validation Message"));
+    }
+    EXPECT_EQ(uitest::focused(), party->CmbParty);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    party->close();
+}
 
 TEST_F(Ledgers, OneProductRunsOncePerOpeningIntoTheWordProcessorFile)
 {
@@ -60,6 +122,7 @@ TEST_F(Ledgers, OneProductRunsOncePerOpeningIntoTheWordProcessorFile)
     auto dlg = open<RptStockLedger>("RptStockLedger");
     ASSERT_TRUE(dlg);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Stock Ledger Report"));
+    EXPECT_EQ(dlg->cmdClose->text(), QStringLiteral("&Cancel"));
     dlg->cmdOk_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Please select a product for Ledger")});
     EXPECT_EQ(rows(), 0);
@@ -102,8 +165,10 @@ TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
     party->close();
     EXPECT_EQ(rows(), 0);
 
+    EXPECT_EQ(party->cmdClose->text(), QStringLiteral("&Cancel"));
     auto tree = open<RptStkLdgrTree>("RptStkLdgrTree");
     ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->cmdClose->text(), QStringLiteral("&Cancel"));
     tree->tree.chSel->click();
     tree->cmdOk_Click();
     EXPECT_EQ(tree->choice().subGroups.size(), 3);
@@ -112,6 +177,7 @@ TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
 
     auto dated = open<rptStkMntDtPrd>("rptStkMntDtPrd");
     ASSERT_TRUE(dated);
+    EXPECT_EQ(dated->cmdClose->text(), QStringLiteral("C&lose"));
     EXPECT_EQ(dated->lvwProducts->text(0, 1), QStringLiteral(" teak plank")); // by name
     dated->chkSelAll->click();
     dated->cmdOk_Click();
@@ -121,4 +187,21 @@ TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
     EXPECT_FALSE(dated->cmdOk->isEnabled());
     dated->close();
     EXPECT_EQ(rows("StkMntDtPrd"), 0);
+}
+
+// The date-wise ledger's dates open at the default date: the last document's date in the year,
+// else (the test year lies before today) the year's last day.
+TEST_F(Ledgers, TheDateWiseLedgersDatesOpenAtTheDefaultDate)
+{
+    ASSERT_GT(QDate::currentDate(), gToDt);
+    for (const QDate& last : {QDate(), QDate(2024, 7, 9)}) {
+        gLastDocDate = last;
+        QPointer<rptStkMntDtPrd> dlg = dynamic_cast<rptStkMntDtPrd*>(createForm(QStringLiteral("rptStkMntDtPrd")));
+        ASSERT_TRUE(dlg);
+        const QDate expected = last.isValid() ? last : gToDt;
+        EXPECT_EQ(dlg->DTPFrDt->value(), expected);
+        EXPECT_EQ(dlg->DTPToDt->value(), expected);
+        delete dlg;
+    }
+    gLastDocDate = QDate();
 }

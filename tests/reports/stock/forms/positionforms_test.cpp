@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +108,26 @@ TEST_F(PositionForms, TheChecksRefuseBeforeAnythingIsWritten)
                                              QStringLiteral("Please select the product group name."),
                                              QStringLiteral("Start Date can not be greater than End Date")}));
     EXPECT_EQ(count("TempTbl1") + count("StkMnt"), 0);
+}
+
+// The position, valuation and moving-items dialogs label their file name box; a file chosen
+// without a name is refused in an information box.
+TEST_F(PositionForms, TheFileNameBoxIsLabelledAndAnEmptyNameRefused)
+{
+    MessageCollector messages;
+    RptStkPosTree position;
+    RptStkVal value;
+    MovingItemsDialog slow(stockreport::MovingKind::Slow);
+    for (QWidget* dlg : std::initializer_list<QWidget*>{&position, &value, &slow}) {
+        auto* label = dlg->findChild<QLabel*>(QStringLiteral("lblFileName"));
+        ASSERT_NE(label, nullptr) << dlg->objectName().toStdString();
+        EXPECT_EQ(label->text(), QStringLiteral("File Name :"));
+    }
+    value.output.optFile->setChecked(true);
+    value.cmdOk_Click();
+    EXPECT_EQ(messages.messages(), (QList<Message>{Message{QStringLiteral("Please enter correct file name."), MsgInformation,
+                                                           QStringLiteral("Validation message")}}));
+    EXPECT_EQ(count("TempTbl1"), 0);
 }
 
 TEST_F(PositionForms, TheBankStatementWritesItsFileWithTheMarkedUpRate)

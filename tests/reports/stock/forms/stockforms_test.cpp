@@ -140,6 +140,11 @@ TEST_F(Forms, TheOptionsFollowTheirSwitches)
     EXPECT_TRUE(dlg.OptAll->isChecked());
     EXPECT_EQ(dlg.DTPFrDt->value(), QDate(2024, 4, 1));
     EXPECT_EQ(dlg.cmdClose->text(), QStringLiteral("C&lose"));
+    // The physical stock box is there and changes nothing here.
+    EXPECT_EQ(dlg.chkPhyStk->text(), QStringLiteral("Physicl stock"));
+    dlg.chkPhyStk->setChecked(true);
+    EXPECT_TRUE(dlg.FrVal->isEnabled());
+    EXPECT_TRUE(dlg.optStk(0)->isEnabled());
 }
 
 TEST_F(Forms, ARunToTheFileWithTheDefaultTypesAndItsRowsGoWithTheDialog)
