@@ -41,7 +41,7 @@ TEST_F(ProductionRace, TheLastUnitsAreIssuedOnce)
                 EXPECT_EQ(r.status, SaveResult::Refused) << r.output.toStdString();
                 // Each kind refuses with its own word on the stock.
                 EXPECT_TRUE(r.output.contains(QStringLiteral("quantity in stock is 0.00"))
-                            || r.output == QStringLiteral("The quantity you are issueing is more than balance Quantity 0.00"))
+                            || r.output == QStringLiteral("The quantity you are issueing is more than balance Quantity 0.00\rProduct: BOLT M8 (line 1)"))
                     << r.output.toStdString();
             }
         }

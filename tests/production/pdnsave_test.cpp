@@ -365,7 +365,7 @@ TEST_F(ProductionSaveTest, AnIssueAboveTheStockIsRefusedInsideItsSaveWhereTheCom
     StockDocument over = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 101, 0, 9)});
     const QStringList before = allRows();
     EXPECT_EQ(save(over).outcome, SaveResult::Refused);
-    EXPECT_EQ(messages.texts(), QStringList{"The quantity you are issueing is more than balance Quantity 100.00"});
+    EXPECT_EQ(messages.texts(), QStringList{"The quantity you are issueing is more than balance Quantity 100.00\rProduct: BOLT M8 (line 1)"});
     EXPECT_EQ(allRows(), before);
 
     StockDocument all = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 60, 0, 9), pline(2, kBolt, 40, 0, 9)});
