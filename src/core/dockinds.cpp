@@ -106,9 +106,10 @@ QString GetDocSetAtLocation(const Books& books, int docId, int locId)
         .toString();
 }
 
-QString GetSysSet(const Books& books)
+QString GetSysSet(const Books& books, bool* failed)
 {
-    return GetValue(books.settings, QStringLiteral("SELECT Set1 FROM SysSet WHERE NewId = ?"), {books.newId}).toString();
+    return GetValue(books.settings, QStringLiteral("SELECT Set1 FROM SysSet WHERE NewId = ?"), {books.newId}, failed)
+        .toString();
 }
 
 QString SettingAt(const QString& set, int position)

@@ -26,7 +26,7 @@ QList<int> GetOtherGDNDocFilter(const Books& books, int docId, bool* failed = nu
 // that also filters on the location.
 QString GetDocSet(const Books& books, int docId);
 QString GetDocSetAtLocation(const Books& books, int docId, int locId);
-// SysSet.Set1 of the company.
-QString GetSysSet(const Books& books);
+// SysSet.Set1 of the company. `failed` set: it could not be read (reported).
+QString GetSysSet(const Books& books, bool* failed = nullptr);
 // The character at a 1-based position of a settings string; "" beyond its end.
 QString SettingAt(const QString& set, int position);

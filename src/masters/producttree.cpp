@@ -123,6 +123,8 @@ bool CheckProductUnused(const Books& books, qint64 prdId)
                     MsgCritical, QStringLiteral("Message"));
     else if (!walked && !queryFailed && e.number == -1)
         ReportYearFileNotFound(e); // the year's file is missing or cannot be opened
+    else if (!walked && !queryFailed && e)
+        ReportSaveError(QStringLiteral("(Checking the product) "), e); // the years could not be read
     return walked && !used;
 }
 

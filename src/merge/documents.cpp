@@ -1,10 +1,14 @@
 #include "merge/documents.h"
 
+#include "core/messages.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
 #include "documents/store/ledgerpost.h"
+#include "documents/store/stockstore.h"
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
+
+#include <cmath>
 
 namespace merge {
 
@@ -247,9 +251,18 @@ bool DocumentRoad::followLedger()
     if (!w.ok() || m_products.isEmpty())
         return w.ok();
     const QList<qint64> products(m_products.begin(), m_products.end());
+    // The repost reports its own failure; the run's stop is the one message, with the repost's words.
+    MessageCollector said;
     const SaveResult r = RepostWeightedRates(books(), products, m_wholeYear ? QDate() : m_from);
-    if (!r.saved())
-        w.fail(r.error.isSet() ? r.error : db::Error{-1, QStringLiteral("The weighted-average rates could not be made again.")});
+    if (r.saved()) {
+        said.reportDistinct();
+        return w.ok();
+    }
+    if (r.error.isSet())
+        w.fail(r.error);
+    else
+        w.fail({-1, said.texts().isEmpty() ? QStringLiteral("The weighted-average rates could not be made again.")
+                                           : said.texts().join(u'\n')});
     return w.ok();
 }
 
@@ -382,6 +395,32 @@ db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QS
             {QStringLiteral("UserId"), b.userId}, {QStringLiteral("SF1Ext"), QString()}};
 }
 
+// The store's line check over what a source line would move: a figure that is no number, or a
+// quantity moved not above 0, and the line (with its document) is not merged. `others` are the
+// line's figures that move nothing, which must be numbers all the same.
+bool sourceLineAllowed(double qty, double rate, std::initializer_list<double> others = {})
+{
+    for (const double v : others)
+        if (!std::isfinite(v))
+            return false;
+    StockLine l;
+    l.qty = l.qty3 = qty;
+    l.rate = rate;
+    l.amount = qty * rate; // what it is worth must be a number too
+    return LineFiguresAllowed(l, KindRules{});
+}
+
+// Logged before the family's count line: a source document left behind for a line the check refused.
+void noteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line)
+{
+    road.context.notes << QStringLiteral("Document %1%2 (kind %3) of %4 not merged: line %5 has a figure that is not allowed")
+                              .arg(h.text(prefixColumn).trimmed())
+                              .arg(h.toInt(QStringLiteral("DocNo")))
+                              .arg(h.toInt(QStringLiteral("DocId")))
+                              .arg(LogDate(dayOf(h.value(QStringLiteral("DocDate")))))
+                              .arg(line);
+}
+
 // What the stock-document family reads of the source documents before it walks them.
 struct SourceDocuments {
     QHash<qint64, QList<db::Row>> lines;         // SPId -> SPDet
@@ -405,8 +444,9 @@ bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<
 }
 
 // A stock document, or a bill when `bill` is given: a bill writes its stock rows only when it
-// moves stock (UpStk "1"), posts its amount as one voucher with one line, and is tied to both.
-bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read, const BillPosting* bill = nullptr)
+// moves stock (UpStk "1"), posts its amount as one voucher with one line, and is tied to both. A
+// document with a line the store's line check refuses is not merged, and logged.
+RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read, const BillPosting* bill = nullptr)
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
@@ -419,6 +459,19 @@ bool writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& r
             if (!stock.contains(s.toInt(QStringLiteral("SrNo"))))
                 stock.insert(s.toInt(QStringLiteral("SrNo")), {s.value(QStringLiteral("Qty")), s.value(QStringLiteral("Rate")),
                                                                s.value(QStringLiteral("UnitId"))});
+    for (int i = 0; i < lines.size(); ++i) {
+        const db::Row& l = lines.at(i);
+        const auto moved = stock.constFind(l.toInt(QStringLiteral("SrNo")));
+        const bool own = moved != stock.constEnd();
+        const double qty = (own ? moved->qty : l.value(QStringLiteral("Qty"))).toDouble();
+        const double rate = (own ? moved->rate : l.value(QStringLiteral("Rate"))).toDouble();
+        if (!sourceLineAllowed(qty, rate,
+                               {l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")), l.toDouble(QStringLiteral("Qty2")),
+                                l.toDouble(QStringLiteral("Qty3")), l.toDouble(QStringLiteral("Rate"))})) {
+            noteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1);
+            return RoadWrite::NotAdded;
+        }
+    }
 
     // The header.
     db::Columns sp = road.fill(QStringLiteral("SP"), bill ? billHeaderColumns() : headerColumns(), h);
@@ -554,11 +607,19 @@ std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 d
                                 prefixKey);
 }
 
-bool writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
+RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
 {
     RowWriter& w = road.w;
     const Books& b = road.books();
     const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
+    for (int i = 0; i < lines.size(); ++i) {
+        const db::Row& l = lines.at(i);
+        if (!sourceLineAllowed(l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Rate")),
+                               {l.toDouble(QStringLiteral("BasQty")), l.toDouble(QStringLiteral("BasRate"))})) {
+            noteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1);
+            return RoadWrite::NotAdded;
+        }
+    }
     const qint64 party = road.ref(kAccount, h.value(QStringLiteral("PartyId")));
     const qint64 salesman = road.ref(kAccount, h.value(QStringLiteral("SManId")));
     const qint64 godown = road.ref(kGodown, h.value(QStringLiteral("GdnId")));
@@ -693,7 +754,12 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         const qint64 prdId = road.ref(kProduct, r.value(QStringLiteral("PrdId")));
         if (!w.ok())
             return fail();
-        if (prdId > 0 && !held.contains(prdId)) {
+        const bool allowed = sourceLineAllowed(r.toDouble(QStringLiteral("Qty")), r.toDouble(QStringLiteral("Rate")),
+                                               {r.toDouble(QStringLiteral("BasQty")), r.toDouble(QStringLiteral("BasRate"))});
+        if (prdId > 0 && !held.contains(prdId) && !allowed)
+            context.notes << QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
+                                 .arg(r.toInt(QStringLiteral("PrdId")));
+        if (prdId > 0 && !held.contains(prdId) && allowed) {
             const qint64 unitId = road.ref(kUnit, r.value(QStringLiteral("UnitId")));
             const qint64 godown = road.ref(kGodown, r.value(QStringLiteral("GdnId")));
             const qint64 cost = road.ref(kCost, r.value(QStringLiteral("CostId")));

@@ -4,6 +4,8 @@
 #include "merge/products.h"
 
 #include <QDir>
+#include <memory>
+#include <vector>
 
 namespace merge {
 
@@ -103,11 +105,42 @@ RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool und
     return out;
 }
 
+// A read transaction on each open source file for the length of one step: every statement of the
+// step reads the source as it stood at its start, so a document another workstation is writing
+// there comes whole or not at all.
+class SourceSnapshot {
+public:
+    explicit SourceSnapshot(const StepContext& c)
+    {
+        for (const db::Connection& cn : {c.source.masters, c.sourceYear}) {
+            if (!cn.isOpen())
+                continue;
+            m_reads.push_back(std::make_unique<db::Transaction>(cn, db::Transaction::Deferred));
+            if (!m_reads.back()->active()) {
+                m_error = m_reads.back()->error();
+                return;
+            }
+            // A deferred transaction takes its snapshot at its first read.
+            cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), db::Params{}, &m_error);
+            if (m_error)
+                return;
+        }
+    }
+    const db::Error& error() const { return m_error; }
+
+private:
+    std::vector<std::unique_ptr<db::Transaction>> m_reads; // rolled back at the end: they read only
+    db::Error m_error;
+};
+
 // Runs one step in a transaction of its own and writes its log lines after the commit; the
 // outcome when the run stops there.
 std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& context)
 {
     const db::Connection& cn = step.target == Step::Masters ? context.destination.masters : context.destination.year;
+    const SourceSnapshot snapshot(context);
+    if (snapshot.error())
+        return stop(log, step.name, snapshot.error());
     db::Transaction t(cn);
     db::Error e;
     if (!t.active())
@@ -131,17 +164,16 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
 
 const QString kTransactions = QStringLiteral("MergeTransactions");
 
-// The transactions: the source year's file opened read-only, the ticked families in their order.
-// A source year that the source's system file lacks merges nothing and writes no line.
-std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
-                                          StepContext& context)
+// The source year's file, checked and opened read-only into the context; a source year that the
+// source's system file lacks leaves it closed. The refusal (naming the file) when it cannot be read.
+std::optional<QString> openSourceYear(StepContext& context)
 {
     const Source& source = context.source;
     db::Error e;
     const std::optional<db::Row> year = source.system.one(QStringLiteral("SELECT OldId FROM OldMst WHERE NewId = ? AND OldId = ?"),
                                                           {source.newId, source.oldId}, &e);
     if (e)
-        return stop(log, kTransactions, db::namingDamagedFile(e, SourceSystemFile(source.folder)));
+        return db::namingDamagedFile(e, SourceSystemFile(source.folder)).description;
     if (!year)
         return std::nullopt;
     QString message;
@@ -150,14 +182,20 @@ std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice
     if (!path.isEmpty())
         cn = OpenSourceFile(path, &message);
     if (!cn.isOpen())
-        return stop(log, kTransactions, db::Error{-1, message});
+        return message;
     context.sourceYear = cn;
     context.sourceYearFile = path;
-    struct Closer {
-        db::Connection cn;
-        ~Closer() { cn.close(); }
-    } closer{cn};
+    return std::nullopt;
+}
 
+// The transactions: the ticked families in their order on the source year opened before the run.
+// A source year that the source's system file lacks merges nothing and writes no line.
+std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
+                                          StepContext& context)
+{
+    if (!context.sourceYear.isOpen())
+        return std::nullopt;
+    db::Error e;
     bool accounts = false;
     auto accountsLines = [&]() -> std::optional<RunOutcome> {
         accounts = true;
@@ -221,6 +259,20 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
                     const QList<Family>& families, const Progress& progress, const QDateTime& now)
 {
+    ColumnSizes sizes(destination.masters);
+    StepContext context{destination, source, sizes, progress};
+    // Every source file the run reads is checked and opened before anything is written, the log
+    // included: a damaged, foreign or misplaced source year leaves the destination as it was.
+    if (const std::optional<QString> refused = openSourceYear(context)) {
+        const QString text = QStringLiteral("The merge cannot read its source:\n%1").arg(*refused);
+        ShowMessage(text, MsgCritical, QStringLiteral("Merge"));
+        return {false, kTransactions, text};
+    }
+    struct Closer {
+        db::Connection cn;
+        ~Closer() { cn.close(); }
+    } closer{context.sourceYear};
+
     MergeLog log;
     QString message;
     if (!log.open(destination.file(MergeLog::fileName()), &message)) {
@@ -232,8 +284,6 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         if (!log.write(line))
             return stop(log, MergeLog::fileName(), unwritten(), false);
 
-    ColumnSizes sizes(destination.masters);
-    StepContext context{destination, source, sizes, progress};
     if (choice.masters || choice.transactions) {
         for (const Step& step : steps)
             if (auto out = runStep(log, step, context))

@@ -1,5 +1,7 @@
 #include "production/bom.h"
 
+#include <cmath>
+
 #include "core/messages.h"
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
@@ -67,11 +69,42 @@ void SayBomMakesNothing(const Bom& bom)
                 MsgExclamation, QStringLiteral("Validation message"));
 }
 
+void SayBomUnusable(const Bom& bom)
+{
+    if (bom.opQty == 0) {
+        SayBomMakesNothing(bom);
+        return;
+    }
+    ShowMessage(QStringLiteral("Bill of materials ") + bom.number()
+                    + QStringLiteral(" has a quantity that is not a usable number: the quantities of its inputs can "
+                                     "not be worked out."),
+                MsgExclamation, QStringLiteral("Validation message"));
+}
+
+namespace {
+
+bool usable(double q) { return std::isfinite(q) && q > 0; }
+
+} // namespace
+
+bool BomQuantitiesUsable(const Bom& bom)
+{
+    if (!usable(bom.opQty))
+        return false;
+    for (const BomLine& l : bom.lines)
+        if (!usable(l.qty))
+            return false;
+    return true;
+}
+
 std::optional<double> ScaledInputQty(double outputQty, const BomLine& line, const Bom& bom)
 {
-    if (bom.opQty == 0)
+    if (!usable(bom.opQty) || !usable(line.qty))
         return std::nullopt;
-    return outputQty * line.qty / bom.opQty;
+    const double q = outputQty * line.qty / bom.opQty;
+    if (!std::isfinite(q))
+        return std::nullopt;
+    return q;
 }
 
 Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error)

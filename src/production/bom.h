@@ -36,10 +36,17 @@ struct Bom {
 };
 
 // The quantity of an input needed for `outputQty` units of the output: outputQty x IPQty / OpQty.
-// Empty for a bill whose output quantity is 0; the caller decides what that means.
+// Empty where the bill cannot be scaled (BomQuantitiesUsable) or the result is no finite number;
+// the caller decides what that means.
 std::optional<double> ScaledInputQty(double outputQty, const BomLine& line, const Bom& bom);
+// Whether the output quantity and every input quantity of the bill is a finite number above 0. Bills
+// come from outside the program; one that fails this is refused wherever it is scaled.
+bool BomQuantitiesUsable(const Bom& bom);
 // Says that the bill makes 0 units, so the quantities of its inputs can not be worked out.
 void SayBomMakesNothing(const Bom& bom);
+// Says why the bill cannot be scaled: it makes 0 units, or a quantity of it (or what it gives) is no
+// usable number.
+void SayBomUnusable(const Bom& bom);
 
 // The bill with this key (picked by the user, or stored in a document's SP.File1Id).
 Bom BomById(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);

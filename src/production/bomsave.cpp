@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,7 +25,7 @@ SaveResult dbFailed(StockSave& s, const db::Error& e)
 
 SaveResult refuseZeroOutput(const Bom& bom)
 {
-    SayBomMakesNothing(bom);
+    SayBomUnusable(bom);
     return SaveResult::refused(QStringLiteral("TxtBomNo"));
 }
 
@@ -84,6 +85,8 @@ SaveResult workInProcessStep(StockSave& s, const BomBlock& b)
     if (e)
         return dbFailed(s, e);
     QList<StockLine> inputs;
+    if (!bom.lines.isEmpty() && !BomQuantitiesUsable(bom))
+        return refuseZeroOutput(bom);
     for (const BomLine& input : bom.lines) {
         const std::optional<double> qty = ScaledInputQty(b.qty, input, bom);
         if (!qty)
@@ -276,6 +279,12 @@ Explosion ExplodeBom(const Books& ctx, const Bom& top, double batchSize, db::Err
     // Adds the bill's inputs for the entry `parent` (-1: the first level, `batchSize` batches).
     auto expand = [&](const Bom& bom, int parent) {
         x.boms << bom;
+        if (!BomQuantitiesUsable(bom)) {
+            SayBomUnusable(bom);
+            x.lines.clear();
+            x.refused = true;
+            return;
+        }
         if (parent >= 0)
             readDecimals(bom);
         for (const BomLine& in : bom.lines) {
@@ -304,6 +313,12 @@ Explosion ExplodeBom(const Books& ctx, const Bom& top, double batchSize, db::Err
                     return;
                 }
                 qty = text::roundHalfAway(*scaled, decimals.value(in.prdId, 2));
+            }
+            if (!std::isfinite(qty)) { // usable quantities whose product is too large for a number
+                refuseZeroOutput(bom);
+                x.lines.clear();
+                x.refused = true;
+                return;
             }
             entries << Entry{in.prdId, qty, parent};
             x.lines << ExplodedLine{in.prdId, qty, in.unitId, in.rate, bom.bom1Id};

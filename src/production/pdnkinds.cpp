@@ -29,6 +29,9 @@ DocumentKindSettings production(int docId, const char* caption)
     // An issue moves its quantity; a receipt its OK quantity.
     s.rules.acceptedMovesStock = docId == 180;
     s.rules.keepsRates = true;
+    // An issue is tested against the stock inside its save as well, where the company refuses a
+    // short issue: two workstations cannot both take the last units.
+    s.rules.issueStock = docId == 179 ? IssueStock::BySetting : IssueStock::Untested;
     s.rules.partyRequired = false;
     s.rules.quantityMessage = QStringLiteral("Quantity Ok can not be zero.");
     s.rules.strictBoxes = {};

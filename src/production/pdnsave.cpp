@@ -1,6 +1,7 @@
 #include "production/pdnsave.h"
 
 #include "core/messages.h"
+#include "documents/store/dispatchrules.h"
 #include "documents/store/ledgerpost.h"
 #include "production/automatic.h"
 #include "production/bom.h"
@@ -17,10 +18,11 @@ SaveResult dbFailed(StockSave& s, const db::Error& e)
     return {};
 }
 
-// A bill that makes nothing cannot be scaled: the save stops rather than divide by zero.
+// A bill that makes nothing, or with a quantity that is no number above 0, cannot be scaled: the
+// save stops rather than write what it would give.
 SaveResult refuseZeroOutput(const Bom& bom)
 {
-    SayBomMakesNothing(bom);
+    SayBomUnusable(bom);
     return SaveResult::refused(QStringLiteral("Fg"));
 }
 
@@ -64,6 +66,9 @@ std::shared_ptr<const WriterSteps> makeSteps(int kind)
             WriteProductionHeaderColumns(s.w, s.doc.spId);
         return r;
     });
+    if (kind == kIssue)
+        steps.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
+                          [](StockSave& s) { return CheckIssuedStock(s.doc, s.ctx, s.decimals); });
     FollowLinesWithLedger(steps);
     steps.insertAfter(QStringLiteral("ties"), QStringLiteral("work in process"), workInProcessStep);
     if (kind == kReceipt)
@@ -124,6 +129,8 @@ SaveResult SaveAutoIssueToProduction(StockSave& receipt)
 
 SaveResult BillInputLines(const Bom& bom, const StockLine& line, QList<StockLine>* out)
 {
+    if (bom.found() && !bom.lines.isEmpty() && !BomQuantitiesUsable(bom))
+        return refuseZeroOutput(bom);
     for (const BomLine& input : bom.lines) {
         const std::optional<double> qty = ScaledInputQty(line.qty, input, bom);
         if (!qty)

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "masters/actmst.h"
 #include "masters/productgroups.h"
 #include "masters/producttree.h"
 #include "setup/installation.h"
@@ -9,6 +10,7 @@
 #include "support/session.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +290,18 @@ TEST_F(UnusedTest, MissingTablesCountAsNoRowAndAMissingFileRefuses)
     s.system.exec("UPDATE OldMst SET dbName = '../x.sdb' WHERE OldId = ?", {oldId2});
     EXPECT_FALSE(CheckProductUnused(OpenBooks(), prd));
     EXPECT_EQ(messages.texts(), QStringList{"File ../x.sdb not found"});
+
+    // The list of years that cannot be read refuses the product's and the account's delete, saying why.
+    ASSERT_TRUE(s.system.execScript("ALTER TABLE OldMst RENAME TO OldMstGone"));
+    for (const auto& [what, check] : {std::pair{"(Checking the product) ", std::function<bool()>([&] { return CheckProductUnused(OpenBooks(), prd); })},
+                                      std::pair{"(Checking the account) ", std::function<bool()>([&] { return CheckAccountUnused(OpenBooks(), 1); })}}) {
+        messages.clear();
+        EXPECT_FALSE(check()) << what;
+        ASSERT_EQ(messages.messages().size(), 1) << what;
+        EXPECT_TRUE(messages.texts().value(0).startsWith(QLatin1String(what)) && messages.texts().value(0).contains("OldMst"))
+            << messages.texts().value(0).toStdString();
+    }
+    ASSERT_TRUE(s.system.execScript("ALTER TABLE OldMstGone RENAME TO OldMst"));
 }
 
 } // namespace

@@ -104,3 +104,71 @@ TEST_F(MergeRulesTest, TheSourceYearFileMustLieInsideTheSourceFolder)
         EXPECT_FALSE(message.isEmpty());
     }
 }
+
+// A source year that is damaged, of another program, missing or named outside the source folder
+// refuses the run before its first step: the masters the run would merge first are not merged,
+// no log is written, and neither folder changes.
+TEST_F(MergeRulesTest, AnUnreadableSourceYearRefusesTheRunBeforeAnythingIsWritten)
+{
+    addSource("UnitMst", {{"UnitId", 7}, {"UnitName", "DRUMS"}});
+    const struct {
+        const char* damage;
+        const char* says;
+    } cases[] = {{"cut", "is damaged"}, {"foreign", "another program"}, {"missing", "is missing"},
+                 {"outside", "not a plain file name"}, {"link", "not a plain file name"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        testsupport::Installation source;
+        ASSERT_TRUE(source.ok());
+        db::Error e;
+        ASSERT_EQ(db::insertRow(source.masters, QStringLiteral("UnitMst"), {{"UnitId", 7}, {"UnitName", "DRUMS"}}, &e), 1);
+        const QString year = source.yearFile();
+        const QString path = source.path(year);
+        QTemporaryDir outside;
+        source.closeAll();
+        const QByteArray damage(c.damage);
+        if (damage == "cut") {
+            QFile f(path);
+            ASSERT_TRUE(f.resize(f.size() - 4096));
+        } else if (damage == "foreign") {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(68); // the application id
+            f.write(QByteArray(4, '\x7f'));
+        } else if (damage == "missing") {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            ASSERT_TRUE(QFile::rename(path, outside.filePath(QStringLiteral("FY.sdb"))));
+            const QString name = damage == "link" ? QStringLiteral("LINK.sdb") : QStringLiteral("../FY.sdb");
+            if (damage == "link")
+                ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("FY.sdb")), source.path(name)));
+            db::Connection sys = db::Connection::openExisting(source.path(QStringLiteral("VTSYSDB.MDB")));
+            ASSERT_EQ(sys.exec(QStringLiteral("UPDATE OldMst SET dbName = ? WHERE OldId = 1"), {name}), 1);
+        }
+        const auto sourceBefore = testsupport::fingerprint(source.folder());
+        dst.closeAll();
+        const auto destinationBefore = testsupport::fingerprint(dst.folder());
+        ASSERT_TRUE(dst.reopen());
+        books = dst.books();
+
+        merge::RunOutcome out;
+        {
+            QString message;
+            const std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);
+            ASSERT_TRUE(s) << message.toStdString();
+            messages.clear();
+            out = merge::RunMerge(books, *s, {.masters = true, .transactions = true, .families = {"ChDC"}},
+                                  merge::MasterSteps(), {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        }
+        EXPECT_FALSE(out.completed);
+        EXPECT_EQ(out.failedStep, QStringLiteral("MergeTransactions"));
+        EXPECT_TRUE(out.message.contains(QString::fromLatin1(c.says))) << out.message.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{out.message});
+
+        dst.closeAll();
+        EXPECT_EQ(changedFiles(destinationBefore, testsupport::fingerprint(dst.folder())), QStringList());
+        EXPECT_EQ(changedFiles(sourceBefore, testsupport::fingerprint(source.folder())), QStringList());
+        ASSERT_TRUE(dst.reopen());
+        books = dst.books();
+    }
+}

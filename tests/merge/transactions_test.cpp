@@ -15,7 +15,12 @@
 #include "merge/run.h"
 #include "platform/text/values.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <limits>
+#include <sqlite3.h>
 
 namespace {
 
@@ -402,6 +407,108 @@ TEST_F(MergeTransactionsTest, AMissingSourceYearFileStopsTheRun)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
 }
 
+// Another workstation deletes a receipt of the source (header and lines in one transaction) after
+// the family has read the source's headers and before it reads their lines: the family reads the
+// source as it stood when it began, so the receipt comes over whole.
+TEST_F(MergeTransactionsTest, AFamilyReadsTheSourceAsOneSnapshot)
+{
+    struct Writer {
+        db::Connection source;
+        qint64 spId = 0;
+        bool armed = true;
+        bool deleted = false;
+        static int authorize(void* p, int action, const char* table, const char*, const char*, const char*)
+        {
+            auto* w = static_cast<Writer*>(p);
+            // The family's first look at the destination's documents comes after the source's headers.
+            if (w->armed && action == SQLITE_READ && qstrcmp(table, "SP") == 0) {
+                w->armed = false;
+                db::Transaction t(w->source);
+                for (const char* sql : {"DELETE FROM SPDet WHERE SPId = ?", "DELETE FROM SF2 WHERE SF1Id IN "
+                                        "(SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlFrTrnId = ? AND EngnId = 2)",
+                                        "DELETE FROM SP WHERE SPId = ?"})
+                    w->source.exec(QString::fromLatin1(sql), {w->spId});
+                w->deleted = t.commit();
+            }
+            return SQLITE_OK;
+        }
+    } writer{src.year, grn};
+    sqlite3_set_authorizer(dst.year.handle(), &Writer::authorize, &writer);
+    const merge::Source source = openSource();
+    const merge::RunOutcome out =
+        merge::RunMerge(books, source, {.families = {"ChGRN"}}, {}, {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    sqlite3_set_authorizer(dst.year.handle(), nullptr, nullptr);
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    ASSERT_TRUE(writer.deleted);
+    ASSERT_EQ(src.year.scalar("SELECT COUNT(*) FROM SPDet WHERE SPId = ?", {grn}).toInt(), 0);
+    EXPECT_EQ(rows("SELECT SP.DocPref || SP.DocNo, COUNT(SPDet.SPDetId) FROM SP LEFT JOIN SPDet ON SPDet.SPId = SP.SPId "
+                   "WHERE SP.DocId = 125 AND SP.DocPref = 'G/' GROUP BY SP.SPId ORDER BY SP.DocNo"),
+              QStringList({"G/1|2", "G/2|1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 JOIN SF1 ON SF1.SF1Id = SF2.SF1Id WHERE SF1.DocId = 125 AND SF1.DocNo = 1"),
+              QStringList{"2"});
+}
+
+// The source as a writer killed after its commits leaves it: each file with its log beside it and
+// no index. The rows in the logs are merged as the ones in the files, and nothing is written to the
+// source's folder (no index, no change to a file), nor is the year called damaged.
+TEST_F(MergeTransactionsTest, ALogLeftBesideTheSourceIsReadWithoutWritingToItsFolder)
+{
+    // The source's files copied as they stand while its connections are open: the rows of the
+    // fixture are still in the logs.
+    QTemporaryDir left;
+    for (const QString& name : QDir(src.folder()).entryList(QDir::Files)) {
+        if (name.endsWith(QStringLiteral("-shm")))
+            continue;
+        ASSERT_TRUE(testsupport::copyFileBytes(src.path(name), left.filePath(name))) << name.toStdString();
+    }
+    ASSERT_GT(QFileInfo(left.filePath(src.yearFile() + QStringLiteral("-wal"))).size(), 32);
+    const auto before = testsupport::fingerprint(left.path());
+
+    QString message;
+    std::optional<merge::Source> source = merge::OpenSource(left.path(), src.newId(), src.oldId(), &message);
+    ASSERT_TRUE(source) << message.toStdString();
+    const merge::RunOutcome out = merge::RunMerge(books, *source, {.families = kStockFamilies}, merge::MasterSteps(), {},
+                                                  QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    source.reset();
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "126 R/1", "128 D/2"}));
+    EXPECT_EQ(changedFiles(before, testsupport::fingerprint(left.path())), QStringList());
+}
+
+// Figures of a hostile source (no number, below or at 0, or worth more than a number holds) do not
+// reach the destination's stock: the document or opening stock holding one is left behind and
+// logged, and the family goes on with the others.
+TEST_F(MergeTransactionsTest, HostileFiguresOfTheSourceAreLeftBehindAndLogged)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {inf, -inf, -7, 0, std::numeric_limits<double>::quiet_NaN(), 1e308};
+    QStringList notes;
+    int n = 10;
+    for (const double v : values) {
+        document(src.year, 125, "H/", n, "2024-05-03", 101, {{501, 1, 1, 5}, {502, 2, v, 5}});
+        adjustment(src.year, 83, "X/", n, "2024-07-06", {{503, 1, 1, 1, 1}, {503, v, v, 2, 2}});
+        opening(src.year, 502, 2, v, 45);
+        notes << QStringLiteral("Document H/%1 (kind 125) of 03-May-2024 not merged: line 2 has a figure that is not allowed").arg(n);
+        ++n;
+    }
+    const merge::RunOutcome out = run({"ChGRN", "ChOpStk", "ChExStk"});
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    for (int k = 10; k < n; ++k)
+        EXPECT_TRUE(log.contains(QStringLiteral("Document X/%1 (kind 83) of 06-Jul-2024 not merged: line 2 has a figure that is not allowed").arg(k)));
+    EXPECT_EQ(log.count(QStringLiteral("Opening stock of product 502 not merged: a figure of it is not allowed")), 6);
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "126 R/1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocPrefix IN ('H/', 'X/')"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT PrdId, GdnId, Qty FROM OpStk ORDER BY OpStkId"),
+              QStringList({"603|11|4", "601|11|10", "601|12|6", "602|11|8"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 WHERE NOT (Qty > 0 AND Qty < 1e300)"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM WTRate WHERE NOT (abs(BalQty) < 1e300 AND abs(WTRate) < 1e300)"), QStringList{"0"});
+}
+
 // A family that fails is undone whole; the families committed before it stay.
 TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
 {
@@ -414,6 +521,19 @@ TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocId IN (125, 126)"), QStringList{"1"});
     EXPECT_EQ(dst.year.transactionDepth(), 0);
     EXPECT_EQ(logLines(books).last(), QStringLiteral("Merge stopped at MergeStockDocuments MRNS: refused"));
+}
+
+// A fault in the ledger's repost at the end of a family stops the run with one message, which says
+// what failed.
+TEST_F(MergeTransactionsTest, AFaultInTheLedgerRepostIsToldOnce)
+{
+    dst.year.exec("CREATE TRIGGER refuse BEFORE INSERT ON WTRate BEGIN SELECT RAISE(ABORT, 'ledger refused'); END");
+    const merge::RunOutcome out = run({"ChGRN"});
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.failedStep, QStringLiteral("MergeStockDocuments MRNS"));
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("ledger refused"))) << messages.texts().first().toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP"), QStringList{"1"});
 }
 
 // Bills: each posted as one voucher with one line worth its amount, on the party and the fixed

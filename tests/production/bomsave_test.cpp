@@ -11,6 +11,7 @@
 #include "production/wip.h"
 
 #include <functional>
+#include <limits>
 
 using namespace storetest;
 
@@ -278,6 +279,43 @@ TEST_F(BomSaveTest, ABillThatReachesItselfIsRefusedWithTheYearFileUnchanged)
         EXPECT_TRUE(messages.texts().first().contains(QLatin1String(names[i]))) << messages.texts().first().toStdString();
         EXPECT_EQ(allRows(), before);
     }
+}
+
+// Bills come from outside the program: one whose output or input quantity is no number above 0, or
+// whose inputs scaled to the batch are too large for a number, is refused at whatever level it
+// stands, naming the bill, before anything is written.
+TEST_F(BomSaveTest, ABillWithAnImpossibleQuantityIsRefusedAtEveryLevel)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Place {
+        const char* name;
+        bool output;
+        std::function<QList<BillSpec>(double)> bills;
+        const char* named;
+    } places[] = {
+        {"receipt bill's output", true, [](double v) { return QList<BillSpec>{{1, kP, v, {{kS, 2}}}, {2, kS, 1, {{kT, 3}}}}; }, "BM1"},
+        {"receipt bill's input", false, [](double v) { return QList<BillSpec>{{1, kP, 1, {{kS, v}}}, {2, kS, 1, {{kT, 3}}}}; }, "BM1"},
+        {"sub-bill's output", true, [](double v) { return QList<BillSpec>{{1, kP, 1, {{kS, 2}}}, {2, kS, v, {{kT, 3}}}}; }, "BM2"},
+        {"sub-bill's input", false, [](double v) { return QList<BillSpec>{{1, kP, 1, {{kS, 2}}}, {2, kS, 1, {{kT, v}}}}; }, "BM2"},
+    };
+    int number = 0;
+    for (const Place& p : places)
+        for (const double v : {-3.0, 0.0, inf, -inf, nan, 1e308}) {
+            if (p.output && v == 1e308)
+                continue; // a large output only makes the inputs small
+            SCOPED_TRACE(std::string(p.name) + " " + std::to_string(v));
+            bills(p.bills(v));
+            EXPECT_EQ(exploded(1, 2), QStringList{"refused"});
+            const QStringList before = allRows();
+            StockDocument d = doc(182, QString::number(++number));
+            messages.clear();
+            EXPECT_EQ(save(d, block(1, 1, 2)).outcome, SaveResult::Refused);
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Bill of materials ") + QLatin1String(p.named) + u' '))
+                << messages.texts().first().toStdString();
+            EXPECT_EQ(allRows(), before);
+        }
 }
 
 // A fault at any statement of a save or a delete, a read or a write, leaves the year file as it

@@ -10,6 +10,7 @@
 #include "production/wip.h"
 
 #include <functional>
+#include <limits>
 
 using namespace storetest;
 
@@ -323,6 +324,65 @@ TEST_F(ProductionSaveTest, ABillThatMakesNothingRefusesTheSave)
         EXPECT_EQ(messages.texts().first(),
                   QStringLiteral("Bill of materials BM5 makes 0 units: the quantities of its inputs can not be worked out."));
         EXPECT_EQ(allRows(), before);
+    }
+}
+
+// A bill whose output or input quantity is no number above 0, or whose inputs for the receipt are too
+// large for a number, refuses the receipt naming the bill, with or without its automatic issue.
+TEST_F(ProductionSaveTest, ABillWithAnImpossibleQuantityRefusesTheSave)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double output, input;
+    } cases[] = {{-1, 2}, {inf, 2}, {-inf, 2}, {nan, 2}, {5, -3}, {5, 0}, {5, inf}, {5, nan}, {1, 1e308}};
+    for (const Case& c : cases)
+        for (bool automatic : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.output) + " " + std::to_string(c.input) + (automatic ? " automatic" : ""));
+            s.masters.exec("DELETE FROM BOM2 WHERE BOM1Id = 6");
+            s.masters.exec("DELETE FROM BOM1 WHERE BOM1Id = 6");
+            bom(6, kValve, "2024-05-01", c.output, {{kSteel, c.input}});
+            autoIssue(automatic);
+            const QStringList before = allRows();
+            messages.clear();
+            StockDocument r = production(180, QStringLiteral("1"), kMay15, {pline(1, kValve, 3, 0, 50)});
+            EXPECT_EQ(save(r).outcome, SaveResult::Refused);
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Bill of materials BM6 "))) << messages.texts().first().toStdString();
+            EXPECT_EQ(allRows(), before);
+        }
+}
+
+// Where the company refuses a short issue the save tests the stock again inside its transaction:
+// the issue's own stored quantity counts as issuable on an edit; a receipt is never tested, nor an
+// issue where the company asks or does nothing (the window asked when the line was typed).
+TEST_F(ProductionSaveTest, AnIssueAboveTheStockIsRefusedInsideItsSaveWhereTheCompanyRefuses)
+{
+    auto setting = [&](const char* c) {
+        s.system.exec("UPDATE NewMst SET NewRes1 = ? WHERE NewId = 1", {QStringLiteral("0000000") + QLatin1String(c)});
+    };
+    setting("1");
+    StockDocument over = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 101, 0, 9)});
+    const QStringList before = allRows();
+    EXPECT_EQ(save(over).outcome, SaveResult::Refused);
+    EXPECT_EQ(messages.texts(), QStringList{"The quantity you are issueing is more than balance Quantity 100.00\rProduct: BOLT M8 (line 1)"});
+    EXPECT_EQ(allRows(), before);
+
+    StockDocument all = production(179, QStringLiteral("1"), kMay15, {pline(1, kBolt, 60, 0, 9), pline(2, kBolt, 40, 0, 9)});
+    ASSERT_TRUE(save(all).saved()) << messages.texts().join('\n').toStdString();
+    StockDocument edit = reread(all);
+    edit.lines[0].qty = edit.lines[0].qty3 = 50;
+    EXPECT_TRUE(save(edit).saved()) << messages.texts().join('\n').toStdString();
+    StockDocument more = production(179, QStringLiteral("2"), kMay15, {pline(1, kBolt, 11, 0, 9)});
+    EXPECT_EQ(save(more).outcome, SaveResult::Refused);
+
+    StockDocument receipt = production(180, QStringLiteral("1"), kMay15, {pline(1, kBolt, 500, 0, 9)});
+    EXPECT_TRUE(save(receipt).saved());
+    for (const char* c : {"2", "0"}) {
+        setting(c);
+        StockDocument asked = production(179, QStringLiteral("3"), kMay15, {pline(1, kBolt, 5000, 0, 9)});
+        EXPECT_TRUE(save(asked).saved()) << c;
+        ASSERT_TRUE(remove(reread(asked)).saved());
     }
 }
 

@@ -239,17 +239,21 @@ bool ValidateProcessChallan(StockDocument& doc, const Books& ctx, bool strict, C
             *fault = {QStringLiteral("TxtQty"), 0, -1};
         return false;
     }
+    bool failed = false;
+    const StockControl control = StockControlOf(LoadStockSettings(ctx.system, ctx.newId, &failed));
+    if (failed)
+        return false; // reported where it failed
     ChallanLineStock stock(doc, ctx);
-    return CheckChallanLinesBeforeSave(doc, stock, StockControlOf(LoadStockSettings(ctx.system, ctx.newId)),
-                                       QStringLiteral(" Quantity is becoming more than balance."), 5, fault, true);
+    return CheckChallanLinesBeforeSave(doc, stock, control, QStringLiteral(" Quantity is becoming more than balance."), 5,
+                                       fault, true);
 }
 
 bool ChallanBomPickAllowed(const StockDocument& doc, const PickedBom& picked)
 {
     if (doc.sttsId == u"2")
         return false; // the button is closed once lines are drawn; nothing to say
-    if (picked.bom.opQty == 0) {
-        SayBomMakesNothing(picked.bom);
+    if (!BomQuantitiesUsable(picked.bom)) {
+        SayBomUnusable(picked.bom);
         return false;
     }
     return true;

@@ -22,10 +22,14 @@ namespace {
 const QString kDeleteError = QStringLiteral("(Deleting document) ");
 
 // The stock-control mode a challan meets now: none where the sale receives from production what it
-// issues.
-StockControl controlNow(const Books& ctx)
+// issues. `failed` set: a setting could not be read (reported).
+StockControl controlNow(const Books& ctx, bool* failed)
 {
-    return SaleStockControl(LoadStockSettings(ctx.system, ctx.newId), LoadAutoProductionMode(ctx));
+    bool stockBad = false, modeBad = false;
+    const int stkCtrl = LoadStockSettings(ctx.system, ctx.newId, &stockBad);
+    const QString mode = stockBad ? QString() : LoadAutoProductionMode(ctx, &modeBad);
+    *failed = stockBad || modeBad;
+    return SaleStockControl(stkCtrl, mode);
 }
 
 SaleAutoDocument autoDocument(const Books& ctx, qint64 spId, int docId, int kind, db::Error* e)
@@ -51,7 +55,10 @@ SaleAutoDocument autoDocument(const Books& ctx, qint64 spId, int docId, int kind
 
 bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault)
 {
-    const StockControl control = controlNow(ctx);
+    bool failed = false;
+    const StockControl control = controlNow(ctx, &failed);
+    if (failed)
+        return false;
     ChallanLineStock stock(doc, ctx);
     auto lineStock = [&](const StockDocument&, int i) {
         if (control == StockControl::None)
@@ -81,7 +88,10 @@ bool ValidateSalesChallan(StockDocument& doc, const Books& ctx, bool strict, Che
 
 SaveResult CheckStockBeforeSave(const StockDocument& doc, const Books& ctx)
 {
-    const StockControl control = controlNow(ctx);
+    bool failed = false;
+    const StockControl control = controlNow(ctx, &failed);
+    if (failed)
+        return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
     if (control == StockControl::None)
         return {};
     ChallanLineStock stock(doc, ctx);

@@ -23,7 +23,10 @@ const QString kCheckError = QStringLiteral("(Stock document) ");
 
 bool makesItsSales(const QString& mode) { return mode == u"2" || mode == u"3"; }
 
-StockControl companyControl(const Books& ctx) { return StockControlOf(LoadStockSettings(ctx.system, ctx.newId)); }
+StockControl companyControl(const Books& ctx, bool* failed)
+{
+    return StockControlOf(LoadStockSettings(ctx.system, ctx.newId, failed));
+}
 
 // The challan's party as its production documents carry it; an issue to departments has none.
 qint64 partyOf(const StockDocument& doc) { return doc.rules.partyIsDepartment ? 0 : doc.partyId; }
@@ -69,13 +72,18 @@ SaveResult SaleInputsOf(const StockDocument& doc, const Books& ctx, SaleInputs* 
 
 bool AskShortInputs(StockDocument& doc, const Books& ctx, CheckFault* fault)
 {
-    if (!makesItsSales(LoadAutoProductionMode(ctx)) || companyControl(ctx) != StockControl::Ask)
-        return true;
     auto refuse = [&](int line) { // -1: the grid, no line
         if (fault)
             *fault = line < 0 ? CheckFault{QStringLiteral("Fg")} : CheckFault{QStringLiteral("Fg"), line + 1, 6};
         return false;
     };
+    bool bad = false;
+    const bool makes = makesItsSales(LoadAutoProductionMode(ctx, &bad));
+    const StockControl control = makes && !bad ? companyControl(ctx, &bad) : StockControl::None;
+    if (bad)
+        return refuse(-1); // reported where it failed
+    if (control != StockControl::Ask)
+        return true;
     auto failed = [&](const db::Error& e) {
         ShowMessage(kCheckError + e.description, MsgInformation, QStringLiteral("Informative message"));
         return refuse(-1);
@@ -128,7 +136,11 @@ SaveResult SaveSaleAutoProduction(StockSave& s)
 {
     const StockDocument& doc = s.doc;
     const Books& ctx = s.ctx;
-    const QString mode = LoadAutoProductionMode(ctx);
+    // A setting that cannot be read stops the save: what it writes depends on it.
+    bool failed = false;
+    const QString mode = LoadAutoProductionMode(ctx, &failed);
+    if (failed)
+        return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
     if (!makesItsSales(mode))
         return {};
     db::Error e;
@@ -156,7 +168,9 @@ SaveResult SaveSaleAutoProduction(StockSave& s)
         issue.missingRefusal = QStringLiteral(
             "Can't save. Automatic entry of 'Issue to production' not found. If you have saved this entry before "
             "setting automatic entry, delete this entry and make new entry.");
-        const StockControl control = companyControl(ctx);
+        const StockControl control = companyControl(ctx, &failed);
+        if (failed)
+            return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
         issue.stockRule = [&](int i, double stock) -> SaveResult {
             const StockLine& in = inputs.lines.at(i);
             if (control == StockControl::None || StockQty(in.qty) <= StockQty(stock))

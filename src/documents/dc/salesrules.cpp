@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-QString LoadAutoProductionMode(const Books& books)
+QString LoadAutoProductionMode(const Books& books, bool* failed)
 {
-    const QString set = GetSysSet(books);
+    const QString set = GetSysSet(books, failed);
     if (set.isEmpty())
         return set;
     return set.size() >= 2 && set.at(1) == u'2' ? set.left(1) : QStringLiteral("0");

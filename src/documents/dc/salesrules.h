@@ -11,7 +11,8 @@
 
 // The automatic-production mode of the sales challan: SysSet.Set1's first character when its
 // second is "2" ("2" automatic issue, "3" issue and receipt), else "0"; "" without a row.
-QString LoadAutoProductionMode(const Books& books);
+// `failed` set: the setting could not be read (reported); a save then stops.
+QString LoadAutoProductionMode(const Books& books, bool* failed = nullptr);
 
 // What a quantity above the stock meets on a sales challan: the company's setting (character 8 of
 // NewMst.NewRes1; unreadable refuses), nothing at all where the sale makes its own receipt ("3").

@@ -28,12 +28,14 @@ double twoDecimals(double v)
 
 } // namespace
 
-int LoadStockSettings(const db::Connection& sys, int newId)
+int LoadStockSettings(const db::Connection& sys, int newId, bool* failed)
 {
-    bool failed = false;
+    bool bad = false;
     const QString options =
-        GetValue(sys, QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId}, &failed).toString();
+        GetValue(sys, QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId}, &bad).toString();
     if (failed)
+        *failed = bad;
+    if (bad)
         return 1;
     const QChar c = options.size() >= 8 ? options.at(7) : QChar();
     return c.isDigit() ? c.digitValue() : 0;
@@ -101,10 +103,16 @@ bool CommitIssueQty(DispatchAmounts& line, double typed, const IssueCheck& check
 SaveResult CheckIssuedStock(const StockDocument& doc, const Books& ctx, const QHash<qint64, int>& decimals)
 {
     const IssueStock rule = doc.rules.issueStock;
-    if (rule == IssueStock::Untested
-        || (rule == IssueStock::BySetting
-            && StockControlOf(LoadStockSettings(ctx.system, ctx.newId)) != StockControl::Refuse))
+    if (rule == IssueStock::Untested)
         return {};
+    if (rule == IssueStock::BySetting) {
+        bool failed = false;
+        const StockControl control = StockControlOf(LoadStockSettings(ctx.system, ctx.newId, &failed));
+        if (failed)
+            return SaveResult::refused(QStringLiteral("Fg")); // reported where it failed
+        if (control != StockControl::Refuse)
+            return {};
+    }
     QList<qint64> products; // in the order of their first line
     QHash<qint64, double> issued;
     QHash<qint64, int> first; // the product's first line

@@ -18,8 +18,9 @@ enum class StockControl { Refuse, Ask, None };
 
 // The company's stock-control setting (intStkCtrl): the digit at position 8 of its option string
 // NewMst.NewRes1 read on the system file; 0 for a shorter string or another character. A setting
-// that cannot be read gives 1, so that no quantity passes the stock unseen.
-int LoadStockSettings(const db::Connection& sys, int newId);
+// that cannot be read gives 1, so that no quantity passes the stock unseen, and sets `failed` (it
+// was reported): a save stops there.
+int LoadStockSettings(const db::Connection& sys, int newId, bool* failed = nullptr);
 // 1 refuses, 2 asks, any other value tests nothing.
 StockControl StockControlOf(int stkCtrl);
 

@@ -298,7 +298,7 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
             return refuse(QStringLiteral("Enter Packing Method."), vM, QStringLiteral("Fg"), i + 1);
         if (strict && l.unitId == 0)
             return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
-        if (!finiteFigures(l) || (k.amountRule ? amountOf(l, k) <= 0 : movingQty(l, k) <= 0))
+        if (!LineFiguresAllowed(l, k))
             return refuse(k.amountRule ? QStringLiteral("Amount can not be zero.") : k.quantityMessage, vM,
                           QStringLiteral("Fg"), i + 1);
         if (lineCheck && !lineCheck(doc, i)) {
@@ -308,6 +308,11 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
         }
     }
     return ValidateExtraFields(doc, fault);
+}
+
+bool LineFiguresAllowed(const StockLine& l, const KindRules& k)
+{
+    return finiteFigures(l) && (k.amountRule ? amountOf(l, k) > 0 : movingQty(l, k) > 0);
 }
 
 bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault)

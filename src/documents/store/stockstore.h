@@ -26,6 +26,11 @@ using LineCheck = std::function<bool(const StockDocument& doc, int index)>;
 bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr,
                            const LineCheck& lineCheck = {});
 
+// The check of one line's figures ValidateStockDocument makes: every figure a finite number, and the
+// quantity that moves stock (the amount, for a kind ruled by amount) above 0. Rows from outside the
+// program (a merge's source) meet it too.
+bool LineFiguresAllowed(const StockLine& line, const KindRules& rules);
+
 // The extra fields' checks, the last of ValidateStockDocument's: a family with checks of its own
 // runs them after those.
 bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault = nullptr);

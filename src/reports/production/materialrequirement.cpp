@@ -220,7 +220,11 @@ bool FillRequirements(reportrun::RunWriter& w, const QList<qint64>& orders, cons
                 if (bill->opQty == 0)
                     return w.fail({-1, QStringLiteral("The bill of materials %1 is made for a quantity of 0.").arg(bill->number())});
                 for (const BomLine& input : bill->lines) {
-                    const double qty = *ScaledInputQty(item.qty, input, *bill);
+                    const std::optional<double> scaled = ScaledInputQty(item.qty, input, *bill);
+                    if (!scaled) // a bill from outside with a quantity that is no number above 0
+                        return w.fail({-1, QStringLiteral("The bill of materials %1 has a quantity that is not a usable number.")
+                                               .arg(bill->number())});
+                    const double qty = *scaled;
                     if (cn.exec(QStringLiteral("INSERT INTO main.TrnDet2 (TrnDet2Id, TmpId, TrnDetTmpId, PrdId, Qty, Weight, Rate, "
                                                "Stock) VALUES (?, ?, ?, ?, ?, 0, ?, 0)"),
                                 {++key, run, lineId, input.prdId, qty, input.rate}, &e)

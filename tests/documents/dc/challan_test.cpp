@@ -417,7 +417,10 @@ TEST_F(ChallanTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
     };
     const QStringList start = yearRows(s.year);
 
-    InjectedFaults faults(s.year, tables);
+    // Every statement of the save may fail, its reads of the settings and masters too; the company
+    // refuses a short issue, so a stock setting read as a default would still let the save through.
+    stockSetting(QStringLiteral("1"));
+    InjectedFaults faults(s.year, tables, {s.year, s.masters, s.settings, s.system});
     ASSERT_TRUE(faults.ok());
     const auto arms = faults.arms();
     struct Attempt {
@@ -427,8 +430,22 @@ TEST_F(ChallanTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
     };
     const Attempt attempts[] = {{"new sale", &fresh, false}, {"new issue", &dept, false}, {"edit", &edit, false},
                                 {"linked", &linked, false}, {"delete", &shown, true}};
+    auto run = [&](const Attempt& a, StockDocument& attempt) {
+        return a.remove ? SaveInTransaction(ctx.year, [&] { return DeleteSalesChallan(attempt, ctx); },
+                                            QStringLiteral("(Deleting) "))
+                              .saved()
+                        : save(attempt, ctx).saved();
+    };
+    QList<QStringList> clean; // what each attempt stores without a fault
+    for (const Attempt& a : attempts) {
+        StockDocument attempt = *a.doc;
+        ASSERT_TRUE(run(a, attempt)) << a.name << messages.texts().join('\n').toStdString();
+        clean << yearRows(s.year);
+        restore();
+    }
     for (const auto& arm : arms)
-        for (const Attempt& a : attempts) {
+        for (int i = 0; i < std::size(attempts); ++i) {
+            const Attempt& a = attempts[i];
             SCOPED_TRACE(a.name);
             const QStringList& before = start;
             int faults = 0;
@@ -436,13 +453,14 @@ TEST_F(ChallanTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
                 arm(n);
                 StockDocument attempt = *a.doc;
                 messages.clear();
-                const bool done = a.remove ? SaveInTransaction(ctx.year, [&] { return DeleteSalesChallan(attempt, ctx); },
-                                                               QStringLiteral("(Deleting) "))
-                                                 .saved()
-                                           : save(attempt, ctx).saved();
+                const bool done = run(a, attempt);
                 arm(-1);
-                if (done)
+                if (done) {
+                    // A save that went through after a fault stored what a clean one stores, silently.
+                    EXPECT_EQ(messages.texts(), QStringList()) << "fault at " << n;
+                    EXPECT_EQ(yearRows(s.year), clean.at(i)) << "fault at " << n;
                     break;
+                }
                 ++faults;
                 expectFailureTold(messages, n);
                 ASSERT_EQ(yearRows(s.year), before) << "fault at " << n;

@@ -455,7 +455,9 @@ TEST_F(ChallanProductionTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             s.year.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM kept_%1").arg(t));
         }
     };
-    InjectedFaults faults(s.year, tables);
+    // Every statement may fail, the reads of the settings and masters too: a mode read as a default
+    // would save the challan without its automatic documents, or keep the old ones.
+    InjectedFaults faults(s.year, tables, {s.year, s.masters, s.settings, s.system});
     ASSERT_TRUE(faults.ok());
     const auto arms = faults.arms();
     struct Attempt {
@@ -465,19 +467,34 @@ TEST_F(ChallanProductionTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
     };
     const Attempt attempts[] = {{"new", &fresh, false}, {"rewrite", &rewrite, false}, {"issue deleted", &unmade, false},
                                 {"delete", &shown, true}};
+    auto run = [&](const Attempt& a, StockDocument& attempt) {
+        return a.remove ? remove(attempt).saved() : save(attempt, ctx).saved();
+    };
     const QStringList start = yearRows(s.year);
+    QList<QStringList> clean; // what each attempt stores without a fault
+    for (const Attempt& a : attempts) {
+        StockDocument attempt = *a.doc;
+        ASSERT_TRUE(run(a, attempt)) << a.name << messages.texts().join('\n').toStdString();
+        clean << yearRows(s.year);
+        restore();
+    }
     for (const auto& arm : arms)
-        for (const Attempt& a : attempts) {
+        for (int i = 0; i < std::size(attempts); ++i) {
+            const Attempt& a = attempts[i];
             SCOPED_TRACE(a.name);
             int faults = 0;
             for (int n = 1;; ++n) {
                 arm(n);
                 StockDocument attempt = *a.doc;
                 messages.clear();
-                const bool done = a.remove ? remove(attempt).saved() : save(attempt, ctx).saved();
+                const bool done = run(a, attempt);
                 arm(-1);
-                if (done)
+                if (done) {
+                    // A save that went through after a fault stored what a clean one stores, silently.
+                    EXPECT_EQ(messages.texts(), QStringList()) << "fault at " << n;
+                    EXPECT_EQ(yearRows(s.year), clean.at(i)) << "fault at " << n;
                     break;
+                }
                 ++faults;
                 expectFailureTold(messages, n);
                 ASSERT_EQ(yearRows(s.year), start) << "fault at " << n;
