@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QtEndian>
 #include <sqlite3.h>
@@ -114,13 +115,22 @@ FileCheck checkDatabaseFile(const QString& path)
     return {};
 }
 
-// An open that failed after the file checks passed: locked, or damaged with the file named.
-static FileCheck openFault(const QString& path, const Error& e)
+FileCheck openErrorCheck(const QString& path, const Error& e)
 {
     const QString name = QFileInfo(path).fileName();
-    const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
-    return e.isBusy() ? fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name))
-                      : fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
+    const int primary = e.number & 0xff;
+    if (e.isBusy())
+        return fault(FileFault::Locked, QStringLiteral("The database file \"%1\" is locked by another program.").arg(name));
+    // A full disk often shows as an I/O error on the journal files.
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && disk.isValid() && disk.bytesAvailable() < 65536))
+        return fault(FileFault::DiskFull, QStringLiteral("The disk holding the database file \"%1\" is full.").arg(name));
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        const QString named = QStringLiteral("The database file \"%1\" is damaged: ").arg(name);
+        return fault(FileFault::Damaged, e.description.startsWith(named) ? e.description : named + e.description);
+    }
+    return fault(FileFault::CannotOpen,
+                 QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(name, e.description));
 }
 
 Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
@@ -138,7 +148,7 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
         if (e) {
-            c = openFault(path, e);
+            c = openErrorCheck(path, e);
             cn.close();
             cn = Connection();
         }
@@ -168,7 +178,7 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
         if (e) {
-            c = openFault(path, e);
+            c = openErrorCheck(path, e);
             cn.close();
             cn = Connection();
         }

@@ -27,6 +27,8 @@ enum class FileFault {
     ReadOnlyFile,
     ReadOnlyFolder,  // the folder cannot take the journal files
     Locked,          // another program holds it
+    DiskFull,        // its disk has no room for the journal files
+    CannotOpen,      // the system refused it (permissions, too many files, an I/O error)
 };
 
 struct FileCheck {
@@ -37,6 +39,11 @@ struct FileCheck {
 
 // Reads only the file's header and its folder's state; never opens it for writing.
 FileCheck checkDatabaseFile(const QString& path);
+
+// What an open that failed after the file checks passed says: locked, the disk full, damaged only
+// for damage (a user may restore an old copy over a file called damaged), else that it cannot be
+// opened, each with the file named.
+FileCheck openErrorCheck(const QString& path, const Error& e);
 
 // checkDatabaseFile(), then opens the file read-write (switching on WAL only now) and reads its
 // schema, so that a damaged or locked file is reported here rather than by the first query.

@@ -406,3 +406,29 @@ TEST_F(FileCheckTest, AFileOnlyReadOpensReadOnlyAndRefusesDamage)
     EXPECT_TRUE(check.message.contains(u'"' + setup::systemFile() + u'"')) << check.message.toStdString();
     EXPECT_EQ(bytesOf(sys), damaged);
 }
+
+// An open that fails after the checks is called damaged only for damage: a full disk or a refusal
+// of the system is said as such, so nobody restores an old copy over a good file.
+TEST(OpenErrorCheck, OnlyDamageIsCalledDamaged)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("M1.sdb"));
+    const struct {
+        int number;
+        FileFault fault;
+        const char* message;
+    } cases[] = {
+        {SQLITE_BUSY, FileFault::Locked, "The database file \"M1.sdb\" is locked by another program."},
+        {SQLITE_FULL, FileFault::DiskFull, "The disk holding the database file \"M1.sdb\" is full."},
+        {SQLITE_CORRUPT, FileFault::Damaged, "The database file \"M1.sdb\" is damaged: what SQLite said"},
+        {SQLITE_NOTADB, FileFault::Damaged, "The database file \"M1.sdb\" is damaged: what SQLite said"},
+        {SQLITE_CANTOPEN, FileFault::CannotOpen, "The database file \"M1.sdb\" cannot be opened: what SQLite said"},
+        {SQLITE_PERM, FileFault::CannotOpen, "The database file \"M1.sdb\" cannot be opened: what SQLite said"},
+        {SQLITE_IOERR_WRITE, FileFault::CannotOpen, "The database file \"M1.sdb\" cannot be opened: what SQLite said"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const db::FileCheck check = db::openErrorCheck(path, {c.number, QStringLiteral("what SQLite said")});
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(check.message, QString::fromUtf8(c.message));
+    }
+}
