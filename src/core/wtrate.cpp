@@ -93,16 +93,13 @@ QString stockDirection(const Books& books, int kind, QHash<int, QString>& known,
 {
     *e = {};
     if (!known.contains(kind)) {
-        bool bad = false;
-        const QVariant v = GetValue(books.docDef,
-                                    QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
-                                                   "AND ERPDocType NOT IN ('2', '3')"),
-                                    {kind}, &bad);
-        if (bad) {
-            *e = {-1, QStringLiteral("The stock direction of kind %1 could not be read.").arg(kind)};
+        // Read without a box of its own: the caller's failure is the one message.
+        const QVariant v = books.docDef.scalar(QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
+                                                              "AND ERPDocType NOT IN ('2', '3')"),
+                                               {kind}, e);
+        if (*e)
             return {};
-        }
-        known.insert(kind, text::upTrim(v.toString()));
+        known.insert(kind, text::upTrim(v.isNull() ? QString() : v.toString()));
     }
     return known.value(kind);
 }

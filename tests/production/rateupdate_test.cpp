@@ -269,4 +269,62 @@ TEST_F(RateUpdate, AFaultOrACancelHalfWayLeavesEveryRate)
     EXPECT_EQ(storetest::count(s.year, "SELECT Qty FROM SPDet WHERE SPDetId = 1"), 3);
 }
 
+// A read that fails anywhere, the settings' document kinds and the kinds' stock directions
+// included, stops the update with that one message and every rate as it was; once nothing fails
+// the update writes what it writes without a fault.
+TEST_F(RateUpdate, AReadThatFailsStopsTheUpdateWithOneMessage)
+{
+    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
+    order(2, kApr5, kBolt, 40);
+    order(2, kApr5, kOil, 30);
+    for (int i = 0; i < 2; ++i) {
+        document(179, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}}, true);
+        document(125, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}});
+    }
+    const QStringList tables{"SPDet", "SF2", "PSF2"};
+    for (const QString& t : tables)
+        s.year.exec(QStringLiteral("CREATE TEMP TABLE kept_%1 AS SELECT * FROM main.%1").arg(t));
+    auto restore = [&] {
+        for (const QString& t : tables) {
+            s.year.exec(QStringLiteral("DELETE FROM main.%1").arg(t));
+            s.year.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM kept_%1").arg(t));
+        }
+    };
+    const QStringList before = allRates();
+    storetest::InjectedFaults faults(s.year, tables, {s.year, s.settings, s.docDef, s.masters});
+    ASSERT_TRUE(faults.ok());
+    const struct {
+        const char* name;
+        std::function<RateUpdateOutcome()> run;
+    } updates[] = {
+        {"issue rates", [&] { return UpdateIssueRates(ctx, 179, ExistingRate::OverWrite); }},
+        {"rates from orders", [&] { return UpdateRatesFromPO(ctx, 125); }},
+    };
+    for (const auto& update : updates) {
+        SCOPED_TRACE(update.name);
+        ASSERT_EQ(update.run(), RateUpdateOutcome::Done);
+        const QStringList clean = allRates();
+        ASSERT_NE(clean, before);
+        restore();
+        int stopped = 0;
+        for (int n = 1;; ++n) {
+            faults.refusal().arm(n);
+            messages.clear();
+            const RateUpdateOutcome out = update.run();
+            faults.refusal().arm(-1);
+            if (out == RateUpdateOutcome::Done) {
+                EXPECT_EQ(messages.texts().size(), 1) << "fault at " << n;
+                EXPECT_EQ(allRates(), clean) << "fault at " << n;
+                break;
+            }
+            ++stopped;
+            ASSERT_EQ(out, RateUpdateOutcome::Failed) << "fault at " << n;
+            ASSERT_EQ(messages.messages().size(), 1) << "fault at " << n << ": " << messages.texts().join(" / ").toStdString();
+            ASSERT_EQ(allRates(), before) << "fault at " << n;
+        }
+        EXPECT_GT(stopped, 3);
+        restore();
+    }
+}
+
 } // namespace
