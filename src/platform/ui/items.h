@@ -22,6 +22,16 @@ struct ListItem {
 void fillItems(ComboBox* combo, const QList<ListItem>& items);
 void fillItems(QListWidget* list, const QList<ListItem>& items);
 
+// Items from records with a name and an id (a look-up's answer).
+template <class Records>
+QList<ListItem> itemsOf(const Records& records)
+{
+    QList<ListItem> out;
+    for (const auto& r : records)
+        out.append({r.name, r.id});
+    return out;
+}
+
 // The same from a query with bound values. A failed query leaves the control empty and returns
 // its error, for the form to report (never read as "no rows").
 db::Error fillItems(ComboBox* combo, const db::Connection& cn, const QString& sql, const db::Params& params = {});
