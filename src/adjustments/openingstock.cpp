@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/queries.h"
+#include "masters/lookup.h"
 #include "platform/db/statement.h"
 
 #include <QSet>
@@ -217,10 +218,9 @@ SaveResult SaveOpeningStock(const Books& books, const OpeningStockOwner& owner, 
 bool ProductsMayRepeat(const Books& books, db::Error* error)
 {
     db::Error e;
-    const QVariant v = books.system.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {books.newId}, &e);
+    const auto options = ReadCompanyOptions(books.system, books.newId, &e);
     setError(error, e);
-    const QString ch = v.toString().mid(6, 1);
-    return !(ch.size() == 1 && ch[0].isDigit() && ch[0] != u'0');
+    return !options || options->productsMayRepeat;
 }
 
 namespace {

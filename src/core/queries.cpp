@@ -16,6 +16,13 @@ QString SupportClosingText()
          + QStringLiteral("the screen by 'Print Screen' key and save it.");
 }
 
+void ShowValueError(const db::Error& e)
+{
+    ShowMessage(QStringLiteral("Vantrel library detected following error.") + CR + CR + QString::number(e.number) + u' '
+                    + e.description + u' ' + QStringLiteral("SQLite") + CR + CR + SupportClosingText(),
+                MsgCritical, QStringLiteral("Vantrel internal error (LibFun01/01)"));
+}
+
 QVariant GetValue(const db::Connection& cn, const QString& sql, const db::Params& params, bool* failed)
 {
     db::Error e;
@@ -23,9 +30,7 @@ QVariant GetValue(const db::Connection& cn, const QString& sql, const db::Params
     if (failed)
         *failed = e.isSet();
     if (e) {
-        ShowMessage(QStringLiteral("Vantrel library detected following error.") + CR + CR + QString::number(e.number)
-                        + u' ' + e.description + u' ' + QStringLiteral("SQLite") + CR + CR + SupportClosingText(),
-                    MsgCritical, QStringLiteral("Vantrel internal error (LibFun01/01)"));
+        ShowValueError(e);
         return {};
     }
     if (!v.isValid() || v.isNull())

@@ -10,6 +10,8 @@
 // QVariant after an error, which is reported in a critical box. `failed` tells a failure from "".
 QVariant GetValue(const db::Connection& cn, const QString& sql, const db::Params& params = {},
                   bool* failed = nullptr);
+// GetValue's critical box for a failed read.
+void ShowValueError(const db::Error& e);
 
 // The first field of the first row plus 1 (the caller selects a maximum); 1 when there is no row or
 // it is Null; 0 after an error, which is reported in a critical box. A save must refuse a 0.

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "masters/product.h"
+#include "masters/lookup.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -140,13 +141,10 @@ qint64 AddProduct(const Books& books, const QString& name)
                     QStringLiteral("Informtive message"));
         return 0;
     };
-    QString noCtrl = books.system.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {companyId}, &e)
-                         .toString()
-                         .mid(1, 1);
+    const auto options = ReadCompanyOptions(books.system, companyId, &e);
     if (e)
         return fail();
-    if (noCtrl.isEmpty())
-        noCtrl = QStringLiteral("0");
+    const QString noCtrl = options ? options->numberControl : QStringLiteral("0");
     // Asked before the write lock is taken: the user may take a while.
     const qint64 groupId = chooser() ? chooser()(cn, companyId) : 0;
 

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stock.h"
+#include "masters/lookup.h"
 #include "platform/text/values.h"
 
 #include <cmath>
@@ -82,11 +83,12 @@ ProductionEntrySettings LoadProductionSettings(const Books& books, int docId)
 {
     ProductionEntrySettings s;
     s.rateMode = digitAt(GetDocSet(books, docId), 1);
-    bool failed = false;
-    const QString options =
-        GetValue(books.system, QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {books.newId}, &failed).toString();
-    s.stkCtrl = failed ? 1 : digitAt(options, 8);
-    s.minLvlCtrl = failed ? 3 : digitAt(options, 19);
+    db::Error e;
+    const CompanyOptions options = ReadCompanyOptions(books.system, books.newId, &e).value_or(CompanyOptions{});
+    if (e)
+        ShowValueError(e);
+    s.stkCtrl = e ? 1 : options.stockControl;
+    s.minLvlCtrl = e ? 3 : options.minimumLevelControl;
     return s;
 }
 

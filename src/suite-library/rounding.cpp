@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/queries.h"
+#include "masters/lookup.h"
 #include "platform/text/values.h"
 
 #include <QHash>
@@ -34,13 +35,11 @@ double ApplyRounding(const db::Connection& system, int newId, double value, long
     QString stepCode;
     int mode = 0;
     if (code == -1) {
-        const auto row = system.one(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId});
-        const QString options = row ? row->text(QStringLiteral("NewRes1")) : QString();
-        if (options.size() < 4)
+        const auto options = ReadCompanyOptions(system, newId);
+        if (!options || !options->rounds)
             return value;
-        stepCode = options.mid(3, 1);
-        const QChar m = options.size() > 4 ? options.at(4) : QChar();
-        mode = m.isDigit() ? m.digitValue() : 0;
+        stepCode = options->roundingStep;
+        mode = options->roundingMode;
     } else {
         stepCode = QString::number(code);
     }

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "masters/lookup.h"
 #include "masters/textprint.h"
 #include "platform/text/values.h"
 
@@ -173,24 +174,22 @@ QDate ClampDateToYear(const QDate& frDt, const QDate& toDt, const QDate& date)
 QString GetCompanyOptionChar(const db::Connection& system, int newId, int position)
 {
     db::Error e;
-    const auto row = system.one(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId}, &e);
+    const auto options = ReadCompanyOptions(system, newId, &e);
     if (e) {
         ShowMessage(QStringLiteral("(01/20) ") + e.description + u' ' + QString::number(e.number) + QStringLiteral(" SQLite"),
                     MsgInformation, kInformation);
         return {};
     }
-    if (!row) {
+    if (!options) {
         ShowMessage(QStringLiteral("The requested company information can not be retrieved. (LibFun01/20)"), MsgCritical,
                     QStringLiteral("Internal working error"));
         return QStringLiteral("E");
     }
-    if (row->isNull(QStringLiteral("NewRes1"))) {
+    if (!options->stored) {
         ShowMessage(QStringLiteral("(01/20) Invalid use of Null 94 GetCompanyOptionChar"), MsgInformation, kInformation);
         return {};
     }
-    if (position != 8 && position != 9)
-        return {};
-    return row->text(QStringLiteral("NewRes1")).mid(position - 1, 1);
+    return position == 8 ? options->stockControlCode : position == 9 ? options->option9 : QString();
 }
 
 namespace {

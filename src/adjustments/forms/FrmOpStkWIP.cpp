@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/parties.h"
 #include "core/queries.h"
+#include "masters/lookup.h"
 #include "masters/forms/RptStock.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/prdrate.h"
@@ -84,9 +85,9 @@ FrmOpStkWIP::FrmOpStkWIP(const Books& books, int kind)
     if (!m_books.masters.isOpen())
         return;
     reportError(Fg->setMasters(m_books.masters, m_books.newId));
-    reportError(ui::fillItems(cboMnGrp, m_books.masters,
-                              QStringLiteral("SELECT PrdGrpMnName, PrdGrpMnId FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
-                              {m_books.newId}));
+    db::Error ge;
+    ui::fillItems(cboMnGrp, ui::itemsOf(ProductMainGroups(m_books.masters, m_books.newId, &ge)));
+    reportError(ge);
     db::Error e;
     const QList<PartyEntry> parties = PartyList(m_books.masters, m_books.newId, &e);
     reportError(e);
@@ -136,15 +137,14 @@ void FrmOpStkWIP::LoadSubGroups()
         return;
     const qint64 main = cboMnGrp->itemData(cboMnGrp->listIndex());
     db::Error e;
-    const QList<db::Row> rows = m_books.masters.all(
-        QStringLiteral("SELECT PrdGrpName, PrdGrpId FROM PrdGrpMst WHERE PrdGrpMnId = ? ORDER BY PrdGrpName"), {main}, &e);
+    const QList<MasterRecord> rows = ProductGroupsOf(m_books.masters, m_books.newId, main, &e);
     reportError(e);
     // A main group without sub groups leaves the sub group list as it was.
     if (rows.isEmpty())
         return;
     cboSubGrp->clear();
-    for (const db::Row& r : rows)
-        cboSubGrp->addItem(r.value(0).toString(), r.value(1).toLongLong());
+    for (const MasterRecord& r : rows)
+        cboSubGrp->addItem(r.name, r.id);
 }
 
 bool FrmOpStkWIP::partyMissing()
@@ -268,16 +268,14 @@ void FrmOpStkWIP::CboSrchPrd_Validate(bool& cancel)
         return;
     }
     db::Error e;
-    const QVariant id = m_books.masters.scalar(
-        QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewID = ? AND TRIM(PrdName) = ? COLLATE NOCASE ORDER BY PrdId"),
-        {m_books.newId, name.trimmed()}, &e);
+    const auto product = ProductByName(m_books.masters, m_books.newId, name, &e);
     reportError(e);
-    if (!id.isValid() || id.toLongLong() < 1) {
+    if (!product || product->id < 1) {
         ShowMessage(QStringLiteral("Product Name not found."), MsgInformation, QStringLiteral("message"));
         cancel = true;
         return;
     }
-    m_searchId = id.toLongLong();
+    m_searchId = product->id;
 }
 
 void FrmOpStkWIP::CmdSearch_Click()

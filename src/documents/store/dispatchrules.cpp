@@ -5,6 +5,7 @@
 #include "core/stock.h"
 #include "core/stockcommon.h"
 #include "documents/store/gridrules.h"
+#include "masters/lookup.h"
 #include "platform/text/values.h"
 
 #include <cmath>
@@ -30,15 +31,15 @@ double twoDecimals(double v)
 
 int LoadStockSettings(const db::Connection& sys, int newId, bool* failed)
 {
-    bool bad = false;
-    const QString options =
-        GetValue(sys, QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {newId}, &bad).toString();
+    db::Error e;
+    const auto options = ReadCompanyOptions(sys, newId, &e);
+    if (e)
+        ShowValueError(e);
     if (failed)
-        *failed = bad;
-    if (bad)
+        *failed = e.isSet();
+    if (e)
         return 1;
-    const QChar c = options.size() >= 8 ? options.at(7) : QChar();
-    return c.isDigit() ? c.digitValue() : 0;
+    return options ? options->stockControl : 0;
 }
 
 StockControl StockControlOf(int stkCtrl)

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
+#include "masters/lookup.h"
 #include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/combobox.h"
@@ -552,13 +553,10 @@ void FrmProductAddMaster::fillSubGroups(qint64 mainId)
 
 void FrmProductAddMaster::ApplyCompanyOptions()
 {
-    const QString options =
-        cnSys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {gNewId}).toString();
-    if (options.mid(0, 1) == u"1")
-        ui::setLocked(txtCode, true);
-    else if (options.mid(0, 1) == u"0")
-        ui::setLocked(txtCode, false);
-    ChEnbCtrl->setChecked(options.mid(1, 1) == u"1");
+    const CompanyOptions options = ReadCompanyOptions(cnSys, gNewId).value_or(DecodeCompanyOptions(QString()));
+    if (options.productCodeLocked)
+        ui::setLocked(txtCode, *options.productCodeLocked);
+    ChEnbCtrl->setChecked(options.numberControl == u"1");
     CboType->setText(QStringLiteral("Finished"));
     CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
 }

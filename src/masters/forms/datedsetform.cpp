@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/datesearchdialog.h"
+#include "masters/lookup.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/events.h"
@@ -73,10 +74,10 @@ void DatedSetForm::Form_Load()
     m_settingDate = false;
     m_dateShown = dtpDate->value();
     db::Error e;
-    const QVariant name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {m_prdId}, &e);
+    const auto product = ProductById(cnMaster, m_prdId, &e);
     if (e)
         showError(QStringLiteral("(Reading the product) "), e);
-    lblPrdName->setText(name.toString());
+    lblPrdName->setText(product ? product->name : QString());
     ResetForm();
 }
 

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/frmSrchAct.h"
+#include "masters/lookup.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -124,10 +125,9 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     m_books = OpenBooks();
     m_books.masters = m_cn; // the window's own connection: its saves commit there
     ResetForm();
-    if (db::Error fe = ui::fillItems(cmbGrp, m_cn,
-                                     QStringLiteral("SELECT ActGrpName, ActGrpId FROM ActGrpMst WHERE NewId = ? "
-                                                    "ORDER BY ActGrpName"),
-                                     {gNewId})) {
+    db::Error fe;
+    ui::fillItems(cmbGrp, ui::itemsOf(AccountGroups(m_cn, gNewId, &fe)));
+    if (fe) {
         showError(QStringLiteral("(Reading account groups) "), fe);
     } else if (cmbGrp->count() == 0) {
         ShowMessage(QStringLiteral("There is no group defined. First add some group then proceed"), MsgInformation,
@@ -170,9 +170,8 @@ frmActMst* frmActMst::AddNewParty(const QString& partyName, const QString& group
 frmActMst* frmActMst::AddNewParty(const QString& partyName, qint64 groupId)
 {
     db::Error e;
-    const QString name = cnMaster.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"),
-                                         {groupId}, &e)
-                             .toString();
+    const auto group = AccountGroupOf(cnMaster, groupId, &e);
+    const QString name = group ? group->name : QString();
     if (e)
         ReportSaveError(QStringLiteral("(Reading the group) "), e);
     return AddNewParty(partyName, name);
@@ -198,11 +197,8 @@ void frmActMst::GroupChosen()
     if (i < 0)
         return;
     db::Error e;
-    const QString type = m_cn.scalar(QStringLiteral("SELECT ActGrpType FROM ActGrpMst WHERE ActGrpId = ?"),
-                                     {cmbGrp->itemData(i)}, &e)
-                             .toString()
-                             .trimmed()
-                             .toUpper();
+    const auto group = AccountGroupOf(m_cn, cmbGrp->itemData(i), &e);
+    const QString type = group ? group->type.trimmed().toUpper() : QString();
     if (e)
         showError(QStringLiteral("(Reading the group) "), e);
     // Once open the frame stays open: details already typed are not locked away.

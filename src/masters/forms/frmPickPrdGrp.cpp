@@ -1,4 +1,5 @@
 #include "masters/forms/frmPickPrdGrp.h"
+#include "masters/lookup.h"
 
 #include "platform/ui/combobox.h"
 
@@ -13,10 +14,8 @@ frmPickPrdGrp::frmPickPrdGrp(const db::Connection& cn, int companyId, QWidget* p
     setWindowTitle(QStringLiteral("Select Sub Group"));
     CboGroup = new ui::ComboBox(this, ui::ComboBox::DropDownList);
     CboGroup->setObjectName(QStringLiteral("CboGroup"));
-    for (const db::Row& r : cn.all(QStringLiteral("SELECT PrdGrpId, PrdGrpName FROM PrdGrpMst WHERE NewID = ? "
-                                                  "ORDER BY PrdGrpName"),
-                                   {companyId}))
-        CboGroup->addItem(r.text(QStringLiteral("PrdGrpName")), r.toInt(QStringLiteral("PrdGrpId")));
+    for (const MasterRecord& r : ProductGroups(cn, companyId))
+        CboGroup->addItem(r.name, r.id);
     CboGroup->setListIndex(-1);
     cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/forms/datesearchdialog.h"
+#include "masters/lookup.h"
 #include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
@@ -106,9 +107,9 @@ void frmPrdRate::SetupGrid()
 
 void frmPrdRate::LoadLists()
 {
-    if (db::Error e = ui::fillItems(cmbAct, cnMaster,
-                                    QStringLiteral("SELECT ActName, ActId FROM ActMst WHERE NewID = ? ORDER BY ActName"),
-                                    {gNewId}))
+    db::Error e;
+    ui::fillItems(cmbAct, ui::itemsOf(AccountList(cnMaster, gNewId, false, &e)));
+    if (e)
         showError(QStringLiteral("(Reading parties) "), e);
 }
 
@@ -197,19 +198,17 @@ bool frmPrdRate::CommitPartyCode(ui::GridCommit& c)
         return true;
     }
     db::Error e;
-    const auto row = cnMaster.one(QStringLiteral("SELECT ActId, ActName FROM ActMst WHERE NewID = ? "
-                                                 "AND UPPER(TRIM(ActUsrCode1)) = ? ORDER BY ActId LIMIT 1"),
-                                  {gNewId, code}, &e);
+    const auto row = AccountByCode(cnMaster, gNewId, code, &e);
     if (e) {
         showError(QStringLiteral("(Reading the party) "), e);
         return false;
     }
-    if (!row || row->toInt(QStringLiteral("ActId")) < 1) {
+    if (!row || row->id < 1) {
         ShowMessage(QStringLiteral("There is no party with this code!"), MsgOkOnly, QStringLiteral("Validation message"));
         return false;
     }
-    Fg->setTextMatrix(c.row, ColActId, row->text(QStringLiteral("ActId")));
-    Fg->setTextMatrix(c.row, ColName, row->text(QStringLiteral("ActName")));
+    Fg->setTextMatrix(c.row, ColActId, QString::number(row->id));
+    Fg->setTextMatrix(c.row, ColName, row->name);
     return true;
 }
 
@@ -221,9 +220,7 @@ bool frmPrdRate::commitPartyName(ui::GridCommit& c)
         return true;
     }
     db::Error e;
-    const auto row = cnMaster.one(QStringLiteral("SELECT ActId, ActUsrCode1 FROM ActMst WHERE NewID = ? "
-                                                 "AND UPPER(TRIM(ActName)) = ? ORDER BY ActId LIMIT 1"),
-                                  {gNewId, text::upTrim(c.text)}, &e);
+    const auto row = AccountByNameAnyGroup(cnMaster, gNewId, c.text, &e);
     if (e) {
         showError(QStringLiteral("(Reading the party) "), e);
         return false;
@@ -235,8 +232,8 @@ bool frmPrdRate::commitPartyName(ui::GridCommit& c)
     }
     // The id of the account of that name, whichever list item the text matched.
     c.listIndex = qMax(c.listIndex, 0);
-    c.itemData = row->toInt(QStringLiteral("ActId"));
-    Fg->setTextMatrix(c.row, ColCode, row->text(QStringLiteral("ActUsrCode1")));
+    c.itemData = row->id;
+    Fg->setTextMatrix(c.row, ColCode, row->code);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "masters/forms/frmActMst.h"
+#include "masters/lookup.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
@@ -34,16 +35,13 @@ frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn) : ui::FormDia
     resize(ui::twips(6400), ui::twips(5000));
 
     db::Error e;
-    const QList<db::Row> rows = cn.all(QStringLiteral("SELECT ActName, ActUsrCode1, ActId FROM ActMst "
-                                                      "WHERE NewID = ? AND ActGrpId <> 0 ORDER BY ActName"),
-                                       {gNewId}, &e);
+    const QList<MasterRecord> rows = AccountList(cn, gNewId, true, &e);
     if (e)
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading accounts) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
     lvS->setSorted(false);
-    for (const db::Row& r : rows)
-        lvS->addRow({r.text(QStringLiteral("ActName")).trimmed(), r.text(QStringLiteral("ActUsrCode1")),
-                     r.text(QStringLiteral("ActId"))});
+    for (const MasterRecord& r : rows)
+        lvS->addRow({r.name.trimmed(), r.code, QString::number(r.id)});
     if (lvS->rowCount() > 0) {
         lvS->setCurrentRow(0);
     } else {

@@ -4,6 +4,7 @@
 #include "core/forms/frmCompInfo.h"
 #include "core/globals.h"
 #include "core/queries.h"
+#include "masters/lookup.h"
 #include "masters/forms/frmActMst.h"
 
 #include <QLabel>
@@ -56,7 +57,10 @@ void OpenMasterConnection()
 
 frmActMst* AddNewParty(const QString& partyName, qint64 actGrpId)
 {
-    const QString group =
-        GetValue(moduleConnection(), QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {actGrpId}).toString();
+    db::Error e;
+    const auto found = AccountGroupOf(moduleConnection(), actGrpId, &e);
+    if (e)
+        ShowValueError(e);
+    const QString group = found ? found->name : QString();
     return frmActMst::AddNewParty(partyName, group);
 }

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "masters/lookup.h"
 #include "platform/ui/codename.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
@@ -23,30 +24,32 @@ ProductPick::ProductPick(QWidget* form, const Books& books)
     pair->addButton(optAllPrd);
     pair->addButton(OptSelPrd);
     cboProduct->setEditable(true);
-    for (const db::Row& r : books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                              {books.newId}))
-        cboProduct->addItem(r.text(QStringLiteral("PrdName")), r.toInt(QStringLiteral("PrdId")));
+    for (const MasterRecord& r : ProductList(books.masters, books.newId))
+        cboProduct->addItem(r.name, r.id);
 
     m_pair = new ui::CodeNamePair(txtPrdCode, cboProduct, form);
     const db::Connection masters = books.masters;
     const int newId = books.newId;
-    auto record = [masters](const QString& where, const QVariant& value) -> ui::CodeNamePair::Lookup {
-        db::Error e;
-        const auto row = masters.one(QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE ") + where, {value}, &e);
+    auto record = [](const std::optional<MasterRecord>& r, const db::Error& e) -> ui::CodeNamePair::Lookup {
         if (e) {
             ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
             return ui::CodeNamePair::failed();
         }
-        if (!row)
+        if (!r)
             return std::nullopt;
-        return ui::CodeNamePair::Record{row->toInt(QStringLiteral("PrdId")), row->text(QStringLiteral("PrdCode")),
-                                        row->text(QStringLiteral("PrdName"))};
+        return ui::CodeNamePair::Record{r->id, r->code, r->name};
     };
     m_pair->setLookup(
-        [record, newId](const QString& code) {
-            return record(QStringLiteral("NewID = %1 AND upper(trim(PrdCode)) = ?").arg(newId), code.trimmed().toUpper());
+        [record, masters, newId](const QString& code) {
+            db::Error e;
+            const auto r = ProductByCode(masters, newId, code, &e);
+            return record(r, e);
         },
-        [record](qint64 id) { return record(QStringLiteral("PrdId = ?"), id); });
+        [record, masters](qint64 id) {
+            db::Error e;
+            const auto r = ProductById(masters, id, &e);
+            return record(r, e);
+        });
     m_pair->setNotFoundMessage(QStringLiteral("There is no product with this code."), MsgInformation,
                                QStringLiteral("Validation Message"));
     m_pair->setNameNotFoundMessage(QStringLiteral("There is no product with this name."));

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/parties.h"
+#include "masters/lookup.h"
 #include "platform/ui/codename.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -101,27 +102,26 @@ RptPendLink::RptPendLink(Figure figure)
     m_party = new ui::CodeNamePair(TxtParty, CboParty, this);
     const db::Connection masters = m_books.masters;
     const int newId = m_books.newId;
-    auto record = [masters](const QString& where, const QVariant& value) -> ui::CodeNamePair::Lookup {
-        db::Error e;
-        const auto row = masters.one(QStringLiteral("SELECT ActId, ActUsrCode1, ActName FROM ActMst JOIN ActGrpMst "
-                                                    "ON ActMst.ActGrpId = ActGrpMst.ActGrpId WHERE ActGrpType IN %1 AND ")
-                                             .arg(PartyGroupTypesSql())
-                                         + where,
-                                     {value}, &e);
+    auto record = [](const std::optional<MasterRecord>& r, const db::Error& e) -> ui::CodeNamePair::Lookup {
         if (e) {
             informative(e);
             return ui::CodeNamePair::failed();
         }
-        if (!row)
+        if (!r)
             return std::nullopt;
-        return ui::CodeNamePair::Record{row->toInt(QStringLiteral("ActId")), row->text(QStringLiteral("ActUsrCode1")),
-                                        row->text(QStringLiteral("ActName"))};
+        return ui::CodeNamePair::Record{r->id, r->code, r->name};
     };
     m_party->setLookup(
-        [record, newId](const QString& code) {
-            return record(QStringLiteral("ActMst.NewID = %1 AND upper(trim(ActUsrCode1)) = ?").arg(newId), code.trimmed().toUpper());
+        [record, masters, newId](const QString& code) {
+            db::Error e;
+            const auto r = PartyByCode(masters, newId, code, &e);
+            return record(r, e);
         },
-        [record](qint64 id) { return record(QStringLiteral("ActId = ?"), id); });
+        [record, masters](qint64 id) {
+            db::Error e;
+            const auto r = PartyById(masters, id, &e);
+            return record(r, e);
+        });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
     m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation, kValidation);
     ui::dropApostrophe(TxtParty);

@@ -4,6 +4,7 @@
 #include "core/forms/controlhelpers.h"
 #include "core/messages.h"
 #include "core/parties.h"
+#include "masters/lookup.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
@@ -19,11 +20,8 @@ RptPrdn::RptPrdn()
 {
     // The company's parties; the blank first item is the whole production, in house.
     cmbParty->addItem(QString(), 0);
-    for (const db::Row& r : m_books.masters.all(
-             QStringLiteral("SELECT ActMst.ActId, ActMst.ActName FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                            "WHERE ActMst.NewID = ? AND ActGrpType IN ('ASST', 'LIAB', 'PRTY') ORDER BY ActName"),
-             {m_books.newId}))
-        cmbParty->addItem(r.text(QStringLiteral("ActName")), r.toInt(QStringLiteral("ActId")));
+    for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
+        cmbParty->addItem(p.name, p.actId);
     auto* kind = new QButtonGroup(this);
     kind->addButton(optSum);
     kind->addButton(optDetail);
@@ -107,9 +105,8 @@ RptCons::RptCons()
     : RunReportDialog(QStringLiteral("RptCons"), QStringLiteral("Consumption Report"), QStringLiteral("Destination"),
                       prdnreport::ConsTables())
 {
-    for (const db::Row& r : m_books.masters.all(
-             QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"), {m_books.newId}))
-        CmbSelected->addItem(r.text(QStringLiteral("PrdName")), r.toInt(QStringLiteral("PrdId")));
+    for (const MasterRecord& r : ProductList(m_books.masters, m_books.newId))
+        CmbSelected->addItem(r.name, r.id);
     // No file output here.
     output.optFile->hide();
     output.txtFileName->hide();
@@ -134,10 +131,14 @@ RptCons::RptCons()
         m_typedProduct = 0;
         if (name.isEmpty())
             return;
-        m_typedProduct = m_books.masters
-                             .scalar(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewID = ? AND upper(trim(PrdName)) = ?"),
-                                     {m_books.newId, name.toUpper()})
-                             .toLongLong();
+        db::Error e;
+        const auto found = ProductByName(m_books.masters, m_books.newId, name, &e);
+        if (e) {
+            ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
+            cancel = true;
+            return;
+        }
+        m_typedProduct = found ? found->id : 0;
         if (m_typedProduct == 0) {
             ShowMessage(QStringLiteral("Product Name doesn't found"), MsgInformation, QStringLiteral("Validation Message"));
             cancel = true;
@@ -242,10 +243,8 @@ rptMR::rptMR()
         CboParty->setListIndex(0);
     for (ui::ComboBox* main : {cmbMnGrp, cmbMnGrpIn}) {
         main->addItem(QStringLiteral("All main groups"), 0);
-        for (const db::Row& r : m_books.masters.all(
-                 QStringLiteral("SELECT PrdGrpMnId, PrdGrpMnName FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
-                 {m_books.newId}))
-            main->addItem(r.text(QStringLiteral("PrdGrpMnName")), r.toInt(QStringLiteral("PrdGrpMnId")));
+        for (const MasterRecord& r : ProductMainGroups(m_books.masters, m_books.newId))
+            main->addItem(r.name, r.id);
         main->setListIndex(0);
     }
     ui::onValidate(cmbMnGrp, [this](bool&) { fillSubGroups(cmbMnGrp, cmbSubGrp); });
@@ -295,10 +294,8 @@ void rptMR::fillSubGroups(ui::ComboBox* main, ui::ComboBox* sub)
     sub->addItem(QStringLiteral("All sub groups"), 0);
     if (id <= 0)
         return;
-    for (const db::Row& r : m_books.masters.all(
-             QStringLiteral("SELECT PrdGrpId, PrdGrpName FROM PrdGrpMst WHERE NewID = ? AND PrdGrpMnId = ? ORDER BY PrdGrpName"),
-             {m_books.newId, id}))
-        sub->addItem(r.text(QStringLiteral("PrdGrpName")), r.toInt(QStringLiteral("PrdGrpId")));
+    for (const MasterRecord& r : ProductGroupsOf(m_books.masters, m_books.newId, id))
+        sub->addItem(r.name, r.id);
     sub->setListIndex(0);
 }
 

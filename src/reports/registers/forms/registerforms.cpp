@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/parties.h"
+#include "masters/lookup.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
@@ -49,11 +50,10 @@ RegisterDialog::RegisterDialog(const RegisterForm& form, int kind)
         cboParty->setObjectName(QStringLiteral("cboParty"));
         // Shown and filled only for the production kinds in force at load; the label stays.
         if (isProduction(m_kind)) {
-            const QList<db::Row> rows = m_books.masters.all(
-                QStringLiteral("SELECT ActId, ActName FROM ActMst WHERE NewID = ? ORDER BY ActName"), {m_books.newId});
+            const QList<MasterRecord> rows = AccountList(m_books.masters, m_books.newId);
             cboParty->addItem(QStringLiteral(" "), 0);
-            for (const db::Row& r : rows)
-                cboParty->addItem(r.text(QStringLiteral("ActName")), r.value(0).toLongLong());
+            for (const MasterRecord& r : rows)
+                cboParty->addItem(r.name, r.id);
         } else {
             cboParty->hide();
         }
@@ -90,9 +90,8 @@ QGroupBox* RegisterDialog::addPick(bool parties, bool twoLists)
         for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
             list->addItem(p.name, p.actId);
     } else {
-        for (const db::Row& r : m_books.masters.all(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                                    {m_books.newId}))
-            list->addItem(r.value(1).toString(), r.value(0).toLongLong());
+        for (const MasterRecord& r : ProductList(m_books.masters, m_books.newId))
+            list->addItem(r.name, r.id);
     }
     ui::setTag(list, QString());
     auto* pair = new QButtonGroup(frame);

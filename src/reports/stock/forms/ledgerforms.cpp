@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/frmSrchPrd.h"
+#include "masters/lookup.h"
 #include "masters/product.h"
 #include "platform/ui/codename.h"
 #include "platform/ui/controls.h"
@@ -153,9 +154,16 @@ RptStkLdgParty::RptStkLdgParty()
         return ui::CodeNamePair::Record{a.actId, a.code, a.name};
     };
     m_party->setLookup([masters, newId, record](const QString& code) { return record(FindSourceAccountByCode(masters, newId, code)); },
-                       [masters, newId, record](qint64 id) {
-                           const QString name = masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {id}).toString();
-                           return record(FindSourceAccountByName(masters, newId, name));
+                       [masters](qint64 id) -> ui::CodeNamePair::Lookup {
+                           db::Error e;
+                           const auto party = PartyById(masters, id, &e);
+                           if (e) {
+                               ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
+                               return ui::CodeNamePair::failed();
+                           }
+                           if (!party)
+                               return std::nullopt;
+                           return ui::CodeNamePair::Record{party->id, party->code, party->name};
                        });
     m_party->setNotFoundMessage(QStringLiteral("There is no party with this code."));
     m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation,
@@ -221,9 +229,8 @@ rptStkMntDtPrd::rptStkMntDtPrd()
     lvwProducts->addColumn(QStringLiteral("Prod. Code"), ui::twips(1000));
     lvwProducts->addColumn(QStringLiteral("Product Name"), ui::twips(2650));
     lvwProducts->addColumn(QStringLiteral("Product Id"), 0);
-    for (const db::Row& r : m_books.masters.all(QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                                {m_books.newId}))
-        lvwProducts->addRow({r.text(QStringLiteral("PrdCode")), r.text(QStringLiteral("PrdName")), r.value(0).toString()});
+    for (const MasterRecord& r : ProductList(m_books.masters, m_books.newId))
+        lvwProducts->addRow({r.code, r.name, QString::number(r.id)});
     lvwProducts->setSortKey(1);
     lvwProducts->setSorted(true);
     connect(chkSelAll, &QCheckBox::toggled, this, [this](bool on) {

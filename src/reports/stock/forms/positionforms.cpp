@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "masters/lookup.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "reports/common/forms/groupedlistview.h"
@@ -177,9 +178,8 @@ GroupPick::GroupPick(QWidget* form, const Books& books)
     frame->setTitle(QStringLiteral("Product Group"));
     Row{OptPrd(0), OptPrd(1), cmbPrdGrp}.attachTo(frame);
     cmbPrdGrp->setEditable(true);
-    for (const db::Row& r : books.masters.all(
-             QStringLiteral("SELECT PrdGrpId, PrdGrpName FROM PrdGrpMst WHERE NewID = ? ORDER BY PrdGrpName"), {books.newId}))
-        cmbPrdGrp->addItem(r.text(QStringLiteral("PrdGrpName")), r.value(QStringLiteral("PrdGrpId")).toLongLong());
+    for (const MasterRecord& r : ProductGroups(books.masters, books.newId))
+        cmbPrdGrp->addItem(r.name, r.id);
     QObject::connect(OptPrd(0), &QRadioButton::toggled, frame, [this](bool all) { cmbPrdGrp->setEnabled(!all); });
     OptPrd(0)->setChecked(true);
     cmbPrdGrp->setEnabled(false);
@@ -193,10 +193,14 @@ GroupPick::GroupPick(QWidget* form, const Books& books)
             m_groupId = 0;
             return;
         }
-        const qint64 id = masters
-                              .scalar(QStringLiteral("SELECT PrdGrpId FROM PrdGrpMst WHERE NewID = ? AND upper(trim(PrdGrpName)) = ?"),
-                                      {newId, typed})
-                              .toLongLong();
+        db::Error e;
+        const auto group = ProductGroupByName(masters, newId, typed, &e);
+        if (e) {
+            ShowMessage(e.description, MsgExclamation, QStringLiteral("Informative message"));
+            cancel = true;
+            return;
+        }
+        const qint64 id = group ? group->id : 0;
         if (id > 0) {
             m_groupId = id;
             return;
