@@ -1,6 +1,5 @@
 #include "adjustments/forms/FrmOpStkWIP.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/parties.h"
 #include "core/queries.h"
@@ -30,8 +29,6 @@ StockEntryPolicy openingPolicy(const Books& books)
 }
 
 } // namespace
-
-FrmOpStkWIP::FrmOpStkWIP(int kind) : FrmOpStkWIP(OpenBooks(), kind) {}
 
 FrmOpStkWIP::FrmOpStkWIP(const Books& books, int kind)
     : Fg(new StockEntryGrid(this, openingPolicy(books)))
@@ -346,7 +343,7 @@ void FrmOpStkWIP::CboParty_Validate(bool& cancel)
         == MsgYes) {
         m_addingParty = true;
         // Shown without waiting: leaving the name again once the account is saved finds it.
-        frmActMst::AddNewParty(name, NewPartyGroup);
+        frmActMst::AddNewParty(m_books, name, NewPartyGroup);
     }
     cancel = true;
 }
@@ -354,7 +351,7 @@ void FrmOpStkWIP::CboParty_Validate(bool& cancel)
 void FrmOpStkWIP::CmdPrint_Click()
 {
     // The store's opening stock, from either window.
-    RptStock dlg(85);
+    RptStock dlg(m_books, 85);
     dlg.exec();
 }
 

@@ -1,9 +1,9 @@
 #include "masters/forms/RptTermMst.h"
 
-#include "core/globals.h"
 
-RptTermMst::RptTermMst()
-    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put"))
+RptTermMst::RptTermMst(const Books& books)
+    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put")),
+      m_books(books)
 {
 }
 
