@@ -188,22 +188,23 @@ bool ReceiptRatesBySql(const Books& books, int docId, QString* error)
     Raw raw(books, error);
     const auto run = [&](const QByteArray& sql) { return raw.run(sql, books, docId); };
     // Per line, the newest order of its party with the product up to the document's day (the
-    // order entered last of that day); its rate: the line's value (quantity times rate less its
-    // discount plus its tax and excise) per unit, plus the order's charges per unit ordered.
-    const bool ok = run("CREATE TEMP TABLE NR AS SELECT SPDetId, SPId, PrdId, (SELECT "
-                        "(SELECT (Qty * Rate - Disc1Val + STax1Val + EDVal) / Qty + "
-                        "(SELECT 0.0 + coalesce(STaxVal, 0) + coalesce(AddOthVal, 0) + coalesce(PackChrgVal, 0) + coalesce(ETVal, 0) "
-                        "+ coalesce(OctrVal, 0) + coalesce(AOVal2, 0) - coalesce(DiscVal, 0) - coalesce(LessOthVal, 0) "
-                        "- coalesce(LOVal2, 0) FROM SpOrd WHERE SpOrdId = N.SpOrdId) / (SELECT SUM(Qty) FROM SpOrdDet WHERE SpOrdId = N.SpOrdId) "
-                        "FROM (SELECT CAST(coalesce(Qty, 0) AS REAL) AS Qty, CAST(coalesce(Rate, 0) AS REAL) AS Rate, "
-                        "coalesce(Disc1Val, 0) AS Disc1Val, coalesce(STax1Val, 0) AS STax1Val, coalesce(EDVal, 0) AS EDVal "
-                        "FROM SpOrdDet WHERE SpOrdId = N.SpOrdId AND PrdId = N.PrdId ORDER BY SPOrdDetId LIMIT 1)) "
-                        "FROM (SELECT (SELECT O.SpOrdId FROM SpOrdDet OD JOIN SpOrd O ON O.SpOrdId = OD.SpOrdId "
+    // order entered last of that day); its rate: the product's first line in the order with the
+    // excise on it, then the order's excise tax and packing added, its other deductions taken off
+    // the line's rate, and its sales tax added (nil for an order whose lines have no quantity).
+    const bool ok = run("CREATE TEMP TABLE NR AS SELECT SPDetId, SPId, PrdId, "
+                        "CASE WHEN SpOrdId IS NULL THEN NULL WHEN (SELECT SUM(Qty) FROM SpOrdDet WHERE SpOrdId = N.SpOrdId) IS NULL "
+                        "THEN 0.0 ELSE (SELECT c + c * st / 100 FROM (SELECT b - r * lo / 100 AS c, st FROM (SELECT a + a * pc / 100 AS b, "
+                        "r, lo, st FROM (SELECT r + e + e * et / 100 AS a, r, pc, lo, st FROM (SELECT r, r * ed / 100 AS e, et, pc, lo, st "
+                        "FROM (SELECT CAST(coalesce(F.Rate, 0) AS REAL) AS r, coalesce(F.EDRate, 0) AS ed, coalesce(O.ETRate, 0) AS et, "
+                        "coalesce(O.PackChrgRate, 0) AS pc, coalesce(O.LessOthRate, 0) AS lo, coalesce(O.STaxRate, 0) AS st "
+                        "FROM SpOrd O JOIN SpOrdDet F ON F.SpOrdId = O.SpOrdId WHERE O.SpOrdId = N.SpOrdId AND +F.PrdId = N.PrdId "
+                        "ORDER BY F.SPOrdDetId LIMIT 1)))))) END AS Rate "
+                        "FROM (SELECT G.SPDetId AS SPDetId, G.SPId AS SPId, G.PrdId AS PrdId, "
+                        "(SELECT O.SpOrdId FROM SpOrdDet OD CROSS JOIN SpOrd O ON O.SpOrdId = OD.SpOrdId "
                         "WHERE OD.PrdId = G.PrdId AND O.ActId = G.Act1Id AND O.NewId = :new AND O.OldId = :old "
-                        "AND O.DocId IN (2, 5) AND O.DocDate <= G.Day ORDER BY O.DocDate DESC, O.SpOrdId DESC LIMIT 1) AS SpOrdId, "
-                        "G.PrdId AS PrdId) N) AS Rate "
+                        "AND O.DocId IN (2, 5) AND O.DocDate <= G.Day ORDER BY O.DocDate DESC, O.SpOrdId DESC LIMIT 1) AS SpOrdId "
                         "FROM (SELECT D.SPDetId, SP.SPId, D.PrdId, SP.Act1Id, substr(SP.DocDate, 1, 10) AS Day FROM SP "
-                        "JOIN SPDet D ON D.SPId = SP.SPId WHERE SP.DocId = :kind AND SP.NewId = :new AND SP.OldId = :old) G")
+                        "JOIN SPDet D ON D.SPId = SP.SPId WHERE SP.DocId = :kind AND SP.NewId = :new AND SP.OldId = :old) G) N")
         && run("DELETE FROM NR WHERE Rate IS NULL")
         && run("CREATE INDEX temp.NR_Line ON NR (SPDetId)")
         && run("CREATE INDEX temp.NR_Doc ON NR (SPId, PrdId, SPDetId)")

@@ -4,7 +4,8 @@
 // of its day with its document left out (a replay of its product's documents), written into the
 // line, its store line and its work-in-process line, in one transaction, committed. The receipts
 // (--receipts): the 176,866 lines of the non-returnable GRNs priced from the party's newest order,
-// written into the line and its store line.
+// written into the line and its store line (a third of the receipts are given an order of their
+// own before them: the generated orders alone price under 1 % of the lines).
 //
 //   palmor-rateupdate-bench [--receipts] [--data=DIR] [--runs=N]   the program's update, N runs (5)
 //   palmor-rateupdate-bench [--receipts] --baseline [--runs=N]     the plain SQL of the same rates
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -52,9 +54,46 @@ qint64 issueLines(const Books& books)
         .toLongLong();
 }
 
+bool receiptsMode = false;
+
+// The generated orders rarely meet a receipt's party and product: in the receipts' installation
+// every third receipt gets a purchase order (a requisition for every other one of those) of its
+// party, one to twenty days before it, with its products at rates and percentages of their own.
+bool orderReceipts(const Books& books)
+{
+    const db::Connection& y = books.year;
+    if (y.scalar(QStringLiteral("SELECT COUNT(*) FROM SpOrd WHERE DocRmk = 'before a receipt'")).toLongLong() > 0)
+        return true;
+    db::Error e;
+    db::Transaction t(y);
+    const bool ok =
+        y.exec(QStringLiteral("CREATE TEMP TABLE Ordered AS SELECT SPId, (SELECT MAX(SpOrdId) FROM SpOrd) "
+                              "+ row_number() OVER (ORDER BY SPId) AS SpOrdId FROM SP WHERE DocId = ? AND SPId % 3 = 0"),
+               {kReceiptKind}, &e) >= 0
+        && y.exec(QStringLiteral("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocPref, DocNo, DocDate, ActId, DocRmk, "
+                                 "ETRate, PackChrgRate, LessOthRate, STaxRate) "
+                                 "SELECT O.SpOrdId, CASE WHEN SP.SPId % 2 = 0 THEN 2 ELSE 5 END, SP.NewID, SP.OldId, 'R', O.SpOrdId, "
+                                 "date(SP.DocDate, '-' || (1 + SP.SPId % 20) || ' days'), SP.Act1Id, 'before a receipt', "
+                                 "SP.SPId % 3, (SP.SPId % 4) * 0.5, (SP.SPId % 2) * 1.25, (SP.SPId % 5) * 2.5 "
+                                 "FROM temp.Ordered O JOIN SP ON SP.SPId = O.SPId"),
+                  {}, &e) >= 0
+        && y.exec(QStringLiteral("INSERT INTO SpOrdDet (SpOrdId, SrNo, PrdId, Qty, Rate, EDRate) "
+                                 "SELECT O.SpOrdId, D.SrNo, D.PrdId, D.Qty, 20 + (D.PrdId % 300) * 0.37 + (D.SPDetId % 7) * 0.01, "
+                                 "(D.SPDetId % 3) * 4 FROM temp.Ordered O JOIN SPDet D ON D.SPId = O.SPId"),
+                  {}, &e) >= 0
+        && y.exec(QStringLiteral("DROP TABLE temp.Ordered"), {}, &e) >= 0;
+    if (!ok || !t.commit()) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description + t.error().description));
+        return false;
+    }
+    return true;
+}
+
 // Each receipt's store header (the copied document's id) tied as a save ties it, once.
 bool tieReceipts(const Books& books)
 {
+    if (receiptsMode && !orderReceipts(books))
+        return false;
     db::Error e;
     books.year.exec(QStringLiteral("INSERT INTO MdlsDefM (MdlId, MdlFrTrnId, MdlToTrnId, EngnId, EngnFrTrnId, EngnToTrnId) "
                                    "SELECT 19, SPId, SPId, 2, SPId, SPId FROM SP WHERE SP.DocId = %1 AND NOT EXISTS "
@@ -327,6 +366,7 @@ int main(int argc, char** argv)
     const QStringList options = app.arguments();
     const bool receipts = options.contains(QStringLiteral("--receipts"));
     const int kind = receipts ? kReceiptKind : kIssueKind;
+    receiptsMode = receipts;
     const benchdata::ReportArguments args =
         benchdata::parseReportArguments(argc, argv, receipts ? QStringLiteral("bench-data-receipt") : QStringLiteral("bench-data-rate"));
     Books books;
@@ -345,11 +385,14 @@ int main(int argc, char** argv)
     std::vector<double> times;
     for (int i = 0; i < (checking ? 1 : args.runs); ++i) {
         qint64 done = 0;
+        const std::clock_t cpu = std::clock();
         const double ms = baseline ? baselineUpdate(books, kind) : programUpdate(books, kind, &done);
         if (ms < 0)
             return 1;
         times.push_back(ms);
-        std::fprintf(stderr, "  run %d: %.0f ms, rate checksum %.2f\n", i + 1, ms,
+        // The processor time too: on a shared machine the wall time is mostly the others' load.
+        std::fprintf(stderr, "  run %d: %.0f ms (%.0f ms processor), rate checksum %.2f\n", i + 1, ms,
+                     1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC,
                      books.year
                          .scalar(QStringLiteral("SELECT TOTAL(D.Rate) FROM SP JOIN SPDet D ON D.SPId = SP.SPId "
                                                 "WHERE SP.DocId = ?"),
