@@ -3,8 +3,8 @@
 #include "core/messages.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/ledgerpost.h"
+#include "masters/bom.h"
 #include "production/automatic.h"
-#include "production/bom.h"
 #include "production/pdnkinds.h"
 
 namespace {

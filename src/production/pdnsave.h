@@ -8,7 +8,7 @@
 
 #include "core/books.h"
 #include "documents/store/stockwriter.h"
-#include "production/bom.h"
+#include "masters/bom.h"
 
 #include <memory>
 

@@ -13,9 +13,8 @@
 #include "documents/store/ledgerpost.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
-#include "production/bom.h"
-#include "production/bomentry.h"
 
 #include <cmath>
 

@@ -4,9 +4,8 @@
 #include "core/stockcommon.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/stockwriter.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
-#include "production/bom.h"
-#include "production/bomentry.h"
 
 namespace {
 

@@ -40,10 +40,6 @@ QString NoConversionFactorMessage();
 enum class Conversion { No, Yes, Refused };
 Conversion AskToConvert(double factor);
 
-// The unit system a bill counts its output in: the first character of its BOM1Ext2 when that is
-// "1" or "2", else "" (a bill naming neither, or none).
-QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);
-
 // The kind's own unit system: the eighth character of its DocSet.Set1 at the books' location ("" none).
 QString LoadUnitSystem(const Books& ctx);
 
