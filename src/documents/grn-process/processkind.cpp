@@ -47,9 +47,9 @@ SaveResult bomOfferStep(StockSave& s)
 std::shared_ptr<const WriterSteps> processSteps()
 {
     WriterSteps steps = StockWriterSteps();
-    steps.insertAfter(QStringLiteral("checks"), QStringLiteral("rate width"), rateWidthStep);
-    steps.insertAfter(QStringLiteral("header"), QStringLiteral("bom header"), blockHeaderStep);
-    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("bom offer"), bomOfferStep);
+    steps.insertAfter(stepname::Checks, QStringLiteral("rate width"), rateWidthStep);
+    steps.insertAfter(stepname::Header, QStringLiteral("bom header"), blockHeaderStep);
+    steps.insertAfter(stepname::Lines, QStringLiteral("bom offer"), bomOfferStep);
     return std::make_shared<const WriterSteps>(steps);
 }
 

@@ -51,7 +51,7 @@ bool commitFirstUnit(ReturnQuantities& r, Rule rule)
 std::shared_ptr<const WriterSteps> returnSteps()
 {
     WriterSteps steps = StockWriterSteps();
-    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("second unit"), WriteSecondUnits);
+    steps.insertAfter(stepname::Lines, stepname::SecondUnit, WriteSecondUnits);
     return std::make_shared<const WriterSteps>(steps);
 }
 

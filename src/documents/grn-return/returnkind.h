@@ -15,6 +15,7 @@
 #include "documents/store/gridrules.h"
 #include "documents/store/kindsettings.h"
 
+#include <QLatin1StringView>
 #include <QString>
 
 struct SaveResult; // core/saves.h
@@ -28,6 +29,9 @@ const DocumentStore& ProcessReturnStore();
 // The writer step "second unit", after "lines": each line's converted quantity and second unit
 // (StockLine::second) into its SPDet row (Qty5, Unit2Id).
 SaveResult WriteSecondUnits(StockSave& s);
+namespace stepname {
+inline constexpr QLatin1StringView SecondUnit{"second unit"}; // WriteSecondUnits, after the lines
+}
 // Each line of a document just read takes its stored second unit, the factor the product's now.
 bool LoadSecondUnits(const Books& ctx, qint64 spId, StockDocument& doc, db::Error* error = nullptr);
 

@@ -146,7 +146,7 @@ ReportRequest PrdnReport(const Books& books, const reportrun::ReportRun& run, co
         : QStringLiteral("RptHdng= 'Production report in house from ") + from + QStringLiteral(" to ") + to + u'\'';
     r.selectionFormula = run.selection(0);
     r.dataFiles[0] = books.workFile;
-    r.subreports[QStringLiteral("Consume")] = {run.selection(1), {{0, books.workFile}}};
+    r.subreports[QStringLiteral("Consume")] = {run.selection(1), {{0, books.workFile}}, {}};
     return r;
 }
 
@@ -467,7 +467,7 @@ ReportRequest MrReport(const Books& books, const reportrun::ReportRun& run, cons
             + QStringLiteral(" to ") + to + u'\'';
     r.dataFiles[0] = books.workFile;
     r.dataFiles[1] = books.workFile;
-    r.subreports[QStringLiteral("Lines")] = {run.selection(1), {{0, books.workFile}}};
+    r.subreports[QStringLiteral("Lines")] = {run.selection(1), {{0, books.workFile}}, {}};
     return r;
 }
 
