@@ -29,14 +29,14 @@ set(PALMOR_LAYERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 # is it or holds it (masters/bom: "masters"; documents/grn-valued: "documents"); a forms folder
 # (<folder>/forms) takes its folder's rank and documents/form the documents' ("documents"); the toolkit
 # ranks with the platform. A new rules folder that must rank apart from the folder holding it gets a
-# line of its own: the documents' shared rules (the bill block's library, say documents/bom) go in
-# at 5. A folder that no entry holds fails the check until it gets one.
+# line of its own, as the documents' shared rules at 5. A folder that no entry holds fails the check
+# until it gets one.
 set(PALMOR_RANKS
   platform         1
   core             2
   masters          3
   documents/store  4
-  # 5: the documents' shared rules, below the families that use them
+  documents/bom    5  # the documents' shared rules, below the families that use them
   documents        6  # the families: documents/grn, gdn, grn-valued, grn-process, grn-return, dc, dc-process
   production       6
   adjustments      6
