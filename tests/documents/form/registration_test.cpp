@@ -12,6 +12,7 @@
 #include "documents/grn-return/returnkind.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn/grnkinds.h"
+#include "documents/store/stockwriter.h"
 #include "production/forms/productionforms.h"
 #include "production/pdnkinds.h"
 
