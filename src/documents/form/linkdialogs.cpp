@@ -39,7 +39,7 @@ frmSearchLink::frmSearchLink(const Books& books, QWidget* parent)
                // A link definition as a pick row: its name, its base kind's name and its id.
                QList<PickRow> rows;
                for (const LinkDefinitionRow& l : LinksTargeting(m_books.masters, m_books.newId, m_docType, m_docId, e))
-                   rows.append({.docNo = l.linkName, .name = l.baseName, .id = l.agQDefId});
+                   rows.append({.docNo = l.linkName, .date = {}, .name = l.baseName, .id = l.agQDefId});
                return rows;
            },
            .cells = [](const PickRow& r) -> QStringList { return {r.docNo, r.name, QString::number(r.id)}; },

@@ -1,6 +1,5 @@
 #include "masters/forms/mastersforms.h"
 
-#include "core/handover.h"
 #include "masters/addproduct.h"
 #include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
@@ -11,11 +10,6 @@
 #include "masters/forms/frmSrchMultiPrd.h"
 #include "masters/forms/frmSrchPrd.h"
 #include "masters/forms/frmSrchPrdAll.h"
-#include "masters/forms/RptPrdMst.h"
-#include "masters/forms/RptStock.h"
-#include "masters/forms/RptTermMst.h"
-#include "masters/forms/RptUnitMst.h"
-#include "masters/forms/RptWIPBill.h"
 #include "masters/forms/frmActMstRp.h"
 #include "masters/forms/frmPrntFrmt.h"
 
@@ -35,21 +29,5 @@ void registerMastersForms(const AddForm& add)
     add(QStringLiteral("frmPrdTax"), [](const Books& books, int) { return new frmPrdTax(books, 0); });
 
     add(QStringLiteral("frmPrntFrmt"), [](const Books& books, int) { return new frmPrntFrmt(books); });
-    // Print dialogs: the caller names the kind (else the one it handed over in gRptDocId); the
-    // stock-document forms hand the document over in gSpId, the stock forms as the property lngTemp.
-    // Nobody keeps them once they are closed.
-    add(QStringLiteral("RptWIPBill"), [](const Books& books, int kind) {
-        auto* dlg = new RptWIPBill(books, kind ? kind : gRptDocId, gSpId);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        return dlg;
-    });
-    add(QStringLiteral("RptStock"), [](const Books& books, int kind) {
-        auto* dlg = new RptStock(books, kind ? kind : gRptDocId);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        return dlg;
-    });
-    add(QStringLiteral("RptPrdMst"), [](const Books& books, int kind) { return new RptPrdMst(books, kind ? kind : gRptDocId); });
-    add(QStringLiteral("RptTermMst"), [](const Books& books, int) { return new RptTermMst(books); });
-    add(QStringLiteral("RptUnitMst"), [](const Books& books, int) { return new RptUnitMst(books); });
     add(QStringLiteral("frmActMstRp"), [](const Books&, int) { return new frmActMstRp; });
 }

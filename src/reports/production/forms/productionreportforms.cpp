@@ -187,7 +187,7 @@ void RptCons::cmdOk_Click()
 }
 
 RptIsuRecProdBom::RptIsuRecProdBom(const Books& books, int kind)
-    : ReportDialogOf(QStringLiteral("RptIsuRecProdBom"), QStringLiteral("Report View "), QStringLiteral("OutPut"),
+    : ReportDialogOf(books, QStringLiteral("RptIsuRecProdBom"), QStringLiteral("Report View "), QStringLiteral("OutPut"),
                      QStringLiteral("File Name")),
       m_kind(kind), m_books(books)
 {
@@ -310,7 +310,7 @@ void rptMR::cmdOk_Click()
         CboParty->setFocus();
         return;
     }
-    prdnreport::MrChoice c{optInHouse->isChecked(), DTPFrDt->value(), DTPToDt->value(), CboParty->itemData(party)};
+    prdnreport::MrChoice c{optInHouse->isChecked(), DTPFrDt->value(), DTPToDt->value(), CboParty->itemData(party), {}, {}};
     const auto chosen = [](ui::ComboBox* box) {
         const int i = box->listIndex();
         return i >= 0 ? box->itemData(i) : 0;

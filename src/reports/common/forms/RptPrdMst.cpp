@@ -1,8 +1,8 @@
-#include "masters/forms/RptPrdMst.h"
+#include "reports/common/forms/RptPrdMst.h"
 
 
 RptPrdMst::RptPrdMst(const Books& books, int docId)
-    : ReportDialogOf(QStringLiteral("RptPrdMst"), QStringLiteral("Product Master Report"), QStringLiteral("Out Put")),
+    : ReportDialogOf(books, QStringLiteral("RptPrdMst"), QStringLiteral("Product Master Report"), QStringLiteral("Out Put")),
       m_docId(docId), m_books(books)
 {
 }

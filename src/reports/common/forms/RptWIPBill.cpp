@@ -1,10 +1,10 @@
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
 
 #include "core/messages.h"
 #include "masters/printformats.h"
 
 RptWIPBill::RptWIPBill(const Books& books, int docId, qint64 spId)
-    : ReportDialogOf(QStringLiteral("RptWIPBill"), QStringLiteral("Report View"), QStringLiteral("Destination"),
+    : ReportDialogOf(books, QStringLiteral("RptWIPBill"), QStringLiteral("Report View"), QStringLiteral("Destination"),
                      QStringLiteral("File Name")),
       m_docId(docId), m_spId(spId), m_books(books)
 {

@@ -1,7 +1,7 @@
-#include "masters/forms/RptUnitMst.h"
+#include "reports/common/forms/RptUnitMst.h"
 
 RptUnitMst::RptUnitMst(const Books& books)
-    : ReportDialogOf(QStringLiteral("RptUnitMst"), QStringLiteral("Unit Master Report"), QStringLiteral("Out Put")),
+    : ReportDialogOf(books, QStringLiteral("RptUnitMst"), QStringLiteral("Unit Master Report"), QStringLiteral("Out Put")),
       m_books(books)
 {
     setAttribute(Qt::WA_DeleteOnClose);

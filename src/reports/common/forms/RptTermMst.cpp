@@ -1,8 +1,7 @@
-#include "masters/forms/RptTermMst.h"
-
+#include "reports/common/forms/RptTermMst.h"
 
 RptTermMst::RptTermMst(const Books& books)
-    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put")),
+    : ReportDialogOf(books, QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put")),
       m_books(books)
 {
 }
