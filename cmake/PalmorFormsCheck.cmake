@@ -1,20 +1,16 @@
 # Run as a build step (see PalmorForms.cmake):
 #   cmake -DROOT=source-dir -DLIST=forms-edge.txt -DSTAMP=file -P PalmorFormsCheck.cmake
-# Fails when a window file (a forms/ folder or documents/form) includes core/globals.h or holds
-# SQL text, unless the list names it: "edge" for the start-up windows that open the books, "globals"
-# or "sql" for the files still to move. Those two kinds only shrink: a listed file that no longer
-# offends fails the check until its line is taken out.
+# Fails when a window file (a forms/ folder or documents/form) includes core/globals.h, opens the
+# books itself (OpenBooks()) or holds SQL text, unless the list names it as "edge": the start-up
+# windows that open the books.
 
 cmake_minimum_required(VERSION 3.25)
 
-file(STRINGS ${LIST} entries REGEX "^(edge|globals|sql) ")
+file(STRINGS ${LIST} entries REGEX "^edge ")
 set(edge "")
-set(globals "")
-set(sql "")
 foreach(e IN LISTS entries)
-  string(REGEX REPLACE "^([a-z]+) +(.*)$" "\\1" kind "${e}")
-  string(REGEX REPLACE "^([a-z]+) +(.*)$" "\\2" path "${e}")
-  list(APPEND ${kind} "${path}")
+  string(REGEX REPLACE "^edge +(.*)$" "\\1" path "${e}")
+  list(APPEND edge "${path}")
 endforeach()
 
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.cpp ${ROOT}/src/*.h)
@@ -31,25 +27,23 @@ foreach(f IN LISTS files)
   endif()
   file(STRINGS ${ROOT}/${f} g REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]core/globals\\.h[>\"]")
   file(STRINGS ${ROOT}/${f} s REGEX "${sql_text}")
-  if(g AND NOT f IN_LIST globals)
+  file(STRINGS ${ROOT}/${f} o REGEX "OpenBooks[ \t]*\\(")
+  if(g)
     list(APPEND errors "${f}: a window includes core/globals.h; it is handed its books")
-  elseif(NOT g AND f IN_LIST globals)
-    list(APPEND errors "${f}: no longer includes core/globals.h; take its \"globals\" line out of the list")
   endif()
-  if(s AND NOT f IN_LIST sql)
+  if(o)
+    list(APPEND errors "${f}: a window opens the books; it is handed them")
+  endif()
+  if(s)
     list(GET s 0 first)
     string(STRIP "${first}" first)
     list(APPEND errors "${f}: a window holds SQL (${first}); the query goes in its folder's rules")
-  elseif(NOT s AND f IN_LIST sql)
-    list(APPEND errors "${f}: holds no SQL any more; take its \"sql\" line out of the list")
   endif()
 endforeach()
-foreach(kind globals sql)
-  foreach(f IN LISTS ${kind})
-    if(NOT EXISTS ${ROOT}/${f})
-      list(APPEND errors "${f}: listed as \"${kind}\" but gone; take its line out of the list")
-    endif()
-  endforeach()
+foreach(f IN LISTS edge)
+  if(NOT EXISTS ${ROOT}/${f})
+    list(APPEND errors "${f}: listed as \"edge\" but gone; take its line out of the list")
+  endif()
 endforeach()
 
 if(errors)

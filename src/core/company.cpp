@@ -1,6 +1,7 @@
 #include "core/company.h"
 
 #include "core/messages.h"
+#include "core/queries.h"
 
 const QStringList& CompanyDetailColumns()
 {
@@ -71,4 +72,11 @@ SaveResult SaveCompanyDetails(const db::Connection& cnSystem, const CompanyDetai
         return SaveResult::failed(e);
     }
     return {};
+}
+
+QString ReadEditDeletePassword(const db::Connection& cnSystem, int companyId, bool* failed)
+{
+    return GetValue(cnSystem, QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = ?"), {companyId}, failed)
+        .toString()
+        .trimmed();
 }

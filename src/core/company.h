@@ -22,5 +22,9 @@ CompanyDetails ReadCompanyDetails(const db::Connection& cnSystem, int companyId)
 // company is selected or its row is gone; RowChanged when another user saved it since.
 SaveResult SaveCompanyDetails(const db::Connection& cnSystem, const CompanyDetails& details);
 
+// The company's edit/delete password as stored (NewMst.NewRes2, a salted hash), trimmed. A read
+// that fails is reported in a critical box and sets `failed`.
+QString ReadEditDeletePassword(const db::Connection& cnSystem, int companyId, bool* failed);
+
 // The message for a database failure of the save.
 void ReportCompanyDetailsError(const db::Error& e);

@@ -39,6 +39,44 @@ UserRecord ReadUser(const db::Connection& cn, qint64 userId)
     return user;
 }
 
+namespace {
+
+QList<UserRecord> userList(const db::Connection& cn, const QString& sql, const db::Params& params, db::Error* error)
+{
+    QList<UserRecord> users;
+    for (const db::Row& r : cn.all(sql, params, error)) {
+        UserRecord user;
+        user.id = r.toInt(QStringLiteral("UserId"));
+        user.name = r.text(QStringLiteral("UserName"));
+        user.shortName = r.text(QStringLiteral("UserSName"));
+        users.append(user);
+    }
+    return users;
+}
+
+} // namespace
+
+QList<UserRecord> AllUsers(const db::Connection& cn, db::Error* error)
+{
+    return userList(cn, QStringLiteral("SELECT UserId, UserName, UserSName FROM UserMst ORDER BY rowid"), {}, error);
+}
+
+QList<UserRecord> UsersOfCompany(const db::Connection& cn, int companyId, db::Error* error)
+{
+    return userList(cn, QStringLiteral("SELECT UserId, UserName, UserSName FROM UserMst WHERE NewId = ? ORDER BY UserName"),
+                    {companyId}, error);
+}
+
+QStringList UserMenuRights(const db::Connection& cn, qint64 userId, const QString& section, int companyId,
+                           db::Error* error)
+{
+    QStringList names;
+    for (const db::Row& r : cn.all(QStringLiteral("SELECT MenuName FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ?"),
+                                   {userId, section, companyId}, error))
+        names << r.text(QStringLiteral("MenuName"));
+    return names;
+}
+
 SaveResult SaveUser(const db::Connection& cn, UserRecord& user)
 {
     if (!InTransaction(cn))

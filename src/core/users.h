@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A user as the user entry holds it.
 struct UserRecord {
@@ -27,6 +28,16 @@ bool UserValueTaken(const db::Connection& cn, const QString& column, const QStri
 
 // Reads a user for the entry; an empty record (id 0) when there is none.
 UserRecord ReadUser(const db::Connection& cn, qint64 userId);
+
+// Every user of the users file in the order they were made (the rights editor's list), or the
+// company's users by name (the user master's list): id, name and short name. A failed read sets
+// `error` and answers none.
+QList<UserRecord> AllUsers(const db::Connection& cn, db::Error* error);
+QList<UserRecord> UsersOfCompany(const db::Connection& cn, int companyId, db::Error* error);
+
+// The menu items a user holds in one section of the rights, as stored.
+QStringList UserMenuRights(const db::Connection& cn, qint64 userId, const QString& section, int companyId,
+                           db::Error* error);
 
 // Checks the record inside the transaction (a name, no other user with the same name, code or
 // short name, compared trimmed and without regard to case, the password confirmed, a password for

@@ -117,6 +117,11 @@ std::optional<MasterRecord> AccountByNameAnyGroup(const db::Connection& masters,
                    error);
 }
 
+std::optional<MasterRecord> AccountById(const db::Connection& masters, qint64 actId, db::Error* error)
+{
+    return account(masters, false, QStringLiteral("ActMst.ActId = ?"), {actId}, error);
+}
+
 QList<MasterRecord> AccountList(const db::Connection& masters, int newId, bool grouped, db::Error* error)
 {
     return records(masters,
@@ -154,6 +159,65 @@ std::optional<MasterRecord> ProductGroupByName(const db::Connection& masters, in
                                     "AND upper(trim(PrdGrpName)) = ? ORDER BY PrdGrpId"),
                      {newId, folded(name)}, QStringLiteral("PrdGrpId"), QStringLiteral("PrdGrpCode"),
                      QStringLiteral("PrdGrpName"), error);
+}
+
+std::optional<MasterRecord> ProductGroupHead(const db::Connection& masters, qint64 groupId, db::Error* error)
+{
+    return oneRecord(masters, QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode, '' AS Name FROM PrdGrpMst WHERE PrdGrpId = ?"),
+                     {groupId}, QStringLiteral("PrdGrpMnId"), QStringLiteral("PrdGrpCode"), QStringLiteral("Name"), error);
+}
+
+qint64 ProductGroupOf(const db::Connection& masters, qint64 prdId, db::Error* error)
+{
+    db::Error e;
+    const QVariant id = masters.scalar(QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {prdId}, &e);
+    keep(error, e);
+    return e ? 0 : id.toLongLong();
+}
+
+std::optional<QStringList> ProductNameCaptions(const db::Connection& masters, int newId, db::Error* error)
+{
+    db::Error e;
+    const auto row = masters.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY rowid"), {newId}, &e);
+    keep(error, e);
+    if (e || !row)
+        return std::nullopt;
+    QStringList captions;
+    for (int part = 1; part <= 5; ++part)
+        captions << row->text(QStringLiteral("Cap%1").arg(part));
+    return captions;
+}
+
+QList<MasterRecord> UnitShortNames(const db::Connection& masters, db::Error* error)
+{
+    return records(masters, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {},
+                   QStringLiteral("UnitId"), {}, QStringLiteral("UnitSName"), error);
+}
+
+QList<MasterRecord> UnitNames(const db::Connection& masters, db::Error* error)
+{
+    return records(masters, QStringLiteral("SELECT UnitId, UnitName FROM UnitMst ORDER BY UnitId"), {},
+                   QStringLiteral("UnitId"), {}, QStringLiteral("UnitName"), error);
+}
+
+QList<MasterRecord> PackTypes(const db::Connection& masters, db::Error* error)
+{
+    return records(masters, QStringLiteral("SELECT TypeId, COALESCE(PackType, '') AS PackType FROM PackMst ORDER BY PackType"),
+                   {}, QStringLiteral("TypeId"), {}, QStringLiteral("PackType"), error);
+}
+
+QList<MasterRecord> ProductTypes(const db::Connection& docDef, db::Error* error)
+{
+    return records(docDef, QStringLiteral("SELECT PrdTypeId, PrdTypeName FROM PrdType ORDER BY PrdType"), {},
+                   QStringLiteral("PrdTypeId"), {}, QStringLiteral("PrdTypeName"), error);
+}
+
+std::optional<MasterRecord> ProductTypeByName(const db::Connection& docDef, const QString& name, db::Error* error)
+{
+    return oneRecord(docDef,
+                     QStringLiteral("SELECT PrdTypeId, PrdTypeName FROM PrdType WHERE TRIM(PrdTypeName) = TRIM(?) "
+                                    "COLLATE NOCASE"),
+                     {name}, QStringLiteral("PrdTypeId"), {}, QStringLiteral("PrdTypeName"), error);
 }
 
 QList<MasterRecord> AccountGroups(const db::Connection& masters, int newId, db::Error* error)

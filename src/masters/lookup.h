@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 struct MasterRecord {
@@ -35,6 +36,7 @@ std::optional<MasterRecord> PartyByName(const db::Connection& masters, int newId
 std::optional<MasterRecord> PartyById(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
 
 // Accounts of any group; the first by id where a code or name repeats.
+std::optional<MasterRecord> AccountById(const db::Connection& masters, qint64 actId, db::Error* error = nullptr);
 std::optional<MasterRecord> AccountByCode(const db::Connection& masters, int newId, const QString& code,
                                           db::Error* error = nullptr);
 std::optional<MasterRecord> AccountByNameAnyGroup(const db::Connection& masters, int newId, const QString& name,
@@ -59,6 +61,24 @@ struct AccountGroupInfo {
 };
 std::optional<AccountGroupInfo> AccountGroupOf(const db::Connection& masters, qint64 actGrpId,
                                                db::Error* error = nullptr);
+
+// A product sub group's main group (its `id`) and code; nothing for none.
+std::optional<MasterRecord> ProductGroupHead(const db::Connection& masters, qint64 groupId, db::Error* error = nullptr);
+// The sub group a product lies in; 0 for none.
+qint64 ProductGroupOf(const db::Connection& masters, qint64 prdId, db::Error* error = nullptr);
+// The company's captions of the five product name parts (PrdCaption); nothing when it has none.
+std::optional<QStringList> ProductNameCaptions(const db::Connection& masters, int newId, db::Error* error = nullptr);
+
+// Units: by short name (the document grids), or by full name in the order they were made (the
+// product entry).
+QList<MasterRecord> UnitShortNames(const db::Connection& masters, db::Error* error = nullptr);
+QList<MasterRecord> UnitNames(const db::Connection& masters, db::Error* error = nullptr);
+// Kinds of packing, by name.
+QList<MasterRecord> PackTypes(const db::Connection& masters, db::Error* error = nullptr);
+// Product types (PrdType of the document definitions), in their order; one by name.
+QList<MasterRecord> ProductTypes(const db::Connection& docDef, db::Error* error = nullptr);
+std::optional<MasterRecord> ProductTypeByName(const db::Connection& docDef, const QString& name,
+                                              db::Error* error = nullptr);
 
 // The company option string (NewMst.NewRes1), each position read here and nowhere else. A
 // position beyond the end reads as empty, so a short string gives each option's default.

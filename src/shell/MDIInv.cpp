@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -42,6 +43,34 @@ QWidget* windowOf(QWidget* form)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         return sub;
     return form;
+}
+
+// Where a window's keys go: the control that had them, else the first of its tab order.
+QWidget* keysStartAt(QWidget* form)
+{
+    if (QWidget* had = form->focusWidget())
+        return had;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return form;
+}
+
+// Once the menu has gone, the active child window has the keys: without a window manager nothing
+// else gives them to a window a menu item opened or the Window menu chose (the menu bar hands them
+// back to the control it took them from, or to nobody).
+void giveKeysToActiveChild(QMdiArea* area)
+{
+    QTimer::singleShot(0, area, [area] {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        QMdiSubWindow* sub = area->activeSubWindow();
+        if (!sub || !sub->widget() || sub->isAncestorOf(QApplication::focusWidget()))
+            return;
+        if (!area->window()->isActiveWindow())
+            area->window()->activateWindow();
+        keysStartAt(sub->widget())->setFocus(Qt::ActiveWindowFocusReason);
+    });
 }
 } // namespace
 
@@ -170,7 +199,10 @@ void MDIInv::buildMenus()
             if (!item.shortcut.isEmpty())
                 action->setShortcut(QKeySequence(item.shortcut));
             const MenuItem copy = item;
-            connect(action, &QAction::triggered, this, [this, copy] { onMenu(copy); });
+            connect(action, &QAction::triggered, this, [this, copy] {
+                onMenu(copy);
+                giveKeysToActiveChild(m_area);
+            });
         }
         action->setObjectName(item.name);
         m_actions.insert(item.name, action);
@@ -187,7 +219,10 @@ void MDIInv::rebuildWindowMenu()
         QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == m_area->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, sub] { m_area->setActiveSubWindow(sub); });
+        connect(a, &QAction::triggered, this, [this, sub] {
+            m_area->setActiveSubWindow(sub);
+            giveKeysToActiveChild(m_area);
+        });
     }
 }
 
@@ -267,7 +302,7 @@ QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind, bool pe
             return w;
         }
     }
-    QWidget* w = createForm(name, kind);
+    QWidget* w = createForm(name, books(), kind);
     if (!w)
         return nullptr; // not built yet: the item opens nothing
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -591,5 +626,16 @@ void MDIInv::setStatusPanel(int panel, const QString& text)
 
 QWidget* MDIInv::newForm(const QString& name, int kind)
 {
-    return createForm(name, kind);
+    return createForm(name, books(), kind);
+}
+
+Books MDIInv::books()
+{
+    if (m_books.newId != gNewId || m_books.oldId != gOldId || m_books.userId != gUserId
+        || m_books.company.name != gCompName)
+        m_books = OpenBooks();
+    // a window opened after midnight dates its documents on the new day
+    Books b = m_books;
+    b.today = QDate::currentDate();
+    return b;
 }

@@ -1,5 +1,5 @@
-// The masters' look-ups: products and parties by code, name or id (trimmed, case aside), a party
-// outside the party groups, a failed read told apart from "not found", and the option string.
+// The masters' look-ups: products, parties, accounts and product types by code, name or id
+// (trimmed, case aside), a party outside the party groups, a failed read told apart from "not found", and the option string.
 
 #include "masters/lookup.h"
 #include "mastersfixture.h"
@@ -51,6 +51,9 @@ TEST_F(LookupTest, CodeOrNameTrimmedCaseAside)
     EXPECT_EQ(PartyById(s().masters, 801), traders);
     EXPECT_EQ(PartyById(s().masters, 802), std::nullopt);
     EXPECT_EQ(ProductById(s().masters, 702)->id, 702);
+    EXPECT_EQ(AccountById(s().masters, 802), freight);
+    EXPECT_EQ(ProductTypeByName(s().docDef, QStringLiteral(" finished goods "))->id, 4);
+    EXPECT_EQ(ProductTypeByName(s().docDef, QStringLiteral("Finished")), std::nullopt);
 }
 
 TEST_F(LookupTest, FailedReadReportsItsError)
@@ -66,6 +69,10 @@ TEST_F(LookupTest, FailedReadReportsItsError)
     db::Error le;
     EXPECT_TRUE(ProductList(s().masters, 1, &le).isEmpty());
     EXPECT_TRUE(le);
+    s().docDef.exec(QStringLiteral("ALTER TABLE PrdType RENAME TO PrdTypeGone"));
+    db::Error te;
+    EXPECT_EQ(ProductTypeByName(s().docDef, QStringLiteral("Finished Goods"), &te), std::nullopt);
+    EXPECT_TRUE(te);
 }
 
 TEST_F(LookupTest, CompanyOptionsDecodedByPosition)

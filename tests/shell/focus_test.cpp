@@ -1,8 +1,9 @@
 // The keys a clerk types reach the control he sees on a real X display, with a window manager and
 // without one: the bill-of-materials search takes its list, a date typed into a picker where it
-// was clicked, the window the Window menu brings back takes the keys at once, and the dialog a
-// preview was asked from has them again when it closes, at its size.
+// was clicked, a window opened from the menu and the window the Window menu brings back take the
+// keys at once, and the dialog a preview was asked from has them again when it closes, at its size.
 
+#include "adjustments/forms/FrmOpStkWIP.h"
 #include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/bomsection.h"
@@ -80,6 +81,8 @@ protected:
         QMenu* open = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
         QTest::keyClick(open, item);
+        // What the item's window left to delete goes first, as when the event loop takes over.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         flush();
     }
 
@@ -187,6 +190,44 @@ TEST_F(Focus, TheWindowMenuBringsAWindowBackWithTheKeys)
     EXPECT_TRUE(activeSoon(main));
     EXPECT_TRUE(subs[0]->isAncestorOf(QApplication::focusWidget()))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+}
+
+// Opening Stock chosen with the keys takes them at once on its first control (the main group list,
+// which drops itself down): Alt+H shows the products without a click or a Tab first. The Window
+// menu, worked with the keys, gives them back to the window it brings up.
+TEST_F(Focus, AWindowOpenedFromTheMenuTakesTheKeysOnItsFirstControl)
+{
+    auto focusName = [] {
+        QWidget* f = QApplication::focusWidget();
+        return std::string(f ? f->metaObject()->className() : "none") + " " + (f ? f->objectName().toStdString() : "") +
+               (QApplication::activePopupWidget() ? " popup" : "");
+    };
+    menu(Qt::Key_E, Qt::Key_O); // Entries, Opening Stock - Store
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(sub);
+    auto* form = qobject_cast<FrmOpStkWIP*>(sub->widget());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(activeSoon(main));
+    EXPECT_TRUE(form->cboMnGrp->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == form->cboMnGrp)
+        << focusName();
+    if (QApplication::activePopupWidget())
+        uitest::key(Qt::Key_Escape); // the list that dropped down
+    ASSERT_FALSE(form->CmdSave->isEnabled());
+    uitest::key(Qt::Key_H, Qt::AltModifier);
+    flush();
+    EXPECT_TRUE(form->CmdSave->isEnabled()) << focusName(); // the lines are shown, to be saved
+
+    // A second window from the menu, then the first brought back through the Window menu.
+    menu(Qt::Key_E, Qt::Key_P); // Opening Stock Party
+    QMdiSubWindow* party = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(party && party != sub);
+    EXPECT_TRUE(party->isAncestorOf(QApplication::focusWidget())) << focusName();
+    if (QApplication::activePopupWidget())
+        uitest::key(Qt::Key_Escape);
+    menu(Qt::Key_W, Qt::Key_1);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), sub);
+    EXPECT_TRUE(activeSoon(main));
+    EXPECT_TRUE(sub->isAncestorOf(QApplication::focusWidget())) << focusName();
 }
 
 // The production report to the screen: its preview maximised in the main window; closed with

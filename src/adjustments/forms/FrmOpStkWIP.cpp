@@ -1,11 +1,10 @@
 #include "adjustments/forms/FrmOpStkWIP.h"
 
-#include "core/globals.h"
+#include "core/forms/appframe.h"
 #include "core/messages.h"
 #include "core/parties.h"
 #include "core/queries.h"
 #include "masters/lookup.h"
-#include "masters/forms/RptStock.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/prdrate.h"
 #include "platform/text/values.h"
@@ -13,6 +12,8 @@
 #include "platform/ui/events.h"
 #include "platform/ui/items.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -31,8 +32,6 @@ StockEntryPolicy openingPolicy(const Books& books)
 }
 
 } // namespace
-
-FrmOpStkWIP::FrmOpStkWIP(int kind) : FrmOpStkWIP(OpenBooks(), kind) {}
 
 FrmOpStkWIP::FrmOpStkWIP(const Books& books, int kind)
     : Fg(new StockEntryGrid(this, openingPolicy(books)))
@@ -344,16 +343,20 @@ void FrmOpStkWIP::CboParty_Validate(bool& cancel)
         == MsgYes) {
         m_addingParty = true;
         // Shown without waiting: leaving the name again once the account is saved finds it.
-        frmActMst::AddNewParty(name, NewPartyGroup);
+        frmActMst::AddNewParty(m_books, name, NewPartyGroup);
     }
     cancel = true;
 }
 
 void FrmOpStkWIP::CmdPrint_Click()
 {
-    // The store's opening stock, from either window.
-    RptStock dlg(85);
-    dlg.exec();
+    // The store's opening stock, from either window: by name through the main window.
+    AppFrame* frame = AppFrame::instance();
+    QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptStock"), 85) : nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
+        dialog->exec();
+        delete print.data(); // gone already when it deletes itself on close
+    }
 }
 
 void FrmOpStkWIP::CmdClose_Click()

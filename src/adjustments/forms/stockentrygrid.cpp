@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/addproduct.h"
+#include "masters/lookup.h"
 #include "platform/text/values.h"
 #include "platform/ui/events.h"
 #include "platform/ui/items.h"
@@ -67,8 +68,9 @@ db::Error StockEntryGrid::setMasters(const db::Connection& masters, int companyI
     m_masters = masters;
     m_company = companyId;
     setProductSource(masters, companyId);
-    CboUnit->clear();
-    return ui::fillItems(CboUnit, masters, QStringLiteral("SELECT UnitSName, UnitId FROM UnitMst ORDER BY UnitSName"));
+    db::Error e;
+    ui::fillItems(CboUnit, ui::itemsOf(UnitShortNames(masters, &e)));
+    return e;
 }
 
 bool StockEntryGrid::mayOpen(int row, int col)

@@ -1,7 +1,6 @@
 #include "core/forms/UserMngInv.h"
 
 #include "core/forms/appframe.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/session.h"
@@ -16,7 +15,7 @@
 #include <QMdiArea>
 #include <QMenu>
 
-UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
+UserMngInv::UserMngInv(const Books& books, QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("UserMngInv"));
     placeTwips(1000, 50, 8580, 6885);
@@ -51,10 +50,12 @@ UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
     Combo2->addItem(QString());
 
     m_states.apply("choosing");
-    m_cn = db::Connection::openExisting(strSecureDb);
-    m_companyId = gNewId;
+    m_cn = db::Connection::openExisting(books.secureFile);
+    m_companyId = books.newId;
     // The id travels with the name, so a name stored with spaces still finds its user.
-    if (const db::Error e = ui::fillItems(Combo1, m_cn, QStringLiteral("SELECT UserName, UserId FROM UserMst ORDER BY rowid")))
+    db::Error usersError;
+    ui::fillItems(Combo1, ui::itemsOf(AllUsers(m_cn, &usersError)));
+    if (const db::Error e = usersError)
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading users) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
     Combo2->setListIndex(-1);
@@ -147,9 +148,7 @@ void UserMngInv::cmdLoadRights_Click()
     }
     // The rows are read first: a tree shown without them would save as "no rights".
     db::Error e;
-    const QList<db::Row> rows =
-        m_cn.all(QStringLiteral("SELECT MenuName FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ?"),
-                 {chosenUser(), section(), m_companyId}, &e);
+    const QStringList rights = UserMenuRights(m_cn, chosenUser(), section(), m_companyId, &e);
     if (e) {
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading rights) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
@@ -159,8 +158,7 @@ void UserMngInv::cmdLoadRights_Click()
     TreeView1->setFrameShape(QFrame::StyledPanel);
     DisPlayPassword();
     ReadMenus();
-    for (const db::Row& r : rows) {
-        const QString name = r.text(QStringLiteral("MenuName"));
+    for (const QString& name : rights) {
         for (QTreeWidgetItem* node : TreeView1->nodes())
             if (TreeView1->key(node).trimmed() == name)
                 TreeView1->setChecked(node, true);

@@ -1,15 +1,14 @@
 #include "core/forms/editdelete.h"
 
+#include "core/company.h"
 #include "core/forms/frmEdtDelPass.h"
-#include "core/globals.h"
 #include "core/messages.h"
-#include "core/queries.h"
 #include "platform/db/password.h"
 
 #include <QApplication>
 #include <QLineEdit>
 
-bool CheckEditDeletePassword(int /*userId*/)
+bool CheckEditDeletePassword(const Books& books)
 {
     QString typed;
     {
@@ -19,11 +18,10 @@ bool CheckEditDeletePassword(int /*userId*/)
         typed = dlg.txtPassword->text();
     }
     bool failed = false;
-    const QVariant stored =
-        GetValue(cnSys2, QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = ?"), {gNewId}, &failed);
+    const QString stored = ReadEditDeletePassword(books.system, books.newId, &failed);
     if (failed)
-        return false; // GetValue has reported it; an unreadable password admits nobody
-    if (db::password::verify(typed, stored.toString().trimmed()))
+        return false; // reported already; an unreadable password admits nobody
+    if (db::password::verify(typed, stored))
         return true;
     ShowMessage(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"), MsgCritical,
                 QStringLiteral("Pass ward not correct."));

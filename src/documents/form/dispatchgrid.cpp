@@ -1,11 +1,11 @@
 #include "documents/form/dispatchgrid.h"
 
 #include "core/forms/editdelete.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/form/productlines.h"
 #include "documents/store/gridrules.h"
+#include "masters/lookup.h"
 #include "masters/prdrate.h"
 #include "platform/text/values.h"
 #include "platform/ui/items.h"
@@ -92,12 +92,9 @@ void DispatchGrid::showColumns(QList<ui::GridColumn> columns)
 db::Error DispatchGrid::LoadLists()
 {
     db::Error e = productlines::loadLists(CboPrd, CboUnit, m_files.masters, m_files.newId);
-    CboPack->clear();
-    if (db::Error p = ui::fillItems(CboPack, m_files.masters,
-                                    QStringLiteral("SELECT COALESCE(PackType, ''), TypeId FROM PackMst ORDER BY PackType"));
-        p && !e)
-        e = p;
-    return e;
+    db::Error p;
+    ui::fillItems(CboPack, ui::itemsOf(PackTypes(m_files.masters, &p)));
+    return e ? e : p;
 }
 
 void DispatchGrid::LoadStockSettings(const db::Connection& sys)
@@ -179,7 +176,7 @@ bool DispatchGrid::mayOpen(int row, int col)
     if (m_linked && (col == m_cols.code || col == m_cols.name || col == m_cols.amount))
         return false;
     // A linked line's rate is changed only with the password, asked for each key.
-    if (m_linked && col == m_cols.rate && !CheckEditDeletePassword(m_files.userId))
+    if (m_linked && col == m_cols.rate && !CheckEditDeletePassword(m_files))
         return false;
     return productlines::lineMayOpen(*this, row, col, m_cols.prdId, m_cols.qty, m_cols.unit);
 }
@@ -335,11 +332,11 @@ void DispatchGrid::placeOnForm(QWidget* form)
                     QStringLiteral("Informative message"));
 }
 
-std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
     auto grid = std::make_unique<DispatchGrid>(form, kind);
-    grid->setFiles(OpenBooks());
+    grid->setFiles(books);
     grid->placeOnForm(form);
-    grid->LoadStockSettings(cnSys);
+    grid->LoadStockSettings(books.system);
     return grid;
 }

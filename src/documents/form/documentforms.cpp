@@ -11,23 +11,25 @@
 #include "documents/grn-return/returnkind.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn/grnkinds.h"
+#include "documents/store/stockwriter.h"
 
 void registerDocumentForms(const AddForm& add)
 {
-    for (const DocumentKindSettings& kind : plainGrnKinds())
-        add({kind.formName, kind.docId}, [kind](int) { return new StockDocumentForm(kind, MakeReceiptGrid); });
-    for (const DocumentKindSettings& kind : dispatchKinds())
-        add({kind.formName, kind.docId}, [kind](int) {
-            return new StockDocumentForm(kind, [kind](QWidget* form) { return MakeDispatchGrid(form, kind); });
+    for (const DocumentKindSettings& kind : KindsToRegister(plainGrnKinds()))
+        add({kind.formName, kind.docId}, [kind](const Books& books, int) { return new StockDocumentForm(books, kind, MakeReceiptGrid); });
+    for (const DocumentKindSettings& kind : KindsToRegister(dispatchKinds()))
+        add({kind.formName, kind.docId}, [kind](const Books& books, int) {
+            return new StockDocumentForm(books, kind, [kind](QWidget* form, const Books& b) { return MakeDispatchGrid(form, b, kind); });
         });
-    for (const DocumentKindSettings& kind : valuedReceiptKinds())
-        add({kind.formName, kind.docId}, [kind](int) { return new frmGRNNonRet(kind); });
+    for (const DocumentKindSettings& kind : KindsToRegister(valuedReceiptKinds()))
+        add({kind.formName, kind.docId}, [kind](const Books& books, int) { return new frmGRNNonRet(books, kind); });
     // The GRN for process: the valued receipt grid under the bill block.
-    const DocumentKindSettings& process = processGrnKind();
-    add({process.formName, process.docId},
-        [](int) { return new StockDocumentForm(processGrnKind(), MakeProcessGrid, MakeProcessBomSection); });
+    if (KindRegistrable(processGrnKind()))
+        add({processGrnKind().formName, processGrnKind().docId}, [](const Books& books, int) {
+            return new StockDocumentForm(books, processGrnKind(), MakeProcessGrid, MakeProcessBomSection);
+        });
     // The process-return GRN: the receipt grid with the converted quantity and the second unit.
-    const DocumentKindSettings& processReturn = processReturnKind();
-    add({processReturn.formName, processReturn.docId},
-        [](int) { return new StockDocumentForm(processReturnKind(), MakeProcessReturnGrid); });
+    if (KindRegistrable(processReturnKind()))
+        add({processReturnKind().formName, processReturnKind().docId},
+            [](const Books& books, int) { return new StockDocumentForm(books, processReturnKind(), MakeProcessReturnGrid); });
 }

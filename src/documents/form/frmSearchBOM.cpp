@@ -1,6 +1,8 @@
 #include "documents/form/frmSearchBOM.h"
 
-frmSearchBOM::frmSearchBOM(QWidget* parent)
+#include "masters/bom.h"
+
+frmSearchBOM::frmSearchBOM(const Books& books, QWidget* parent)
     : PickListDialog(
           {.name = QStringLiteral("frmSearchBOM"),
            .caption = QStringLiteral("Search for BOM Entry"),
@@ -11,11 +13,17 @@ frmSearchBOM::frmSearchBOM(QWidget* parent)
            .idColumn = 2, .dateColumn = 1, .dateAscColumn = 3,
            .emptyMessage = QStringLiteral("There is no BOM Entry."),
            .emptyTitle = QStringLiteral("Search for BOM Entry"),
-           .rows = [this](db::Error* e) { return BillsForPick(m_ctx.masters, m_ctx.newId, e); },
+           .rows = [this](db::Error* e) {
+               QList<PickRow> rows;
+               for (const BillForPick& b : BillsForPick(m_books.masters, m_books.newId, e))
+                   rows.append({b.docNo, b.date, b.outputName, b.bom1Id});
+               return rows;
+           },
            .cells = [](const PickRow& r) -> QStringList {
                return {r.docNo, shownDate(r.date), QString::number(r.id), sortDate(r.date), r.name};
            },
            .handBack = handToSelId},
           parent)
+    , m_books(books)
 {
 }

@@ -4,6 +4,7 @@
 #include "core/queries.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/gridrules.h"
+#include "masters/lookup.h"
 #include "platform/text/values.h"
 #include "platform/ui/events.h"
 #include "platform/ui/items.h"
@@ -82,15 +83,11 @@ void showNetTotal(const ui::EntryGrid& grid, int amountCol, QLabel* net)
 
 db::Error loadLists(ui::ComboBox* CboPrd, ui::ComboBox* CboUnit, const db::Connection& masters, int companyId)
 {
-    CboPrd->clear();
-    CboUnit->clear();
-    db::Error e = ui::fillItems(CboPrd, masters,
-                                QStringLiteral("SELECT PrdName, PrdId FROM PrdMst WHERE NewID = ? ORDER BY PrdName"),
-                                {companyId});
-    if (db::Error u = ui::fillItems(CboUnit, masters, QStringLiteral("SELECT UnitSName, UnitId FROM UnitMst ORDER BY UnitSName"));
-        u && !e)
-        e = u;
-    return e;
+    db::Error e;
+    ui::fillItems(CboPrd, ui::itemsOf(ProductList(masters, companyId, &e)));
+    db::Error u;
+    ui::fillItems(CboUnit, ui::itemsOf(UnitShortNames(masters, &u)));
+    return e ? e : u;
 }
 
 void emptyCode(ui::EntryGrid& grid, const ui::GridCommit& c, const DeleteRow& deleteRow)
@@ -160,7 +157,7 @@ bool ProductLineGrid::CommitProductCode(ui::GridCommit& c)
         productlines::emptyCode(*this, c, [this](int row) { DeleteGridRow(row); });
         return true;
     }
-    const std::optional<ProductForLine> p = ProductByCode(m_productMasters, m_productCompany, c.text);
+    const std::optional<ProductForLine> p = LineProductByCode(m_productMasters, m_productCompany, c.text);
     if (!p || !mayTakeProduct(c.row, *p))
         return false;
     fillProduct(c.row, *p);
@@ -187,5 +184,5 @@ bool ProductLineGrid::CommitProductName(ui::GridCommit& c)
 
 std::optional<ProductForLine> ProductLineGrid::productOfName(const QString& name)
 {
-    return ProductByName(m_productMasters, m_productCompany, name);
+    return LineProductByName(m_productMasters, m_productCompany, name);
 }

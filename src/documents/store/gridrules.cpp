@@ -137,7 +137,7 @@ bool ValidateGridRow(bool hasProduct, const ReceiptQuantities& q)
     return false;
 }
 
-std::optional<ProductForLine> ProductByCode(const db::Connection& cn, int companyId, const QString& code)
+std::optional<ProductForLine> LineProductByCode(const db::Connection& cn, int companyId, const QString& code)
 {
     // Blanks are no code, not the code of the products that have none.
     const qint64 id = code.trimmed().isEmpty() ? 0 : idOf(GetValue(
@@ -157,7 +157,7 @@ qint64 ProductIdByName(const db::Connection& cn, int companyId, const QString& n
         {companyId, name.trimmed()}));
 }
 
-std::optional<ProductForLine> ProductByName(const db::Connection& cn, int companyId, const QString& name)
+std::optional<ProductForLine> LineProductByName(const db::Connection& cn, int companyId, const QString& name)
 {
     const qint64 id = ProductIdByName(cn, companyId, name);
     if (id < 1) {

@@ -52,8 +52,8 @@ struct ProductForLine {
 ProductForLine ProductById(const db::Connection& cn, qint64 id);
 // The company's product with this code or name (trimmed, case aside), or nothing after the
 // not-found message. A failed look-up has said so itself and finds nothing.
-std::optional<ProductForLine> ProductByCode(const db::Connection& cn, int companyId, const QString& code);
-std::optional<ProductForLine> ProductByName(const db::Connection& cn, int companyId, const QString& name);
+std::optional<ProductForLine> LineProductByCode(const db::Connection& cn, int companyId, const QString& code);
+std::optional<ProductForLine> LineProductByName(const db::Connection& cn, int companyId, const QString& name);
 // The id of the company's product with this name (trimmed, case aside); 0 when there is none (no
 // message).
 qint64 ProductIdByName(const db::Connection& cn, int companyId, const QString& name);

@@ -1,6 +1,5 @@
 #include "masters/forms/datedsetform.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/datesearchdialog.h"
 #include "masters/lookup.h"
@@ -14,8 +13,8 @@
 #include <QTimer>
 #include <memory>
 
-DatedSetForm::DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent)
-    : ui::FormDialog(parent), m_prdId(prdId), m_kind(kind)
+DatedSetForm::DatedSetForm(const Books& books, qint64 prdId, const Kind& kind, QWidget* parent)
+    : ui::FormDialog(parent), m_books(books), m_prdId(prdId), m_kind(kind)
 {
     lblPrdName = ui::make<QLabel>(this, QStringLiteral("lblPrdName"));
     lblPrdName->setFrameShape(QFrame::Panel);
@@ -74,7 +73,7 @@ void DatedSetForm::Form_Load()
     m_settingDate = false;
     m_dateShown = dtpDate->value();
     db::Error e;
-    const auto product = ProductById(cnMaster, m_prdId, &e);
+    const auto product = ProductById(m_books.masters, m_prdId, &e);
     if (e)
         showError(QStringLiteral("(Reading the product) "), e);
     lblPrdName->setText(product ? product->name : QString());
@@ -156,7 +155,7 @@ void DatedSetForm::cmdSave_Click()
 {
     const QDate day = dtpDate->value();
     // What was typed stays on the screen when the save fails.
-    if (SaveInTransaction(cnMaster, [&] { return saveSet(day); }, QStringLiteral("(Saving) ")).saved())
+    if (SaveInTransaction(m_books.masters, [&] { return saveSet(day); }, QStringLiteral("(Saving) ")).saved())
         ResetForm();
 }
 
@@ -166,7 +165,7 @@ void DatedSetForm::cmdDelete_Click()
         return;
     const QString tag = QStringLiteral("(Deleting) ");
     SaveInTransaction(
-        cnMaster,
+        m_books.masters,
         [&] {
             db::Error e;
             return DeleteDaySet(m_books, m_kind.table, m_prdId, dtpDate->value(), &e) ? SaveResult{}

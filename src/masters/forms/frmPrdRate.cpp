@@ -1,7 +1,6 @@
 #include "masters/forms/frmPrdRate.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/forms/datesearchdialog.h"
@@ -56,8 +55,8 @@ const ui::RowBinding<PartyRateLine>& lineBinding()
 
 } // namespace
 
-frmPrdRate::frmPrdRate(qint64 intId, QWidget* parent)
-    : DatedSetForm(intId,
+frmPrdRate::frmPrdRate(const Books& books, qint64 intId, QWidget* parent)
+    : DatedSetForm(books, intId,
                    {kRateTable, QStringLiteral("Do you want to add rate entries for this date?"),
                     QStringLiteral("Are you sure to Delete the Rate Entries?")},
                    parent)
@@ -108,7 +107,7 @@ void frmPrdRate::SetupGrid()
 void frmPrdRate::LoadLists()
 {
     db::Error e;
-    ui::fillItems(cmbAct, ui::itemsOf(AccountList(cnMaster, gNewId, false, &e)));
+    ui::fillItems(cmbAct, ui::itemsOf(AccountList(m_books.masters, m_books.newId, false, &e)));
     if (e)
         showError(QStringLiteral("(Reading parties) "), e);
 }
@@ -187,7 +186,7 @@ SaveResult frmPrdRate::saveSet(const QDate& day)
 
 DateSearchDialog* frmPrdRate::newSearchDialog()
 {
-    return new frmSearchRate(dtpDate, this);
+    return new frmSearchRate(m_books, dtpDate, this);
 }
 
 bool frmPrdRate::CommitPartyCode(ui::GridCommit& c)
@@ -198,7 +197,7 @@ bool frmPrdRate::CommitPartyCode(ui::GridCommit& c)
         return true;
     }
     db::Error e;
-    const auto row = AccountByCode(cnMaster, gNewId, code, &e);
+    const auto row = AccountByCode(m_books.masters, m_books.newId, code, &e);
     if (e) {
         showError(QStringLiteral("(Reading the party) "), e);
         return false;
@@ -220,7 +219,7 @@ bool frmPrdRate::commitPartyName(ui::GridCommit& c)
         return true;
     }
     db::Error e;
-    const auto row = AccountByNameAnyGroup(cnMaster, gNewId, c.text, &e);
+    const auto row = AccountByNameAnyGroup(m_books.masters, m_books.newId, c.text, &e);
     if (e) {
         showError(QStringLiteral("(Reading the party) "), e);
         return false;

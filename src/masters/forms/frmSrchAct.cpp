@@ -1,6 +1,5 @@
 #include "masters/forms/frmSrchAct.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "masters/forms/frmActMst.h"
@@ -14,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn) : ui::FormDialog(owner), m_owner(owner)
+frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn, int newId) : ui::FormDialog(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmSrchAct"));
     setWindowTitle(QStringLiteral("Search Accounts"));
@@ -35,7 +34,7 @@ frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn) : ui::FormDia
     resize(ui::twips(6400), ui::twips(5000));
 
     db::Error e;
-    const QList<MasterRecord> rows = AccountList(cn, gNewId, true, &e);
+    const QList<MasterRecord> rows = AccountList(cn, newId, true, &e);
     if (e)
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading accounts) "), e), MsgInformation,
                     QStringLiteral("Informative message"));

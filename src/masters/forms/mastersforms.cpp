@@ -1,6 +1,5 @@
 #include "masters/forms/mastersforms.h"
 
-#include "core/globals.h"
 #include "masters/addproduct.h"
 #include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
@@ -11,45 +10,24 @@
 #include "masters/forms/frmSrchMultiPrd.h"
 #include "masters/forms/frmSrchPrd.h"
 #include "masters/forms/frmSrchPrdAll.h"
-#include "masters/forms/RptPrdMst.h"
-#include "masters/forms/RptStock.h"
-#include "masters/forms/RptTermMst.h"
-#include "masters/forms/RptUnitMst.h"
-#include "masters/forms/RptWIPBill.h"
 #include "masters/forms/frmActMstRp.h"
 #include "masters/forms/frmPrntFrmt.h"
 
 void registerMastersForms(const AddForm& add)
 {
     // Opened by the product tree, modally.
-    add(QStringLiteral("FrmProductAddMaster"), [](int) { return new FrmProductAddMaster; });
+    add(QStringLiteral("FrmProductAddMaster"), [](const Books& books, int) { return new FrmProductAddMaster(books); });
     setSubGroupChooser(PickSubGroup);
-    add(QStringLiteral("FrmProductMaster"), [](int) { return new FrmProductMaster; });
-    add(QStringLiteral("frmSrchMultiPrd"), [](int) { return new frmSrchMultiPrd; });
-    add(QStringLiteral("frmSrchPrdAll"), [](int) { return new frmSrchPrdAll; });
-    add(QStringLiteral("frmSrchPrd"), [](int) { return new frmSrchPrd; });
+    add(QStringLiteral("FrmProductMaster"), [](const Books& books, int) { return new FrmProductMaster(books); });
+    add(QStringLiteral("frmSrchMultiPrd"), [](const Books& books, int) { return new frmSrchMultiPrd(books); });
+    add(QStringLiteral("frmSrchPrdAll"), [](const Books& books, int) { return new frmSrchPrdAll(books); });
+    add(QStringLiteral("frmSrchPrd"), [](const Books& books, int) { return new frmSrchPrd(books); });
     // Opened by the document forms for a party the masters lack (frmActMst::AddNewParty).
-    add(QStringLiteral("frmActMst"), [](int) { return new frmActMst; });
+    add(QStringLiteral("frmActMst"), [](const Books& books, int) { return new frmActMst(books); });
     // Opened modally by the product tree, which gives them the product as intId.
-    add(QStringLiteral("frmPrdRate"), [](int) { return new frmPrdRate(0); });
-    add(QStringLiteral("frmPrdTax"), [](int) { return new frmPrdTax(0); });
+    add(QStringLiteral("frmPrdRate"), [](const Books& books, int) { return new frmPrdRate(books, 0); });
+    add(QStringLiteral("frmPrdTax"), [](const Books& books, int) { return new frmPrdTax(books, 0); });
 
-    add(QStringLiteral("frmPrntFrmt"), [](int) { return new frmPrntFrmt; });
-    // Print dialogs: the caller names the kind (else the one it handed over in gRptDocId); the
-    // stock-document forms hand the document over in gSpId, the stock forms as the property lngTemp.
-    // Nobody keeps them once they are closed.
-    add(QStringLiteral("RptWIPBill"), [](int kind) {
-        auto* dlg = new RptWIPBill(kind ? kind : gRptDocId, gSpId);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        return dlg;
-    });
-    add(QStringLiteral("RptStock"), [](int kind) {
-        auto* dlg = new RptStock(kind ? kind : gRptDocId);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        return dlg;
-    });
-    add(QStringLiteral("RptPrdMst"), [](int kind) { return new RptPrdMst(kind ? kind : gRptDocId); });
-    add(QStringLiteral("RptTermMst"), [](int) { return new RptTermMst; });
-    add(QStringLiteral("RptUnitMst"), [](int) { return new RptUnitMst; });
-    add(QStringLiteral("frmActMstRp"), [](int) { return new frmActMstRp; });
+    add(QStringLiteral("frmPrntFrmt"), [](const Books& books, int) { return new frmPrntFrmt(books); });
+    add(QStringLiteral("frmActMstRp"), [](const Books&, int) { return new frmActMstRp; });
 }

@@ -2,7 +2,6 @@
 
 #include "core/forms/UserMngInv.h"
 #include "core/forms/frmCompInfo.h"
-#include "core/globals.h"
 #include "core/queries.h"
 #include "masters/lookup.h"
 #include "masters/forms/frmActMst.h"
@@ -50,17 +49,17 @@ void ClearCompanyBoxes(frmCompInfo& company)
     company.clear();
 }
 
-void OpenMasterConnection()
+void OpenMasterConnection(const Books& books)
 {
-    moduleConnection() = db::Connection::openExisting(strMasterDb);
+    moduleConnection() = db::Connection::openExisting(books.masterFile);
 }
 
-frmActMst* AddNewParty(const QString& partyName, qint64 actGrpId)
+frmActMst* AddNewParty(const Books& books, const QString& partyName, qint64 actGrpId)
 {
     db::Error e;
     const auto found = AccountGroupOf(moduleConnection(), actGrpId, &e);
     if (e)
         ShowValueError(e);
     const QString group = found ? found->name : QString();
-    return frmActMst::AddNewParty(partyName, group);
+    return frmActMst::AddNewParty(books, partyName, group);
 }

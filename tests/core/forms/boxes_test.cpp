@@ -171,37 +171,20 @@ TEST(ControlHelpers, EnterAsTab)
 TEST(ControlHelpers, DefaultDates)
 {
     TestForm f;
-    gFrDt = QDate(2020, 4, 1);
-    gToDt = QDate(2021, 3, 31);
+    Books books;
+    books.yearFrom = QDate(2020, 4, 1);
+    books.yearTo = QDate(2021, 3, 31);
     gLastDocDate = QDate();
-    SetDefaultDates(&f); // today lies after the year
-    EXPECT_EQ(f.date->value(), gToDt);
+    SetDefaultDates(&f, books); // today lies after the year
+    EXPECT_EQ(f.date->value(), books.yearTo);
     gLastDocDate = QDate(2020, 6, 5);
-    SetDefaultDates(&f);
+    SetDefaultDates(&f, books);
     EXPECT_EQ(f.date->value(), QDate(2020, 6, 5));
-    gFrDt = QDate::currentDate().addDays(10);
-    gToDt = gFrDt.addYears(1);
-    SetDefaultDates(&f); // last document outside the year, today before it
-    EXPECT_EQ(f.date->value(), gFrDt);
+    books.yearFrom = QDate::currentDate().addDays(10);
+    books.yearTo = books.yearFrom.addYears(1);
+    SetDefaultDates(&f, books); // last document outside the year, today before it
+    EXPECT_EQ(f.date->value(), books.yearFrom);
     ResetGlobals();
-}
-
-TEST(ControlHelpers, BomQuantities)
-{
-    testsupport::Session s;
-    ASSERT_TRUE(s.ok());
-    s.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, OPPrdId, OpQty) VALUES (900, ?, 1, 4)"), {s.newId()});
-    s.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM2Id, BOM1Id, IPPrdId, IPQty) VALUES (900, 900, 5, 2.5)"));
-    EXPECT_EQ(GetBomQty(s.books(), 900, 0, 1).toDouble(), 4.0);
-    EXPECT_EQ(GetBomQty(s.books(), 900, 5, 2).toDouble(), 2.5);
-    EXPECT_EQ(GetBomQty(s.books(), 900, 6, 2).toDouble(), 0.0);
-    EXPECT_EQ(GetBomQty(s.books(), 901, 0, 1).toDouble(), 0.0);
-    bool failed = true;
-    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 3, &failed).isValid());
-    EXPECT_FALSE(failed);
-    s.masters.exec(QStringLiteral("DROP TABLE BOM2"));
-    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 2, &failed).isValid());
-    EXPECT_TRUE(failed);
 }
 
 TEST(TransactionOptions, TicksBecomeQuotedCodeLists)

@@ -2,12 +2,13 @@
 // A stock-document form on a test session holding the store tests' masters, made, shown and typed
 // into as a storekeeper does.
 
+#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/bomsection.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/store/storefixture.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"
@@ -34,7 +35,7 @@ protected:
     void openForm(const DocumentKindSettings& kind, StockDocumentForm::GridMaker lineGrid = {})
     {
         delete form;
-        form = new StockDocumentForm(kind, std::move(lineGrid));
+        form = new StockDocumentForm(s.windowBooks(), kind, std::move(lineGrid));
         ASSERT_TRUE(uitest::showActive(form));
         uitest::settle();
     }

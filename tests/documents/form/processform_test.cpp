@@ -7,7 +7,8 @@
 #include "documents/form/documentforms.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/processgrid.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "platform/ui/controls.h"
 #include "setup/installation.h"
@@ -49,7 +50,7 @@ protected:
     void open()
     {
         delete form;
-        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("FrmGRNProcess"), 0));
+        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("FrmGRNProcess"), s.windowBooks(), 0));
         ASSERT_TRUE(form);
         ASSERT_TRUE(uitest::showActive(form));
         settle();
@@ -289,6 +290,7 @@ TEST_F(ProcessForm, SaveAndPrint)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     open();
     startNew();
     pickBill();

@@ -213,7 +213,7 @@ protected:
 TEST_F(ProductLookups, ByCodeOrNameTrimmedAndCaseAsideWithinTheCompany)
 {
     MessageCollector messages;
-    std::optional<ProductForLine> p = ProductByCode(s.masters, s.newId(), "  bb-01 ");
+    std::optional<ProductForLine> p = LineProductByCode(s.masters, s.newId(), "  bb-01 ");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->productId, 11);
     EXPECT_EQ(p->code, "BB-01");
@@ -222,7 +222,7 @@ TEST_F(ProductLookups, ByCodeOrNameTrimmedAndCaseAsideWithinTheCompany)
     EXPECT_EQ(p->unitName, "KGS");
     EXPECT_EQ(p->decimals, 3);
 
-    p = ProductByName(s.masters, s.newId(), " o'ring seal");
+    p = LineProductByName(s.masters, s.newId(), " o'ring seal");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->productId, 12);
     EXPECT_EQ(p->code, "");
@@ -230,7 +230,7 @@ TEST_F(ProductLookups, ByCodeOrNameTrimmedAndCaseAsideWithinTheCompany)
     EXPECT_EQ(p->unitName, "");
     EXPECT_EQ(p->decimals, 0);
 
-    p = ProductByCode(s.masters, s.newId(), "NU-02");
+    p = LineProductByCode(s.masters, s.newId(), "NU-02");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->unitName, ""); // a unit id no unit has
     EXPECT_EQ(p->decimals, 0);  // a third character that is no digit
@@ -240,9 +240,9 @@ TEST_F(ProductLookups, ByCodeOrNameTrimmedAndCaseAsideWithinTheCompany)
 TEST_F(ProductLookups, NotFoundSaysSo)
 {
     MessageCollector messages;
-    EXPECT_FALSE(ProductByCode(s.masters, s.newId(), "CC-09")); // another company's
-    EXPECT_FALSE(ProductByCode(s.masters, s.newId(), "  "));    // not the products without a code
-    EXPECT_FALSE(ProductByName(s.masters, s.newId(), "Zinc Plate"));
+    EXPECT_FALSE(LineProductByCode(s.masters, s.newId(), "CC-09")); // another company's
+    EXPECT_FALSE(LineProductByCode(s.masters, s.newId(), "  "));    // not the products without a code
+    EXPECT_FALSE(LineProductByName(s.masters, s.newId(), "Zinc Plate"));
     EXPECT_EQ(UnitByShortName(s.masters, "BOX"), 0);
     EXPECT_EQ(UnitByShortName(s.masters, " kgs "), 7);
     ASSERT_EQ(messages.messages().size(), 4);
@@ -258,7 +258,7 @@ TEST_F(ProductLookups, ADamagedMastersFileFindsNothingAfterItsErrorBox)
 {
     MessageCollector messages;
     ASSERT_GE(s.masters.exec("ALTER TABLE PrdMst RENAME TO PrdMstGone"), 0);
-    EXPECT_FALSE(ProductByCode(s.masters, s.newId(), "BB-01"));
+    EXPECT_FALSE(LineProductByCode(s.masters, s.newId(), "BB-01"));
     ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(messages.messages()[0].icon(), MsgCritical);
     EXPECT_EQ(messages.messages()[1].text, "There is no product with this code!");

@@ -6,7 +6,8 @@
 #include "core/globals.h"
 #include "documents/form/formfixture.h"
 #include "documents/form/frmSearchBOM.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "production/forms/bomblock.h"
 #include "production/forms/bomgrid.h"
@@ -48,7 +49,7 @@ protected:
     StockDocumentForm* open(int kind)
     {
         delete form;
-        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmIsuPdnBOM"), kind));
+        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmIsuPdnBOM"), s.windowBooks(), kind));
         EXPECT_TRUE(form);
         EXPECT_TRUE(uitest::showActive(form));
         uitest::settle();
@@ -275,7 +276,7 @@ TEST_F(BomWindow, TheProductionReportShowsAReceiptAsTyped)
     }
 
     MessageCollector messages;
-    RptPrdn report;
+    RptPrdn report(s.windowBooks());
     report.show();
     report.DTPFrDt->setValue(QDate(2024, 6, 1));
     report.DTPToDt->setValue(QDate(2024, 6, 30));
@@ -301,6 +302,7 @@ TEST_F(BomWindow, SaveAndPrintOfAnIssue)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     open(181);
     startNew(QStringLiteral("1"));
     pickBill();

@@ -6,7 +6,8 @@
 #include "core/globals.h"
 #include "documents/form/formfixture.h"
 #include "documents/form/frmSearchDoc.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "platform/ui/listview.h"
 #include "production/forms/frmIsuRecPdn.h"
@@ -54,7 +55,7 @@ protected:
     {
         delete form;
         form = nullptr;
-        auto* w = new frmIsuRecPdn(kind);
+        auto* w = new frmIsuRecPdn(s.windowBooks(), kind);
         form = w;
         EXPECT_TRUE(uitest::showActive(w));
         uitest::settle();
@@ -135,8 +136,8 @@ TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
     s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
                    "SELECT 104, 1, 'RAVI KUMAR', ActGrpId, 'E1' FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
     ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 104").toInt(), 1);
-    auto* issue = new frmIsuRecPdn(179);
-    auto* receipt = new frmIsuRecPdn(180);
+    auto* issue = new frmIsuRecPdn(s.windowBooks(), 179);
+    auto* receipt = new frmIsuRecPdn(s.windowBooks(), 180);
     ASSERT_TRUE(uitest::showActive(issue));
     ASSERT_TRUE(uitest::showActive(receipt));
     EXPECT_EQ(issue->windowTitle(), "Issue To Production");
@@ -479,6 +480,7 @@ TEST_F(ProductionWindow, APrintedIssue)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     const qint64 id = typedIssue(QStringLiteral("1"), 3);
     s.year.exec("UPDATE SPDet SET Rate = 4.5, PrdExt3 = 'for line 2' WHERE SPId = ?", {id});
     open(179);

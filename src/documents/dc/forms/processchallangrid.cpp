@@ -1,15 +1,14 @@
 #include "documents/dc/forms/processchallangrid.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "documents/bom/bomblock.h"
 #include "documents/dc-process/processchallan.h"
 #include "documents/form/productlines.h"
 #include "documents/grn-return/returnkind.h"
 #include "documents/store/gridrules.h"
 #include "platform/text/values.h"
 #include "platform/ui/events.h"
-#include "production/bomentry.h"
 
 #include <QLabel>
 
@@ -229,10 +228,10 @@ void ProcessChallanGrid::setBomQtys(const QList<double>& qtys)
     }
 }
 
-std::unique_ptr<DocumentLineGrid> MakeProcessChallanGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeProcessChallanGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
-    auto grid = std::make_unique<ProcessChallanGrid>(form, kind, OpenBooks());
+    auto grid = std::make_unique<ProcessChallanGrid>(form, kind, books);
     grid->placeOnForm(form);
-    grid->LoadStockSettings(cnSys);
+    grid->LoadStockSettings(books.system);
     return grid;
 }

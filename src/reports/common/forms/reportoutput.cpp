@@ -1,6 +1,5 @@
 #include "reports/common/forms/reportoutput.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "platform/db/filebytes.h"
 #include "platform/ui/layout.h"
@@ -8,13 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption)
+ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption, const QString& folder)
     : frame(ui::make<QGroupBox>(form, frameName)),
       optScreen(ui::make<QRadioButton>(frame, QStringLiteral("optScreen"), QStringLiteral("&Screen"))),
       optPrinter(ui::make<QRadioButton>(frame, QStringLiteral("optPrinter"), QStringLiteral("&Printer"))),
       optFile(ui::make<QRadioButton>(frame, QStringLiteral("optFile"), QStringLiteral("&File"))),
       txtFileName(ui::make<QLineEdit>(form, QStringLiteral("txtFileName"))),
-      m_form(form)
+      m_form(form), m_folder(folder)
 {
     frame->setTitle(frameCaption);
     // room for a file name with its folder, not a few letters of it
@@ -48,7 +47,7 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
         return false;
     }
     // A name without a folder lands in the program folder.
-    const QString path = QDir(gAppPath).absoluteFilePath(QDir::fromNativeSeparators(typed));
+    const QString path = QDir(m_folder).absoluteFilePath(QDir::fromNativeSeparators(typed));
     if (db::isDatabaseFile(path)) {
         ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" is a database file and can not be replaced."),
                     MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));

@@ -13,7 +13,8 @@
 class ReportOutput {
 public:
     // Makes the frame (with optScreen, optPrinter and optFile) and the box txtFileName on `form`.
-    ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption);
+    // A file name without a folder lands in `folder`.
+    ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption, const QString& folder);
 
     QGroupBox* frame;
     QRadioButton* optScreen;
@@ -36,6 +37,7 @@ public:
 
 private:
     QWidget* m_form;
+    QString m_folder;
 };
 
 // Sets the request on the control (preview maximised) and runs it; the control reports failures.

@@ -104,9 +104,9 @@ bool ProductPick::check() const
     return true;
 }
 
-RunReportDialog::RunReportDialog(const QString& name, const QString& caption, const QString& frameCaption,
+RunReportDialog::RunReportDialog(const Books& books, const QString& name, const QString& caption, const QString& frameCaption,
                                  QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs, const QString& fileLabel)
-    : ReportDialogOf(name, caption, frameCaption, fileLabel), m_run(std::move(tables), runs)
+    : ReportDialogOf(books, name, caption, frameCaption, fileLabel), m_books(books), m_run(std::move(tables), runs)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     output.enableFileBoxWithFile();
@@ -163,7 +163,10 @@ bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const repo
     QProgressDialog progress(m_progressText, QStringLiteral("Cancel"), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    const reportrun::RunProgress onProgress = [&](qint64 value, qint64 maximum) {
+    const reportrun::RunProgress onProgress = [&](qint64 value, qint64 maximum, const QString& label) {
+        // The step the fill names replaces the dialog's own words.
+        if (!label.isEmpty() && progress.labelText() != label)
+            progress.setLabelText(label);
         progress.setMaximum(int(maximum));
         progress.setValue(int(value));
         QApplication::processEvents();

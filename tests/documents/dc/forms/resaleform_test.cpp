@@ -10,7 +10,7 @@
 #include "documents/dc/resalekind.h"
 #include "documents/form/gdnfixture.h"
 #include "documents/store/linkfixture.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/states.h"
 #include "setup/installation.h"
@@ -37,7 +37,7 @@ protected:
         registerDcForms([this](const FormKey& key, FormFactory make) {
             if (key.name == u"frmDCReSale") {
                 EXPECT_EQ(key.kind, 131);
-                form = qobject_cast<StockDocumentForm*>(make(key.kind));
+                form = qobject_cast<StockDocumentForm*>(make(s.windowBooks(), key.kind));
             }
         });
         ASSERT_TRUE(form);
@@ -344,7 +344,7 @@ TEST_F(ResaleChallan, APrintedChallanAndItsDelete)
     saveQuietly();
     const qint64 sp = s.year.scalar("SELECT SPId FROM SP WHERE DocId = 131").toLongLong();
     {
-        RptWIPBill dlg(131, sp);
+        RptWIPBill dlg(s.windowBooks(), 131, sp);
         dlg.output.optFile->setChecked(true);
         dlg.output.txtFileName->setText(QStringLiteral("resale.txt"));
         dlg.cmdOk->click();
