@@ -100,6 +100,7 @@ void ReportJob::begin()
 {
     m_error.clear();
     m_cancelled = false;
+    m_written.clear();
 }
 
 bool ReportJob::fail(const QString& message)
@@ -153,6 +154,7 @@ bool ReportJob::runToFile(const ProgressFn& progress)
         m_cancelled = error == QStringLiteral("The report was cancelled.");
         return fail(error);
     }
+    m_written = outFile;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QApplication>
@@ -71,16 +72,31 @@ protected:
     }
 
     // Chooses File with the name, presses Ok and gives back what was written ("" when nothing was).
+    // A new file is followed by the message naming it with its folder.
     template <class Dialog>
     QString printToFile(Dialog& dlg, const QString& name)
     {
+        QFile f(QDir(gAppPath).filePath(name));
+        const bool wasThere = f.exists();
         dlg.output.optFile->setChecked(true);
         dlg.output.txtFileName->setText(name);
         dlg.cmdOk->click();
-        QFile f(QDir(gAppPath).filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             return {};
+        if (!wasThere)
+            EXPECT_EQ(messages.messages().value(messages.messages().size() - 1),
+                      (Message{FileWrittenText(f.fileName()), MsgInformation, QStringLiteral("Informative message")}))
+            << dlg.objectName().toStdString();
         return QString::fromUtf8(f.readAll());
+    }
+    // The messages other than those naming the files written.
+    QStringList otherMessages() const
+    {
+        QStringList out;
+        for (const QString& t : messages.texts())
+            if (!t.startsWith(QStringLiteral("Report Transferd in ' ")))
+                out << t;
+        return out;
     }
     static void expectLines(const QString& text, const QStringList& wanted)
     {
@@ -120,7 +136,7 @@ TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTra
     EXPECT_EQ(dlg.windowTitle(), "Report View");
     EXPECT_FALSE(dlg.output.txtFileName->isEnabled());
     const QString text = printToFile(dlg, QStringLiteral("grn.txt"));
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(otherMessages().isEmpty()) << otherMessages().join('|').toStdString();
     ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
 
     expectLines(text, {gCompName, "Plot J-27, MIDC Industrial Area, Bhosari", "Pune - 411026, Maharashtra",
@@ -243,7 +259,7 @@ TEST_F(PrintDialogsTest, EveryKindOfTheDemoFirmsSavedReceiptsPrints)
             << total.toStdString();
     }
     EXPECT_EQ(kinds, (QSet<qint64>{166, 127, 168, 169, 167}));
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(otherMessages().isEmpty()) << otherMessages().join('|').toStdString();
 }
 
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
@@ -388,7 +404,7 @@ TEST_F(PrintDialogsTest, MasterListsPrintTheCompanysRows)
     const QString unitList = printToFile(units, QStringLiteral("units.txt"));
     ASSERT_FALSE(unitList.isEmpty()) << units.Cr.lastError().toStdString();
     expectLines(unitList, {"UNIT MASTER", "Kilogram", "Kg", "Numbers", "Nos", "Total units: 8"});
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(otherMessages().isEmpty()) << otherMessages().join('|').toStdString();
 }
 
 TEST_F(PrintDialogsTest, AMissingMasterTemplateIsTheReportControlsRefusal)

@@ -66,8 +66,19 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
     return true;
 }
 
-bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request)
+QString FileWrittenMessage(const QString& path)
+{
+    return QStringLiteral("Report Transferd in ' ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" ' File Successfully.");
+}
+
+bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request, const QString& fileMessageTitle)
 {
     ApplyReportRequest(cr, request);
-    return cr.run();
+    if (!cr.run())
+        return false;
+    // A file leaves nothing on screen: say where it went.
+    if (!cr.writtenFile().isEmpty())
+        ShowMessage(FileWrittenMessage(cr.writtenFile()), MsgInformation, fileMessageTitle);
+    return true;
 }

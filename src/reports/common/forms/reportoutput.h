@@ -38,5 +38,11 @@ private:
     QWidget* m_form;
 };
 
+// What the user is told after a report went to a file: the file with its folder.
+QString FileWrittenMessage(const QString& path);
+
 // Sets the request on the control (preview maximised) and runs it; the control reports failures.
-bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request);
+// A report written to a file is followed by FileWrittenMessage (information icon, titled
+// `fileMessageTitle`).
+bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request,
+                      const QString& fileMessageTitle = QStringLiteral("Informative message"));

@@ -224,12 +224,8 @@ void RptIsuRecProdBom::cmdOk_Click()
     const QString typed = output.txtFileName->text().trimmed();
     if (toFile)
         Cr.setPrintFileName(prdnreport::BomRegisterFile(m_books, typed));
-    if (!RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value())))
-        return;
-    if (toFile)
-        ShowMessage(QStringLiteral("Report Transferd in ' ") + m_books.appPath + u'\\' + typed
-                        + QStringLiteral(".Txt ' File Successfully."),
-                    MsgInformation, QStringLiteral("Stock Transfer Out Report ( To File )"));
+    RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value()),
+                     QStringLiteral("Stock Transfer Out Report ( To File )"));
 }
 
 rptMR::rptMR()

@@ -6,6 +6,7 @@
 #include "platform/ui/events.h"
 #include "reports/production/forms/rptmtrlrqmt.h"
 #include "requirementstory.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ TEST_F(RequirementForm, ShowListsThePendingOrdersAndOkPrintsTheTickedOnes)
     dlg->output.optFile->setChecked(true);
     dlg->output.txtFileName->setText(QStringLiteral("mr-all.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("mr-all.txt")))});
     const QString all = file(QStringLiteral("mr-all.txt"));
     EXPECT_TRUE(all.contains(QStringLiteral("Material requirement report for all selected documents"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("80.500"))) << all.toStdString();
