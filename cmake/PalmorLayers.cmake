@@ -9,16 +9,42 @@
 #   shell    rules, toolkit, forms
 #   app      anything
 #
+# Within the roles the folders are ranked (PALMOR_RANKS below): a rules, toolkit or forms library
+# links only its own rank and those below, and nothing but the shell and the app links a leaf
+# folder's libraries (PALMOR_LEAF_FOLDERS).
+#
 # The tests of a rules or setup folder (tests/<folder>) link as their folder does, with the
 # widget-free test support, so the linker refuses a rule that calls a window. No two palmor_
-# libraries may link each other, directly or around a cycle. The sources of a rules folder may not
-# include widget, print, toolkit, forms, shell or app headers: a build step checks them
-# (PalmorIncludeCheck.cmake) before the library compiles.
+# libraries may link each other, directly or around a cycle. A build step reads each library's
+# #includes before it compiles (PalmorIncludeCheck.cmake): every include spelled out, a header of
+# src/ only from the library's own folder or a library it links, and in a rules folder no widget,
+# print, window, toolkit, forms, shell or app header.
 #
 # The checks run once every target is known: palmor_check_layers() at the end of the top-level
 # CMakeLists.txt.
 
 set(PALMOR_LAYERS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The ranks of the folders of src/, lowest first. A folder takes the rank of the longest entry that
+# is it or holds it (masters/bom: "masters"; documents/grn-valued: "documents"); a forms folder
+# (<folder>/forms) takes its folder's rank and documents/form the documents' ("documents"); the toolkit
+# ranks with the platform. A new rules folder that must rank apart from the folder holding it gets a
+# line of its own, as the documents' shared rules at 5. A folder that no entry holds fails the check
+# until it gets one.
+set(PALMOR_RANKS
+  platform         1
+  core             2
+  masters          3
+  documents/store  4
+  documents/bom    5  # the documents' shared rules, below the families that use them
+  documents        6  # the families: documents/grn, gdn, grn-valued, grn-process, grn-return, dc, dc-process
+  production       6
+  adjustments      6
+  reports          7
+  merge            8)
+# Leaves: they may link any rank below them, and only the shell, the app and their own folder's
+# libraries link them.
+set(PALMOR_LEAF_FOLDERS suite-library)
 
 # Qt modules no rule may reach.
 set(PALMOR_WIDGET_MODULES Qt6::Widgets Qt6::PrintSupport Qt6::OpenGLWidgets Qt6::SvgWidgets Qt6::QuickWidgets)
@@ -44,6 +70,38 @@ function(palmor_folder_role dir out)
     set(role "")
   endif()
   set(${out} ${role} PARENT_SCOPE)
+endfunction()
+
+# The rank of a folder of src/ and the entry of PALMOR_RANKS that gives it ("" for none: the shell,
+# the app and setup stand above the ranks, by role).
+function(palmor_folder_rank dir out entry_out)
+  palmor_folder_role("${dir}" role)
+  set(rank "")
+  set(entry "")
+  if(role MATCHES "^(rules|toolkit|forms)$")
+    string(REGEX REPLACE "/forms$" "" ranked "${dir}")
+    if(ranked STREQUAL "documents/form")
+      set(ranked documents)
+    endif()
+    set(ranks ${PALMOR_RANKS})
+    while(ranks)
+      list(POP_FRONT ranks folder level)
+      string(LENGTH "${folder}" len)
+      string(LENGTH "${entry}" best)
+      if((ranked STREQUAL folder OR ranked MATCHES "^${folder}/") AND len GREATER best)
+        set(rank ${level})
+        set(entry ${folder})
+      endif()
+    endwhile()
+    foreach(leaf IN LISTS PALMOR_LEAF_FOLDERS)
+      if(ranked STREQUAL leaf OR ranked MATCHES "^${leaf}/")
+        set(rank 1000)
+        set(entry ${leaf})
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${rank}" PARENT_SCOPE)
+  set(${entry_out} "${entry}" PARENT_SCOPE)
 endfunction()
 
 # The roles a role may link.
@@ -147,28 +205,40 @@ function(_palmor_linked_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Fails the build of `target` when a source of its folder includes what a rule may not.
-function(_palmor_include_check target)
+# Fails the build of `target` when a source of its folder includes a header it may not (see
+# PalmorIncludeCheck.cmake); `reach` lists the folders whose headers it may include.
+function(_palmor_include_check target rules reach)
   get_target_property(dir ${target} SOURCE_DIR)
-  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.cpp)
   get_target_property(sources ${target} SOURCES)
+  set(own "")
   foreach(s IN LISTS sources)
     if(NOT IS_ABSOLUTE "${s}")
       set(s ${dir}/${s})
     endif()
-    if(EXISTS "${s}" AND s MATCHES "\\.(h|hpp|cpp)$")
-      list(APPEND files ${s})
+    # Sources of src/ only: generated ones (moc, resources) are the build's own.
+    string(FIND "${s}" "${PROJECT_SOURCE_DIR}/src/" at)
+    if(at EQUAL 0 AND EXISTS "${s}" AND s MATCHES "\\.(h|hpp|cpp)$")
+      list(APPEND own ${s})
     endif()
   endforeach()
+  if(NOT own)
+    return() # a library of generated sources only (Qt's resources)
+  endif()
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.cpp)
+  list(APPEND files ${own})
   list(REMOVE_DUPLICATES files)
   set(work ${CMAKE_BINARY_DIR}/layers)
   string(REPLACE ";" "\n" lines "${files}")
   file(CONFIGURE OUTPUT ${work}/${target}.files CONTENT "${lines}\n" @ONLY)
+  string(REPLACE ";" "\n" lines "${reach}")
+  file(CONFIGURE OUTPUT ${work}/${target}.reach CONTENT "${lines}\n" @ONLY)
   add_custom_command(OUTPUT ${work}/${target}.checked
-    COMMAND ${CMAKE_COMMAND} -DLIBRARY=${target} -DFILES=${work}/${target}.files
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=${target} -DRULES=${rules} -DFILES=${work}/${target}.files
+            -DREACH=${work}/${target}.reach -DFOLDERS=${work}/folders.txt
             -DFORBIDDEN=${work}/forbidden-headers.txt -DROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${work}/${target}.checked
             -P ${PALMOR_LAYERS_DIR}/PalmorIncludeCheck.cmake
-    DEPENDS ${files} ${work}/${target}.files ${work}/forbidden-headers.txt ${PALMOR_LAYERS_DIR}/PalmorIncludeCheck.cmake
+    DEPENDS ${files} ${work}/${target}.files ${work}/${target}.reach ${work}/folders.txt
+            ${work}/forbidden-headers.txt ${PALMOR_LAYERS_DIR}/PalmorIncludeCheck.cmake
     COMMENT "Checking the includes of ${target}"
     VERBATIM)
   add_custom_target(${target}_includes DEPENDS ${work}/${target}.checked)
@@ -191,6 +261,11 @@ function(_palmor_write_forbidden_headers)
         list(APPEND names ${headers})
       endif()
     endforeach()
+  endforeach()
+  # QtGui's window classes by their files too (qwindow.h), as Widgets' are.
+  foreach(name IN LISTS PALMOR_GUI_WINDOW_HEADERS)
+    string(TOLOWER "${name}.h" file)
+    list(APPEND names ${file})
   endforeach()
   list(REMOVE_DUPLICATES names)
   list(SORT names)
@@ -264,6 +339,7 @@ function(palmor_check_layers)
       continue()
     endif()
     set_property(GLOBAL PROPERTY PALMOR_ROLE_${t} ${role})
+    set_property(GLOBAL PROPERTY PALMOR_FOLDER_${t} ${dir})
     if(type MATCHES "LIBRARY$")
       list(APPEND libraries ${t})
     endif()
@@ -328,22 +404,93 @@ function(palmor_check_layers)
     endforeach()
   endforeach()
 
+  # Ranks: no link to a folder ranked above, none into a leaf from outside it.
+  foreach(t IN LISTS program)
+    get_property(role GLOBAL PROPERTY PALMOR_ROLE_${t})
+    get_property(dir GLOBAL PROPERTY PALMOR_FOLDER_${t})
+    if(NOT role)
+      continue()
+    endif()
+    palmor_folder_rank("${dir}" rank entry)
+    if(role MATCHES "^(rules|toolkit|forms)$" AND NOT rank)
+      message(SEND_ERROR "Layer check: src/${dir} has no rank; give it one in PALMOR_RANKS (cmake/PalmorLayers.cmake).")
+      set(failed TRUE)
+      continue()
+    endif()
+    _palmor_direct_links(${t} links)
+    foreach(l IN LISTS links)
+      get_property(ldir GLOBAL PROPERTY PALMOR_FOLDER_${l})
+      if(NOT ldir)
+        continue()
+      endif()
+      palmor_folder_rank("${ldir}" lrank lentry)
+      if(lentry IN_LIST PALMOR_LEAF_FOLDERS AND NOT entry STREQUAL lentry AND NOT role MATCHES "^(shell|app)$")
+        message(SEND_ERROR "Layer check: ${t} (src/${dir}) links ${l} of src/${lentry}, a leaf: "
+                           "only the shell, the app and the tests link it.")
+        set(failed TRUE)
+      elseif(rank AND lrank AND lrank GREATER rank)
+        message(SEND_ERROR "Layer check: ${t} (src/${dir}, rank ${rank}: ${entry}) links ${l} (src/${ldir}, "
+                           "rank ${lrank}: ${lentry}), a higher rank. Move what it needs to its rank or below "
+                           "(PALMOR_RANKS in cmake/PalmorLayers.cmake).")
+        set(failed TRUE)
+      endif()
+    endforeach()
+  endforeach()
+
   _palmor_find_cycle("${libraries}" cycle)
   if(cycle)
     message(SEND_ERROR "Layer check: the libraries link in a cycle: ${cycle}.")
     set(failed TRUE)
   endif()
 
+  # The includes: each library reaches the headers of its own folder and of the libraries it links.
   _palmor_write_forbidden_headers()
+  set(folders "")
+  foreach(t IN LISTS libraries)
+    get_property(dir GLOBAL PROPERTY PALMOR_FOLDER_${t})
+    list(APPEND folders ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  string(REPLACE ";" "\n" text "${folders}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layers/folders.txt CONTENT "${text}\n" @ONLY)
   foreach(t IN LISTS libraries)
     get_property(role GLOBAL PROPERTY PALMOR_ROLE_${t})
     get_target_property(type ${t} TYPE)
-    if(role STREQUAL "rules" AND NOT type STREQUAL "INTERFACE_LIBRARY")
-      _palmor_include_check(${t})
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_property(reach GLOBAL PROPERTY PALMOR_FOLDER_${t})
+    _palmor_linked_closure(${t} closure)
+    foreach(l IN LISTS closure)
+      get_property(ldir GLOBAL PROPERTY PALMOR_FOLDER_${l})
+      if(ldir)
+        list(APPEND reach ${ldir})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    if(role STREQUAL "rules")
+      _palmor_include_check(${t} ON "${reach}")
+    else()
+      _palmor_include_check(${t} OFF "${reach}")
     endif()
   endforeach()
 
   if(failed)
     message(FATAL_ERROR "The layer check failed (cmake/PalmorLayers.cmake).")
   endif()
+endfunction()
+
+# -Werror for every target of src/ (not the tests or the benchmarks): CI builds with PALMOR_WERROR.
+function(palmor_src_warnings_as_errors)
+  foreach(dir IN LISTS PALMOR_SRC_DIRS)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/src/${dir}/CMakeLists.txt)
+      _palmor_targets_in(${PROJECT_SOURCE_DIR}/src/${dir} found)
+      foreach(t IN LISTS found)
+        get_target_property(type ${t} TYPE)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+          target_compile_options(${t} PRIVATE -Werror)
+        endif()
+      endforeach()
+    endif()
+  endforeach()
 endfunction()

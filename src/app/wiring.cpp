@@ -8,6 +8,7 @@
 #include "masters/forms/mastersforms.h"
 #include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
+#include "reports/common/forms/printdialogs.h"
 #include "reports/production/forms/productionreportforms.h"
 #include "reports/production/forms/rptmtrlrqmt.h"
 #include "reports/links/forms/linkreportforms.h"
@@ -22,6 +23,7 @@ void wireApplication()
     installMessageBoxSink();
     registerCoreForms(registerForm);
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     registerDocumentForms(registerForm);
     registerDcForms(registerForm);
     registerAdjustmentsForms(registerForm);

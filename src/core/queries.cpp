@@ -89,26 +89,3 @@ QString Spaces(int count)
 {
     return RepeatText(QStringLiteral(" "), count);
 }
-
-QVariant GetBomQty(const Books& books, qint64 bomId, qint64 productId, int kind, bool* failed)
-{
-    const db::Connection& cn = books.masters;
-    if (failed)
-        *failed = false;
-    std::optional<db::Row> row;
-    db::Error e;
-    if (kind == 1)
-        row = cn.one(QStringLiteral("SELECT OpQty FROM BOM1 WHERE BOM1Id = ?"), {bomId}, &e);
-    else if (kind == 2)
-        row = cn.one(QStringLiteral("SELECT IPQty FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id "
-                                    "AND BOM1.BOM1Id = ? AND IPPrdId = ? AND NewId = ?"),
-                     {bomId, productId, books.newId}, &e);
-    else
-        return {};
-    if (e) { // the caller decides; a failure is never a quantity of 0
-        if (failed)
-            *failed = true;
-        return {};
-    }
-    return row ? row->value(0) : QVariant(0);
-}

@@ -31,8 +31,3 @@ QString Spaces(int count);
 
 // The closing text of the internal-error boxes.
 QString SupportClosingText();
-
-// Kind 1: the BOM's output quantity; kind 2: the input quantity of the product in it; 0 when no row
-// is found; an invalid QVariant for any other kind and after a failed query (`failed` tells which).
-// The BOMs are the books' masters.
-QVariant GetBomQty(const Books& books, qint64 bomId, qint64 productId, int kind, bool* failed = nullptr);

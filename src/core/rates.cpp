@@ -371,10 +371,12 @@ bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString
     db::Params params{actId};
     for (const QString& t : types)
         params << t;
-    return NumValue(GetValue(cn,
-                             QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = "
-                                            "ActGrpMst.ActGrpId WHERE ActMst.ActId = ? AND UPPER(TRIM(ActGrpMst.ActGrpType)) IN (%1)")
-                                 .arg(stockdetail::placeholders(int(types.size()))),
-                             params, failed))
-         > 0;
+    db::Error e;
+    const QVariant v = cn.scalar(QStringLiteral("SELECT ActGrpMst.ActGrpId FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = "
+                                                "ActGrpMst.ActGrpId WHERE ActMst.ActId = ? AND UPPER(TRIM(ActGrpMst.ActGrpType)) IN (%1)")
+                                     .arg(stockdetail::placeholders(int(types.size()))),
+                                 params, &e);
+    if (failed)
+        *failed = e.isSet();
+    return !e && NumValue(v) > 0;
 }

@@ -63,7 +63,8 @@ double GetLastOrderNetRateAsOf(const Books& books, qint64 prdId, const QDate& da
 double GetOpeningRate(const Books& books, qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
 
 // Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'"). False after
-// an error, which is reported in a critical box; `failed` tells the two apart.
+// an error, which is not reported here: `failed` tells the two apart and the caller, whose write
+// it decides, stops with its own one message.
 bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes, bool* failed = nullptr);
 
 // The unit rate of an order line from the order's percentages (GetNetRate's mode 1), shared with

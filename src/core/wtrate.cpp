@@ -93,16 +93,13 @@ QString stockDirection(const Books& books, int kind, QHash<int, QString>& known,
 {
     *e = {};
     if (!known.contains(kind)) {
-        bool bad = false;
-        const QVariant v = GetValue(books.docDef,
-                                    QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
-                                                   "AND ERPDocType NOT IN ('2', '3')"),
-                                    {kind}, &bad);
-        if (bad) {
-            *e = {-1, QStringLiteral("The stock direction of kind %1 could not be read.").arg(kind)};
+        // Read without a box of its own: the caller's failure is the one message.
+        const QVariant v = books.docDef.scalar(QStringLiteral("SELECT DocStkType FROM DocIdDef WHERE DocId = ? "
+                                                              "AND ERPDocType NOT IN ('2', '3')"),
+                                               {kind}, e);
+        if (*e)
             return {};
-        }
-        known.insert(kind, text::upTrim(v.toString()));
+        known.insert(kind, text::upTrim(v.isNull() ? QString() : v.toString()));
     }
     return known.value(kind);
 }
@@ -130,17 +127,29 @@ OrderClass orderClass(const QString& classText, int kind)
     return {};
 }
 
+// A number of a statement's row as a row of Connection reads it (a text the way Qt reads one).
+double rowNumber(const db::Statement& st, int c)
+{
+    return st.isText(c) ? QString::fromUtf8(st.text(c)).toDouble() : st.real(c);
+}
+
 // The product's opening quantity and rate (its rate also for a quantity of 0: the rate the ledger
-// starts from); both 0 without opening stock.
+// starts from); both 0 without opening stock. Every replay asks: kept prepared.
 bool openingOf(const Books& books, qint64 prdId, double* qty, double* rate, db::Error* e)
 {
-    const auto opening = books.year.one(QStringLiteral("SELECT Qty, Rate FROM OpStk WHERE NewId = ? AND OldId = ? AND PrdId = ? "
-                                                       "ORDER BY OpStkId LIMIT 1"),
-                                        {books.newId, books.oldId, prdId}, e);
+    db::Statement st(books.year,
+                     QByteArrayLiteral("SELECT Qty, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 "
+                                       "ORDER BY OpStkId LIMIT 1"),
+                     db::Statement::keepPrepared);
+    st.bind(1, books.newId);
+    st.bind(2, books.oldId);
+    st.bind(3, prdId);
+    const bool found = st.step();
+    *e = st.ok() ? db::Error{} : st.error();
     if (*e)
         return false;
-    *qty = opening ? opening->toDouble(QStringLiteral("Qty")) : 0.0;
-    *rate = opening ? opening->toDouble(QStringLiteral("Rate")) : 0.0;
+    *qty = found ? rowNumber(st, 0) : 0.0;
+    *rate = found ? rowNumber(st, 1) : 0.0;
     return true;
 }
 
@@ -169,29 +178,35 @@ struct RunningRate {
 // Where a product's lines are read, numbered as the exclusion kind names them.
 enum LineSource { Documents = 1, Orders = 2 };
 
-// The product's lines of the kinds up to the day in date order; the document `excludedId` is left
-// out where the exclusion kind names this source.
-QList<db::Row> productLines(const db::Connection& cn, LineSource source, const QList<int>& kinds, int oldId, int newId,
-                            qint64 prdId, const QString& dayBound, int exclusionKind, qint64 excludedId, db::Error* e)
+// The statement of the product's lines of the kinds up to the day in date order, its values bound
+// in turn: the year's OldId and NewID, the product, the day and, `excluding`, the header left out.
+QString productLinesSql(LineSource source, const QList<int>& kinds, bool excluding)
 {
     struct Tables {
         QString head, line, headId, lineId, columns;
     };
     const Tables t = source == Documents
         ? Tables{QStringLiteral("SP"), QStringLiteral("SPDet"), QStringLiteral("SPId"), QStringLiteral("SPDetId"),
-                 QStringLiteral("SP.SPId, SP.DocId, SP.DocDate, SPDet.Qty, SPDet.Rate")}
+                 QStringLiteral("SP.SPId, SP.DocId, SP.DocDate, SPDet.Qty, SPDet.Rate, SPDet.EDRate")}
         : Tables{QStringLiteral("SpOrd"), QStringLiteral("SpOrdDet"), QStringLiteral("SpOrdId"), QStringLiteral("SPOrdDetId"),
                  QStringLiteral("SpOrd.SpOrdId, SpOrd.DocId, SpOrd.DocDate, SpOrdDet.Qty")};
     QString sql = QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %2.%4 = %3.%4 WHERE %2.DocId IN (%5) AND %2.OldId = ? "
                                  "AND %2.NewID = ? AND %3.PrdId = ? AND %2.DocDate <= ?")
                       .arg(t.columns, t.head, t.line, t.headId, kindList(kinds));
-    db::Params params{oldId, newId, prdId, dayBound};
-    if (exclusionKind == source) {
+    if (excluding)
         sql += QStringLiteral(" AND %1.%2 <> ?").arg(t.head, t.headId);
+    return sql + QStringLiteral(" ORDER BY %1.DocDate, %1.%2, %3.%4").arg(t.head, t.headId, t.line, t.lineId);
+}
+
+// The product's lines of the kinds up to the day in date order; the document `excludedId` is left
+// out where the exclusion kind names this source.
+QList<db::Row> productLines(const db::Connection& cn, LineSource source, const QList<int>& kinds, int oldId, int newId,
+                            qint64 prdId, const QString& dayBound, int exclusionKind, qint64 excludedId, db::Error* e)
+{
+    db::Params params{oldId, newId, prdId, dayBound};
+    if (exclusionKind == source)
         params << excludedId;
-    }
-    sql += QStringLiteral(" ORDER BY %1.DocDate, %1.%2, %3.%4").arg(t.head, t.headId, t.line, t.lineId);
-    return cn.all(sql, params, e);
+    return cn.all(productLinesSql(source, kinds, exclusionKind == source), params, e);
 }
 
 } // namespace
@@ -482,6 +497,8 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
 // are CalcWeightedRate's, so each rate is the same to the last bit; a product whose lines that
 // cannot promise (a date that is not a plain day, an order kind no class decides for before one that
 // is decided, whose direction would come from the documents before it) is asked line by line.
+// A receipt's net rate is GetNetRate's without the document's charges: its product's first line in
+// it, which is the first of its lines read here, so it needs no statement of its own.
 
 namespace {
 
@@ -503,78 +520,6 @@ bool plainDay(const QString& text)
     return text.size() == 10 && iso(text::fromIso(text)) == text;
 }
 
-// The product's replay lines in CalcWeightedRate's order: by day, the documents' lines before the
-// orders', each in the order they are read. False with *exact false when the product's lines are
-// not for the one replay.
-bool replayLines(const Books& books, const ReplayKinds& kinds, qint64 prdId, QHash<int, QString>& directions,
-                 std::vector<ReplayLine>* out, bool* exact, db::Error* e)
-{
-    const QString everything = QStringLiteral("9999-12-31");
-    *exact = true;
-    std::vector<ReplayLine> docs, orders;
-    if (!kinds.docKinds.isEmpty()) {
-        const QList<db::Row> lines =
-            productLines(books.year, Documents, kinds.docKinds, books.oldId, books.newId, prdId, everything, 0, 0, e);
-        if (*e)
-            return false;
-        QHash<qint64, double> netRate; // of a document for this product
-        for (const db::Row& line : lines) {
-            const QString stk = stockDirection(books, int(line.toInt(QStringLiteral("DocId"))), directions, e);
-            if (*e)
-                return false;
-            if (stk != u"IN" && stk != u"OUT")
-                continue;
-            ReplayLine l{line.text(QStringLiteral("DocDate")), line.toInt(QStringLiteral("SPId")), stk == u"IN", 0,
-                         stored(line.toDouble(QStringLiteral("Qty")))};
-            if (!plainDay(l.day)) {
-                *exact = false;
-                return true;
-            }
-            if (l.in) {
-                auto known = netRate.constFind(l.spId);
-                if (known == netRate.constEnd()) {
-                    known = netRate.insert(l.spId, GetNetRate(l.spId, prdId, books.year, books.newId, books.oldId, 1, 1, e));
-                    if (*e)
-                        return false;
-                }
-                l.rate = stored(*known);
-            }
-            docs.push_back(l);
-        }
-    }
-    if (!kinds.orderKinds.isEmpty()) {
-        const QList<db::Row> lines =
-            productLines(books.year, Orders, kinds.orderKinds, books.oldId, books.newId, prdId, everything, 0, 0, e);
-        if (*e)
-            return false;
-        OrderClass::Direction direction = OrderClass::None;
-        for (const db::Row& line : lines) {
-            const OrderClass oc = orderClass(kinds.classText, int(line.toInt(QStringLiteral("DocId"))));
-            if (oc.direction != OrderClass::None)
-                direction = oc.direction;
-            else if (direction == OrderClass::None) {
-                *exact = false;
-                return true;
-            }
-            ReplayLine l{line.text(QStringLiteral("DocDate")), 0, direction == OrderClass::In, 0,
-                         stored(line.toDouble(QStringLiteral("Qty")))};
-            if (!plainDay(l.day)) {
-                *exact = false;
-                return true;
-            }
-            l.rate = stored(GetNetRate(line.toInt(QStringLiteral("SpOrdId")), prdId, books.year, books.newId, books.oldId, 2, 1, e));
-            if (*e)
-                return false;
-            orders.push_back(l);
-        }
-    }
-    out->clear();
-    out->reserve(docs.size() + orders.size());
-    std::merge(docs.begin(), docs.end(), orders.begin(), orders.end(), std::back_inserter(*out),
-               [](const ReplayLine& a, const ReplayLine& b) { return a.day < b.day; });
-    return true;
-}
-
 void replay(RunningRate& running, const ReplayLine& l)
 {
     if (l.in)
@@ -583,11 +528,134 @@ void replay(RunningRate& running, const ReplayLine& l)
         running.out(l.qty);
 }
 
+const QByteArray kEveryDay = QByteArrayLiteral("9999-12-31");
+
 } // namespace
 
-bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates,
-                             db::Error* error)
+struct WeightedRateReplay::Data {
+    const Books& books;
+    ReplayKinds kinds;
+    db::Error kindsError;
+    QHash<int, QString> directions; // of the document kinds, read as they are met
+    std::unique_ptr<db::Statement> documents, orders;
+
+    explicit Data(const Books& b) : books(b)
+    {
+        kinds = readReplayKinds(books, &kindsError);
+        if (kindsError)
+            return;
+        if (!kinds.docKinds.isEmpty())
+            documents = std::make_unique<db::Statement>(books.year,
+                                                        productLinesSql(Documents, kinds.docKinds, false).toUtf8().constData());
+        if (!kinds.orderKinds.isEmpty())
+            orders = std::make_unique<db::Statement>(books.year,
+                                                     productLinesSql(Orders, kinds.orderKinds, false).toUtf8().constData());
+    }
+
+    void bind(db::Statement& st, qint64 prdId) const
+    {
+        st.reset();
+        st.bind(1, books.oldId);
+        st.bind(2, books.newId);
+        st.bind(3, prdId);
+        st.bind(4, kEveryDay);
+    }
+
+    // The product's replay lines in CalcWeightedRate's order: by day, the documents' lines before
+    // the orders', each in the order they are read. False with *exact false when the product's
+    // lines are not for the one replay.
+    bool lines(qint64 prdId, std::vector<ReplayLine>* out, bool* exact, db::Error* e)
+    {
+        // Not left open between products: the update writes the year between them.
+        const auto done = qScopeGuard([&] {
+            for (db::Statement* st : {documents.get(), orders.get()})
+                if (st)
+                    st->reset();
+        });
+        *exact = true;
+        std::vector<ReplayLine> docs, ords;
+        if (documents) {
+            db::Statement& st = *documents;
+            bind(st, prdId);
+            qint64 pricedDoc = 0; // the receipt whose net rate is in `net`
+            double net = 0;
+            while (st.step()) {
+                const QString stk = stockDirection(books, int(st.int64(1)), directions, e);
+                if (*e)
+                    return false;
+                if (stk != u"IN" && stk != u"OUT")
+                    continue;
+                ReplayLine l{QString::fromUtf8(st.text(2)), st.int64(0), stk == u"IN", 0, stored(rowNumber(st, 3))};
+                if (!plainDay(l.day)) {
+                    *exact = false;
+                    return true;
+                }
+                if (l.in) {
+                    if (l.spId != pricedDoc) {
+                        // A document's lines come together, its product's first line first. One
+                        // whose quantity is empty may stand in a document without any: asked.
+                        pricedDoc = l.spId;
+                        net = st.isNull(3) ? GetNetRate(l.spId, prdId, books.year, books.newId, books.oldId, 1, 1, e)
+                                           : OrderNetRateByRates(st.real(4), st.real(5), 0, 0, 0, 0);
+                        if (*e)
+                            return false;
+                    }
+                    l.rate = stored(net);
+                }
+                docs.push_back(l);
+            }
+            if (!st.ok()) {
+                *e = st.error();
+                return false;
+            }
+        }
+        if (orders) {
+            db::Statement& st = *orders;
+            bind(st, prdId);
+            std::vector<std::pair<qint64, ReplayLine>> read; // priced after the reading: GetNetRate reads the year too
+            OrderClass::Direction direction = OrderClass::None;
+            while (st.step()) {
+                const OrderClass oc = orderClass(kinds.classText, int(st.int64(1)));
+                if (oc.direction != OrderClass::None)
+                    direction = oc.direction;
+                else if (direction == OrderClass::None) {
+                    *exact = false;
+                    return true;
+                }
+                ReplayLine l{QString::fromUtf8(st.text(2)), 0, direction == OrderClass::In, 0, stored(rowNumber(st, 3))};
+                if (!plainDay(l.day)) {
+                    *exact = false;
+                    return true;
+                }
+                read.emplace_back(st.int64(0), l);
+            }
+            if (!st.ok()) {
+                *e = st.error();
+                return false;
+            }
+            for (auto& [orderId, l] : read) {
+                l.rate = stored(GetNetRate(orderId, prdId, books.year, books.newId, books.oldId, 2, 1, e));
+                if (*e)
+                    return false;
+                ords.push_back(l);
+            }
+        }
+        out->clear();
+        out->reserve(docs.size() + ords.size());
+        std::merge(docs.begin(), docs.end(), ords.begin(), ords.end(), std::back_inserter(*out),
+                   [](const ReplayLine& a, const ReplayLine& b) { return a.day < b.day; });
+        return true;
+    }
+};
+
+WeightedRateReplay::WeightedRateReplay(const Books& books) : d(std::make_unique<Data>(books)) {}
+
+WeightedRateReplay::~WeightedRateReplay() = default;
+
+bool WeightedRateReplay::ratesLeavingOut(qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates,
+                                         db::Error* error)
 {
+    const Books& books = d->books;
     db::Error e;
     auto fail = [&](const db::Error& err) {
         if (error)
@@ -599,13 +667,11 @@ bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOf
     rates->clear();
     if (asked.isEmpty())
         return true;
-    const ReplayKinds kinds = readReplayKinds(books, &e);
-    if (e)
-        return fail(e);
-    QHash<int, QString> directions;
+    if (d->kindsError)
+        return fail(d->kindsError);
     std::vector<ReplayLine> lines;
     bool exact = true;
-    if (!replayLines(books, kinds, prdId, directions, &lines, &exact, &e))
+    if (!d->lines(prdId, &lines, &exact, &e))
         return fail(e);
     double openingQty = 0, openingRate = 0;
     if (!openingOf(books, prdId, &openingQty, &openingRate, &e))
@@ -649,6 +715,12 @@ bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOf
     }
     *rates = answers.toList();
     return true;
+}
+
+bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates,
+                             db::Error* error)
+{
+    return WeightedRateReplay(books).ratesLeavingOut(prdId, asked, rates, error);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 // Whether an order of the kind prices the ledger's receipts (purchase orders 2 and buying
 // requisitions 5, the kinds the ledger's order queries read): adding or changing one moves the
@@ -50,6 +51,21 @@ struct DayOfDocument {
 };
 bool WeightedRatesLeavingOut(const Books& books, qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates,
                              db::Error* error = nullptr);
+
+// WeightedRatesLeavingOut for one product after another: the settings' kinds, their stock
+// directions and the statements are read and prepared once for all of them. `books` must outlive it.
+class WeightedRateReplay {
+public:
+    explicit WeightedRateReplay(const Books& books);
+    ~WeightedRateReplay();
+    WeightedRateReplay(const WeightedRateReplay&) = delete;
+    WeightedRateReplay& operator=(const WeightedRateReplay&) = delete;
+    bool ratesLeavingOut(qint64 prdId, const QList<DayOfDocument>& asked, QList<double>* rates, db::Error* error = nullptr);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
 
 // Adds one replay row of the run `runId` to WTRateTmp on the work connection.
 bool WriteWTRateTmp(qint64 runId, const QDate& docDate, int docId, const QString& erpDocType, qint64 prdId, double rate,

@@ -184,8 +184,8 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
             return {};
     }
 
-    for (const char* step : {"header", "lines", "ties"}) {
-        const SaveResult r = runStoreStep(QString::fromLatin1(step), s);
+    for (const QLatin1StringView step : {stepname::Header, stepname::Lines, stepname::Ties}) {
+        const SaveResult r = runStoreStep(step, s);
         if (!r.saved() || !w.ok())
             return r;
     }

@@ -3,7 +3,6 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "documents/store/gridrules.h"
-#include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -12,84 +11,6 @@ constexpr int kIssue = 181;
 constexpr int kReceipt = 182;
 
 } // namespace
-
-QString UnitShortName(const db::Connection& masters, qint64 unitId, db::Error* error)
-{
-    return masters.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {unitId}, error).toString();
-}
-
-PickedBom ReadPickedBom(const Books& ctx, qint64 bom1Id, db::Error* error)
-{
-    PickedBom p;
-    db::Error e;
-    p.bom = BomById(ctx.masters, bom1Id, &e);
-    if (e || !p.bom.found()) {
-        db::keepFirst(error, e);
-        return {};
-    }
-    const ProductForLine output = ProductById(ctx.masters, p.bom.outputId);
-    p.outputName = output.name;
-    p.outputDecimals = output.decimals;
-    p.outputUnitName = UnitShortName(ctx.masters, p.bom.opUnitId, &e);
-    for (const BomLine& in : p.bom.lines) {
-        const ProductForLine prd = ProductById(ctx.masters, in.prdId);
-        StockLine l;
-        l.srNo = in.srNo;
-        l.prdId = in.prdId;
-        l.prdCode = prd.code;
-        l.prdName = prd.name;
-        l.qty = in.qty;
-        l.unitId = in.unitId;
-        l.unitName = UnitShortName(ctx.masters, in.unitId, &e);
-        l.rate = in.rate == 0 ? 1 : text::roundHalfAway(in.rate, 2);
-        l.amount = text::roundHalfAway(in.qty * l.rate, 2);
-        l.decimals = prd.decimals;
-        p.lines << l;
-    }
-    if (e) {
-        db::keepFirst(error, e);
-        return {};
-    }
-    return p;
-}
-
-void ScaleLinesToBatch(QList<StockLine>& lines, const QList<double>& bomQtys, double batchSize)
-{
-    for (int i = 0; i < lines.size(); ++i) {
-        StockLine& l = lines[i];
-        l.qty = text::decimalValue(bomQtys.value(i) * batchSize);
-        l.amount = text::decimalValue(l.qty * l.rate);
-    }
-}
-
-void ScaleLinesToQuantity(QList<StockLine>& lines, const QList<double>& bomQtys, double qty, double opQty)
-{
-    if (opQty == 0)
-        return;
-    for (int i = 0; i < lines.size(); ++i) {
-        StockLine& l = lines[i];
-        l.qty = text::roundHalfAway(qty * bomQtys.value(i) / opQty, 2);
-        l.amount = text::roundHalfAway(l.qty * l.rate, 2);
-    }
-}
-
-std::optional<db::Row> ReadBomHeader(const Books& ctx, qint64 spId, const QString& extraColumns, BomBlock* block,
-                                     db::Error* error)
-{
-    db::Error e;
-    std::optional<db::Row> sp = ctx.year.one(
-        QStringLiteral("SELECT File1Id, Act2Id, AmtRct%1 FROM SP WHERE SPId = ?")
-            .arg(extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + extraColumns),
-        {spId}, &e);
-    if (e || !sp) {
-        db::keepFirst(error, e);
-        return std::nullopt;
-    }
-    block->bom1Id = sp->toInt(QStringLiteral("File1Id"));
-    block->outputId = sp->toInt(QStringLiteral("Act2Id"));
-    block->qty = sp->toDouble(QStringLiteral("AmtRct"));
-    return sp;
-}
 
 BomBlock LoadBomBlock(const Books& ctx, const StockDocument& doc, db::Error* error)
 {
@@ -192,41 +113,6 @@ bool ValidateBomDocument(StockDocument& doc, const Books& ctx, bool strict, Chec
         }
     }
     return ValidateExtraFields(doc, fault);
-}
-
-BomBlock BomBlockOf(const StockDocument& doc)
-{
-    const BomBlock* b = doc.sections.get<BomBlock>();
-    return b ? *b : BomBlock{};
-}
-
-void OfferBomOutput(StockSave& s, qint64 outputId, double qty, double rate)
-{
-    for (qint64 offer : s.offers) {
-        s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
-        s.w.insert(QStringLiteral("LnkNew2"),
-                   {{QStringLiteral("LnkNew2Id"), s.w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                    {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), 0},
-                    {QStringLiteral("PrdId"), outputId}, {QStringLiteral("Qty"), qty},
-                    {QStringLiteral("Rate"), rate}, {QStringLiteral("Amt"), qty * rate},
-                    {QStringLiteral("LnkNew2Ext"), QString()}});
-    }
-}
-
-std::function<bool(const Books&, qint64, StockDocument&, db::Error*)> LoadWithBomBlock(BomBlockReader readBlock)
-{
-    return [readBlock](const Books& c, qint64 id, StockDocument& doc, db::Error* e) {
-        if (!LoadStockDocument(id, doc, c, e))
-            return false;
-        db::Error read;
-        const BomBlock block = readBlock(c, doc, &read);
-        if (read) {
-            db::keepFirst(e, read);
-            return false;
-        }
-        doc.sections.set(block);
-        return true;
-    };
 }
 
 const DocumentStore& BomDocumentStore()

@@ -184,9 +184,9 @@ WriterSteps bomSteps(int kind, const BomBlock& b)
 {
     WriterSteps steps = StockWriterSteps();
     // These kinds are no link's base or target.
-    for (const char* name : {"offers", "consumption", "link lines"})
-        steps.replace(QString::fromLatin1(name), [](StockSave&) { return SaveResult{}; });
-    steps.replace(QStringLiteral("header"), [header = steps.step(QStringLiteral("header")), b](StockSave& s) {
+    for (const QLatin1StringView name : {stepname::Offers, stepname::Consumption, stepname::LinkLines})
+        steps.replace(name, [](StockSave&) { return SaveResult{}; });
+    steps.replace(stepname::Header, [header = steps.step(stepname::Header), b](StockSave& s) {
         const SaveResult r = header(s);
         if (r.saved()) {
             WriteProductionHeaderColumns(s.w, s.doc.spId);
@@ -194,7 +194,7 @@ WriterSteps bomSteps(int kind, const BomBlock& b)
         }
         return r;
     });
-    steps.replace(QStringLiteral("lines"), [lines = steps.step(QStringLiteral("lines")), b](StockSave& s) {
+    steps.replace(stepname::Lines, [lines = steps.step(stepname::Lines), b](StockSave& s) {
         const SaveResult r = lines(s);
         if (r.saved() && s.w.ok())
             writeBlockLines(s, b);
@@ -202,10 +202,9 @@ WriterSteps bomSteps(int kind, const BomBlock& b)
     });
     // Their stock lines count in the ledger's replay like any other.
     FollowLinesWithLedger(steps);
-    steps.insertAfter(QStringLiteral("ties"), QStringLiteral("work in process"),
-                      [b](StockSave& s) { return workInProcessStep(s, b); });
+    steps.insertAfter(stepname::Ties, stepname::WorkInProcess, [b](StockSave& s) { return workInProcessStep(s, b); });
     if (kind == kReceipt)
-        steps.insertAfter(QStringLiteral("work in process"), QStringLiteral("automatic issue"),
+        steps.insertAfter(stepname::WorkInProcess, stepname::AutomaticIssue,
                           [b](StockSave& s) { return automaticIssueStep(s, b); });
     return steps;
 }

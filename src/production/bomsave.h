@@ -6,29 +6,12 @@
 // Widget-free; every save runs inside the caller's transaction.
 
 #include "core/books.h"
+#include "documents/bom/bomblock.h"
 #include "documents/store/stockwriter.h"
-#include "production/bom.h"
+#include "masters/bom.h"
 
 #include <QList>
 #include <QString>
-
-// The bill-of-materials block of the document's header, as typed.
-struct BomBlock {
-    qint64 bom1Id = 0;       // the bill picked; 0 none
-    qint64 outputId = 0;     // its output product
-    double qty = 0;          // the output quantity
-    qint64 outputUnitId = 0; // the output's unit
-    double rate = 0;         // the output's rate
-    double qty2 = 0;         // the output quantity in its second unit, as the block shows it; 0 none
-    double batchSize = 0;    // how many times the bill is made
-    QString batchNo;
-    double produced = 0;
-    double rejected = 0;
-    // Issue (181) only: each line's input quantity for one bill (the base of the scaling), in the
-    // order of the document's lines.
-    QList<double> lineBomQtys;
-    bool operator==(const BomBlock&) const = default;
-};
 
 // The issue with a bill (kind 181): a row per line, the block in the header and on every line.
 SaveResult SaveIssueWithBOM(StockDocument& doc, const BomBlock& block, const Books& ctx);

@@ -3,8 +3,8 @@
 #include "core/messages.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/ledgerpost.h"
+#include "masters/bom.h"
 #include "production/automatic.h"
-#include "production/bom.h"
 #include "production/pdnkinds.h"
 
 namespace {
@@ -58,21 +58,21 @@ std::shared_ptr<const WriterSteps> makeSteps(int kind)
 {
     WriterSteps steps = StockWriterSteps();
     // These kinds are no link's base or target.
-    for (const char* name : {"offers", "consumption", "link lines"})
-        steps.replace(QString::fromLatin1(name), [](StockSave&) { return SaveResult{}; });
-    steps.replace(QStringLiteral("header"), [header = steps.step(QStringLiteral("header"))](StockSave& s) {
+    for (const QLatin1StringView name : {stepname::Offers, stepname::Consumption, stepname::LinkLines})
+        steps.replace(name, [](StockSave&) { return SaveResult{}; });
+    steps.replace(stepname::Header, [header = steps.step(stepname::Header)](StockSave& s) {
         const SaveResult r = header(s);
         if (r.saved())
             WriteProductionHeaderColumns(s.w, s.doc.spId);
         return r;
     });
     if (kind == kIssue)
-        steps.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
+        steps.insertAfter(stepname::Checks, stepname::IssuedStock,
                           [](StockSave& s) { return CheckIssuedStock(s.doc, s.ctx, s.decimals); });
     FollowLinesWithLedger(steps);
-    steps.insertAfter(QStringLiteral("ties"), QStringLiteral("work in process"), workInProcessStep);
+    steps.insertAfter(stepname::Ties, stepname::WorkInProcess, workInProcessStep);
     if (kind == kReceipt)
-        steps.insertAfter(QStringLiteral("work in process"), QStringLiteral("automatic issue"), automaticIssueStep);
+        steps.insertAfter(stepname::WorkInProcess, stepname::AutomaticIssue, automaticIssueStep);
     return std::make_shared<const WriterSteps>(std::move(steps));
 }
 

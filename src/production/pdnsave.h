@@ -8,9 +8,15 @@
 
 #include "core/books.h"
 #include "documents/store/stockwriter.h"
-#include "production/bom.h"
+#include "masters/bom.h"
 
 #include <memory>
+
+// The production kinds' own steps, after the standard ones.
+namespace stepname {
+inline constexpr QLatin1StringView WorkInProcess{"work in process"};
+inline constexpr QLatin1StringView AutomaticIssue{"automatic issue"}; // a receipt's issue of what it used
+} // namespace stepname
 
 // The writer steps of the kind (179 or 180).
 std::shared_ptr<const WriterSteps> ProductionWriterSteps(int kind);

@@ -10,6 +10,8 @@
 
 #include <QHash>
 #include <QPair>
+#include <algorithm>
+#include <vector>
 #include <numeric>
 
 namespace {
@@ -91,6 +93,39 @@ bool run(db::Statement& st, double rate, qint64 a, qint64 b, db::Error& e)
     return true;
 }
 
+// The ties of every document of the kind, read at once: per document and engine the row
+// TiesOfDocument takes (the first by key) and the header it names.
+QHash<qint64, ProductionTies> tiesOfKind(const Books& books, int docId, db::Error& e)
+{
+    QHash<qint64, ProductionTies> ties;
+    db::Statement st(books.year, "SELECT M.MdlFrTrnId, M.EngnId, M.MdlDefMId, M.EngnFrTrnId FROM SP "
+                                 "CROSS JOIN MdlsDefM M ON M.MdlId = 19 AND M.EngnId IN (2, 3) AND M.MdlFrTrnId = SP.SPId "
+                                 "WHERE SP.DocId = ?1 AND SP.NewID = ?2 AND SP.OldId = ?3 "
+                                 "ORDER BY M.MdlFrTrnId, M.EngnId, M.MdlDefMId");
+    st.bind(1, docId);
+    st.bind(2, books.newId);
+    st.bind(3, books.oldId);
+    qint64 spId = -1, engine = -1;
+    while (st.step()) {
+        if (st.int64(0) == spId && st.int64(1) == engine)
+            continue;
+        spId = st.int64(0);
+        engine = st.int64(1);
+        ProductionTies& t = ties[spId];
+        const qint64 tie = st.int64(2), header = tie ? st.int64(3) : 0;
+        if (engine == 2) {
+            t.storeTieId = tie;
+            t.storeHeaderId = header;
+        } else {
+            t.wipTieId = tie;
+            t.wipHeaderId = header;
+        }
+    }
+    if (!st.ok())
+        e = st.error();
+    return ties;
+}
+
 } // namespace
 
 RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate existing, const RateUpdateProgress& progress,
@@ -136,10 +171,11 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
     }
     const qint64 all = lines.size();
     qint64 done = lines.size() - std::accumulate(linesOfProduct.cbegin(), linesOfProduct.cend(), qint64(0));
+    WeightedRateReplay replay(books);
     for (const qint64 prdId : std::as_const(products)) {
         const QList<DayOfDocument>& days = asked[prdId];
         QList<double> rates;
-        if (!WeightedRatesLeavingOut(books, prdId, days, &rates, &e))
+        if (!replay.ratesLeavingOut(prdId, days, &rates, &e))
             return u.fail(e);
         for (int i = 0; i < days.size(); ++i)
             rateOf[{days[i].spId, prdId}] = rates[i];
@@ -153,17 +189,14 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
     db::Statement line(cn, "UPDATE SPDet SET Rate = ?1 WHERE SPDetId = ?2");
     db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND PrdId = ?3");
     db::Statement wip(cn, "UPDATE PSF2 SET Rate = ?1 WHERE PSF1Id = ?2 AND PrdId = ?3");
-    qint64 spId = 0;
-    ProductionTies ties;
+    const QHash<qint64, ProductionTies> tiesOf = tiesOfKind(books, docId, e);
+    if (e)
+        return u.fail(e);
     for (const db::Row& r : lines) {
         if (existing == ExistingRate::Skip && r.toDouble(QStringLiteral("Rate")) > 0)
             continue;
-        if (r.toInt(QStringLiteral("SPId")) != spId) {
-            spId = r.toInt(QStringLiteral("SPId"));
-            ties = TiesOfDocument(cn, spId, &e);
-            if (e)
-                return u.fail(e);
-        }
+        const qint64 spId = r.toInt(QStringLiteral("SPId"));
+        const ProductionTies ties = tiesOf.value(spId);
         const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
         const double rate = rateOf.value({spId, prdId});
         if (!run(line, rate, r.toInt(QStringLiteral("SPDetId")), -1, e)
@@ -191,15 +224,33 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
     if (lines.isEmpty())
         return RateUpdateOutcome::NoLines;
 
-    // The party's newest order of the product on or before the day; of one day, the one entered last.
-    db::Statement order(cn, "SELECT SpOrd.SpOrdId FROM SpOrdDet CROSS JOIN SpOrd ON SpOrd.SpOrdId = SpOrdDet.SpOrdId "
-                            "WHERE SpOrdDet.PrdId = ?1 AND SpOrd.ActId = ?2 AND SpOrd.NewId = ?3 AND SpOrd.OldId = ?4 "
-                            "AND SpOrd.DocId IN (2, 5) AND SpOrd.DocDate <= ?5 "
-                            "ORDER BY SpOrd.DocDate DESC, SpOrd.SpOrdId DESC LIMIT 1");
+    // The party's newest order of the product on or before the day; of one day, the one entered
+    // last. The year's order lines that can price a receipt are read once, by party and product in
+    // date order; the net rate of an order's product is worked out once.
+    struct Order {
+        QByteArray day;
+        qint64 id;
+    };
+    QHash<QPair<qint64, qint64>, std::vector<Order>> ordersOf; // party, product
+    {
+        db::Statement st(cn, "SELECT SpOrd.ActId, SpOrdDet.PrdId, SpOrd.DocDate, SpOrd.SpOrdId FROM SpOrd "
+                             "CROSS JOIN SpOrdDet ON SpOrdDet.SpOrdId = SpOrd.SpOrdId "
+                             "WHERE SpOrd.NewId = ?1 AND SpOrd.OldId = ?2 AND SpOrd.DocId IN (2, 5) "
+                             "AND SpOrd.ActId IS NOT NULL AND SpOrdDet.PrdId IS NOT NULL AND SpOrd.DocDate IS NOT NULL "
+                             "ORDER BY SpOrd.ActId, SpOrdDet.PrdId, SpOrd.DocDate, SpOrd.SpOrdId");
+        st.bind(1, books.newId);
+        st.bind(2, books.oldId);
+        while (st.step())
+            ordersOf[{st.int64(0), st.int64(1)}].push_back({st.text(2), st.int64(3)});
+        if (!st.ok())
+            return u.fail(st.error());
+    }
+    QHash<QPair<qint64, qint64>, double> netRateOf; // order, product
+    const QHash<qint64, ProductionTies> tiesOf = tiesOfKind(books, docId, e);
+    if (e)
+        return u.fail(e);
     db::Statement line(cn, "UPDATE SPDet SET Rate = ?1 WHERE SPDetId = ?2");
     db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND PrdId = ?3");
-    qint64 spId = 0;
-    ProductionTies ties;
     const qint64 all = lines.size();
     // The documents and the lines of each, for the two bars: the lines of a document come together.
     QList<qint64> docLines;
@@ -211,36 +262,35 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
     qint64 doc = 0, lineOfDoc = 0;
     for (qint64 i = 0; i < all; ++i) {
         const db::Row& r = lines[i];
-        if (i == 0 || r.toInt(QStringLiteral("SPId")) != lines[i - 1].toInt(QStringLiteral("SPId"))) {
+        const qint64 spId = r.toInt(QStringLiteral("SPId"));
+        if (i == 0 || spId != lines[i - 1].toInt(QStringLiteral("SPId"))) {
             ++doc;
             lineOfDoc = 0;
         }
         ++lineOfDoc;
         const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
-        order.reset();
-        order.bind(1, prdId);
-        order.bind(2, qint64(r.toInt(QStringLiteral("Act1Id"))));
-        order.bind(3, books.newId);
-        order.bind(4, books.oldId);
-        order.bind(5, r.text(QStringLiteral("DocDate")).left(10));
-        const bool found = order.step();
-        if (!order.ok())
-            return u.fail(order.error());
-        if (found) {
-            const qint64 orderId = order.int64(0);
-            const double rate = GetNetRate(orderId, prdId, cn, books.newId, books.oldId, 2, 1, &e);
-            if (e)
-                return u.fail(e);
-            if (r.toInt(QStringLiteral("SPId")) != spId) {
-                spId = r.toInt(QStringLiteral("SPId"));
-                ties = TiesOfDocument(cn, spId, &e);
-                if (e)
+        const auto orders = ordersOf.constFind({r.toInt(QStringLiteral("Act1Id")), prdId});
+        if (orders != ordersOf.cend()) {
+            const QByteArray day = r.text(QStringLiteral("DocDate")).left(10).toUtf8();
+            // After the last order of the day: the one before it is the newest, entered last.
+            const auto after = std::upper_bound(orders->cbegin(), orders->cend(), day,
+                                                [](const QByteArray& d, const Order& o) { return d < o.day; });
+            if (after != orders->cbegin()) {
+                const qint64 orderId = std::prev(after)->id;
+                auto known = netRateOf.constFind({orderId, prdId});
+                if (known == netRateOf.cend()) {
+                    const double rate = GetNetRate(orderId, prdId, cn, books.newId, books.oldId, 2, 1, &e);
+                    if (e)
+                        return u.fail(e);
+                    known = netRateOf.insert({orderId, prdId}, rate);
+                }
+                const double rate = *known;
+                const ProductionTies ties = tiesOf.value(spId);
+                // The store line keeps the document line's rate: the ledgers print it.
+                if (!run(line, rate, r.toInt(QStringLiteral("SPDetId")), -1, e)
+                    || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e)))
                     return u.fail(e);
             }
-            // The store line keeps the document line's rate: the ledgers print it.
-            if (!run(line, rate, r.toInt(QStringLiteral("SPDetId")), -1, e)
-                || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e)))
-                return u.fail(e);
         }
         if ((lineProgress && !lineProgress(lineOfDoc, docLines.at(doc - 1))) || !u.step(doc, docLines.size()))
             return u.cancel();

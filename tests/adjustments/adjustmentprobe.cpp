@@ -13,16 +13,9 @@ int main(int argc, char** argv)
 {
     return testsupport::runSaveProbe(argc, argv, 3, [](const QStringList& args) -> testsupport::ProbeSave {
         const QDir folder(args[0]);
-        Books books;
-        books.year = db::Connection::openExisting(folder.filePath(args[1]));
-        books.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
-        if (!books.year.isOpen() || !books.masters.isOpen())
+        Books books = testsupport::openProbeBooks(folder, args[1]);
+        if (!books.year.isOpen())
             return {};
-        books.newId = 1;
-        books.oldId = 1;
-        books.userId = -1;
-        books.yearFrom = QDate(2024, 4, 1);
-        books.yearTo = QDate(2025, 3, 31);
         StockAdjustment doc;
         doc.docId = args[2].toInt();
         doc.prefix = QStringLiteral("S");

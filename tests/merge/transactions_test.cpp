@@ -14,6 +14,7 @@
 #include "merge/documents.h"
 #include "merge/run.h"
 #include "platform/text/values.h"
+#include "support/workstations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -507,6 +508,70 @@ TEST_F(MergeTransactionsTest, HostileFiguresOfTheSourceAreLeftBehindAndLogged)
               QStringList({"603|11|4", "601|11|10", "601|12|6", "602|11|8"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 WHERE NOT (Qty > 0 AND Qty < 1e300)"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM WTRate WHERE NOT (abs(BalQty) < 1e300 AND abs(WTRate) < 1e300)"), QStringList{"0"});
+}
+
+// Another workstation, a process of its own on the source, writes there while the merge runs: at
+// the first statement on the destination's documents of the first family ticked (its source
+// headers read, their lines not yet), the clerk deletes receipt G/1 and saves a receipt T1. Each
+// family reads the source as it stood when the family began, so every merged receipt comes whole:
+// the source before the clerk's work when the receipts' family was running, after it when the
+// family before it was. Returns the receipts the destination holds, each with its lines and the
+// stock lines of its tie.
+class MergeWhileTheSourceIsWritten : public MergeTransactionsTest {
+protected:
+    QStringList mergeWhileTheClerkWrites(const QStringList& families)
+    {
+        const QString sourceReceipts = QStringLiteral(
+            "SELECT SP.DocId, SP.DocPref || SP.DocNo, COUNT(SPDet.SPDetId) FROM SP LEFT JOIN SPDet ON SPDet.SPId = SP.SPId "
+            "WHERE SP.DocId IN (125, 126, 166) AND SP.DocDate >= '2024-04-01' GROUP BY SP.SPId ORDER BY SP.DocId, SP.DocNo");
+        EXPECT_EQ(rowTexts(src.year, sourceReceipts), QStringList({"125|G/1|2", "125|g/ 2|1", "126|R/1|1"}));
+
+        testsupport::Workstation clerk(src);
+        EXPECT_TRUE(clerk.ready()) << clerk.startOutput().toStdString();
+        struct Writer {
+            testsupport::Workstation& clerk;
+            qint64 spId;
+            bool armed = true;
+            QStringList answers;
+            static int authorize(void* p, int action, const char* table, const char*, const char*, const char*)
+            {
+                auto* w = static_cast<Writer*>(p);
+                if (w->armed && action == SQLITE_READ && qstrcmp(table, "SP") == 0) {
+                    w->armed = false;
+                    w->answers << w->clerk.ask(QStringLiteral("deletedocument %1").arg(w->spId))
+                               << w->clerk.ask(QStringLiteral("receipt 101 501 7 2024-05-10"));
+                }
+                return SQLITE_OK;
+            }
+        } writer{clerk, grn};
+        sqlite3_set_authorizer(dst.year.handle(), &Writer::authorize, &writer);
+        const merge::Source source = openSource();
+        const merge::RunOutcome out =
+            merge::RunMerge(books, source, {.families = families}, {}, {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        sqlite3_set_authorizer(dst.year.handle(), nullptr, nullptr);
+        EXPECT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(writer.answers.value(0), QStringLiteral("deleted"));
+        EXPECT_TRUE(writer.answers.value(1).startsWith(QStringLiteral("saved "))) << writer.answers.value(1).toStdString();
+        EXPECT_EQ(clerk.exit(), 0);
+        // The source stands otherwise now.
+        EXPECT_EQ(rowTexts(src.year, sourceReceipts), QStringList({"125|g/ 2|1", "126|R/1|1", "166|T1|1"}));
+        EXPECT_EQ(countLines(logLines(books)).filter(QStringLiteral("GRN")), QStringList{"GRN Merged : 2"});
+
+        return rows("SELECT SP.DocId, SP.DocPref || SP.DocNo, COUNT(DISTINCT SPDet.SPDetId), COUNT(DISTINCT SF2.SF2Id) "
+                    "FROM SP LEFT JOIN SPDet ON SPDet.SPId = SP.SPId LEFT JOIN MdlsDefM ON MdlsDefM.MdlFrTrnId = SP.SPId "
+                    "AND MdlsDefM.MdlId = 19 AND MdlsDefM.EngnId = 2 LEFT JOIN SF2 ON SF2.SF1Id = MdlsDefM.EngnFrTrnId "
+                    "WHERE SP.DocId IN (125, 126, 166) GROUP BY SP.SPId ORDER BY SP.DocId, SP.DocNo");
+    }
+};
+
+TEST_F(MergeWhileTheSourceIsWritten, DuringTheReceiptsFamilyTheSourceComesAsItStoodBefore)
+{
+    EXPECT_EQ(mergeWhileTheClerkWrites({"ChGRN"}), QStringList({"125|G/1|2|2", "125|G/2|1|1", "126|R/1|1|1"}));
+}
+
+TEST_F(MergeWhileTheSourceIsWritten, DuringAFamilyBeforeItTheReceiptsComeAsTheSourceStandsAfter)
+{
+    EXPECT_EQ(mergeWhileTheClerkWrites({"ChDC", "ChGRN"}), QStringList({"125|G/2|1|1", "126|R/1|1|1", "166|T1|1|1"}));
 }
 
 // A family that fails is undone whole; the families committed before it stay.

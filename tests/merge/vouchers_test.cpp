@@ -9,6 +9,7 @@
 #include "platform/text/values.h"
 
 #include <QMap>
+#include <sqlite3.h>
 
 namespace {
 
@@ -329,6 +330,29 @@ TEST_F(MergeVouchersTest, AVoucherWhoseBillWiseEntryFailsIsUndoneAndLogged)
     EXPECT_EQ(rows("SELECT DocPref || DocNo FROM File1 ORDER BY File1Id"), QStringList({"R/1", "R/3"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM File2 WHERE File1Id NOT IN (SELECT File1Id FROM File1)"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT DocPref || DocNo, DocAmt FROM AgA1 ORDER BY AgA1Id"), QStringList({"R/1|400", "R/3|10"}));
+}
+
+// The group of an account that cannot be read (it decides whether the amount stands on account)
+// stops the family with the merge's one message, which says why, and the family is undone.
+TEST_F(MergeVouchersTest, AnAccountGroupThatCannotBeReadStopsTheFamilyWithOneMessage)
+{
+    const QStringList year = dump(dst.year);
+    struct Refusal {
+        static int authorize(void*, int action, const char* table, const char* column, const char*, const char*)
+        {
+            return action == SQLITE_READ && qstrcmp(table, "ActGrpMst") == 0 && qstrcmp(column, "ActGrpType") == 0
+                ? SQLITE_DENY
+                : SQLITE_OK;
+        }
+    };
+    sqlite3_set_authorizer(dst.masters.handle(), &Refusal::authorize, nullptr);
+    const merge::RunOutcome out = run({"ChReceipt"});
+    sqlite3_set_authorizer(dst.masters.handle(), nullptr, nullptr);
+    EXPECT_FALSE(out.completed);
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.texts().at(0).contains(QStringLiteral("The group of account %1 could not be read.").arg(kBank)))
+        << messages.texts().at(0).toStdString();
+    EXPECT_EQ(dump(dst.year), year);
 }
 
 } // namespace

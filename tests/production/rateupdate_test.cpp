@@ -1,9 +1,11 @@
 // The two rate-update utilities on a small year made by hand: the lines each one changes, what it
 // leaves alone, and a fault or a cancel half-way leaving every rate as it was.
 #include "documents/store/storefixture.h"
+#include "core/rates.h"
 #include "core/wtrate.h"
 #include "production/rateupdate.h"
 
+#include <QSet>
 #include <cstring>
 
 using storetest::kBolt;
@@ -228,6 +230,70 @@ TEST_F(RateUpdate, EveryIssueLineTakesTheReplayOfItsOwnDayToTheLastBit)
     }
 }
 
+// Many receipts and orders of two parties on a few days, orders of one day among them, a product
+// twice in an order, and percentages that leave untidy rates: every receipt line gets exactly the
+// net rate its own newest order gives, looked up line by line, and its store line the same; a line
+// without such an order keeps its rate.
+TEST_F(RateUpdate, EveryReceiptLineTakesTheNetRateOfItsOwnNewestOrderToTheLastBit)
+{
+    quint32 seed = 11;
+    auto roll = [&](int n) { return int((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+    auto anyOrder = [&](int kind, const QDate& day, qint64 party) {
+        const qint64 id = next("SpOrd", "SpOrdId");
+        exec("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocDate, ActId, ETRate, PackChrgRate, LessOthRate, STaxRate) "
+             "VALUES (?, ?, 1, 1, ?, ?, ?, ?, ?, ?)",
+             {id, kind, day.toString(Qt::ISODate), party, roll(3) * 1.5, roll(4) * 0.75, roll(3) * 2.25, roll(3) * 6.5});
+        for (int sr = 1, n = 1 + roll(3); sr <= n; ++sr)
+            exec("INSERT INTO SpOrdDet (SpOrdId, SrNo, PrdId, Qty, Rate, EDRate) VALUES (?, ?, ?, ?, ?, ?)",
+                 {id, sr, roll(2) ? kBolt : kOil, 1 + roll(9), 41.9 + roll(40) * 1.37, roll(3) * 8.25});
+    };
+    for (int i = 0; i < 40; ++i)
+        anyOrder(QList<int>{2, 2, 5, 1}[roll(4)], kApr5.addDays(roll(8)), roll(3) ? kParty : kNotParty);
+    // Two more orders of one day for the bolt: the one entered last prices the receipt of that day.
+    order(2, kApr10, kBolt, 55.55, 12.5);
+    order(5, kApr10, kBolt, 66.65, 7.5);
+    for (int i = 0; i < 40; ++i) {
+        QList<Line> lines;
+        for (int n = roll(3); n >= 0; --n)
+            lines.append({roll(2) ? kBolt : kOil, 1.0 + roll(5), 1});
+        document(125, kApr5.addDays(roll(8) - 1), lines, false, roll(3) ? kParty : kNotParty);
+    }
+    document(125, kApr10, {{kBolt, 3, 1}});
+
+    // Each line's rate by its own lookup, before the update writes any.
+    QStringList expected;
+    int priced = 0;
+    db::Error e;
+    for (const db::Row& r : s.year.all(QStringLiteral(
+             "SELECT SP.DocDate, SP.Act1Id, D.PrdId, D.Rate FROM SP JOIN SPDet D ON D.SPId = SP.SPId ORDER BY D.SPDetId"))) {
+        const QVariant order = s.year.scalar(
+            QStringLiteral("SELECT SpOrd.SpOrdId FROM SpOrd JOIN SpOrdDet ON SpOrdDet.SpOrdId = SpOrd.SpOrdId "
+                           "WHERE SpOrd.ActId = ? AND SpOrdDet.PrdId = ? AND SpOrd.DocId IN (2, 5) AND SpOrd.DocDate <= ? "
+                           "ORDER BY SpOrd.DocDate DESC, SpOrd.SpOrdId DESC LIMIT 1"),
+            {r.toInt(QStringLiteral("Act1Id")), r.toInt(QStringLiteral("PrdId")), r.text(QStringLiteral("DocDate"))});
+        double rate = r.toDouble(QStringLiteral("Rate"));
+        if (order.isValid() && !order.isNull()) {
+            rate = GetNetRate(order.toLongLong(), r.toInt(QStringLiteral("PrdId")), s.year, 1, 1, 2, 1, &e);
+            ASSERT_FALSE(e) << e.description.toStdString();
+            ++priced;
+        }
+        expected << QString::number(rate, 'g', 17);
+    }
+    ASSERT_GT(priced, 20);
+    ASSERT_LT(priced, expected.size()); // and some lines without an order
+
+    ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+    QStringList lines, storeLines;
+    for (const db::Row& r : s.year.all(QStringLiteral("SELECT Rate FROM SPDet ORDER BY SPDetId")))
+        lines << QString::number(r.value(0).toDouble(), 'g', 17);
+    for (const db::Row& r : s.year.all(QStringLiteral("SELECT Rate FROM SF2 ORDER BY SF2Id")))
+        storeLines << QString::number(r.value(0).toDouble(), 'g', 17);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(storeLines, expected);
+    EXPECT_EQ(lines.last(), QString::number(66.65 + 66.65 * 7.5 / 100, 'g', 17));
+    EXPECT_GT(QSet<QString>(lines.cbegin(), lines.cend()).size(), 10);
+}
+
 // A write refused half-way, or the user's cancel, leaves every rate as it was.
 TEST_F(RateUpdate, AFaultOrACancelHalfWayLeavesEveryRate)
 {
@@ -267,6 +333,64 @@ TEST_F(RateUpdate, AFaultOrACancelHalfWayLeavesEveryRate)
     EXPECT_EQ(UpdateIssueRates(ctx, 179, ExistingRate::OverWrite, [](qint64, qint64) { return false; }),
               RateUpdateOutcome::Cancelled);
     EXPECT_EQ(storetest::count(s.year, "SELECT Qty FROM SPDet WHERE SPDetId = 1"), 3);
+}
+
+// A read that fails anywhere, the settings' document kinds and the kinds' stock directions
+// included, stops the update with that one message and every rate as it was; once nothing fails
+// the update writes what it writes without a fault.
+TEST_F(RateUpdate, AReadThatFailsStopsTheUpdateWithOneMessage)
+{
+    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
+    order(2, kApr5, kBolt, 40);
+    order(2, kApr5, kOil, 30);
+    for (int i = 0; i < 2; ++i) {
+        document(179, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}}, true);
+        document(125, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}});
+    }
+    const QStringList tables{"SPDet", "SF2", "PSF2"};
+    for (const QString& t : tables)
+        s.year.exec(QStringLiteral("CREATE TEMP TABLE kept_%1 AS SELECT * FROM main.%1").arg(t));
+    auto restore = [&] {
+        for (const QString& t : tables) {
+            s.year.exec(QStringLiteral("DELETE FROM main.%1").arg(t));
+            s.year.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM kept_%1").arg(t));
+        }
+    };
+    const QStringList before = allRates();
+    storetest::InjectedFaults faults(s.year, tables, {s.year, s.settings, s.docDef, s.masters});
+    ASSERT_TRUE(faults.ok());
+    const struct {
+        const char* name;
+        std::function<RateUpdateOutcome()> run;
+    } updates[] = {
+        {"issue rates", [&] { return UpdateIssueRates(ctx, 179, ExistingRate::OverWrite); }},
+        {"rates from orders", [&] { return UpdateRatesFromPO(ctx, 125); }},
+    };
+    for (const auto& update : updates) {
+        SCOPED_TRACE(update.name);
+        ASSERT_EQ(update.run(), RateUpdateOutcome::Done);
+        const QStringList clean = allRates();
+        ASSERT_NE(clean, before);
+        restore();
+        int stopped = 0;
+        for (int n = 1;; ++n) {
+            faults.refusal().arm(n);
+            messages.clear();
+            const RateUpdateOutcome out = update.run();
+            faults.refusal().arm(-1);
+            if (out == RateUpdateOutcome::Done) {
+                EXPECT_EQ(messages.texts().size(), 1) << "fault at " << n;
+                EXPECT_EQ(allRates(), clean) << "fault at " << n;
+                break;
+            }
+            ++stopped;
+            ASSERT_EQ(out, RateUpdateOutcome::Failed) << "fault at " << n;
+            ASSERT_EQ(messages.messages().size(), 1) << "fault at " << n << ": " << messages.texts().join(" / ").toStdString();
+            ASSERT_EQ(allRates(), before) << "fault at " << n;
+        }
+        EXPECT_GT(stopped, 3);
+        restore();
+    }
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 // waitForGo(), which tells the test on its output and then waits for the go line on its input. A
 // probe that makes one save is all in runSaveProbe().
 
+#include "core/books.h"
 #include "core/messages.h"
 #include "core/saves.h"
+#include "setup/installation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -23,6 +26,34 @@ inline void waitForGo()
     std::fflush(stdout);
     char line[16];
     (void)std::fgets(line, sizeof line, stdin);
+}
+
+// The books of company 1 and its year in `yearFile`, as a workstation's session holds them over the
+// installation in `folder` (the test installation's year, April 2024 to March 2025, the super user);
+// no year open when a file cannot be opened.
+inline Books openProbeBooks(const QDir& folder, const QString& yearFile)
+{
+    Books b;
+    b.appPath = folder.path();
+    b.yearFile = folder.filePath(yearFile);
+    b.masterFile = folder.filePath(QStringLiteral("M1.sdb"));
+    b.workFile = folder.filePath(setup::workFile());
+    b.year = db::Connection::openExisting(b.yearFile);
+    b.masters = db::Connection::openExisting(b.masterFile);
+    b.system = db::Connection::openExisting(folder.filePath(QStringLiteral("VTSYSDB.MDB")));
+    b.settings = db::Connection::openExisting(folder.filePath(QStringLiteral("X1.sdb")));
+    b.docDef = db::Connection::openExisting(folder.filePath(setup::docDefFile()));
+    b.work = db::Connection::openExisting(b.workFile);
+    for (const db::Connection* c : {&b.year, &b.masters, &b.system, &b.settings, &b.docDef, &b.work})
+        if (!c->isOpen())
+            return {};
+    b.newId = 1;
+    b.oldId = 1;
+    b.userId = -1;
+    b.yearFrom = QDate(2024, 4, 1);
+    b.yearTo = QDate(2025, 3, 31);
+    b.today = QDate::currentDate();
+    return b;
 }
 
 // What a probe does at go, holding the files and the record it read.

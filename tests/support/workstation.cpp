@@ -8,6 +8,11 @@
 //     groups             the company's main groups in the order they were added, separated by '|'
 //     note FILE TEXT     adds TEXT to the ProbeNote table of FILE (system, year, work or masters)
 //     notes FILE         that table's texts in the order they were added, separated by '|'
+//     receipt PARTY PRDID QTY DATE
+//                        saves a receipt (kind 166, "T" 1 or the series' next number) of QTY of the
+//                        product from the party, dated DATE (yyyy-MM-dd): "saved SPID", or the messages
+//     deletedocument SPID  the stored stock document read and deleted as its window deletes it:
+//                        "deleted", or the messages
 //     exit               closes everything as the program does at exit and ends with status 0
 //
 // The input closing is an exit too. Exit status 2: the start-up failed (the messages on the output).
@@ -16,7 +21,9 @@
 #include "core/messages.h"
 #include "core/saves.h"
 #include "core/session.h"
+#include "documents/store/stockstore.h"
 #include "masters/productgroups.h"
+#include "platform/text/values.h"
 #include "platform/db/connection.h"
 
 #include <QCoreApplication>
@@ -88,6 +95,41 @@ QString addNote(const QString& file, const QString& text, MessageCollector& mess
     return r.saved() ? QStringLiteral("saved") : messages.texts().join(u' ');
 }
 
+QString saveReceipt(const QStringList& args, MessageCollector& messages)
+{
+    messages.clear();
+    if (args.size() != 4)
+        return QStringLiteral("bad receipt");
+    const Books ctx = OpenBooks();
+    StockDocument d;
+    d.docId = 166;
+    d.docPref = QStringLiteral("T");
+    d.docNo = QStringLiteral("1");
+    d.docDate = text::fromIso(args[3]);
+    d.partyId = args[0].toLongLong();
+    StockLine l;
+    l.srNo = 1;
+    l.prdId = args[1].toLongLong();
+    l.unitId = 1;
+    l.qty = l.qty1 = l.qty3 = args[2].toDouble();
+    d.lines = {l};
+    const SaveResult r = SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving) "));
+    return r.saved() ? QStringLiteral("saved %1").arg(d.spId) : messages.texts().join(u' ');
+}
+
+QString deleteDocument(qint64 spId, MessageCollector& messages)
+{
+    messages.clear();
+    const Books ctx = OpenBooks();
+    StockDocument d;
+    db::Error e;
+    if (!LoadStockDocument(spId, d, ctx, &e))
+        return e ? QStringLiteral("failed: ") + e.description : QStringLiteral("no such document");
+    const SaveResult r =
+        SaveInTransaction(ctx.year, [&] { return DeleteStockDocument(d, ctx); }, QStringLiteral("(Deleting document) "));
+    return r.saved() ? QStringLiteral("deleted") : messages.texts().join(u' ');
+}
+
 QString listed(const db::Connection& cn, const QString& sql, const db::Params& params = {})
 {
     db::Error e;
@@ -139,7 +181,11 @@ int main(int argc, char** argv)
             else if (command == u"notes") {
                 db::Connection* cn = fileNamed(rest);
                 say(cn ? listed(*cn, QStringLiteral("SELECT Txt FROM ProbeNote ORDER BY Seq")) : QStringLiteral("no such file"));
-            } else
+            } else if (command == u"receipt")
+                say(saveReceipt(rest.split(u' ', Qt::SkipEmptyParts), messages));
+            else if (command == u"deletedocument")
+                say(deleteDocument(rest.toLongLong(), messages));
+            else
                 say(QStringLiteral("unknown command"));
         }
     }

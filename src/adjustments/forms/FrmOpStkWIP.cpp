@@ -1,10 +1,10 @@
 #include "adjustments/forms/FrmOpStkWIP.h"
 
+#include "core/forms/appframe.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/parties.h"
 #include "core/queries.h"
-#include "masters/forms/RptStock.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/prdrate.h"
 #include "platform/text/values.h"
@@ -12,6 +12,8 @@
 #include "platform/ui/events.h"
 #include "platform/ui/items.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -353,9 +355,13 @@ void FrmOpStkWIP::CboParty_Validate(bool& cancel)
 
 void FrmOpStkWIP::CmdPrint_Click()
 {
-    // The store's opening stock, from either window.
-    RptStock dlg(85);
-    dlg.exec();
+    // The store's opening stock, from either window: by name through the main window.
+    AppFrame* frame = AppFrame::instance();
+    QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptStock"), 85) : nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
+        dialog->exec();
+        delete print.data(); // gone already when it deletes itself on close
+    }
 }
 
 void FrmOpStkWIP::CmdClose_Click()

@@ -13,9 +13,8 @@
 #include "documents/store/ledgerpost.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
-#include "production/bom.h"
-#include "production/bomentry.h"
 
 #include <cmath>
 
@@ -111,11 +110,12 @@ SaveResult bomOfferStep(StockSave& s)
 std::shared_ptr<const WriterSteps> challanSteps()
 {
     WriterSteps steps = *dispatchWriterSteps();
-    steps.insertAfter(QStringLiteral("checks"), QStringLiteral("bom check"), blockCheckStep);
-    steps.insertAfter(QStringLiteral("header"), QStringLiteral("bom header"), blockHeaderStep);
-    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("second unit"), WriteSecondUnits);
-    steps.insertAfter(QStringLiteral("second unit"), QStringLiteral("base quantity"), baseQtyStep);
-    steps.insertAfter(QStringLiteral("base quantity"), QStringLiteral("bom offer"), bomOfferStep);
+    const QString baseQty = QStringLiteral("base quantity");
+    steps.insertAfter(stepname::Checks, QStringLiteral("bom check"), blockCheckStep);
+    steps.insertAfter(stepname::Header, QStringLiteral("bom header"), blockHeaderStep);
+    steps.insertAfter(stepname::Lines, stepname::SecondUnit, WriteSecondUnits);
+    steps.insertAfter(stepname::SecondUnit, baseQty, baseQtyStep);
+    steps.insertAfter(baseQty, QStringLiteral("bom offer"), bomOfferStep);
     FollowLinesWithLedger(steps);
     return std::make_shared<const WriterSteps>(steps);
 }

@@ -10,16 +10,14 @@
 // inside the caller's transaction.
 
 #include "core/books.h"
+#include "documents/bom/bomblock.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/documentstore.h"
 #include "documents/store/kindsettings.h"
 #include "documents/store/stockstore.h"
-#include "production/bomsave.h"
 
 #include <QList>
 #include <QString>
-
-struct PickedBom; // production/bomentry.h
 
 const DocumentKindSettings& processChallanKind();
 

@@ -119,8 +119,8 @@ std::shared_ptr<const WriterSteps> salesChallanWriterSteps()
 {
     static const std::shared_ptr<const WriterSteps> steps = [] {
         WriterSteps s = *dispatchWriterSteps();
-        s.replace(QStringLiteral("issued stock"), [](StockSave& save) { return CheckStockBeforeSave(save.doc, save.ctx); });
-        s.insertAfter(QStringLiteral("ties"), QStringLiteral("automatic production"), SaveSaleAutoProduction);
+        s.replace(stepname::IssuedStock, [](StockSave& save) { return CheckStockBeforeSave(save.doc, save.ctx); });
+        s.insertAfter(stepname::Ties, QStringLiteral("automatic production"), SaveSaleAutoProduction);
         return std::make_shared<const WriterSteps>(std::move(s));
     }();
     return steps;

@@ -7,9 +7,9 @@
 #include "documents/dc/salesrules.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/gridrules.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
 #include "production/automatic.h"
-#include "production/bom.h"
 #include "production/pdnsave.h"
 
 #include <QHash>

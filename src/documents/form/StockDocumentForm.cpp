@@ -258,6 +258,9 @@ void StockDocumentForm::applyHeaderVariant()
     CmdsavePrint->setText(m_kind.savePrintCaption);
     if (h.dcAfterVehicle)
         ui::setTabOrder(this, {"txtVehNo", "txtDCNo", "dtpDCDate", "txtTnpt"});
+    // Named last: the state table and the tab order above know the boxes by their common names.
+    txtInvNo->setObjectName(h.invoiceBoxName);
+    DtpInvDate->setObjectName(h.invoiceDateBoxName);
 }
 
 void StockDocumentForm::LoadLists()

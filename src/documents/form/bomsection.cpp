@@ -9,12 +9,12 @@
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/productlines.h"
 #include "documents/store/gridrules.h"
+#include "masters/bom.h"
 #include "platform/text/keys.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
-#include "production/bomentry.h"
 
 #include <QBoxLayout>
 

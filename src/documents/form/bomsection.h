@@ -6,9 +6,9 @@
 // (production's batch, a receipt's rate) as rows under the block by deriving from it.
 
 #include "core/books.h"
+#include "documents/bom/bomblock.h"
 #include "documents/form/linegrid.h"
 #include "documents/store/kindsettings.h"
-#include "production/bomsave.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-struct PickedBom;
 class StockDocumentForm;
 
 // What the block asks of the line grid it drives.

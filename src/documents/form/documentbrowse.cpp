@@ -9,7 +9,6 @@
 #include "core/messages.h"
 #include "documents/form/frmSearchDoc.h"
 #include "documents/form/frmSearchStk.h"
-#include "masters/forms/RptStock.h"
 #include "documents/store/lookups.h"
 
 #include <QDialog>
@@ -157,17 +156,17 @@ void StockDocumentForm::CmdPrint_Click()
 
 void StockDocumentForm::printDocument()
 {
-    // By name through the main window: the print dialog reads gRptDocId and gSpId.
+    // By name through the main window: the print dialog reads gRptDocId and gSpId; the stock
+    // dialog takes the document as its lngTemp.
     gRptDocId = m_kind.docId;
-    if (store().stockHeadersOnly) {
-        RptStock print(m_kind.docId, gSpId);
-        print.exec();
-        return;
-    }
+    const bool stock = store().stockHeadersOnly;
     AppFrame* frame = AppFrame::instance();
-    QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr;
+    QPointer<QWidget> print =
+        frame ? frame->newForm(stock ? QStringLiteral("RptStock") : QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr;
     if (!print)
         return;
+    if (stock)
+        print->setProperty("lngTemp", gSpId);
     if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
         dialog->exec();
         delete print.data(); // gone already when it deletes itself on close

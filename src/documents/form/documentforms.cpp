@@ -11,23 +11,24 @@
 #include "documents/grn-return/returnkind.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/grn/grnkinds.h"
+#include "documents/store/stockwriter.h"
 
 void registerDocumentForms(const AddForm& add)
 {
-    for (const DocumentKindSettings& kind : plainGrnKinds())
+    for (const DocumentKindSettings& kind : KindsToRegister(plainGrnKinds()))
         add({kind.formName, kind.docId}, [kind](int) { return new StockDocumentForm(kind, MakeReceiptGrid); });
-    for (const DocumentKindSettings& kind : dispatchKinds())
+    for (const DocumentKindSettings& kind : KindsToRegister(dispatchKinds()))
         add({kind.formName, kind.docId}, [kind](int) {
             return new StockDocumentForm(kind, [kind](QWidget* form) { return MakeDispatchGrid(form, kind); });
         });
-    for (const DocumentKindSettings& kind : valuedReceiptKinds())
+    for (const DocumentKindSettings& kind : KindsToRegister(valuedReceiptKinds()))
         add({kind.formName, kind.docId}, [kind](int) { return new frmGRNNonRet(kind); });
     // The GRN for process: the valued receipt grid under the bill block.
-    const DocumentKindSettings& process = processGrnKind();
-    add({process.formName, process.docId},
-        [](int) { return new StockDocumentForm(processGrnKind(), MakeProcessGrid, MakeProcessBomSection); });
+    if (KindRegistrable(processGrnKind()))
+        add({processGrnKind().formName, processGrnKind().docId},
+            [](int) { return new StockDocumentForm(processGrnKind(), MakeProcessGrid, MakeProcessBomSection); });
     // The process-return GRN: the receipt grid with the converted quantity and the second unit.
-    const DocumentKindSettings& processReturn = processReturnKind();
-    add({processReturn.formName, processReturn.docId},
-        [](int) { return new StockDocumentForm(processReturnKind(), MakeProcessReturnGrid); });
+    if (KindRegistrable(processReturnKind()))
+        add({processReturnKind().formName, processReturnKind().docId},
+            [](int) { return new StockDocumentForm(processReturnKind(), MakeProcessReturnGrid); });
 }

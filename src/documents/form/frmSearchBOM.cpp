@@ -1,5 +1,7 @@
 #include "documents/form/frmSearchBOM.h"
 
+#include "masters/bom.h"
+
 frmSearchBOM::frmSearchBOM(QWidget* parent)
     : PickListDialog(
           {.name = QStringLiteral("frmSearchBOM"),
@@ -11,7 +13,12 @@ frmSearchBOM::frmSearchBOM(QWidget* parent)
            .idColumn = 2, .dateColumn = 1, .dateAscColumn = 3,
            .emptyMessage = QStringLiteral("There is no BOM Entry."),
            .emptyTitle = QStringLiteral("Search for BOM Entry"),
-           .rows = [this](db::Error* e) { return BillsForPick(m_ctx.masters, m_ctx.newId, e); },
+           .rows = [this](db::Error* e) {
+               QList<PickRow> rows;
+               for (const BillForPick& b : BillsForPick(m_ctx.masters, m_ctx.newId, e))
+                   rows.append({b.docNo, b.date, b.outputName, b.bom1Id});
+               return rows;
+           },
            .cells = [](const PickRow& r) -> QStringList {
                return {r.docNo, shownDate(r.date), QString::number(r.id), sortDate(r.date), r.name};
            },

@@ -40,7 +40,7 @@ frmSearchLink::frmSearchLink(QWidget* parent)
                // A link definition as a pick row: its name, its base kind's name and its id.
                QList<PickRow> rows;
                for (const LinkDefinitionRow& l : LinksTargeting(cnMaster, gNewId, m_docType, m_docId, e))
-                   rows.append({.docNo = l.linkName, .name = l.baseName, .id = l.agQDefId});
+                   rows.append({.docNo = l.linkName, .date = {}, .name = l.baseName, .id = l.agQDefId});
                return rows;
            },
            .cells = [](const PickRow& r) -> QStringList { return {r.docNo, r.name, QString::number(r.id)}; },

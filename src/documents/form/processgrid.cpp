@@ -4,13 +4,14 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "documents/bom/bomblock.h"
 #include "documents/form/productlines.h"
 #include "documents/grn-process/processkind.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
-#include "production/bomentry.h"
 
 namespace {
 

@@ -146,7 +146,7 @@ std::shared_ptr<const WriterSteps> dispatchWriterSteps()
 {
     static const std::shared_ptr<const WriterSteps> steps = [] {
         WriterSteps s = StockWriterSteps();
-        s.insertAfter(QStringLiteral("checks"), QStringLiteral("issued stock"),
+        s.insertAfter(stepname::Checks, stepname::IssuedStock,
                       [](StockSave& save) { return CheckIssuedStock(save.doc, save.ctx, save.decimals); });
         return std::make_shared<const WriterSteps>(std::move(s));
     }();

@@ -4,9 +4,8 @@
 #include "core/stockcommon.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/stockwriter.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
-#include "production/bom.h"
-#include "production/bomentry.h"
 
 namespace {
 
@@ -48,9 +47,9 @@ SaveResult bomOfferStep(StockSave& s)
 std::shared_ptr<const WriterSteps> processSteps()
 {
     WriterSteps steps = StockWriterSteps();
-    steps.insertAfter(QStringLiteral("checks"), QStringLiteral("rate width"), rateWidthStep);
-    steps.insertAfter(QStringLiteral("header"), QStringLiteral("bom header"), blockHeaderStep);
-    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("bom offer"), bomOfferStep);
+    steps.insertAfter(stepname::Checks, QStringLiteral("rate width"), rateWidthStep);
+    steps.insertAfter(stepname::Header, QStringLiteral("bom header"), blockHeaderStep);
+    steps.insertAfter(stepname::Lines, QStringLiteral("bom offer"), bomOfferStep);
     return std::make_shared<const WriterSteps>(steps);
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // The GRN for process (kind 172): a valued receipt whose lines may be filled from a bill of
 // materials. The bill, its output, the header quantity and the header rate travel on the document
-// as its BomBlock section (production/bomsave.h) and are kept in SP (File1Id, Act2Id, AmtRct and
-// the first 10 characters of Ext1). A document made from a bill offers later documents one line,
+// as its BomBlock section (documents/bom/bomblock.h) and are kept in SP (File1Id, Act2Id, AmtRct
+// and the first 10 characters of Ext1). A document made from a bill offers later documents one line,
 // the output at the header quantity and rate, in place of its inputs. Nothing goes to the
 // weighted-average ledger. Widget-free; the save runs inside the caller's transaction.
 
 #include "core/books.h"
+#include "documents/bom/bomblock.h"
 #include "documents/store/documentstore.h"
 #include "documents/store/kindsettings.h"
-#include "production/bomsave.h"
 
 #include <QString>
 
@@ -28,8 +28,6 @@ BomBlock LoadProcessBlock(const Books& ctx, const StockDocument& doc, db::Error*
 
 // Where its documents are kept: the SP header's store, reading the block with the document.
 const DocumentStore& ProcessGrnStore();
-
-struct PickedBom; // production/bomentry.h
 
 // The lines a picked bill gives the document: its inputs in SrNo order, each challan, received and
 // accepted quantity the input's quantity for the bill's output quantity, none rejected, with no

@@ -5,6 +5,7 @@
 #include "documents/grn/grnkinds.h"
 #include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
 
 #include <QHash>
@@ -50,7 +51,7 @@ bool commitFirstUnit(ReturnQuantities& r, Rule rule)
 std::shared_ptr<const WriterSteps> returnSteps()
 {
     WriterSteps steps = StockWriterSteps();
-    steps.insertAfter(QStringLiteral("lines"), QStringLiteral("second unit"), WriteSecondUnits);
+    steps.insertAfter(stepname::Lines, stepname::SecondUnit, WriteSecondUnits);
     return std::make_shared<const WriterSteps>(steps);
 }
 
@@ -172,20 +173,6 @@ Conversion AskToConvert(double factor)
         return Conversion::Refused;
     }
     return Conversion::Yes;
-}
-
-QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error)
-{
-    if (bom1Id <= 0)
-        return {};
-    db::Error e;
-    const QString first =
-        masters.scalar(QStringLiteral("SELECT BOM1Ext2 FROM BOM1 WHERE BOM1Id = ?"), {bom1Id}, &e).toString().left(1);
-    if (e) {
-        db::keepFirst(error, e);
-        return {};
-    }
-    return first == u"1" || first == u"2" ? first : QString();
 }
 
 QString LoadUnitSystem(const Books& ctx)

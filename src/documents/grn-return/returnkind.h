@@ -15,6 +15,7 @@
 #include "documents/store/gridrules.h"
 #include "documents/store/kindsettings.h"
 
+#include <QLatin1StringView>
 #include <QString>
 
 struct SaveResult; // core/saves.h
@@ -28,6 +29,9 @@ const DocumentStore& ProcessReturnStore();
 // The writer step "second unit", after "lines": each line's converted quantity and second unit
 // (StockLine::second) into its SPDet row (Qty5, Unit2Id).
 SaveResult WriteSecondUnits(StockSave& s);
+namespace stepname {
+inline constexpr QLatin1StringView SecondUnit{"second unit"}; // WriteSecondUnits, after the lines
+}
 // Each line of a document just read takes its stored second unit, the factor the product's now.
 bool LoadSecondUnits(const Books& ctx, qint64 spId, StockDocument& doc, db::Error* error = nullptr);
 
@@ -39,10 +43,6 @@ QString NoConversionFactorMessage();
 // refused because the factor is 0 (said with NoConversionFactorMessage).
 enum class Conversion { No, Yes, Refused };
 Conversion AskToConvert(double factor);
-
-// The unit system a bill counts its output in: the first character of its BOM1Ext2 when that is
-// "1" or "2", else "" (a bill naming neither, or none).
-QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);
 
 // The kind's own unit system: the eighth character of its DocSet.Set1 at the books' location ("" none).
 QString LoadUnitSystem(const Books& ctx);

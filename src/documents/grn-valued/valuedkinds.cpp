@@ -21,6 +21,8 @@ DocumentKindSettings valued(int docId, bool dcOncePerParty)
     s.header.invoice = true; // the supplier's bill, kept in BillNo and BillDate
     s.header.invoiceLabel = QStringLiteral("Bill No.");
     s.header.invoiceDateLabel = QStringLiteral("Bill Date");
+    s.header.invoiceBoxName = QStringLiteral("txtBillNo");
+    s.header.invoiceDateBoxName = QStringLiteral("DTPBillDate");
     s.rules.keepsBill = true;
     s.rules.keepsRates = true;
     s.rules.reportSaveError = [](const db::Error& e, const StockDocument& d) {

@@ -40,7 +40,7 @@ std::shared_ptr<const WriterSteps> ValuedReceiptWriterSteps(bool dcOncePerParty)
 {
     WriterSteps s = StockWriterSteps();
     if (dcOncePerParty)
-        s.insertAfter(QStringLiteral("checks"), QStringLiteral("dc number"), checkDcNumber);
+        s.insertAfter(stepname::Checks, QStringLiteral("dc number"), checkDcNumber);
     FollowLinesWithLedger(s);
     return std::make_shared<const WriterSteps>(std::move(s));
 }

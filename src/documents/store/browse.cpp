@@ -163,18 +163,6 @@ QList<PickRow> DocumentsForPick(const db::Connection& year, const db::Connection
     return list;
 }
 
-QList<PickRow> BillsForPick(const db::Connection& masters, int newId, db::Error* error)
-{
-    QList<PickRow> list;
-    for (const db::Row& r : masters.all(QStringLiteral("SELECT BOM1Id, DocPref, DocNo, DocDate, PrdName FROM BOM1 "
-                                                       "LEFT JOIN PrdMst ON PrdMst.PrdId = BOM1.OPPrdId "
-                                                       "WHERE BOM1.NewId = ? ORDER BY BOM1Id"),
-                                        {newId}, error))
-        list.append({shownNumber(r, "DocPref"), text::fromIso(r.text(QStringLiteral("DocDate"))),
-                     r.text(QStringLiteral("PrdName")), r.toInt(QStringLiteral("BOM1Id"))});
-    return list;
-}
-
 QList<PickRow> StockHeadersForPick(const db::Connection& year, int newId, int oldId, int docId, db::Error* error)
 {
     QList<PickRow> list;

@@ -72,8 +72,8 @@ private:
     QString m_prefix;
 };
 
-// One entry of a pick list: number as shown ("prefix  number"), date, the name column (party or
-// output product) and the id handed back.
+// One entry of a pick list: number as shown ("prefix  number"), date, the name column (party, or
+// a bill's output product) and the id handed back.
 struct PickRow {
     QString docNo;
     QDate date;
@@ -86,8 +86,6 @@ struct PickRow {
 // a party gone).
 QList<PickRow> DocumentsForPick(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
                                 int docId, db::Error* error = nullptr);
-// The company's bills of materials in order of entry, with the output product's name.
-QList<PickRow> BillsForPick(const db::Connection& masters, int newId, db::Error* error = nullptr);
 // The stock headers of a kind (shortage 82, excess 83) in order of entry; no name.
 QList<PickRow> StockHeadersForPick(const db::Connection& year, int newId, int oldId, int docId,
                                    db::Error* error = nullptr);

@@ -84,6 +84,8 @@ struct HeaderVariant {
     QString orderLabel = QStringLiteral("Order No"), orderDateLabel = QStringLiteral("Order Date");
     bool invoice = false; // txtInvNo, DtpInvDate
     QString invoiceLabel, invoiceDateLabel;
+    // The names the two boxes go by on the window: a supplier's bill is txtBillNo, DTPBillDate.
+    QString invoiceBoxName = QStringLiteral("txtInvNo"), invoiceDateBoxName = QStringLiteral("DtpInvDate");
     bool dc = true;       // txtDCNo, dtpDCDate
     bool dcAfterVehicle = false; // the DC boxes come between the vehicle and the transport
     QString dcLabel = QStringLiteral("DC No."), dcDateLabel = QStringLiteral("DC Date");

@@ -54,7 +54,7 @@ StoredPostings ReadStoredPostings(const Books& ctx, qint64 sf1Id, db::Error* err
 
 void FollowLinesWithLedger(WriterSteps& steps)
 {
-    const bool placed = steps.insertBefore(QStringLiteral("header"), QStringLiteral("stored postings"), [](StockSave& save) -> SaveResult {
+    steps.insertBefore(stepname::Header, QStringLiteral("stored postings"), [](StockSave& save) -> SaveResult {
         if (save.doc.isNew)
             return {};
         db::Error e;
@@ -67,9 +67,7 @@ void FollowLinesWithLedger(WriterSteps& steps)
         save.postedDate = stored.date;
         return {};
     });
-    Q_ASSERT_X(placed, "FollowLinesWithLedger", "the steps have no \"header\"");
-    Q_UNUSED(placed);
-    const bool replaced = steps.replace(QStringLiteral("lines"), [lines = storeStep(steps, QStringLiteral("lines"))](StockSave& save) -> SaveResult {
+    steps.replace(stepname::Lines, [lines = storeStep(steps, stepname::Lines)](StockSave& save) -> SaveResult {
         const SaveResult r = lines(save);
         if (!r.saved() || !save.w.ok())
             return r;
@@ -78,8 +76,6 @@ void FollowLinesWithLedger(WriterSteps& steps)
             products << l.prdId;
         return RepostWeightedRates(save.ctx, products, earlier(save.postedDate, save.doc.docDate));
     });
-    Q_ASSERT_X(replaced, "FollowLinesWithLedger", "the steps have no \"lines\"");
-    Q_UNUSED(replaced);
 }
 
 SaveResult DeleteDocumentWithLedger(const StockDocument& doc, const Books& ctx)

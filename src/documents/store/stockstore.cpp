@@ -594,14 +594,14 @@ SaveResult tiesStep(StockSave& s)
 WriterSteps makeStockWriterSteps()
 {
     WriterSteps steps;
-    steps.add(QStringLiteral("checks"), checksStep)
-        .add(QStringLiteral("header"), headerStep)
-        .add(QStringLiteral("offers"), offersStep)
-        .add(QStringLiteral("consumption"), consumptionStep)
-        .add(QStringLiteral("lines"), linesStep)
-        .add(QStringLiteral("link lines"), linkLinesStep)
-        .add(QStringLiteral("extra fields"), extraFieldsStep)
-        .add(QStringLiteral("ties"), tiesStep);
+    steps.add(stepname::Checks, checksStep)
+        .add(stepname::Header, headerStep)
+        .add(stepname::Offers, offersStep)
+        .add(stepname::Consumption, consumptionStep)
+        .add(stepname::Lines, linesStep)
+        .add(stepname::LinkLines, linkLinesStep)
+        .add(stepname::ExtraFields, extraFieldsStep)
+        .add(stepname::Ties, tiesStep);
     return steps;
 }
 
@@ -689,6 +689,10 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
 {
     if (!InTransaction(ctx.year))
         return NoTransaction(kSaveError);
+    // Steps put together around a step they lack would save without it.
+    if (!steps.missedAnchors().isEmpty())
+        return ReportStockSaveError(doc, {-1, QStringLiteral("The save names the step \"%1\", which its writer steps lack.")
+                                                  .arg(steps.missedAnchors().join(QStringLiteral("\", \"")))});
     StockDocument d = doc; // the caller's copy changes only when everything is written
     // A line whose product reads as 0 would be stock of nothing: the save stops.
     for (const StockLine& l : d.lines)

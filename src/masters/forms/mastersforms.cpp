@@ -1,6 +1,5 @@
 #include "masters/forms/mastersforms.h"
 
-#include "core/globals.h"
 #include "masters/addproduct.h"
 #include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
@@ -11,11 +10,6 @@
 #include "masters/forms/frmSrchMultiPrd.h"
 #include "masters/forms/frmSrchPrd.h"
 #include "masters/forms/frmSrchPrdAll.h"
-#include "masters/forms/RptPrdMst.h"
-#include "masters/forms/RptStock.h"
-#include "masters/forms/RptTermMst.h"
-#include "masters/forms/RptUnitMst.h"
-#include "masters/forms/RptWIPBill.h"
 #include "masters/forms/frmActMstRp.h"
 #include "masters/forms/frmPrntFrmt.h"
 
@@ -35,21 +29,5 @@ void registerMastersForms(const AddForm& add)
     add(QStringLiteral("frmPrdTax"), [](int) { return new frmPrdTax(0); });
 
     add(QStringLiteral("frmPrntFrmt"), [](int) { return new frmPrntFrmt; });
-    // Print dialogs: the caller names the kind (else the one it handed over in gRptDocId); the
-    // stock-document forms hand the document over in gSpId, the stock forms as the property lngTemp.
-    // Nobody keeps them once they are closed.
-    add(QStringLiteral("RptWIPBill"), [](int kind) {
-        auto* dlg = new RptWIPBill(kind ? kind : gRptDocId, gSpId);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        return dlg;
-    });
-    add(QStringLiteral("RptStock"), [](int kind) {
-        auto* dlg = new RptStock(kind ? kind : gRptDocId);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        return dlg;
-    });
-    add(QStringLiteral("RptPrdMst"), [](int kind) { return new RptPrdMst(kind ? kind : gRptDocId); });
-    add(QStringLiteral("RptTermMst"), [](int) { return new RptTermMst; });
-    add(QStringLiteral("RptUnitMst"), [](int) { return new RptUnitMst; });
     add(QStringLiteral("frmActMstRp"), [](int) { return new frmActMstRp; });
 }

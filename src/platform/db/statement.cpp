@@ -87,6 +87,11 @@ bool Statement::isNull(int c) const
     return sqlite3_column_type(m_stmt, c) == SQLITE_NULL;
 }
 
+bool Statement::isText(int c) const
+{
+    return sqlite3_column_type(m_stmt, c) == SQLITE_TEXT;
+}
+
 qint64 Statement::int64(int c) const
 {
     return sqlite3_column_int64(m_stmt, c);

@@ -50,6 +50,8 @@ public:
 
     // Columns count from 0.
     bool isNull(int c) const;
+    // Stored as text (a number read from it as a QVariant would read it: see Connection's rows).
+    bool isText(int c) const;
     qint64 int64(int c) const;
     double real(int c) const;
     QByteArray text(int c) const;

@@ -90,11 +90,14 @@ StateTable::StateTable(QWidget* form, QList<std::pair<QString, State>> states)
             for (const QString& n : *list)
                 if (!m_names.contains(n))
                     m_names << n;
-    for (const QString& n : m_names)
-        if (!findControl(form, n)) {
+    for (const QString& n : m_names) {
+        QWidget* w = findControl(form, n);
+        m_controls << w;
+        if (!w) {
             qWarning("State table: no control named %s on %s", qPrintable(n), qPrintable(form->objectName()));
             m_missing << n;
         }
+    }
 }
 
 bool StateTable::apply(const QString& state)
@@ -107,8 +110,11 @@ bool StateTable::apply(const QString& state)
         qWarning("State table: no state %s", qPrintable(state));
         return false;
     }
-    for (const QString& n : m_names) {
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        const QString& n = m_names[i];
         QWidget* w = findControl(m_form, n);
+        if (!w)
+            w = m_controls[i];
         if (!w)
             continue;
         w->setEnabled(s->enabled.contains(n));

@@ -44,6 +44,8 @@ private:
     QPointer<QWidget> m_form;
     QList<std::pair<QString, State>> m_states;
     QStringList m_names;
+    // Each control as found when the table was made: one renamed since is still the table's.
+    QList<QPointer<QWidget>> m_controls;
     QStringList m_missing;
     QString m_current;
 };

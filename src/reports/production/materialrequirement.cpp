@@ -1,8 +1,8 @@
 #include "reports/production/materialrequirement.h"
 
 #include "core/stock.h"
+#include "masters/bom.h"
 #include "platform/text/values.h"
-#include "production/bom.h"
 #include "reports/links/linklines.h"
 
 #include <QHash>

@@ -52,6 +52,7 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
 
     // Receipts, numbered in date order. What entered the store: a receipt line's accepted
     // quantity; the single line of a receipt with a bill holds it as its quantity.
+    w.setLabel(QStringLiteral("Processing Reciept"));
     {
         db::Params p{run};
         QString more = period;
@@ -71,6 +72,7 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
     }
 
     // Issues, in date order (the first issue row of a product collects its requirement).
+    w.setLabel(QStringLiteral("Processing Issue"));
     {
         db::Params p{run};
         QString more = period;
@@ -105,6 +107,7 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
     }
 
     // What the bills call for, per input: the sum over the run's receipt rows, and the last row.
+    w.setLabel(QStringLiteral("Processing BOM"));
     if (!w.exec(QStringLiteral("CREATE TEMP TABLE PrdnNeed (PrdId INTEGER PRIMARY KEY, Need REAL, LastId1 INTEGER, "
                                "First INTEGER)")))
         return false;
@@ -146,7 +149,7 @@ ReportRequest PrdnReport(const Books& books, const reportrun::ReportRun& run, co
         : QStringLiteral("RptHdng= 'Production report in house from ") + from + QStringLiteral(" to ") + to + u'\'';
     r.selectionFormula = run.selection(0);
     r.dataFiles[0] = books.workFile;
-    r.subreports[QStringLiteral("Consume")] = {run.selection(1), {{0, books.workFile}}};
+    r.subreports[QStringLiteral("Consume")] = {run.selection(1), {{0, books.workFile}}, {}};
     return r;
 }
 
@@ -467,7 +470,7 @@ ReportRequest MrReport(const Books& books, const reportrun::ReportRun& run, cons
             + QStringLiteral(" to ") + to + u'\'';
     r.dataFiles[0] = books.workFile;
     r.dataFiles[1] = books.workFile;
-    r.subreports[QStringLiteral("Lines")] = {run.selection(1), {{0, books.workFile}}};
+    r.subreports[QStringLiteral("Lines")] = {run.selection(1), {{0, books.workFile}}, {}};
     return r;
 }
 

@@ -30,9 +30,15 @@ void RunWriter::setSteps(qint64 steps)
     m_steps = qMax<qint64>(1, steps);
 }
 
+void RunWriter::setLabel(const QString& text)
+{
+    m_label = text;
+    poll();
+}
+
 bool RunWriter::poll()
 {
-    if (!m_cancelled && m_progress && !m_progress(qMin(m_done, m_steps), m_steps))
+    if (!m_cancelled && m_progress && !m_progress(qMin(m_done, m_steps), m_steps, m_label))
         m_cancelled = true;
     return !m_cancelled;
 }

@@ -40,9 +40,9 @@ struct WorkTable {
 // most stock reports once (their Ok is disabled after the run).
 enum class RunsPerOpening { Any, One };
 
-// Called as a run goes, with the steps done and the steps in all; returning false cancels the run.
-// The shape of the rate rebuild's progress, with the answer that cancels.
-using RunProgress = std::function<bool(qint64 value, qint64 maximum)>;
+// Called as a run goes, with the steps done, the steps in all and the step the fill last named
+// (empty until it names one); returning false cancels the run.
+using RunProgress = std::function<bool(qint64 value, qint64 maximum, const QString& label)>;
 
 enum class RunOutcome {
     Done,      // the rows are written; id() names them
@@ -61,6 +61,8 @@ public:
 
     // How many steps the fill makes (the progress maximum).
     void setSteps(qint64 steps);
+    // Names the step the fill is at ("Processing Issue"); the progress shows it at once.
+    void setLabel(const QString& text);
     // One step of the fill: a statement with bound parameters. False when it failed or the run
     // was cancelled (the fill returns false then; the run rolls back).
     bool exec(const QString& sql, const db::Params& params = {});
@@ -90,6 +92,7 @@ private:
     qint64 m_runId;
     const RunProgress& m_progress;
     qint64 m_done = 0, m_steps = 1;
+    QString m_label;
     bool m_cancelled = false;
     db::Error m_error;
 };

@@ -3,6 +3,9 @@
 #include "adjustments/forms/FrmOpStkWIP.h"
 #include "adjustments/openingstockfixture.h"
 #include "platform/ui/ui_test_util.h"
+#include "reports/common/forms/printdialogs.h"
+#include "shell/MDIInv.h"
+#include "shell/formregistry.h"
 #include "support/modal.h"
 
 #include <QApplication>
@@ -293,6 +296,8 @@ TEST_F(OpeningStockForm, SearchGoesToTheProductsRowPrintAndCloseAsk)
         form->CboSrchPrd->setText(QString());
     }
     {
+        MDIInv main; // the print dialog is opened by name through the main window
+        registerPrintDialogs(registerForm);
         ModalAnswerer boxes;
         boxes.answer(QStringLiteral("cmdClose")).answer(ui::Answer::No);
         form->CmdPrint_Click();

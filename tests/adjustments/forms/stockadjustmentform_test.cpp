@@ -8,7 +8,9 @@
 #include "adjustments/openingstockfixture.h"
 #include "core/stock.h"
 #include "documents/form/frmSearchStk.h"
-#include "masters/forms/RptStock.h"
+#include "reports/common/forms/RptStock.h"
+#include "reports/common/forms/printdialogs.h"
+#include "shell/formregistry.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "setup/installation.h"
@@ -353,6 +355,8 @@ TEST_F(StockAdjustmentFormTest, AnEditOfADocumentChangedElsewhereIsRefusedAndSho
 
 TEST_F(StockAdjustmentFormTest, PrintTakesTheDocumentShownOrJustSavedAndANewRecordDeclinedKeepsIt)
 {
+    MDIInv main; // the print dialog is opened by name through the main window
+    registerPrintDialogs(registerForm);
     open(kWindows[0]);
     startNew(QStringLiteral("S"), QStringLiteral("1"));
     typeLine(QStringLiteral("B1"), QStringLiteral("3"));

@@ -186,24 +186,6 @@ TEST(ControlHelpers, DefaultDates)
     ResetGlobals();
 }
 
-TEST(ControlHelpers, BomQuantities)
-{
-    testsupport::Session s;
-    ASSERT_TRUE(s.ok());
-    s.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, OPPrdId, OpQty) VALUES (900, ?, 1, 4)"), {s.newId()});
-    s.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM2Id, BOM1Id, IPPrdId, IPQty) VALUES (900, 900, 5, 2.5)"));
-    EXPECT_EQ(GetBomQty(s.books(), 900, 0, 1).toDouble(), 4.0);
-    EXPECT_EQ(GetBomQty(s.books(), 900, 5, 2).toDouble(), 2.5);
-    EXPECT_EQ(GetBomQty(s.books(), 900, 6, 2).toDouble(), 0.0);
-    EXPECT_EQ(GetBomQty(s.books(), 901, 0, 1).toDouble(), 0.0);
-    bool failed = true;
-    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 3, &failed).isValid());
-    EXPECT_FALSE(failed);
-    s.masters.exec(QStringLiteral("DROP TABLE BOM2"));
-    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 2, &failed).isValid());
-    EXPECT_TRUE(failed);
-}
-
 TEST(TransactionOptions, TicksBecomeQuotedCodeLists)
 {
     gInDocTypes = QStringLiteral("old");

@@ -5,10 +5,10 @@
 // process-return GRN drawn from a real challan.
 
 #include "core/wtrate.h"
+#include "documents/bom/bomblock.h"
 #include "documents/dc-process/processchallan.h"
 #include "documents/grn-return/returnkind.h"
 #include "documents/store/linkrules.h"
-#include "production/bomentry.h"
 #include "storefixture.h"
 
 using namespace storetest;

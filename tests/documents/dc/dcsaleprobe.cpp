@@ -16,20 +16,9 @@ int main(int argc, char** argv)
 {
     return testsupport::runSaveProbe(argc, argv, 3, [](const QStringList& args) -> testsupport::ProbeSave {
         const QDir folder(args[0]);
-        Books ctx;
-        ctx.year = db::Connection::openExisting(folder.filePath(args[1]));
-        ctx.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
-        ctx.system = db::Connection::openExisting(folder.filePath(QStringLiteral("VTSYSDB.MDB")));
-        ctx.settings = db::Connection::openExisting(folder.filePath(QStringLiteral("X1.sdb")));
-        if (!ctx.year.isOpen() || !ctx.masters.isOpen() || !ctx.system.isOpen() || !ctx.settings.isOpen())
+        Books ctx = testsupport::openProbeBooks(folder, args[1]);
+        if (!ctx.year.isOpen())
             return {};
-        ctx.appPath = folder.path();
-        ctx.newId = 1;
-        ctx.oldId = 1;
-        ctx.userId = -1;
-        ctx.yearFrom = QDate(2024, 4, 1);
-        ctx.yearTo = QDate(2025, 3, 31);
-        ctx.today = QDate::currentDate();
 
         StockDocument d;
         d.docId = 128;

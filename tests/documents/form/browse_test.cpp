@@ -11,7 +11,8 @@
 #include "documents/grn/grnkinds.h"
 #include "documents/store/lookups.h"
 #include "documents/store/linkfixture.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
@@ -539,6 +540,7 @@ TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     const qint64 doc = saved(166, QStringLiteral("PR"), QStringLiteral("5"), QStringLiteral("print me"));
     ASSERT_TRUE(form->ShowDocument(doc));
     form->TxtDocNo->setText(QStringLiteral("8"));

@@ -7,7 +7,7 @@
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/store/storefixture.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/listview.h"

@@ -7,7 +7,8 @@
 #include "documents/form/documentforms.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/processgrid.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "platform/ui/controls.h"
 #include "setup/installation.h"
@@ -289,6 +290,7 @@ TEST_F(ProcessForm, SaveAndPrint)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     open();
     startNew();
     pickBill();

@@ -6,7 +6,8 @@
 #include "core/globals.h"
 #include "documents/form/documentforms.h"
 #include "documents/form/returngrid.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "platform/ui/controls.h"
 #include "setup/installation.h"
@@ -322,6 +323,7 @@ TEST_F(ReturnForm, SaveAndPrint)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     open();
     startNew();
     typeCell(1, G::ColCode, QStringLiteral("b1"));

@@ -125,6 +125,11 @@ TEST_F(ValuedForm, AValuedReceiptTypedWithTheOrdersRateAndARateOfItsOwn)
     window->txtDCNo->setText(QStringLiteral("DC-1"));
     // The supplier's bill in the header.
     ASSERT_TRUE(window->txtInvNo->isVisible());
+    // The bill's boxes go by the bill's names, and the states still reach them.
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txtBillNo")), window->txtInvNo);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("DTPBillDate")), static_cast<QWidget*>(window->DtpInvDate));
+    EXPECT_TRUE(window->txtInvNo->isEnabled());
+    EXPECT_TRUE(window->DtpInvDate->isEnabled());
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblInvNo"))->text(), "Bill No.");
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblInvDt"))->text(), "Bill Date");
     enter(window->txtInvNo, QStringLiteral("INV-40"));

@@ -2,8 +2,8 @@
 // their rates, the offer of a document made from a bill (its output, one line) against the offer
 // of one typed line by line, the header rate's text, and no weighted-average posting.
 
+#include "documents/bom/bomblock.h"
 #include "documents/grn-process/processkind.h"
-#include "production/bomentry.h"
 #include "storefixture.h"
 
 using namespace storetest;

@@ -108,13 +108,6 @@ TEST_F(BrowseTest, ThePickListsShowNumberDateAndNameInTheirOrder)
     EXPECT_EQ(docs[2].id, b2);
     EXPECT_TRUE(DocumentsForPick(s.year, s.masters, 1, 1, 169).isEmpty());
 
-    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, DocPref, DocNo, DocDate, OPPrdId) VALUES "
-                   "(2, 1, 'BM', 7, '2024-04-02', 501), (1, 1, '', 3, '2024-05-01', 777), (3, 2, 'X', 1, '2024-04-02', 501)");
-    const QList<PickRow> bills = BillsForPick(s.masters, 1);
-    ASSERT_EQ(bills.size(), 2);
-    EXPECT_EQ(bills[0], (PickRow{"  3", QDate(2024, 5, 1), "", 1}));
-    EXPECT_EQ(bills[1], (PickRow{"BM  7", QDate(2024, 4, 2), "BOLT M8", 2}));
-
     s.year.exec("INSERT INTO SF1 (SF1Id, NewID, OldId, DocId, DocPrefix, DocNo, DocDate) VALUES "
                 "(51, 1, 1, 83, 'EX', 4, '2024-06-01'), (50, 1, 1, 83, 'EX', 9, '2024-06-02'), (52, 1, 1, 82, 'SH', 1, '2024-06-02')");
     const QList<PickRow> stock = StockHeadersForPick(s.year, 1, 1, 83);

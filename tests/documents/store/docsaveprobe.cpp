@@ -79,21 +79,10 @@ int main(int argc, char** argv)
     int status = 0;
     QStringList numbers;
     {
-        Books ctx;
-        ctx.year = db::Connection::openExisting(folder.filePath(args[2]));
-        ctx.masters = db::Connection::openExisting(folder.filePath(QStringLiteral("M1.sdb")));
-        ctx.system = db::Connection::openExisting(folder.filePath(QStringLiteral("VTSYSDB.MDB")));
-        ctx.docDef = db::Connection::openExisting(folder.filePath(setup::docDefFile()));
-        if (!ctx.year.isOpen() || !ctx.masters.isOpen() || !ctx.system.isOpen() || !ctx.docDef.isOpen())
-            return 9;
         // Year files are found in the program folder; the stock is counted for company 1, year 1.
-        ctx.appPath = folder.path();
-        ctx.newId = 1;
-        ctx.oldId = 1;
-        ctx.userId = -1;
-        ctx.yearFrom = QDate(2024, 4, 1);
-        ctx.yearTo = QDate(2025, 3, 31);
-        ctx.today = QDate::currentDate();
+        Books ctx = testsupport::openProbeBooks(folder, args[2]);
+        if (!ctx.year.isOpen())
+            return 9;
 
         auto saveDocument = [&](StockDocument& d) {
             const SaveResult r =

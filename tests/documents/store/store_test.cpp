@@ -1,6 +1,7 @@
 // The rows a stock-document save writes, edits, reads back and deletes, and what it refuses.
 
 #include "documents/store/browse.h"
+#include "documents/store/kindsettings.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockwriter.h"
 #include "storefixture.h"
@@ -76,7 +77,6 @@ TEST_F(StoreTest, AFamilyAddsAndReplacesWriterStepsByName)
         headerSeen = s.year.scalar("SELECT COUNT(*) FROM SP WHERE SPId = ?", {save.doc.spId}).toLongLong();
         return SaveResult::refused(QStringLiteral("Fg"));
     }));
-    EXPECT_FALSE(steps.insertAfter(QStringLiteral("no such step"), QStringLiteral("x"), {}));
     StockDocument d = receipt(166, QStringLiteral("vr"), QStringLiteral("7"), kDay);
     const SaveResult refused = SaveInTransaction(ctx.year, d, [&](StockDocument& a) { return SaveStockDocumentWith(a, ctx, steps); },
                                                  QStringLiteral("(Saving document) "));
@@ -94,6 +94,45 @@ TEST_F(StoreTest, AFamilyAddsAndReplacesWriterStepsByName)
     EXPECT_GT(d.spId, 0);
     EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SPDet WHERE SPId = ?", {d.spId}).toInt(), d.lines.size());
     EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SpFldDet").toInt(), 0);
+}
+
+// A step put at or in place of a step the list lacks (a misspelt name) changes nothing and is kept:
+// such steps save nothing, and a kind built on them is not registered, each said once.
+TEST_F(StoreTest, AnAnchorTheStepsLackSavesNothingAndKeepsTheKindFromRegistering)
+{
+    WriterSteps steps = StockWriterSteps();
+    EXPECT_FALSE(steps.insertAfter(QStringLiteral("line"), QStringLiteral("x"), [](StockSave&) { return SaveResult{}; }));
+    EXPECT_FALSE(steps.replace(QStringLiteral("extra field"), [](StockSave&) { return SaveResult{}; }));
+    EXPECT_FALSE(steps.insertBefore(QStringLiteral("Header"), QStringLiteral("y"), [](StockSave&) { return SaveResult{}; }));
+    EXPECT_EQ(steps.names(), StockWriterSteps().names());
+    EXPECT_EQ(steps.missedAnchors(), (QStringList{"line", "extra field", "Header"}));
+    EXPECT_TRUE(StockWriterSteps().missedAnchors().isEmpty());
+
+    StockDocument d = receipt(166, QStringLiteral("vr"), QStringLiteral("7"), kDay);
+    const SaveResult r = SaveInTransaction(ctx.year, d, [&](StockDocument& a) { return SaveStockDocumentWith(a, ctx, steps); },
+                                           QStringLiteral("(Saving document) "));
+    EXPECT_FALSE(r.saved());
+    EXPECT_EQ(d.spId, 0);
+    EXPECT_EQ(s.year.scalar("SELECT COUNT(*) FROM SP").toInt(), 0);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(
+        QStringLiteral("The save names the step \"line\", \"extra field\", \"Header\", which its writer steps lack.")))
+        << messages.texts()[0].toStdString();
+
+    messages.clear();
+    DocumentKindSettings plain;
+    plain.formName = QStringLiteral("frmPlain");
+    plain.docId = 166;
+    DocumentKindSettings misspelt = plain;
+    misspelt.formName = QStringLiteral("frmMisspelt");
+    misspelt.docId = 168;
+    misspelt.rules.writerSteps = std::make_shared<const WriterSteps>(steps);
+    const QList<DocumentKindSettings> registered = KindsToRegister({plain, misspelt});
+    ASSERT_EQ(registered.size(), 1);
+    EXPECT_EQ(registered[0].formName, QStringLiteral("frmPlain"));
+    EXPECT_EQ(messages.texts(), QStringList{"The window frmMisspelt (kind 168) is not registered: its save names the step "
+                                            "\"line\", \"extra field\", \"Header\", which its writer steps lack."});
+    EXPECT_EQ(messages.messages()[0].icon(), MsgCritical);
 }
 
 TEST_F(StoreTest, EachLinkWhoseBaseIsTheKindGetsAnOfferOfEveryLine)

@@ -5,13 +5,14 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/FrmProductMaster.h"
-#include "masters/forms/RptPrdMst.h"
-#include "masters/forms/RptStock.h"
-#include "masters/forms/RptTermMst.h"
-#include "masters/forms/RptUnitMst.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptPrdMst.h"
+#include "reports/common/forms/RptStock.h"
+#include "reports/common/forms/RptTermMst.h"
+#include "reports/common/forms/RptUnitMst.h"
+#include "reports/common/forms/RptWIPBill.h"
 #include "masters/forms/frmPrntFrmt.h"
 #include "masters/forms/mastersforms.h"
+#include "reports/common/forms/printdialogs.h"
 #include "platform/ui/ui_test_util.h"
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
@@ -552,7 +553,9 @@ TEST_F(PrintDialogsTest, TheProductTreesPrintOpensTheProductList)
 TEST_F(PrintFormatFormTest, EveryWindowIsRegisteredUnderItsName)
 {
     QMap<QString, FormFactory> forms;
-    registerMastersForms([&](const FormKey& key, FormFactory f) { forms.insert(key.name, std::move(f)); });
+    const AddForm add = [&](const FormKey& key, FormFactory f) { forms.insert(key.name, std::move(f)); };
+    registerMastersForms(add);
+    registerPrintDialogs(add);
     for (const char* name : {"frmPrntFrmt", "RptWIPBill", "RptStock", "RptPrdMst", "RptTermMst", "RptUnitMst", "frmActMstRp"}) {
         ASSERT_TRUE(forms.contains(QString::fromLatin1(name))) << name;
         std::unique_ptr<QWidget> w(forms.value(QString::fromLatin1(name))(0));

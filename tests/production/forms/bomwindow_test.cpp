@@ -6,7 +6,8 @@
 #include "core/globals.h"
 #include "documents/form/formfixture.h"
 #include "documents/form/frmSearchBOM.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "production/forms/bomblock.h"
 #include "production/forms/bomgrid.h"
@@ -302,6 +303,7 @@ TEST_F(BomWindow, SaveAndPrintOfAnIssue)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     open(181);
     startNew(QStringLiteral("1"));
     pickBill();

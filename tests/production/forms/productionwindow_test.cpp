@@ -6,7 +6,8 @@
 #include "core/globals.h"
 #include "documents/form/formfixture.h"
 #include "documents/form/frmSearchDoc.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "platform/ui/listview.h"
 #include "production/forms/frmIsuRecPdn.h"
@@ -479,6 +480,7 @@ TEST_F(ProductionWindow, APrintedIssue)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     const qint64 id = typedIssue(QStringLiteral("1"), 3);
     s.year.exec("UPDATE SPDet SET Rate = 4.5, PrdExt3 = 'for line 2' WHERE SPId = ?", {id});
     open(179);

@@ -114,7 +114,7 @@ TEST(ReportRun, AFailedOrCancelledRunLeavesNoRowAndThePreviousRunInPlace)
 
     // Cancelled between steps, and inside a long statement.
     int calls = 0;
-    const RunProgress stopAtSecond = [&](qint64, qint64) { return ++calls < 2; };
+    const RunProgress stopAtSecond = [&](qint64, qint64, const QString&) { return ++calls < 2; };
     EXPECT_EQ(run.run(books, rows(5), stopAtSecond), RunOutcome::Cancelled);
     EXPECT_EQ(runs(inst.work), before);
     calls = 0;
@@ -123,7 +123,7 @@ TEST(ReportRun, AFailedOrCancelledRunLeavesNoRowAndThePreviousRunInPlace)
                                      "INSERT INTO Prdn1 (ReportId, Id1) SELECT ?, i FROM k"),
                       {w.runId()});
     };
-    EXPECT_EQ(run.run(books, longStatement, [&](qint64, qint64) { return ++calls < 3; }), RunOutcome::Cancelled);
+    EXPECT_EQ(run.run(books, longStatement, [&](qint64, qint64, const QString&) { return ++calls < 3; }), RunOutcome::Cancelled);
     EXPECT_EQ(runs(inst.work), before);
     EXPECT_EQ(run.id(), 1);
 
@@ -173,7 +173,7 @@ TEST(ReportRun, ARewriteReplacesOnlyTheNamedTablesOfTheCurrentRun)
     db::Error e;
     EXPECT_EQ(run.rewrite(books, second, failing, {}, &e), RunOutcome::Failed);
     EXPECT_TRUE(e.isSet());
-    EXPECT_EQ(run.rewrite(books, second, twoSecond, [](qint64, qint64) { return false; }), RunOutcome::Cancelled);
+    EXPECT_EQ(run.rewrite(books, second, twoSecond, [](qint64, qint64, const QString&) { return false; }), RunOutcome::Cancelled);
     EXPECT_EQ(run.rewrite(books, {{QStringLiteral("Cons"), QStringLiteral("ConsId")}}, twoSecond), RunOutcome::Failed);
     EXPECT_EQ(runs(inst.work), QString("1:1/1 2:3/2"));
 }

@@ -14,19 +14,9 @@ int main(int argc, char** argv)
 {
     return testsupport::runSaveProbe(argc, argv, 2, [](const QStringList& args) -> testsupport::ProbeSave {
         const QDir folder(args[0]);
-        Books books;
-        books.workFile = folder.filePath(QStringLiteral("DataWork.mdb"));
-        books.yearFile = folder.filePath(args[1]);
-        books.masterFile = folder.filePath(QStringLiteral("M1.sdb"));
-        books.year = db::Connection::openExisting(books.yearFile);
-        books.masters = db::Connection::openExisting(books.masterFile);
-        books.work = db::Connection::openExisting(books.workFile);
-        books.docDef = db::Connection::openExisting(folder.filePath(QStringLiteral("VTDATSet1.mdb")));
-        if (!books.year.isOpen() || !books.masters.isOpen() || !books.work.isOpen() || !books.docDef.isOpen())
+        Books books = testsupport::openProbeBooks(folder, args[1]);
+        if (!books.year.isOpen())
             return {};
-        books.newId = books.oldId = 1;
-        books.yearFrom = QDate(2024, 4, 1);
-        books.yearTo = QDate(2025, 3, 31);
         return [books] {
             reportrun::ReportRun run(stockledger::StkLdgrTables());
             db::Error e;

@@ -2,17 +2,17 @@
 
 #include "core/messages.h"
 #include "core/queries.h"
+#include "documents/bom/bomblock.h"
 #include "documents/dc/forms/processchallangrid.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/productlines.h"
 #include "documents/store/dispatchrules.h"
+#include "masters/bom.h"
 #include "masters/prdrate.h"
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
-#include "production/bom.h"
-#include "production/bomentry.h"
 
 ProcessChallanBomSection::ProcessChallanBomSection(QWidget* form, BomLineTarget* lines)
     : BomBlockSection(form, lines, processChallanKind())

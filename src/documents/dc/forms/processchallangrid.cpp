@@ -3,13 +3,13 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
+#include "documents/bom/bomblock.h"
 #include "documents/dc-process/processchallan.h"
 #include "documents/form/productlines.h"
 #include "documents/grn-return/returnkind.h"
 #include "documents/store/gridrules.h"
 #include "platform/text/values.h"
 #include "platform/ui/events.h"
-#include "production/bomentry.h"
 
 #include <QLabel>
 

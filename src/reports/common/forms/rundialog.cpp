@@ -160,7 +160,10 @@ bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const repo
     QProgressDialog progress(m_progressText, QStringLiteral("Cancel"), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    const reportrun::RunProgress onProgress = [&](qint64 value, qint64 maximum) {
+    const reportrun::RunProgress onProgress = [&](qint64 value, qint64 maximum, const QString& label) {
+        // The step the fill names replaces the dialog's own words.
+        if (!label.isEmpty() && progress.labelText() != label)
+            progress.setLabelText(label);
         progress.setMaximum(int(maximum));
         progress.setValue(int(value));
         QApplication::processEvents();

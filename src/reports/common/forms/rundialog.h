@@ -77,7 +77,7 @@ protected:
     bool checkStartBeforeEnd();
 
     // The text shown while a run writes ("Generating Report please Wait." unless the dialog words it
-    // otherwise).
+    // otherwise), until the fill names its step (RunWriter::setLabel).
     void setProgressText(const QString& text) { m_progressText = text; }
 
     // Deletes the previous run's rows, writes the new run's and produces the report over it.

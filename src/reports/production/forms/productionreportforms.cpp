@@ -306,7 +306,7 @@ void rptMR::cmdOk_Click()
         CboParty->setFocus();
         return;
     }
-    prdnreport::MrChoice c{optInHouse->isChecked(), DTPFrDt->value(), DTPToDt->value(), CboParty->itemData(party)};
+    prdnreport::MrChoice c{optInHouse->isChecked(), DTPFrDt->value(), DTPToDt->value(), CboParty->itemData(party), {}, {}};
     const auto chosen = [](ui::ComboBox* box) {
         const int i = box->listIndex();
         return i >= 0 ? box->itemData(i) : 0;

@@ -2,10 +2,10 @@
 // header quantity rescales them, their products and rows stay, and a converted quantity typed
 // leads the first one when the clerk says so.
 
+#include "documents/bom/bomblock.h"
 #include "documents/dc-process/processchallan.h"
 #include "documents/dc/forms/processchallangrid.h"
 #include "documents/form/formfixture.h"
-#include "production/bomentry.h"
 
 #include <QLabel>
 

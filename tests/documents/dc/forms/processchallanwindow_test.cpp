@@ -8,7 +8,8 @@
 #include "documents/dc/forms/processchallangrid.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/gdnfixture.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
+#include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
 #include "setup/installation.h"
 #include "shell/MDIInv.h"
@@ -287,6 +288,7 @@ TEST_F(ProcessChallanWindow, SaveAndPrint)
     ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
     MDIInv main; // the print dialog is opened by name through the main window
     registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
     stock(kBolt, 100);
     stock(kOil, 100);
     newChallan();

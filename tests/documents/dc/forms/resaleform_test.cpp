@@ -10,7 +10,7 @@
 #include "documents/dc/resalekind.h"
 #include "documents/form/gdnfixture.h"
 #include "documents/store/linkfixture.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/states.h"
 #include "setup/installation.h"

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include "platform/ui/listview.h"
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
 #include "setup/installation.h"
 #include "support/editpassword.h"
 #include "support/reportprint.h"

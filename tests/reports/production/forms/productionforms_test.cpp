@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +105,32 @@ TEST_F(Forms, ARunPrintedToAFileKeepsItsRowsUntilTheDialogCloses)
     EXPECT_EQ(rows("Prdn1"), 2);
     dlg->close();
     EXPECT_EQ(rows("Prdn1") + rows("Prdn2") + rows("RptRun"), 0);
+}
+
+TEST_F(Forms, TheProgressNamesEachStepOfTheRunInTurn)
+{
+    MessageCollector messages;
+    RptPrdn dlg;
+    dlg.show();
+    dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
+    dlg.DTPToDt->setValue(QDate(2024, 5, 31));
+    dlg.output.optFile->setChecked(true);
+    dlg.output.txtFileName->setText(QStringLiteral("steps.txt"));
+    // The run lets events through at every step; a zero timer reads the progress window's label then.
+    QStringList shown;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* progress = dlg.findChild<QProgressDialog*>())
+            if (shown.isEmpty() || shown.last() != progress->labelText())
+                shown << progress->labelText();
+    });
+    watch.start();
+    dlg.cmdOk_Click();
+    watch.stop();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(shown, QStringList({"Generating Report please Wait.", "Processing Reciept", "Processing Issue", "Processing BOM"}));
+    EXPECT_EQ(rows("Prdn1"), 2);
 }
 
 TEST_F(Forms, TheVarianceReportOfAChosenProduct)

@@ -1,4 +1,4 @@
-#include "masters/forms/RptPrdMst.h"
+#include "reports/common/forms/RptPrdMst.h"
 
 #include "core/globals.h"
 

@@ -1,15 +1,18 @@
 #pragma once
-// Bills of materials as production reads them (BOM1 and its input lines BOM2, in the masters).
-// Each reader picks its bill by a rule of its own; the rules differ on purpose (date, location,
-// whether the bill must have lines, how ties fall) and give different quantities, so they stay
-// apart rather than meeting in one chooser. Dates compare as days; ties the rule leaves open fall
-// to the bill stored first (lowest BOM1Id).
+// Bills of materials (BOM1 and its input lines BOM2, in the masters): every reader of them, for
+// production, the documents made from a bill and the bills' pick list. Each reader of a bill picks
+// it by a rule of its own; the rules differ on purpose (date, location, whether the bill must have
+// lines, how ties fall) and give different quantities, so they stay apart rather than meeting in
+// one chooser. Dates compare as days; ties the rule leaves open fall to the bill stored first
+// (lowest BOM1Id).
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 struct BomLine {
@@ -80,3 +83,24 @@ Bom LatestBomWithInput(const db::Connection& masters, int newId, int locId, qint
 // The latest bill of the product of the company dated on or before `date`, any location, lines or
 // not. The material requirement explodes pending orders by it.
 Bom LatestBomUpTo(const db::Connection& masters, int newId, qint64 prdId, const QDate& date, db::Error* error = nullptr);
+
+// Kind 1: the BOM's output quantity; kind 2: the input quantity of the product in it; 0 when no row
+// is found; an invalid QVariant for any other kind and after a failed query (`failed` tells which).
+// The BOMs are the books' masters.
+QVariant GetBomQty(const Books& books, qint64 bomId, qint64 productId, int kind, bool* failed = nullptr);
+
+// The unit system a bill counts its output in: the first character of its BOM1Ext2 when that is
+// "1" or "2", else "" (a bill naming neither, or none).
+QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error = nullptr);
+
+// One bill of the pick list: number as shown ("prefix  number"), date, the output product's name
+// ("" for a product gone) and the bill's key.
+struct BillForPick {
+    QString docNo;
+    QDate date;
+    QString outputName;
+    qint64 bom1Id = 0;
+    bool operator==(const BillForPick&) const = default;
+};
+// The company's bills of materials in order of entry, with the output product's name.
+QList<BillForPick> BillsForPick(const db::Connection& masters, int newId, db::Error* error = nullptr);

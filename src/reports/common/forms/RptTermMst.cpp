@@ -1,4 +1,4 @@
-#include "masters/forms/RptTermMst.h"
+#include "reports/common/forms/RptTermMst.h"
 
 #include "core/globals.h"
 

@@ -1,4 +1,4 @@
-#include "masters/forms/RptStock.h"
+#include "reports/common/forms/RptStock.h"
 
 #include "core/forms/controlhelpers.h"
 

@@ -1,4 +1,4 @@
-#include "production/bom.h"
+#include "masters/bom.h"
 
 #include <cmath>
 
@@ -233,4 +233,54 @@ Bom LatestBomUpTo(const db::Connection& masters, int newId, qint64 prdId, const 
                   QStringLiteral("SELECT BOM1Id FROM BOM1 WHERE NewId = ? AND OPPrdId = ? AND DocDate <= ? "
                                  "ORDER BY DocDate DESC, BOM1Id"),
                   {newId, prdId, text::toIso(date)}, error);
+}
+
+QVariant GetBomQty(const Books& books, qint64 bomId, qint64 productId, int kind, bool* failed)
+{
+    const db::Connection& cn = books.masters;
+    if (failed)
+        *failed = false;
+    std::optional<db::Row> row;
+    db::Error e;
+    if (kind == 1)
+        row = cn.one(QStringLiteral("SELECT OpQty FROM BOM1 WHERE BOM1Id = ?"), {bomId}, &e);
+    else if (kind == 2)
+        row = cn.one(QStringLiteral("SELECT IPQty FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id "
+                                    "AND BOM1.BOM1Id = ? AND IPPrdId = ? AND NewId = ?"),
+                     {bomId, productId, books.newId}, &e);
+    else
+        return {};
+    if (e) { // the caller decides; a failure is never a quantity of 0
+        if (failed)
+            *failed = true;
+        return {};
+    }
+    return row ? row->value(0) : QVariant(0);
+}
+
+QString BillUnitSystem(const db::Connection& masters, qint64 bom1Id, db::Error* error)
+{
+    if (bom1Id <= 0)
+        return {};
+    db::Error e;
+    const QString first =
+        masters.scalar(QStringLiteral("SELECT BOM1Ext2 FROM BOM1 WHERE BOM1Id = ?"), {bom1Id}, &e).toString().left(1);
+    if (e) {
+        db::keepFirst(error, e);
+        return {};
+    }
+    return first == u"1" || first == u"2" ? first : QString();
+}
+
+QList<BillForPick> BillsForPick(const db::Connection& masters, int newId, db::Error* error)
+{
+    QList<BillForPick> list;
+    for (const db::Row& r : masters.all(QStringLiteral("SELECT BOM1Id, DocPref, DocNo, DocDate, PrdName FROM BOM1 "
+                                                       "LEFT JOIN PrdMst ON PrdMst.PrdId = BOM1.OPPrdId "
+                                                       "WHERE BOM1.NewId = ? ORDER BY BOM1Id"),
+                                        {newId}, error))
+        list.append({r.text(QStringLiteral("DocPref")) + QStringLiteral("  ") + r.text(QStringLiteral("DocNo")),
+                     text::fromIso(r.text(QStringLiteral("DocDate"))), r.text(QStringLiteral("PrdName")),
+                     r.toInt(QStringLiteral("BOM1Id"))});
+    return list;
 }

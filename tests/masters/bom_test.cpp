@@ -1,6 +1,7 @@
-// Each reader of the bills of materials picks its bill by its own rule, over one table of bills.
+// Each reader of the bills of materials picks its bill by its own rule, over one table of bills;
+// the quantities, the unit system and the pick list read them as they are.
 
-#include "production/bom.h"
+#include "masters/bom.h"
 #include "support/fixture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,62 @@ TEST(DemoBoms, ABillRevisedDuringTheYearAppliesFromItsDate)
                                         [&](const BomLine& l) { return l.prdId == kWormShaft; });
     EXPECT_TRUE(takesShaft);
     EXPECT_TRUE(AnyBomWithLines(d.masters, d.newId(), 0, kWormShaft).found());
+}
+
+// A bill's output quantity, an input's quantity in it, and a failed read told from a missing row.
+TEST(BomQuantities, OutputAndInputQuantitiesWithAFailureNeverZero)
+{
+    testsupport::Installation s;
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    s.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, OPPrdId, OpQty) VALUES (900, ?, 1, 4)"), {s.newId()});
+    s.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM2Id, BOM1Id, IPPrdId, IPQty) VALUES (900, 900, 5, 2.5)"));
+    EXPECT_EQ(GetBomQty(s.books(), 900, 0, 1).toDouble(), 4.0);
+    EXPECT_EQ(GetBomQty(s.books(), 900, 5, 2).toDouble(), 2.5);
+    EXPECT_EQ(GetBomQty(s.books(), 900, 6, 2).toDouble(), 0.0);
+    EXPECT_EQ(GetBomQty(s.books(), 901, 0, 1).toDouble(), 0.0);
+    bool failed = true;
+    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 3, &failed).isValid());
+    EXPECT_FALSE(failed);
+    s.masters.exec(QStringLiteral("DROP TABLE BOM2"));
+    EXPECT_FALSE(GetBomQty(s.books(), 900, 5, 2, &failed).isValid());
+    EXPECT_TRUE(failed);
+}
+
+// The unit system is the first character of BOM1Ext2 when it is "1" or "2"; a failed read says so.
+TEST(BomUnitSystem, TheFirstCharacterOfTheBillsWordWhenItNamesAUnit)
+{
+    testsupport::Installation s;
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, OPPrdId, OpQty, BOM1Ext2) VALUES "
+                   "(1, 1, 9, 1, '1'), (2, 1, 9, 1, '21'), (3, 1, 9, 1, '3'), (4, 1, 9, 1, ''), (5, 1, 9, 1, NULL)");
+    const struct {
+        qint64 bom1Id;
+        const char* system;
+    } cases[] = {{1, "1"}, {2, "2"}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {0, ""}};
+    for (const auto& c : cases) {
+        db::Error e;
+        EXPECT_EQ(BillUnitSystem(s.masters, c.bom1Id, &e), QString::fromLatin1(c.system)) << c.bom1Id;
+        EXPECT_FALSE(e) << c.bom1Id;
+    }
+    s.masters.exec("DROP TABLE BOM1");
+    db::Error e;
+    EXPECT_EQ(BillUnitSystem(s.masters, 2, &e), QString());
+    EXPECT_TRUE(e);
+}
+
+// The pick list: the company's bills in order of entry, numbered as shown, with the output's name.
+TEST(BomPickList, TheCompanysBillsInOrderOfEntryWithTheOutputsName)
+{
+    testsupport::Installation s;
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode) VALUES (501, 1, 'BOLT M8', 'B1')");
+    s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, DocPref, DocNo, DocDate, OPPrdId) VALUES "
+                   "(2, 1, 'BM', 7, '2024-04-02', 501), (1, 1, '', 3, '2024-05-01', 777), (3, 2, 'X', 1, '2024-04-02', 501)");
+    const QList<BillForPick> bills = BillsForPick(s.masters, 1);
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills[0], (BillForPick{"  3", QDate(2024, 5, 1), "", 1}));
+    EXPECT_EQ(bills[1], (BillForPick{"BM  7", QDate(2024, 4, 2), "BOLT M8", 2}));
+    EXPECT_TRUE(BillsForPick(s.masters, 3).isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "masters/forms/RptWIPBill.h"
+#include "reports/common/forms/RptWIPBill.h"
 
 #include "core/messages.h"
 #include "masters/printformats.h"

@@ -1,4 +1,4 @@
-#include "masters/forms/RptUnitMst.h"
+#include "reports/common/forms/RptUnitMst.h"
 
 RptUnitMst::RptUnitMst()
     : ReportDialogOf(QStringLiteral("RptUnitMst"), QStringLiteral("Unit Master Report"), QStringLiteral("Out Put"))
