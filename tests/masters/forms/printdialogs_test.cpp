@@ -108,7 +108,6 @@ protected:
     // The program's main window, with every form registered; it goes with the test.
     MDIInv* openMainWindow()
     {
-        wireApplication();
         m_main = std::make_unique<MDIInv>();
         return uitest::showActive(m_main.get()) ? m_main.get() : nullptr;
     }
@@ -120,6 +119,11 @@ protected:
     }
 
     testsupport::Session s{{.demo = true}};
+    // Every form registered as the program registers them, before the collector takes the messages
+    // from the program's boxes.
+    struct Wired {
+        Wired() { wireApplication(); }
+    } wired;
     MessageCollector messages;
 
 private:
@@ -347,7 +351,6 @@ TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)
          {sf1, sf1});
     for (int kind : {82, 83}) {
         // As the shortage and excess forms open it: by name, the document handed over as lngTemp.
-        wireApplication();
         std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptStock"), kind));
         ASSERT_TRUE(made && made->setProperty("lngTemp", sf1) == true);
         RptStock& dlg = *qobject_cast<RptStock*>(made.get());

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <functional>
 
 class ReportOutput {
 public:
@@ -33,6 +34,9 @@ public:
     // The icon of the empty-name message (the print dialogs show none, the report dialogs their
     // information icon).
     int fileNameIcon = 0;
+    // The print file name for the typed name, for a dialog that adds to it; unset, the typed name
+    // (a name without a folder in the program folder).
+    std::function<QString(const QString& typed)> printFileFor;
 
 private:
     QWidget* m_form;

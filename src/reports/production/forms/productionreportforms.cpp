@@ -194,6 +194,7 @@ RptIsuRecProdBom::RptIsuRecProdBom(int kind)
     setAttribute(Qt::WA_DeleteOnClose);
     output.frame->setObjectName(QStringLiteral("frOPut"));
     output.txtFileName->setObjectName(QStringLiteral("TxtFilename"));
+    output.printFileFor = [this](const QString& typed) { return prdnreport::BomRegisterFile(m_books, typed); };
     // The file name box and its label show only with File.
     QWidget* label = findChild<QWidget*>(QStringLiteral("lblFileName"));
     auto follow = [this, label] {
@@ -220,10 +221,6 @@ void RptIsuRecProdBom::cmdOk_Click()
     }
     if (!output.applyDestination(Cr))
         return;
-    const bool toFile = output.optFile->isChecked();
-    const QString typed = output.txtFileName->text().trimmed();
-    if (toFile)
-        Cr.setPrintFileName(prdnreport::BomRegisterFile(m_books, typed));
     RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value()),
                      QStringLiteral("Stock Transfer Out Report ( To File )"));
 }

@@ -145,11 +145,13 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
                                                    QStringLiteral("Validation message")}));
     messages.clear();
 
-    // No offer in the period: "Nothing is pending.", an empty report.
+    // No offer in the period: "Nothing is pending.", then the empty report, written and named.
     dlg->DTPToDt->setValue(QDate(2024, 5, 31));
     toFile(*dlg, QStringLiteral("pend-none.txt"));
     dlg->cmdOk_Click();
-    EXPECT_EQ(messages.texts(), QStringList({"Nothing is pending."}));
+    EXPECT_EQ(messages.texts(),
+              QStringList({"Nothing is pending.", FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("pend-none.txt")))}));
+    EXPECT_TRUE(QFile::exists(QDir(gAppPath).filePath(QStringLiteral("pend-none.txt"))));
     EXPECT_EQ(rows(), 0);
     messages.clear();
     // An offer whose order fails the marks (one with an apostrophe, which breaks nothing) is left
@@ -158,8 +160,9 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
     dlg->TxtJW->setText(QStringLiteral("J'W"));
     toFile(*dlg, QStringLiteral("pend-marks.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("pend-marks.txt")))});
     EXPECT_EQ(rows(), 0);
+    messages.clear();
     dlg->TxtJW->setText(QStringLiteral("jw"));
     toFile(*dlg, QStringLiteral("pend.txt"));
     dlg->cmdOk_Click();

@@ -128,7 +128,7 @@ TEST_F(Forms, TheProgressNamesEachStepOfTheRunInTurn)
     watch.start();
     dlg.cmdOk_Click();
     watch.stop();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("steps.txt")))});
     EXPECT_EQ(shown, QStringList({"Generating Report please Wait.", "Processing Reciept", "Processing Issue", "Processing BOM"}));
     EXPECT_EQ(rows("Prdn1"), 2);
 }

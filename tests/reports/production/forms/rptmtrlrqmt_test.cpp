@@ -131,9 +131,10 @@ TEST_F(RequirementForm, ShowListsThePendingOrdersAndOkPrintsTheTickedOnes)
     messages.clear();
     dlg->output.txtFileName->setText(QStringLiteral("mr-circle.txt"));
     dlg->cmdOk_Click();
-    ASSERT_EQ(messages.messages().size(), 1);
+    ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("\nARM > CASTING > ENAMEL > FLUX > ARM\n")))
         << messages.texts()[0].toStdString();
+    EXPECT_EQ(messages.texts()[1], FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("mr-circle.txt"))));
     EXPECT_TRUE(file(QStringLiteral("mr-circle.txt")).contains(QStringLiteral("VEGA")));
 
     // A new Show clears the ticks; closing takes the run's rows.

@@ -161,6 +161,7 @@ TEST_F(Forms, ARejectionRegisterListsOnlyTheRejectedQuantities)
 
     // The summary rejection register refuses a date past the year where the document summary
     // would move it.
+    messages.clear();
     std::unique_ptr<RegisterDialog> summary(make(QStringLiteral("RptRejSummary"), 125));
     summary->show();
     summary->DTPFrDt->setValue(QDate(2024, 5, 1));
