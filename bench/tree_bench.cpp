@@ -58,7 +58,7 @@ void BM_TreeQueries(benchmark::State& state)
 
 void BM_TreeFill(benchmark::State& state)
 {
-    FrmProductMaster form;
+    FrmProductMaster form(OpenBooks());
     form.show();
     for (auto _ : state) {
         form.PopTView();
@@ -70,7 +70,7 @@ void BM_TreeFill(benchmark::State& state)
 void BM_SearchAll(benchmark::State& state)
 {
     strMasterDb = cnMaster.path();
-    frmSrchMultiPrd dlg;
+    frmSrchMultiPrd dlg(OpenBooks());
     dlg.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

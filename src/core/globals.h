@@ -3,6 +3,7 @@
 // files, the file paths, and the values that forms hand to each other.
 
 #include "core/books.h"
+#include "core/handover.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -18,7 +19,6 @@ extern QDate gFrDt, gToDt;    // first and last day of the year
 extern int gUserId;           // -1 the super user, 0 nobody
 extern bool gLoggedIn;
 extern QString gSttsId;       // status written to documents: "1"
-extern QDate gLastDocDate;    // date of the last document saved since start; invalid before the first
 extern int gLocId;            // location: always 0
 // A rights-controlled menu item the user has no rights row for: hidden (true) or shown disabled.
 extern bool gHideMenu;
@@ -27,17 +27,6 @@ extern bool gHideMenu;
 extern QString gCompName, gCompAdd1, gCompAdd2, gCompCity, gCompPin, gCompState, gCompPhone, gCompPhone2,
     gCompCountry, gCstNo, gSstNo;
 
-// Hand-over globals between forms.
-extern qint64 gSelPrdId;      // product chosen in a product search; 0 when cancelled
-extern QString gSelPrdList;   // products ticked in the multi-product search: "12,7,31"
-extern qint64 gSelId;         // document, BOM or link chosen in a pick dialog; 0 when cancelled
-extern int gRptDocId;         // document kind of a report, print or search form
-extern qint64 gSpId;          // document to print
-extern int gPdnDocId;         // document kind of the production forms
-extern qint64 gOpenDocId;     // document a production form opens at load; 0 none
-extern QString gIconPath;     // picture of the document forms' icon; "" none
-extern QString gInDocTypes, gOutDocTypes; // type codes chosen in the transaction options: "'MRNS','PURC'"
-extern int gSrcNewId, gSrcOldId; // company and year picked as the source of a merge
 
 // Database files.
 extern QString strSysDb, strWorkDb, strDocDefDb, strSettingsDb, strMasterDb, strYearDb, strFDb, strXDb,

@@ -302,7 +302,7 @@ QWidget* MDIInv::openForm(const QString& name, bool newWindow, int kind, bool pe
             return w;
         }
     }
-    QWidget* w = createForm(name, kind);
+    QWidget* w = createForm(name, books(), kind);
     if (!w)
         return nullptr; // not built yet: the item opens nothing
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -626,5 +626,16 @@ void MDIInv::setStatusPanel(int panel, const QString& text)
 
 QWidget* MDIInv::newForm(const QString& name, int kind)
 {
-    return createForm(name, kind);
+    return createForm(name, books(), kind);
+}
+
+Books MDIInv::books()
+{
+    if (m_books.newId != gNewId || m_books.oldId != gOldId || m_books.userId != gUserId
+        || m_books.company.name != gCompName)
+        m_books = OpenBooks();
+    // a window opened after midnight dates its documents on the new day
+    Books b = m_books;
+    b.today = QDate::currentDate();
+    return b;
 }

@@ -82,6 +82,9 @@ private:
     void onMenu(const MenuItem& item);
     // `perKind`: the one window is the kind's own, not shared with the form's other kinds.
     QWidget* openForm(const QString& name, bool newWindow, int kind = 0, bool perKind = false);
+    // The books every window is opened on: made again only when the company selection or the
+    // login changed them.
+    Books books();
     void rebuildWindowMenu();
     void updateLockKeys(QEvent* event);
     void track(QWidget* w);
@@ -97,6 +100,7 @@ private:
     bool m_numLock = false;
     bool m_capsLock = false;
     bool m_exiting = false; // Exit asked every window already
+    Books m_books;
 };
 
 // Whether a menu item or control name is rights-controlled.

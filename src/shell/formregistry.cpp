@@ -38,7 +38,7 @@ QList<int> formKinds(const QString& name)
     return kinds;
 }
 
-QWidget* createForm(const QString& name, int kind)
+QWidget* createForm(const QString& name, const Books& books, int kind)
 {
     const auto it = registry().constFind(name);
     if (it == registry().cend())
@@ -51,5 +51,5 @@ QWidget* createForm(const QString& name, int kind)
         f = kinds.begin();
     if (f == kinds.end() || !f->second)
         return nullptr;
-    return f->second(f->first == 0 ? kind : f->first);
+    return f->second(books, f->first == 0 ? kind : f->first);
 }

@@ -15,7 +15,7 @@ bool hasForm(const QString& name);
 void removeForm(const QString& name);
 // The kinds registered apart under the name, in ascending order; empty for a form of any kind.
 QList<int> formKinds(const QString& name);
-// A new window of the form for the kind: the factory registered for that kind, else the form's
+// A new window of the form on the books for the kind: the factory registered for that kind, else the form's
 // factory for every kind; a kind of 0 opens the form's only registered kind. nullptr when no such
 // form is built.
-QWidget* createForm(const QString& name, int kind = 0);
+QWidget* createForm(const QString& name, const Books& books, int kind = 0);

@@ -75,7 +75,7 @@ protected:
     {
         standIns << form;
         removeForm(form); // in place of the real window, of every kind
-        registerForm(form, [this, form](int kind) {
+        registerForm(form, [this, form](const Books&, int kind) {
             auto* w = new StandIn(kind);
             w->setObjectName(form);
             made.append(w);
@@ -163,7 +163,7 @@ TEST_F(MenuActionsTest, AMemberTheWindowDoesNotHaveIsAFault)
 {
     standIns << QStringLiteral("frmDCSale");
     removeForm(QStringLiteral("frmDCSale")); // in place of the real window, of every kind
-    registerForm(QStringLiteral("frmDCSale"), [](int kind) { return new Plain(kind); });
+    registerForm(QStringLiteral("frmDCSale"), [](const Books&, int kind) { return new Plain(kind); });
     MessageCollector messages;
     main->trigger(QStringLiteral("mnuGDNSal2"));
     ASSERT_EQ(messages.messages().size(), 1);
@@ -177,7 +177,7 @@ TEST_F(MenuActionsTest, EveryMemberTheMenuNamesExistsOnItsForm)
     for (const MenuItem& item : menuTable()) {
         if (item.member.isEmpty() || !hasForm(item.form))
             continue;
-        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        std::unique_ptr<QWidget> w(createForm(item.form, OpenBooks(), item.docId));
         if (!w)
             continue;
         const QByteArray m = item.member.toLatin1();
@@ -196,20 +196,20 @@ TEST_F(MenuActionsTest, TheRegistryFindsAFormByNameAndKind)
     standIns << form;
     QList<int> madeFor;
     for (int kind : {125, 199})
-        registerForm({form, kind}, [&madeFor, kind](int given) {
+        registerForm({form, kind}, [&madeFor, kind](const Books&, int given) {
             madeFor << kind * 1000 + given;
             return new StandIn(given);
         });
     EXPECT_EQ(formKinds(form), (QList<int>{125, 199}));
     for (int kind : {199, 125})
-        std::unique_ptr<QWidget>(createForm(form, kind));
+        std::unique_ptr<QWidget>(createForm(form, OpenBooks(), kind));
     EXPECT_EQ(madeFor, (QList<int>{199199, 125125}));
-    EXPECT_EQ(createForm(form, 128), nullptr);
+    EXPECT_EQ(createForm(form, OpenBooks(), 128), nullptr);
 
     const QString single = QStringLiteral("frmGDNRej");
     standIns << single;
-    registerForm({single, 156}, [](int given) { return new StandIn(given); });
-    std::unique_ptr<QWidget> w(createForm(single));
+    registerForm({single, 156}, [](const Books&, int given) { return new StandIn(given); });
+    std::unique_ptr<QWidget> w(createForm(single, OpenBooks()));
     ASSERT_TRUE(w);
     EXPECT_EQ(static_cast<StandIn*>(w.get())->kindAtConstruction, 156);
 }
@@ -233,7 +233,7 @@ TEST_F(MenuActionsTest, EveryWindowOfSeveralKindsTakesItsKinds)
         if (it->size() < 2 || !hasForm(it.key()))
             continue;
         for (int kind : *it) {
-            std::unique_ptr<QWidget> w(createForm(it.key(), kind));
+            std::unique_ptr<QWidget> w(createForm(it.key(), OpenBooks(), kind));
             ASSERT_TRUE(w) << it.key().toStdString() << " " << kind;
             if (oneWindow.contains(it.key()))
                 EXPECT_GE(w->metaObject()->indexOfMethod("setKind(int)"), 0) << it.key().toStdString();

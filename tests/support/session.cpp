@@ -44,4 +44,9 @@ void Session::bindGlobals()
     LoadCompanyInfo(newId(), system);
 }
 
+Books Session::windowBooks() const
+{
+    return OpenBooks();
+}
+
 } // namespace testsupport

@@ -19,6 +19,8 @@ public:
     ~Session();
     // Points the globals at the fixture's connections again (after reopen()).
     void bindGlobals();
+    // The books the session opened, as the shell hands them to every window it makes.
+    Books windowBooks() const;
 };
 
 } // namespace testsupport

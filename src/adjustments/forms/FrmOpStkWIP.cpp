@@ -1,7 +1,6 @@
 #include "adjustments/forms/FrmOpStkWIP.h"
 
 #include "core/forms/appframe.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/parties.h"
 #include "core/queries.h"
@@ -32,8 +31,6 @@ StockEntryPolicy openingPolicy(const Books& books)
 }
 
 } // namespace
-
-FrmOpStkWIP::FrmOpStkWIP(int kind) : FrmOpStkWIP(OpenBooks(), kind) {}
 
 FrmOpStkWIP::FrmOpStkWIP(const Books& books, int kind)
     : Fg(new StockEntryGrid(this, openingPolicy(books)))
@@ -348,7 +345,7 @@ void FrmOpStkWIP::CboParty_Validate(bool& cancel)
         == MsgYes) {
         m_addingParty = true;
         // Shown without waiting: leaving the name again once the account is saved finds it.
-        frmActMst::AddNewParty(name, NewPartyGroup);
+        frmActMst::AddNewParty(m_books, name, NewPartyGroup);
     }
     cancel = true;
 }

@@ -19,7 +19,6 @@ class FrmOpStkWIP : public ui::Form {
     Q_PROPERTY(int intDecide READ intDecide WRITE setIntDecide)
 public:
     // kind: 1 the store, 2 a party; the menu sets intDecide again once the window shows.
-    explicit FrmOpStkWIP(int kind = 1);
     FrmOpStkWIP(const Books& books, int kind);
 
     int intDecide() const { return int(m_owner.place); }

@@ -41,8 +41,7 @@ StockEntryPolicy adjustmentPolicy(int docId, const Books& books, std::function<Q
 
 StockDocumentForm::GridMaker MakeAdjustmentGrid(int docId)
 {
-    return [docId](QWidget* form) -> std::unique_ptr<DocumentLineGrid> {
-        const Books books = OpenBooks();
+    return [docId](QWidget* form, const Books& books) -> std::unique_ptr<DocumentLineGrid> {
         // The rate asks the grid's context for the document's date, so the policy reaches the grid.
         auto grid = std::make_shared<StockEntryGrid*>(nullptr);
         auto made = std::make_unique<StockEntryGrid>(
@@ -59,8 +58,8 @@ StockDocumentForm::GridMaker MakeAdjustmentGrid(int docId)
 
 void registerAdjustmentsForms(const AddForm& add)
 {
-    add(QStringLiteral("FrmOpStkWIP"), [](int kind) { return new FrmOpStkWIP(kind); });
+    add(QStringLiteral("FrmOpStkWIP"), [](const Books& books, int kind) { return new FrmOpStkWIP(books, kind); });
     for (const DocumentKindSettings* kind : {&shortageKind(), &excessKind()})
         add({kind->formName, kind->docId},
-            [kind](int) { return new StockDocumentForm(*kind, MakeAdjustmentGrid(kind->docId)); });
+            [kind](const Books& books, int) { return new StockDocumentForm(books, *kind, MakeAdjustmentGrid(kind->docId)); });
 }

@@ -1,6 +1,6 @@
 #include "core/forms/FrmTransOpt.h"
 
-#include "core/globals.h"
+#include "core/handover.h"
 
 FrmTransOpt::FrmTransOpt(QWidget* parent) : ui::FormDialog(parent)
 {

@@ -1,7 +1,6 @@
 #include "core/forms/UserMngInv.h"
 
 #include "core/forms/appframe.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/session.h"
@@ -16,7 +15,7 @@
 #include <QMdiArea>
 #include <QMenu>
 
-UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
+UserMngInv::UserMngInv(const Books& books, QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("UserMngInv"));
     placeTwips(1000, 50, 8580, 6885);
@@ -51,8 +50,8 @@ UserMngInv::UserMngInv(QWidget* parent) : ui::Form(parent)
     Combo2->addItem(QString());
 
     m_states.apply("choosing");
-    m_cn = db::Connection::openExisting(strSecureDb);
-    m_companyId = gNewId;
+    m_cn = db::Connection::openExisting(books.secureFile);
+    m_companyId = books.newId;
     // The id travels with the name, so a name stored with spaces still finds its user.
     if (const db::Error e = ui::fillItems(Combo1, m_cn, QStringLiteral("SELECT UserName, UserId FROM UserMst ORDER BY rowid")))
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading users) "), e), MsgInformation,

@@ -3,6 +3,7 @@
 // user's password; both saved together for the selected company.
 
 #include "core/rightstree.h"
+#include "core/books.h"
 #include "platform/db/connection.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/form.h"
@@ -18,7 +19,7 @@ class QAction;
 class UserMngInv : public ui::Form {
     Q_OBJECT
 public:
-    explicit UserMngInv(QWidget* parent = nullptr);
+    explicit UserMngInv(const Books& books, QWidget* parent = nullptr);
 
     ui::ComboBox* Combo1 = ui::make<ui::ComboBox>(this, "Combo1"); // users
     ui::ComboBox* Combo2 = ui::make<ui::ComboBox>(this, "Combo2"); // sections

@@ -2,6 +2,7 @@
 // What forms ask of the main window, without knowing it. The shell's main window implements it,
 // so every forms library sits below the shell; tests without a main window see none.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -11,11 +12,12 @@
 class QAction;
 class QWidget;
 
-// Makes a new window of a form. A form that serves several kinds (documents, registers, production
-// forms) takes the kind here, in its constructor, and never reads gPdnDocId or gRptDocId; a form of
-// one kind ignores it. A single window that a menu item points at another kind is told through its
-// `Q_INVOKABLE void setKind(int)`.
-using FormFactory = std::function<QWidget*(int kind)>;
+// Makes a new window of a form for the books of the company it is opened for; the window keeps
+// them and hands them on, and never opens books of its own. A form that serves several kinds
+// (documents, registers, production forms) takes the kind here, in its constructor, and never reads
+// gPdnDocId or gRptDocId; a form of one kind ignores it. A single window that a menu item points at
+// another kind is told through its `Q_INVOKABLE void setKind(int)`.
+using FormFactory = std::function<QWidget*(const Books& books, int kind)>;
 // The registry's key: a form's name and the kind its factory makes; kind 0 makes every kind. A
 // window of several kinds registers each of its kinds under the one name.
 struct FormKey {
@@ -47,7 +49,7 @@ public:
     virtual void showLogin() = 0;
     // Refuses (with the open-forms message) while windows of the current company are open.
     virtual bool companyFormsOpen() = 0;
-    // A new window of a registered form, or nullptr when no such form is built.
+    // A new window of a registered form on the shell's books, or nullptr when no such form is built.
     virtual QWidget* newForm(const QString& name, int kind = 0) = 0;
 
 protected:

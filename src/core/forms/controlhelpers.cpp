@@ -1,6 +1,6 @@
 #include "core/forms/controlhelpers.h"
 
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "platform/report/ui/reportcontrol.h"
 #include "platform/ui/combobox.h"
@@ -148,18 +148,20 @@ void EnableAllControls(QWidget* form)
     });
 }
 
-void SetDefaultDates(QWidget* form)
+void SetDefaultDates(QWidget* form, const Books& books)
 {
     const QDate today = QDate::currentDate();
+    const QDate& from = books.yearFrom;
+    const QDate& to = books.yearTo;
     QDate d;
-    if (gLastDocDate.isValid() && gFrDt <= gLastDocDate && gLastDocDate <= gToDt)
+    if (gLastDocDate.isValid() && from <= gLastDocDate && gLastDocDate <= to)
         d = gLastDocDate;
-    else if (gFrDt <= today && today <= gToDt)
+    else if (from <= today && today <= to)
         d = today;
-    else if (today < gFrDt)
-        d = gFrDt;
+    else if (today < from)
+        d = from;
     else
-        d = gToDt;
+        d = to;
     ui::visitControls(form, [&](QWidget* w) {
         if (ui::controlKind(w) != ControlKind::DatePicker)
             return;

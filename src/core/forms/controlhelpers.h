@@ -2,6 +2,7 @@
 // Whole-form control routines, default dates, combo selection, Enter as Tab, and the report window
 // preset.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 
 #include <QVariant>
@@ -32,9 +33,9 @@ void ClearAndDisableControls(QWidget* form);
 // Enables every control but lines, shapes and the report control.
 void EnableAllControls(QWidget* form);
 
-// Every date picker of the form: the last saved document's date, else today, else the year's
+// Every date picker of the form: the last saved document's date, else today, else the books' year's
 // nearer end.
-void SetDefaultDates(QWidget* form);
+void SetDefaultDates(QWidget* form, const Books& books);
 
 // Selects the item whose text (trimmed, upper case) is `text`, passing over each item in turn; with
 // no text, the item with `itemData` (or no item for a negative one).

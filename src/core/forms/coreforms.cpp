@@ -10,12 +10,12 @@
 
 void registerCoreForms(const AddForm& add)
 {
-    add(QStringLiteral("frmAbout"), [](int) { return new frmAbout; });
-    add(QStringLiteral("frmCompInfo"), [](int) { return new frmCompInfo; });
+    add(QStringLiteral("frmAbout"), [](const Books&, int) { return new frmAbout; });
+    add(QStringLiteral("frmCompInfo"), [](const Books&, int) { return new frmCompInfo; });
     // Nobody logged in: the window says so and does not open.
-    add(QStringLiteral("frmChangePwd"), [](int) -> QWidget* { return frmChangePwd::create(); });
-    add(QStringLiteral("frmUserMaster"), [](int) { return new frmUserMaster; });
-    add(QStringLiteral("UserMngInv"), [](int) { return new UserMngInv; });
-    add(QStringLiteral("frmWTDocSet"), [](int) { return new frmWTDocSet; });
-    add(QStringLiteral("frmRecalWTR"), [](int) { return new frmRecalWTR; });
+    add(QStringLiteral("frmChangePwd"), [](const Books& books, int) -> QWidget* { return frmChangePwd::create(books); });
+    add(QStringLiteral("frmUserMaster"), [](const Books& books, int) { return new frmUserMaster(books); });
+    add(QStringLiteral("UserMngInv"), [](const Books& books, int) { return new UserMngInv(books); });
+    add(QStringLiteral("frmWTDocSet"), [](const Books& books, int) { return new frmWTDocSet(books); });
+    add(QStringLiteral("frmRecalWTR"), [](const Books& books, int) { return new frmRecalWTR(books); });
 }

@@ -1,7 +1,6 @@
 #include "core/forms/editdelete.h"
 
 #include "core/forms/frmEdtDelPass.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "platform/db/password.h"
@@ -9,7 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-bool CheckEditDeletePassword(int /*userId*/)
+bool CheckEditDeletePassword(const Books& books)
 {
     QString typed;
     {
@@ -20,7 +19,7 @@ bool CheckEditDeletePassword(int /*userId*/)
     }
     bool failed = false;
     const QVariant stored =
-        GetValue(cnSys2, QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = ?"), {gNewId}, &failed);
+        GetValue(books.system, QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = ?"), {books.newId}, &failed);
     if (failed)
         return false; // GetValue has reported it; an unreadable password admits nobody
     if (db::password::verify(typed, stored.toString().trimmed()))

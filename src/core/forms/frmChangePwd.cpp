@@ -1,7 +1,6 @@
 #include "core/forms/frmChangePwd.h"
 
 #include "core/forms/appframe.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/users.h"
 #include "platform/ui/controls.h"
@@ -14,17 +13,17 @@ namespace {
 const QString kTitle = QStringLiteral("Change Password");
 } // namespace
 
-frmChangePwd* frmChangePwd::create()
+frmChangePwd* frmChangePwd::create(const Books& books)
 {
-    if (gUserId == 0) {
+    if (books.userId == 0) {
         ShowMessage(QStringLiteral("No user has been log on currently."), MsgInformation,
                     QStringLiteral("Informative message"));
         return nullptr;
     }
-    return new frmChangePwd;
+    return new frmChangePwd(books);
 }
 
-frmChangePwd::frmChangePwd(QWidget* parent)
+frmChangePwd::frmChangePwd(const Books& books, QWidget* parent)
     : ui::Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmChangePwd"));
@@ -51,17 +50,17 @@ frmChangePwd::frmChangePwd(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     txtUsrName->setReadOnly(true);
-    m_userId = gUserId;
+    m_userId = books.userId;
     if (m_userId == -1) {
         txtUsrName->setText(QStringLiteral("su"));
         for (QLineEdit* b : {txtOldPass, txtNewPass, txtConPass})
             b->setMaxLength(50);
-        m_cn = cnSys2;
+        m_cn = books.system;
     } else {
         txtUsrName->setMaxLength(25);
         for (QLineEdit* b : {txtOldPass, txtNewPass, txtConPass})
             b->setMaxLength(20);
-        m_cn = db::Connection::openExisting(strSecureDb);
+        m_cn = db::Connection::openExisting(books.secureFile);
         txtUsrName->setText(
             m_cn.scalar(QStringLiteral("SELECT UserName FROM UserMst WHERE UserId = ?"), {m_userId}).toString());
     }

@@ -4,7 +4,7 @@
 #include "core/wtrate.h"
 #include "platform/ui/controls.h"
 
-frmRecalWTR::frmRecalWTR(QWidget* parent) : ui::Form(parent)
+frmRecalWTR::frmRecalWTR(const Books& books, QWidget* parent) : ui::Form(parent), m_books(books)
 {
     setObjectName(QStringLiteral("frmRecalWTR"));
     setAttribute(Qt::WA_DeleteOnClose);

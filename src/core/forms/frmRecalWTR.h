@@ -1,7 +1,7 @@
 #pragma once
 // "Recalculate Weighted Average Rates": rebuilds the company's weighted-average ledger.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -11,7 +11,7 @@
 class frmRecalWTR : public ui::Form {
     Q_OBJECT
 public:
-    explicit frmRecalWTR(QWidget* parent = nullptr);
+    explicit frmRecalWTR(const Books& books, QWidget* parent = nullptr);
 
     QLabel* Label1 = ui::make<QLabel>(this, "Label1", "This will recalculate the weighter average rates of all products.");
     QProgressBar* pg = ui::make<QProgressBar>(this, "pg");
@@ -23,5 +23,5 @@ public slots:
     void cmdClose_Click();
 
 private:
-    Books m_books = OpenBooks(); // the books open when the window was made
+    Books m_books; // the books of the company the window was opened for
 };

@@ -1,7 +1,6 @@
 #include "core/forms/frmUserEntry.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "core/users.h"
@@ -10,7 +9,7 @@
 
 #include <QTimer>
 
-frmUserEntry::frmUserEntry(const db::Connection& cn, const QString& termId, QWidget* parent)
+frmUserEntry::frmUserEntry(const db::Connection& cn, int companyId, const QString& termId, QWidget* parent)
     : ui::FormDialog(parent), m_cn(cn)
 {
     setObjectName(QStringLiteral("frmUserEntry"));
@@ -40,7 +39,7 @@ frmUserEntry::frmUserEntry(const db::Connection& cn, const QString& termId, QWid
         cancel = true;
     });
 
-    m_companyId = gNewId;
+    m_companyId = companyId;
     if (!termId.isEmpty()) {
         lblTerm1Id->setText(termId);
         load(termId.toLongLong());

@@ -13,7 +13,7 @@ class frmUserEntry : public ui::FormDialog {
     Q_OBJECT
 public:
     // termId: the id of the user to edit, "" for a new user; cn: the user list's connection.
-    frmUserEntry(const db::Connection& cn, const QString& termId, QWidget* parent = nullptr);
+    frmUserEntry(const db::Connection& cn, int companyId, const QString& termId, QWidget* parent = nullptr);
 
     QLineEdit* txtName = ui::make<QLineEdit>(this, "txtName");
     QLineEdit* txtSName = ui::make<QLineEdit>(this, "txtSName");

@@ -3,7 +3,7 @@
 #include "core/forms/editdelete.h"
 #include "core/forms/appframe.h"
 #include "core/forms/frmUserEntry.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "core/users.h"
@@ -12,7 +12,7 @@
 
 #include <QDialog>
 
-frmUserMaster::frmUserMaster(QWidget* parent) : ui::Form(parent)
+frmUserMaster::frmUserMaster(const Books& books, QWidget* parent) : ui::Form(parent), m_books(books)
 {
     setObjectName(QStringLiteral("frmUserMaster"));
     placeTwips(2800, 500, 6480, 6135);
@@ -35,9 +35,7 @@ frmUserMaster::frmUserMaster(QWidget* parent) : ui::Form(parent)
             DeleteUser();
     });
 
-    m_cnSecure = db::Connection::openExisting(strSecureDb);
-    m_companyId = gNewId;
-    m_userId = gUserId;
+    m_cnSecure = db::Connection::openExisting(m_books.secureFile);
     FillList();
 }
 
@@ -53,7 +51,7 @@ void frmUserMaster::FillList()
     lvwTermMst->setSorted(false);
     db::Error e;
     const QList<db::Row> rows =
-        m_cnSecure.all(QStringLiteral("SELECT * FROM UserMst WHERE NewId = ? ORDER BY UserName"), {m_companyId}, &e);
+        m_cnSecure.all(QStringLiteral("SELECT * FROM UserMst WHERE NewId = ? ORDER BY UserName"), {m_books.newId}, &e);
     if (e)
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading users) "), e), MsgInformation,
                     QStringLiteral("Informative message"));
@@ -83,7 +81,7 @@ void frmUserMaster::Command1_Click(int index)
             lblTermId->setText(lvwTermMst->text(row, 3));
         }
         {
-            frmUserEntry entry(m_cnSecure, lblTermId->text(), this);
+            frmUserEntry entry(m_cnSecure, m_books.newId, lblTermId->text(), this);
             entry.exec();
         }
         FillList();
@@ -126,7 +124,7 @@ void frmUserMaster::DeleteUser()
     if (row < 0)
         return;
     // Deleting a user asks the company's edit/delete password, as deleting any master does.
-    if (!CheckEditDeletePassword(m_userId)) {
+    if (!CheckEditDeletePassword(m_books)) {
         lvwTermMst->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // "User Master": the users of the selected company, with New, Edit, Delete and Print.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
@@ -12,7 +13,7 @@
 class frmUserMaster : public ui::Form {
     Q_OBJECT
 public:
-    explicit frmUserMaster(QWidget* parent = nullptr);
+    explicit frmUserMaster(const Books& books, QWidget* parent = nullptr);
     ~frmUserMaster() override;
 
     ui::ListView* lvwTermMst = ui::make<ui::ListView>(this, "lvwTermMst");
@@ -28,7 +29,6 @@ public:
 
 private:
     db::Connection m_cnSecure;
-    int m_companyId = 0; // the company and user when the window was made
-    int m_userId = 0;
+    Books m_books; // the company and user the window was opened for
     QPointer<QWidget> m_report;
 };

@@ -1,12 +1,11 @@
 #include "core/forms/frmWTDocSet.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "core/wtdocset.h"
 #include "platform/ui/controls.h"
 
-frmWTDocSet::frmWTDocSet(QWidget* parent) : ui::Form(parent)
+frmWTDocSet::frmWTDocSet(const Books& books, QWidget* parent) : ui::Form(parent), m_books(books)
 {
     setObjectName(QStringLiteral("frmWTDocSet"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -31,7 +30,7 @@ QStringList frmWTDocSet::captions()
 
 void frmWTDocSet::fill()
 {
-    const QList<bool> ticked = LoadWTDocSet(cnSettings);
+    const QList<bool> ticked = LoadWTDocSet(m_books.settings);
     for (int i = 0; i < chkDoc.count(); ++i)
         chkDoc(i)->setChecked(ticked.value(i));
 }
@@ -41,7 +40,7 @@ void frmWTDocSet::cmdSave_Click()
     QList<bool> ticked;
     for (QCheckBox* box : chkDoc.elements())
         ticked << box->isChecked();
-    const SaveResult r = SaveInTransaction(cnSettings, [&] { return SaveWTDocSet(cnSettings, ticked); },
+    const SaveResult r = SaveInTransaction(m_books.settings, [&] { return SaveWTDocSet(m_books.settings, ticked); },
                                            QStringLiteral("(Saving settings) "));
     if (!r.saved())
         return; // nothing was written; the boxes stay as ticked

@@ -1,6 +1,7 @@
 #pragma once
 // "Document Setting for WT Averate Rate": which kinds the on-demand weighted-average rate replays.
 
+#include "core/books.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -10,7 +11,7 @@
 class frmWTDocSet : public ui::Form {
     Q_OBJECT
 public:
-    explicit frmWTDocSet(QWidget* parent = nullptr);
+    explicit frmWTDocSet(const Books& books, QWidget* parent = nullptr);
 
     // One box per document kind, in the settings' order (Index 0 to 10).
     ui::ControlArray<QCheckBox> chkDoc{this, "chkDoc", captions()};
@@ -22,4 +23,6 @@ public slots:
 private:
     static QStringList captions();
     void fill();
+
+    Books m_books;
 };

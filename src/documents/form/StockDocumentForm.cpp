@@ -4,7 +4,7 @@
 #include "core/dockinds.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "documents/form/extragrid.h"
 #include "documents/form/receiptgrid.h"
@@ -34,19 +34,20 @@ void reportError(const db::Error& e)
 
 } // namespace
 
-StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, QWidget* parent)
-    : StockDocumentForm(kind, std::move(lineGrid), SectionMaker(), parent)
+StockDocumentForm::StockDocumentForm(const Books& books, const DocumentKindSettings& kind, GridMaker lineGrid,
+                                     QWidget* parent)
+    : StockDocumentForm(books, kind, std::move(lineGrid), SectionMaker(), parent)
 {
 }
 
-StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, SectionMaker headerSection,
-                                     QWidget* parent)
+StockDocumentForm::StockDocumentForm(const Books& books, const DocumentKindSettings& kind, GridMaker lineGrid,
+                                     SectionMaker headerSection, QWidget* parent)
     : ui::Form(parent),
       m_kind(kind),
-      m_ctx(OpenBooks()),
-      m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this)),
+      m_books(books),
+      m_lines((lineGrid ? lineGrid : GridMaker(MakeReceiptGrid))(this, m_books)),
       m_extras(std::make_unique<ExtraGrid>(this)),
-      m_section(headerSection ? headerSection(this, m_lines.get()) : nullptr),
+      m_section(headerSection ? headerSection(this, m_books, m_lines.get()) : nullptr),
       m_states(this, {
           {DocState::Empty,
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose"}}},
@@ -113,7 +114,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
 
     ui::onValidate(TxtDocPrefix, [this](bool&) { proposeNumber(); });
     ui::onValidate(TxtDocNo, [this](bool& cancel) { TxtDocNo_Validate(cancel); });
-    ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(m_ctx.yearFrom, m_ctx.yearTo, DTPDate->value())); });
+    ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(m_books.yearFrom, m_books.yearTo, DTPDate->value())); });
     ui::onValidate(TxtParty, [this](bool& cancel) { TxtParty_Validate(cancel); });
     ui::onValidate(CboParty, [this](bool& cancel) { CboParty_Validate(cancel); });
     setupDepartment();
@@ -142,7 +143,7 @@ StockDocumentForm::StockDocumentForm(const DocumentKindSettings& kind, GridMaker
     SetTextLimits();
     // A switch that could not be read demands the header boxes.
     bool failed = false;
-    m_strict = m_kind.strictChecks && (IsDocValidOn(m_ctx, QStringLiteral("1"), m_kind.docId, &failed) || failed);
+    m_strict = m_kind.strictChecks && (IsDocValidOn(m_books, QStringLiteral("1"), m_kind.docId, &failed) || failed);
 }
 
 StockDocumentForm::~StockDocumentForm() = default;
@@ -267,9 +268,9 @@ void StockDocumentForm::LoadLists()
 {
     db::Error e;
     const QList<PartyEntry> parties =
-        m_kind.partiesOfYear              ? PartyListOfYear(m_ctx.masters, m_ctx.newId, m_ctx.oldId, &e)
-        : !m_kind.partyGroupTypes.isEmpty() ? PartyListOfTypes(m_ctx.masters, m_ctx.newId, m_kind.partyGroupTypes, &e)
-                                            : PartyList(m_ctx.masters, m_ctx.newId, &e);
+        m_kind.partiesOfYear              ? PartyListOfYear(m_books.masters, m_books.newId, m_books.oldId, &e)
+        : !m_kind.partyGroupTypes.isEmpty() ? PartyListOfTypes(m_books.masters, m_books.newId, m_kind.partyGroupTypes, &e)
+                                            : PartyList(m_books.masters, m_books.newId, &e);
     reportError(e);
     CboParty->clear();
     for (const PartyEntry& p : parties)
@@ -285,7 +286,7 @@ void StockDocumentForm::LoadLists()
 QList<int> StockDocumentForm::numberSeries(bool* failed) const
 {
     *failed = false;
-    return sharesDispatchSeries() ? GetGDNSeriesFilter(m_ctx, m_kind.docId, failed) : QList<int>{};
+    return sharesDispatchSeries() ? GetGDNSeriesFilter(m_books, m_kind.docId, failed) : QList<int>{};
 }
 
 bool StockDocumentForm::sharesDispatchSeries() const
@@ -310,12 +311,12 @@ void StockDocumentForm::ResetForm()
     m_linked = false;
     m_lines->setLinked(false);
     db::Error e;
-    m_extras->setFields(ExtraFieldsOfKind(m_ctx.masters, m_ctx.newId, m_kind.docId, &e));
+    m_extras->setFields(ExtraFieldsOfKind(m_books.masters, m_books.newId, m_kind.docId, &e));
     if (!e)
-        TxtDocPrefix->setText(store().latestPrefix(m_ctx, m_kind.docId, &e));
+        TxtDocPrefix->setText(store().latestPrefix(m_books, m_kind.docId, &e));
     reportError(e);
     if (m_kind.presetsDates)
-        SetDefaultDates(this);
+        SetDefaultDates(this, m_books);
     if (m_section)
         m_section->clear();
     documentChanged();
@@ -365,7 +366,7 @@ void StockDocumentForm::proposeNumber()
     const QList<int> series = numberSeries(&failed);
     if (failed)
         e = {-1, QStringLiteral("The number series could not be read.")};
-    const qint64 next = failed ? 0 : store().nextNumber(m_ctx, series, m_kind.docId, TxtDocPrefix->text(), &e);
+    const qint64 next = failed ? 0 : store().nextNumber(m_books, series, m_kind.docId, TxtDocPrefix->text(), &e);
     reportError(e);
     TxtDocNo->setText(QString::number(next));
     m_series.close();
@@ -382,7 +383,7 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         return;
     }
     db::Error e;
-    const qint64 found = store().findByNumber(m_ctx, m_kind.docId, TxtDocPrefix->text(), text::val(TxtDocNo->text()), &e);
+    const qint64 found = store().findByNumber(m_books, m_kind.docId, TxtDocPrefix->text(), text::val(TxtDocNo->text()), &e);
     if (e) {
         reportError(e);
         cancel = true;
@@ -394,8 +395,8 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
     }
     if (sharesDispatchSeries()) {
         bool failed = false;
-        const QList<int> others = GetOtherGDNDocFilter(m_ctx, m_kind.docId, &failed);
-        const qint64 held = NumberHeldBy(m_ctx.year, m_ctx.newId, m_ctx.oldId, others, TxtDocPrefix->text(),
+        const QList<int> others = GetOtherGDNDocFilter(m_books, m_kind.docId, &failed);
+        const qint64 held = NumberHeldBy(m_books.year, m_books.newId, m_books.oldId, others, TxtDocPrefix->text(),
                                          text::val(TxtDocNo->text()), &e);
         reportError(e);
         if (held > 0) {
@@ -430,7 +431,7 @@ void StockDocumentForm::TxtParty_Validate(bool& cancel)
     if (code.isEmpty())
         return;
     // The accounts a party may be are those a product source may name.
-    const SourceAccount a = FindSourceAccountByCode(m_ctx.masters, m_ctx.newId, code);
+    const SourceAccount a = FindSourceAccountByCode(m_books.masters, m_books.newId, code);
     if (a.result == SourceAccountLookup::Found) {
         ui::setTag(TxtParty, QString::number(a.actId));
         CboParty->setEditText(a.name);
@@ -453,7 +454,7 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
         m_newParty = false;
         return;
     }
-    const SourceAccount a = FindSourceAccountByName(m_ctx.masters, m_ctx.newId, name);
+    const SourceAccount a = FindSourceAccountByName(m_books.masters, m_books.newId, name);
     if (a.result == SourceAccountLookup::Found) {
         if (m_newParty && CboParty->findText(name.toUpper()) < 0)
             CboParty->addItem(name.toUpper());
@@ -466,7 +467,7 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
         return;
     // An account outside the party groups loses the code on No; a name not in the masters keeps it.
     db::Error e;
-    const bool inMasters = AccountByName(m_ctx.masters, m_ctx.newId, name, &e) > 0;
+    const bool inMasters = AccountByName(m_books.masters, m_books.newId, name, &e) > 0;
     reportError(e);
     const int answer = ShowMessage(QStringLiteral("There is no party with this name.\n Do you want to add new one?"),
                                    MsgYesNo | MsgQuestion);
@@ -486,7 +487,7 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
 void StockDocumentForm::AddNewParty(const QString& name)
 {
     // Shown without waiting: leaving the name box again after the account is saved finds it.
-    frmActMst::AddNewParty(name, qint64(m_kind.newPartyGroupId));
+    frmActMst::AddNewParty(m_books, name, qint64(m_kind.newPartyGroupId));
 }
 
 void StockDocumentForm::CmdNew_Click()
@@ -500,7 +501,7 @@ void StockDocumentForm::CmdNew_Click()
 
 void StockDocumentForm::CmdEdit_Click()
 {
-    if (m_kind.rules.changeAllowed && !m_kind.rules.changeAllowed(m_ctx, m_doc.spId, m_kind.docId))
+    if (m_kind.rules.changeAllowed && !m_kind.rules.changeAllowed(m_books, m_doc.spId, m_kind.docId))
         return;
     bool consumed = false;
     if (!editAllowed(&consumed))
@@ -580,12 +581,12 @@ void StockDocumentForm::toScreen(const StockDocument& d)
 void StockDocumentForm::selectParty(qint64 actId)
 {
     ui::setTag(TxtParty, actId ? QString::number(actId) : QString());
-    TxtParty->setText(actId ? AccountCode(m_ctx.masters, actId) : QString());
+    TxtParty->setText(actId ? AccountCode(m_books.masters, actId) : QString());
     const int i = actId ? CboParty->findItemData(actId) : -1;
     if (i >= 0)
         CboParty->setCurrentIndex(i);
     else // a party outside the list shows its own name, never another's
-        CboParty->setEditText(actId ? AccountName(m_ctx.masters, actId) : QString());
+        CboParty->setEditText(actId ? AccountName(m_books.masters, actId) : QString());
 }
 
 bool StockDocumentForm::ShowDocument(qint64 spId)
@@ -594,7 +595,7 @@ bool StockDocumentForm::ShowDocument(qint64 spId)
     d.docId = m_kind.docId;
     d.agQDefId = m_doc.agQDefId;
     db::Error e;
-    if (!store().load(m_ctx, spId, d, &e)) {
+    if (!store().load(m_books, spId, d, &e)) {
         reportError(e);
         return false;
     }
@@ -636,14 +637,14 @@ bool StockDocumentForm::SaveDocument()
     m_lines->hideEditors();
     StockDocument doc = fromScreen();
     CheckFault fault;
-    const bool valid = m_kind.rules.validate ? m_kind.rules.validate(doc, m_ctx, m_strict, &fault)
-                                             : ValidateStockDocument(doc, m_ctx, m_strict, &fault);
+    const bool valid = m_kind.rules.validate ? m_kind.rules.validate(doc, m_books, m_strict, &fault)
+                                             : ValidateStockDocument(doc, m_books, m_strict, &fault);
     DTPDate->setValue(doc.docDate); // brought into the year even when a later check refused
     if (!valid) {
         focusFault(fault);
         return false;
     }
-    m_ctx.today = QDate::currentDate();
+    m_books.today = QDate::currentDate();
     bool failed = false;
     doc.series = numberSeries(&failed);
     if (failed) {
@@ -658,7 +659,7 @@ bool StockDocumentForm::SaveDocument()
         else
             ReportSaveError(kError, e);
     };
-    const SaveResult r = SaveInTransaction(m_ctx.year, doc, [&](StockDocument& d) { return store().save(d, m_ctx); },
+    const SaveResult r = SaveInTransaction(m_books.year, doc, [&](StockDocument& d) { return store().save(d, m_books); },
                                            std::function<void(const db::Error&)>(report));
     if (!r.saved()) {
         if (r.outcome == SaveResult::RowChanged) {

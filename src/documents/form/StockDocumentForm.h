@@ -28,12 +28,15 @@ class StockDocumentForm : public ui::Form, public LinkReceiver {
     Q_PROPERTY(qint64 lngSF1Id READ lngSF1Id WRITE setLngSF1Id)
 public:
     // Makes the kind's line grid; without one the form embeds the receipt grid.
-    using GridMaker = std::function<std::unique_ptr<DocumentLineGrid>(QWidget* form)>;
+    using GridMaker = std::function<std::unique_ptr<DocumentLineGrid>(QWidget* form, const Books& books)>;
     // Makes the family's own part of the header, given the line grid it may drive.
-    using SectionMaker = std::function<std::unique_ptr<DocumentHeaderSection>(QWidget* form, DocumentLineGrid* lines)>;
-    explicit StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid = {}, QWidget* parent = nullptr);
-    StockDocumentForm(const DocumentKindSettings& kind, GridMaker lineGrid, SectionMaker headerSection,
+    using SectionMaker =
+        std::function<std::unique_ptr<DocumentHeaderSection>(QWidget* form, const Books& books, DocumentLineGrid* lines)>;
+    // The form works on the books it is handed and hands them to its grid, section and dialogs.
+    StockDocumentForm(const Books& books, const DocumentKindSettings& kind, GridMaker lineGrid = {},
                       QWidget* parent = nullptr);
+    StockDocumentForm(const Books& books, const DocumentKindSettings& kind, GridMaker lineGrid,
+                      SectionMaker headerSection, QWidget* parent = nullptr);
     ~StockDocumentForm() override;
 
     const DocumentKindSettings& kind() const { return m_kind; }
@@ -123,7 +126,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The document on the screen as it was read, and the open books.
     const StockDocument& document() const { return m_doc; }
-    const Books& books() const { return m_ctx; }
+    const Books& books() const { return m_books; }
     void applyState(DocState state);
     void printDocument();
     // After a stored document was shown or the form emptied: a kind's window reads what else
@@ -167,7 +170,7 @@ private:
     void restoreNumber();
 
     DocumentKindSettings m_kind;
-    Books m_ctx;
+    Books m_books;
     std::unique_ptr<DocumentLineGrid> m_lines;
     std::unique_ptr<DocumentExtraGrid> m_extras;
     std::unique_ptr<DocumentHeaderSection> m_section; // none: the kind has only the common boxes

@@ -29,7 +29,7 @@ void StockDocumentForm::loadDepartments()
     if (!m_kind.header.department)
         return;
     db::Error e;
-    const QList<Department> list = DepartmentList(m_ctx.masters, m_ctx.newId, m_ctx.locId, &e);
+    const QList<Department> list = DepartmentList(m_books.masters, m_books.newId, m_books.locId, &e);
     if (e)
         ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
                     QStringLiteral("Informative message"));
@@ -50,13 +50,13 @@ void StockDocumentForm::txtDept_Validate(bool&)
     if (code.isEmpty())
         return;
     db::Error e;
-    const qint64 id = DepartmentByCode(m_ctx.masters, m_ctx.newId, code, &e);
+    const qint64 id = DepartmentByCode(m_books.masters, m_books.newId, code, &e);
     if (id <= 0) {
         ShowMessage(e ? QStringLiteral("(Department) ") + e.description : QStringLiteral("There is no Dept with this code."));
         return;
     }
     ui::setTag(txtDept, QString::number(id));
-    cboDept->setEditText(DepartmentOf(m_ctx.masters, id).name);
+    cboDept->setEditText(DepartmentOf(m_books.masters, id).name);
 }
 
 // No form keeps the departments, so a name not found adds none, whatever the answer.
@@ -70,10 +70,10 @@ void StockDocumentForm::cboDept_Validate(bool&)
         return;
     }
     db::Error e;
-    const qint64 id = DepartmentByName(m_ctx.masters, m_ctx.newId, name, &e);
+    const qint64 id = DepartmentByName(m_books.masters, m_books.newId, name, &e);
     if (id > 0) {
         m_newParty = false;
-        txtDept->setText(DepartmentOf(m_ctx.masters, id).code);
+        txtDept->setText(DepartmentOf(m_books.masters, id).code);
         ui::setTag(txtDept, QString::number(id));
         return;
     }
@@ -87,7 +87,7 @@ void StockDocumentForm::cboDept_Validate(bool&)
 
 void StockDocumentForm::selectDepartment(qint64 deptId)
 {
-    const Department d = deptId ? DepartmentOf(m_ctx.masters, deptId) : Department{};
+    const Department d = deptId ? DepartmentOf(m_books.masters, deptId) : Department{};
     ui::setTag(txtDept, deptId ? QString::number(deptId) : QString());
     txtDept->setText(d.code);
     const int i = deptId ? cboDept->findItemData(deptId) : -1;

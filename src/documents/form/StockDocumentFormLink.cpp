@@ -2,7 +2,7 @@
 
 #include "documents/form/StockDocumentForm.h"
 
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "platform/text/values.h"
@@ -18,15 +18,15 @@ void StockDocumentForm::CmdLink_Click()
     }
     m_linkLoaded = false;
     {
-        frmSearchLink links(this);
+        frmSearchLink links(m_books, this);
         links.PopLinks(1, m_kind.docId);
         links.exec();
     }
     if (gSelId != 0) {
         const qint64 chosen = gSelId;
-        frmPrdOrdSel selection(this);
+        frmPrdOrdSel selection(m_books, this);
         ui::setTag(selection.lblCustName, QString::number(partyId));
-        selection.PopListView(chosen, m_ctx.newId, m_ctx.oldId, DTPDate->value(), this);
+        selection.PopListView(chosen, m_books.newId, m_books.oldId, DTPDate->value(), this);
         selection.exec();
         if (m_linkLoaded) {
             // The link the lines came through; a run that copied none leaves the earlier one.
@@ -47,7 +47,7 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
     m_lines->hideEditors();
     const bool receipt = m_kind.linkCopy == LinkCopy::Receipt;
     const QList<StockLine> lines =
-        receipt ? LinkedReceiptLines(m_ctx.masters, pick.rows) : LinkedDispatchLines(m_ctx.masters, pick.rows);
+        receipt ? LinkedReceiptLines(m_books.masters, pick.rows) : LinkedDispatchLines(m_books.masters, pick.rows);
     m_lines->setLinkedLines(lines, m_kind.linkedQuantitiesPlain);
     // What the grid took: a grid may leave out a line it cannot carry.
     const QList<StockLine> taken = m_lines->lines();
@@ -59,7 +59,7 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
 
     // What could be read is filled; a failure is told and the rest goes on.
     db::Error e;
-    const LinkedHeader h = LinkSourceHeader(m_ctx.year, cnDocDef, taken.first().sourceOfferId, m_kind.linkCopy, &e);
+    const LinkedHeader h = LinkSourceHeader(m_books.year, m_books.docDef, taken.first().sourceOfferId, m_kind.linkCopy, &e);
     if (e)
         ShowMessage(stockdetail::errorText(receipt ? QStringLiteral("(Load From Link) ") : QStringLiteral("(Show in grid) "), e),
                     MsgInformation, QStringLiteral("Informative message"));

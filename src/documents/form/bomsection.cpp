@@ -2,7 +2,7 @@
 
 #include "core/dockinds.h"
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/form/StockDocumentForm.h"
@@ -18,7 +18,8 @@
 
 #include <QBoxLayout>
 
-BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const DocumentKindSettings& kind)
+BomBlockSection::BomBlockSection(QWidget* form, const Books& books, BomLineTarget* lines,
+                                 const DocumentKindSettings& kind)
     : QWidget(form)
     , CmdBOM(ui::make<QPushButton>(this, "CmdBOM", "&BOM"))
     , lblBomNo(ui::make<QLabel>(this, "lblBomNo", "BOM No"))
@@ -28,7 +29,7 @@ BomBlockSection::BomBlockSection(QWidget* form, BomLineTarget* lines, const Docu
     , TxtQty(ui::make<QLineEdit>(this, "TxtQty"))
     , lblUnit(ui::make<QLabel>(this, "lblUnit"))
     , m_form(qobject_cast<StockDocumentForm*>(form))
-    , m_books(OpenBooks())
+    , m_books(books)
     , m_lines(lines)
     , m_docId(kind.docId)
     , m_docSetHides(kind.section<BomBlockSettings>() && kind.section<BomBlockSettings>()->hiddenByDocSet)
@@ -92,7 +93,7 @@ void BomBlockSection::CmdBOM_Click()
 {
     gSelId = 0;
     {
-        frmSearchBOM search(window());
+        frmSearchBOM search(m_books, window());
         search.exec();
     }
     if (gSelId < 1)

@@ -41,7 +41,7 @@ class BomBlockSection : public QWidget, public DocumentHeaderSection {
     Q_OBJECT
 public:
     // `lines`: the grid the bill fills; nullptr where the kind shows no lines.
-    BomBlockSection(QWidget* form, BomLineTarget* lines, const DocumentKindSettings& kind);
+    BomBlockSection(QWidget* form, const Books& books, BomLineTarget* lines, const DocumentKindSettings& kind);
 
     QPushButton* CmdBOM;
     QLabel* lblBomNo;

@@ -1,7 +1,6 @@
 #include "documents/form/dispatchgrid.h"
 
 #include "core/forms/editdelete.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/form/productlines.h"
@@ -179,7 +178,7 @@ bool DispatchGrid::mayOpen(int row, int col)
     if (m_linked && (col == m_cols.code || col == m_cols.name || col == m_cols.amount))
         return false;
     // A linked line's rate is changed only with the password, asked for each key.
-    if (m_linked && col == m_cols.rate && !CheckEditDeletePassword(m_files.userId))
+    if (m_linked && col == m_cols.rate && !CheckEditDeletePassword(m_files))
         return false;
     return productlines::lineMayOpen(*this, row, col, m_cols.prdId, m_cols.qty, m_cols.unit);
 }
@@ -335,11 +334,11 @@ void DispatchGrid::placeOnForm(QWidget* form)
                     QStringLiteral("Informative message"));
 }
 
-std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
     auto grid = std::make_unique<DispatchGrid>(form, kind);
-    grid->setFiles(OpenBooks());
+    grid->setFiles(books);
     grid->placeOnForm(form);
-    grid->LoadStockSettings(cnSys);
+    grid->LoadStockSettings(books.system);
     return grid;
 }

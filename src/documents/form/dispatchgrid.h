@@ -125,6 +125,6 @@ private:
     QLabel* m_net = nullptr;
 };
 
-// The dispatch grid of a kind on the open company's files (cnMaster, cnYear, gNewId ...), its lists
+// The dispatch grid of a kind on the books' files, its lists
 // filled (a list that could not be read is reported) and the form's LblNet its Net label.
-std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const DocumentKindSettings& kind);
+std::unique_ptr<DocumentLineGrid> MakeDispatchGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind);

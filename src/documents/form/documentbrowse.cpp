@@ -5,7 +5,7 @@
 #include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "documents/form/frmSearchDoc.h"
 #include "documents/form/frmSearchStk.h"
@@ -23,13 +23,13 @@ void StockDocumentForm::browse(DocumentSeries::Direction direction)
     const QString prefix = TxtDocPrefix->text();
     m_series.press(
         direction, TxtDocNo->text(), prefix,
-        {.read = [&](db::Error* e) { return store().series(m_ctx, m_kind.docId, prefix, e); },
+        {.read = [&](db::Error* e) { return store().series(m_books, m_kind.docId, prefix, e); },
          .show = [this](qint64 id) { return ShowDocument(id); },
          .stored =
              [this](qint64 id, db::Error* e) {
                  QString p;
                  qint64 n = 0;
-                 return store().number(m_ctx, id, &p, &n, e);
+                 return store().number(m_books, id, &p, &n, e);
              },
          .atEnd =
              [this](DocumentSeries::Direction d) {
@@ -62,11 +62,11 @@ void StockDocumentForm::CmdSearch_Click()
     qint64 spId = 0;
     if (store().stockHeadersOnly) {
         m_pickedHeader = m_doc.spId;
-        frmSearchStk search(m_kind.docId, this);
+        frmSearchStk search(m_books, m_kind.docId, this);
         search.exec();
         spId = m_pickedHeader;
     } else {
-        frmSearchDoc search(m_kind.docId, this);
+        frmSearchDoc search(m_books, m_kind.docId, this);
         search.exec();
         spId = gSelId > 0 ? gSelId : m_doc.spId;
     }
@@ -78,7 +78,7 @@ void StockDocumentForm::restoreNumber()
 {
     QString prefix;
     qint64 number = 0;
-    const bool stored = m_doc.spId > 0 && store().number(m_ctx, m_doc.spId, &prefix, &number, nullptr);
+    const bool stored = m_doc.spId > 0 && store().number(m_books, m_doc.spId, &prefix, &number, nullptr);
     TxtDocNo->setText(stored ? QString::number(number) : QString());
     TxtDocPrefix->setText(stored ? prefix : QString());
 }
@@ -92,18 +92,18 @@ bool StockDocumentForm::editAllowed(bool* consumed)
         return false;
     }
     const bool password = m_kind.editAsksPassword;
-    if (password && !m_kind.editPasswordLast && !CheckEditDeletePassword(gUserId))
+    if (password && !m_kind.editPasswordLast && !CheckEditDeletePassword(m_books))
         return false;
-    if (!store().stockHeadersOnly && !LinksAllow(LinkGuard::Edit, m_ctx, m_kind.docId, m_doc.spId, consumed))
+    if (!store().stockHeadersOnly && !LinksAllow(LinkGuard::Edit, m_books, m_kind.docId, m_doc.spId, consumed))
         return false;
-    return !(password && m_kind.editPasswordLast && !CheckEditDeletePassword(gUserId));
+    return !(password && m_kind.editPasswordLast && !CheckEditDeletePassword(m_books));
 }
 
 void StockDocumentForm::CmdDelete_Click()
 {
-    if (m_kind.rules.changeAllowed && !m_kind.rules.changeAllowed(m_ctx, m_doc.spId, m_kind.docId))
+    if (m_kind.rules.changeAllowed && !m_kind.rules.changeAllowed(m_books, m_doc.spId, m_kind.docId))
         return;
-    if (m_kind.deleteAsksPassword && !CheckEditDeletePassword(gUserId))
+    if (m_kind.deleteAsksPassword && !CheckEditDeletePassword(m_books))
         return;
     restoreNumber();
     if (!CanDeleteDocument())
@@ -119,7 +119,7 @@ void StockDocumentForm::CmdDelete_Click()
     TxtDocPrefix->setFocus();
     if (m_series.isOpen()) {
         db::Error e;
-        const QList<SeriesRow> rows = store().series(m_ctx, m_kind.docId, m_series.prefix(), &e);
+        const QList<SeriesRow> rows = store().series(m_books, m_kind.docId, m_series.prefix(), &e);
         if (e)
             ReportSaveError(QStringLiteral("(Stock document) "), e);
         m_series.reread(rows); // a series that could not be read is closed: the next press reads it anew
@@ -128,7 +128,7 @@ void StockDocumentForm::CmdDelete_Click()
 
 bool StockDocumentForm::CanDeleteDocument()
 {
-    return store().stockHeadersOnly || LinksAllow(LinkGuard::Delete, m_ctx, m_kind.docId, m_doc.spId);
+    return store().stockHeadersOnly || LinksAllow(LinkGuard::Delete, m_books, m_kind.docId, m_doc.spId);
 }
 
 bool StockDocumentForm::DeleteDocument()
@@ -136,7 +136,7 @@ bool StockDocumentForm::DeleteDocument()
     auto remove = m_kind.rules.deleteDocument;
     if (!remove)
         remove = DeleteDocumentChecked;
-    const SaveResult r = SaveInTransaction(m_ctx.year, [&] { return remove(m_doc, m_ctx); },
+    const SaveResult r = SaveInTransaction(m_books.year, [&] { return remove(m_doc, m_books); },
                                            QStringLiteral("(Deleting document) "));
     // A document deleted on another workstation meanwhile is gone all the same: the form empties as
     // after a delete. One changed there is shown as it now is.

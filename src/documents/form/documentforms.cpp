@@ -16,19 +16,20 @@
 void registerDocumentForms(const AddForm& add)
 {
     for (const DocumentKindSettings& kind : KindsToRegister(plainGrnKinds()))
-        add({kind.formName, kind.docId}, [kind](int) { return new StockDocumentForm(kind, MakeReceiptGrid); });
+        add({kind.formName, kind.docId}, [kind](const Books& books, int) { return new StockDocumentForm(books, kind, MakeReceiptGrid); });
     for (const DocumentKindSettings& kind : KindsToRegister(dispatchKinds()))
-        add({kind.formName, kind.docId}, [kind](int) {
-            return new StockDocumentForm(kind, [kind](QWidget* form) { return MakeDispatchGrid(form, kind); });
+        add({kind.formName, kind.docId}, [kind](const Books& books, int) {
+            return new StockDocumentForm(books, kind, [kind](QWidget* form, const Books& b) { return MakeDispatchGrid(form, b, kind); });
         });
     for (const DocumentKindSettings& kind : KindsToRegister(valuedReceiptKinds()))
-        add({kind.formName, kind.docId}, [kind](int) { return new frmGRNNonRet(kind); });
+        add({kind.formName, kind.docId}, [kind](const Books& books, int) { return new frmGRNNonRet(books, kind); });
     // The GRN for process: the valued receipt grid under the bill block.
     if (KindRegistrable(processGrnKind()))
-        add({processGrnKind().formName, processGrnKind().docId},
-            [](int) { return new StockDocumentForm(processGrnKind(), MakeProcessGrid, MakeProcessBomSection); });
+        add({processGrnKind().formName, processGrnKind().docId}, [](const Books& books, int) {
+            return new StockDocumentForm(books, processGrnKind(), MakeProcessGrid, MakeProcessBomSection);
+        });
     // The process-return GRN: the receipt grid with the converted quantity and the second unit.
     if (KindRegistrable(processReturnKind()))
         add({processReturnKind().formName, processReturnKind().docId},
-            [](int) { return new StockDocumentForm(processReturnKind(), MakeProcessReturnGrid); });
+            [](const Books& books, int) { return new StockDocumentForm(books, processReturnKind(), MakeProcessReturnGrid); });
 }

@@ -1,14 +1,16 @@
 #include "documents/form/frmGRNNonRet.h"
 
 #include "core/forms/editdelete.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "documents/form/valuedgrid.h"
 #include "documents/grn-valued/valuedrates.h"
 #include "documents/grn-valued/valuedsave.h"
 
-frmGRNNonRet::frmGRNNonRet(const DocumentKindSettings& kind, QWidget* parent)
-    : StockDocumentForm(kind, [docId = kind.docId](QWidget* form) { return MakeValuedReceiptGrid(form, docId); }, parent)
+frmGRNNonRet::frmGRNNonRet(const Books& books, const DocumentKindSettings& kind, QWidget* parent)
+    : StockDocumentForm(books, kind,
+                        [docId = kind.docId](QWidget* form, const Books& b) { return MakeValuedReceiptGrid(form, b, docId); },
+                        parent)
 {
 }
 
@@ -32,7 +34,7 @@ void frmGRNNonRet::CmdEdit_Click()
         StockDocumentForm::CmdEdit_Click();
         return;
     }
-    if (!CheckEditDeletePassword(gUserId))
+    if (!CheckEditDeletePassword(books()))
         return;
     ShowMessage(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
                                "Instead Delete & Add New document. Instead you can only change the rates"),

@@ -9,7 +9,7 @@ class ValuedReceiptGrid;
 class frmGRNNonRet : public StockDocumentForm {
     Q_OBJECT
 public:
-    explicit frmGRNNonRet(const DocumentKindSettings& kind, QWidget* parent = nullptr);
+    frmGRNNonRet(const Books& books, const DocumentKindSettings& kind, QWidget* parent = nullptr);
 
     // The menu hands over the kind the window was made for; another kind is a program error.
     Q_INVOKABLE void AssignId(int docId);

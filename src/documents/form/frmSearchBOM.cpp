@@ -2,7 +2,7 @@
 
 #include "masters/bom.h"
 
-frmSearchBOM::frmSearchBOM(QWidget* parent)
+frmSearchBOM::frmSearchBOM(const Books& books, QWidget* parent)
     : PickListDialog(
           {.name = QStringLiteral("frmSearchBOM"),
            .caption = QStringLiteral("Search for BOM Entry"),
@@ -15,7 +15,7 @@ frmSearchBOM::frmSearchBOM(QWidget* parent)
            .emptyTitle = QStringLiteral("Search for BOM Entry"),
            .rows = [this](db::Error* e) {
                QList<PickRow> rows;
-               for (const BillForPick& b : BillsForPick(m_ctx.masters, m_ctx.newId, e))
+               for (const BillForPick& b : BillsForPick(m_books.masters, m_books.newId, e))
                    rows.append({b.docNo, b.date, b.outputName, b.bom1Id});
                return rows;
            },
@@ -24,5 +24,6 @@ frmSearchBOM::frmSearchBOM(QWidget* parent)
            },
            .handBack = handToSelId},
           parent)
+    , m_books(books)
 {
 }

@@ -1,6 +1,6 @@
 #include "documents/form/frmSearchDoc.h"
 
-frmSearchDoc::frmSearchDoc(int kind, QWidget* parent)
+frmSearchDoc::frmSearchDoc(const Books& books, int kind, QWidget* parent)
     : PickListDialog(
           {.name = QStringLiteral("frmSearchDoc"),
            .caption = QStringLiteral("Search for Document"),
@@ -12,12 +12,13 @@ frmSearchDoc::frmSearchDoc(int kind, QWidget* parent)
            .emptyMessage = QStringLiteral("There is no Document."),
            .emptyTitle = QStringLiteral("Search for Document"),
            .rows = [this, kind](db::Error* e) {
-               return DocumentsForPick(m_ctx.year, m_ctx.masters, m_ctx.newId, m_ctx.oldId, kind, e);
+               return DocumentsForPick(m_books.year, m_books.masters, m_books.newId, m_books.oldId, kind, e);
            },
            .cells = [](const PickRow& r) -> QStringList {
                return {r.docNo, shownDate(r.date), r.name, QString::number(r.id), sortDate(r.date)};
            },
            .handBack = handToSelId},
           parent)
+    , m_books(books)
 {
 }

@@ -1,6 +1,6 @@
 #include "documents/form/frmSearchStk.h"
 
-frmSearchStk::frmSearchStk(int kind, QObject* target, QWidget* parent)
+frmSearchStk::frmSearchStk(const Books& books, int kind, QObject* target, QWidget* parent)
     : PickListDialog(
           {.name = QStringLiteral("frmSearchStk"),
            .caption = QStringLiteral("Search for Stock"),
@@ -19,7 +19,7 @@ frmSearchStk::frmSearchStk(int kind, QObject* target, QWidget* parent)
                        m_target->setProperty("lngSF1Id", choice);
                }},
           parent),
-      m_kind(kind), m_target(target)
+      m_kind(kind), m_books(books), m_target(target)
 {
     if (!m_target)
         m_target = ui::loadedInstance(kind == 82 ? QStringLiteral("FrmShortStk") : QStringLiteral("FrmExcsStk"));
@@ -30,7 +30,7 @@ frmSearchStk::~frmSearchStk() { m_cn.close(); }
 
 void frmSearchStk::OpenStockConnection()
 {
-    m_cn = db::Connection::openExisting(m_ctx.year.path(), &m_openError, db::OpenMode::ReadOnly);
+    m_cn = db::Connection::openExisting(m_books.year.path(), &m_openError, db::OpenMode::ReadOnly);
 }
 
 QList<PickRow> frmSearchStk::rows(db::Error* error)
@@ -40,5 +40,5 @@ QList<PickRow> frmSearchStk::rows(db::Error* error)
             *error = m_openError.isSet() ? m_openError : db::Error{-1, QStringLiteral("The year file is not open.")};
         return {};
     }
-    return StockHeadersForPick(m_cn, m_ctx.newId, m_ctx.oldId, m_kind, error);
+    return StockHeadersForPick(m_cn, m_books.newId, m_books.oldId, m_kind, error);
 }

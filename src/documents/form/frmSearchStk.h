@@ -4,7 +4,7 @@
 // `lngSF1Id` of the window of the kind (FrmShortStk, FrmExcsStk); Cancel writes
 // nothing.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "documents/form/picklistdialog.h"
 
 #include <QPointer>
@@ -13,7 +13,7 @@ class frmSearchStk : public PickListDialog {
     Q_OBJECT
 public:
     // target: the form that gets the choice; by default the loaded form of the kind.
-    explicit frmSearchStk(int kind, QObject* target = nullptr, QWidget* parent = nullptr);
+    frmSearchStk(const Books& books, int kind, QObject* target = nullptr, QWidget* parent = nullptr);
     ~frmSearchStk() override;
 
     void OpenStockConnection();
@@ -22,7 +22,7 @@ private:
     QList<PickRow> rows(db::Error* error);
 
     int m_kind;
-    Books m_ctx = OpenBooks();
+    Books m_books;
     db::Connection m_cn;
     db::Error m_openError;
     QPointer<QObject> m_target;

@@ -1,7 +1,6 @@
 #include "documents/form/linkdialogs.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stockcommon.h"
@@ -26,7 +25,7 @@ void reportError(const db::Error& e)
 
 } // namespace
 
-frmSearchLink::frmSearchLink(QWidget* parent)
+frmSearchLink::frmSearchLink(const Books& books, QWidget* parent)
     : PickListDialog(
           {.name = QStringLiteral("frmSearchLink"),
            .caption = QStringLiteral("Select Link"),
@@ -39,13 +38,14 @@ frmSearchLink::frmSearchLink(QWidget* parent)
            .rows = [this](db::Error* e) {
                // A link definition as a pick row: its name, its base kind's name and its id.
                QList<PickRow> rows;
-               for (const LinkDefinitionRow& l : LinksTargeting(cnMaster, gNewId, m_docType, m_docId, e))
+               for (const LinkDefinitionRow& l : LinksTargeting(m_books.masters, m_books.newId, m_docType, m_docId, e))
                    rows.append({.docNo = l.linkName, .date = {}, .name = l.baseName, .id = l.agQDefId});
                return rows;
            },
            .cells = [](const PickRow& r) -> QStringList { return {r.docNo, r.name, QString::number(r.id)}; },
            .handBack = handToSelId},
           parent)
+    , m_books(books)
 {
 }
 
@@ -56,7 +56,7 @@ void frmSearchLink::PopLinks(int docType, int docId)
     fill();
 }
 
-frmPrdOrdSel::frmPrdOrdSel(QWidget* parent) : ui::FormDialog(parent)
+frmPrdOrdSel::frmPrdOrdSel(const Books& books, QWidget* parent) : ui::FormDialog(parent), m_books(books)
 {
     setObjectName(QStringLiteral("frmPrdOrdSel"));
     setWindowTitle(QStringLiteral("Product Selection"));
@@ -117,9 +117,9 @@ void frmPrdOrdSel::PopListView(qint64 agQDefId, int newId, int /*oldId*/, const 
     m_newId = newId;
     m_caller = caller;
     const qint64 actId = qint64(text::val(ui::tag(lblCustName)));
-    lblCustName->setText(GetValue(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {actId}).toString());
+    lblCustName->setText(GetValue(m_books.masters, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {actId}).toString());
     db::Error e;
-    const QList<LinkOfferRow> offers = PartyOffers(cnYear, agQDefId, newId, actId, date, &e);
+    const QList<LinkOfferRow> offers = PartyOffers(m_books.year, agQDefId, newId, actId, date, &e);
     reportError(e);
     LvwLnkNew1->clearRows();
     if (offers.isEmpty()) {

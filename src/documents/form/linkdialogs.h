@@ -3,7 +3,7 @@
 // form's kind (handed back in gSelId), "Product Selection" lists the party's offers under it and
 // the products still pending on each, and hands the ticked products to the form that asked.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "documents/form/picklistdialog.h"
 #include "documents/store/linkrules.h"
 #include "platform/ui/form.h"
@@ -29,12 +29,13 @@ public:
 class frmSearchLink : public PickListDialog {
     Q_OBJECT
 public:
-    explicit frmSearchLink(QWidget* parent = nullptr);
+    explicit frmSearchLink(const Books& books, QWidget* parent = nullptr);
 
     // Lists the company's link definitions whose target is (docType, docId); the first is chosen.
     void PopLinks(int docType, int docId);
 
 private:
+    Books m_books;
     int m_docType = 0;
     int m_docId = 0;
 };
@@ -42,7 +43,7 @@ private:
 class frmPrdOrdSel : public ui::FormDialog {
     Q_OBJECT
 public:
-    explicit frmPrdOrdSel(QWidget* parent = nullptr);
+    explicit frmPrdOrdSel(const Books& books, QWidget* parent = nullptr);
 
     QLabel* lblCust = nullptr;
     QLabel* lblCustName = nullptr; // its tag: the party's ActId, set before PopListView
@@ -75,6 +76,6 @@ private:
     LinkReceiver* m_caller = nullptr;
     qint64 m_agQDefId = 0;
     int m_newId = 0;
-    Books m_books = OpenBooks();
+    Books m_books;
     qint64 m_shown = 0;
 };

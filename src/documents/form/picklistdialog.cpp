@@ -1,6 +1,6 @@
 #include "documents/form/picklistdialog.h"
 
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "core/saves.h"
 #include "platform/text/values.h"

@@ -1,7 +1,6 @@
 #include "documents/form/processgrid.h"
 
 #include "core/dockinds.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/bom/bomblock.h"
@@ -162,8 +161,9 @@ void ProcessReceiptGrid::setBomQtys(const QList<double>& qtys)
     }
 }
 
-ProcessBomSection::ProcessBomSection(QWidget* form, ProcessReceiptGrid* grid, const DocumentKindSettings& kind)
-    : BomBlockSection(form, grid, kind)
+ProcessBomSection::ProcessBomSection(QWidget* form, const Books& books, ProcessReceiptGrid* grid,
+                                     const DocumentKindSettings& kind)
+    : BomBlockSection(form, books, grid, kind)
     , lblRate(ui::make<QLabel>(this, "lblRate", "Rate"))
     , txtRate(ui::make<QLineEdit>(this, "txtRate"))
 {
@@ -188,9 +188,8 @@ void ProcessBomSection::enableExtras(bool entering, bool isNew)
     txtRate->setEnabled(entering);
 }
 
-std::unique_ptr<DocumentLineGrid> MakeProcessGrid(QWidget* form)
+std::unique_ptr<DocumentLineGrid> MakeProcessGrid(QWidget* form, const Books& books)
 {
-    const Books books = OpenBooks();
     auto grid = std::make_unique<ProcessReceiptGrid>(form, GetDocSet(books, processGrnKind().docId).startsWith(u'2'));
     grid->setMasters(books.masters, books.newId);
     if (const db::Error e = grid->LoadLists())
@@ -199,7 +198,7 @@ std::unique_ptr<DocumentLineGrid> MakeProcessGrid(QWidget* form)
     return grid;
 }
 
-std::unique_ptr<DocumentHeaderSection> MakeProcessBomSection(QWidget* form, DocumentLineGrid* lines)
+std::unique_ptr<DocumentHeaderSection> MakeProcessBomSection(QWidget* form, const Books& books, DocumentLineGrid* lines)
 {
-    return std::make_unique<ProcessBomSection>(form, dynamic_cast<ProcessReceiptGrid*>(lines), processGrnKind());
+    return std::make_unique<ProcessBomSection>(form, books, dynamic_cast<ProcessReceiptGrid*>(lines), processGrnKind());
 }

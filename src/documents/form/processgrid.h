@@ -44,7 +44,7 @@ private:
 class ProcessBomSection : public BomBlockSection {
     Q_OBJECT
 public:
-    ProcessBomSection(QWidget* form, ProcessReceiptGrid* grid, const DocumentKindSettings& kind);
+    ProcessBomSection(QWidget* form, const Books& books, ProcessReceiptGrid* grid, const DocumentKindSettings& kind);
 
     QLabel* lblRate;
     QLineEdit* txtRate; // read as a number when saved
@@ -58,5 +58,5 @@ protected:
 };
 
 // The grid of the GRN for process on the open books: its DocSet and its lists.
-std::unique_ptr<DocumentLineGrid> MakeProcessGrid(QWidget* form);
-std::unique_ptr<DocumentHeaderSection> MakeProcessBomSection(QWidget* form, DocumentLineGrid* lines);
+std::unique_ptr<DocumentLineGrid> MakeProcessGrid(QWidget* form, const Books& books);
+std::unique_ptr<DocumentHeaderSection> MakeProcessBomSection(QWidget* form, const Books& books, DocumentLineGrid* lines);

@@ -1,6 +1,6 @@
 #include "documents/form/receiptgrid.h"
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "core/messages.h"
 #include "documents/form/productlines.h"
 #include "documents/store/gridrules.h"
@@ -257,10 +257,10 @@ void ReceiptGrid::DeleteGridRow(int row)
     RecalcTotal();
 }
 
-std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form)
+std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form, const Books& books)
 {
     auto grid = std::make_unique<ReceiptGrid>(form);
-    grid->setMasters(cnMaster, gNewId);
+    grid->setMasters(books.masters, books.newId);
     if (const db::Error e = grid->LoadLists())
         ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,
                     QStringLiteral("Informative message"));

@@ -31,7 +31,7 @@ public:
     ui::GridComboEditor* CboPrd;
     ui::GridComboEditor* CboUnit;
 
-    // The masters file the look-ups read and the company (gNewId) whose products they find.
+    // The masters file the look-ups read and the company whose products they find.
     void setMasters(const db::Connection& masters, int companyId);
     // The product and unit lists (the company's products by name, every unit by short name). A
     // failed query leaves its list empty and is returned for the form to report.
@@ -94,6 +94,6 @@ private:
     int m_companyId = 0;
 };
 
-// The receipt grid of a stock-document form on the open company's masters (cnMaster, gNewId),
+// The receipt grid of a stock-document form on the books' masters and company,
 // its product and unit lists filled; a list that could not be read is reported.
-std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form);
+std::unique_ptr<DocumentLineGrid> MakeReceiptGrid(QWidget* form, const Books& books);

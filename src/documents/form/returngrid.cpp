@@ -1,6 +1,5 @@
 #include "documents/form/returngrid.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "documents/form/productlines.h"
 #include "documents/grn-return/returnkind.h"
@@ -154,9 +153,8 @@ void ProcessReturnGrid::setLinkedLines(const QList<StockLine>& lines, bool plain
     setLines(drawn);
 }
 
-std::unique_ptr<DocumentLineGrid> MakeProcessReturnGrid(QWidget* form)
+std::unique_ptr<DocumentLineGrid> MakeProcessReturnGrid(QWidget* form, const Books& books)
 {
-    const Books books = OpenBooks();
     auto grid = std::make_unique<ProcessReturnGrid>(form, books, LoadUnitSystem(books));
     if (const db::Error e = grid->LoadLists())
         ShowMessage(QStringLiteral("(Stock document) ") + e.description, MsgInformation,

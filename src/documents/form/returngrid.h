@@ -43,4 +43,4 @@ private:
 };
 
 // The grid of the process-return GRN on the open books, with the kind's unit system from DocSet.
-std::unique_ptr<DocumentLineGrid> MakeProcessReturnGrid(QWidget* form);
+std::unique_ptr<DocumentLineGrid> MakeProcessReturnGrid(QWidget* form, const Books& books);

@@ -1,7 +1,6 @@
 #include "documents/form/valuedgrid.h"
 
 #include "core/dockinds.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/grn-valued/valuedkinds.h"
@@ -148,9 +147,8 @@ void ValuedReceiptGrid::setLinkedLines(const QList<StockLine>& lines, bool plain
     }
 }
 
-std::unique_ptr<DocumentLineGrid> MakeValuedReceiptGrid(QWidget* form, int docId)
+std::unique_ptr<DocumentLineGrid> MakeValuedReceiptGrid(QWidget* form, const Books& books, int docId)
 {
-    const Books books = OpenBooks();
     const DocumentKindSettings* kind = valuedReceiptKind(docId);
     const int linkKind = kind && kind->section<ValuedReceiptSettings>() ? kind->section<ValuedReceiptSettings>()->linkOnlyKind
                                                                          : docId;

@@ -50,4 +50,4 @@ private:
 };
 
 // The valued grid of a kind on the open books: its DocSet, the link-only setting and the lists.
-std::unique_ptr<DocumentLineGrid> MakeValuedReceiptGrid(QWidget* form, int docId);
+std::unique_ptr<DocumentLineGrid> MakeValuedReceiptGrid(QWidget* form, const Books& books, int docId);

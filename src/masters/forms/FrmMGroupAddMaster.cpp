@@ -1,13 +1,12 @@
 #include "masters/forms/FrmMGroupAddMaster.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "masters/forms/groupdialogs.h"
 #include "masters/productgroups.h"
 
 
-FrmMGroupAddMaster::FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent)
-    : ui::FormDialog(parent), m_add(add)
+FrmMGroupAddMaster::FrmMGroupAddMaster(const Books& books, bool add, qint64 id, QWidget* parent)
+    : ui::FormDialog(parent), m_books(books), m_add(add)
 {
     setObjectName(QStringLiteral("FrmMGroupAddMaster"));
     m_group.id = add ? 0 : id;
@@ -24,12 +23,12 @@ FrmMGroupAddMaster::FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent)
     }.attachTo(this);
 
     if (m_add)
-        txtCode->setText(AllocateMainGroupCode(cnMaster, m_newId));
+        txtCode->setText(AllocateMainGroupCode(m_books.masters, m_books.newId));
 }
 
 void FrmMGroupAddMaster::TxtNameChange()
 {
-    if (const auto g = LoadMainGroup(cnMaster, m_group.id)) {
+    if (const auto g = LoadMainGroup(m_books.masters, m_group.id)) {
         m_group = *g;
         txtName->setText(g->name);
         txtCode->setText(g->code);
@@ -43,7 +42,8 @@ void FrmMGroupAddMaster::cmdSave_Click()
     m_group.code = txtCode->text();
     m_group.remarks = txtRemarks->text();
     const SaveResult r = groupdialogs::save(
-        [&] { return SaveMainGroup(cnMaster, m_newId, m_group, m_add); },
+        m_books.masters,
+        [&] { return SaveMainGroup(m_books.masters, m_books.newId, m_group, m_add); },
         QStringLiteral("(Saving main group) "),
         {{QStringLiteral("PrdGrpMnName"), txtName}, {QStringLiteral("PrdGrpMnCode"), txtCode}});
     if (r.saved())

@@ -3,7 +3,7 @@
 // the property blnAddOk = true, Cancel false; the close box writes nothing.
 
 #include "masters/productgroups.h"
-#include "core/globals.h"
+#include "core/books.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -14,7 +14,7 @@ class FrmMGroupAddMaster : public ui::FormDialog {
     Q_OBJECT
 public:
     // add: a new group with the next free code; otherwise the group `id`, loaded by TxtNameChange.
-    FrmMGroupAddMaster(bool add, qint64 id, QWidget* parent = nullptr);
+    FrmMGroupAddMaster(const Books& books, bool add, qint64 id, QWidget* parent = nullptr);
 
     QLineEdit* txtName = ui::make<QLineEdit>(this, QStringLiteral("txtName"));
     QLineEdit* txtCode = ui::make<QLineEdit>(this, QStringLiteral("txtCode"));
@@ -26,7 +26,7 @@ public:
 
 private:
     void cmdSave_Click();
-    const int m_newId = gNewId;
+    const Books m_books;
     bool m_add;
     MainGroup m_group; // as read for an edit
 };

@@ -1,7 +1,6 @@
 #include "masters/forms/FrmProductAddMaster.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "platform/text/keys.h"
@@ -41,9 +40,9 @@ void numberKeys(QLineEdit* box)
 
 // Adds an entry to a list of the masters at once, in a transaction of its own: it stays whether or
 // not the product is saved. The new id, or 0 with `e` set.
-qint64 addAtOnce(const std::function<qint64(db::Error*)>& add, db::Error* e)
+qint64 addAtOnce(const db::Connection& masters, const std::function<qint64(db::Error*)>& add, db::Error* e)
 {
-    db::Transaction t(cnMaster);
+    db::Transaction t(masters);
     if (!t.active()) {
         *e = t.error();
         return 0;
@@ -63,7 +62,7 @@ void dropOnFocus(ui::ComboBox* combo)
 
 } // namespace
 
-FrmProductAddMaster::FrmProductAddMaster(QWidget* parent) : ui::FormDialog(parent)
+FrmProductAddMaster::FrmProductAddMaster(const Books& books, QWidget* parent) : ui::FormDialog(parent), m_books(books)
 {
     setObjectName(QStringLiteral("FrmProductAddMaster"));
     setWindowTitle(QStringLiteral("Add/Edit Product Add Master"));
@@ -197,7 +196,7 @@ void FrmProductAddMaster::wireHeader()
     });
     ui::onValidate(CmbPrdType, [this](bool& cancel) {
         db::Error e;
-        const QVariant id = cnDocDef.scalar(
+        const QVariant id = m_books.docDef.scalar(
             QStringLiteral("SELECT PrdTypeId FROM PrdType WHERE TRIM(PrdTypeName) = TRIM(?) COLLATE NOCASE"),
             {CmbPrdType->text()}, &e);
         if (e) {
@@ -217,7 +216,7 @@ void FrmProductAddMaster::wireHeader()
 
 QString FrmProductAddMaster::groupCode() const
 {
-    return cnMaster.scalar(QStringLiteral("SELECT PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"), {m_groupId}).toString();
+    return m_books.masters.scalar(QStringLiteral("SELECT PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"), {m_groupId}).toString();
 }
 
 bool FrmProductAddMaster::validatePart(int part)
@@ -234,7 +233,7 @@ bool FrmProductAddMaster::validatePart(int part)
         }
     } else {
         db::Error e;
-        const auto found = FindNamePart(cnMaster, part, gNewId, c->currentText(), &e);
+        const auto found = FindNamePart(m_books.masters, part, m_books.newId, c->currentText(), &e);
         if (e) {
             showError(QStringLiteral("(Name part) "), e);
             return false;
@@ -245,7 +244,7 @@ bool FrmProductAddMaster::validatePart(int part)
         } else if (ShowMessage(caption + QStringLiteral(" not found in the master.\nDo you want to add new one?"),
                                MsgYesNo | MsgQuestion) == MsgYes) {
             const QString stored = c->currentText().left(40);
-            const qint64 id = addAtOnce([&](db::Error* err) { return AddNamePart(cnMaster, part, gNewId, stored, err); }, &e);
+            const qint64 id = addAtOnce(m_books.masters, [&](db::Error* err) { return AddNamePart(m_books.masters, part, m_books.newId, stored, err); }, &e);
             if (id == 0) {
                 showError(QStringLiteral("(Name part) "), e);
                 return false;
@@ -296,7 +295,7 @@ void FrmProductAddMaster::wireExtraGrid()
         if (!ExtraFieldEditable(Fg->textMatrix(row, FgCode)))
             return false;
         db::Error e;
-        const QStringList values = ExtraFieldValues(cnMaster, qint64(text::val(Fg->textMatrix(row, FgFieldId))), &e);
+        const QStringList values = ExtraFieldValues(m_books.masters, qint64(text::val(Fg->textMatrix(row, FgFieldId))), &e);
         if (e) {
             showError(QStringLiteral("(Extra field values) "), e);
             return false;
@@ -318,14 +317,14 @@ bool FrmProductAddMaster::commitExtraValue(ui::GridCommit& c)
     const qint64 fieldId = qint64(text::val(Fg->textMatrix(c.row, FgFieldId)));
     if (!c.text.isEmpty()) {
         db::Error e;
-        const bool known = ExtraFieldValueKnown(cnMaster, fieldId, c.text, &e);
+        const bool known = ExtraFieldValueKnown(m_books.masters, fieldId, c.text, &e);
         if (e) {
             showError(QStringLiteral("(Extra field values) "), e);
             return false;
         }
         if (!known && ShowMessage(QStringLiteral("Value for field not found.\nDo you want add new one?"),
                                   MsgYesNo | MsgQuestion) == MsgYes) {
-            if (addAtOnce([&](db::Error* err) { return AddExtraFieldValue(cnMaster, fieldId, c.text, err); }, &e) == 0) {
+            if (addAtOnce(m_books.masters, [&](db::Error* err) { return AddExtraFieldValue(m_books.masters, fieldId, c.text, err); }, &e) == 0) {
                 showError(QStringLiteral("(Extra field values) "), e);
                 return false;
             }
@@ -406,7 +405,7 @@ bool FrmProductAddMaster::commitSourceCode(ui::GridCommit& c)
         c.cellText = fgSource->textMatrix(c.row, SrcCode); // nothing typed: the code stays, the cursor moves on
         return true;
     }
-    const SourceAccount a = FindSourceAccountByCode(cnMaster, gNewId, c.text);
+    const SourceAccount a = FindSourceAccountByCode(m_books.masters, m_books.newId, c.text);
     switch (a.result) {
     case SourceAccountLookup::Found:
         setSourceAccount(c.row, a);
@@ -421,7 +420,7 @@ bool FrmProductAddMaster::commitSourceCode(ui::GridCommit& c)
     case SourceAccountLookup::Failed:
         break;
     }
-    showError(QStringLiteral("(Account) "), cnMaster.lastError());
+    showError(QStringLiteral("(Account) "), m_books.masters.lastError());
     return false;
 }
 
@@ -431,9 +430,9 @@ bool FrmProductAddMaster::commitSourceAccount(ui::GridCommit& c)
         setSourceAccount(c.row, {});
         return true;
     }
-    const SourceAccount a = FindSourceAccountByName(cnMaster, gNewId, c.text);
+    const SourceAccount a = FindSourceAccountByName(m_books.masters, m_books.newId, c.text);
     if (a.result == SourceAccountLookup::Failed) {
-        showError(QStringLiteral("(Account) "), cnMaster.lastError());
+        showError(QStringLiteral("(Account) "), m_books.masters.lastError());
         return false;
     }
     if (a.result != SourceAccountLookup::Found) {
@@ -484,9 +483,9 @@ void FrmProductAddMaster::LoadLists()
     ui::fillItems(CboType, {{ProductKindCaption(1), 1}, {ProductKindCaption(2), 2}, {ProductKindCaption(3), 3},
                             {ProductKindCaption(4), 4}});
     CboType->setText(QStringLiteral("Finished"));
-    keep(ui::fillItems(cboMGroup, cnMaster,
+    keep(ui::fillItems(cboMGroup, m_books.masters,
                        QStringLiteral("SELECT PrdGrpMnName, PrdGrpMnId FROM PrdGrpMn WHERE NewID = ? ORDER BY PrdGrpMnName"),
-                       {gNewId}));
+                       {m_books.newId}));
 
     // The tree's node: a sub group, or a product whose sub group is meant.
     const QString key = !strNodeKey.isEmpty() || !parentWidget() ? strNodeKey
@@ -497,39 +496,39 @@ void FrmProductAddMaster::LoadLists()
     if (kind == u'S')
         m_groupId = nodeId;
     else if (kind == u'P')
-        m_groupId = cnMaster.scalar(QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {nodeId}).toLongLong();
+        m_groupId = m_books.masters.scalar(QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {nodeId}).toLongLong();
     showGroup();
 
     const QString units = QStringLiteral("SELECT UnitName, UnitId FROM UnitMst ORDER BY UnitId");
-    keep(ui::fillItems(CboUnit, cnMaster, units));
-    keep(ui::fillItems(cmbUnit2, cnMaster, units));
+    keep(ui::fillItems(CboUnit, m_books.masters, units));
+    keep(ui::fillItems(cmbUnit2, m_books.masters, units));
     CboUnit->setListIndex(CboUnit->count() > 0 ? 0 : -1);
     cmbUnit2->setListIndex(cmbUnit2->count() > 0 ? 0 : -1);
     db::Error e;
     QList<ui::ListItem> accounts;
-    for (const QString& name : SourceAccountNames(cnMaster, gNewId, &e))
+    for (const QString& name : SourceAccountNames(m_books.masters, m_books.newId, &e))
         accounts << ui::ListItem{name, 0};
     keep(e);
     ui::fillItems(cmbAct, accounts);
-    if (const auto cap = cnMaster.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY rowid"), {gNewId}, &e))
+    if (const auto cap = m_books.masters.one(QStringLiteral("SELECT * FROM PrdCaption WHERE NewId = ? ORDER BY rowid"), {m_books.newId}, &e))
         for (int part = 1; part <= 5; ++part)
             lbl(part)->setText(cap->text(QStringLiteral("Cap%1").arg(part)));
     keep(e);
     for (int part = 1; part <= 5; ++part) {
         QList<ui::ListItem> texts;
-        for (const QString& t : NamePartTexts(cnMaster, part, gNewId, &e))
+        for (const QString& t : NamePartTexts(m_books.masters, part, m_books.newId, &e))
             texts << ui::ListItem{t, 0};
         keep(e);
         ui::fillItems(cmbPrd(part), texts);
     }
-    keep(ui::fillItems(CmbPrdType, cnDocDef, QStringLiteral("SELECT PrdTypeName, PrdTypeId FROM PrdType ORDER BY PrdType")));
+    keep(ui::fillItems(CmbPrdType, m_books.docDef, QStringLiteral("SELECT PrdTypeName, PrdTypeId FROM PrdType ORDER BY PrdType")));
     if (first)
         showError(QStringLiteral("(Loading lists) "), first);
 }
 
 void FrmProductAddMaster::showGroup()
 {
-    if (const auto g = cnMaster.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
+    if (const auto g = m_books.masters.one(QStringLiteral("SELECT PrdGrpMnId, PrdGrpCode FROM PrdGrpMst WHERE PrdGrpId = ?"),
                                     {m_groupId})) {
         m_mainId = g->toInt(QStringLiteral("PrdGrpMnId"));
         m_groupCode = g->text(QStringLiteral("PrdGrpCode"));
@@ -544,16 +543,16 @@ void FrmProductAddMaster::showGroup()
 void FrmProductAddMaster::fillSubGroups(qint64 mainId)
 {
     if (const db::Error e = ui::fillItems(
-            CboGroup, cnMaster,
+            CboGroup, m_books.masters,
             QStringLiteral("SELECT PrdGrpName, PrdGrpId FROM PrdGrpMst WHERE PrdGrpMnId = ? AND NewID = ? ORDER BY PrdGrpName"),
-            {mainId, gNewId}))
+            {mainId, m_books.newId}))
         showError(QStringLiteral("(Sub groups) "), e);
 }
 
 void FrmProductAddMaster::ApplyCompanyOptions()
 {
     const QString options =
-        cnSys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {gNewId}).toString();
+        m_books.system.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = ?"), {m_books.newId}).toString();
     if (options.mid(0, 1) == u"1")
         ui::setLocked(txtCode, true);
     else if (options.mid(0, 1) == u"0")
@@ -581,7 +580,7 @@ void FrmProductAddMaster::ClearProductFields()
 void FrmProductAddMaster::fillExtraGrid(qint64 prdId)
 {
     db::Error e;
-    const QList<ProductFieldValue> fields = LoadProductFields(cnMaster, gNewId, prdId, &e);
+    const QList<ProductFieldValue> fields = LoadProductFields(m_books.masters, m_books.newId, prdId, &e);
     if (e)
         showError(QStringLiteral("(Extra fields) "), e);
     Fg->clear();
@@ -598,7 +597,7 @@ void FrmProductAddMaster::fillExtraGrid(qint64 prdId)
 void FrmProductAddMaster::allocateCode()
 {
     db::Error e;
-    m_codeAllocated = AllocateProductCode(cnMaster, gNewId, m_groupCode, &e);
+    m_codeAllocated = AllocateProductCode(m_books.masters, m_books.newId, m_groupCode, &e);
     if (e)
         showError(QStringLiteral("(Product code) "), e);
     txtCode->setText(m_codeAllocated);
@@ -616,12 +615,12 @@ void FrmProductAddMaster::TxtDisplay()
     CboGroup->setFocusPolicy(Qt::ClickFocus);
     m_prdId = intId;
     db::Error e;
-    const auto r = LoadProduct(cnMaster, m_prdId, &e);
+    const auto r = LoadProduct(m_books.masters, m_prdId, &e);
     if (e)
         showError(QStringLiteral("(Loading product) "), e);
     if (!r)
         return;
-    m_shown = ReadProductAsShown(cnMaster, m_prdId, &e);
+    m_shown = ReadProductAsShown(m_books.masters, m_prdId, &e);
     m_groupId = r->groupId;
     showGroup();
     CboUnit->setListIndex(CboUnit->findItemData(r->unitId));
@@ -666,7 +665,7 @@ ProductRecord FrmProductAddMaster::recordFromControls() const
 {
     ProductRecord r;
     r.prdId = blnAdd ? 0 : m_prdId;
-    r.newId = gNewId;
+    r.newId = m_books.newId;
     r.name = TxtName->text();
     r.description = txtSpec->text();
     r.code = txtCode->text();
@@ -732,7 +731,7 @@ void FrmProductAddMaster::CmdSave_Click()
 {
     ProductRecord r = recordFromControls();
     db::Error e;
-    if (const auto refusal = ValidateProductEntry(cnMaster, r, &e)) {
+    if (const auto refusal = ValidateProductEntry(m_books.masters, r, &e)) {
         ShowMessage(refusal->text, MsgInformation, refusal->title);
         return focusField(refusal->field, refusal->row);
     }
@@ -740,13 +739,13 @@ void FrmProductAddMaster::CmdSave_Click()
     fgSource->discardEditors();
     // The tree rebuilds itself once anything may have changed, refused details included.
     blnAddOk = true;
-    if (const auto refusal = ValidateProductDetails(cnYear, r, m_loadedWithControl, lbl(1)->text(), &e)) {
+    if (const auto refusal = ValidateProductDetails(m_books.year, r, m_loadedWithControl, lbl(1)->text(), &e)) {
         if (e)
             showError(QStringLiteral("(Product entries) "), e); // the year could not be read: the control stays
         ShowMessage(refusal->text, MsgInformation, refusal->title);
         return focusField(refusal->field, refusal->row);
     }
-    const SaveResult saved = SaveInTransaction(cnMaster, [&] { return SaveProduct(cnMaster, r, m_shown); },
+    const SaveResult saved = SaveInTransaction(m_books.masters, [&] { return SaveProduct(m_books.masters, r, m_shown); },
                                                QStringLiteral("(Saving product) "));
     if (saved.outcome == SaveResult::RowChanged)
         return TxtDisplay(); // the product as it is now

@@ -6,6 +6,7 @@
 // product's sub group comes from the tree's selected node (its property selectedKey), unless
 // strNodeKey names one.
 
+#include "core/books.h"
 #include "masters/product.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/form.h"
@@ -26,7 +27,7 @@ class FrmProductAddMaster : public ui::FormDialog {
     Q_PROPERTY(qint64 intId MEMBER intId)
 
 public:
-    explicit FrmProductAddMaster(QWidget* parent = nullptr);
+    explicit FrmProductAddMaster(const Books& books, QWidget* parent = nullptr);
 
     // Hand-over with the product tree.
     bool blnAdd = true;       // read at load: add (true) or edit
@@ -119,6 +120,7 @@ private:
                                  {.enabled = {"cboMGroup", "CboGroup"}, .locked = {"cboMGroup", "CboGroup"}}},
                             }};
 
+    const Books m_books;
     bool m_loaded = false;
     qint64 m_prdId = 0;
     qint64 m_groupId = 0;

@@ -2,7 +2,7 @@
 
 #include "core/forms/appframe.h"
 #include "core/forms/editdelete.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "masters/forms/FrmMGroupAddMaster.h"
@@ -46,7 +46,7 @@ void reportError(const QString& tag, const db::Error& e)
 
 } // namespace
 
-FrmProductMaster::FrmProductMaster(QWidget* parent) : ui::Form(parent)
+FrmProductMaster::FrmProductMaster(const Books& books, QWidget* parent) : ui::Form(parent), m_books(books)
 {
     setObjectName(QStringLiteral("FrmProductMaster"));
     setWindowTitle(QStringLiteral("Product Master"));
@@ -145,7 +145,7 @@ void FrmProductMaster::PopTView()
     };
     showCounts();
     db::Error e;
-    const QList<ProductTreeMain> tree = LoadProductTree(cnMaster, m_newId, &e);
+    const QList<ProductTreeMain> tree = LoadProductTree(m_books.masters, m_newId, &e);
     if (e)
         reportError(QStringLiteral("(Product tree) "), e);
     if (tree.isEmpty()) {
@@ -326,7 +326,7 @@ bool FrmProductMaster::groupMayGo(DeleteCheck check, const QString& inUse)
 void FrmProductMaster::runDelete(const std::function<SaveResult()>& remove, const QString& tag,
                                  const QString& parentKey, Kind parentKind)
 {
-    SaveInTransaction(cnMaster, remove, tag);
+    SaveInTransaction(m_books.masters, remove, tag);
     showAfterDelete(parentKey, parentKind);
 }
 
@@ -346,7 +346,7 @@ void FrmProductMaster::CmdMAdd_Click()
 {
     blnAdd = true;
     {
-        FrmMGroupAddMaster dlg(true, 0, this);
+        FrmMGroupAddMaster dlg(m_books, true, 0, this);
         showModal(&dlg);
     }
     if (blnAddOk)
@@ -365,7 +365,7 @@ void FrmProductMaster::CmdMEdit_Click()
     intId = nodeId(selected());
     m_mark = QString::number(intId);
     {
-        FrmMGroupAddMaster dlg(false, intId, this);
+        FrmMGroupAddMaster dlg(m_books, false, intId, this);
         dlg.TxtNameChange();
         showModal(&dlg);
     }
@@ -384,12 +384,12 @@ void FrmProductMaster::CmdMDelete_Click()
         return info(QStringLiteral("Select MainGroupItem First"), kUpper), focusTree();
     const qint64 id = nodeId(selected());
     m_mark = QString::number(id);
-    if (!groupMayGo(CheckMainGroupDelete(cnMaster, id),
+    if (!groupMayGo(CheckMainGroupDelete(m_books.masters, id),
                     QStringLiteral(" There are some Sub Group under these Group, therefore it can't be delete")))
         return;
     if (!confirmDelete())
         return focusTree();
-    runDelete([id] { return DeleteMainGroup(cnMaster, id); }, QStringLiteral("(Deleting main group) "));
+    runDelete([this, id] { return DeleteMainGroup(m_books.masters, id); }, QStringLiteral("(Deleting main group) "));
 }
 
 void FrmProductMaster::CmdAdd_Click()
@@ -404,7 +404,7 @@ void FrmProductMaster::CmdAdd_Click()
         main = main->parent();
     blnAdd = true;
     {
-        frmAddPrdGrp dlg(true, 0, nodeId(main), this);
+        frmAddPrdGrp dlg(m_books, true, 0, nodeId(main), this);
         showModal(&dlg);
     }
     if (blnAddOk) {
@@ -432,7 +432,7 @@ void FrmProductMaster::CmdEdit_Click()
     intId = nodeId(selected());
     m_mark = QString::number(intId);
     {
-        frmAddPrdGrp dlg(false, intId, 0, this);
+        frmAddPrdGrp dlg(m_books, false, intId, 0, this);
         dlg.TxtDisplay();
         showModal(&dlg);
     }
@@ -451,13 +451,13 @@ void FrmProductMaster::CmdDelete_Click()
         return info(QStringLiteral("Select SubGroupItem First"), kUpper), focusTree();
     const qint64 id = nodeId(selected());
     m_mark = QString::number(id);
-    if (!groupMayGo(CheckSubGroupDelete(cnMaster, id),
+    if (!groupMayGo(CheckSubGroupDelete(m_books.masters, id),
                     QStringLiteral(" There are some Product under these Group, therefore it can't be delete")))
         return;
     const QString parentKey = selected()->parent() ? TView1->key(selected()->parent()) : QString();
     if (!confirmDelete())
         return focusTree();
-    runDelete([id] { return DeleteSubGroup(cnMaster, id); }, QStringLiteral("(Deleting sub group) "),
+    runDelete([this, id] { return DeleteSubGroup(m_books.masters, id); }, QStringLiteral("(Deleting sub group) "),
               parentKey, Kind::Main);
 }
 
@@ -484,7 +484,7 @@ void FrmProductMaster::CmdPAdd_Click()
 
 void FrmProductMaster::CmdpEdit_Click()
 {
-    if (!CheckEditDeletePassword(m_userId))
+    if (!CheckEditDeletePassword(m_books))
         return;
     if (m_mark.isEmpty() || !selected())
         return info(QStringLiteral("Select Product For Edit"), kLower), focusTree();
@@ -514,7 +514,7 @@ void FrmProductMaster::CmdpDelete_Click()
     if (!CheckProductUnused(m_books, id))
         return focusTree();
     bool failed = false;
-    if (!ProductExists(cnMaster, id, &failed)) {
+    if (!ProductExists(m_books.masters, id, &failed)) {
         if (!failed)
             info(QStringLiteral("Select Product For Delete"), kLower);
         return;
@@ -532,7 +532,7 @@ void FrmProductMaster::CmdpDelete_Click()
 
 void FrmProductMaster::CmdRateTax_Click(const QString& form)
 {
-    if (!CheckEditDeletePassword(m_userId))
+    if (!CheckEditDeletePassword(m_books))
         return;
     if (m_mark == u"G" || m_mark == u"S" || m_mark.isEmpty() || !selected())
         return info(QStringLiteral("Select Product First"), kLower), focusTree();
@@ -547,12 +547,12 @@ void FrmProductMaster::CmdRateTax_Click(const QString& form)
 void FrmProductMaster::cmdSearch_Click()
 {
     {
-        frmSrchPrdAll dlg(this);
+        frmSrchPrdAll dlg(m_books, this);
         dlg.exec();
     }
     if (gSelPrdId < 1)
         return;
-    const ProductPlace place = FindProductPlace(cnMaster, gSelPrdId);
+    const ProductPlace place = FindProductPlace(m_books.masters, gSelPrdId);
     QTreeWidgetItem* root = TView1->node(QStringLiteral("G"));
     if (!root)
         return;

@@ -8,7 +8,7 @@
 // parent. A window closed without writing blnAddOk leaves the previous value.
 
 #include "masters/productgroups.h"
-#include "core/globals.h"
+#include "core/books.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/states.h"
@@ -28,7 +28,7 @@ class FrmProductMaster : public ui::Form {
     Q_PROPERTY(QString selectedKey READ selectedKey)
 
 public:
-    explicit FrmProductMaster(QWidget* parent = nullptr);
+    explicit FrmProductMaster(const Books& books, QWidget* parent = nullptr);
 
     bool blnAdd = false;
     bool blnAddOk = false;
@@ -117,9 +117,8 @@ private:
                                                QStringLiteral("CmdpEdit"), QStringLiteral("CmdpDelete"),
                                                QStringLiteral("CmdRate"), QStringLiteral("CmdTax")}}},
                              }};
-    const int m_newId = gNewId;   // the company the window shows
-    const Books m_books = OpenBooks();
-    const int m_userId = gUserId;
+    const Books m_books;          // the company the window shows
+    const int m_newId = m_books.newId;
     QString m_mark;      // the selection mark: a kind letter, or the id of the node acted on
     bool m_quiet = false; // selecting by code raises no node click
 };

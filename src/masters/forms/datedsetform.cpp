@@ -1,6 +1,5 @@
 #include "masters/forms/datedsetform.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/datesearchdialog.h"
 #include "platform/ui/controls.h"
@@ -13,8 +12,8 @@
 #include <QTimer>
 #include <memory>
 
-DatedSetForm::DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent)
-    : ui::FormDialog(parent), m_prdId(prdId), m_kind(kind)
+DatedSetForm::DatedSetForm(const Books& books, qint64 prdId, const Kind& kind, QWidget* parent)
+    : ui::FormDialog(parent), m_books(books), m_prdId(prdId), m_kind(kind)
 {
     lblPrdName = ui::make<QLabel>(this, QStringLiteral("lblPrdName"));
     lblPrdName->setFrameShape(QFrame::Panel);
@@ -73,7 +72,7 @@ void DatedSetForm::Form_Load()
     m_settingDate = false;
     m_dateShown = dtpDate->value();
     db::Error e;
-    const QVariant name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {m_prdId}, &e);
+    const QVariant name = m_books.masters.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {m_prdId}, &e);
     if (e)
         showError(QStringLiteral("(Reading the product) "), e);
     lblPrdName->setText(name.toString());
@@ -155,7 +154,7 @@ void DatedSetForm::cmdSave_Click()
 {
     const QDate day = dtpDate->value();
     // What was typed stays on the screen when the save fails.
-    if (SaveInTransaction(cnMaster, [&] { return saveSet(day); }, QStringLiteral("(Saving) ")).saved())
+    if (SaveInTransaction(m_books.masters, [&] { return saveSet(day); }, QStringLiteral("(Saving) ")).saved())
         ResetForm();
 }
 
@@ -165,7 +164,7 @@ void DatedSetForm::cmdDelete_Click()
         return;
     const QString tag = QStringLiteral("(Deleting) ");
     SaveInTransaction(
-        cnMaster,
+        m_books.masters,
         [&] {
             db::Error e;
             return DeleteDaySet(m_books, m_kind.table, m_prdId, dtpDate->value(), &e) ? SaveResult{}

@@ -3,7 +3,7 @@
 // view and entry modes, Edit, Delete, Search, Save and Cancel, and a grid with a floating editor.
 // The rate and tax forms give what differs.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "core/saves.h"
 #include "masters/datedsets.h"
 #include "platform/db/connection.h"
@@ -49,7 +49,7 @@ protected:
         QString question;       // asked for a day without a set
         QString deleteQuestion; // asked before Delete
     };
-    DatedSetForm(qint64 prdId, const Kind& kind, QWidget* parent);
+    DatedSetForm(const Books& books, qint64 prdId, const Kind& kind, QWidget* parent);
     // Lays the form out with the kind's own controls (a row above the grid).
     void finishLayout(const std::optional<ui::layout::Row>& kindControls);
     // Load: today's date, the product's name, the kind's reset. Runs when the form is first shown.
@@ -79,7 +79,7 @@ protected:
     bool dayHasSet(const QDate& d);
     void showError(const QString& tag, const db::Error& e);
 
-    const Books m_books = OpenBooks(); // the books open when the window was made
+    const Books m_books; // the books of the company the window was opened for
 
 private:
     void dateChanged();

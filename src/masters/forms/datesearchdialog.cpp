@@ -1,6 +1,5 @@
 #include "masters/forms/datesearchdialog.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "platform/ui/controls.h"
@@ -11,8 +10,8 @@
 
 #include <QPushButton>
 
-DateSearchDialog::DateSearchDialog(const Kind& kind, ui::DatePicker* target, QWidget* parent)
-    : ui::FormDialog(parent), m_kind(kind), m_target(target)
+DateSearchDialog::DateSearchDialog(const Books& books, const Kind& kind, ui::DatePicker* target, QWidget* parent)
+    : ui::FormDialog(parent), m_kind(kind), m_books(books), m_target(target)
 {
     setWindowTitle(kind.caption);
     lvwDoc = ui::make<ui::ListView>(this, QStringLiteral("lvwDoc"));
@@ -61,16 +60,16 @@ void DateSearchDialog::PopListView(qint64 lngPrdId)
         lvwDoc->setCurrentRow(0);
 }
 
-frmSearchRate::frmSearchRate(ui::DatePicker* target, QWidget* parent)
-    : DateSearchDialog({kRateTable, QStringLiteral("Search Rate"), QStringLiteral("Rate Date"),
+frmSearchRate::frmSearchRate(const Books& books, ui::DatePicker* target, QWidget* parent)
+    : DateSearchDialog(books, {kRateTable, QStringLiteral("Search Rate"), QStringLiteral("Rate Date"),
                         QStringLiteral("There is no Rate Entries for this Product.")},
                        target, parent)
 {
     setObjectName(QStringLiteral("frmSearchRate"));
 }
 
-frmSearchTax::frmSearchTax(ui::DatePicker* target, QWidget* parent)
-    : DateSearchDialog({kTaxTable, QStringLiteral("Search Tax"), QStringLiteral("Tax Date"),
+frmSearchTax::frmSearchTax(const Books& books, ui::DatePicker* target, QWidget* parent)
+    : DateSearchDialog(books, {kTaxTable, QStringLiteral("Search Tax"), QStringLiteral("Tax Date"),
                         QStringLiteral("There is no Tax Entries for this Product.")},
                        target, parent)
 {

@@ -2,7 +2,7 @@
 // The dialog that lists the days on which a product has a dated set (rates, taxes) and hands the
 // chosen day to its form's date picker.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "masters/datedsets.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
@@ -32,22 +32,22 @@ protected:
         QString dateCaption; // "Rate Date"
         QString noDates;     // "There is no Rate Entries for this Product."
     };
-    DateSearchDialog(const Kind& kind, ui::DatePicker* target, QWidget* parent);
+    DateSearchDialog(const Books& books, const Kind& kind, ui::DatePicker* target, QWidget* parent);
 
 private:
     Kind m_kind;
-    const Books m_books = OpenBooks();
+    const Books m_books;
     ui::DatePicker* m_target;
 };
 
 class frmSearchRate : public DateSearchDialog {
     Q_OBJECT
 public:
-    explicit frmSearchRate(ui::DatePicker* target, QWidget* parent = nullptr);
+    frmSearchRate(const Books& books, ui::DatePicker* target, QWidget* parent = nullptr);
 };
 
 class frmSearchTax : public DateSearchDialog {
     Q_OBJECT
 public:
-    explicit frmSearchTax(ui::DatePicker* target, QWidget* parent = nullptr);
+    frmSearchTax(const Books& books, ui::DatePicker* target, QWidget* parent = nullptr);
 };

@@ -2,7 +2,6 @@
 
 #include "core/forms/appframe.h"
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "masters/forms/frmSrchAct.h"
 #include "platform/ui/combobox.h"
@@ -42,7 +41,7 @@ const QStringList kEntry = {QStringLiteral("txtActName"), QStringLiteral("txtAct
 
 } // namespace
 
-frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
+frmActMst::frmActMst(const Books& books, QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmActMst"));
     setWindowTitle(QStringLiteral("Account Master"));
@@ -120,14 +119,14 @@ frmActMst::frmActMst(QWidget* parent) : ui::Form(parent)
     CboMType->setEnabled(false);
     FrameActMst->setEnabled(false);
     db::Error e;
-    m_cn = db::Connection::openExisting(strMasterDb, &e);
-    m_books = OpenBooks();
+    m_cn = db::Connection::openExisting(books.masterFile, &e);
+    m_books = books;
     m_books.masters = m_cn; // the window's own connection: its saves commit there
     ResetForm();
     if (db::Error fe = ui::fillItems(cmbGrp, m_cn,
                                      QStringLiteral("SELECT ActGrpName, ActGrpId FROM ActGrpMst WHERE NewId = ? "
                                                     "ORDER BY ActGrpName"),
-                                     {gNewId})) {
+                                     {m_books.newId})) {
         showError(QStringLiteral("(Reading account groups) "), fe);
     } else if (cmbGrp->count() == 0) {
         ShowMessage(QStringLiteral("There is no group defined. First add some group then proceed"), MsgInformation,
@@ -149,12 +148,25 @@ void frmActMst::setState(const QString& state)
         ui::setLocked(txtActName, true);
 }
 
-frmActMst* frmActMst::AddNewParty(const QString& partyName, const QString& groupName)
+frmActMst* frmActMst::instance(const Books& books, QMdiArea* area)
+{
+    const QString name = QStringLiteral("frmActMst");
+    if (auto* existing = qobject_cast<frmActMst*>(ui::loadedInstance(name)))
+        return existing;
+    auto* form = new frmActMst(books);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (area && !ui::isFreeStanding(form))
+        ui::addToMdi(form, area);
+    ui::registerInstance(name, form);
+    return form;
+}
+
+frmActMst* frmActMst::AddNewParty(const Books& books, const QString& partyName, const QString& groupName)
 {
     QMdiArea* area = nullptr;
     if (AppFrame* frame = AppFrame::instance())
         area = frame->frameWindow()->findChild<QMdiArea*>();
-    frmActMst* f = ui::instance<frmActMst>(area);
+    frmActMst* f = instance(books, area);
     // An open window may still show another account: none of its details go onto the new one.
     f->ResetForm();
     f->txtActName->setText(partyName.toUpper());
@@ -167,15 +179,15 @@ frmActMst* frmActMst::AddNewParty(const QString& partyName, const QString& group
     return f;
 }
 
-frmActMst* frmActMst::AddNewParty(const QString& partyName, qint64 groupId)
+frmActMst* frmActMst::AddNewParty(const Books& books, const QString& partyName, qint64 groupId)
 {
     db::Error e;
-    const QString name = cnMaster.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"),
+    const QString name = books.masters.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"),
                                          {groupId}, &e)
                              .toString();
     if (e)
         ReportSaveError(QStringLiteral("(Reading the group) "), e);
-    return AddNewParty(partyName, name);
+    return AddNewParty(books, partyName, name);
 }
 
 void frmActMst::ResetForm()
@@ -285,7 +297,7 @@ void frmActMst::CmdSave_Click()
 void frmActMst::CmdSearch_Click()
 {
     {
-        frmSrchAct search(this, m_cn);
+        frmSrchAct search(this, m_cn, m_books.newId);
         search.exec();
     }
     if (lblId->text().isEmpty())

@@ -2,7 +2,7 @@
 // "Account Master": adds, finds, shows, edits and deletes the company's accounts. Document forms
 // open it for a party they do not know (AddNewParty): name and group preset, the name locked.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "masters/actmst.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
@@ -13,6 +13,7 @@
 
 class QGroupBox;
 class QLabel;
+class QMdiArea;
 class QLineEdit;
 class QPushButton;
 namespace ui {
@@ -23,7 +24,7 @@ class StateTable;
 class frmActMst : public ui::Form {
     Q_OBJECT
 public:
-    explicit frmActMst(QWidget* parent = nullptr);
+    explicit frmActMst(const Books& books, QWidget* parent = nullptr);
     ~frmActMst() override;
 
     QLabel* lblId = nullptr;
@@ -48,8 +49,10 @@ public:
     // What a document form does for a party the masters lack: the account master (the one open,
     // else a new one in the main window) emptied, with the name in upper case and locked, the group
     // chosen by its name (or by its id), in add mode, shown without waiting.
-    static frmActMst* AddNewParty(const QString& partyName, const QString& groupName);
-    static frmActMst* AddNewParty(const QString& partyName, qint64 groupId);
+    static frmActMst* AddNewParty(const Books& books, const QString& partyName, const QString& groupName);
+    static frmActMst* AddNewParty(const Books& books, const QString& partyName, qint64 groupId);
+    // The one account master: the open one, else a new one on the books in the area.
+    static frmActMst* instance(const Books& books, QMdiArea* area);
 
     const db::Connection& connection() const { return m_cn; }
 

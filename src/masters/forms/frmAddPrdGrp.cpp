@@ -1,7 +1,6 @@
 #include "masters/forms/frmAddPrdGrp.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "masters/forms/groupdialogs.h"
 #include "masters/productgroups.h"
 #include "platform/ui/combobox.h"
@@ -10,8 +9,8 @@
 #include "platform/ui/states.h"
 
 
-frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
-    : ui::FormDialog(parent), m_add(add)
+frmAddPrdGrp::frmAddPrdGrp(const Books& books, bool add, qint64 id, qint64 mainId, QWidget* parent)
+    : ui::FormDialog(parent), m_books(books), m_add(add)
 {
     setObjectName(QStringLiteral("frmAddPrdGrp"));
     m_group.id = add ? 0 : id;
@@ -28,7 +27,7 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
     // The list shows the group's main group and cannot be changed; it drops down when entered.
     CboGroup->setStyle(ui::ComboBox::DropDownList);
     QList<ui::ListItem> mains;
-    for (const auto& [id, name] : MainGroupsByName(cnMaster, m_newId))
+    for (const auto& [id, name] : MainGroupsByName(m_books.masters, m_books.newId))
         mains.append({name, id});
     ui::fillItems(CboGroup, mains);
     ui::setLocked(CboGroup, true);
@@ -36,8 +35,8 @@ frmAddPrdGrp::frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent)
 
     if (m_add) {
         showMainGroup(mainId);
-        if (const auto main = LoadMainGroup(cnMaster, mainId))
-            txtCode->setText(AllocateSubGroupCode(cnMaster, m_newId, main->code));
+        if (const auto main = LoadMainGroup(m_books.masters, mainId))
+            txtCode->setText(AllocateSubGroupCode(m_books.masters, m_books.newId, main->code));
     }
 }
 
@@ -48,7 +47,7 @@ void frmAddPrdGrp::showMainGroup(qint64 mainId)
 
 void frmAddPrdGrp::TxtDisplay()
 {
-    if (const auto g = LoadSubGroup(cnMaster, m_group.id)) {
+    if (const auto g = LoadSubGroup(m_books.masters, m_group.id)) {
         m_group = *g;
         showMainGroup(g->mainId);
         txtName->setText(g->name);
@@ -64,7 +63,8 @@ void frmAddPrdGrp::cmdSave_Click()
     m_group.code = txtCode->text();
     m_group.remarks = txtRemarks->text();
     const SaveResult r = groupdialogs::save(
-        [&] { return SaveSubGroup(cnMaster, m_newId, m_group, m_add); },
+        m_books.masters,
+        [&] { return SaveSubGroup(m_books.masters, m_books.newId, m_group, m_add); },
         QStringLiteral("(Saving sub group) "),
         {{QStringLiteral("PrdGrpName"), txtName}, {QStringLiteral("PrdGrpCode"), txtCode},
          {QStringLiteral("PrdGrpMnId"), CboGroup}});

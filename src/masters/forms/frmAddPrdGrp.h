@@ -4,7 +4,7 @@
 
 #include "masters/productgroups.h"
 #include "platform/ui/combobox.h"
-#include "core/globals.h"
+#include "core/books.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -16,7 +16,7 @@ class frmAddPrdGrp : public ui::FormDialog {
 public:
     // add: a new sub group of main group `mainId` with the next free code; otherwise the sub group
     // `id`, loaded by TxtDisplay.
-    frmAddPrdGrp(bool add, qint64 id, qint64 mainId, QWidget* parent = nullptr);
+    frmAddPrdGrp(const Books& books, bool add, qint64 id, qint64 mainId, QWidget* parent = nullptr);
 
     QLineEdit* txtName = ui::make<QLineEdit>(this, QStringLiteral("txtName"));
     QLineEdit* txtCode = ui::make<QLineEdit>(this, QStringLiteral("txtCode"));
@@ -30,7 +30,7 @@ public:
 private:
     void cmdSave_Click();
     void showMainGroup(qint64 mainId);
-    const int m_newId = gNewId;
+    const Books m_books;
     bool m_add;
     SubGroup m_group; // as read for an edit
 };

@@ -1,7 +1,6 @@
 #include "masters/forms/frmPrdRate.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/forms/datesearchdialog.h"
@@ -55,8 +54,8 @@ const ui::RowBinding<PartyRateLine>& lineBinding()
 
 } // namespace
 
-frmPrdRate::frmPrdRate(qint64 intId, QWidget* parent)
-    : DatedSetForm(intId,
+frmPrdRate::frmPrdRate(const Books& books, qint64 intId, QWidget* parent)
+    : DatedSetForm(books, intId,
                    {kRateTable, QStringLiteral("Do you want to add rate entries for this date?"),
                     QStringLiteral("Are you sure to Delete the Rate Entries?")},
                    parent)
@@ -106,9 +105,9 @@ void frmPrdRate::SetupGrid()
 
 void frmPrdRate::LoadLists()
 {
-    if (db::Error e = ui::fillItems(cmbAct, cnMaster,
+    if (db::Error e = ui::fillItems(cmbAct, m_books.masters,
                                     QStringLiteral("SELECT ActName, ActId FROM ActMst WHERE NewID = ? ORDER BY ActName"),
-                                    {gNewId}))
+                                    {m_books.newId}))
         showError(QStringLiteral("(Reading parties) "), e);
 }
 
@@ -186,7 +185,7 @@ SaveResult frmPrdRate::saveSet(const QDate& day)
 
 DateSearchDialog* frmPrdRate::newSearchDialog()
 {
-    return new frmSearchRate(dtpDate, this);
+    return new frmSearchRate(m_books, dtpDate, this);
 }
 
 bool frmPrdRate::CommitPartyCode(ui::GridCommit& c)
@@ -197,9 +196,9 @@ bool frmPrdRate::CommitPartyCode(ui::GridCommit& c)
         return true;
     }
     db::Error e;
-    const auto row = cnMaster.one(QStringLiteral("SELECT ActId, ActName FROM ActMst WHERE NewID = ? "
+    const auto row = m_books.masters.one(QStringLiteral("SELECT ActId, ActName FROM ActMst WHERE NewID = ? "
                                                  "AND UPPER(TRIM(ActUsrCode1)) = ? ORDER BY ActId LIMIT 1"),
-                                  {gNewId, code}, &e);
+                                  {m_books.newId, code}, &e);
     if (e) {
         showError(QStringLiteral("(Reading the party) "), e);
         return false;
@@ -221,9 +220,9 @@ bool frmPrdRate::commitPartyName(ui::GridCommit& c)
         return true;
     }
     db::Error e;
-    const auto row = cnMaster.one(QStringLiteral("SELECT ActId, ActUsrCode1 FROM ActMst WHERE NewID = ? "
+    const auto row = m_books.masters.one(QStringLiteral("SELECT ActId, ActUsrCode1 FROM ActMst WHERE NewID = ? "
                                                  "AND UPPER(TRIM(ActName)) = ? ORDER BY ActId LIMIT 1"),
-                                  {gNewId, text::upTrim(c.text)}, &e);
+                                  {m_books.newId, text::upTrim(c.text)}, &e);
     if (e) {
         showError(QStringLiteral("(Reading the party) "), e);
         return false;

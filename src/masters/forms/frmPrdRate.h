@@ -13,7 +13,7 @@ struct GridCommit;
 class frmPrdRate : public DatedSetForm {
     Q_OBJECT
 public:
-    explicit frmPrdRate(qint64 intId, QWidget* parent = nullptr);
+    frmPrdRate(const Books& books, qint64 intId, QWidget* parent = nullptr);
 
     QLineEdit* txtPurRate = nullptr;
     QLineEdit* txtSalRate = nullptr;

@@ -1,6 +1,5 @@
 #include "masters/forms/frmPrdTax.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/forms/datesearchdialog.h"
@@ -16,8 +15,8 @@ enum Col { ColSr, ColName, ColRate, ColValue, ColTaxId };
 
 } // namespace
 
-frmPrdTax::frmPrdTax(qint64 intId, QWidget* parent)
-    : DatedSetForm(intId,
+frmPrdTax::frmPrdTax(const Books& books, qint64 intId, QWidget* parent)
+    : DatedSetForm(books, intId,
                    {kTaxTable, QStringLiteral("Do you want to add tax entries for this date?"),
                     QStringLiteral("Are you sure to Delete the Tax Entries?")},
                    parent)
@@ -120,7 +119,7 @@ SaveResult frmPrdTax::saveSet(const QDate& day)
 
 DateSearchDialog* frmPrdTax::newSearchDialog()
 {
-    return new frmSearchTax(dtpDate, this);
+    return new frmSearchTax(m_books, dtpDate, this);
 }
 
 bool frmPrdTax::CommitGridCell(ui::GridCommit& c)

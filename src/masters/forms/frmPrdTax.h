@@ -11,7 +11,7 @@ struct GridCommit;
 class frmPrdTax : public DatedSetForm {
     Q_OBJECT
 public:
-    explicit frmPrdTax(qint64 intId, QWidget* parent = nullptr);
+    frmPrdTax(const Books& books, qint64 intId, QWidget* parent = nullptr);
 
 protected:
     void showSetOfDate() override;

@@ -1,14 +1,13 @@
 #include "masters/forms/frmPrntFrmt.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "masters/printformats.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/states.h"
 
-frmPrntFrmt::frmPrntFrmt(QWidget* parent) : ui::Form(parent), m_newId(gNewId)
+frmPrntFrmt::frmPrntFrmt(const Books& books, QWidget* parent) : ui::Form(parent), m_newId(books.newId)
 {
     setObjectName(QStringLiteral("frmPrntFrmt"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,9 +41,9 @@ frmPrntFrmt::frmPrntFrmt(QWidget* parent) : ui::Form(parent), m_newId(gNewId)
     connect(cmdclose, &QPushButton::clicked, this, [this] { unload(); });
 
     db::Error e;
-    m_settings = db::Connection::openExisting(strXDb, &e);
+    m_settings = db::Connection::openExisting(books.settings.path(), &e);
     if (!e)
-        m_docDef = db::Connection::openExisting(strDocDefDb, &e, db::OpenMode::ReadOnly);
+        m_docDef = db::Connection::openExisting(books.docDef.path(), &e, db::OpenMode::ReadOnly);
     if (e) {
         reportError(e);
         return;

@@ -2,6 +2,7 @@
 // "Document Print Format Definition": the graphics and text print formats the company chose for
 // each printable document, and the heading printed on it.
 
+#include "core/books.h"
 #include "platform/db/connection.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/form.h"
@@ -16,7 +17,7 @@
 class frmPrntFrmt : public ui::Form {
     Q_OBJECT
 public:
-    explicit frmPrntFrmt(QWidget* parent = nullptr);
+    explicit frmPrntFrmt(const Books& books, QWidget* parent = nullptr);
 
     QListWidget* lstPrnt = ui::make<QListWidget>(this, "lstPrnt");
     ui::ComboBox* cboPrnt = ui::make<ui::ComboBox>(this, "cboPrnt");

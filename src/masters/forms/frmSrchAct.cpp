@@ -1,6 +1,5 @@
 #include "masters/forms/frmSrchAct.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "masters/forms/frmActMst.h"
@@ -13,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn) : ui::FormDialog(owner), m_owner(owner)
+frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn, int newId) : ui::FormDialog(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmSrchAct"));
     setWindowTitle(QStringLiteral("Search Accounts"));
@@ -36,7 +35,7 @@ frmSrchAct::frmSrchAct(frmActMst* owner, const db::Connection& cn) : ui::FormDia
     db::Error e;
     const QList<db::Row> rows = cn.all(QStringLiteral("SELECT ActName, ActUsrCode1, ActId FROM ActMst "
                                                       "WHERE NewID = ? AND ActGrpId <> 0 ORDER BY ActName"),
-                                       {gNewId}, &e);
+                                       {newId}, &e);
     if (e)
         ShowMessage(stockdetail::errorText(QStringLiteral("(Reading accounts) "), e), MsgInformation,
                     QStringLiteral("Informative message"));

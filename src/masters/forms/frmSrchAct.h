@@ -14,7 +14,7 @@ class ListView;
 class frmSrchAct : public ui::FormDialog {
     Q_OBJECT
 public:
-    frmSrchAct(frmActMst* owner, const db::Connection& cn);
+    frmSrchAct(frmActMst* owner, const db::Connection& cn, int newId);
 
     ui::ListView* lvS = nullptr;
     QPushButton* cmdSelect = nullptr;

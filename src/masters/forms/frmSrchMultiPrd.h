@@ -6,5 +6,5 @@
 class frmSrchMultiPrd : public ProductSearchDialog {
     Q_OBJECT
 public:
-    explicit frmSrchMultiPrd(QWidget* parent = nullptr) : ProductSearchDialog(Variant::Multi, parent) { setObjectName(QStringLiteral("frmSrchMultiPrd")); }
+    explicit frmSrchMultiPrd(const Books& books, QWidget* parent = nullptr) : ProductSearchDialog(books, Variant::Multi, parent) { setObjectName(QStringLiteral("frmSrchMultiPrd")); }
 };

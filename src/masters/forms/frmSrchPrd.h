@@ -6,5 +6,5 @@
 class frmSrchPrd : public ProductSearchDialog {
     Q_OBJECT
 public:
-    explicit frmSrchPrd(QWidget* parent = nullptr) : ProductSearchDialog(Variant::NameCode, parent) { setObjectName(QStringLiteral("frmSrchPrd")); }
+    explicit frmSrchPrd(const Books& books, QWidget* parent = nullptr) : ProductSearchDialog(books, Variant::NameCode, parent) { setObjectName(QStringLiteral("frmSrchPrd")); }
 };

@@ -6,5 +6,5 @@
 class frmSrchPrdAll : public ProductSearchDialog {
     Q_OBJECT
 public:
-    explicit frmSrchPrdAll(QWidget* parent = nullptr) : ProductSearchDialog(Variant::All, parent) { setObjectName(QStringLiteral("frmSrchPrdAll")); }
+    explicit frmSrchPrdAll(const Books& books, QWidget* parent = nullptr) : ProductSearchDialog(books, Variant::All, parent) { setObjectName(QStringLiteral("frmSrchPrdAll")); }
 };

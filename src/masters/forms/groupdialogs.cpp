@@ -1,7 +1,6 @@
 #include "masters/forms/groupdialogs.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
 #include "core/saves.h"
 #include "platform/ui/events.h"
 #include "platform/ui/form.h"
@@ -21,10 +20,10 @@ void setUp(ui::FormDialog* dlg, QLineEdit* name, QLineEdit* code, QPushButton* c
     QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { close(dlg, false); });
 }
 
-SaveResult save(const std::function<SaveResult()>& save, const QString& errorPrefix,
+SaveResult save(const db::Connection& masters, const std::function<SaveResult()>& save, const QString& errorPrefix,
           const QList<std::pair<QString, QWidget*>>& boxes)
 {
-    const SaveResult r = SaveInTransaction(cnMaster, save, errorPrefix);
+    const SaveResult r = SaveInTransaction(masters, save, errorPrefix);
     for (const auto& [column, box] : boxes)
         if (r.outcome == SaveResult::Refused && column == r.field)
             box->setFocus();

@@ -21,7 +21,7 @@ namespace groupdialogs {
 void setUp(ui::FormDialog* dlg, QLineEdit* name, QLineEdit* code, QPushButton* cancel);
 // Runs the save in one transaction on the masters file; on a refusal the box of the column at
 // fault takes the focus (boxes by column name).
-SaveResult save(const std::function<SaveResult()>& save, const QString& errorPrefix,
+SaveResult save(const db::Connection& masters, const std::function<SaveResult()>& save, const QString& errorPrefix,
           const QList<std::pair<QString, QWidget*>>& boxes);
 // Writes blnAddOk and closes the dialog.
 void close(QDialog* dlg, bool saved);

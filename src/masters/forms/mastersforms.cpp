@@ -16,18 +16,18 @@
 void registerMastersForms(const AddForm& add)
 {
     // Opened by the product tree, modally.
-    add(QStringLiteral("FrmProductAddMaster"), [](int) { return new FrmProductAddMaster; });
+    add(QStringLiteral("FrmProductAddMaster"), [](const Books& books, int) { return new FrmProductAddMaster(books); });
     setSubGroupChooser(PickSubGroup);
-    add(QStringLiteral("FrmProductMaster"), [](int) { return new FrmProductMaster; });
-    add(QStringLiteral("frmSrchMultiPrd"), [](int) { return new frmSrchMultiPrd; });
-    add(QStringLiteral("frmSrchPrdAll"), [](int) { return new frmSrchPrdAll; });
-    add(QStringLiteral("frmSrchPrd"), [](int) { return new frmSrchPrd; });
+    add(QStringLiteral("FrmProductMaster"), [](const Books& books, int) { return new FrmProductMaster(books); });
+    add(QStringLiteral("frmSrchMultiPrd"), [](const Books& books, int) { return new frmSrchMultiPrd(books); });
+    add(QStringLiteral("frmSrchPrdAll"), [](const Books& books, int) { return new frmSrchPrdAll(books); });
+    add(QStringLiteral("frmSrchPrd"), [](const Books& books, int) { return new frmSrchPrd(books); });
     // Opened by the document forms for a party the masters lack (frmActMst::AddNewParty).
-    add(QStringLiteral("frmActMst"), [](int) { return new frmActMst; });
+    add(QStringLiteral("frmActMst"), [](const Books& books, int) { return new frmActMst(books); });
     // Opened modally by the product tree, which gives them the product as intId.
-    add(QStringLiteral("frmPrdRate"), [](int) { return new frmPrdRate(0); });
-    add(QStringLiteral("frmPrdTax"), [](int) { return new frmPrdTax(0); });
+    add(QStringLiteral("frmPrdRate"), [](const Books& books, int) { return new frmPrdRate(books, 0); });
+    add(QStringLiteral("frmPrdTax"), [](const Books& books, int) { return new frmPrdTax(books, 0); });
 
-    add(QStringLiteral("frmPrntFrmt"), [](int) { return new frmPrntFrmt; });
-    add(QStringLiteral("frmActMstRp"), [](int) { return new frmActMstRp; });
+    add(QStringLiteral("frmPrntFrmt"), [](const Books& books, int) { return new frmPrntFrmt(books); });
+    add(QStringLiteral("frmActMstRp"), [](const Books&, int) { return new frmActMstRp; });
 }

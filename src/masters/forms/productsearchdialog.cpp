@@ -1,7 +1,7 @@
 #include "masters/forms/productsearchdialog.h"
 
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "platform/text/keys.h"
 #include "platform/ui/combobox.h"
@@ -37,8 +37,8 @@ void validationMessage(const QString& text)
 
 } // namespace
 
-ProductSearchDialog::ProductSearchDialog(Variant variant, QWidget* parent)
-    : ui::FormDialog(parent), m_variant(variant)
+ProductSearchDialog::ProductSearchDialog(const Books& books, Variant variant, QWidget* parent)
+    : ui::FormDialog(parent), m_newId(books.newId), m_variant(variant)
 {
     setWindowTitle(QStringLiteral("Search Product"));
     if (m_variant == Variant::NameCode)
@@ -49,7 +49,7 @@ ProductSearchDialog::ProductSearchDialog(Variant variant, QWidget* parent)
     lvwPrd->setEnabled(false);
     cmdOk->setEnabled(false);
     // The full search reads the shared connection; the others open one of their own.
-    m_cn = m_variant == Variant::All ? cnMaster : db::Connection::openExisting(strMasterDb);
+    m_cn = m_variant == Variant::All ? books.masters : db::Connection::openExisting(books.masterFile);
     if (m_variant != Variant::NameCode) {
         SetupGrid();
         LoadLists();

@@ -6,7 +6,7 @@
 
 #include "masters/productsearch.h"
 #include "platform/db/connection.h"
-#include "core/globals.h"
+#include "core/books.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -56,7 +56,7 @@ public:
     qint64 currentProduct() const { return m_current; }
 
 protected:
-    ProductSearchDialog(Variant variant, QWidget* parent);
+    ProductSearchDialog(const Books& books, Variant variant, QWidget* parent);
     void keyPress(int& ascii) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -79,7 +79,7 @@ private:
     void cmdCancel_Click();
     void pickSelected();
 
-    const int m_newId = gNewId; // the company searched
+    const int m_newId; // the company searched
     Variant m_variant;
     db::Connection m_cn; // the dialog's own connection, or the shared one
     QList<ui::ComboBox*> m_cmbPrd;

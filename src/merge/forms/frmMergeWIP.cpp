@@ -1,14 +1,12 @@
 #include "merge/forms/frmMergeWIP.h"
 
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "merge/forms/frmSelCompWIP.h"
 #include "merge/run.h"
 
 #include <QApplication>
 #include <QDir>
-
-frmMergeWIP::frmMergeWIP() : frmMergeWIP(OpenBooks()) {}
 
 frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
 {

@@ -23,7 +23,6 @@
 class frmMergeWIP : public ui::Form {
     Q_OBJECT
 public:
-    frmMergeWIP();
     explicit frmMergeWIP(const Books& books);
 
     QLabel* Label1 = ui::make<QLabel>(this, "Label1", "Seelct Path of Source Data :");

@@ -1,6 +1,6 @@
 #include "merge/forms/frmSelCompWIP.h"
 
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "merge/masters.h"
 #include "merge/source.h"

@@ -4,5 +4,5 @@
 
 void registerMergeForms(const AddForm& add)
 {
-    add(QStringLiteral("frmMergeWIP"), [](int) { return new frmMergeWIP; });
+    add(QStringLiteral("frmMergeWIP"), [](const Books& books, int) { return new frmMergeWIP(books); });
 }

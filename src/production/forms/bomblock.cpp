@@ -30,8 +30,8 @@ QString twoDecimals(double v)
 
 } // namespace
 
-BomBlockPanel::BomBlockPanel(QWidget* form, BomIssueGrid* grid, const DocumentKindSettings& kind)
-    : BomBlockSection(form, grid, kind)
+BomBlockPanel::BomBlockPanel(QWidget* form, const Books& books, BomIssueGrid* grid, const DocumentKindSettings& kind)
+    : BomBlockSection(form, books, grid, kind)
     , txtBatchSize(ui::make<QLineEdit>(this, "txtBatchSize"))
     , txtBatchNo(ui::make<QLineEdit>(this, "txtBatchNo"))
     , txtQtyPrd(ui::make<QLineEdit>(this, "txtQtyPrd"))
@@ -128,9 +128,10 @@ void BomBlockPanel::enableExtras(bool entering, bool isNew)
         TxtQty->setEnabled(false);
 }
 
-std::unique_ptr<DocumentHeaderSection> MakeBomBlock(QWidget* form, DocumentLineGrid* lines, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentHeaderSection> MakeBomBlock(QWidget* form, const Books& books, DocumentLineGrid* lines,
+                                                    const DocumentKindSettings& kind)
 {
     const BomBlockSettings* s = kind.section<BomBlockSettings>();
     BomIssueGrid* grid = s && s->linesShown ? dynamic_cast<BomIssueGrid*>(lines) : nullptr;
-    return std::make_unique<BomBlockPanel>(form, grid, kind);
+    return std::make_unique<BomBlockPanel>(form, books, grid, kind);
 }

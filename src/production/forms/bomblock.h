@@ -14,7 +14,7 @@ class BomBlockPanel : public BomBlockSection {
     Q_OBJECT
 public:
     // `grid` is the issue's line grid; nullptr where the kind shows no lines.
-    BomBlockPanel(QWidget* form, BomIssueGrid* grid, const DocumentKindSettings& kind);
+    BomBlockPanel(QWidget* form, const Books& books, BomIssueGrid* grid, const DocumentKindSettings& kind);
 
     QLineEdit* txtBatchSize;
     QLineEdit* txtBatchNo;
@@ -38,4 +38,5 @@ private:
 };
 
 // The block of the kind's window, driving its line grid.
-std::unique_ptr<DocumentHeaderSection> MakeBomBlock(QWidget* form, DocumentLineGrid* lines, const DocumentKindSettings& kind);
+std::unique_ptr<DocumentHeaderSection> MakeBomBlock(QWidget* form, const Books& books, DocumentLineGrid* lines,
+                                                    const DocumentKindSettings& kind);

@@ -1,6 +1,5 @@
 #include "production/forms/bomgrid.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/prdrate.h"
@@ -134,7 +133,7 @@ bool BomIssueGrid::CommitIssueQty(ui::GridCommit& c)
     return true;
 }
 
-std::unique_ptr<DocumentLineGrid> MakeBomIssueGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeBomIssueGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
-    return ProductionGridOnForm(form, std::make_unique<BomIssueGrid>(form, kind, OpenBooks()));
+    return ProductionGridOnForm(form, std::make_unique<BomIssueGrid>(form, kind, books));
 }

@@ -49,4 +49,4 @@ private:
 
 // The grid of an issue or receipt with a bill on the open books, its lists filled, the form's
 // LblNet its Net label.
-std::unique_ptr<DocumentLineGrid> MakeBomIssueGrid(QWidget* form, const DocumentKindSettings& kind);
+std::unique_ptr<DocumentLineGrid> MakeBomIssueGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind);

@@ -14,8 +14,9 @@ const DocumentKindSettings& kindOf(int docId)
 
 } // namespace
 
-frmIsuRecPdn::frmIsuRecPdn(int kind, QWidget* parent)
-    : StockDocumentForm(kindOf(kind), [kind](QWidget* form) { return MakeProductionGrid(form, kindOf(kind)); }, parent)
+frmIsuRecPdn::frmIsuRecPdn(const Books& books, int kind, QWidget* parent)
+    : StockDocumentForm(books, kindOf(kind),
+                        [kind](QWidget* form, const Books& b) { return MakeProductionGrid(form, b, kindOf(kind)); }, parent)
 {
 }
 

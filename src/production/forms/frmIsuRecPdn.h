@@ -9,7 +9,7 @@ class ProductionGrid;
 class frmIsuRecPdn : public StockDocumentForm {
     Q_OBJECT
 public:
-    explicit frmIsuRecPdn(int kind, QWidget* parent = nullptr);
+    frmIsuRecPdn(const Books& books, int kind, QWidget* parent = nullptr);
 
     // The menu points the window at the kind it was opened for; another kind is a program error
     // (a window of each kind is opened for it).

@@ -10,15 +10,15 @@
 void registerProductionForms(const AddForm& add)
 {
     for (const DocumentKindSettings& kind : KindsToRegister(productionKinds()))
-        add({kind.formName, kind.docId}, [docId = kind.docId](int) { return new frmIsuRecPdn(docId); });
+        add({kind.formName, kind.docId}, [docId = kind.docId](const Books& books, int) { return new frmIsuRecPdn(books, docId); });
     // With a bill: the stock-document form with the bill block over the issue's lines; the menu
     // makes a new window at each click.
     for (const DocumentKindSettings& kind : KindsToRegister(bomProductionKinds()))
-        add({kind.formName, kind.docId}, [kind](int) {
+        add({kind.formName, kind.docId}, [kind](const Books& books, int) {
             return new StockDocumentForm(
-                kind, [kind](QWidget* form) { return MakeBomIssueGrid(form, kind); },
-                [kind](QWidget* form, DocumentLineGrid* lines) { return MakeBomBlock(form, lines, kind); });
+                books, kind, [kind](QWidget* form, const Books& b) { return MakeBomIssueGrid(form, b, kind); },
+                [kind](QWidget* form, const Books& b, DocumentLineGrid* lines) { return MakeBomBlock(form, b, lines, kind); });
         });
-    add(QStringLiteral("FrmRateUpdatWIP"), [](int) { return new FrmRateUpdatWIP; });
-    add(QStringLiteral("FrmUpdateRateGRN"), [](int) { return new FrmUpdateRateGRN; });
+    add(QStringLiteral("FrmRateUpdatWIP"), [](const Books& books, int) { return new FrmRateUpdatWIP(books); });
+    add(QStringLiteral("FrmUpdateRateGRN"), [](const Books& books, int) { return new FrmUpdateRateGRN(books); });
 }

@@ -1,6 +1,5 @@
 #include "production/forms/productiongrid.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stock.h"
@@ -170,9 +169,8 @@ void ProductionGrid::writeValues(ui::GridCommit& c, const DispatchAmounts& v)
     writeAmounts(c, a);
 }
 
-std::unique_ptr<DocumentLineGrid> MakeProductionGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeProductionGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
-    const Books books = OpenBooks();
     const ProductionEntrySettings settings = LoadProductionSettings(books, kind.docId);
     WarnUndefinedRateMode(settings);
     return ProductionGridOnForm(form, std::make_unique<ProductionGrid>(form, kind, books, settings));

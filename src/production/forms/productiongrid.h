@@ -53,4 +53,4 @@ private:
 
 // The production grid of a kind on the open books: its settings read (with the warning of values
 // neither shown nor hidden), its lists filled, the form's LblNet its Net label.
-std::unique_ptr<DocumentLineGrid> MakeProductionGrid(QWidget* form, const DocumentKindSettings& kind);
+std::unique_ptr<DocumentLineGrid> MakeProductionGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind);

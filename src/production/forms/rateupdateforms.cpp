@@ -28,7 +28,7 @@ void resetBar(QProgressBar* bar)
 
 } // namespace
 
-FrmRateUpdatWIP::FrmRateUpdatWIP(QWidget* parent) : ui::Form(parent)
+FrmRateUpdatWIP::FrmRateUpdatWIP(const Books& books, QWidget* parent) : ui::Form(parent), m_books(books)
 {
     setObjectName(QStringLiteral("FrmRateUpdatWIP"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -82,7 +82,7 @@ void FrmRateUpdatWIP::CmdClose_Click()
         close();
 }
 
-FrmUpdateRateGRN::FrmUpdateRateGRN(QWidget* parent) : ui::Form(parent)
+FrmUpdateRateGRN::FrmUpdateRateGRN(const Books& books, QWidget* parent) : ui::Form(parent), m_books(books)
 {
     setObjectName(QStringLiteral("FrmUpdateRateGRN"));
     setAttribute(Qt::WA_DeleteOnClose);

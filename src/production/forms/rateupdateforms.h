@@ -2,7 +2,7 @@
 // The two rate-update utilities' windows: the issue documents valued at the weighted-average rate,
 // and the receipts priced from the party's orders. The rules are production/rateupdate.h's.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
@@ -16,7 +16,7 @@
 class FrmRateUpdatWIP : public ui::Form {
     Q_OBJECT
 public:
-    explicit FrmRateUpdatWIP(QWidget* parent = nullptr);
+    explicit FrmRateUpdatWIP(const Books& books, QWidget* parent = nullptr);
 
     QGroupBox* Frame1 = ui::make<QGroupBox>(this, "Frame1");
     QRadioButton* optIus = ui::make<QRadioButton>(Frame1, "optIus", "Issue to production");
@@ -33,7 +33,7 @@ public slots:
     void CmdClose_Click();
 
 private:
-    Books m_books = OpenBooks(); // the books open when the window was made
+    Books m_books; // the books of the company the window was opened for
     bool m_running = false;
     bool m_cancel = false; // Close pressed while the update runs
 };
@@ -42,7 +42,7 @@ private:
 class FrmUpdateRateGRN : public ui::Form {
     Q_OBJECT
 public:
-    explicit FrmUpdateRateGRN(QWidget* parent = nullptr);
+    explicit FrmUpdateRateGRN(const Books& books, QWidget* parent = nullptr);
 
     QLabel* lblHead = ui::make<QLabel>(
         this, "lblHead", "This will update Product Rate in \"GRN Non Returnable \" from \" Purchase Order\".");
@@ -59,7 +59,7 @@ public slots:
     void CmdClose_Click();
 
 private:
-    Books m_books = OpenBooks();
+    Books m_books;
     bool m_running = false;
     bool m_cancel = false;
 };

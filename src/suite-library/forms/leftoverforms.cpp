@@ -2,7 +2,6 @@
 
 #include "core/forms/UserMngInv.h"
 #include "core/forms/frmCompInfo.h"
-#include "core/globals.h"
 #include "core/queries.h"
 #include "masters/forms/frmActMst.h"
 
@@ -49,14 +48,14 @@ void ClearCompanyBoxes(frmCompInfo& company)
     company.clear();
 }
 
-void OpenMasterConnection()
+void OpenMasterConnection(const Books& books)
 {
-    moduleConnection() = db::Connection::openExisting(strMasterDb);
+    moduleConnection() = db::Connection::openExisting(books.masterFile);
 }
 
-frmActMst* AddNewParty(const QString& partyName, qint64 actGrpId)
+frmActMst* AddNewParty(const Books& books, const QString& partyName, qint64 actGrpId)
 {
     const QString group =
         GetValue(moduleConnection(), QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {actGrpId}).toString();
-    return frmActMst::AddNewParty(partyName, group);
+    return frmActMst::AddNewParty(books, partyName, group);
 }

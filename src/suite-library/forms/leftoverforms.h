@@ -3,6 +3,8 @@
 // ticks, the company boxes, and the account master opened for a new party on a connection of the
 // module's own.
 
+#include "core/books.h"
+
 #include <QString>
 
 class QTreeWidgetItem;
@@ -24,8 +26,8 @@ void UncheckNodesFrom(UserMngInv& rights, const QTreeWidgetItem* node, int fromI
 void ClearCompanyBoxes(frmCompInfo& company);
 
 // Opens the module's connection to the company's masters file anew.
-void OpenMasterConnection();
+void OpenMasterConnection(const Books& books);
 // The account master for a party the masters lack: the name in upper case and locked, the group
 // read by its id on the module's connection (empty, after the error box, when it was never
 // opened), in add mode, shown.
-frmActMst* AddNewParty(const QString& partyName, qint64 actGrpId);
+frmActMst* AddNewParty(const Books& books, const QString& partyName, qint64 actGrpId);

@@ -61,7 +61,7 @@ protected:
     void open(const WindowCase& w)
     {
         delete form;
-        form = new StockDocumentForm(w.kind(), MakeAdjustmentGrid(w.kind().docId));
+        form = new StockDocumentForm(s().windowBooks(), w.kind(), MakeAdjustmentGrid(w.kind().docId));
         ASSERT_TRUE(uitest::showActive(form));
         uitest::settle();
     }

@@ -171,18 +171,19 @@ TEST(ControlHelpers, EnterAsTab)
 TEST(ControlHelpers, DefaultDates)
 {
     TestForm f;
-    gFrDt = QDate(2020, 4, 1);
-    gToDt = QDate(2021, 3, 31);
+    Books books;
+    books.yearFrom = QDate(2020, 4, 1);
+    books.yearTo = QDate(2021, 3, 31);
     gLastDocDate = QDate();
-    SetDefaultDates(&f); // today lies after the year
-    EXPECT_EQ(f.date->value(), gToDt);
+    SetDefaultDates(&f, books); // today lies after the year
+    EXPECT_EQ(f.date->value(), books.yearTo);
     gLastDocDate = QDate(2020, 6, 5);
-    SetDefaultDates(&f);
+    SetDefaultDates(&f, books);
     EXPECT_EQ(f.date->value(), QDate(2020, 6, 5));
-    gFrDt = QDate::currentDate().addDays(10);
-    gToDt = gFrDt.addYears(1);
-    SetDefaultDates(&f); // last document outside the year, today before it
-    EXPECT_EQ(f.date->value(), gFrDt);
+    books.yearFrom = QDate::currentDate().addDays(10);
+    books.yearTo = books.yearFrom.addYears(1);
+    SetDefaultDates(&f, books); // last document outside the year, today before it
+    EXPECT_EQ(f.date->value(), books.yearFrom);
     ResetGlobals();
 }
 

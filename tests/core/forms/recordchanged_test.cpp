@@ -52,7 +52,7 @@ TEST(RecordChanged, TheUserEntryShowsTheUserAsHeNowIs)
     testsupport::Session s;
     ASSERT_TRUE(s.ok()) << s.error().toStdString();
     ASSERT_GE(s.users.exec(QStringLiteral("INSERT INTO UserMst (UserId, NewID, UserName, UserSName) VALUES (1, 1, 'Ravi', 'RK')")), 1);
-    frmUserEntry entry(s.users, QStringLiteral("1"));
+    frmUserEntry entry(s.users, s.newId(), QStringLiteral("1"));
     ASSERT_TRUE(uitest::showActive(&entry));
     db::Connection other = db::Connection::openExisting(s.path(QStringLiteral("S1.sdb")));
     ASSERT_GE(other.exec(QStringLiteral("UPDATE UserMst SET UserSName = 'RKu' WHERE UserId = 1")), 1);

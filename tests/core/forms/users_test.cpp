@@ -345,7 +345,7 @@ TEST_F(EditDeletePasswordTest, OnlyTheStoredPasswordAsTypedIsAccepted)
         const bool wrongShown = !c.result && !c.cancel;
         if (wrongShown)
             boxes.answer(ui::Answer::Ok);
-        EXPECT_EQ(CheckEditDeletePassword(gUserId), c.result);
+        EXPECT_EQ(CheckEditDeletePassword(s().windowBooks()), c.result);
         ASSERT_EQ(boxes.seen().size(), wrongShown ? 2 : 1);
         EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Edit / Delete Passward"));
         EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("&Password for edit / delete?"));

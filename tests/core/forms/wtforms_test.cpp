@@ -2,6 +2,7 @@
 // The weighted-average settings and the two utility forms.
 
 #include "core/forms/coreforms.h"
+#include "core/globals.h"
 #include "shell/formregistry.h"
 #include "core/forms/frmRecalWTR.h"
 #include "core/forms/frmWTDocSet.h"
@@ -98,7 +99,7 @@ TEST_F(WTSettingsTest, TheSettingsDialog)
     exec(cnSettings, QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES "
                                     "(1, 170, '1'), (2, 161, '1'), (3, 165, '1')"));
     registerCoreForms(registerForm);
-    QPointer<QWidget> form = createForm(QStringLiteral("frmWTDocSet"));
+    QPointer<QWidget> form = createForm(QStringLiteral("frmWTDocSet"), m_session->windowBooks());
     ASSERT_TRUE(form);
     form->show();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Document Setting for WT Averate Rate"));
@@ -132,7 +133,7 @@ using RecalcFormTest = StockFixture;
 TEST_F(RecalcFormTest, StartRebuildsTheLedgerAndCloses)
 {
     registerCoreForms(registerForm);
-    QPointer<QWidget> form = createForm(QStringLiteral("frmRecalWTR"));
+    QPointer<QWidget> form = createForm(QStringLiteral("frmRecalWTR"), m_session->windowBooks());
     ASSERT_TRUE(form);
     form->show();
     auto* f = static_cast<frmRecalWTR*>(form.data());
@@ -167,7 +168,7 @@ TEST_F(RecalcFormTest, StartRebuildsTheLedgerAndCloses)
 
 TEST_F(RecalcFormTest, EscapeCloses)
 {
-    QPointer<frmRecalWTR> form = new frmRecalWTR;
+    QPointer<frmRecalWTR> form = new frmRecalWTR(m_session->windowBooks());
     form->show();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));

@@ -3,6 +3,7 @@
 // what the save wrote.
 
 #include "core/forms/frmEdtDelPass.h"
+#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/frmSearchDoc.h"
@@ -250,7 +251,7 @@ TEST_F(GrnBrowse, TheBillAndStockPickDialogsHandTheirChoiceBack)
                    "(1, 1, 'BM', 1, '2004-03-01', 501), (2, 1, 'BM', 2, '2004-01-05', 502), "
                    "(3, 1, 'BM', 3, '2004-02-12', 501)");
     gSelId = 55;
-    frmSearchBOM bom;
+    frmSearchBOM bom(s.windowBooks());
     ModalAnswerer dialogs;
     QStringList dates;
     dialogs.answer([&](QWidget* w) {
@@ -274,7 +275,7 @@ TEST_F(GrnBrowse, TheBillAndStockPickDialogsHandTheirChoiceBack)
 
     // Closed by its window's close box: nothing picked, whatever an earlier pick left.
     {
-        frmSearchBOM closed;
+        frmSearchBOM closed(s.windowBooks());
         dialogs.answer([](QWidget* w) { w->close(); });
         closed.exec();
     }
@@ -287,7 +288,7 @@ TEST_F(GrnBrowse, TheBillAndStockPickDialogsHandTheirChoiceBack)
     QObject excess;
     excess.setProperty("lngSF1Id", 0);
     {
-        frmSearchStk stk(83, &excess);
+        frmSearchStk stk(s.windowBooks(), 83, &excess);
         dialogs.answer([](QWidget* w) {
             auto* d = qobject_cast<frmSearchStk*>(w);
             ASSERT_TRUE(d);
@@ -301,13 +302,13 @@ TEST_F(GrnBrowse, TheBillAndStockPickDialogsHandTheirChoiceBack)
     }
     EXPECT_EQ(excess.property("lngSF1Id").toLongLong(), 51);
     {
-        frmSearchStk stk(83, &excess);
+        frmSearchStk stk(s.windowBooks(), 83, &excess);
         dialogs.answer(QStringLiteral("Cancel"));
         stk.exec();
     }
     EXPECT_EQ(excess.property("lngSF1Id").toLongLong(), 51);
     {
-        frmSearchStk stk(82, &excess);
+        frmSearchStk stk(s.windowBooks(), 82, &excess);
         dialogs.answer(ui::Answer::Ok);
         dialogs.answer(QStringLiteral("Cancel"));
         s.year.exec("DELETE FROM SF1 WHERE DocId = 82");
@@ -592,7 +593,7 @@ TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
 TEST_F(GrnBrowse, ADispatchNoteBrowsesWithItsOwnWordsAndAsksThePasswordBeforeADelete)
 {
     delete form;
-    form = new StockDocumentForm(*dispatchKind(QStringLiteral("frmGDNRej")));
+    form = new StockDocumentForm(s.windowBooks(), *dispatchKind(QStringLiteral("frmGDNRej")));
     ASSERT_TRUE(uitest::showActive(form));
     settle();
     form->TxtDocPrefix->setText(QStringLiteral("ZZ"));

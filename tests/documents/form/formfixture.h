@@ -2,6 +2,7 @@
 // A stock-document form on a test session holding the store tests' masters, made, shown and typed
 // into as a storekeeper does.
 
+#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/bomsection.h"
 #include "documents/form/frmSearchBOM.h"
@@ -35,7 +36,7 @@ protected:
     void openForm(const DocumentKindSettings& kind, StockDocumentForm::GridMaker lineGrid = {})
     {
         delete form;
-        form = new StockDocumentForm(kind, std::move(lineGrid));
+        form = new StockDocumentForm(s.windowBooks(), kind, std::move(lineGrid));
         ASSERT_TRUE(uitest::showActive(form));
         uitest::settle();
     }

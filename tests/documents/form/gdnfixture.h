@@ -15,7 +15,7 @@ protected:
     void open(const QString& name)
     {
         const DocumentKindSettings kind = *dispatchKind(name);
-        openForm(kind, [kind](QWidget* f) { return MakeDispatchGrid(f, kind); });
+        openForm(kind, [kind](QWidget* f, const Books& b) { return MakeDispatchGrid(f, b, kind); });
     }
     DispatchGrid* Fg() const { return qobject_cast<DispatchGrid*>(grid()); }
     // Opening stock of a product in the year.

@@ -1,6 +1,7 @@
 // Goods dispatch notes typed as a storekeeper types them, one window per kind: prefix, number,
 // date, party, lines, Save; the shared number series, the checks' messages, opening a saved note.
 
+#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/documentforms.h"
 #include "documents/gdn/gdnkinds.h"
@@ -193,7 +194,7 @@ TEST_F(GdnNotes, EachDispatchMenuItemOpensItsKindOfTheOneForm)
         const DocumentKindSettings* k = dispatchKind(item.form);
         if (!k)
             continue;
-        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        std::unique_ptr<QWidget> w(createForm(item.form, s.windowBooks(), item.docId));
         auto* f = qobject_cast<StockDocumentForm*>(w.get());
         ASSERT_TRUE(f) << item.form.toStdString();
         EXPECT_EQ(f->objectName(), item.form);

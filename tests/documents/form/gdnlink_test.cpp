@@ -2,6 +2,7 @@
 // saved, shown again and deleted; the header each kind takes from a source; Delete with its
 // password and the links' word; the extra fields of a dispatch kind.
 
+#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/dispatchgrid.h"
 #include "documents/form/linkdialogs.h"
@@ -38,7 +39,7 @@ protected:
     void open(const char* name)
     {
         const DocumentKindSettings kind = *dispatchKind(QString::fromLatin1(name));
-        openForm(kind, [kind](QWidget* f) { return MakeDispatchGrid(f, kind); });
+        openForm(kind, [kind](QWidget* f, const Books& b) { return MakeDispatchGrid(f, b, kind); });
     }
     DispatchGrid* Fg() const { return qobject_cast<DispatchGrid*>(form->lineGrid()->widget()); }
     qint64 source(int kind, int target) { return offeredSource(s, ctx, kind, target); }

@@ -1,6 +1,7 @@
 // A goods receipt note typed as a storekeeper types it: prefix, number, date, party, lines, Save;
 // with the checks' messages, the party questions, Cancel and Close.
 
+#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/documentforms.h"
 #include "shell/MDIInv.h"
@@ -496,7 +497,7 @@ TEST_F(GrnForm, SaveAndPrintPrintsOnlyACommittedDocument)
 {
     MDIInv main; // the print dialog is opened through the main window's registry
     QList<std::pair<qint64, int>> printed; // gSpId and gRptDocId as the dialog found them
-    registerForm(QStringLiteral("RptWIPBill"), [&](int) {
+    registerForm(QStringLiteral("RptWIPBill"), [&](const Books&, int) {
         printed.append({gSpId, gRptDocId});
         auto* d = new QDialog;
         d->setObjectName(QStringLiteral("RptWIPBill"));
@@ -522,7 +523,7 @@ TEST_F(GrnForm, SaveAndPrintPrintsOnlyACommittedDocument)
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].first, s.year.scalar("SELECT SPId FROM SP").toLongLong());
     EXPECT_EQ(printed[0].second, 166);
-    registerForm(QStringLiteral("RptWIPBill"), [](int) { return static_cast<QWidget*>(nullptr); });
+    registerForm(QStringLiteral("RptWIPBill"), [](const Books&, int) { return static_cast<QWidget*>(nullptr); });
 }
 
 TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
@@ -537,7 +538,7 @@ TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
         if (!kinds.contains(item.form))
             continue;
         ++items;
-        std::unique_ptr<QWidget> w(createForm(item.form, item.docId));
+        std::unique_ptr<QWidget> w(createForm(item.form, s.windowBooks(), item.docId));
         auto* f = qobject_cast<StockDocumentForm*>(w.get());
         ASSERT_TRUE(f) << item.form.toStdString();
         EXPECT_EQ(f->objectName(), item.form);

@@ -33,7 +33,7 @@ TEST(GrnFormGrids, ALineAndAnExtraFieldTypedOnTheForm)
               0);
     const DocumentKindSettings* kind = plainGrnKind("frmGRNVendor");
     ASSERT_TRUE(kind);
-    StockDocumentForm form(*kind, MakeReceiptGrid);
+    StockDocumentForm form(s.windowBooks(), *kind, MakeReceiptGrid);
     auto* Fg = qobject_cast<ReceiptGrid*>(form.findChild<QWidget*>("Fg"));
     auto* fgExtra = qobject_cast<ExtraGrid*>(form.findChild<QWidget*>("fgExtra"));
     ASSERT_TRUE(Fg);

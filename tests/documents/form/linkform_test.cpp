@@ -2,6 +2,7 @@
 // link, the source document and its pending lines ticked, the lines changed within their balance,
 // saved; the source then offers only what is left.
 
+#include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/form/receiptgrid.h"
@@ -242,7 +243,7 @@ TEST_F(LinkForm, TicksAreKeptAcrossOffersUntilReset)
     ASSERT_TRUE(save(later, ctx).saved());
 
     Recorder caller;
-    frmPrdOrdSel d;
+    frmPrdOrdSel d(s.windowBooks());
     ui::setTag(d.lblCustName, QString::number(kParty));
     d.PopListView(link, 1, 1, QDate(2024, 6, 2), &caller); // the document of 3 June is later
     ASSERT_EQ(d.LvwLnkNew1->rowCount(), 2);
@@ -293,7 +294,7 @@ TEST_F(LinkForm, TicksByMouseOnTwoOffers)
     ASSERT_TRUE(save(second, ctx).saved());
 
     Recorder caller;
-    frmPrdOrdSel d;
+    frmPrdOrdSel d(s.windowBooks());
     ui::setTag(d.lblCustName, QString::number(kParty));
     d.PopListView(link, 1, 1, QDate(2024, 6, 1), &caller);
     ASSERT_TRUE(uitest::showActive(&d));
@@ -328,7 +329,7 @@ TEST_F(LinkForm, TicksByMouseOnTwoOffers)
 TEST_F(LinkForm, EnterTakesTheHighlightedDocumentAndMovesOn)
 {
     Recorder caller;
-    frmPrdOrdSel d;
+    frmPrdOrdSel d(s.windowBooks());
     ui::setTag(d.lblCustName, QString::number(kParty));
     d.PopListView(link, 1, 1, QDate(2024, 6, 1), &caller);
     ASSERT_TRUE(uitest::showActive(&d));
@@ -351,7 +352,7 @@ TEST_F(LinkForm, NoOfferAndNoLink)
 {
     {
         Recorder caller;
-        frmPrdOrdSel d;
+        frmPrdOrdSel d(s.windowBooks());
         ui::setTag(d.lblCustName, QString::number(kParty));
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::Ok);
@@ -362,7 +363,7 @@ TEST_F(LinkForm, NoOfferAndNoLink)
         EXPECT_FALSE(d.LvwLnkNew1->isEnabled());
         EXPECT_TRUE(d.CmdClose->isEnabled());
     }
-    frmSearchLink links;
+    frmSearchLink links(s.windowBooks());
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::Ok);
     links.PopLinks(1, 173);

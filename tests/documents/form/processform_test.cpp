@@ -50,7 +50,7 @@ protected:
     void open()
     {
         delete form;
-        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("FrmGRNProcess"), 0));
+        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("FrmGRNProcess"), s.windowBooks(), 0));
         ASSERT_TRUE(form);
         ASSERT_TRUE(uitest::showActive(form));
         settle();

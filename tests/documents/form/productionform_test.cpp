@@ -31,7 +31,7 @@ protected:
     void openProduction(int docId)
     {
         const DocumentKindSettings kind = kindOf(docId);
-        openForm(kind, [kind](QWidget* f) { return MakeProductionGrid(f, kind); });
+        openForm(kind, [kind](QWidget* f, const Books& b) { return MakeProductionGrid(f, b, kind); });
     }
     Books ctx;
 };

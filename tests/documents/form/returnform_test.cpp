@@ -45,7 +45,7 @@ protected:
     void open()
     {
         delete form;
-        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmGRNReturn"), 0));
+        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmGRNReturn"), s.windowBooks(), 0));
         ASSERT_TRUE(form);
         ASSERT_TRUE(uitest::showActive(form));
         settle();

@@ -1,6 +1,7 @@
 // The non-returnable GRN window: a valued receipt typed with its rates, one drawn from a purchase
 // order, and the rate-only edit of a linked receipt.
 
+#include "core/globals.h"
 #include "documents/form/frmGRNNonRet.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/form/valuedgrid.h"
@@ -56,7 +57,7 @@ protected:
     void open(int docId)
     {
         delete window;
-        window = new frmGRNNonRet(*valuedReceiptKind(docId));
+        window = new frmGRNNonRet(s.windowBooks(), *valuedReceiptKind(docId));
         form = window;
         ASSERT_TRUE(uitest::showActive(window));
         settle();
@@ -418,7 +419,7 @@ TEST_F(ValuedForm, SaveAndPrintOfTheRatesPrintsThatReceipt)
     const StockDocument d = savedLinkedReceipt();
     MDIInv main; // the print dialog is opened through the main window's registry
     QList<std::pair<qint64, int>> printed; // gSpId and gRptDocId as the dialog found them
-    registerForm(QStringLiteral("RptWIPBill"), [&](int) {
+    registerForm(QStringLiteral("RptWIPBill"), [&](const Books&, int) {
         printed.append({gSpId, gRptDocId});
         auto* dialog = new QDialog;
         dialog->setObjectName(QStringLiteral("RptWIPBill"));
@@ -435,7 +436,7 @@ TEST_F(ValuedForm, SaveAndPrintOfTheRatesPrintsThatReceipt)
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0], std::make_pair(d.spId, 125));
     EXPECT_EQ(s.year.scalar("SELECT Rate FROM SPDet WHERE SrNo = 1").toDouble(), 13);
-    registerForm(QStringLiteral("RptWIPBill"), [](int) { return static_cast<QWidget*>(nullptr); });
+    registerForm(QStringLiteral("RptWIPBill"), [](const Books&, int) { return static_cast<QWidget*>(nullptr); });
 }
 
 // Delete asks the password first; the receipt goes with its postings.

@@ -46,7 +46,7 @@ protected:
     // Opens the form as the tree's Add Product does, on the node given.
     void openAdd(const QString& node = QStringLiteral("'S1'"))
     {
-        form = new FrmProductAddMaster;
+        form = new FrmProductAddMaster(s().windowBooks());
         form->blnAdd = true;
         form->strNodeKey = node;
         ASSERT_TRUE(uitest::showActive(form));
@@ -54,7 +54,7 @@ protected:
     }
     void openEdit(qint64 id)
     {
-        form = new FrmProductAddMaster;
+        form = new FrmProductAddMaster(s().windowBooks());
         form->blnAdd = false;
         form->intId = id;
         form->strNodeKey = QStringLiteral("'P%1'").arg(id);
@@ -543,7 +543,7 @@ TEST_F(ProductForm, TheProductTreeOpensTheFormByName)
     registerMastersForms([&](const FormKey& key, const FormFactory& make) {
         names << key.name;
         if (key.name == u"FrmProductAddMaster") {
-            std::unique_ptr<QWidget> w(make(0));
+            std::unique_ptr<QWidget> w(make(s().windowBooks(), 0));
             EXPECT_TRUE(qobject_cast<FrmProductAddMaster*>(w.get()));
             EXPECT_EQ(w->windowTitle(), QStringLiteral("Add/Edit Product Add Master"));
         }
@@ -637,7 +637,7 @@ TEST(ProductFormDemo, EveryDemoProductOpensAndSavesUnchanged)
         const QString before = demo.masters.scalar("SELECT PrdName || '|' || PrdCode || '|' || PrdExt1 || '|' || PrdGrpId "
                                                    "FROM PrdMst WHERE PrdId = ?", {id}).toString();
         const qint64 sources = demo.masters.scalar("SELECT COUNT(*) FROM PrdSource WHERE PrdId = ?", {id}).toLongLong();
-        FrmProductAddMaster form;
+        FrmProductAddMaster form(demo.windowBooks());
         form.blnAdd = false;
         form.intId = id;
         form.TxtDisplay();
@@ -665,7 +665,7 @@ TEST_F(ProductForm, TheTreeHandsOverThroughPropertiesAndItsSelectedNode)
     TreeStandIn tree;
     tree.selectedKey = QStringLiteral("'P3'"); // a product: its sub group is meant
     run("UPDATE PrdMst SET PrdGrpId = 2 WHERE PrdId = 3");
-    form = new FrmProductAddMaster;
+    form = new FrmProductAddMaster(s().windowBooks());
     form->setProperty("blnAdd", true);
     form->setProperty("intId", qint64(0));
     form->setParent(&tree, form->windowFlags() | Qt::Dialog);
@@ -679,7 +679,7 @@ TEST_F(ProductForm, TheTreeHandsOverThroughPropertiesAndItsSelectedNode)
     delete form;
 
     // An edit: TxtDisplay called by name before the form is shown.
-    form = new FrmProductAddMaster;
+    form = new FrmProductAddMaster(s().windowBooks());
     form->setProperty("blnAdd", false);
     form->setProperty("intId", qint64(1));
     ASSERT_TRUE(QMetaObject::invokeMethod(form, "TxtDisplay"));

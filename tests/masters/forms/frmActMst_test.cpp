@@ -1,5 +1,6 @@
 // The account master as a user and a document form drive it, and its search dialog.
 
+#include "core/globals.h"
 #include "formsfixture.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/forms/frmSrchAct.h"
@@ -16,7 +17,8 @@ class AccountMasterTest : public MastersFormsFixture {
 protected:
     frmActMst* open()
     {
-        auto* f = ui::showSingle<frmActMst>(main->mdiArea());
+        auto* f = frmActMst::instance(s().windowBooks(), main->mdiArea());
+        ui::showForm(f);
         flush();
         return f;
     }
@@ -58,7 +60,7 @@ protected:
 TEST_F(AccountMasterTest, DocumentFormAddsAPartyThatItFindsAfterwards)
 {
     addAccount(57, QStringLiteral("EXISTING PARTY"));
-    frmActMst* f = frmActMst::AddNewParty(QStringLiteral("kapil o'brien traders"), QStringLiteral("Sundry Debtors"));
+    frmActMst* f = frmActMst::AddNewParty(s().windowBooks(), QStringLiteral("kapil o'brien traders"), QStringLiteral("Sundry Debtors"));
     flush();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Account Master"));
@@ -105,7 +107,7 @@ TEST_F(AccountMasterTest, DocumentFormAddsAPartyThatItFindsAfterwards)
     // A second party while the window shows another account reuses it, emptied; the group by id.
     search(f, QStringLiteral("KAPIL O'BRIEN TRADERS"));
     EXPECT_EQ(f->detailBox(QStringLiteral("TxtCity"))->text(), QStringLiteral("Pune"));
-    EXPECT_EQ(frmActMst::AddNewParty(QStringLiteral("second"), qint64(5)), f);
+    EXPECT_EQ(frmActMst::AddNewParty(s().windowBooks(), QStringLiteral("second"), qint64(5)), f);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(f->txtActName->text(), QStringLiteral("SECOND"));
     EXPECT_EQ(f->cmbGrp->text(), QStringLiteral("Sundry Creditors"));

@@ -31,7 +31,7 @@ protected:
 
     template <class F> F* open()
     {
-        auto* f = new F(7);
+        auto* f = new F(s().windowBooks(), 7);
         f->setAttribute(Qt::WA_DeleteOnClose);
         EXPECT_TRUE(uitest::showActive(f));
         flush();
@@ -324,7 +324,7 @@ TEST_F(DatedFormsTest, TheProductTreeOpensThemByNameWithTheProduct)
 {
     addRate(1, 7, "1", "2024-04-01", 0, 3, 4);
     for (const QString& name : {QStringLiteral("frmPrdRate"), QStringLiteral("frmPrdTax")}) {
-        QWidget* w = createForm(name);
+        QWidget* w = createForm(name, s().windowBooks());
         ASSERT_TRUE(w) << name.toStdString();
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setProperty("intId", 7);

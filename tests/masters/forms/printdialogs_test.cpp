@@ -137,7 +137,7 @@ TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTra
     const qint64 id = addReceipt();
     addReceipt(); // another document that must not show
 
-    RptWIPBill dlg(166, id);
+    RptWIPBill dlg(s.windowBooks(), 166, id);
     EXPECT_EQ(dlg.windowTitle(), "Report View");
     EXPECT_FALSE(dlg.output.txtFileName->isEnabled());
     const QString text = printToFile(dlg, QStringLiteral("grn.txt"));
@@ -165,7 +165,7 @@ TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTra
 TEST_F(PrintDialogsTest, ScreenShowsThePreviewAndTheDialogStaysToPrintAgain)
 {
     const qint64 id = addReceipt();
-    RptWIPBill dlg(166, id);
+    RptWIPBill dlg(s.windowBooks(), 166, id);
     dlg.show();
     dlg.cmdOk->click();
     ASSERT_TRUE(dlg.Cr.preview()) << dlg.Cr.lastError().toStdString();
@@ -182,7 +182,7 @@ TEST_F(PrintDialogsTest, APreviewFromTheModalDialogIsAWindowTheClerkCanUse)
     ASSERT_TRUE(main);
     gRptDocId = 166;
     gSpId = addReceipt();
-    QPointer<RptWIPBill> dlg = dynamic_cast<RptWIPBill*>(createForm(QStringLiteral("RptWIPBill")));
+    QPointer<RptWIPBill> dlg = dynamic_cast<RptWIPBill*>(createForm(QStringLiteral("RptWIPBill"), s.windowBooks()));
     ASSERT_TRUE(dlg);
     bool usable = false;
     ModalAnswerer boxes;
@@ -214,7 +214,7 @@ TEST_F(PrintDialogsTest, QuantitiesAddUpPerDocumentOnlyInOneUnitAndADateOnlyBesi
         exec(s.year, QStringLiteral("UPDATE SP SET PONo = '', DCNo = ' ', LRNo = '', BillNo = '', BillDate = '2024-06-14' "
                                     "WHERE SPId = ?"),
              {id});
-        RptWIPBill mixed(kind, id);
+        RptWIPBill mixed(s.windowBooks(), kind, id);
         QString text = printToFile(mixed, QStringLiteral("mixed%1.txt").arg(kind));
         ASSERT_FALSE(text.isEmpty()) << mixed.Cr.lastError().toStdString();
         // Nos and Kg: the line count only, no figure beside it (a charged note keeps its amount).
@@ -227,7 +227,7 @@ TEST_F(PrintDialogsTest, QuantitiesAddUpPerDocumentOnlyInOneUnitAndADateOnlyBesi
 
         // Every line in Nos: the total adds them up and names the unit.
         exec(s.year, QStringLiteral("UPDATE SPDet SET UnitId = 1 WHERE SPId = ?"), {id});
-        RptWIPBill one(kind, id);
+        RptWIPBill one(s.windowBooks(), kind, id);
         text = printToFile(one, QStringLiteral("one%1.txt").arg(kind));
         ASSERT_FALSE(text.isEmpty()) << one.Cr.lastError().toStdString();
         const QString wanted = kind == 166 ? QStringLiteral("Total \\(3 lines\\) +Nos +280\\.500 +280\\.500 +2\\.500 +278\\.000$")
@@ -250,7 +250,7 @@ TEST_F(PrintDialogsTest, EveryKindOfTheDemoFirmsSavedReceiptsPrints)
         if (kinds.contains(d.toInt("DocId")))
             continue;
         kinds.insert(d.toInt("DocId"));
-        RptWIPBill dlg(int(d.toInt("DocId")), d.toInt("SPId"));
+        RptWIPBill dlg(s.windowBooks(), int(d.toInt("DocId")), d.toInt("SPId"));
         const QString text = printToFile(dlg, QStringLiteral("demo%1.txt").arg(d.toInt("SPId")));
         ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
         const QString party = s.masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {d.toInt("Act1Id")})
@@ -276,7 +276,7 @@ TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
     const QString narration = QStringLiteral("Sent back against rejection note RN-2291 of 14/06/2024: bore oversize on "
                                              "the first lot, to be reworked and returned within the week");
     exec(s.year, QStringLiteral("UPDATE SP SET DocRmk = ? WHERE SPId = ?"), {narration, id});
-    RptWIPBill dlg(157, id);
+    RptWIPBill dlg(s.windowBooks(), 157, id);
     const QString text = printToFile(dlg, QStringLiteral("gdn.txt"));
     ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
     expectLines(text, {"D'Mello Gear Works", "For D'Mello Gear Works", "GDN - CHARGABLE", "Dispatched to: DECCAN BEARING HOUSE", "GDN No.: VR/17", "96.00", "960.00",
@@ -287,7 +287,7 @@ TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
 TEST_F(PrintDialogsTest, RefusalsPrintNothing)
 {
     const qint64 id = addReceipt();
-    RptWIPBill dlg(166, id);
+    RptWIPBill dlg(s.windowBooks(), 166, id);
 
     // File without a name.
     EXPECT_EQ(printToFile(dlg, QString()), QString());
@@ -304,7 +304,7 @@ TEST_F(PrintDialogsTest, RefusalsPrintNothing)
     // No format chosen for the kind.
     messages.clear();
     exec(s.settings, QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 157"));
-    RptWIPBill none(157, id);
+    RptWIPBill none(s.windowBooks(), 157, id);
     EXPECT_EQ(printToFile(none, QStringLiteral("gdn.txt")), QString());
     EXPECT_EQ(messages.texts(), (QStringList{"The file  does not exists", "Please set Report File"}));
 }
@@ -317,7 +317,7 @@ TEST_F(PrintDialogsTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo)
     old.write("keep me");
     old.close();
 
-    RptWIPBill dlg(166, id);
+    RptWIPBill dlg(s.windowBooks(), 166, id);
     messages.answer(MsgNo);
     EXPECT_EQ(printToFile(dlg, QStringLiteral("grn.txt")), QStringLiteral("keep me"));
     ASSERT_EQ(messages.messages().size(), 1);
@@ -351,7 +351,7 @@ TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)
          {sf1, sf1});
     for (int kind : {82, 83}) {
         // As the shortage and excess forms open it: by name, the document handed over as lngTemp.
-        std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptStock"), kind));
+        std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptStock"), s.windowBooks(), kind));
         ASSERT_TRUE(made && made->setProperty("lngTemp", sf1) == true);
         RptStock& dlg = *qobject_cast<RptStock*>(made.get());
         EXPECT_EQ(dlg.windowTitle(), kind == 82 ? "Shortage Of Stock" : "Excess Of Stock");
@@ -367,13 +367,13 @@ TEST_F(PrintDialogsTest, OpeningStockListsEveryOpeningLineOfTheYear)
     exec(s.year, QStringLiteral("INSERT INTO OpStk (OpStkId, NewId, OldId, DocId, SrNo, PrdId, Qty, UnitId, Rate) VALUES "
                                 "(1, ?, ?, 85, 1, 1, 500, 2, 62.5), (2, ?, ?, 85, 2, 14, 1000, 1, 6.8)"),
          {s.newId(), s.oldId(), s.newId(), s.oldId()});
-    RptStock dlg(85);
+    RptStock dlg(s.windowBooks(), 85);
     EXPECT_EQ(dlg.windowTitle(), "Opening Stock");
     const QString text = printToFile(dlg, QStringLiteral("opstk.txt"));
     ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
     expectLines(text, {"OPENING STOCK", product(1, "PrdName"), product(14, "PrdName"), "31,250.00", "6,800.00",
                        "38,050.00", "Kg"});
-    RptStock other(166);
+    RptStock other(s.windowBooks(), 166);
     EXPECT_EQ(other.windowTitle(), "Report View");
 }
 
@@ -382,7 +382,7 @@ TEST_F(PrintDialogsTest, MasterListsPrintTheCompanysRows)
     // Another company's product must not show.
     exec(s.masters, QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdGrpId) "
                                    "VALUES (999, 2, 'OTHER FIRM PART', 'ZZ999', 1)"));
-    RptPrdMst products(2);
+    RptPrdMst products(s.windowBooks(), 2);
     EXPECT_EQ(products.windowTitle(), "Product Master Report");
     const QString list = printToFile(products, QStringLiteral("products.txt"));
     ASSERT_FALSE(list.isEmpty()) << products.Cr.lastError().toStdString();
@@ -392,19 +392,19 @@ TEST_F(PrintDialogsTest, MasterListsPrintTheCompanysRows)
                        QStringLiteral("Total products: %1").arg(count)});
     EXPECT_FALSE(list.contains(QStringLiteral("OTHER FIRM PART")));
     // Another report kind prints nothing.
-    RptPrdMst other(5);
+    RptPrdMst other(s.windowBooks(), 5);
     EXPECT_EQ(printToFile(other, QStringLiteral("other.txt")), QString());
 
     exec(s.users, QStringLiteral("INSERT INTO UserMst (UserId, NewID, UserCode, UserName, UserSName) VALUES "
                                  "(1, ?, 'U1', 'Meera Kulkarni', 'Meera'), (2, ?, 'U2', 'Anil D''Costa', 'Anil')"),
          {s.newId(), s.newId()});
-    RptTermMst users;
+    RptTermMst users(s.windowBooks());
     const QString userList = printToFile(users, QStringLiteral("users.txt"));
     ASSERT_FALSE(userList.isEmpty()) << users.Cr.lastError().toStdString();
     expectLines(userList, {"USER MASTER", "Anil D'Costa", "Meera Kulkarni", "Total users: 2"});
     EXPECT_LT(userList.indexOf(QStringLiteral("Anil")), userList.indexOf(QStringLiteral("Meera")));
 
-    RptUnitMst units;
+    RptUnitMst units(s.windowBooks());
     const QString unitList = printToFile(units, QStringLiteral("units.txt"));
     ASSERT_FALSE(unitList.isEmpty()) << units.Cr.lastError().toStdString();
     expectLines(unitList, {"UNIT MASTER", "Kilogram", "Kg", "Numbers", "Nos", "Total units: 8"});
@@ -414,7 +414,7 @@ TEST_F(PrintDialogsTest, MasterListsPrintTheCompanysRows)
 TEST_F(PrintDialogsTest, AMissingMasterTemplateIsTheReportControlsRefusal)
 {
     ASSERT_TRUE(QFile::remove(s.path(QStringLiteral("RptUnitMst.rpt"))));
-    RptUnitMst units;
+    RptUnitMst units(s.windowBooks());
     units.Cr.setShowErrors(false);
     EXPECT_EQ(printToFile(units, QStringLiteral("units.txt")), QString());
     EXPECT_FALSE(units.Cr.lastError().isEmpty());
@@ -423,7 +423,7 @@ TEST_F(PrintDialogsTest, AMissingMasterTemplateIsTheReportControlsRefusal)
 TEST_F(PrintDialogsTest, APdfOfTheReceipt)
 {
     const qint64 id = addReceipt();
-    RptWIPBill dlg(166, id);
+    RptWIPBill dlg(s.windowBooks(), 166, id);
     dlg.output.optFile->setChecked(true);
     dlg.output.txtFileName->setText(QStringLiteral("grn.pdf"));
     dlg.cmdOk->click();
@@ -444,7 +444,7 @@ TEST_F(PrintFormatFormTest, ShowsAndSavesTheChoicesOfTheSelectedDocument)
 {
     exec(s.docDef, QStringLiteral("INSERT INTO FrmtList (FrmtListId, DocId, WinText, FrmtName, FrmtUsrName, FrmtDesc) "
                                   "VALUES (902, 166, 'T', 'GRN.txt', 'Plain', 'Dot matrix')"));
-    frmPrntFrmt form;
+    frmPrntFrmt form(s.windowBooks());
     EXPECT_EQ(form.windowTitle(), "Document Print Format Definition");
     ASSERT_GT(form.lstPrnt->count(), 10);
     EXPECT_EQ(form.lstPrnt->currentRow(), 0);
@@ -492,7 +492,7 @@ TEST_F(PrintFormatFormTest, AKindWithoutGraphicsFormatsShowsNoneAndKeepsItsRow)
     exec(s.settings, QStringLiteral("INSERT INTO PrnFrmt (PrnFrmtId, NewID, OldId, DocId, FrmtName, FrmtListId, RptHdng) "
                                     "VALUES (990, ?, 1, 85, 'RptOpStk.rpt', 0, 'Kept')"),
          {s.newId()});
-    frmPrntFrmt form;
+    frmPrntFrmt form(s.windowBooks());
     form.lstPrnt->setCurrentItem(form.lstPrnt->findItems(QStringLiteral("GRN - Vendor Return"), Qt::MatchExactly).value(0));
     ASSERT_EQ(form.txtNewName->text(), "GRN - Vendor Return");
     form.lstPrnt->setCurrentItem(form.lstPrnt->findItems(QStringLiteral("Opening Stock"), Qt::MatchExactly).value(0));
@@ -511,7 +511,7 @@ TEST_F(PrintFormatFormTest, AKindWithoutGraphicsFormatsShowsNoneAndKeepsItsRow)
 TEST_F(PrintFormatFormTest, AnEmptyDocumentListSaysSo)
 {
     exec(s.docDef, QStringLiteral("DELETE FROM FormList"));
-    frmPrntFrmt form;
+    frmPrntFrmt form(s.windowBooks());
     EXPECT_EQ(form.lstPrnt->count(), 0);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0], (Message{QStringLiteral("Sorry no records"), MsgOkOnly, QStringLiteral("Print Format")}));
@@ -536,7 +536,7 @@ TEST_F(PrintDialogsTest, TheProductTreesPrintOpensTheProductList)
     MDIInv* main = openMainWindow();
     ASSERT_TRUE(main);
     {
-        FrmProductMaster tree;
+        FrmProductMaster tree(s.windowBooks());
         tree.show();
         gRptDocId = 0;
         tree.CmdPrint->click();
@@ -561,12 +561,12 @@ TEST_F(PrintFormatFormTest, EveryWindowIsRegisteredUnderItsName)
     registerPrintDialogs(add);
     for (const char* name : {"frmPrntFrmt", "RptWIPBill", "RptStock", "RptPrdMst", "RptTermMst", "RptUnitMst", "frmActMstRp"}) {
         ASSERT_TRUE(forms.contains(QString::fromLatin1(name))) << name;
-        std::unique_ptr<QWidget> w(forms.value(QString::fromLatin1(name))(0));
+        std::unique_ptr<QWidget> w(forms.value(QString::fromLatin1(name))(s.windowBooks(), 0));
         ASSERT_TRUE(w) << name;
         EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
     }
     gRptDocId = 2;
-    std::unique_ptr<QWidget> products(forms.value(QStringLiteral("RptPrdMst"))(0));
+    std::unique_ptr<QWidget> products(forms.value(QStringLiteral("RptPrdMst"))(s.windowBooks(), 0));
     EXPECT_TRUE(qobject_cast<QDialog*>(products.get()));
     messages.clear();
 }

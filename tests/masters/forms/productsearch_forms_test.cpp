@@ -41,7 +41,7 @@ protected:
     template <class T>
     T* show()
     {
-        auto* d = new T;
+        auto* d = new T(s.windowBooks());
         d->setAttribute(Qt::WA_DeleteOnClose);
         EXPECT_TRUE(uitest::showActive(d));
         uitest::settle();

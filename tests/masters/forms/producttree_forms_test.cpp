@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         MastersFormsFixture::SetUp();
-        registerForm(QStringLiteral("FrmProductAddMaster"), [](int) { return new ProductEntryStandIn; });
+        registerForm(QStringLiteral("FrmProductAddMaster"), [](const Books&, int) { return new ProductEntryStandIn; });
         ProductEntryStandIn::save = true;
         ProductEntryStandIn::loads = 0;
     }
@@ -499,7 +499,7 @@ TEST_F(ProductTreeTest, RatesTaxesAndPrintOpenTheirFormsByName)
     static qint64 handed = 0;
     static QString opened;
     for (const char* name : {"frmPrdRate", "frmPrdTax"}) {
-        registerForm(QString::fromLatin1(name), [name](int) -> QWidget* {
+        registerForm(QString::fromLatin1(name), [name](const Books&, int) -> QWidget* {
             auto* d = new QDialog;
             QMetaObject::invokeMethod(
                 d, [d, name] { handed = d->property("intId").toLongLong(); opened = QString::fromLatin1(name); d->reject(); },

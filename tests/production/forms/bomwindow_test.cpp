@@ -50,7 +50,7 @@ protected:
     StockDocumentForm* open(int kind)
     {
         delete form;
-        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmIsuPdnBOM"), kind));
+        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmIsuPdnBOM"), s.windowBooks(), kind));
         EXPECT_TRUE(form);
         EXPECT_TRUE(uitest::showActive(form));
         uitest::settle();
@@ -277,7 +277,7 @@ TEST_F(BomWindow, TheProductionReportShowsAReceiptAsTyped)
     }
 
     MessageCollector messages;
-    RptPrdn report;
+    RptPrdn report(s.windowBooks());
     report.show();
     report.DTPFrDt->setValue(QDate(2024, 6, 1));
     report.DTPToDt->setValue(QDate(2024, 6, 30));

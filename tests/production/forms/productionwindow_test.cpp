@@ -55,7 +55,7 @@ protected:
     {
         delete form;
         form = nullptr;
-        auto* w = new frmIsuRecPdn(kind);
+        auto* w = new frmIsuRecPdn(s.windowBooks(), kind);
         form = w;
         EXPECT_TRUE(uitest::showActive(w));
         uitest::settle();
@@ -136,8 +136,8 @@ TEST_F(ProductionWindow, BothKindsOpenAtOnceEachSavingItsOwnKind)
     s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
                    "SELECT 104, 1, 'RAVI KUMAR', ActGrpId, 'E1' FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
     ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 104").toInt(), 1);
-    auto* issue = new frmIsuRecPdn(179);
-    auto* receipt = new frmIsuRecPdn(180);
+    auto* issue = new frmIsuRecPdn(s.windowBooks(), 179);
+    auto* receipt = new frmIsuRecPdn(s.windowBooks(), 180);
     ASSERT_TRUE(uitest::showActive(issue));
     ASSERT_TRUE(uitest::showActive(receipt));
     EXPECT_EQ(issue->windowTitle(), "Issue To Production");

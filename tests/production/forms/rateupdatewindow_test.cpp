@@ -38,7 +38,7 @@ TEST_F(RateUpdateWindow, TheIssuesWindowClosesAfterItsUpdateAndAsksBeforeQuittin
 {
     document(125, 40);
     const qint64 issue = document(179, 0);
-    QPointer<FrmRateUpdatWIP> w = new FrmRateUpdatWIP;
+    QPointer<FrmRateUpdatWIP> w = new FrmRateUpdatWIP(s.windowBooks());
     ASSERT_TRUE(uitest::showActive(w));
     EXPECT_TRUE(w->OptOverWrite->isChecked());
     EXPECT_FALSE(w->optIus->isChecked() || w->optGDNProc->isChecked());
@@ -72,7 +72,7 @@ TEST_F(RateUpdateWindow, TheReceiptsWindowStaysOpenAfterItsUpdate)
     s.year.exec("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocDate, ActId) VALUES (1, 2, 1, 1, '2024-04-01', ?)", {kParty});
     s.year.exec("INSERT INTO SpOrdDet (SpOrdId, SrNo, PrdId, Qty, Rate) VALUES (1, 1, ?, 5, 65)", {kBolt});
     const qint64 receipt = document(180, 1);
-    QPointer<FrmUpdateRateGRN> w = new FrmUpdateRateGRN;
+    QPointer<FrmUpdateRateGRN> w = new FrmUpdateRateGRN(s.windowBooks());
     ASSERT_TRUE(uitest::showActive(w));
     w->optRPRD->setChecked(true);
     {

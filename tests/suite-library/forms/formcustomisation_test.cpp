@@ -25,7 +25,7 @@ protected:
         ASSERT_FALSE(plainGrnKinds().isEmpty());
         const DocumentKindSettings& kind = plainGrnKinds().front();
         docId = kind.docId;
-        form = std::make_unique<StockDocumentForm>(kind);
+        form = std::make_unique<StockDocumentForm>(s.windowBooks(), kind);
         form->show();
         QApplication::processEvents();
     }

@@ -52,7 +52,7 @@ TEST(ToggleStatusColour, EachIndexItsOwnFlag)
 
 TEST_F(LeftoverForms, RightsTreeUntickedFromAnIndex)
 {
-    UserMngInv rights;
+    UserMngInv rights(s.windowBooks());
     ui::TreeView* tree = rights.TreeView1;
     tree->clearNodes();
     tree->setCheckBoxes(true);
@@ -92,7 +92,7 @@ TEST_F(LeftoverForms, NewPartyOnTheModulesConnection)
         // Not opened yet: the group read fails and says so; the name is still put in.
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::Ok);
-        frmActMst* f = AddNewParty(QStringLiteral("sharma jewellers"), 5);
+        frmActMst* f = AddNewParty(s.windowBooks(), QStringLiteral("sharma jewellers"), 5);
         flush();
         ASSERT_TRUE(f);
         ASSERT_EQ(boxes.seen().size(), 1);
@@ -101,9 +101,9 @@ TEST_F(LeftoverForms, NewPartyOnTheModulesConnection)
         EXPECT_TRUE(f->txtActName->isReadOnly());
         EXPECT_TRUE(f->cmbGrp->text().isEmpty());
     }
-    OpenMasterConnection();
+    OpenMasterConnection(s.windowBooks());
     ModalAnswerer boxes;
-    frmActMst* f = AddNewParty(QStringLiteral("Rao bullion"), 5);
+    frmActMst* f = AddNewParty(s.windowBooks(), QStringLiteral("Rao bullion"), 5);
     flush();
     EXPECT_TRUE(boxes.seen().isEmpty());
     EXPECT_EQ(f->txtActName->text(), QStringLiteral("RAO BULLION"));

@@ -12,21 +12,22 @@
 void registerDcForms(const AddForm& add)
 {
     for (const DocumentKindSettings& kind : KindsToRegister(salesChallanKinds()))
-        add({kind.formName, kind.docId}, [docId = kind.docId](int) { return new frmDCSale(docId); });
+        add({kind.formName, kind.docId}, [docId = kind.docId](const Books& books, int) { return new frmDCSale(books, docId); });
     // The resale challan: one window of its one kind.
     const DocumentKindSettings& resale = resaleChallanKind();
     if (KindRegistrable(resale))
-        add({resale.formName, resale.docId}, [](int) {
-            return new StockDocumentForm(resaleChallanKind(), [](QWidget* form) {
-                return MakeResaleChallanGrid(form, resaleChallanKind());
+        add({resale.formName, resale.docId}, [](const Books& books, int) {
+            return new StockDocumentForm(books, resaleChallanKind(), [](QWidget* form, const Books& b) {
+                return MakeResaleChallanGrid(form, b, resaleChallanKind());
             });
         });
     // The processing challan: the one window of its kind, with the bill block over the lines.
     const DocumentKindSettings& process = processChallanKind();
     if (KindRegistrable(process))
-        add({process.formName, process.docId}, [](int) {
+        add({process.formName, process.docId}, [](const Books& books, int) {
             return new StockDocumentForm(
-                processChallanKind(), [](QWidget* form) { return MakeProcessChallanGrid(form, processChallanKind()); },
+                books, processChallanKind(),
+                [](QWidget* form, const Books& b) { return MakeProcessChallanGrid(form, b, processChallanKind()); },
                 MakeProcessChallanBomSection);
         });
 }

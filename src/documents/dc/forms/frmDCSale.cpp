@@ -14,8 +14,9 @@ const DocumentKindSettings& kindOf(int docId)
 
 } // namespace
 
-frmDCSale::frmDCSale(int kind, QWidget* parent)
-    : StockDocumentForm(kindOf(kind), [kind](QWidget* form) { return MakeSalesChallanGrid(form, kindOf(kind)); }, parent)
+frmDCSale::frmDCSale(const Books& books, int kind, QWidget* parent)
+    : StockDocumentForm(books, kindOf(kind),
+                        [kind](QWidget* form, const Books& b) { return MakeSalesChallanGrid(form, b, kindOf(kind)); }, parent)
 {
 }
 

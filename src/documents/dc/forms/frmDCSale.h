@@ -10,7 +10,7 @@ class frmDCSale : public StockDocumentForm {
     // The kind the window serves; the menu item names it, the window was made for it.
     Q_PROPERTY(int intLocDocId READ intLocDocId WRITE setIntLocDocId)
 public:
-    explicit frmDCSale(int kind, QWidget* parent = nullptr);
+    frmDCSale(const Books& books, int kind, QWidget* parent = nullptr);
     int intLocDocId() const { return kind().docId; }
     // A window serves the one kind it was made for; another is not taken.
     void setIntLocDocId(int) {}

@@ -14,8 +14,8 @@
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
-ProcessChallanBomSection::ProcessChallanBomSection(QWidget* form, BomLineTarget* lines)
-    : BomBlockSection(form, lines, processChallanKind())
+ProcessChallanBomSection::ProcessChallanBomSection(QWidget* form, const Books& books, BomLineTarget* lines)
+    : BomBlockSection(form, books, lines, processChallanKind())
     , lblBomDate(ui::make<QLabel>(this, "lblBomDate", "BOM Date"))
     , DTPBomNo(ui::make<ui::DatePicker>(this, "DTPBomNo"))
     , lblQty2(ui::make<QLabel>(this, "lblQty2", "Quantity"))
@@ -23,7 +23,7 @@ ProcessChallanBomSection::ProcessChallanBomSection(QWidget* form, BomLineTarget*
     , lblUnit2(ui::make<QLabel>(this, "lblUnit2"))
     , Label1(ui::make<QLabel>(this, "Label1", "Rate"))
     , txtRate(ui::make<QLineEdit>(this, "txtRate"))
-    , m_stkCtrl(LoadStockSettings(books().system, books().newId))
+    , m_stkCtrl(LoadStockSettings(books.system, books.newId))
 {
     auto* row = new QWidget(this);
     using namespace ui::layout;
@@ -151,7 +151,8 @@ void ProcessChallanBomSection::enableExtras(bool entering, bool isNew)
     txtRate->setEnabled(entering);
 }
 
-std::unique_ptr<DocumentHeaderSection> MakeProcessChallanBomSection(QWidget* form, DocumentLineGrid* lines)
+std::unique_ptr<DocumentHeaderSection> MakeProcessChallanBomSection(QWidget* form, const Books& books,
+                                                                     DocumentLineGrid* lines)
 {
-    return std::make_unique<ProcessChallanBomSection>(form, dynamic_cast<ProcessChallanGrid*>(lines));
+    return std::make_unique<ProcessChallanBomSection>(form, books, dynamic_cast<ProcessChallanGrid*>(lines));
 }

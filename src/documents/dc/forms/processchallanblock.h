@@ -13,7 +13,7 @@
 class ProcessChallanBomSection : public BomBlockSection {
     Q_OBJECT
 public:
-    ProcessChallanBomSection(QWidget* form, BomLineTarget* lines);
+    ProcessChallanBomSection(QWidget* form, const Books& books, BomLineTarget* lines);
 
     QLabel* lblBomDate;
     ui::DatePicker* DTPBomNo; // the bill's date, shown only
@@ -43,4 +43,5 @@ private:
     int m_stkCtrl = 1;
 };
 
-std::unique_ptr<DocumentHeaderSection> MakeProcessChallanBomSection(QWidget* form, DocumentLineGrid* lines);
+std::unique_ptr<DocumentHeaderSection> MakeProcessChallanBomSection(QWidget* form, const Books& books,
+                                                                     DocumentLineGrid* lines);

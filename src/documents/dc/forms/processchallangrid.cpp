@@ -1,6 +1,5 @@
 #include "documents/dc/forms/processchallangrid.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/bom/bomblock.h"
@@ -229,10 +228,10 @@ void ProcessChallanGrid::setBomQtys(const QList<double>& qtys)
     }
 }
 
-std::unique_ptr<DocumentLineGrid> MakeProcessChallanGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeProcessChallanGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
-    auto grid = std::make_unique<ProcessChallanGrid>(form, kind, OpenBooks());
+    auto grid = std::make_unique<ProcessChallanGrid>(form, kind, books);
     grid->placeOnForm(form);
-    grid->LoadStockSettings(cnSys);
+    grid->LoadStockSettings(books.system);
     return grid;
 }

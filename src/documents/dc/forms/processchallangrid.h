@@ -53,4 +53,4 @@ private:
 
 // The processing challan grid on the open books, its lists filled and its stock control read, the
 // form's LblNet its Net label.
-std::unique_ptr<DocumentLineGrid> MakeProcessChallanGrid(QWidget* form, const DocumentKindSettings& kind);
+std::unique_ptr<DocumentLineGrid> MakeProcessChallanGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind);

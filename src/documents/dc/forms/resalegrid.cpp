@@ -1,6 +1,5 @@
 #include "documents/dc/forms/resalegrid.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/store/gridrules.h"
@@ -63,9 +62,9 @@ bool ResaleChallanGrid::CommitIssueQty(ui::GridCommit& c)
     return true;
 }
 
-std::unique_ptr<DocumentLineGrid> MakeResaleChallanGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeResaleChallanGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
-    auto grid = std::make_unique<ResaleChallanGrid>(form, kind, OpenBooks());
+    auto grid = std::make_unique<ResaleChallanGrid>(form, kind, books);
     grid->placeOnForm(form);
     return grid;
 }

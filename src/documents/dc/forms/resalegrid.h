@@ -29,4 +29,4 @@ private:
 };
 
 // The resale challan grid on the open books, its lists filled, the form's LblNet its Net label.
-std::unique_ptr<DocumentLineGrid> MakeResaleChallanGrid(QWidget* form, const DocumentKindSettings& kind);
+std::unique_ptr<DocumentLineGrid> MakeResaleChallanGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind);

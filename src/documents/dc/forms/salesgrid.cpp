@@ -1,7 +1,6 @@
 #include "documents/dc/forms/salesgrid.h"
 
 #include "core/dockinds.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "core/stock.h"
@@ -110,9 +109,9 @@ bool SalesChallanGrid::CommitRemovalReason(ui::GridCommit& c)
     return true;
 }
 
-std::unique_ptr<DocumentLineGrid> MakeSalesChallanGrid(QWidget* form, const DocumentKindSettings& kind)
+std::unique_ptr<DocumentLineGrid> MakeSalesChallanGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind)
 {
-    auto grid = std::make_unique<SalesChallanGrid>(form, kind, OpenBooks());
+    auto grid = std::make_unique<SalesChallanGrid>(form, kind, books);
     grid->placeOnForm(form);
     grid->LoadStockSettings();
     return grid;

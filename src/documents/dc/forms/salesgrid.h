@@ -36,4 +36,4 @@ private:
 
 // The sales challan grid of a kind on the open books, its lists filled and its settings read, the
 // form's LblNet its Net label.
-std::unique_ptr<DocumentLineGrid> MakeSalesChallanGrid(QWidget* form, const DocumentKindSettings& kind);
+std::unique_ptr<DocumentLineGrid> MakeSalesChallanGrid(QWidget* form, const Books& books, const DocumentKindSettings& kind);

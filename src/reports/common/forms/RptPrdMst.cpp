@@ -1,10 +1,9 @@
 #include "reports/common/forms/RptPrdMst.h"
 
-#include "core/globals.h"
 
-RptPrdMst::RptPrdMst(int docId)
-    : ReportDialogOf(QStringLiteral("RptPrdMst"), QStringLiteral("Product Master Report"), QStringLiteral("Out Put")),
-      m_docId(docId)
+RptPrdMst::RptPrdMst(const Books& books, int docId)
+    : ReportDialogOf(books, QStringLiteral("RptPrdMst"), QStringLiteral("Product Master Report"), QStringLiteral("Out Put")),
+      m_docId(docId), m_books(books)
 {
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/forms/controlhelpers.h"
 
-RptStock::RptStock(int docId, qint64 sf1Id)
-    : ReportDialogOf(QStringLiteral("RptStock"), QStringLiteral("Report View"), QStringLiteral("Out Put")),
-      m_docId(docId), m_sf1Id(sf1Id)
+RptStock::RptStock(const Books& books, int docId, qint64 sf1Id)
+    : ReportDialogOf(books, QStringLiteral("RptStock"), QStringLiteral("Report View"), QStringLiteral("Out Put")),
+      m_docId(docId), m_sf1Id(sf1Id), m_books(books)
 {
     const QString caption = StockReportCaption(docId);
     if (!caption.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 // "Report View": prints the opening stock (85), or a shortage (82) or excess (83) document.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "reports/common/forms/reportdialog.h"
 
 class RptStock : public ReportDialogOf<ui::FormDialog> {
@@ -11,7 +11,7 @@ class RptStock : public ReportDialogOf<ui::FormDialog> {
 public:
     // docId: 85, 82 or 83; sf1Id: the shortage or excess document shown by the form that opens
     // the dialog (its lngTemp).
-    explicit RptStock(int docId, qint64 sf1Id = 0);
+    RptStock(const Books& books, int docId, qint64 sf1Id = 0);
     qint64 document() const { return m_sf1Id; }
     void setDocument(qint64 sf1Id) { m_sf1Id = sf1Id; }
     void cmdOk_Click() override;
@@ -19,5 +19,5 @@ public:
 private:
     int m_docId;
     qint64 m_sf1Id;
-    const Books m_books = OpenBooks(); // the books open when the dialog was made
+    const Books m_books;
 };

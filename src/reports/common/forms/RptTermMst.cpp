@@ -1,9 +1,8 @@
 #include "reports/common/forms/RptTermMst.h"
 
-#include "core/globals.h"
-
-RptTermMst::RptTermMst()
-    : ReportDialogOf(QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put"))
+RptTermMst::RptTermMst(const Books& books)
+    : ReportDialogOf(books, QStringLiteral("RptTermMst"), QStringLiteral("Term Master Report"), QStringLiteral("Out Put")),
+      m_books(books)
 {
 }
 

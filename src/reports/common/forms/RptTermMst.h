@@ -1,14 +1,14 @@
 #pragma once
 // "Term Master Report": the user list, shown by the user master's Print.
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "reports/common/forms/reportdialog.h"
 
 class RptTermMst : public ReportDialogOf<ui::FormDialog> {
 public:
-    RptTermMst();
+    explicit RptTermMst(const Books& books);
     void cmdOk_Click() override;
 
 private:
-    const Books m_books = OpenBooks(); // the books open when the dialog was made
+    const Books m_books;
 };

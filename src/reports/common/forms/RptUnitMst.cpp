@@ -1,7 +1,8 @@
 #include "reports/common/forms/RptUnitMst.h"
 
-RptUnitMst::RptUnitMst()
-    : ReportDialogOf(QStringLiteral("RptUnitMst"), QStringLiteral("Unit Master Report"), QStringLiteral("Out Put"))
+RptUnitMst::RptUnitMst(const Books& books)
+    : ReportDialogOf(books, QStringLiteral("RptUnitMst"), QStringLiteral("Unit Master Report"), QStringLiteral("Out Put")),
+      m_books(books)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }

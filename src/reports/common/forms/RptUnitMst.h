@@ -1,14 +1,14 @@
 #pragma once
 // "Unit Master Report": the unit list (a child window of the main window).
 
-#include "core/globals.h"
+#include "core/books.h"
 #include "reports/common/forms/reportdialog.h"
 
 class RptUnitMst : public ReportDialogOf<ui::Form> {
 public:
-    RptUnitMst();
+    explicit RptUnitMst(const Books& books);
     void cmdOk_Click() override;
 
 private:
-    const Books m_books = OpenBooks(); // the books open when the dialog was made
+    const Books m_books;
 };

@@ -3,10 +3,10 @@
 #include "core/messages.h"
 #include "masters/printformats.h"
 
-RptWIPBill::RptWIPBill(int docId, qint64 spId)
-    : ReportDialogOf(QStringLiteral("RptWIPBill"), QStringLiteral("Report View"), QStringLiteral("Destination"),
+RptWIPBill::RptWIPBill(const Books& books, int docId, qint64 spId)
+    : ReportDialogOf(books, QStringLiteral("RptWIPBill"), QStringLiteral("Report View"), QStringLiteral("Destination"),
                      QStringLiteral("File Name")),
-      m_docId(docId), m_spId(spId)
+      m_docId(docId), m_spId(spId), m_books(books)
 {
     output.frame->setObjectName(QStringLiteral("fraDestination"));
     output.enableFileBoxWithFile();

@@ -1,6 +1,6 @@
 #include "reports/common/forms/printdialogs.h"
 
-#include "core/globals.h"
+#include "core/handover.h"
 #include "reports/common/forms/RptPrdMst.h"
 #include "reports/common/forms/RptStock.h"
 #include "reports/common/forms/RptTermMst.h"
@@ -12,17 +12,17 @@ void registerPrintDialogs(const AddForm& add)
     // The caller names the kind (else the one it handed over in gRptDocId); the stock-document
     // forms hand the document over in gSpId, the stock forms as the property lngTemp. Nobody keeps
     // them once they are closed.
-    add(QStringLiteral("RptWIPBill"), [](int kind) {
-        auto* dlg = new RptWIPBill(kind ? kind : gRptDocId, gSpId);
+    add(QStringLiteral("RptWIPBill"), [](const Books& books, int kind) {
+        auto* dlg = new RptWIPBill(books, kind ? kind : gRptDocId, gSpId);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         return dlg;
     });
-    add(QStringLiteral("RptStock"), [](int kind) {
-        auto* dlg = new RptStock(kind ? kind : gRptDocId);
+    add(QStringLiteral("RptStock"), [](const Books& books, int kind) {
+        auto* dlg = new RptStock(books, kind ? kind : gRptDocId);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         return dlg;
     });
-    add(QStringLiteral("RptPrdMst"), [](int kind) { return new RptPrdMst(kind ? kind : gRptDocId); });
-    add(QStringLiteral("RptTermMst"), [](int) { return new RptTermMst; });
-    add(QStringLiteral("RptUnitMst"), [](int) { return new RptUnitMst; });
+    add(QStringLiteral("RptPrdMst"), [](const Books& books, int kind) { return new RptPrdMst(books, kind ? kind : gRptDocId); });
+    add(QStringLiteral("RptTermMst"), [](const Books& books, int) { return new RptTermMst(books); });
+    add(QStringLiteral("RptUnitMst"), [](const Books& books, int) { return new RptUnitMst(books); });
 }

@@ -3,6 +3,7 @@
 // button, which validates nothing) and the report control `Cr`. Base is ui::FormDialog for the
 // modal dialogs and ui::Form for an MDI child; the dialog adds what its Ok does.
 
+#include "core/books.h"
 #include "reports/common/forms/reportoutput.h"
 #include "platform/ui/events.h"
 #include "platform/ui/form.h"
@@ -13,10 +14,10 @@
 template <class Base>
 class ReportDialogOf : public Base {
 public:
-    // fileLabel: the caption beside the file name box, where the dialog has one.
-    ReportDialogOf(const QString& name, const QString& caption, const QString& frameCaption,
+    // books: a bare file name lands in their program folder. fileLabel: the caption beside the file name box, where the dialog has one.
+    ReportDialogOf(const Books& books, const QString& name, const QString& caption, const QString& frameCaption,
                    const QString& fileLabel = {})
-        : output(this, QStringLiteral("fraOutPut"), frameCaption)
+        : output(this, QStringLiteral("fraOutPut"), frameCaption, books.appPath)
     {
         this->setObjectName(name);
         this->setWindowTitle(caption);

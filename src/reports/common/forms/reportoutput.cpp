@@ -1,6 +1,5 @@
 #include "reports/common/forms/reportoutput.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "platform/db/filebytes.h"
 #include "platform/report/printfile.h"
@@ -9,13 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption)
+ReportOutput::ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption, const QString& folder)
     : frame(ui::make<QGroupBox>(form, frameName)),
       optScreen(ui::make<QRadioButton>(frame, QStringLiteral("optScreen"), QStringLiteral("&Screen"))),
       optPrinter(ui::make<QRadioButton>(frame, QStringLiteral("optPrinter"), QStringLiteral("&Printer"))),
       optFile(ui::make<QRadioButton>(frame, QStringLiteral("optFile"), QStringLiteral("&File"))),
       txtFileName(ui::make<QLineEdit>(form, QStringLiteral("txtFileName"))),
-      m_form(form)
+      m_form(form), m_folder(folder)
 {
     frame->setTitle(frameCaption);
     // room for a file name with its folder, not a few letters of it
@@ -50,7 +49,7 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
     }
     // A name without a folder lands in the program folder.
     const QString printFile = printFileFor ? printFileFor(typed)
-                                           : QDir(gAppPath).absoluteFilePath(QDir::fromNativeSeparators(typed));
+                                           : QDir(m_folder).absoluteFilePath(QDir::fromNativeSeparators(typed));
     // The checks look at the file the run writes, which is named as typed unless the dialog adds
     // to the name.
     const QString path = report::printFilePath(printFile);

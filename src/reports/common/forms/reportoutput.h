@@ -14,7 +14,8 @@
 class ReportOutput {
 public:
     // Makes the frame (with optScreen, optPrinter and optFile) and the box txtFileName on `form`.
-    ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption);
+    // A file name without a folder lands in `folder`.
+    ReportOutput(QWidget* form, const QString& frameName, const QString& frameCaption, const QString& folder);
 
     QGroupBox* frame;
     QRadioButton* optScreen;
@@ -40,6 +41,7 @@ public:
 
 private:
     QWidget* m_form;
+    QString m_folder;
 };
 
 // What the user is told after a report went to a file: the file with its folder.

@@ -101,9 +101,9 @@ bool ProductPick::check() const
     return true;
 }
 
-RunReportDialog::RunReportDialog(const QString& name, const QString& caption, const QString& frameCaption,
+RunReportDialog::RunReportDialog(const Books& books, const QString& name, const QString& caption, const QString& frameCaption,
                                  QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs, const QString& fileLabel)
-    : ReportDialogOf(name, caption, frameCaption, fileLabel), m_run(std::move(tables), runs)
+    : ReportDialogOf(books, name, caption, frameCaption, fileLabel), m_books(books), m_run(std::move(tables), runs)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     output.enableFileBoxWithFile();

@@ -14,7 +14,7 @@
 #include "reports/common/forms/reportdialog.h"
 #include "reports/common/printrequests.h"
 #include "reports/run/reportrun.h"
-#include "core/globals.h"
+#include "core/books.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/datepicker.h"
 
@@ -53,7 +53,7 @@ private:
 class RunReportDialog : public ReportDialogOf<ui::Form> {
 public:
     // fileLabel: the caption beside the file name box, where the dialog has one.
-    RunReportDialog(const QString& name, const QString& caption, const QString& frameCaption,
+    RunReportDialog(const Books& books, const QString& name, const QString& caption, const QString& frameCaption,
                     QList<reportrun::WorkTable> tables, reportrun::RunsPerOpening runs = reportrun::RunsPerOpening::Any,
                     const QString& fileLabel = {});
     // The run's rows go with the dialog.
@@ -98,7 +98,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
 
-    const Books m_books = OpenBooks(); // the books open when the dialog was made
+    const Books m_books; // the books of the company the dialog was opened for
 
 private:
     QString m_progressText = QStringLiteral("Generating Report please Wait.");

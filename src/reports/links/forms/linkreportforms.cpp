@@ -78,8 +78,8 @@ bool LinkBox::check() const
     return false;
 }
 
-RptPendLink::RptPendLink(Figure figure)
-    : RunReportDialog(figure == Figure::Pending ? QStringLiteral("RptPendLink") : QStringLiteral("RptNonPendLink"),
+RptPendLink::RptPendLink(const Books& books, Figure figure)
+    : RunReportDialog(books, figure == Figure::Pending ? QStringLiteral("RptPendLink") : QStringLiteral("RptNonPendLink"),
                       figure == Figure::Pending ? QStringLiteral("Pending Report") : QStringLiteral("Non Pending Report"),
                       QStringLiteral("Out Put"), links::LinkTables()),
       m_figure(figure)
@@ -233,8 +233,8 @@ void RptPendLink::cmdOk_Click()
               });
 }
 
-RptPendLinkDoc::RptPendLinkDoc(Figure figure)
-    : RunReportDialog(figure == Figure::Pending ? QStringLiteral("RptPendLinkDoc") : QStringLiteral("RptNonPendLinkDoc"),
+RptPendLinkDoc::RptPendLinkDoc(const Books& books, Figure figure)
+    : RunReportDialog(books, figure == Figure::Pending ? QStringLiteral("RptPendLinkDoc") : QStringLiteral("RptNonPendLinkDoc"),
                       figure == Figure::Pending ? QStringLiteral("Pending Report of Single Document")
                                                 : QStringLiteral("Non Pending Report of Single Document"),
                       QStringLiteral("Out Put"), links::LinkTables()),
@@ -302,8 +302,8 @@ void RptPendLinkDoc::cmdOk_Click()
 
 void registerLinkReportForms(const AddForm& add)
 {
-    add(QStringLiteral("RptPendLink"), [](int) { return new RptPendLink(Figure::Pending); });
-    add(QStringLiteral("RptNonPendLink"), [](int) { return new RptPendLink(Figure::Executed); });
-    add(QStringLiteral("RptPendLinkDoc"), [](int) { return new RptPendLinkDoc(Figure::Pending); });
-    add(QStringLiteral("RptNonPendLinkDoc"), [](int) { return new RptPendLinkDoc(Figure::Executed); });
+    add(QStringLiteral("RptPendLink"), [](const Books& books, int) { return new RptPendLink(books, Figure::Pending); });
+    add(QStringLiteral("RptNonPendLink"), [](const Books& books, int) { return new RptPendLink(books, Figure::Executed); });
+    add(QStringLiteral("RptPendLinkDoc"), [](const Books& books, int) { return new RptPendLinkDoc(books, Figure::Pending); });
+    add(QStringLiteral("RptNonPendLinkDoc"), [](const Books& books, int) { return new RptPendLinkDoc(books, Figure::Executed); });
 }

@@ -33,7 +33,7 @@ private:
 
 class RptPendLink : public RunReportDialog {
 public:
-    explicit RptPendLink(links::Figure figure);
+    RptPendLink(const Books& books, links::Figure figure);
     void cmdOk_Click() override;
 
     LinkBox link{body, m_books};
@@ -58,7 +58,7 @@ private:
 
 class RptPendLinkDoc : public RunReportDialog {
 public:
-    explicit RptPendLinkDoc(links::Figure figure);
+    RptPendLinkDoc(const Books& books, links::Figure figure);
     void cmdOk_Click() override;
 
     LinkBox link{body, m_books};

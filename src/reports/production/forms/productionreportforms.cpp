@@ -13,8 +13,8 @@
 
 using namespace ui::layout;
 
-RptPrdn::RptPrdn()
-    : RunReportDialog(QStringLiteral("RptPrdn"), QStringLiteral("Production Report"), QStringLiteral("Out Put"),
+RptPrdn::RptPrdn(const Books& books)
+    : RunReportDialog(books, QStringLiteral("RptPrdn"), QStringLiteral("Production Report"), QStringLiteral("Out Put"),
                       prdnreport::PrdnTables())
 {
     // The company's parties; the blank first item is the whole production, in house.
@@ -53,8 +53,8 @@ void RptPrdn::cmdOk_Click()
               [&] { return prdnreport::PrdnReport(m_books, run(), c, detail, partyName); });
 }
 
-RptPrdVar::RptPrdVar()
-    : RunReportDialog(QStringLiteral("RptPrdVar"), QStringLiteral("Production Report With Variance"), QStringLiteral("Out Put"),
+RptPrdVar::RptPrdVar(const Books& books)
+    : RunReportDialog(books, QStringLiteral("RptPrdVar"), QStringLiteral("Production Report With Variance"), QStringLiteral("Out Put"),
                       prdnreport::PrdVarTables())
 {
     auto* lblFrDt = ui::make<QLabel>(body, QStringLiteral("lblFrDt"), QStringLiteral("From "));
@@ -103,8 +103,8 @@ void RptPrdVar::cmdOk_Click()
               [&] { return prdnreport::PrdVarReport(m_books, run()); });
 }
 
-RptCons::RptCons()
-    : RunReportDialog(QStringLiteral("RptCons"), QStringLiteral("Consumption Report"), QStringLiteral("Destination"),
+RptCons::RptCons(const Books& books)
+    : RunReportDialog(books, QStringLiteral("RptCons"), QStringLiteral("Consumption Report"), QStringLiteral("Destination"),
                       prdnreport::ConsTables())
 {
     for (const db::Row& r : m_books.masters.all(
@@ -186,10 +186,10 @@ void RptCons::cmdOk_Click()
               [&] { return prdnreport::ConsReport(m_books, run(), c, detail); });
 }
 
-RptIsuRecProdBom::RptIsuRecProdBom(int kind)
-    : ReportDialogOf(QStringLiteral("RptIsuRecProdBom"), QStringLiteral("Report View "), QStringLiteral("OutPut"),
+RptIsuRecProdBom::RptIsuRecProdBom(const Books& books, int kind)
+    : ReportDialogOf(books, QStringLiteral("RptIsuRecProdBom"), QStringLiteral("Report View "), QStringLiteral("OutPut"),
                      QStringLiteral("File Name")),
-      m_kind(kind)
+      m_kind(kind), m_books(books)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     output.frame->setObjectName(QStringLiteral("frOPut"));
@@ -208,7 +208,7 @@ RptIsuRecProdBom::RptIsuRecProdBom(int kind)
     follow();
     Row{Field(QStringLiteral("Date From"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}.attachTo(body);
     // Both dates the default date: the last document date in the year, else today or a bound of it.
-    SetDefaultDates(this);
+    SetDefaultDates(this, m_books);
 }
 
 void RptIsuRecProdBom::cmdOk_Click()
@@ -225,8 +225,8 @@ void RptIsuRecProdBom::cmdOk_Click()
                      QStringLiteral("Stock Transfer Out Report ( To File )"));
 }
 
-rptMR::rptMR()
-    : RunReportDialog(QStringLiteral("rptMR"), QStringLiteral("Material Reconciliation"), QStringLiteral("Out Put"),
+rptMR::rptMR(const Books& books)
+    : RunReportDialog(books, QStringLiteral("rptMR"), QStringLiteral("Material Reconciliation"), QStringLiteral("Out Put"),
                       prdnreport::MrTables())
 {
     for (const PartyEntry& p : PartyList(m_books.masters, m_books.newId))
@@ -339,10 +339,10 @@ void rptMR::cmdOk_Click()
 
 void registerProductionReportForms(const AddForm& add)
 {
-    add(QStringLiteral("rptMR"), [](int) { return new rptMR; });
+    add(QStringLiteral("rptMR"), [](const Books& books, int) { return new rptMR(books); });
     for (const int kind : {181, 182})
-        add(FormKey(QStringLiteral("RptIsuRecProdBom"), kind), [](int k) { return new RptIsuRecProdBom(k); });
-    add(QStringLiteral("RptCons"), [](int) { return new RptCons; });
-    add(QStringLiteral("RptPrdn"), [](int) { return new RptPrdn; });
-    add(QStringLiteral("RptPrdVar"), [](int) { return new RptPrdVar; });
+        add(FormKey(QStringLiteral("RptIsuRecProdBom"), kind), [](const Books& books, int k) { return new RptIsuRecProdBom(books, k); });
+    add(QStringLiteral("RptCons"), [](const Books& books, int) { return new RptCons(books); });
+    add(QStringLiteral("RptPrdn"), [](const Books& books, int) { return new RptPrdn(books); });
+    add(QStringLiteral("RptPrdVar"), [](const Books& books, int) { return new RptPrdVar(books); });
 }

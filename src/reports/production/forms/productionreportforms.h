@@ -10,7 +10,7 @@
 
 class RptPrdn : public RunReportDialog {
 public:
-    RptPrdn();
+    explicit RptPrdn(const Books& books);
     void cmdOk_Click() override;
 
     QRadioButton* optSum = ui::make<QRadioButton>(body, QStringLiteral("optSum"), QStringLiteral("&Summary report"));
@@ -24,7 +24,7 @@ public:
 
 class RptPrdVar : public RunReportDialog {
 public:
-    RptPrdVar();
+    explicit RptPrdVar(const Books& books);
     void cmdOk_Click() override;
 
     QRadioButton* optDate = ui::make<QRadioButton>(body, QStringLiteral("optDate"), QStringLiteral("Date Range"));
@@ -39,7 +39,7 @@ public:
 // narrows the run, Screen or Printer.
 class RptCons : public RunReportDialog {
 public:
-    RptCons();
+    explicit RptCons(const Books& books);
     void cmdOk_Click() override;
 
     QRadioButton* OptAll = ui::make<QRadioButton>(body, QStringLiteral("OptAll"), QStringLiteral("All"));
@@ -59,7 +59,7 @@ private:
 class RptIsuRecProdBom : public ReportDialogOf<ui::Form> {
     Q_OBJECT
 public:
-    explicit RptIsuRecProdBom(int kind);
+    RptIsuRecProdBom(const Books& books, int kind);
     void cmdOk_Click() override;
     // The one window is pointed at the other kind by its menu item.
     Q_INVOKABLE void setKind(int kind) { m_kind = kind; }
@@ -69,14 +69,14 @@ public:
 
 private:
     int m_kind;
-    const Books m_books = OpenBooks();
+    const Books m_books;
 };
 
 // Material reconciliation: a party's dispatches against the bills, or in house the receipts from
 // production of the chosen groups. A run needs a party chosen in either mode.
 class rptMR : public RunReportDialog {
 public:
-    rptMR();
+    explicit rptMR(const Books& books);
     void cmdOk_Click() override;
 
     QRadioButton* optInHouse = ui::make<QRadioButton>(body, QStringLiteral("optInHouse"), QStringLiteral("&In house"));

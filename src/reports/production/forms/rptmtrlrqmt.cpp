@@ -16,8 +16,8 @@ namespace {
 enum ListColumn { ColNo, ColDate, ColParty, ColOrder, ColAscDate, ColRun };
 }
 
-RptMtrlRqmt::RptMtrlRqmt()
-    : RunReportDialog(QStringLiteral("RptMtrlRqmt"), QStringLiteral("Material Requirement Report"), QStringLiteral("Out Put"),
+RptMtrlRqmt::RptMtrlRqmt(const Books& books)
+    : RunReportDialog(books, QStringLiteral("RptMtrlRqmt"), QStringLiteral("Material Requirement Report"), QStringLiteral("Out Put"),
                       mtrlrqmt::MtrlRqmtTables())
 {
     placeTwips(1500, 500, 8805, 6585);
@@ -169,5 +169,5 @@ void RptMtrlRqmt::cmdOk_Click()
 
 void registerMaterialRequirementForms(const AddForm& add)
 {
-    add(QStringLiteral("RptMtrlRqmt"), [](int) { return new RptMtrlRqmt; });
+    add(QStringLiteral("RptMtrlRqmt"), [](const Books& books, int) { return new RptMtrlRqmt(books); });
 }

@@ -12,7 +12,7 @@
 
 class RptMtrlRqmt : public RunReportDialog {
 public:
-    RptMtrlRqmt();
+    explicit RptMtrlRqmt(const Books& books);
     void cmdOk_Click() override;
     void CmdShow_Click();
 

@@ -22,8 +22,8 @@ bool isProduction(int kind)
 
 } // namespace
 
-RegisterDialog::RegisterDialog(const RegisterForm& form, int kind)
-    : RunReportDialog(form.name, form.caption, form.frameCaption, registers::RegisterTables()), m_form(form),
+RegisterDialog::RegisterDialog(const Books& books, const RegisterForm& form, int kind)
+    : RunReportDialog(books, form.name, form.caption, form.frameCaption, registers::RegisterTables()), m_form(form),
       m_kind(form.kind != 0 ? form.kind : kind)
 {
     for (ui::DatePicker* p : {DTPFrDt, DTPToDt})
@@ -257,5 +257,5 @@ const RegisterForm* FindRegisterForm(const QString& name)
 void registerRegisterForms(const AddForm& add)
 {
     for (const RegisterForm& f : RegisterForms())
-        add(f.name, [f = &f](int kind) { return new RegisterDialog(*f, kind); });
+        add(f.name, [f = &f](const Books& books, int kind) { return new RegisterDialog(books, *f, kind); });
 }

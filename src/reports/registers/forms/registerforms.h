@@ -34,7 +34,7 @@ struct RegisterForm {
 class RegisterDialog : public RunReportDialog {
     Q_OBJECT
 public:
-    RegisterDialog(const RegisterForm& form, int kind);
+    RegisterDialog(const Books& books, const RegisterForm& form, int kind);
     void cmdOk_Click() override;
 
     // A menu item points the open window at another kind: its dates and choices stay. A register

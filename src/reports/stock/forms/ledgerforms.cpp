@@ -2,7 +2,7 @@
 
 #include "core/dates.h"
 #include "core/forms/controlhelpers.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "masters/forms/frmSrchPrd.h"
 #include "masters/product.h"
@@ -14,8 +14,8 @@
 
 using namespace ui::layout;
 
-LedgerDialog::LedgerDialog(const QString& name, const QString& caption, QList<reportrun::WorkTable> tables)
-    : RunReportDialog(name, caption, QStringLiteral("Destination"), std::move(tables), reportrun::RunsPerOpening::One)
+LedgerDialog::LedgerDialog(const Books& books, const QString& name, const QString& caption, QList<reportrun::WorkTable> tables)
+    : RunReportDialog(books, name, caption, QStringLiteral("Destination"), std::move(tables), reportrun::RunsPerOpening::One)
 {
     // The file is a fixed one of the program folder.
     output.txtFileName->hide();
@@ -49,7 +49,7 @@ void LedgerDialog::runLedger(const reportrun::Fill& fill, const QString& templat
 
 // ---- One product -----------------------------------------------------------------------------
 
-RptStockLedger::RptStockLedger() : LedgerDialog(QStringLiteral("RptStockLedger"), QStringLiteral("Stock Ledger Report"),
+RptStockLedger::RptStockLedger(const Books& books) : LedgerDialog(books, QStringLiteral("RptStockLedger"), QStringLiteral("Stock Ledger Report"),
                                                 stockledger::StkLdgrTables())
 {
     placeTwips(3000, 1500, 7530, 3795);
@@ -60,7 +60,7 @@ RptStockLedger::RptStockLedger() : LedgerDialog(QStringLiteral("RptStockLedger")
     clampDatesOnLeaving();
     connect(cmdAdvSrchPrd, &QPushButton::clicked, this, [this] {
         gSelPrdId = 0;
-        frmSrchPrd search(this);
+        frmSrchPrd search(m_books, this);
         search.exec();
         products.setId(gSelPrdId);
     });
@@ -92,7 +92,7 @@ void RptStockLedger::cmdOk_Click()
 
 // ---- The products of ticked groups -----------------------------------------------------------
 
-RptStkLdgrTree::RptStkLdgrTree() : LedgerDialog(QStringLiteral("RptStkLdgrTree"), QStringLiteral("Stock Ledger Report"),
+RptStkLdgrTree::RptStkLdgrTree(const Books& books) : LedgerDialog(books, QStringLiteral("RptStkLdgrTree"), QStringLiteral("Stock Ledger Report"),
                                                 stockledger::StkLdgrTables())
 {
     placeTwips(1100, 100, 10125, 6825);
@@ -123,8 +123,8 @@ void RptStkLdgrTree::cmdOk_Click()
 
 // ---- One party -------------------------------------------------------------------------------
 
-RptStkLdgParty::RptStkLdgParty()
-    : LedgerDialog(QStringLiteral("RptStkLdgParty"), QStringLiteral("Party Wise Stock Ledger Report"), stockledger::StkLdgrTables())
+RptStkLdgParty::RptStkLdgParty(const Books& books)
+    : LedgerDialog(books, QStringLiteral("RptStkLdgParty"), QStringLiteral("Party Wise Stock Ledger Report"), stockledger::StkLdgrTables())
 {
     placeTwips(3000, 1500, 7530, 4560);
     products.optAllPrd->setText(QStringLiteral("All"));
@@ -132,7 +132,7 @@ RptStkLdgParty::RptStkLdgParty()
     clampDatesOnLeaving();
     connect(cmdAdvSrchPrd, &QPushButton::clicked, this, [this] {
         gSelPrdId = 0;
-        frmSrchPrd search(this);
+        frmSrchPrd search(m_books, this);
         search.exec();
         products.OptSelPrd->setChecked(true);
         products.setId(gSelPrdId);
@@ -211,8 +211,8 @@ void RptStkLdgParty::cmdOk_Click()
 
 // ---- Date-wise -------------------------------------------------------------------------------
 
-rptStkMntDtPrd::rptStkMntDtPrd()
-    : LedgerDialog(QStringLiteral("rptStkMntDtPrd"), QStringLiteral("Stock Ledger"), stockledger::StkMntDtPrdTables())
+rptStkMntDtPrd::rptStkMntDtPrd(const Books& books)
+    : LedgerDialog(books, QStringLiteral("rptStkMntDtPrd"), QStringLiteral("Stock Ledger"), stockledger::StkMntDtPrdTables())
 {
     placeTwips(2000, 500, 7000, 6500);
     cmdClose->setText(QStringLiteral("C&lose"));
@@ -237,7 +237,7 @@ rptStkMntDtPrd::rptStkMntDtPrd()
     orderTabs();
     // Both dates the default date (the last document date in the year, else today or a bound of
     // the year); any date is accepted.
-    SetDefaultDates(this);
+    SetDefaultDates(this, m_books);
 }
 
 stockledger::DateLedgerChoice rptStkMntDtPrd::choice() const
@@ -262,8 +262,8 @@ void rptStkMntDtPrd::cmdOk_Click()
 
 void registerStockLedgerForms(const AddForm& add)
 {
-    add(QStringLiteral("RptStockLedger"), [](int) { return new RptStockLedger; });
-    add(QStringLiteral("RptStkLdgrTree"), [](int) { return new RptStkLdgrTree; });
-    add(QStringLiteral("RptStkLdgParty"), [](int) { return new RptStkLdgParty; });
-    add(QStringLiteral("rptStkMntDtPrd"), [](int) { return new rptStkMntDtPrd; });
+    add(QStringLiteral("RptStockLedger"), [](const Books& books, int) { return new RptStockLedger(books); });
+    add(QStringLiteral("RptStkLdgrTree"), [](const Books& books, int) { return new RptStkLdgrTree(books); });
+    add(QStringLiteral("RptStkLdgParty"), [](const Books& books, int) { return new RptStkLdgParty(books); });
+    add(QStringLiteral("rptStkMntDtPrd"), [](const Books& books, int) { return new rptStkMntDtPrd(books); });
 }

@@ -21,7 +21,7 @@ class CodeNamePair;
 
 class LedgerDialog : public RunReportDialog {
 public:
-    LedgerDialog(const QString& name, const QString& caption, QList<reportrun::WorkTable> tables);
+    LedgerDialog(const Books& books, const QString& name, const QString& caption, QList<reportrun::WorkTable> tables);
 
 protected:
     // The destination (a file: `fileName` in the program folder, of the type), the run and the
@@ -34,7 +34,7 @@ protected:
 
 class RptStockLedger : public LedgerDialog {
 public:
-    RptStockLedger();
+    explicit RptStockLedger(const Books& books);
     void cmdOk_Click() override;
 
     ProductPick products{body, m_books};
@@ -46,7 +46,7 @@ public:
 
 class RptStkLdgrTree : public LedgerDialog {
 public:
-    RptStkLdgrTree();
+    explicit RptStkLdgrTree(const Books& books);
     void cmdOk_Click() override;
 
     GroupTreePick tree{body, m_books};
@@ -56,7 +56,7 @@ public:
 
 class RptStkLdgParty : public LedgerDialog {
 public:
-    RptStkLdgParty();
+    explicit RptStkLdgParty(const Books& books);
     void cmdOk_Click() override;
 
     QLineEdit* TxtParty = ui::make<QLineEdit>(body, QStringLiteral("TxtParty"));
@@ -74,7 +74,7 @@ private:
 
 class rptStkMntDtPrd : public LedgerDialog {
 public:
-    rptStkMntDtPrd();
+    explicit rptStkMntDtPrd(const Books& books);
     void cmdOk_Click() override;
 
     QCheckBox* chkSelAll = ui::make<QCheckBox>(body, QStringLiteral("chkSelAll"), QStringLiteral("Select All"));

@@ -1,7 +1,6 @@
 #include "reports/stock/forms/positionforms.h"
 
 #include "core/dates.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "platform/ui/controls.h"
@@ -105,8 +104,8 @@ PositionListView::PositionListView(const Books& books, qint64 runId, const QDate
 
 // ---- RptStkPosTree ----------------------------------------------------------------------------
 
-RptStkPosTree::RptStkPosTree()
-    : RunReportDialog(QStringLiteral("RptStkPosTree"), QStringLiteral("Stock Position Report"), QStringLiteral("Destination"),
+RptStkPosTree::RptStkPosTree(const Books& books)
+    : RunReportDialog(books, QStringLiteral("RptStkPosTree"), QStringLiteral("Stock Position Report"), QStringLiteral("Destination"),
                       StkPosTables(), reportrun::RunsPerOpening::One, QStringLiteral("File Name :"))
 {
     setProgressText(QStringLiteral("Generating Report, please Wait."));
@@ -209,8 +208,8 @@ GroupPick::GroupPick(QWidget* form, const Books& books)
 
 // ---- RptStkVal --------------------------------------------------------------------------------
 
-RptStkVal::RptStkVal()
-    : RunReportDialog(QStringLiteral("RptStkVal"), QStringLiteral("Stock Valuation Report"), QStringLiteral("Destination"),
+RptStkVal::RptStkVal(const Books& books)
+    : RunReportDialog(books, QStringLiteral("RptStkVal"), QStringLiteral("Stock Valuation Report"), QStringLiteral("Destination"),
                       TempTbl1Tables(), reportrun::RunsPerOpening::One, QStringLiteral("File Name :"))
 {
     placeTwips(1500, 2000, 8370, 4320);
@@ -267,8 +266,8 @@ QString movingCaption(MovingKind k)
 
 } // namespace
 
-MovingItemsDialog::MovingItemsDialog(MovingKind kind)
-    : RunReportDialog(movingName(kind), movingCaption(kind), QStringLiteral("Destination"), TempTbl1Tables(),
+MovingItemsDialog::MovingItemsDialog(const Books& books, MovingKind kind)
+    : RunReportDialog(books, movingName(kind), movingCaption(kind), QStringLiteral("Destination"), TempTbl1Tables(),
                       reportrun::RunsPerOpening::One, QStringLiteral("File Name :")),
       m_kind(kind)
 {
@@ -315,8 +314,8 @@ void MovingItemsDialog::cmdOk_Click()
 
 // ---- rptBnkStkSt ------------------------------------------------------------------------------
 
-rptBnkStkSt::rptBnkStkSt()
-    : RunReportDialog(QStringLiteral("rptBnkStkSt"), QStringLiteral("Bank Stock Statement"), QStringLiteral("Destination"),
+rptBnkStkSt::rptBnkStkSt(const Books& books)
+    : RunReportDialog(books, QStringLiteral("rptBnkStkSt"), QStringLiteral("Bank Stock Statement"), QStringLiteral("Destination"),
                       StkMntTables(), reportrun::RunsPerOpening::One)
 {
     setProgressText(QStringLiteral("Generating Report. Please Wait ..."));
@@ -398,10 +397,10 @@ void rptBnkStkSt::cmdOk_Click()
 
 void registerStockPositionForms(const AddForm& add)
 {
-    add(QStringLiteral("RptStkPosTree"), [](int) { return new RptStkPosTree; });
-    add(QStringLiteral("RptStkVal"), [](int) { return new RptStkVal; });
-    add(QStringLiteral("RptFstMovItm"), [](int) { return new MovingItemsDialog(MovingKind::Fast); });
-    add(QStringLiteral("RptSlwMovItm"), [](int) { return new MovingItemsDialog(MovingKind::Slow); });
-    add(QStringLiteral("RptNonMovItm"), [](int) { return new MovingItemsDialog(MovingKind::NonMoving); });
-    add(QStringLiteral("rptBnkStkSt"), [](int) { return new rptBnkStkSt; });
+    add(QStringLiteral("RptStkPosTree"), [](const Books& books, int) { return new RptStkPosTree(books); });
+    add(QStringLiteral("RptStkVal"), [](const Books& books, int) { return new RptStkVal(books); });
+    add(QStringLiteral("RptFstMovItm"), [](const Books& books, int) { return new MovingItemsDialog(books, MovingKind::Fast); });
+    add(QStringLiteral("RptSlwMovItm"), [](const Books& books, int) { return new MovingItemsDialog(books, MovingKind::Slow); });
+    add(QStringLiteral("RptNonMovItm"), [](const Books& books, int) { return new MovingItemsDialog(books, MovingKind::NonMoving); });
+    add(QStringLiteral("rptBnkStkSt"), [](const Books& books, int) { return new rptBnkStkSt(books); });
 }

@@ -35,7 +35,7 @@ private:
 
 class RptStkPosTree : public RunReportDialog {
 public:
-    RptStkPosTree();
+    explicit RptStkPosTree(const Books& books);
     void cmdOk_Click() override;
 
     ui::DatePicker* dtpDate = DTPToDt;
@@ -71,7 +71,7 @@ private:
 
 class RptStkVal : public RunReportDialog {
 public:
-    RptStkVal();
+    explicit RptStkVal(const Books& books);
     void cmdOk_Click() override;
 
     ui::DatePicker* dtpDate = DTPToDt;
@@ -86,7 +86,7 @@ public:
 
 class MovingItemsDialog : public RunReportDialog {
 public:
-    explicit MovingItemsDialog(stockreport::MovingKind kind);
+    MovingItemsDialog(const Books& books, stockreport::MovingKind kind);
     void cmdOk_Click() override;
 
     GroupPick group{body, m_books};
@@ -102,7 +102,7 @@ private:
 
 class rptBnkStkSt : public RunReportDialog {
 public:
-    rptBnkStkSt();
+    explicit rptBnkStkSt(const Books& books);
     void cmdOk_Click() override;
 
     GroupTreePick tree{body, m_books};

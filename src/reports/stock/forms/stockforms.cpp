@@ -2,7 +2,7 @@
 
 #include "core/dates.h"
 #include "core/forms/FrmTransOpt.h"
-#include "core/globals.h"
+#include "core/handover.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/forms/frmSrchMultiPrd.h"
@@ -115,8 +115,8 @@ MovementListView::MovementListView(bool simple, const Books& books, const Moveme
         {3, 4, 5, 6, 7, 8, 9});
 }
 
-StockMovementDialog::StockMovementDialog(const QString& name)
-    : RunReportDialog(name, QStringLiteral("Stock Movement Report"), QStringLiteral("Destination"), stockreport::StkMntTables())
+StockMovementDialog::StockMovementDialog(const Books& books, const QString& name)
+    : RunReportDialog(books, name, QStringLiteral("Stock Movement Report"), QStringLiteral("Destination"), stockreport::StkMntTables())
 {
     cmdClose->setText(QStringLiteral("C&lose"));
     DTPFrDt->setObjectName(QStringLiteral("dtpStartDate"));
@@ -187,7 +187,7 @@ void StockMovementDialog::runAndShow(const reportrun::Fill& fill, const QString&
     runReport(fill, [&] { return stockreport::StkMntReport(m_books, run(), templateName, caller.from, caller.to, source); });
 }
 
-rptStkMntTree::rptStkMntTree() : StockMovementDialog(QStringLiteral("rptStkMntTree"))
+rptStkMntTree::rptStkMntTree(const Books& books) : StockMovementDialog(books, QStringLiteral("rptStkMntTree"))
 {
     placeTwips(700, 0, 10710, 7260);
     auto* movement = new QButtonGroup(this);
@@ -251,7 +251,7 @@ void rptStkMntTree::cmdOk_Click()
                {0, c.from, c.to, c.withValue, c.salesQty, c.excessShortage}, 1);
 }
 
-rptStkMntTreeSel::rptStkMntTreeSel() : StockMovementDialog(QStringLiteral("rptStkMntTreeSel"))
+rptStkMntTreeSel::rptStkMntTreeSel(const Books& books) : StockMovementDialog(books, QStringLiteral("rptStkMntTreeSel"))
 {
     placeTwips(700, 100, 10710, 6825);
     connect(chRate, &QCheckBox::toggled, this, [this](bool on) { FrVal->setEnabled(on); });
@@ -266,7 +266,7 @@ rptStkMntTreeSel::rptStkMntTreeSel() : StockMovementDialog(QStringLiteral("rptSt
     });
     connect(CmdAdv, &QPushButton::clicked, this, [this] {
         gSelPrdList.clear();
-        frmSrchMultiPrd search(this);
+        frmSrchMultiPrd search(m_books, this);
         search.exec();
         addPicked(gSelPrdList);
     });
@@ -329,6 +329,6 @@ void rptStkMntTreeSel::cmdOk_Click()
 
 void registerStockReportForms(const AddForm& add)
 {
-    add(QStringLiteral("rptStkMntTree"), [](int) { return new rptStkMntTree; });
-    add(QStringLiteral("rptStkMntTreeSel"), [](int) { return new rptStkMntTreeSel; });
+    add(QStringLiteral("rptStkMntTree"), [](const Books& books, int) { return new rptStkMntTree(books); });
+    add(QStringLiteral("rptStkMntTreeSel"), [](const Books& books, int) { return new rptStkMntTreeSel(books); });
 }

@@ -47,7 +47,7 @@ private:
 // with its rate basis, and the destination.
 class StockMovementDialog : public RunReportDialog {
 public:
-    StockMovementDialog(const QString& name);
+    StockMovementDialog(const Books& books, const QString& name);
 
     GroupTreePick tree{body, m_books};
     ui::ControlArray<QRadioButton> optStk{body, QStringLiteral("optStk"),
@@ -79,7 +79,7 @@ protected:
 
 class rptStkMntTree : public StockMovementDialog {
 public:
-    rptStkMntTree();
+    explicit rptStkMntTree(const Books& books);
     void cmdOk_Click() override;
 
     QRadioButton* OptAll = ui::make<QRadioButton>(body, QStringLiteral("OptAll"), QStringLiteral("Show All Products"));
@@ -98,7 +98,7 @@ public:
 
 class rptStkMntTreeSel : public StockMovementDialog {
 public:
-    rptStkMntTreeSel();
+    explicit rptStkMntTreeSel(const Books& books);
     void cmdOk_Click() override;
 
     QPushButton* CmdAdv = ui::make<QPushButton>(body, QStringLiteral("CmdAdv"), QStringLiteral("Advance ..."));

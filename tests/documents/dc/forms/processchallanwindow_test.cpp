@@ -48,7 +48,7 @@ protected:
     void openWindow()
     {
         delete form;
-        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmDCProcess"), 0));
+        form = qobject_cast<StockDocumentForm*>(createForm(QStringLiteral("frmDCProcess"), s.windowBooks(), 0));
         ASSERT_TRUE(form);
         ASSERT_TRUE(uitest::showActive(form));
         uitest::settle();

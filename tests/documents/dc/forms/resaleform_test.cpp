@@ -37,7 +37,7 @@ protected:
         registerDcForms([this](const FormKey& key, FormFactory make) {
             if (key.name == u"frmDCReSale") {
                 EXPECT_EQ(key.kind, 131);
-                form = qobject_cast<StockDocumentForm*>(make(key.kind));
+                form = qobject_cast<StockDocumentForm*>(make(s.windowBooks(), key.kind));
             }
         });
         ASSERT_TRUE(form);
@@ -344,7 +344,7 @@ TEST_F(ResaleChallan, APrintedChallanAndItsDelete)
     saveQuietly();
     const qint64 sp = s.year.scalar("SELECT SPId FROM SP WHERE DocId = 131").toLongLong();
     {
-        RptWIPBill dlg(131, sp);
+        RptWIPBill dlg(s.windowBooks(), 131, sp);
         dlg.output.optFile->setChecked(true);
         dlg.output.txtFileName->setText(QStringLiteral("resale.txt"));
         ModalAnswerer told;

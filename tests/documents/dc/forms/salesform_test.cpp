@@ -34,7 +34,7 @@ protected:
     void openSale(int docId)
     {
         delete form;
-        form = new frmDCSale(docId);
+        form = new frmDCSale(s.windowBooks(), docId);
         ASSERT_TRUE(uitest::showActive(form));
         uitest::settle();
     }
@@ -602,7 +602,7 @@ TEST_F(SalesChallan, APrintedChallan)
         const qint64 doc = savedChallan(kind, QString::number(kind));
         for (const char* type : {"txt", "pdf"}) {
             const QString name = QStringLiteral("dc%1.%2").arg(kind).arg(QLatin1String(type));
-            RptWIPBill dlg(kind, doc);
+            RptWIPBill dlg(s.windowBooks(), kind, doc);
             dlg.output.optFile->setChecked(true);
             dlg.output.txtFileName->setText(name);
             ModalAnswerer told;

@@ -83,7 +83,7 @@ TEST_F(LinkForms, NamesTypedInOtherCapitalsWithBlanksAreFound)
 {
     for (const links::Figure figure : {links::Figure::Pending, links::Figure::Executed}) {
         MessageCollector messages;
-        RptPendLink dlg(figure);
+        RptPendLink dlg(s.windowBooks(), figure);
         ASSERT_TRUE(uitest::showActive(&dlg));
         ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtJW, QStringLiteral("SO TO DC")));
         EXPECT_EQ(dlg.products.optAllPrd->text(), QStringLiteral("All"));
@@ -114,7 +114,7 @@ TEST_F(LinkForms, NamesTypedInOtherCapitalsWithBlanksAreFound)
 TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
 {
     MessageCollector messages;
-    QPointer<RptPendLink> dlg = new RptPendLink(links::Figure::Pending);
+    QPointer<RptPendLink> dlg = new RptPendLink(s.windowBooks(), links::Figure::Pending);
     dlg->show();
     dlg->cmdOk_Click();
     EXPECT_FALSE(chooseLink(*dlg, dlg->link, dlg->TxtJW, QStringLiteral("NO SUCH LINK")));
@@ -179,7 +179,7 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
 TEST_F(LinkForms, ExecutedReportKeepsToTheYear)
 {
     MessageCollector messages;
-    RptPendLink dlg(links::Figure::Executed);
+    RptPendLink dlg(s.windowBooks(), links::Figure::Executed);
     dlg.show();
     EXPECT_EQ(dlg.chkSingle, nullptr);
     EXPECT_EQ(dlg.link.lblPend->text(), QStringLiteral("Executed"));
@@ -201,7 +201,7 @@ TEST_F(LinkForms, ExecutedReportKeepsToTheYear)
 TEST_F(LinkForms, OneDocumentIsLookedUpAgainUnderTheLinkChosenLast)
 {
     MessageCollector messages;
-    RptPendLinkDoc dlg(links::Figure::Pending);
+    RptPendLinkDoc dlg(s.windowBooks(), links::Figure::Pending);
     dlg.show();
     ASSERT_TRUE(chooseLink(dlg, dlg.link, dlg.TxtDocNo, QStringLiteral("SO TO DC")));
     dlg.TxtDocNo->setFocus();
@@ -231,7 +231,7 @@ TEST_F(LinkForms, ThePartyListHoldsEmployees)
     s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) "
                    "SELECT 973, 1, 'RAVI KUMAR', ActGrpId, 'E9' FROM ActGrpMst WHERE ActGrpType = 'EMPY' LIMIT 1");
     ASSERT_EQ(s.masters.scalar("SELECT COUNT(*) FROM ActMst WHERE ActId = 973").toInt(), 1);
-    QPointer<RptPendLink> dlg = new RptPendLink(links::Figure::Pending);
+    QPointer<RptPendLink> dlg = new RptPendLink(s.windowBooks(), links::Figure::Pending);
     EXPECT_GE(dlg->CboParty->findText(QStringLiteral("RAVI KUMAR")), 0);
     delete dlg;
 }

@@ -49,7 +49,7 @@ TEST_F(Forms, DatesOutsideTheYearOrInTheWrongOrderRunNothing)
     };
     for (const Case& c : cases) {
         MessageCollector messages;
-        RptPrdn dlg;
+        RptPrdn dlg(s.windowBooks());
         dlg.show();
         dlg.DTPFrDt->setValue(c.from);
         dlg.DTPToDt->setValue(c.to);
@@ -66,7 +66,7 @@ TEST_F(Forms, DatesOutsideTheYearOrInTheWrongOrderRunNothing)
 TEST_F(Forms, ChoicesTheVarianceReportNeeds)
 {
     MessageCollector messages;
-    RptPrdVar dlg;
+    RptPrdVar dlg(s.windowBooks());
     dlg.show();
     dlg.products.OptSelPrd->setChecked(true);
     dlg.cmdOk_Click();
@@ -81,7 +81,7 @@ TEST_F(Forms, ChoicesTheVarianceReportNeeds)
 TEST_F(Forms, ARunPrintedToAFileKeepsItsRowsUntilTheDialogCloses)
 {
     MessageCollector messages;
-    QPointer<RptPrdn> dlg = new RptPrdn;
+    QPointer<RptPrdn> dlg = new RptPrdn(s.windowBooks());
     dlg->show();
     dlg->DTPFrDt->setValue(QDate(2024, 5, 1));
     dlg->DTPToDt->setValue(QDate(2024, 5, 31));
@@ -110,7 +110,7 @@ TEST_F(Forms, ARunPrintedToAFileKeepsItsRowsUntilTheDialogCloses)
 TEST_F(Forms, TheProgressNamesEachStepOfTheRunInTurn)
 {
     MessageCollector messages;
-    RptPrdn dlg;
+    RptPrdn dlg(s.windowBooks());
     dlg.show();
     dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
     dlg.DTPToDt->setValue(QDate(2024, 5, 31));
@@ -136,7 +136,7 @@ TEST_F(Forms, TheProgressNamesEachStepOfTheRunInTurn)
 TEST_F(Forms, TheVarianceReportOfAChosenProduct)
 {
     MessageCollector messages;
-    RptPrdVar dlg;
+    RptPrdVar dlg(s.windowBooks());
     dlg.show();
     dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
     dlg.DTPToDt->setValue(QDate(2024, 5, 31));
@@ -156,8 +156,8 @@ namespace {
 // A stock report's dialog on the same base: dates kept inside the year, one run per opening.
 class OneRunDialog : public RunReportDialog {
 public:
-    OneRunDialog()
-        : RunReportDialog(QStringLiteral("OneRunDialog"), QStringLiteral("Stock Position Report"), QStringLiteral("Out Put"),
+    explicit OneRunDialog(const Books& books)
+        : RunReportDialog(books, QStringLiteral("OneRunDialog"), QStringLiteral("Stock Position Report"), QStringLiteral("Out Put"),
                           prdnreport::PrdVarTables(), reportrun::RunsPerOpening::One)
     {
         clampDatesOnLeaving();
@@ -175,7 +175,7 @@ public:
 TEST_F(Forms, AStockReportsDatesAreKeptInTheYearAndItRunsOncePerOpening)
 {
     MessageCollector messages;
-    OneRunDialog dlg;
+    OneRunDialog dlg(s.windowBooks());
     dlg.show();
     // Both after the year: each is moved to its last day, and one day is no wrong order.
     dlg.DTPFrDt->setValue(QDate(2025, 5, 1));
@@ -189,7 +189,7 @@ TEST_F(Forms, AStockReportsDatesAreKeptInTheYearAndItRunsOncePerOpening)
     EXPECT_EQ(rows("TmpPrdVar"), 1);
     EXPECT_FALSE(dlg.cmdOk->isEnabled());
 
-    OneRunDialog order;
+    OneRunDialog order(s.windowBooks());
     order.show();
     order.DTPFrDt->setValue(QDate(2024, 6, 2));
     order.DTPToDt->setValue(QDate(2024, 6, 1));
@@ -205,7 +205,7 @@ TEST_F(Forms, AStockReportsDatesAreKeptInTheYearAndItRunsOncePerOpening)
 TEST_F(Forms, TheConsumptionAndReconciliationDialogsRefuseWhatTheyCannotRun)
 {
     MessageCollector messages;
-    RptCons cons;
+    RptCons cons(s.windowBooks());
     cons.show();
     EXPECT_FALSE(cons.output.optFile->isVisible());
     cons.DTPFrDt->setValue(QDate(2024, 6, 2));
@@ -217,7 +217,7 @@ TEST_F(Forms, TheConsumptionAndReconciliationDialogsRefuseWhatTheyCannotRun)
     EXPECT_EQ(messages.texts(), QStringList({"From Date Should not be Greater than To Date", "Please Select the product."}));
     EXPECT_EQ(rows("Cons"), 0);
 
-    rptMR mr; // today lies after the year: the to-date moves to its last day, with the message
+    rptMR mr(s.windowBooks()); // today lies after the year: the to-date moves to its last day, with the message
     mr.show();
     EXPECT_EQ(mr.DTPToDt->value(), QDate(2025, 3, 31));
     messages.clear();
@@ -247,7 +247,7 @@ TEST_F(Forms, TheConsumptionAndReconciliationDialogsRefuseWhatTheyCannotRun)
 TEST_F(Forms, TheBomRegisterGoesToATextFileInTheProgramFolder)
 {
     MessageCollector messages;
-    RptIsuRecProdBom dlg(182);
+    RptIsuRecProdBom dlg(s.windowBooks(), 182);
     dlg.setKind(181);
     dlg.show();
     EXPECT_FALSE(dlg.output.txtFileName->isVisible());
@@ -272,7 +272,7 @@ TEST_F(Forms, TheBomRegistersDatesOpenAtTheDefaultDate)
     ASSERT_GT(QDate::currentDate(), gToDt);
     for (const QDate& last : {QDate(), QDate(2024, 7, 9)}) {
         gLastDocDate = last;
-        RptIsuRecProdBom dlg(181);
+        RptIsuRecProdBom dlg(s.windowBooks(), 181);
         const QDate expected = last.isValid() ? last : gToDt;
         EXPECT_EQ(dlg.DTPFrDt->value(), expected);
         EXPECT_EQ(dlg.DTPToDt->value(), expected);

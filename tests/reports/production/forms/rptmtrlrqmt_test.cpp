@@ -48,7 +48,7 @@ struct RequirementForm : ::testing::Test {
 TEST_F(RequirementForm, TheLinkListHoldsTheSalesOrderLinksAndChecksTheName)
 {
     MessageCollector messages;
-    RptMtrlRqmt dlg;
+    RptMtrlRqmt dlg(s.windowBooks());
     dlg.show();
     // The company's links whose base is a sales order (a new installation has some of its own).
     QStringList names;
@@ -78,7 +78,7 @@ TEST_F(RequirementForm, TheLinkListHoldsTheSalesOrderLinksAndChecksTheName)
 TEST_F(RequirementForm, ShowListsThePendingOrdersAndOkPrintsTheTickedOnes)
 {
     MessageCollector messages;
-    QPointer<RptMtrlRqmt> dlg = new RptMtrlRqmt;
+    QPointer<RptMtrlRqmt> dlg = new RptMtrlRqmt(s.windowBooks());
     dlg->show();
     ASSERT_TRUE(chooseLink(*dlg, QStringLiteral("SO TO DC")));
     dlg->DTPFrDt->setValue(QDate(2024, 5, 1));

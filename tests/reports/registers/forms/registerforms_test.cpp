@@ -45,7 +45,7 @@ struct Forms : ::testing::Test {
     }
     RegisterDialog* make(const QString& name, int kind)
     {
-        return static_cast<RegisterDialog*>(factories.value(name)(kind));
+        return static_cast<RegisterDialog*>(factories.value(name)(s.windowBooks(), kind));
     }
     testsupport::Session s;
     QHash<QString, FormFactory> factories;

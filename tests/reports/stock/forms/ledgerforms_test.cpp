@@ -32,7 +32,7 @@ struct Ledgers : ::testing::Test {
     template <class T>
     QPointer<T> open(const char* name)
     {
-        QPointer<T> dlg = dynamic_cast<T*>(createForm(QString::fromLatin1(name)));
+        QPointer<T> dlg = dynamic_cast<T*>(createForm(QString::fromLatin1(name), s.windowBooks()));
         EXPECT_TRUE(dlg);
         if (dlg) {
             dlg->show();
@@ -197,7 +197,7 @@ TEST_F(Ledgers, TheDateWiseLedgersDatesOpenAtTheDefaultDate)
     ASSERT_GT(QDate::currentDate(), gToDt);
     for (const QDate& last : {QDate(), QDate(2024, 7, 9)}) {
         gLastDocDate = last;
-        QPointer<rptStkMntDtPrd> dlg = dynamic_cast<rptStkMntDtPrd*>(createForm(QStringLiteral("rptStkMntDtPrd")));
+        QPointer<rptStkMntDtPrd> dlg = dynamic_cast<rptStkMntDtPrd*>(createForm(QStringLiteral("rptStkMntDtPrd"), s.windowBooks()));
         ASSERT_TRUE(dlg);
         const QDate expected = last.isValid() ? last : gToDt;
         EXPECT_EQ(dlg->DTPFrDt->value(), expected);

@@ -38,7 +38,7 @@ struct PositionForms : ::testing::Test {
 TEST_F(PositionForms, TheScreenShowsThePositionGroupedWithItsTotals)
 {
     MessageCollector messages;
-    auto* dlg = new RptStkPosTree;
+    auto* dlg = new RptStkPosTree(s.windowBooks());
     dlg->show();
     dlg->dtpDate->setValue(QDate(2024, 5, 31));
     dlg->tree.chSel->click();
@@ -90,7 +90,7 @@ TEST_F(PositionForms, TheChecksRefuseBeforeAnythingIsWritten)
 {
     MessageCollector messages;
     {
-        MovingItemsDialog fast(stockreport::MovingKind::Fast);
+        MovingItemsDialog fast(s.windowBooks(), stockreport::MovingKind::Fast);
         fast.DTPFrDt->setValue(QDate(2024, 6, 1));
         fast.DTPToDt->setValue(QDate(2024, 5, 1));
         fast.cmdOk_Click();
@@ -99,7 +99,7 @@ TEST_F(PositionForms, TheChecksRefuseBeforeAnythingIsWritten)
         fast.cmdOk_Click();
     }
     {
-        rptBnkStkSt bank;
+        rptBnkStkSt bank(s.windowBooks());
         bank.DTPFrDt->setValue(QDate(2024, 6, 1));
         bank.DTPToDt->setValue(QDate(2024, 5, 1));
         bank.cmdOk_Click();
@@ -116,9 +116,9 @@ TEST_F(PositionForms, TheChecksRefuseBeforeAnythingIsWritten)
 TEST_F(PositionForms, TheFileNameBoxIsLabelledAndAnEmptyNameRefused)
 {
     MessageCollector messages;
-    RptStkPosTree position;
-    RptStkVal value;
-    MovingItemsDialog slow(stockreport::MovingKind::Slow);
+    RptStkPosTree position(s.windowBooks());
+    RptStkVal value(s.windowBooks());
+    MovingItemsDialog slow(s.windowBooks(), stockreport::MovingKind::Slow);
     for (QWidget* dlg : std::initializer_list<QWidget*>{&position, &value, &slow}) {
         auto* label = dlg->findChild<QLabel*>(QStringLiteral("lblFileName"));
         ASSERT_NE(label, nullptr) << dlg->objectName().toStdString();
@@ -134,7 +134,7 @@ TEST_F(PositionForms, TheFileNameBoxIsLabelledAndAnEmptyNameRefused)
 TEST_F(PositionForms, TheBankStatementWritesItsFileWithTheMarkedUpRate)
 {
     MessageCollector messages;
-    auto* dlg = new rptBnkStkSt;
+    auto* dlg = new rptBnkStkSt(s.windowBooks());
     dlg->show();
     dlg->DTPFrDt->setValue(QDate(2024, 5, 1));
     dlg->DTPToDt->setValue(QDate(2024, 5, 31));

@@ -62,7 +62,7 @@ struct Forms : ::testing::Test {
 TEST_F(Forms, TheGroupTreeTicksDownAndTheSourceIsValidated)
 {
     MessageCollector messages;
-    rptStkMntTree dlg;
+    rptStkMntTree dlg(s.windowBooks());
     dlg.show();
     GroupTreePick& t = dlg.tree;
     // Main groups by name with their sub groups; nothing ticked, no source chosen.
@@ -121,7 +121,7 @@ TEST_F(Forms, TheGroupTreeTicksDownAndTheSourceIsValidated)
 
 TEST_F(Forms, TheOptionsFollowTheirSwitches)
 {
-    rptStkMntTree dlg;
+    rptStkMntTree dlg(s.windowBooks());
     dlg.show();
     EXPECT_TRUE(dlg.optStk(2)->isChecked());
     EXPECT_FALSE(dlg.TxtQty->isEnabled());
@@ -151,7 +151,7 @@ TEST_F(Forms, TheOptionsFollowTheirSwitches)
 TEST_F(Forms, ARunToTheFileWithTheDefaultTypesAndItsRowsGoWithTheDialog)
 {
     MessageCollector messages;
-    QPointer<rptStkMntTree> dlg = new rptStkMntTree;
+    QPointer<rptStkMntTree> dlg = new rptStkMntTree(s.windowBooks());
     dlg->show();
     dlg->DTPFrDt->setValue(QDate(2024, 5, 1));
     dlg->DTPToDt->setValue(QDate(2024, 5, 31));
@@ -192,7 +192,7 @@ TEST_F(Forms, ARunToTheFileWithTheDefaultTypesAndItsRowsGoWithTheDialog)
 TEST_F(Forms, TheScreenShowsTheRunGroupedWithItsTotals)
 {
     MessageCollector messages;
-    rptStkMntTree dlg;
+    rptStkMntTree dlg(s.windowBooks());
     dlg.show();
     dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
     dlg.DTPToDt->setValue(QDate(2024, 5, 31));
@@ -271,7 +271,7 @@ TEST_F(Forms, AnEmptyRunListsTheGrandTotalOnly)
 TEST_F(Forms, TheSelectionVariantOpensByNameAndRunsPickedProducts)
 {
     registerStockReportForms(registerForm);
-    QPointer<QWidget> w = createForm(QStringLiteral("rptStkMntTreeSel"));
+    QPointer<QWidget> w = createForm(QStringLiteral("rptStkMntTreeSel"), s.windowBooks());
     auto* dlg = dynamic_cast<rptStkMntTreeSel*>(w.data());
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Stock Movement Report"));
@@ -321,7 +321,7 @@ TEST_F(Forms, TheStockMovementMenuItemOpensTheDialogAndNoItemTheSelectionVariant
         if (item.form.startsWith(QStringLiteral("rptStkMntTree")))
             forms << item.caption + u'=' + item.form;
     EXPECT_EQ(forms, QStringList{QStringLiteral("Stock &Movement=rptStkMntTree")});
-    std::unique_ptr<QWidget> w(createForm(QStringLiteral("rptStkMntTree")));
+    std::unique_ptr<QWidget> w(createForm(QStringLiteral("rptStkMntTree"), s.windowBooks()));
     auto* dlg = dynamic_cast<rptStkMntTree*>(w.get());
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Stock Movement Report"));
@@ -332,7 +332,7 @@ TEST_F(Forms, TheStockMovementMenuItemOpensTheDialogAndNoItemTheSelectionVariant
 TEST_F(Forms, TheTransactionOptionsSetTheTypesOfTheNextRuns)
 {
     MessageCollector messages;
-    rptStkMntTree dlg;
+    rptStkMntTree dlg(s.windowBooks());
     dlg.show();
     dlg.DTPFrDt->setValue(QDate(2024, 5, 1));
     dlg.DTPToDt->setValue(QDate(2024, 5, 31));
@@ -364,7 +364,7 @@ TEST_F(Forms, TheTransactionOptionsSetTheTypesOfTheNextRuns)
 
 TEST_F(Forms, AdvanceCancelledLeavesThePicksAndTheTicks)
 {
-    rptStkMntTreeSel dlg;
+    rptStkMntTreeSel dlg(s.windowBooks());
     dlg.show();
     tick(dlg.tree, "M2", true);
     ModalAnswerer windows;
