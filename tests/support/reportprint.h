@@ -4,6 +4,7 @@
 #include "platform/report/painter.h"
 #include "reports/common/printrequests.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
@@ -24,4 +25,10 @@ inline QString PrintRequestToFile(const ReportRequest& request, const QString& p
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
     return path.endsWith(u".txt") ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// What the clerk is told after a report went to the file `path`.
+inline QString FileWrittenText(const QString& path)
+{
+    return QStringLiteral("Report Transferd in ' ") + QDir::toNativeSeparators(path) + QStringLiteral(" ' File Successfully.");
 }

@@ -1,6 +1,7 @@
 #include "platform/report/job.h"
 
 #include "platform/report/painter.h"
+#include "platform/report/printfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,14 @@ FileType defaultFileType(const Document& doc, const QString& fileName)
 }
 
 } // namespace
+
+QString printFilePath(const QString& printFileName)
+{
+    const QString name = printFileName.trimmed();
+    const int cut = int(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')));
+    return cut < 0 ? QFileInfo(name).absoluteFilePath()
+                   : QDir::cleanPath(resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1));
+}
 
 void ReportJob::reset()
 {
@@ -100,6 +109,7 @@ void ReportJob::begin()
 {
     m_error.clear();
     m_cancelled = false;
+    m_written.clear();
 }
 
 bool ReportJob::fail(const QString& message)
@@ -130,12 +140,7 @@ bool ReportJob::runToFile(const ProgressFn& progress)
 {
     if (m_printFile.trimmed().isEmpty())
         return fail(QStringLiteral("No file name is set for the report."));
-    // The name as the program passes it; a relative name lands in the program's folder.
-    // The folder is found as a template's is; the file's name is taken as written.
-    const QString name = m_printFile.trimmed();
-    const int cut = int(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')));
-    const QString outFile = cut < 0 ? QFileInfo(name).absoluteFilePath()
-                                    : QDir::cleanPath(resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1));
+    const QString outFile = printFilePath(m_printFile);
     if (!QFileInfo(outFile).absoluteDir().exists())
         return fail(QStringLiteral("The folder of the file %1 does not exist.").arg(QDir::toNativeSeparators(outFile)));
 
@@ -153,6 +158,7 @@ bool ReportJob::runToFile(const ProgressFn& progress)
         m_cancelled = error == QStringLiteral("The report was cancelled.");
         return fail(error);
     }
+    m_written = outFile;
     return true;
 }
 

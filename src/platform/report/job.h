@@ -77,6 +77,8 @@ public:
     virtual bool run();
     QString lastError() const { return m_error; }
     bool lastRunCancelled() const { return m_cancelled; }
+    // The file the last run wrote, with its folder; empty when it wrote none.
+    QString writtenFile() const { return m_written; }
 
     // The last report laid out. A long report's preview shows its first page before the rest is
     // laid out: its document is complete once the preview says so (ReportPreview::completed()).
@@ -108,6 +110,7 @@ private:
     ProgressFn m_progress;
     QString m_error;
     bool m_cancelled = false;
+    QString m_written;
     std::shared_ptr<const Document> m_document;
 
     ReportSettings& current();

@@ -291,9 +291,10 @@ TEST_F(UserMasterTest, PrintShowsTheUserListReport)
         w->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
         w->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     });
+    boxes.answer(ui::Answer::Ok); // where the file went
     uitest::click(f->Command1(3));
     EXPECT_EQ(gRptDocId, 3);
-    ASSERT_EQ(boxes.seen().size(), 1);
+    ASSERT_EQ(boxes.seen().size(), 2);
     EXPECT_EQ(boxes.seen()[0].objectName, QStringLiteral("RptTermMst"));
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("User Master Report"));
     QFile list(QDir(gAppPath).filePath(QStringLiteral("users.txt")));

@@ -558,6 +558,7 @@ TEST_F(GrnBrowse, PrintAndSaveAndPrintHandTheDocumentToThePrintDialog)
         uitest::click(d->cmdOk);
         uitest::click(d->cmdClose);
     });
+    dialogs.answer(ui::Answer::Ok); // where the file went
     uitest::click(form->CmdPrint);
     EXPECT_EQ(gRptDocId, 166);
     EXPECT_EQ(gSpId, doc);

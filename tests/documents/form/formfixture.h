@@ -14,6 +14,7 @@
 #include "platform/ui/listview.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/modal.h"
+#include "support/reportprint.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,12 +101,17 @@ protected:
             uitest::click(d->cmdOk);
             uitest::click(d->cmdClose);
         });
+        dialogs.answer(ui::Answer::Ok); // where the file went
         uitest::click(button);
         QFile printed(path);
         if (!printed.open(QIODevice::ReadOnly)) {
             ADD_FAILURE() << "nothing printed: " << dialogs.texts().join('|').toStdString();
             return {};
         }
+        // The clerk is told the file with its folder.
+        const SeenModal told = dialogs.seen().value(1);
+        EXPECT_EQ(told.text, FileWrittenText(path));
+        EXPECT_EQ(told.icon, ui::Information);
         return QString::fromUtf8(printed.readAll());
     }
 

@@ -17,6 +17,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QApplication>
@@ -72,16 +73,31 @@ protected:
     }
 
     // Chooses File with the name, presses Ok and gives back what was written ("" when nothing was).
+    // A new file is followed by the message naming it with its folder.
     template <class Dialog>
     QString printToFile(Dialog& dlg, const QString& name)
     {
+        QFile f(QDir(gAppPath).filePath(name));
+        const bool wasThere = f.exists();
         dlg.output.optFile->setChecked(true);
         dlg.output.txtFileName->setText(name);
         dlg.cmdOk->click();
-        QFile f(QDir(gAppPath).filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             return {};
+        if (!wasThere)
+            EXPECT_EQ(messages.messages().value(messages.messages().size() - 1),
+                      (Message{FileWrittenText(f.fileName()), MsgInformation, QStringLiteral("Informative message")}))
+            << dlg.objectName().toStdString();
         return QString::fromUtf8(f.readAll());
+    }
+    // The messages other than those naming the files written.
+    QStringList otherMessages() const
+    {
+        QStringList out;
+        for (const QString& t : messages.texts())
+            if (!t.startsWith(QStringLiteral("Report Transferd in ' ")))
+                out << t;
+        return out;
     }
     static void expectLines(const QString& text, const QStringList& wanted)
     {
@@ -92,7 +108,6 @@ protected:
     // The program's main window, with every form registered; it goes with the test.
     MDIInv* openMainWindow()
     {
-        wireApplication();
         m_main = std::make_unique<MDIInv>();
         return uitest::showActive(m_main.get()) ? m_main.get() : nullptr;
     }
@@ -104,6 +119,11 @@ protected:
     }
 
     testsupport::Session s{{.demo = true}};
+    // Every form registered as the program registers them, before the collector takes the messages
+    // from the program's boxes.
+    struct Wired {
+        Wired() { wireApplication(); }
+    } wired;
     MessageCollector messages;
 
 private:
@@ -121,7 +141,7 @@ TEST_F(PrintDialogsTest, ASavedReceiptPrintsWithItsCompanyPartyLinesTotalsAndTra
     EXPECT_EQ(dlg.windowTitle(), "Report View");
     EXPECT_FALSE(dlg.output.txtFileName->isEnabled());
     const QString text = printToFile(dlg, QStringLiteral("grn.txt"));
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(otherMessages().isEmpty()) << otherMessages().join('|').toStdString();
     ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
 
     expectLines(text, {gCompName, "Plot J-27, MIDC Industrial Area, Bhosari", "Pune - 411026, Maharashtra",
@@ -244,7 +264,7 @@ TEST_F(PrintDialogsTest, EveryKindOfTheDemoFirmsSavedReceiptsPrints)
             << total.toStdString();
     }
     EXPECT_EQ(kinds, (QSet<qint64>{166, 127, 168, 169, 167}));
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(otherMessages().isEmpty()) << otherMessages().join('|').toStdString();
 }
 
 TEST_F(PrintDialogsTest, ADispatchNotePrintsThroughItsOwnFormat)
@@ -331,7 +351,6 @@ TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)
          {sf1, sf1});
     for (int kind : {82, 83}) {
         // As the shortage and excess forms open it: by name, the document handed over as lngTemp.
-        wireApplication();
         std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptStock"), s.windowBooks(), kind));
         ASSERT_TRUE(made && made->setProperty("lngTemp", sf1) == true);
         RptStock& dlg = *qobject_cast<RptStock*>(made.get());
@@ -389,7 +408,7 @@ TEST_F(PrintDialogsTest, MasterListsPrintTheCompanysRows)
     const QString unitList = printToFile(units, QStringLiteral("units.txt"));
     ASSERT_FALSE(unitList.isEmpty()) << units.Cr.lastError().toStdString();
     expectLines(unitList, {"UNIT MASTER", "Kilogram", "Kg", "Numbers", "Nos", "Total units: 8"});
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(otherMessages().isEmpty()) << otherMessages().join('|').toStdString();
 }
 
 TEST_F(PrintDialogsTest, AMissingMasterTemplateIsTheReportControlsRefusal)

@@ -19,6 +19,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/editpassword.h"
+#include "support/reportprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,7 +285,7 @@ TEST_F(BomWindow, TheProductionReportShowsAReceiptAsTyped)
     report.output.optFile->setChecked(true);
     report.output.txtFileName->setText(QStringLiteral("june.txt"));
     report.cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("june.txt")))});
     // 4 received; for them the bill of 10 calls for 1.6 bolts and 2.4 of oil, as issued.
     EXPECT_EQ(storetest::rowsOf(s.work, QStringLiteral("SELECT Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate FROM Prdn1")),
               QStringList{"1|2024-06-20|P1|503|PUMP SET|4|40"});
@@ -324,6 +325,7 @@ TEST_F(BomWindow, SaveAndPrintOfAnIssue)
         }
         uitest::click(d->cmdClose);
     });
+    dialogs.answer(ui::Answer::Ok).answer(ui::Answer::Ok); // where each file went
     // PALMOR_SAMPLE_DIR keeps a picture of the window and a copy of the page, for looking at them.
     const QString keep = qEnvironmentVariable("PALMOR_SAMPLE_DIR");
     if (!keep.isEmpty())

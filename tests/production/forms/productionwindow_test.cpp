@@ -500,6 +500,7 @@ TEST_F(ProductionWindow, APrintedIssue)
         }
         uitest::click(d->cmdClose);
     });
+    dialogs.answer(ui::Answer::Ok).answer(ui::Answer::Ok); // where each file went
     uitest::click(form->CmdPrint);
     EXPECT_EQ(gRptDocId, 179);
     EXPECT_EQ(gSpId, id);

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/db/filebytes.h"
+#include "platform/report/printfile.h"
 #include "platform/ui/layout.h"
 
 #include <QDir>
@@ -47,26 +48,42 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
         return false;
     }
     // A name without a folder lands in the program folder.
-    const QString path = QDir(m_folder).absoluteFilePath(QDir::fromNativeSeparators(typed));
+    const QString printFile = printFileFor ? printFileFor(typed)
+                                           : QDir(m_folder).absoluteFilePath(QDir::fromNativeSeparators(typed));
+    // The checks look at the file the run writes, which is named as typed unless the dialog adds
+    // to the name.
+    const QString path = report::printFilePath(printFile);
+    const QString named = printFileFor ? QFileInfo(path).fileName() : typed;
     if (db::isDatabaseFile(path)) {
-        ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" is a database file and can not be replaced."),
+        ShowMessage(QStringLiteral("The file ") + named + QStringLiteral(" is a database file and can not be replaced."),
                     MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));
         txtFileName->setFocus();
         return false;
     }
     if (QFileInfo::exists(path) &&
-        ShowMessage(QStringLiteral("The file ") + typed + QStringLiteral(" already exists. Do you want to replace it?"),
+        ShowMessage(QStringLiteral("The file ") + named + QStringLiteral(" already exists. Do you want to replace it?"),
                     MsgYesNo | MsgQuestion | MsgDefaultButton2, QStringLiteral("Report View")) != MsgYes) {
         txtFileName->setFocus();
         return false;
     }
     cr.setDestination(report::Destination::File);
-    cr.setPrintFileName(path);
+    cr.setPrintFileName(printFile);
     return true;
 }
 
-bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request)
+QString FileWrittenMessage(const QString& path)
+{
+    return QStringLiteral("Report Transferd in ' ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" ' File Successfully.");
+}
+
+bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request, const QString& fileMessageTitle)
 {
     ApplyReportRequest(cr, request);
-    return cr.run();
+    if (!cr.run())
+        return false;
+    // A file leaves nothing on screen: say where it went.
+    if (!cr.writtenFile().isEmpty())
+        ShowMessage(FileWrittenMessage(cr.writtenFile()), MsgInformation, fileMessageTitle);
+    return true;
 }

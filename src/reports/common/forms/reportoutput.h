@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <functional>
 
 class ReportOutput {
 public:
@@ -34,11 +35,20 @@ public:
     // The icon of the empty-name message (the print dialogs show none, the report dialogs their
     // information icon).
     int fileNameIcon = 0;
+    // The print file name for the typed name, for a dialog that adds to it; unset, the typed name
+    // (a name without a folder in the program folder).
+    std::function<QString(const QString& typed)> printFileFor;
 
 private:
     QWidget* m_form;
     QString m_folder;
 };
 
+// What the user is told after a report went to a file: the file with its folder.
+QString FileWrittenMessage(const QString& path);
+
 // Sets the request on the control (preview maximised) and runs it; the control reports failures.
-bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request);
+// A report written to a file is followed by FileWrittenMessage (information icon, titled
+// `fileMessageTitle`).
+bool RunReportRequest(report::ReportControl& cr, const ReportRequest& request,
+                      const QString& fileMessageTitle = QStringLiteral("Informative message"));

@@ -195,6 +195,7 @@ RptIsuRecProdBom::RptIsuRecProdBom(const Books& books, int kind)
     setAttribute(Qt::WA_DeleteOnClose);
     output.frame->setObjectName(QStringLiteral("frOPut"));
     output.txtFileName->setObjectName(QStringLiteral("TxtFilename"));
+    output.printFileFor = [this](const QString& typed) { return prdnreport::BomRegisterFile(m_books, typed); };
     // The file name box and its label show only with File.
     QWidget* label = findChild<QWidget*>(QStringLiteral("lblFileName"));
     auto follow = [this, label] {
@@ -221,16 +222,8 @@ void RptIsuRecProdBom::cmdOk_Click()
     }
     if (!output.applyDestination(Cr))
         return;
-    const bool toFile = output.optFile->isChecked();
-    const QString typed = output.txtFileName->text().trimmed();
-    if (toFile)
-        Cr.setPrintFileName(prdnreport::BomRegisterFile(m_books, typed));
-    if (!RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value())))
-        return;
-    if (toFile)
-        ShowMessage(QStringLiteral("Report Transferd in ' ") + m_books.appPath + u'\\' + typed
-                        + QStringLiteral(".Txt ' File Successfully."),
-                    MsgInformation, QStringLiteral("Stock Transfer Out Report ( To File )"));
+    RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value()),
+                     QStringLiteral("Stock Transfer Out Report ( To File )"));
 }
 
 rptMR::rptMR(const Books& books)

@@ -347,6 +347,8 @@ TEST_F(ResaleChallan, APrintedChallanAndItsDelete)
         RptWIPBill dlg(s.windowBooks(), 131, sp);
         dlg.output.optFile->setChecked(true);
         dlg.output.txtFileName->setText(QStringLiteral("resale.txt"));
+        ModalAnswerer told;
+        told.answer(ui::Answer::Ok); // where the file went
         dlg.cmdOk->click();
         QFile out(s.path(QStringLiteral("resale.txt")));
         ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << dlg.Cr.lastError().toStdString();

@@ -17,6 +17,7 @@
 #include "reports/common/forms/RptWIPBill.h"
 #include "setup/installation.h"
 #include "support/editpassword.h"
+#include "support/reportprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -604,7 +605,10 @@ TEST_F(SalesChallan, APrintedChallan)
             RptWIPBill dlg(s.windowBooks(), kind, doc);
             dlg.output.optFile->setChecked(true);
             dlg.output.txtFileName->setText(name);
+            ModalAnswerer told;
+            told.answer(ui::Answer::Ok);
             dlg.cmdOk->click();
+            EXPECT_EQ(told.texts(), QStringList{FileWrittenText(s.path(name))});
             QFile out(s.path(name));
             ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << dlg.Cr.lastError().toStdString();
             const QByteArray bytes = out.readAll();

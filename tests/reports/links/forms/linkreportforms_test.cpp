@@ -9,6 +9,7 @@
 #include "platform/ui/ui_test_util.h"
 #include "reports/links/forms/linkreportforms.h"
 #include "support/modal.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QApplication>
@@ -144,11 +145,13 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
                                                    QStringLiteral("Validation message")}));
     messages.clear();
 
-    // No offer in the period: "Nothing is pending.", an empty report.
+    // No offer in the period: "Nothing is pending.", then the empty report, written and named.
     dlg->DTPToDt->setValue(QDate(2024, 5, 31));
     toFile(*dlg, QStringLiteral("pend-none.txt"));
     dlg->cmdOk_Click();
-    EXPECT_EQ(messages.texts(), QStringList({"Nothing is pending."}));
+    EXPECT_EQ(messages.texts(),
+              QStringList({"Nothing is pending.", FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("pend-none.txt")))}));
+    EXPECT_TRUE(QFile::exists(QDir(gAppPath).filePath(QStringLiteral("pend-none.txt"))));
     EXPECT_EQ(rows(), 0);
     messages.clear();
     // An offer whose order fails the marks (one with an apostrophe, which breaks nothing) is left
@@ -157,12 +160,13 @@ TEST_F(LinkForms, PendingReportChecksItsChoicesAndPrintsTheRun)
     dlg->TxtJW->setText(QStringLiteral("J'W"));
     toFile(*dlg, QStringLiteral("pend-marks.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("pend-marks.txt")))});
     EXPECT_EQ(rows(), 0);
+    messages.clear();
     dlg->TxtJW->setText(QStringLiteral("jw"));
     toFile(*dlg, QStringLiteral("pend.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("pend.txt")))});
     const QString text = file(QStringLiteral("pend.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("SO/5"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("6.000"))) << text.toStdString();
@@ -188,7 +192,7 @@ TEST_F(LinkForms, ExecutedReportKeepsToTheYear)
     dlg.DTPToDt->setValue(QDate(2025, 3, 31));
     toFile(dlg, QStringLiteral("exec.txt"));
     dlg.cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("exec.txt")))});
     const QString text = file(QStringLiteral("exec.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("Executed"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("4.000"))) << text.toStdString();
@@ -215,7 +219,7 @@ TEST_F(LinkForms, OneDocumentIsLookedUpAgainUnderTheLinkChosenLast)
     messages.clear();
     dlg.TxtDocNo->setText(QStringLiteral("GR/9"));
     dlg.cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("doc.txt")))});
     const QString text = file(QStringLiteral("doc.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("GR/9"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3.000"))) << text.toStdString();

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "productionstory.h"
 #include "reports/production/forms/productionreportforms.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QDir>
@@ -87,7 +88,7 @@ TEST_F(Forms, ARunPrintedToAFileKeepsItsRowsUntilTheDialogCloses)
     dlg->output.optFile->setChecked(true);
     dlg->output.txtFileName->setText(QStringLiteral("prdn.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("prdn.txt")))});
     const QString text = file(QStringLiteral("prdn.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("Production report in house from 01-May-2024 to 31-May-2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("26.000")));
@@ -127,7 +128,7 @@ TEST_F(Forms, TheProgressNamesEachStepOfTheRunInTurn)
     watch.start();
     dlg.cmdOk_Click();
     watch.stop();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("steps.txt")))});
     EXPECT_EQ(shown, QStringList({"Generating Report please Wait.", "Processing Reciept", "Processing Issue", "Processing BOM"}));
     EXPECT_EQ(rows("Prdn1"), 2);
 }
@@ -145,7 +146,7 @@ TEST_F(Forms, TheVarianceReportOfAChosenProduct)
     dlg.output.optFile->setChecked(true);
     dlg.output.txtFileName->setText(QStringLiteral("var.txt"));
     dlg.cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("var.txt")))});
     EXPECT_EQ(s.work.scalar("SELECT GROUP_CONCAT(IPPrdId) FROM TmpPrdVar").toString(), QStringLiteral("3"));
     EXPECT_TRUE(file(QStringLiteral("var.txt")).contains(QStringLiteral("LEG")));
 }
@@ -256,8 +257,9 @@ TEST_F(Forms, TheBomRegisterGoesToATextFileInTheProgramFolder)
     EXPECT_TRUE(dlg.output.txtFileName->isVisible());
     dlg.output.txtFileName->setText(QStringLiteral("bomreg"));
     dlg.cmdOk_Click();
-    EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("Report Transferd in ' ") + gAppPath
-                                             + QStringLiteral("\\bomreg.Txt ' File Successfully.")}));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("bomreg.Txt"))));
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Stock Transfer Out Report ( To File )"));
     const QString text = file(QStringLiteral("bomreg.Txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("Issue to Production (Bom) Report 01-May-2024 To 31-May-2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("No. I1")));

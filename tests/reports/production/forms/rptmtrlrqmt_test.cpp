@@ -6,6 +6,7 @@
 #include "platform/ui/events.h"
 #include "reports/production/forms/rptmtrlrqmt.h"
 #include "requirementstory.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ TEST_F(RequirementForm, ShowListsThePendingOrdersAndOkPrintsTheTickedOnes)
     dlg->output.optFile->setChecked(true);
     dlg->output.txtFileName->setText(QStringLiteral("mr-all.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("mr-all.txt")))});
     const QString all = file(QStringLiteral("mr-all.txt"));
     EXPECT_TRUE(all.contains(QStringLiteral("Material requirement report for all selected documents"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("80.500"))) << all.toStdString();
@@ -130,9 +131,10 @@ TEST_F(RequirementForm, ShowListsThePendingOrdersAndOkPrintsTheTickedOnes)
     messages.clear();
     dlg->output.txtFileName->setText(QStringLiteral("mr-circle.txt"));
     dlg->cmdOk_Click();
-    ASSERT_EQ(messages.messages().size(), 1);
+    ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("\nARM > CASTING > ENAMEL > FLUX > ARM\n")))
         << messages.texts()[0].toStdString();
+    EXPECT_EQ(messages.texts()[1], FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("mr-circle.txt"))));
     EXPECT_TRUE(file(QStringLiteral("mr-circle.txt")).contains(QStringLiteral("VEGA")));
 
     // A new Show clears the ticks; closing takes the run's rows.

@@ -8,6 +8,7 @@
 #include "reports/registers/forms/registerforms.h"
 #include "shell/menutable.h"
 #include "platform/ui/controls.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ TEST_F(Forms, ARejectionRegisterListsOnlyTheRejectedQuantities)
     dlg->output.optFile->setChecked(true);
     dlg->output.txtFileName->setText(QStringLiteral("rejections.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("rejections.txt")))});
     const QString text = file(QStringLiteral("rejections.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("Date Wise Rejection Report - from 01/05/2024 to 31/05/2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("6.000"))) << text.toStdString();
@@ -160,6 +161,7 @@ TEST_F(Forms, ARejectionRegisterListsOnlyTheRejectedQuantities)
 
     // The summary rejection register refuses a date past the year where the document summary
     // would move it.
+    messages.clear();
     std::unique_ptr<RegisterDialog> summary(make(QStringLiteral("RptRejSummary"), 125));
     summary->show();
     summary->DTPFrDt->setValue(QDate(2024, 5, 1));
@@ -233,7 +235,7 @@ TEST_F(Forms, ADateWiseRunForAPartyPrintedToAFile)
     dlg->output.optFile->setChecked(true);
     dlg->output.txtFileName->setText(QStringLiteral("issues.txt"));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("issues.txt")))});
     const QString text = file(QStringLiteral("issues.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("for the party O'BRIEN & CO"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("6.00")));

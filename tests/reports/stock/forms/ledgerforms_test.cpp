@@ -9,6 +9,7 @@
 #include "shell/formregistry.h"
 #include "stockstory.h"
 #include "support/modal.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QDir>
@@ -136,7 +137,7 @@ TEST_F(Ledgers, OneProductRunsOncePerOpeningIntoTheWordProcessorFile)
     dlg->DTPFrDt->setValue(QDate(2024, 5, 1));
     messages.clear();
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("StkLdgr.doc")))});
     EXPECT_EQ(rows(), 3);
     EXPECT_TRUE(QFile::exists(QDir(gAppPath).filePath(QStringLiteral("StkLdgr.doc"))));
     EXPECT_FALSE(dlg->cmdOk->isEnabled());
@@ -159,7 +160,7 @@ TEST_F(Ledgers, ThePartyIsFoundByCodeAndTheTreeAndDateWiseLedgersRun)
     EXPECT_EQ(party->partyId(), stockstory::kTimber);
     messages.clear();
     party->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("StkLdgr.doc")))});
     EXPECT_GT(rows(), 0);
     EXPECT_TRUE(file("StkLdgr.doc").contains(QStringLiteral("Timber Traders")));
     party->close();

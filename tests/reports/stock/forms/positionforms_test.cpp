@@ -8,6 +8,7 @@
 #include "stockstory.h"
 #include "support/modal.h"
 #include "platform/ui/ui_test_util.h"
+#include "support/reportprint.h"
 #include "support/session.h"
 
 #include <QDir>
@@ -145,7 +146,8 @@ TEST_F(PositionForms, TheBankStatementWritesItsFileWithTheMarkedUpRate)
     dlg->output.optFile->setChecked(true);
     QFile::remove(QDir(gAppPath).filePath(QStringLiteral("StockMVRpt.txt")));
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // The fixed file in the program folder, named to the clerk.
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("StockMVRpt.txt")))});
     QFile f(QDir(gAppPath).filePath(QStringLiteral("StockMVRpt.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

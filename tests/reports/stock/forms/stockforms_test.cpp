@@ -11,6 +11,7 @@
 #include "listtext.h"
 #include "stockstory.h"
 #include "support/modal.h"
+#include "support/reportprint.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/session.h"
 
@@ -160,7 +161,8 @@ TEST_F(Forms, ARunToTheFileWithTheDefaultTypesAndItsRowsGoWithTheDialog)
     dlg->chkExSh->setChecked(true);
     dlg->OptDest(2)->setChecked(true);
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // The fixed file in the program folder, named to the clerk.
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("StockMVRpt.txt")))});
     // Both type lists were empty: the defaults are given and stay.
     EXPECT_EQ(gInDocTypes, QStringLiteral("'MRNS','PURC','SLRT','EXST','RPRD'"));
     EXPECT_EQ(gOutDocTypes, QStringLiteral("'DLCH','SALE','PRRT','SHST','IPRD','ISSU'"));
@@ -178,6 +180,7 @@ TEST_F(Forms, ARunToTheFileWithTheDefaultTypesAndItsRowsGoWithTheDialog)
     EXPECT_EQ(rows(), 0);
     const qint64 second = dlg->lngStkMntId();
     EXPECT_GT(second, 0);
+    messages.clear();
     dlg->DTPFrDt->setValue(QDate(2024, 6, 2));
     dlg->cmdOk_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Start Date can not be greater than End Date")});
@@ -289,7 +292,7 @@ TEST_F(Forms, TheSelectionVariantOpensByNameAndRunsPickedProducts)
     EXPECT_FALSE(dlg->optStk(0)->isEnabled());
     dlg->OptDest(2)->setChecked(true);
     dlg->cmdOk_Click();
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("StockMVRpt.txt")))});
     EXPECT_EQ(s.work.scalar("SELECT group_concat(PrdId || ':' || PhyStk) FROM (SELECT * FROM StkMnt ORDER BY rowid)").toString(),
               QStringLiteral("3:3.5,1:30.0"));
     const QString text = file(QStringLiteral("StockMVRpt.txt"));
@@ -356,7 +359,7 @@ TEST_F(Forms, TheTransactionOptionsSetTheTypesOfTheNextRuns)
     dlg.cmdOk_Click();
     EXPECT_EQ(gInDocTypes, QStringLiteral("'MRNS','PURC','SLRT','EXST','RPRD'"));
     EXPECT_EQ(s.work.scalar("SELECT RctQty FROM StkMnt WHERE PrdId = 1").toDouble(), 20);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList(2, FileWrittenText(QDir(gAppPath).filePath(QStringLiteral("StockMVRpt.txt")))));
 }
 
 TEST_F(Forms, AdvanceCancelledLeavesThePicksAndTheTicks)
