@@ -48,7 +48,7 @@ BomBlock LoadBomBlock(const Books& ctx, const StockDocument& doc, db::Error* err
         return b;
     }
     b.outputId = sp->toInt(QStringLiteral("Act2Id"));
-    b.outputUnitId = ProductById(ctx.masters, b.outputId).unitId;
+    b.outputUnitId = LineProductById(ctx.masters, b.outputId).unitId;
     for (const db::Row& r : lines)
         b.lineBomQtys << r.toDouble(QStringLiteral("Qty4"));
     return b;

@@ -127,7 +127,7 @@ std::optional<ProductForLine> StockEntryGrid::productOfName(const QString& name)
         if (id < 1)
             return std::nullopt;
     }
-    return ProductById(m_masters, id);
+    return LineProductById(m_masters, id);
 }
 
 void StockEntryGrid::fillProduct(int row, const ProductForLine& p)

@@ -18,12 +18,12 @@ PickedBom ReadPickedBom(const Books& ctx, qint64 bom1Id, db::Error* error)
         db::keepFirst(error, e);
         return {};
     }
-    const ProductForLine output = ProductById(ctx.masters, p.bom.outputId);
+    const ProductForLine output = LineProductById(ctx.masters, p.bom.outputId);
     p.outputName = output.name;
     p.outputDecimals = output.decimals;
     p.outputUnitName = UnitShortName(ctx.masters, p.bom.opUnitId, &e);
     for (const BomLine& in : p.bom.lines) {
-        const ProductForLine prd = ProductById(ctx.masters, in.prdId);
+        const ProductForLine prd = LineProductById(ctx.masters, in.prdId);
         StockLine l;
         l.srNo = in.srNo;
         l.prdId = in.prdId;

@@ -292,7 +292,7 @@ QList<StockLine> ChallanLinkedLines(const Books& ctx, QList<StockLine> lines, db
 {
     for (StockLine& l : lines) {
         if (l.decimals == 0)
-            l.decimals = ProductById(ctx.masters, l.prdId).decimals;
+            l.decimals = LineProductById(ctx.masters, l.prdId).decimals;
         if (!takeSecondUnit(ctx, l, error))
             return {};
     }

@@ -107,7 +107,7 @@ SaveResult CheckStockBeforeSave(const StockDocument& doc, const Books& ctx)
         if (StockQty(Shortfall(left, l.qty)) > StockQty(accepted)) {
             StockLine named = l;
             if (named.prdName.isEmpty())
-                named.prdName = ProductById(ctx.masters, l.prdId).name;
+                named.prdName = LineProductById(ctx.masters, l.prdId).name;
             RefuseShortLine(i, named, left);
             return SaveResult::refused(QStringLiteral("Fg"));
         }

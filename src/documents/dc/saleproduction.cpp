@@ -33,7 +33,7 @@ qint64 partyOf(const StockDocument& doc) { return doc.rules.partyIsDepartment ? 
 
 QString shortText(const Books& ctx, const StockLine& input, double stock, bool ask)
 {
-    return QStringLiteral("The stock of raw material ") + ProductById(ctx.masters, input.prdId).name + QStringLiteral(" is ")
+    return QStringLiteral("The stock of raw material ") + LineProductById(ctx.masters, input.prdId).name + QStringLiteral(" is ")
            + FormatDecimal(stock, 0) + QStringLiteral(" and you are trying to issue quantity is ")
            + QString::number(input.qty, 'g', 15) + QStringLiteral(".\r")
            + (ask ? QStringLiteral("Do you want to issue more than stock?") : QStringLiteral("Can not issue more than stock?"));

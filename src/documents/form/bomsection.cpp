@@ -176,7 +176,7 @@ void BomBlockSection::fromDocument(const StockDocument& doc)
     db::Error e;
     const Bom bom = b->bom1Id > 0 ? BomById(m_books.masters, b->bom1Id, &e) : Bom{};
     reportReadError(e);
-    const ProductForLine output = ProductById(m_books.masters, b->outputId);
+    const ProductForLine output = LineProductById(m_books.masters, b->outputId);
     ui::setTag(TxtBomNo, b->bom1Id > 0 ? QString::number(b->bom1Id) : QString());
     TxtBomNo->setText(bom.found() ? bom.number() : QString());
     ui::setTag(TxtProduct, b->outputId > 0 ? QString::number(b->outputId) : QString());

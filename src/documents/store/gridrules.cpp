@@ -37,7 +37,7 @@ qint64 idOf(const QVariant& v)
 
 } // namespace
 
-ProductForLine ProductById(const db::Connection& cn, qint64 id)
+ProductForLine LineProductById(const db::Connection& cn, qint64 id)
 {
     ProductForLine p;
     p.productId = id;
@@ -147,7 +147,7 @@ std::optional<ProductForLine> LineProductByCode(const db::Connection& cn, int co
         refuse(QStringLiteral("There is no product with this code!"), LineTitle);
         return std::nullopt;
     }
-    return ProductById(cn, id);
+    return LineProductById(cn, id);
 }
 
 qint64 ProductIdByName(const db::Connection& cn, int companyId, const QString& name)
@@ -164,7 +164,7 @@ std::optional<ProductForLine> LineProductByName(const db::Connection& cn, int co
         refuse(QStringLiteral("The following product not found in master.\n") + name, NotFoundTitle);
         return std::nullopt;
     }
-    return ProductById(cn, id);
+    return LineProductById(cn, id);
 }
 
 qint64 UnitByShortName(const db::Connection& cn, const QString& name)

@@ -49,7 +49,7 @@ struct ProductForLine {
 
 // The rest of a line's product data by its id, read as the masters hold it now (empty texts and
 // 0 for what is not there).
-ProductForLine ProductById(const db::Connection& cn, qint64 id);
+ProductForLine LineProductById(const db::Connection& cn, qint64 id);
 // The company's product with this code or name (trimmed, case aside), or nothing after the
 // not-found message. A failed look-up has said so itself and finds nothing.
 std::optional<ProductForLine> LineProductByCode(const db::Connection& cn, int companyId, const QString& code);

@@ -167,7 +167,7 @@ namespace {
 // A drawn line's product: code, name, first unit and decimals as the masters hold them now.
 StockLine productLine(const db::Connection& masters, const LinkSelection::Row& r, int srNo)
 {
-    const ProductForLine p = ProductById(masters, r.prdId);
+    const ProductForLine p = LineProductById(masters, r.prdId);
     StockLine l;
     l.srNo = srNo;
     l.prdId = r.prdId;

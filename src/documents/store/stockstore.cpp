@@ -176,7 +176,7 @@ SaveResult checkLinkedQuantities(const StockDocument& d, const Books& ctx)
         const int decimals = x.first->decimals;
         const double left = QtyValue(pending.value(x.offer).value(x.prdId), decimals);
         if (QtyValue(x.qty, decimals) > left) {
-            const QString name = x.first->prdName.isEmpty() ? ProductById(ctx.masters, x.prdId).name : x.first->prdName;
+            const QString name = x.first->prdName.isEmpty() ? LineProductById(ctx.masters, x.prdId).name : x.first->prdName;
             ShowMessage(QStringLiteral("Quantity of %1 is more than the pending quantity %2 of the linked document.")
                             .arg(name.trimmed(), QString::number(left)),
                         MsgInformation, QStringLiteral("Validation Message"));
