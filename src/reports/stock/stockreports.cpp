@@ -42,8 +42,10 @@ T failWith(db::Error* error, const db::Error& e, T value = {})
 bool writeKinds(reportrun::RunWriter& w, const QHash<int, KindRole>& roles)
 {
     if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkKind"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkKind (DocId INTEGER PRIMARY KEY, Bal REAL, Rct REAL, Isu REAL, "
-                                  "Prdn REAL, Sal REAL, Exc REAL, Shrt REAL)")))
+        // Whole numbers: the grouped pass sorts each line with its kind's roles, and 0 and 1 take no
+        // room in a sorted record where a real takes eight bytes.
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkKind (DocId INTEGER PRIMARY KEY, Bal INTEGER, Rct INTEGER, "
+                                  "Isu INTEGER, Prdn INTEGER, Sal INTEGER, Exc INTEGER, Shrt INTEGER)")))
         return false;
     if (roles.isEmpty())
         return true;
