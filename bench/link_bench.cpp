@@ -1,5 +1,6 @@
-// The pending link report's fill over a year of 1,000,000 offered lines against the raw SQLite
-// query of the same figures, read to its last row through the C interface.
+// The pending link report's fill over a year of 1,000,000 offered lines against a baseline of the
+// same rows in two forms: read to the last row through the C interface, and written into tables of
+// the work tables' shape in one transaction.
 //
 //   palmor-link-bench [--data=DIR] [--runs=N]     (default bench-data-prdn, 5 runs)
 //
@@ -84,29 +85,36 @@ benchdata::Timed fill(const Books& books)
         "LINK_BENCH_STEPS");
 }
 
-// The same figures by one plain statement: every offer of the period with its source document,
-// per product what it holds less what was drawn in the period, and the first line's rate.
-benchdata::Timed raw(const Books& books)
+// The report's rows as its definition gives them, for the period: one row per offer of the link
+// dated in it, numbered in the offers' order, with its source document's marks, party and number
+// (every offer here is of a stock document); and one per offer and product still pending, what
+// the offer holds less what was drawn against its source document in the period, with the rate of
+// the offer's first line of the product, numbered by offer, first line and product.
+benchdata::Baseline baseline()
 {
-    const QByteArray sql =
-        "WITH Offered AS MATERIALIZED (SELECT L.LnkNew1Id AS Offer, L.TrnId AS TrnId, L.DocType AS DocType, "
-        "  COALESCE(S.Act1Id, 0) AS ActId, N.PrdId AS PrdId, SUM(N.Qty) AS Qty, MIN(N.SrNo) AS FirstSr "
-        "  FROM y.LnkNew1 L LEFT JOIN y.SP S ON S.SPId = L.TrnId JOIN y.LnkNew2 N ON N.LnkNew1Id = L.LnkNew1Id "
-        "  WHERE L.AgQDefId = 990 AND L.NewID = 1 AND L.DocDate >= '2024-04-01' AND L.DocDate < '2025-04-01' "
-        "  GROUP BY L.LnkNew1Id, N.PrdId), "
-        "Drawn AS MATERIALIZED (SELECT T2.TrnId AS TrnId, T2.DocType AS DocType, T3.PrdId AS PrdId, SUM(T3.Qty) AS Qty "
-        "  FROM y.LnkTrn2 T2 JOIN y.LnkTrn1 T1 ON T1.LnkTrn1Id = T2.LnkTrn1Id JOIN y.LnkTrn3 T3 ON T3.LnkTrn2Id = T2.LnkTrn2Id "
-        "  WHERE T2.AgQDefId = 990 AND T2.NewID = 1 AND T1.DocDate >= '2024-04-01' AND T1.DocDate < '2025-04-01' "
-        "  GROUP BY T2.TrnId, T2.DocType, T3.PrdId) "
-        "SELECT O.Offer, O.ActId, O.PrdId, (SELECT N.Rate FROM y.LnkNew2 N WHERE N.LnkNew1Id = O.Offer AND N.PrdId = O.PrdId "
-        "  ORDER BY N.SrNo LIMIT 1), O.Qty - COALESCE(D.Qty, 0) FROM Offered O "
-        "LEFT JOIN Drawn D ON D.TrnId = O.TrnId AND D.DocType = O.DocType AND D.PrdId = O.PrdId "
-        "WHERE O.Qty - COALESCE(D.Qty, 0) > 0 ORDER BY O.Offer, O.FirstSr";
-    benchdata::Timed out;
-    out.ms = benchdata::stepRawQueries(books, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 4); }, &out.rows,
-                                       &out.checksum);
-    std::fprintf(stderr, "  raw checksum %.3f\n", out.checksum);
-    return out;
+    const QByteArray offers = "SELECT row_number() OVER (ORDER BY L.LnkNew1Id) AS TrnId, L.LnkNew1Id AS Offer, L.TrnId AS Source, "
+                              "upper(trim(L.DocType)) AS DocType, L.DocPref AS DocPref, L.DocNo AS DocNo, L.DocDate AS DocDate "
+                              "FROM y.LnkNew1 L WHERE L.AgQDefId = 990 AND L.NewID = 1 AND L.DocDate BETWEEN '2024-04-01' AND '2025-03-31'";
+    const QByteArray header =
+        "SELECT O.TrnId, COALESCE(S.IdMark1, ''), COALESCE(S.IdMark2, ''), "
+        "COALESCE(CASE WHEN COALESCE(S.CustId, 0) = 0 THEN S.Act1Id ELSE S.CustId END, 0), "
+        "COALESCE(O.DocPref, '') || COALESCE(O.DocNo, 0), O.DocDate, O.Offer FROM (" + offers + ") O "
+        "LEFT JOIN y.SP S ON O.DocType = '1' AND S.SPId = O.Source ORDER BY O.TrnId";
+    const QByteArray lines =
+        "WITH O AS MATERIALIZED (" + offers + "), "
+        "Held AS MATERIALIZED (SELECT O.TrnId AS TrnId, O.Offer AS Offer, O.Source AS Source, O.DocType AS DocType, N.PrdId AS PrdId, "
+        "  SUM(N.Qty) AS Qty, MIN(N.SrNo) AS FirstSr FROM O JOIN y.LnkNew2 N ON N.LnkNew1Id = O.Offer GROUP BY O.TrnId, N.PrdId), "
+        "Taken AS MATERIALIZED (SELECT T2.TrnId AS Source, upper(trim(T2.DocType)) AS DocType, T3.PrdId AS PrdId, SUM(T3.Qty) AS Qty "
+        "  FROM y.LnkTrn1 T1 JOIN y.LnkTrn2 T2 ON T2.LnkTrn1Id = T1.LnkTrn1Id JOIN y.LnkTrn3 T3 ON T3.LnkTrn2Id = T2.LnkTrn2Id "
+        "  WHERE T2.AgQDefId = 990 AND T2.NewID = 1 AND T1.DocDate BETWEEN '2024-04-01' AND '2025-03-31' GROUP BY 1, 2, 3), "
+        "Pending AS (SELECT H.TrnId AS TrnId, H.Offer AS Offer, H.PrdId AS PrdId, H.FirstSr AS FirstSr, "
+        "  round(H.Qty - COALESCE(T.Qty, 0), 9) AS Qty FROM Held H "
+        "  LEFT JOIN Taken T ON T.Source = H.Source AND T.DocType = H.DocType AND T.PrdId = H.PrdId) "
+        "SELECT row_number() OVER (ORDER BY P.TrnId, P.FirstSr, P.PrdId), P.TrnId, P.PrdId, P.Qty, "
+        "COALESCE((SELECT N.Rate FROM y.LnkNew2 N WHERE N.LnkNew1Id = P.Offer AND N.PrdId = P.PrdId ORDER BY N.SrNo, N.LnkNew2Id LIMIT 1), 0) "
+        "FROM Pending P WHERE P.Qty > 0 ORDER BY P.TrnId, P.FirstSr, P.PrdId";
+    return {{QStringLiteral("TrnTmp"), QStringLiteral("TmpId"), "TrnId, IdMark1, IdMark2, ActId, OrdNo, DocDate, LnkNew1Id", header},
+            {QStringLiteral("TrnDetTmp"), QStringLiteral("TmpId"), "TrnDetTmpId, TrnId, PrdId, Qty, Rate", lines}};
 }
 
 } // namespace
@@ -118,11 +126,25 @@ int main(int argc, char** argv)
     Books books;
     if (const auto done = benchdata::startRunner(args, &books, prepare, {"PendLinkWholeYear"}))
         return *done;
-    benchdata::Comparison c;
-    if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books); }, [&](int) { return raw(books); }, &c))
+    const links::LinkChoice c = year();
+    const benchdata::Baseline base = baseline();
+    if (!benchdata::makeBaselineTables(books, base)
+        || !benchdata::fillAgreesWithBaseline(books, links::LinkTables(), [&](reportrun::RunWriter& w) { return links::FillLinkReport(w, c); },
+                                              base, "pending link report"))
         return 1;
-    const double f = benchdata::median(c.first), r = benchdata::median(c.second);
-    std::printf("pending link report, whole year: fill %.0f ms (%lld lines written), raw query %.0f ms (%lld rows read), %.2fx\n", f,
-                static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
+    benchdata::WayTimes times;
+    qint64 rows = 0;
+    if (!benchdata::compareWays(args.runs,
+                                {[&] {
+                                     const benchdata::Timed t = fill(books);
+                                     rows = t.rows;
+                                     return t;
+                                 },
+                                 [&] { return benchdata::baselineRead(books, base); },
+                                 [&] { return benchdata::baselineWrite(books, base); }},
+                                &times))
+        return 1;
+    benchdata::clearBaselineTables(books, base);
+    benchdata::printAgainstBaseline("pending link report, whole year", times, rows);
     return 0;
 }

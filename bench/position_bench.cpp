@@ -1,6 +1,7 @@
 // The stock position's and the stock valuation's fills over a year of 1,000,000 stock lines and
-// 20,000 products against the raw SQLite aggregate of the same figures, read to the last row
-// through the C interface; and the position's first preview page at that size.
+// 20,000 products against a baseline of the same rows in two forms (read to the last row through
+// the C interface, and written into a table of the work table's shape in one transaction); and the
+// position's first preview page at that size.
 //
 //   palmor-position-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
 //
@@ -10,8 +11,7 @@
 // The installation is report_data.h's with its products spread over 200 sub groups (every one
 // ticked); each product gets a minimum and a maximum level (some none), so the shortfall and the
 // excess have figures. Each preparation first checks that the position's and the valuation's
-// stock of every product are the stock routines'; each timed pair checks that the fill and the raw
-// aggregate give the same checksum.
+// stock of every product are the stock routines', and that the fill writes the baseline's rows.
 #include "generate.h"
 #include "report_data.h"
 
@@ -99,6 +99,50 @@ Figure valuation()
                            "FROM TempTbl1 WHERE TempTbl1Id = ?")};
 }
 
+// Each product's stock at the year's end as the reports define it: the opening stock and the
+// year's stock lines, receipts in and issues out (B: PrdId, Cl, every product of the company). The
+// lines are walked by date: by the kind index SQLite would walk them kind by kind, a third slower.
+QByteArray closingStock()
+{
+    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
+    return "O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
+           "L AS MATERIALIZED (SELECT L.PrdId AS PrdId, TOTAL(CASE WHEN H.DocId IN (" + rec + ") THEN L.Qty ELSE -L.Qty END) AS Q "
+           "FROM y.SF2 L JOIN y.SF1 H ON H.SF1Id = L.SF1Id WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate BETWEEN '2024-04-01' AND '"
+        + kDate.toString(Qt::ISODate).toLatin1() + "' AND +H.DocId IN (" + rec + "," + iss + ") GROUP BY L.PrdId), "
+          "B AS MATERIALIZED (SELECT P.PrdId AS PrdId, round(COALESCE(O.Q, 0) + COALESCE(L.Q, 0), 9) AS Cl FROM m.PrdMst P "
+          "LEFT JOIN O ON O.PrdId = P.PrdId LEFT JOIN L ON L.PrdId = P.PrdId WHERE P.NewID = 1)";
+}
+
+// The position's rows as the report defines them: every product of the ticked groups with its
+// balance, its levels, the shortfall below the minimum and, where there is none, the excess over
+// the maximum; a level not given compares with nothing.
+benchdata::Baseline positionBaseline()
+{
+    return {{QStringLiteral("StkPos"), QStringLiteral("StkPosId"),
+             "PrdId, PrdCode, PrdName, PrdSubGrp, PrdMnGrp, BalStk, MinLevel, MaxLevel, Dificit, OverStk, DocId, MdlId, Unit",
+             "WITH " + closingStock() + " SELECT P.PrdId, " + benchdata::productColumns() + ", COALESCE(B.Cl, 0) AS bal, "
+             "P.PrdMinLevel, P.PrdMaxLevel, "
+             "CASE WHEN COALESCE(B.Cl, 0) < P.PrdMinLevel THEN round(P.PrdMinLevel - COALESCE(B.Cl, 0), 9) ELSE 0 END, "
+             "CASE WHEN COALESCE(B.Cl, 0) < P.PrdMinLevel THEN 0 WHEN COALESCE(B.Cl, 0) > P.PrdMaxLevel "
+             "THEN round(COALESCE(B.Cl, 0) - P.PrdMaxLevel, 9) ELSE 0 END, 0, 0, COALESCE(U.UnitSName, '') "
+             "FROM m.PrdMst P LEFT JOIN B ON B.PrdId = P.PrdId " + benchdata::productJoins()
+                 + "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199 ORDER BY P.PrdId"}};
+}
+
+// The valuation's rows: every product of the company with its group, its balance and the rate of
+// the newest purchase line (147 among them), else the first opening-stock rate, else the newest
+// line of kind 147.
+benchdata::Baseline valuationBaseline()
+{
+    const QByteArray to = kDate.toString(Qt::ISODate).toLatin1();
+    return {{QStringLiteral("TempTbl1"), QStringLiteral("TempTbl1Id"), "PrdGrpId, PrdId, BalQty, Rate, TotQty",
+             "WITH " + closingStock() + ", R1 AS MATERIALIZED (" + benchdata::newestLineRate(benchdata::kindList(stockreport::fill::kPurchaseKinds147), to)
+                 + "), R2 AS MATERIALIZED (" + benchdata::firstOpeningRate() + "), R3 AS MATERIALIZED (" + benchdata::newestLineRate("147", to)
+                 + ") SELECT COALESCE(P.PrdGrpId, 0), P.PrdId, COALESCE(B.Cl, 0), COALESCE(NULLIF((SELECT Rate FROM R1 WHERE R1.PrdId = P.PrdId), 0), "
+                   "NULLIF((SELECT Rate FROM R2 WHERE R2.PrdId = P.PrdId), 0), (SELECT Rate FROM R3 WHERE R3.PrdId = P.PrdId), 0), 0 "
+                   "FROM m.PrdMst P LEFT JOIN B ON B.PrdId = P.PrdId WHERE P.NewID = 1 ORDER BY P.PrdId"}};
+}
+
 // Before timing: every product's stock in the run is the routines' (the set-based form for all,
 // the per-product routine for every 200th product).
 bool agrees(const Books& books, const Figure& fig)
@@ -130,66 +174,6 @@ bool agrees(const Books& books, const Figure& fig)
 benchdata::Timed fill(const Books& books, const Figure& fig)
 {
     return benchdata::timedFill(books, fig.tables, fig.fill, benchdata::countAndChecksum(fig.checksum), "POSITION_BENCH_STEPS");
-}
-
-// Each product's opening stock (O) and the grouped pass over the year's lines, receipts in,
-// issues out (L).
-QByteArray balances()
-{
-    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
-    return "O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
-           "L AS MATERIALIZED (SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF1.DocId IN (" + rec + ") THEN SF2.Qty WHEN SF1.DocId IN (" + iss
-        + ") THEN -SF2.Qty END) AS Q FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 "
-          "AND SF1.DocDate >= '2024-04-01' AND SF1.DocDate <= '2025-03-31' GROUP BY SF2.PrdId) ";
-}
-
-// The balance per product of the company from those two.
-QByteArray balanceOfEach()
-{
-    return ", B AS (SELECT P.PrdId AS PrdId, round(COALESCE(O.Q, 0) + COALESCE(L.Q, 0), 9) AS cl FROM m.PrdMst P "
-          "LEFT JOIN O ON O.PrdId = P.PrdId LEFT JOIN L ON L.PrdId = P.PrdId WHERE P.NewID = 1) ";
-}
-
-// The same figures by one plain statement, every row stepped, in ms; the checksum the fill's
-// query makes of the run's rows.
-benchdata::Timed raw(const Books& books, bool isPosition)
-{
-    // Position: code, name, groups, unit, balance, levels, shortfall, excess over the maximum.
-    const QByteArray pos = "WITH " + balances() + balanceOfEach()
-        + "SELECT P.PrdId, B.cl, P.PrdMinLevel, CASE WHEN B.cl < P.PrdMinLevel THEN round(P.PrdMinLevel - B.cl, 9) ELSE 0 END, "
-          "P.PrdMaxLevel, CASE WHEN NOT COALESCE(B.cl < P.PrdMinLevel, 0) AND B.cl > P.PrdMaxLevel THEN round(B.cl - P.PrdMaxLevel, 9) "
-          "ELSE 0 END, trim(P.PrdCode), upper(trim(P.PrdName)), upper(trim(G.PrdGrpName)), upper(trim(MG.PrdGrpMnName)), "
-          "U.UnitSName FROM B JOIN m.PrdMst P ON P.PrdId = B.PrdId LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId "
-          "LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id";
-    // Valuation: the group, the balance, the newest purchase line's rate (147 among them), else the
-    // first opening-stock rate, else the newest line of kind 147.
-    const auto last = benchdata::newestRateSql;
-    // One grouped pass over the figures' rows: SQLite joins the small rate tables without an index
-    // (a scan of each per product), which would time the join and not the figures.
-    const QByteArray val = "WITH " + balances() + ", R1 AS MATERIALIZED (" + last(benchdata::kindList(stockreport::fill::kPurchaseKinds147))
-        + "), R2 AS MATERIALIZED (SELECT PrdId, Rate FROM (SELECT PrdId, Rate, row_number() OVER (PARTITION BY PrdId ORDER BY OpStkId) AS N "
-          "FROM y.OpStk WHERE DocId IN (84, 85, 98, 99) AND NewId = 1 AND OldId = 1) WHERE N = 1), R3 AS MATERIALIZED (" + last("147")
-        + ") SELECT PrdId, MAX(G), round(TOTAL(Q), 9), COALESCE(NULLIF(MAX(R1), 0), NULLIF(MAX(R2), 0), MAX(R3), 0), 0 FROM ("
-          "SELECT PrdId, COALESCE(PrdGrpId, 0) AS G, 0 AS Q, NULL AS R1, NULL AS R2, NULL AS R3 FROM m.PrdMst WHERE NewID = 1 "
-          "UNION ALL SELECT PrdId, NULL, Q, NULL, NULL, NULL FROM O UNION ALL SELECT PrdId, NULL, Q, NULL, NULL, NULL FROM L "
-          "UNION ALL SELECT PrdId, NULL, 0, COALESCE(Rate, 0), NULL, NULL FROM R1 "
-          "UNION ALL SELECT PrdId, NULL, 0, NULL, COALESCE(Rate, 0), NULL FROM R2 "
-          "UNION ALL SELECT PrdId, NULL, 0, NULL, NULL, Rate FROM R3) GROUP BY PrdId HAVING MAX(G) IS NOT NULL";
-    benchdata::Timed out;
-    out.ms = benchdata::stepRawQueries(books, {isPosition ? pos : val}, [isPosition](sqlite3_stmt* st) {
-        if (!isPosition) {
-            const double q = sqlite3_column_double(st, 2), r = sqlite3_column_double(st, 3);
-            return sqlite3_column_double(st, 1) + 2 * q + 3 * r + 5 * q * r + sqlite3_column_double(st, 4);
-        }
-        double sum = sqlite3_column_double(st, 1) + 2 * sqlite3_column_double(st, 2) + 3 * sqlite3_column_double(st, 3)
-            + 5 * sqlite3_column_double(st, 4) + 7 * sqlite3_column_double(st, 5);
-        for (int c = 6; c <= 10; ++c) {
-            sqlite3_column_text(st, c);
-            sum += sqlite3_column_bytes(st, c);
-        }
-        return sum;
-    }, &out.rows, &out.checksum);
-    return out;
 }
 
 // The position's report in the preview as the dialog shows it, from a filled run: the time until
@@ -254,17 +238,25 @@ int main(int argc, char** argv)
         if (!benchdata::wanted(args, fig.name))
             continue;
         const bool isPosition = &fig == &figs[0];
-        // The raw aggregate computes the same figures: the same rows, the same checksum.
-        benchdata::Comparison c;
-        if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books, fig); }, [&](int) { return raw(books, isPosition); }, &c)
-            || !benchdata::lastRunsAgree(c, 1e-6, fig.name, "fill", "raw aggregate"))
+        const benchdata::Baseline base = isPosition ? positionBaseline() : valuationBaseline();
+        if (!benchdata::makeBaselineTables(books, base) || !benchdata::fillAgreesWithBaseline(books, fig.tables, fig.fill, base, fig.name))
             return 1;
-        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
-        std::printf("%s as on %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), %.2fx; checksum %.3f\n",
-                    isPosition ? "stock position" : "stock valuation at the last purchase rate",
-                    qPrintable(kDate.toString(Qt::ISODate)), f, static_cast<long long>(c.lastFirst.rows), r,
-                    static_cast<long long>(c.lastSecond.rows), f / r, c.lastFirst.checksum);
-        benchdata::printRuns(c.first, "fill", c.second, "raw");
+        benchdata::WayTimes times;
+        qint64 rows = 0;
+        if (!benchdata::compareWays(args.runs,
+                                    {[&] {
+                                         const benchdata::Timed t = fill(books, fig);
+                                         rows = t.rows;
+                                         return t;
+                                     },
+                                     [&] { return benchdata::baselineRead(books, base); },
+                                     [&] { return benchdata::baselineWrite(books, base); }},
+                                    &times))
+            return 1;
+        benchdata::clearBaselineTables(books, base);
+        const QByteArray what = QByteArray(isPosition ? "stock position" : "stock valuation at the last purchase rate") + " as on "
+            + kDate.toString(Qt::ISODate).toLatin1();
+        benchdata::printAgainstBaseline(what.constData(), times, rows);
     }
     if (benchdata::wanted(args, "StkPosFirstPreviewPage")) {
         reportrun::ReportRun run(figs[0].tables);

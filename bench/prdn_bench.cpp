@@ -1,12 +1,12 @@
-// The production report's fill over a year of 1,000,000 stock lines against the raw SQLite
-// queries of the same figures (receipt lines, issue lines, the party stock of the issued products,
-// what the bills of materials call for), read to their last row through the C interface; and the
-// consumption report's fill against its raw query (the issue lines with their weighted-average rate).
+// The production report's fill and the consumption report's fill over a year of 1,000,000 stock
+// lines, each against a baseline of the same rows in two forms: read to the last row through the C
+// interface, and written into tables of the work tables' shape in one transaction.
 //
 //   palmor-prdn-bench [--data=DIR] [--runs=N]     (default bench-data-prdn, 5 runs)
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
-// and names the figures, PrdnFillWholeYear and ConsFillWholeYear, which a call each measures.
+// and names the figures, PrdnFillWholeYear and ConsFillWholeYear, which a call each measures. With
+// PRDN_BENCH_PRINT set, the production report's detail report is then printed to text and PDF.
 // The installation is report_data.h's, in a folder of its own; every product gets a bill of three
 // inputs, and the weighted-average ledger is built.
 #include "generate.h"
@@ -123,43 +123,76 @@ benchdata::Timed fillCons(const Books& books)
         });
 }
 
-// The same figures read by plain statements: every row stepped, a checksum kept. `cons`: the
-// consumption report's figures, else the production report's.
-benchdata::Timed raw(const Books& books, bool cons = false)
+// The production report's rows as the report defines them, for the whole year in house: each
+// receipt-from-production line numbered in date order with its accepted quantity; each issue line
+// with the stock lying with the party at the start; what the bills of the receipts' products call
+// for per input, on the input's first issue line with the number of the last receipt that needs it,
+// or on a line of its own when the input was not issued.
+benchdata::Baseline prdnBaseline()
 {
-    benchdata::Timed out;
-    sqlite3* db = benchdata::openRaw(books);
-    if (!db)
-        return out;
-    // The page cache of a run's own connection (which also bounds the memory a sort keeps).
-    sqlite3_exec(db, "PRAGMA main.cache_size = -65536", nullptr, nullptr, nullptr);
-    const QByteArray period = "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate >= '2024-04-01' AND SP.DocDate < '2025-04-01' ";
-    const QByteArray lines = "FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId LEFT JOIN m.PrdMst P ON P.PrdId = D.PrdId " + period;
-    const QByteArray consQuery[] = {
-        "SELECT SP.DocDate, SP.DocPref || SP.DocNo, D.PrdId, D.Qty, COALESCE((SELECT W.WTRate FROM y.WTRate W "
-        "WHERE W.NewID = SP.NewID AND W.PrdId = D.PrdId AND W.WTDate <= SP.DocDate ORDER BY W.WTDate DESC LIMIT 1), 0) "
-            + lines + "AND SP.DocId IN (179, 130) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
-    };
-    const QByteArray prdnQueries[] = {
-        "SELECT row_number() OVER (ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId), SP.DocDate, "
-        "SP.DocPref || SP.DocNo, D.PrdId, P.PrdName, D.Qty3, D.Rate "
-            + lines + "AND SP.DocId IN (180, 182) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
-        "SELECT SP.DocDate, SP.DocPref || SP.DocNo, D.PrdId, P.PrdName, D.Qty, D.Rate " + lines
-            + "AND SP.DocId IN (179, 181) ORDER BY SP.DocDate, SP.SPId, D.SrNo, D.SPDetId",
-        "SELECT PrdId, SUM(Qty) FROM y.OpStkPrty WHERE NewId = 1 AND OldId = 1 AND ActId = 0 GROUP BY PrdId",
-        "WITH R AS MATERIALIZED (SELECT D.PrdId AS PrdId, D.Qty3 AS Qty FROM y.SP SP JOIN y.SPDet D ON D.SPId = SP.SPId "
-            + period + "AND SP.DocId IN (180, 182)) "
-        "SELECT B2.IPPrdId, SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END) FROM R "
-        "JOIN m.BOM1 B1 ON B1.OPPrdId = R.PrdId AND B1.NewId = 1 AND B1.DocDate <= '2024-04-01' "
-        "JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id GROUP BY B2.IPPrdId",
-    };
-    out.ms = benchdata::stepRawQueries(
-        db, cons ? QList<QByteArray>(std::begin(consQuery), std::end(consQuery))
-                 : QList<QByteArray>(std::begin(prdnQueries), std::end(prdnQueries)),
-        [](sqlite3_stmt* st) { return sqlite3_column_double(st, sqlite3_column_count(st) - 1); }, &out.rows, &out.checksum);
-    sqlite3_close(db);
-    std::fprintf(stderr, "  raw checksum %.3f\n", out.checksum);
-    return out;
+    const QByteArray lines = "FROM y.SPDet L JOIN y.SP H ON H.SPId = L.SPId LEFT JOIN m.PrdMst P ON P.PrdId = L.PrdId "
+                             "WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate BETWEEN '2024-04-01' AND '2025-03-31' ";
+    const QByteArray order = "H.DocDate, H.SPId, L.SrNo, L.SPDetId";
+    const QByteArray receipts = "SELECT row_number() OVER (ORDER BY " + order + ") AS Id1, H.DocDate AS DocDate, "
+        "COALESCE(H.DocPref, '') || COALESCE(H.DocNo, 0) AS DocNo, L.PrdId AS PrdId, COALESCE(P.PrdName, '') AS PrdName, "
+        "CASE WHEN H.DocId = 182 THEN L.Qty ELSE L.Qty3 END AS Qty, L.Rate AS Rate " + lines + "AND H.DocId IN (180, 182)";
+    const QByteArray prdn2 =
+        "WITH R AS MATERIALIZED (" + receipts + "), "
+        "N AS MATERIALIZED (SELECT B2.IPPrdId AS PrdId, SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END) AS Need, "
+        "  MAX(R.Id1) AS Last, MIN(R.Id1 * 1000000 + B2.SrNo) AS First FROM R JOIN m.BOM1 B1 ON B1.OPPrdId = R.PrdId AND B1.NewId = 1 "
+        "  AND B1.DocDate <= '2024-04-01' JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id GROUP BY B2.IPPrdId), "
+        "S AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStkPrty WHERE NewId = 1 AND OldId = 1 AND ActId = 0 GROUP BY PrdId), "
+        "I AS MATERIALIZED (SELECT H.DocDate AS DocDate, COALESCE(H.DocPref, '') || COALESCE(H.DocNo, 0) AS DocNo, L.PrdId AS PrdId, "
+        "  COALESCE(P.PrdName, '') AS PrdName, L.Qty AS Qty, L.Rate AS Rate, "
+        "  row_number() OVER (PARTITION BY L.PrdId ORDER BY " + order + ") AS K, row_number() OVER (ORDER BY " + order + ") AS Seq "
+        + lines + "AND H.DocId IN (179, 181)) "
+        "SELECT Id1, DocDate, DocNo, PrdId, PrdName, OpStk, RctQty, Qty, Rate, BOMQty FROM ("
+        "SELECT 0 AS Part, I.Seq AS Seq, CASE WHEN I.K = 1 AND N.PrdId IS NOT NULL THEN N.Last ELSE 0 END AS Id1, I.DocDate AS DocDate, "
+        "  I.DocNo AS DocNo, I.PrdId AS PrdId, I.PrdName AS PrdName, COALESCE(S.Q, 0) AS OpStk, COALESCE(S.Q, 0) AS RctQty, I.Qty AS Qty, "
+        "  I.Rate AS Rate, CASE WHEN I.K = 1 THEN COALESCE(N.Need, 0) ELSE 0 END AS BOMQty "
+        "  FROM I LEFT JOIN S ON S.PrdId = I.PrdId LEFT JOIN N ON N.PrdId = I.PrdId "
+        "UNION ALL SELECT 1, N.First, N.Last, '2024-04-01', ' ', N.PrdId, COALESCE(P.PrdName, ''), NULL, NULL, 0, NULL, N.Need "
+        "  FROM N LEFT JOIN m.PrdMst P ON P.PrdId = N.PrdId WHERE N.PrdId NOT IN (SELECT PrdId FROM I)) ORDER BY Part, Seq";
+    return {{QStringLiteral("Prdn1"), QStringLiteral("ReportId"), "Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate",
+             "SELECT * FROM (" + receipts + ") ORDER BY Id1"},
+            {QStringLiteral("Prdn2"), QStringLiteral("ReportId"), "Id1, DocDate, DocNo, PrdId, PrdName, OpStk, RctQty, Qty, Rate, BOMQty",
+             prdn2}};
+}
+
+// The consumption report's rows: each line of an issue to production or a dispatch for processing
+// of the year, valued at its product's weighted-average rate of the document's day (the newest
+// ledger row on or before it; 0 without one).
+benchdata::Baseline consBaseline()
+{
+    return {{QStringLiteral("Cons"), QStringLiteral("ConsId"), "Date, number, PrdId, Qty, Rate",
+             "SELECT H.DocDate, COALESCE(H.DocPref, '') || COALESCE(H.DocNo, 0), L.PrdId, L.Qty, "
+             "COALESCE((SELECT W.WTRate FROM y.WTRate W WHERE W.NewID = 1 AND W.PrdId = L.PrdId AND W.WTDate <= H.DocDate "
+             "ORDER BY W.WTDate DESC LIMIT 1), 0) FROM y.SPDet L JOIN y.SP H ON H.SPId = L.SPId "
+             "WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate BETWEEN '2024-04-01' AND '2025-03-31' AND H.DocId IN (130, 179) "
+             "ORDER BY H.DocDate, H.SPId, L.SrNo, L.SPDetId"}};
+}
+
+// The fill against its baseline's two forms, `runs` times each in turn; false when a step fails.
+bool againstBaseline(const Books& books, int runs, const char* what, const QList<reportrun::WorkTable>& tables,
+                     const reportrun::Fill& fillOf, const benchdata::Baseline& base, const std::function<benchdata::Timed()>& timed)
+{
+    if (!benchdata::makeBaselineTables(books, base) || !benchdata::fillAgreesWithBaseline(books, tables, fillOf, base, what))
+        return false;
+    benchdata::WayTimes times;
+    qint64 rows = 0;
+    if (!benchdata::compareWays(runs,
+                                {[&] {
+                                     const benchdata::Timed t = timed();
+                                     rows = t.rows;
+                                     return t;
+                                 },
+                                 [&] { return benchdata::baselineRead(books, base); },
+                                 [&] { return benchdata::baselineWrite(books, base); }},
+                                &times))
+        return false;
+    benchdata::clearBaselineTables(books, base);
+    benchdata::printAgainstBaseline(what, times, rows);
+    return true;
 }
 
 } // namespace
@@ -174,25 +207,22 @@ int main(int argc, char** argv)
     Books books;
     if (const auto done = benchdata::startRunner(args, &books, prepare, {"PrdnFillWholeYear", "ConsFillWholeYear"}))
         return *done;
-    if (benchdata::wanted(args, "Cons")) {
-        benchdata::Comparison c;
-        if (!benchdata::compareRuns(args.runs, [&](int) { return fillCons(books); }, [&](int) { return raw(books, true); }, &c))
-            return 1;
-        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
-        std::printf("consumption report, whole year: fill %.0f ms (%lld rows written), raw query %.0f ms "
-                    "(%lld rows read), %.2fx\n",
-                    f, static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
-    }
+    if (benchdata::wanted(args, "Cons")
+        && !againstBaseline(books, args.runs, "consumption report, whole year", prdnreport::ConsTables(),
+                            [](reportrun::RunWriter& w) { return prdnreport::FillCons(w, {kYear.from, kYear.to}); }, consBaseline(),
+                            [&] { return fillCons(books); }))
+        return 1;
     if (!benchdata::wanted(args, "Prdn"))
         return 0;
-    // The report printed once, from the last run.
-    benchdata::Comparison c;
-    if (!benchdata::compareRuns(args.runs, [&](int i) { return fill(books, i == args.runs - 1); }, [&](int) { return raw(books); }, &c))
+    // The report printed once, from a last run of its own.
+    int runs = 0;
+    if (!againstBaseline(books, args.runs, "production report, whole year, in house", prdnreport::PrdnTables(),
+                         [](reportrun::RunWriter& w) { return prdnreport::FillPrdn(w, kYear); }, prdnBaseline(),
+                         [&] { return fill(books, ++runs > args.runs); }))
         return 1;
-    const double f = benchdata::median(c.first), r = benchdata::median(c.second);
-    std::printf("production report, whole year, in house: fill %.0f ms (%lld rows written), raw queries %.0f ms "
-                "(%lld rows read), %.2fx\n",
-                f, static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
+    if (!qEnvironmentVariableIsSet("PRDN_BENCH_PRINT"))
+        return 0;
+    fill(books, true);
     std::printf("its detail report: text %.0f ms, PDF %.0f ms\n", g_text, g_pdf);
     return 0;
 }

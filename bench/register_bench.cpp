@@ -6,8 +6,9 @@
 //                                                                the non-returnable receipts, 125)
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
-// and names the one figure, RegisterDateWiseWholeYear, which a second call measures. The
-// installation is report_data.h's, shared with the production report's bench.
+// and names the figures, RegisterDateWiseWholeYear (the fill against its baseline read only and
+// read and written) and RegisterDateWisePrinted (the report to text and PDF), which a call each
+// measures. The installation is report_data.h's, shared with the production report's bench.
 #include "generate.h"
 #include "report_data.h"
 
@@ -46,6 +47,21 @@ double printed(const Books& books, const reportrun::ReportRun& run, const regist
     return t.nsecsElapsed() / 1e6;
 }
 
+// The register's lines as the report defines them: the lines of the documents of the kind, company
+// and year dated in the period, with the document's number and party and the line's product, and
+// the amount of each line.
+benchdata::Baseline baseline(const registers::RegisterChoice& c)
+{
+    const QByteArray from = c.from.toString(Qt::ISODate).toLatin1(), to = c.to.toString(Qt::ISODate).toLatin1();
+    return {{QStringLiteral("RegLine"), QStringLiteral("RunId"),
+             "SPId, DocDate, DocNo, ActId, ActName, SrNo, PrdId, PrdName, Qty, Rate, Amount",
+             "SELECT H.SPId, H.DocDate, COALESCE(H.DocPref, '') || COALESCE(H.DocNo, 0), H.Act1Id, COALESCE(A.ActName, ''), "
+             "L.SrNo, L.PrdId, COALESCE(P.PrdName, ''), L.Qty, L.Rate, L.Qty * L.Rate FROM y.SPDet L JOIN y.SP H ON H.SPId = L.SPId "
+             "LEFT JOIN m.ActMst A ON A.ActId = H.Act1Id LEFT JOIN m.PrdMst P ON P.PrdId = L.PrdId "
+             "WHERE H.DocDate BETWEEN '" + from + "' AND '" + to + "' AND H.NewID = 1 AND H.OldId = 1 AND H.DocId = "
+                 + QByteArray::number(c.kind)}};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,8 +76,38 @@ int main(int argc, char** argv)
         if (qstrncmp(argv[i], "--kind=", 7) == 0)
             choice.kind = std::atoi(argv[i] + 7);
     Books books;
-    if (const auto done = benchdata::startRunner(args, &books, [](const Books&) { return true; }, {"RegisterDateWiseWholeYear"}))
+    const benchdata::Baseline base = baseline(choice);
+    const reportrun::Fill fill = [&choice](reportrun::RunWriter& w) { return registers::FillRegister(w, choice); };
+    if (const auto done = benchdata::startRunner(
+            args, &books,
+            [&](const Books& b) {
+                return benchdata::makeBaselineTables(b, base)
+                    && benchdata::fillAgreesWithBaseline(b, registers::RegisterTables(), fill, base, "date-wise register");
+            },
+            {"RegisterDateWiseWholeYear", "RegisterDateWisePrinted"}))
         return *done;
+    if (benchdata::wanted(args, "RegisterDateWiseWholeYear")) {
+        benchdata::WayTimes times;
+        qint64 rows = 0;
+        if (!benchdata::compareWays(args.runs,
+                                    {[&] {
+                                         return benchdata::timedFill(books, registers::RegisterTables(), fill,
+                                                                     [&rows](const Books& b, const reportrun::ReportRun& run,
+                                                                             benchdata::Timed*) {
+                                                                         rows = b.work.scalar(QStringLiteral("SELECT COUNT(*) FROM RegLine WHERE RunId = ?"),
+                                                                                              {run.id()})
+                                                                                    .toLongLong();
+                                                                     });
+                                     },
+                                     [&] { return benchdata::baselineRead(books, base); },
+                                     [&] { return benchdata::baselineWrite(books, base); }},
+                                    &times))
+            return 1;
+        benchdata::clearBaselineTables(books, base);
+        benchdata::printAgainstBaseline(qPrintable(registers::RegisterTitle(choice) + QStringLiteral(", whole year")), times, rows);
+    }
+    if (!benchdata::wanted(args, "RegisterDateWisePrinted"))
+        return 0;
     std::vector<double> filled;
     qint64 rows = 0;
     double text = 0, pdf = 0;

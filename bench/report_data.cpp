@@ -7,13 +7,27 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace benchdata {
+
+namespace {
+// The processor time of the last stepRawQueries.
+double g_lastCpuMs = -1;
+} // namespace
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 ReportArguments parseReportArguments(int argc, char** argv, const QString& dir)
 {
@@ -135,6 +149,31 @@ QByteArray newestRateSql(const QByteArray& kinds)
            "WHERE SP.NewID = 1 AND SP.OldId = 1 AND SP.DocDate <= '2025-03-31' AND SP.DocId IN (" + kinds + ")) WHERE N = 1";
 }
 
+QByteArray newestLineRate(const QByteArray& kinds, const QByteArray& to)
+{
+    return "SELECT PrdId, Rate FROM (SELECT L.PrdId AS PrdId, COALESCE(L.Rate, 0) AS Rate, row_number() OVER (PARTITION BY L.PrdId "
+           "ORDER BY H.DocDate DESC, H.SPId DESC, L.SPDetId DESC) AS K FROM y.SPDet L JOIN y.SP H ON H.SPId = L.SPId "
+           "WHERE H.DocId IN (" + kinds + ") AND H.NewID = 1 AND H.OldId = 1 AND H.DocDate <= '" + to + "') WHERE K = 1";
+}
+
+QByteArray firstOpeningRate()
+{
+    return "SELECT PrdId, COALESCE(Rate, 0) AS Rate, MIN(OpStkId) FROM y.OpStk WHERE NewId = 1 AND OldId = 1 "
+           "AND DocId IN (84, 85, 98, 99) GROUP BY PrdId";
+}
+
+QByteArray productColumns()
+{
+    return "trim(COALESCE(P.PrdCode, '')), upper(trim(COALESCE(P.PrdName, ''))), upper(trim(COALESCE(G.PrdGrpName, ''))), "
+           "upper(trim(COALESCE(MG.PrdGrpMnName, '')))";
+}
+
+QByteArray productJoins()
+{
+    return "LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId "
+           "LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id ";
+}
+
 sqlite3* openRaw(const Books& books)
 {
     sqlite3* db = nullptr;
@@ -153,6 +192,7 @@ double stepRawQueries(sqlite3* db, const QList<QByteArray>& sql, const std::func
 {
     QElapsedTimer t;
     t.start();
+    const double cpu = threadCpuMs();
     qint64 n = 0;
     double sum = 0;
     for (const QByteArray& q : sql) {
@@ -168,6 +208,7 @@ double stepRawQueries(sqlite3* db, const QList<QByteArray>& sql, const std::func
         sqlite3_finalize(st);
     }
     const double ms = t.nsecsElapsed() / 1e6;
+    g_lastCpuMs = threadCpuMs() - cpu;
     *rows = n;
     *checksum = sum;
     return ms;
@@ -199,12 +240,13 @@ Timed timedFill(const Books& books, const QList<reportrun::WorkTable>& tables, c
     reportrun::ReportRun run(tables);
     QElapsedTimer t;
     t.start();
+    const double cpu = threadCpuMs();
     db::Error e;
     const bool steps = stepsVariable && qEnvironmentVariableIsSet(stepsVariable);
     qint64 last = -1;
     const auto outcome = run.run(
         books, fill,
-        [&](qint64 value, qint64) {
+        [&](qint64 value, qint64, const QString&) {
             // The callback is also asked while a long statement runs: a step once.
             if (steps && value != last)
                 std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(last = value), t.nsecsElapsed() / 1e6);
@@ -213,6 +255,7 @@ Timed timedFill(const Books& books, const QList<reportrun::WorkTable>& tables, c
         &e);
     Timed out;
     const double ms = t.nsecsElapsed() / 1e6;
+    out.cpuMs = threadCpuMs() - cpu;
     if (steps)
         std::fprintf(stderr, "  committed at %.0f ms\n", ms);
     if (outcome != reportrun::RunOutcome::Done) {
@@ -264,6 +307,211 @@ void printRuns(const std::vector<double>& a, const char* what, const std::vector
     for (double v : b)
         std::fprintf(stderr, " %.0f", v);
     std::fprintf(stderr, "\n");
+}
+
+} // namespace benchdata
+
+namespace benchdata {
+
+namespace {
+
+QString benchName(const QString& table)
+{
+    return QStringLiteral("Bench") + table;
+}
+
+QStringList columnList(const QByteArray& columns)
+{
+    QStringList out;
+    for (const QByteArray& c : columns.split(','))
+        out << QString::fromLatin1(c.trimmed());
+    return out;
+}
+
+// The page cache of the read-and-write baseline's connection: SQLite's own (2 MB) unless
+// BENCH_BASELINE_CACHE names another (in SQLite's units: -N is N KiB). The default wrote the
+// register's rows faster than the run's 64 MB did (670 to 750 ms against 870 to 910 ms).
+QByteArray baselineCache()
+{
+    return qgetenv("BENCH_BASELINE_CACHE");
+}
+
+} // namespace
+
+bool makeBaselineTables(const Books& books, const Baseline& baseline)
+{
+    db::Error e;
+    for (const BaselineTable& t : baseline) {
+        const QString bench = benchName(t.table);
+        if (books.work.exec(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(bench), {}, &e) < 0)
+            break;
+        // The table first, then its indexes, each renamed.
+        for (const db::Row& r : books.work.all(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? "
+                                                              "AND sql IS NOT NULL ORDER BY type = 'index', name"),
+                                               {t.table}, &e)) {
+            QString sql = r.text(QStringLiteral("sql"));
+            const QString name = r.text(QStringLiteral("name"));
+            const qsizetype at = sql.indexOf(name);
+            sql.replace(at, name.size(), benchName(name));
+            if (r.text(QStringLiteral("type")) == QLatin1String("index")) {
+                const QString on = QStringLiteral(" ON ") + t.table + u' ';
+                const qsizetype i = sql.indexOf(on);
+                if (i < 0) {
+                    e = {-1, QStringLiteral("index %1: no table").arg(name)};
+                    break;
+                }
+                sql.replace(i, on.size(), QStringLiteral(" ON ") + bench + u' ');
+            }
+            if (books.work.exec(sql, {}, &e) < 0)
+                break;
+        }
+        if (e)
+            break;
+    }
+    if (e)
+        std::fprintf(stderr, "the baseline's tables: %s\n", qPrintable(e.description));
+    return !e;
+}
+
+Timed baselineRead(const Books& books, const Baseline& baseline)
+{
+    QList<QByteArray> sql;
+    for (const BaselineTable& t : baseline)
+        sql << t.select;
+    Timed out;
+    out.ms = stepRawQueries(
+        books, sql,
+        [](sqlite3_stmt* st) {
+            double sum = 0;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_INTEGER || sqlite3_column_type(st, c) == SQLITE_FLOAT)
+                    sum += sqlite3_column_double(st, c);
+            return sum;
+        },
+        &out.rows, &out.checksum);
+    out.cpuMs = g_lastCpuMs;
+    return out;
+}
+
+void clearBaselineTables(const Books& books, const Baseline& baseline)
+{
+    for (const BaselineTable& t : baseline)
+        books.work.exec(QStringLiteral("DELETE FROM main.%1").arg(benchName(t.table)));
+}
+
+Timed baselineWrite(const Books& books, const Baseline& baseline)
+{
+    Timed out;
+    clearBaselineTables(books, baseline);
+    sqlite3* db = openRaw(books);
+    if (!db)
+        return out;
+    if (!baselineCache().isEmpty())
+        sqlite3_exec(db, ("PRAGMA main.cache_size = " + baselineCache()).constData(), nullptr, nullptr, nullptr);
+    QElapsedTimer t;
+    t.start();
+    const double cpu = threadCpuMs();
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const BaselineTable& b : baseline) {
+        if (!ok)
+            break;
+        const QByteArray sql = "INSERT INTO main." + benchName(b.table).toLatin1() + " (" + b.runColumn.toLatin1() + ", " + b.columns
+            + ") SELECT 1, * FROM (" + b.select + ")";
+        ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        out.rows += sqlite3_changes(db);
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const double ms = t.nsecsElapsed() / 1e6;
+    out.cpuMs = threadCpuMs() - cpu;
+    if (!ok) {
+        std::fprintf(stderr, "the read-and-write baseline: %s\n", sqlite3_errmsg(db));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        out.ms = ms;
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+bool fillAgreesWithBaseline(const Books& books, const QList<reportrun::WorkTable>& tables, const reportrun::Fill& fill,
+                            const Baseline& baseline, const char* what)
+{
+    reportrun::ReportRun run(tables);
+    db::Error e;
+    if (run.run(books, fill, {}, &e) != reportrun::RunOutcome::Done) {
+        std::fprintf(stderr, "the fill failed: %s\n", qPrintable(e.description));
+        return false;
+    }
+    const Timed written = baselineWrite(books, baseline);
+    bool same = written.ms >= 0;
+    for (const BaselineTable& t : baseline) {
+        QHash<QString, QString> types;
+        for (const db::Row& r : books.work.all(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {t.table}))
+            types.insert(r.text(QStringLiteral("name")).toLower(), r.text(QStringLiteral("type")).toUpper());
+        QStringList cols;
+        for (const QString& c : columnList(t.columns))
+            cols << (types.value(c.toLower()) == QLatin1String("REAL") ? QStringLiteral("round(%1, 6)").arg(c) : c);
+        const QString list = cols.join(QStringLiteral(", "));
+        const QString fillRows = QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 = %4").arg(list, t.table, t.runColumn).arg(run.id());
+        const QString baseRows = QStringLiteral("SELECT %1 FROM main.%2").arg(list, benchName(t.table));
+        const auto count = [&](const QString& sql) { return books.work.scalar(sql, {}, &e).toLongLong(); };
+        const qint64 nFill = count(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(fillRows));
+        const qint64 nBase = count(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(baseRows));
+        const qint64 onlyFill = count(QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2)").arg(fillRows, baseRows));
+        const qint64 onlyBase = count(QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2)").arg(baseRows, fillRows));
+        std::fprintf(stderr, "%s, %s: the fill's %lld rows, the baseline's %lld; %lld only the fill's, %lld only the baseline's\n",
+                     what, qPrintable(t.table), static_cast<long long>(nFill), static_cast<long long>(nBase),
+                     static_cast<long long>(onlyFill), static_cast<long long>(onlyBase));
+        if (e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.description));
+            same = false;
+        }
+        same = same && nFill == nBase && onlyFill == 0 && onlyBase == 0 && nFill > 0;
+    }
+    run.discard(books);
+    clearBaselineTables(books, baseline);
+    return same;
+}
+
+bool compareWays(int runs, const QList<std::function<Timed()>>& ways, WayTimes* times)
+{
+    times->wall.assign(ways.size(), {});
+    times->cpu.assign(ways.size(), {});
+    for (int i = 0; i < runs; ++i)
+        for (int k = 0; k < ways.size(); ++k) {
+            const int way = (i + k) % int(ways.size());
+            const Timed t = ways[way]();
+            if (t.ms < 0)
+                return false;
+            times->wall[way].push_back(t.ms);
+            times->cpu[way].push_back(t.cpuMs);
+        }
+    return true;
+}
+
+void printAgainstBaseline(const char* what, const WayTimes& times, qint64 rows)
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0) : QByteArray("?");
+    const auto& w = times.wall;
+    const auto& c = times.cpu;
+    const double fill = median(w[0]), ro = median(w[1]), rw = median(w[2]);
+    const double fillC = median(c[0]), roC = median(c[1]), rwC = median(c[2]);
+    std::printf("%s: fill %.0f ms, read-only baseline %.0f ms (%.2fx), read-and-write baseline %.0f ms (%.2fx); processor "
+                "%.0f / %.0f (%.2fx) / %.0f ms (%.2fx); %lld rows; load %s\n",
+                what, fill, ro, fill / ro, rw, fill / rw, fillC, roC, fillC / roC, rwC, fillC / rwC, static_cast<long long>(rows),
+                load.constData());
+    const char* names[] = {"fill", "read-only", "read-and-write"};
+    for (const auto* set : {&w, &c}) {
+        std::fprintf(stderr, "  %s", set == &w ? "wall" : "processor");
+        for (size_t k = 0; k < set->size() && k < 3; ++k) {
+            std::fprintf(stderr, " %s:", names[k]);
+            for (double v : (*set)[k])
+                std::fprintf(stderr, " %.0f", v);
+        }
+        std::fprintf(stderr, "\n");
+    }
+    std::fflush(stdout);
 }
 
 } // namespace benchdata

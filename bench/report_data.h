@@ -58,6 +58,18 @@ QByteArray kindList(const QList<int>& kinds);
 // the year's document tables attached as y.
 QByteArray newestRateSql(const QByteArray& kinds);
 
+// The rate of each product's newest line of `kinds` dated up to `to` (PrdId, Rate), as the
+// baselines read it: the latest date, then document, then line.
+QByteArray newestLineRate(const QByteArray& kinds, const QByteArray& to);
+
+// The first opening-stock rate per product (PrdId, Rate), of the rows that value it.
+QByteArray firstOpeningRate();
+
+// The product columns of the stock reports' rows: code, name, sub group, main group, as the
+// reports print them, from m.PrdMst P, m.PrdGrpMst G and m.PrdGrpMn MG (the joins productJoins()).
+QByteArray productColumns();
+QByteArray productJoins();
+
 // A connection of its own to the work file with the year (y) and masters (m) files attached, as the
 // raw statements read them; null when it does not open.
 sqlite3* openRaw(const Books& books);
@@ -76,7 +88,12 @@ struct Timed {
     double ms = -1;
     qint64 rows = 0;
     double checksum = 0;
+    double cpuMs = -1; // the processor time of the calling thread, where SQLite does its work
 };
+
+// The processor time of the calling thread so far, in ms: on a loaded machine the wall time is
+// mostly waiting for a processor, the thread's own time is the work done.
+double threadCpuMs();
 
 // What a timed fill reads of its run before the run's rows are deleted.
 using RunMeasure = std::function<void(const Books& books, const reportrun::ReportRun& run, Timed* out)>;
@@ -108,6 +125,50 @@ bool compareRuns(int runs, const std::function<Timed(int run)>& first, const std
 // Whether the last runs of the two give the same number of rows and the same checksum, within
 // `tolerance` relative to the first's; when not, both written to standard error after `what`.
 bool lastRunsAgree(const Comparison& c, double tolerance, const char* what, const char* firstName, const char* secondName);
+
+// A baseline of a fill: the report's rows computed from the report's definition by plain
+// statements, one per work table, written without the fill's statements. Each statement gives
+// the columns `columns` names (the work table's, the run id left out) over the year (y) and masters
+// (m) files.
+struct BaselineTable {
+    QString table;      // the fill's work table, whose shape the written rows take
+    QString runColumn;  // its run-id column
+    QByteArray columns; // "SPId, DocDate, ..."
+    QByteArray select;
+};
+using Baseline = QList<BaselineTable>;
+
+// Makes (again) a table of each work table's shape in the work file, its columns and indexes,
+// named Bench<table>, for the read-and-write baseline; false with the reason written out.
+bool makeBaselineTables(const Books& books, const Baseline& baseline);
+
+// The read-only baseline: every row of each statement stepped, on a connection of openRaw()'s; in
+// ms, the rows and the sum of their numbers.
+Timed baselineRead(const Books& books, const Baseline& baseline);
+
+// The read-and-write baseline: the same rows written into the Bench tables (the run id 1) by one
+// INSERT … SELECT each, in one transaction, committed: in ms from the transaction's start to the
+// commit. The rows stay until the next call (or clearBaselineTables) deletes them, untimed.
+Timed baselineWrite(const Books& books, const Baseline& baseline);
+void clearBaselineTables(const Books& books, const Baseline& baseline);
+
+// Whether the rows of `run` in the work tables are the baseline's, row for row (numbers to six
+// decimals, the run id left out): runs the fill and the read-and-write baseline once each and
+// compares; the differences counted to standard error under `what`.
+bool fillAgreesWithBaseline(const Books& books, const QList<reportrun::WorkTable>& tables, const reportrun::Fill& fill,
+                            const Baseline& baseline, const char* what);
+
+// Several ways to the same figures timed in turn, `runs` times each, the one going first moving on
+// by one from run to run: the wall times of each way in ms, and its thread's processor times.
+// False when a run fails.
+struct WayTimes {
+    std::vector<std::vector<double>> wall, cpu;
+};
+bool compareWays(int runs, const QList<std::function<Timed()>>& ways, WayTimes* times);
+
+// A fill against its baseline's two forms: the medians and the ratios of the wall times and of the
+// processor times, and the load average, to standard output; the single runs to standard error.
+void printAgainstBaseline(const char* what, const WayTimes& times, qint64 rows);
 
 // The single runs of two timings to standard error: "  fill runs: 510 498; raw runs: 402 399".
 void printRuns(const std::vector<double>& a, const char* what, const std::vector<double>& b, const char* other);

@@ -1,8 +1,8 @@
 // The stock movement report's fill over a year of 1,000,000 stock lines and 20,000 products against
-// the raw SQLite aggregate of the same figures (opening stock, the balance at the start and at the
-// end, receipts and issues by the default transaction types, production, excess and shortage per
-// product, with the product's code, name, groups and unit), read to the last row through the C
-// interface.
+// a baseline of the same rows (opening stock, the balance at the start and at the end, receipts and
+// issues by the default transaction types, production, excess and shortage per product, with the
+// product's code, name, groups and unit) in two forms: read to the last row through the C
+// interface, and written into a table of StkMnt's shape in one transaction.
 //
 //   palmor-stkmnt-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
 //
@@ -75,67 +75,67 @@ bool agrees(const Books& books)
     return bad == 0 && n == 20000;
 }
 
-// The run as the dialog makes it, in ms (-1 on failure), with the checksum of its rows.
+// The run as the dialog makes it, in ms (-1 on failure), with the checksum of its rows. With
+// STKMNT_BENCH_STEPS set, the time at which each step of the fill is done.
 benchdata::Timed fill(const Books& books, const QDate& from, bool value)
 {
     const stockreport::StkMntChoice c = choice(books, from, value);
     return benchdata::timedFill(books, stockreport::StkMntTables(), [&c](reportrun::RunWriter& w) { return stockreport::FillStkMnt(w, c); },
                                 benchdata::countAndChecksum(QStringLiteral("SELECT COUNT(*), TOTAL(OpQty + 2 * RctQty + 3 * IsuQty "
                                                                            "+ 5 * PrdnQty + 7 * ClStk + 11 * ExcQty + 13 * ShrtQty) "
-                                                                           "FROM StkMnt WHERE StkId = ?")));
+                                                                           "FROM StkMnt WHERE StkId = ?")),
+                                "STKMNT_BENCH_STEPS");
 }
 
-// The same figures by plain statements, every row stepped, in ms; the checksum of the figures.
-benchdata::Timed raw(const Books& books, const QDate& from, bool value)
+// The report's rows as its definition gives them, per product of the ticked groups: the opening
+// stock and the store balance of the stock lines before the start (opening) and to the end
+// (closing), the period's receipts and issues of the chosen types, production, excess and
+// shortage; with value, the newest purchase rate falling back to the newest goods receipt's and
+// the first opening-stock rate, and the sales quantity at the newest sales rate.
+benchdata::Baseline baseline(const Books& books, const QDate& from, bool value)
 {
-    // The kinds of each column, as the fill is handed them.
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray in = benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("Rec"), kIn));
     const QByteArray out = benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("Iss"), kOut));
+    const QByteArray sales = value ? benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("ISS"), QStringLiteral("'SALE'")))
+                                   : QByteArray("-1");
     const QByteArray pdn = "180,182", exc = "52,83,101,103", sht = "53,82,100,102";
-    const QByteArray f = from.toString(Qt::ISODate).toLatin1();
-    const QByteArray queries[] = {
-        "SELECT PrdId, SUM(Qty) FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId",
-        "SELECT SF2.PrdId, "
-        "TOTAL(CASE WHEN SF1.DocDate < '" + f + "' AND SF1.DocId IN (" + rec + ") THEN SF2.Qty WHEN SF1.DocDate < '" + f
-            + "' AND SF1.DocId IN (" + iss + ") THEN -SF2.Qty END), "
-        "TOTAL(CASE WHEN SF1.DocId IN (" + rec + ") THEN SF2.Qty WHEN SF1.DocId IN (" + iss + ") THEN -SF2.Qty END), "
-        "TOTAL(CASE WHEN SF1.DocDate >= '" + f + "' AND SF1.DocId IN (" + in + ") THEN SF2.Qty END), "
-        "TOTAL(CASE WHEN SF1.DocDate >= '" + f + "' AND SF1.DocId IN (" + out + ") THEN SF2.Qty END), "
-        "TOTAL(CASE WHEN SF1.DocDate >= '" + f + "' AND SF1.DocId IN (" + pdn + ") THEN SF2.Qty END), "
-        "TOTAL(CASE WHEN SF1.DocDate >= '" + f + "' AND SF1.DocId IN (" + exc + ") THEN SF2.Qty END), "
-        "TOTAL(CASE WHEN SF1.DocDate >= '" + f + "' AND SF1.DocId IN (" + sht + ") THEN SF2.Qty END) "
-        "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 "
-        "AND SF1.DocDate >= '2024-04-01' AND SF1.DocDate <= '2025-03-31' GROUP BY SF2.PrdId",
-        "SELECT P.PrdId, trim(P.PrdCode), upper(trim(P.PrdName)), upper(trim(G.PrdGrpName)), upper(trim(MG.PrdGrpMnName)), "
-        "U.UnitSName, 0 FROM m.PrdMst P LEFT JOIN m.PrdGrpMst G ON G.PrdGrpId = P.PrdGrpId "
-        "LEFT JOIN m.PrdGrpMn MG ON MG.PrdGrpMnId = G.PrdGrpMnId LEFT JOIN m.UnitMst U ON U.UnitId = P.PrdUnit1Id "
-        "WHERE P.NewID = 1",
+    const QByteArray f = from.toString(Qt::ISODate).toLatin1(), to = benchdata::lastDay().toString(Qt::ISODate).toLatin1();
+    const auto period = [&](const QByteArray& kinds) {
+        return "TOTAL(CASE WHEN H.DocDate >= '" + f + "' AND H.DocId IN (" + kinds + ") THEN L.Qty END)";
     };
-    // The rates: the newest line of each kind list up to the end date per product, and the first
-    // opening-stock rate.
-    const auto last = benchdata::newestRateSql;
-    const QByteArray rates[] = {
-        last("1,6,8,13,86,92,107,109,111,113,115,117,119,121,123,134,150,151,170"),
-        last("3,9,78,88,94,125,126,127,132,166,167,168,169,172,177,199"),
-        last("2,5,7,14,87,93,108,110,112,114,116,118,120,122,124,135,141,146,148,161,165"),
-        "SELECT PrdId, Rate FROM (SELECT PrdId, Rate, row_number() OVER (PARTITION BY PrdId ORDER BY OpStkId) AS N "
-        "FROM y.OpStk WHERE DocId IN (84, 85, 98, 99) AND NewId = 1 AND OldId = 1) WHERE N = 1",
-    };
-    QList<QByteArray> all(std::begin(queries), std::end(queries));
-    if (value)
-        all += QList<QByteArray>(std::begin(rates), std::end(rates));
-    benchdata::Timed t;
-    t.ms = benchdata::stepRawQueries(
-        books, all,
-        [](sqlite3_stmt* st) {
-            double sum = 0;
-            for (int c = 1; c < sqlite3_column_count(st); ++c)
-                sum += sqlite3_column_type(st, c) == SQLITE_TEXT ? 0 : sqlite3_column_double(st, c);
-            return sum;
-        },
-        &t.rows, &t.checksum);
-    return t;
+    QByteArray groups;
+    for (int g = 0; g < 200; ++g)
+        groups += (g ? "," : "") + QByteArray::number(1000 + g);
+    QByteArray sql = "WITH O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
+                     "M AS MATERIALIZED (SELECT L.PrdId AS PrdId, "
+                     "TOTAL(CASE WHEN H.DocDate < '" + f + "' THEN (CASE WHEN H.DocId IN (" + rec + ") THEN L.Qty WHEN H.DocId IN (" + iss
+        + ") THEN -L.Qty END) END) AS Before, "
+          "TOTAL(CASE WHEN H.DocId IN (" + rec + ") THEN L.Qty WHEN H.DocId IN (" + iss + ") THEN -L.Qty END) AS Bal, "
+        + period(in) + " AS Rct, " + period(out) + " AS Isu, " + period(pdn) + " AS Prdn, " + period(sales) + " AS Sal, "
+        + period(exc) + " AS Exc, " + period(sht) + " AS Shrt "
+          "FROM y.SF2 L JOIN y.SF1 H ON H.SF1Id = L.SF1Id WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate BETWEEN '2024-04-01' AND '" + to
+        + "' GROUP BY L.PrdId)";
+    QByteArray rate = "0", salRate = "0";
+    if (value) {
+        sql += ", R1 AS MATERIALIZED (" + benchdata::newestLineRate("1,6,8,13,86,92,107,109,111,113,115,117,119,121,123,134,150,151,170", to)
+            + "), R2 AS MATERIALIZED (" + benchdata::newestLineRate("3,9,78,88,94,125,126,127,132,166,167,168,169,172,177,199", to)
+            + "), R3 AS MATERIALIZED (" + benchdata::firstOpeningRate() + "), S AS MATERIALIZED ("
+            + benchdata::newestLineRate("2,5,7,14,87,93,108,110,112,114,116,118,120,122,124,135,141,146,148,161,165", to) + ")";
+        rate = "COALESCE(NULLIF((SELECT Rate FROM R1 WHERE R1.PrdId = P.PrdId), 0), NULLIF((SELECT Rate FROM R2 WHERE R2.PrdId = P.PrdId), 0), "
+               "(SELECT Rate FROM R3 WHERE R3.PrdId = P.PrdId), 0)";
+        salRate = "COALESCE((SELECT Rate FROM S WHERE S.PrdId = P.PrdId), 0)";
+    }
+    sql += " SELECT P.PrdId, " + benchdata::productColumns() + ", '', COALESCE(U.UnitSName, ''), "
+           "round(COALESCE(O.Q, 0) + COALESCE(M.Before, 0), 9), round(COALESCE(M.Rct, 0), 9), round(COALESCE(M.Isu, 0), 9), "
+           "round(COALESCE(M.Prdn, 0), 9), round(COALESCE(O.Q, 0) + COALESCE(M.Bal, 0), 9), " + rate + ", round(COALESCE(M.Sal, 0), 9), "
+        + salRate + ", round(COALESCE(M.Exc, 0), 9), round(COALESCE(M.Shrt, 0), 9), 0, 0, 0 "
+          "FROM m.PrdMst P LEFT JOIN O ON O.PrdId = P.PrdId LEFT JOIN M ON M.PrdId = P.PrdId " + benchdata::productJoins()
+        + "WHERE P.NewID = 1 AND P.PrdGrpId IN (" + groups + ") ORDER BY P.PrdId";
+    return {{QStringLiteral("StkMnt"), QStringLiteral("StkId"),
+             "PrdId, PrdCode, PrdName, PrdSubGrp, PrdMnGrp, Location, Unit, OpQty, RctQty, IsuQty, PrdnQty, ClStk, Rate, SalQty, "
+             "SalRate, ExcQty, ShrtQty, PhyStk, DocId, MdlId",
+             sql}};
 }
 
 } // namespace
@@ -159,16 +159,28 @@ int main(int argc, char** argv)
     for (const auto& fig : figures) {
         if (!benchdata::wanted(args, fig.name))
             continue;
-        benchdata::Comparison c;
-        if (!benchdata::compareRuns(args.runs, [&](int) { return fill(books, fig.from, fig.value); },
-                                    [&](int) { return raw(books, fig.from, fig.value); }, &c))
+        const stockreport::StkMntChoice c = choice(books, fig.from, fig.value);
+        const reportrun::Fill fillOf = [&c](reportrun::RunWriter& w) { return stockreport::FillStkMnt(w, c); };
+        const benchdata::Baseline base = baseline(books, fig.from, fig.value);
+        if (!benchdata::makeBaselineTables(books, base)
+            || !benchdata::fillAgreesWithBaseline(books, stockreport::StkMntTables(), fillOf, base, fig.name))
             return 1;
-        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
-        std::printf("stock movement%s from %s: fill %.0f ms (%lld rows written), raw aggregate %.0f ms (%lld rows read), "
-                    "%.2fx\n",
-                    fig.value ? " with value and sales" : "", qPrintable(fig.from.toString(Qt::ISODate)), f,
-                    static_cast<long long>(c.lastFirst.rows), r, static_cast<long long>(c.lastSecond.rows), f / r);
-        benchdata::printRuns(c.first, "fill", c.second, "raw");
+        benchdata::WayTimes times;
+        qint64 rows = 0;
+        if (!benchdata::compareWays(args.runs,
+                                    {[&] {
+                                         const benchdata::Timed t = fill(books, fig.from, fig.value);
+                                         rows = t.rows;
+                                         return t;
+                                     },
+                                     [&] { return benchdata::baselineRead(books, base); },
+                                     [&] { return benchdata::baselineWrite(books, base); }},
+                                    &times))
+            return 1;
+        benchdata::clearBaselineTables(books, base);
+        const QByteArray what = QByteArray("stock movement") + (fig.value ? " with value and sales" : "") + " from "
+            + fig.from.toString(Qt::ISODate).toLatin1();
+        benchdata::printAgainstBaseline(what.constData(), times, rows);
     }
     return 0;
 }

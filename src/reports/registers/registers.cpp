@@ -183,7 +183,9 @@ bool FillRegister(reportrun::RunWriter& w, const RegisterChoice& c)
     // The summary adds a document's lines up; the other layouts keep each line.
     const QString line = summary ? QStringLiteral("0, 0, '', SUM(%1), 0, SUM(%1 * D.Rate)").arg(qty)
                                  : QStringLiteral("D.SrNo, D.PrdId, COALESCE(P.PrdName, ''), %1, D.Rate, %1 * D.Rate").arg(qty);
-    return w.exec(
+    // The lines are appended in the documents' order, each page written once whatever the cache:
+    // the run's large cache would only hand out cold pages.
+    return w.execSorting(
         QStringLiteral("INSERT INTO RegLine (RunId, SPId, DocDate, DocNo, ActId, ActName, SrNo, PrdId, PrdName, Qty, Rate, Amount) "
                        "SELECT ?, SP.SPId, SP.DocDate, COALESCE(SP.DocPref, '') || COALESCE(SP.DocNo, 0), SP.Act1Id, "
                        "COALESCE(A.ActName, ''), %1 "

@@ -42,8 +42,10 @@ T failWith(db::Error* error, const db::Error& e, T value = {})
 bool writeKinds(reportrun::RunWriter& w, const QHash<int, KindRole>& roles)
 {
     if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkKind"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkKind (DocId INTEGER PRIMARY KEY, Bal REAL, Rct REAL, Isu REAL, "
-                                  "Prdn REAL, Sal REAL, Exc REAL, Shrt REAL)")))
+        // Whole numbers: the grouped pass sorts each line with its kind's roles, and 0 and 1 take no
+        // room in a sorted record where a real takes eight bytes.
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE StkKind (DocId INTEGER PRIMARY KEY, Bal INTEGER, Rct INTEGER, "
+                                  "Isu INTEGER, Prdn INTEGER, Sal INTEGER, Exc INTEGER, Shrt INTEGER)")))
         return false;
     if (roles.isEmpty())
         return true;
@@ -162,19 +164,23 @@ bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, b
     // The balance counts from the year's first day; the period's columns from the start date.
     const QDate low = std::min(from, b.yearFrom);
     const QString yf = iso(b.yearFrom), f = iso(from);
+    // One grouped join: a subquery of the joined lines kept apart (not flattened) passes every line
+    // through a co-routine first, a third more work for the same sort.
     if (!w.execSorting(QStringLiteral(
                     "UPDATE temp.StkFig SET Op = StkFig.Op + L.Op, Cl = StkFig.Cl + L.Cl, Rct = L.Rct, Isu = L.Isu, "
                     "Prdn = L.Prdn, Sal = L.Sal, Exc = L.Exc, Shrt = L.Shrt FROM ("
-                    "SELECT PrdId, TOTAL(CASE WHEN D >= ? AND D < ? THEN Q * Bal END) AS Op, "
-                    "TOTAL(CASE WHEN D >= ? THEN Q * Bal END) AS Cl, "
-                    "TOTAL(CASE WHEN D >= ? THEN Q * Rct END) AS Rct, TOTAL(CASE WHEN D >= ? THEN Q * Isu END) AS Isu, "
-                    "TOTAL(CASE WHEN D >= ? THEN Q * Prdn END) AS Prdn, TOTAL(CASE WHEN D >= ? THEN Q * Sal END) AS Sal, "
-                    "TOTAL(CASE WHEN D >= ? THEN Q * Exc END) AS Exc, TOTAL(CASE WHEN D >= ? THEN Q * Shrt END) AS Shrt "
-                    "FROM (SELECT SF2.PrdId AS PrdId, SF2.Qty AS Q, SF1.DocDate AS D, K.Bal AS Bal, K.Rct AS Rct, "
-                    "K.Isu AS Isu, K.Prdn AS Prdn, K.Sal AS Sal, K.Exc AS Exc, K.Shrt AS Shrt "
+                    "SELECT SF2.PrdId AS PrdId, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? AND SF1.DocDate < ? THEN SF2.Qty * K.Bal END) AS Op, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Bal END) AS Cl, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Rct END) AS Rct, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Isu END) AS Isu, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Prdn END) AS Prdn, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Sal END) AS Sal, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Exc END) AS Exc, "
+                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Shrt END) AS Shrt "
                     "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id JOIN temp.StkKind K ON K.DocId = +SF1.DocId "
-                    "WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? LIMIT -1) "
-                    "GROUP BY PrdId) AS L WHERE L.PrdId = StkFig.PrdId"),
+                    "WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
+                    "GROUP BY SF2.PrdId) AS L WHERE L.PrdId = StkFig.PrdId"),
                 {yf, f, yf, f, f, f, f, f, f, b.newId, b.oldId, iso(low), iso(to)}))
         return false;
     if (physical
