@@ -1,11 +1,13 @@
-// palmor-merge-bench [DOCUMENTS]
+// palmor-merge-bench [DOCUMENTS [HELD]]
 //
 // The transactions merge of a 10,000-document source year (a runner of its own): two fresh
 // installations in a temporary folder, the source filled with receipts and dispatch notes of 1 to
 // 5 lines, shortage and excess documents and opening stock over 500 products, the destination
 // holding the same masters under other keys. Times one run of the five stock families into the
-// empty destination (each family one transaction, its commit included) and a second run of the
-// same source, which finds every document present and adds nothing.
+// destination (each family one transaction, its commit included) and a second run of the same
+// source, which finds every document present and adds nothing. With HELD, the destination's year
+// first receives HELD documents of other numbers, merged from a third installation (untimed).
+// Each figure gives the process's peak resident memory while it ran (the peak is reset before it).
 
 #include "core/globals.h"
 #include "core/messages.h"
@@ -20,7 +22,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -61,9 +66,9 @@ bool masters(const db::Connection& m, qint64 offset)
 
 // The source year: `documents` documents dated over the year, nine in ten receipts and dispatch
 // notes, the rest shortage and excess; opening stock of every product.
-bool sourceYear(const db::Connection& y, int documents)
+bool sourceYear(const db::Connection& y, int documents, const QString& prefix, quint32 seed)
 {
-    QRandomGenerator random(20240401);
+    QRandomGenerator random(seed);
     db::Transaction t(y);
     qint64 sf2 = 0, det = 0;
     const int kinds[] = {125, 126, 128, 157};
@@ -74,12 +79,12 @@ bool sourceYear(const db::Connection& y, int documents)
         const int kind = adjustment ? (n % 20 == 0 ? 82 : 83) : kinds[random.bounded(4)];
         if (!adjustment
             && !run(y, QStringLiteral("INSERT INTO SP (SPId, DocPref, DocPrefKey, DocNo, NewID, OldId, DocId, DocDate, "
-                                      "Act1Id, GdnId, SttsId) VALUES (?, 'B/', 'B/', ?, 1, 1, ?, ?, ?, 1, '1')"),
-                    {n, n, kind, date, party}))
+                                      "Act1Id, GdnId, SttsId) VALUES (?, ?, ?, ?, 1, 1, ?, ?, ?, 1, '1')"),
+                    {n, prefix, prefix, n, kind, date, party}))
             return false;
         if (!run(y, QStringLiteral("INSERT INTO SF1 (SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, GdnId) "
-                                   "VALUES (?, 'B/', ?, 1, 1, ?, ?, ?, 1)"),
-                 {n, n, kind, date, party}))
+                                   "VALUES (?, ?, ?, 1, 1, ?, ?, ?, 1)"),
+                 {n, prefix, n, kind, date, party}))
             return false;
         const int lines = 1 + random.bounded(5);
         for (int l = 1; l <= lines; ++l) {
@@ -130,27 +135,53 @@ QStringList counts(const Books& books)
     return out;
 }
 
+// A source installation in `dir`: the masters and a year of `documents` documents numbered with
+// `prefix`.
+bool makeSource(const QString& dir, int documents, const QString& prefix, quint32 seed)
+{
+    if (!install(dir))
+        return false;
+    db::Error e;
+    const db::Connection m = db::Connection::openExisting(QDir(dir).filePath(setup::mastersFile(1)), &e);
+    const QString yearName = db::Connection::openExisting(QDir(dir).filePath(setup::systemFile()), &e)
+                                 .scalar(QStringLiteral("SELECT dbName FROM OldMst WHERE NewId = 1"))
+                                 .toString();
+    const db::Connection y = db::Connection::openExisting(QDir(dir).filePath(yearName), &e);
+    if (!m.isOpen() || !y.isOpen() || !masters(m, 0) || !sourceYear(y, documents, prefix, seed))
+        return fail(QStringLiteral("The source could not be filled: ") + e.description);
+    return true;
+}
+
+// The process's resident memory now and at its peak since the last reset (kB); the reset makes the
+// peak that of what runs next (Linux: writing 5 to clear_refs).
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int documents = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int held = argc > 2 ? std::atoi(argv[2]) : 0;
     MessageCollector messages;
     QTemporaryDir tmp;
-    const QString srcDir = tmp.filePath(QStringLiteral("source")), dstDir = tmp.filePath(QStringLiteral("destination"));
-    if (!tmp.isValid() || !install(srcDir) || !install(dstDir))
+    const QString srcDir = tmp.filePath(QStringLiteral("source")), dstDir = tmp.filePath(QStringLiteral("destination")),
+                  heldDir = tmp.filePath(QStringLiteral("held"));
+    if (!tmp.isValid() || !makeSource(srcDir, documents, QStringLiteral("B/"), 20240401) || !install(dstDir)
+        || (held > 0 && !makeSource(heldDir, held, QStringLiteral("A/"), 20250331)))
         return 1;
-    {
-        db::Error e;
-        const db::Connection m = db::Connection::openExisting(QDir(srcDir).filePath(setup::mastersFile(1)), &e);
-        const QString yearName = db::Connection::openExisting(QDir(srcDir).filePath(setup::systemFile()), &e)
-                                     .scalar(QStringLiteral("SELECT dbName FROM OldMst WHERE NewId = 1"))
-                                     .toString();
-        const db::Connection y = db::Connection::openExisting(QDir(srcDir).filePath(yearName), &e);
-        if (!m.isOpen() || !y.isOpen() || !masters(m, 0) || !sourceYear(y, documents))
-            return fail(QStringLiteral("The source could not be filled: ") + e.description), 1;
-    }
     QString error;
     if (!benchdata::open(dstDir, &error))
         return fail(error), 1;
@@ -161,11 +192,21 @@ int main(int argc, char** argv)
                                               "VALUES (100, 1, 'Receipt to dispatch', '1', 125, '1', 157)")))
         return 1;
     QString message;
+    const merge::RunChoice choice{.families = {"ChDC", "ChGRN", "ChOpStk", "ChExStk", "ChShStk"}};
+    if (held > 0) {
+        const std::optional<merge::Source> heldSource = merge::OpenSource(heldDir, 1, 1, &message);
+        if (!heldSource)
+            return fail(message), 1;
+        QElapsedTimer timer;
+        timer.start();
+        if (!merge::RunMerge(books, *heldSource, choice, {}, {}, QDateTime::currentDateTime()).completed)
+            return fail(messages.texts().join(u'\n')), 1;
+        std::printf("destination filled: %d documents held, %lld ms\n", held, timer.elapsed());
+    }
     const std::optional<merge::Source> source = merge::OpenSource(srcDir, 1, 1, &message);
     if (!source)
         return fail(message), 1;
 
-    const merge::RunChoice choice{.families = {"ChDC", "ChGRN", "ChOpStk", "ChExStk", "ChShStk"}};
     // Wall time and the process's CPU time: on a loaded machine the first waits for the second.
     auto cpuMs = [] {
         timespec t{};
@@ -173,21 +214,25 @@ int main(int argc, char** argv)
         return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
     };
     auto timed = [&](const char* what) {
+        const long before = statusKb("VmRSS:");
+        resetPeak();
         QElapsedTimer timer;
         timer.start();
         const double cpu0 = cpuMs();
         const merge::RunOutcome out = merge::RunMerge(books, *source, choice, {}, {}, QDateTime::currentDateTime());
         const qint64 ms = timer.elapsed();
-        std::printf("%-26s %6lld ms wall %6.0f ms cpu  %s\n", what, ms, cpuMs() - cpu0,
-                    qPrintable(counts(books).join(QStringLiteral(", "))));
+        const double cpu = cpuMs() - cpu0;
+        std::printf("%-26s %6lld ms wall %6.0f ms cpu  peak %4ld MB (%ld MB before)  %s\n", what, ms, cpu,
+                    statusKb("VmHWM:") / 1024, before / 1024, qPrintable(counts(books).join(QStringLiteral(", "))));
         std::fflush(stdout);
         return out.completed;
     };
-    std::printf("source: %d documents\n", documents);
+    std::printf("source: %d documents, destination holding %d\n", documents, held);
+    std::fflush(stdout);
     if (!timed("BM_MergeStockFamilies") || !timed("BM_MergeAgainAddsNothing"))
         return fail(messages.texts().join(u'\n')), 1;
     const qint64 merged = books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SF1")).toLongLong();
     std::printf("destination: %lld stock headers, %lld ledger rows\n", merged,
                 books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong());
-    return merged == documents ? 0 : 1;
+    return merged == documents + held ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace merge {
@@ -203,6 +204,27 @@ QList<db::Row> DocumentRoad::source(const QString& sql, const db::Params& params
     return rows;
 }
 
+db::Cursor DocumentRoad::sourceCursor(const QString& sql, const db::Params& params)
+{
+    if (!w.ok())
+        return {};
+    db::Cursor c = context.sourceYear.query(sql, params);
+    if (!c.ok())
+        w.fail(db::namingDamagedFile(c.error(), context.sourceYearFile));
+    return c;
+}
+
+bool DocumentRoad::next(db::Cursor& cursor)
+{
+    if (!w.ok())
+        return false;
+    if (cursor.next())
+        return true;
+    if (!cursor.ok())
+        w.fail(db::namingDamagedFile(cursor.error(), context.sourceYearFile));
+    return false;
+}
+
 QHash<qint64, QList<db::Row>> DocumentRoad::sourceBy(const QString& table, const QString& column, const QList<qint64>& keys,
                                                      const QString& order, const QString& where)
 {
@@ -250,10 +272,15 @@ bool DocumentRoad::followLedger()
 {
     if (!w.ok() || m_products.isEmpty())
         return w.ok();
-    const QList<qint64> products(m_products.begin(), m_products.end());
+    QList<qint64> products(m_products.begin(), m_products.end());
+    std::sort(products.begin(), products.end());
     // The repost reports its own failure; the run's stop is the one message, with the repost's words.
     MessageCollector said;
-    const SaveResult r = RepostWeightedRates(books(), products, m_wholeYear ? QDate() : m_from);
+    // A product's ledger stands alone, and a repost holds its products' lines of the year while it
+    // replays them: a few products at a time keep that within bounds however many were moved.
+    SaveResult r;
+    for (qsizetype i = 0; i < products.size() && r.saved(); i += kLedgerProducts)
+        r = RepostWeightedRates(books(), products.mid(i, kLedgerProducts), m_wholeYear ? QDate() : m_from);
     if (r.saved()) {
         said.reportDistinct();
         return w.ok();
@@ -324,53 +351,70 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
     const Books& books = context.destination;
     if (context.progress.start)
         context.progress.start(0);
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE NewID = ? AND OldId = ? AND DocId IN (%2) "
-                                 "AND substr(DocDate, 1, 10) >= ? AND substr(DocDate, 1, 10) <= ?")
-                      .arg(family.table, stockdetail::kindList(context.kinds));
+    QString from = QStringLiteral(" FROM %1 WHERE NewID = ? AND OldId = ? AND DocId IN (%2) "
+                                  "AND substr(DocDate, 1, 10) >= ? AND substr(DocDate, 1, 10) <= ?")
+                       .arg(family.table, stockdetail::kindList(context.kinds));
     if (family.ownOnly)
-        sql += QStringLiteral(" AND COALESCE(SttsId, '') <> '2'");
-    sql += QStringLiteral(" ORDER BY ") + family.key;
-    const QList<db::Row> headers = road.source(sql, {context.source.newId, context.source.oldId, text::toIso(books.yearFrom),
-                                                     text::toIso(books.yearTo)});
+        from += QStringLiteral(" AND COALESCE(SttsId, '') <> '2'");
+    const db::Params params{context.source.newId, context.source.oldId, text::toIso(books.yearFrom), text::toIso(books.yearTo)};
+    // The source stands still for the step (its read snapshot): the count is the walk's length.
+    const QList<db::Row> count = road.source(QStringLiteral("SELECT COUNT(*) AS n") + from, params);
+    db::Cursor headers = road.sourceCursor(QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ") + family.key, params);
     if (!road.w.ok())
         return fail();
-    // Those the destination held before the step are known first, so that only the others' lines
-    // are read; the others are tested again when their turn comes, against the rows written since.
+    if (context.progress.start)
+        context.progress.start(count.isEmpty() ? 0 : int(count.first().toInt(QStringLiteral("n"))));
+
+    // The headers are walked in batches, so that what a family reads of them (their lines, fields
+    // and ties) is held for one batch at a time, whatever the source's size. Those the destination
+    // holds at the batch's start are known first, so that only the others' lines are read; the
+    // others are tested again when their turn comes, against the rows written since.
     auto present = [&](const db::Row& h) {
         return family.present(road, int(h.toInt(QStringLiteral("DocId"))), h.toInt(QStringLiteral("DocNo")),
                               DocPrefixKey(h.text(family.prefix)));
     };
+    qint64 added = 0;
+    QList<db::Row> batch;
     QList<bool> heldBefore;
     QList<qint64> keys;
-    heldBefore.reserve(headers.size());
-    for (const db::Row& h : headers) {
-        const std::optional<qint64> found = present(h);
-        if (!found || !road.w.ok())
-            return fail();
-        heldBefore << (*found != 0);
-        if (*found == 0)
-            keys << h.toInt(family.key);
-    }
-    if (family.prepare && !keys.isEmpty() && (!family.prepare(road, keys) || !road.w.ok()))
-        return fail();
-    if (context.progress.start)
-        context.progress.start(int(headers.size()));
-    qint64 added = 0;
-    for (qsizetype i = 0; i < headers.size(); ++i) {
-        const db::Row& h = headers.at(i);
-        const std::optional<qint64> found = heldBefore.at(i) ? std::optional<qint64>(1) : present(h);
-        if (!found || !road.w.ok())
-            return fail();
-        if (*found == 0) {
-            const RoadWrite written = family.write(road, h);
-            if (written.outcome == RoadWrite::Failed || !road.w.ok())
-                return fail();
-            if (written.outcome == RoadWrite::Added)
-                ++added;
+    auto walk = [&]() -> bool {
+        heldBefore.clear();
+        keys.clear();
+        for (const db::Row& h : std::as_const(batch)) {
+            const std::optional<qint64> found = present(h);
+            if (!found || !road.w.ok())
+                return false;
+            heldBefore << (*found != 0);
+            if (*found == 0)
+                keys << h.toInt(family.key);
         }
-        if (context.progress.advance)
-            context.progress.advance();
+        if (family.prepare && !keys.isEmpty() && (!family.prepare(road, keys) || !road.w.ok()))
+            return false;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const db::Row& h = batch.at(i);
+            const std::optional<qint64> found = heldBefore.at(i) ? std::optional<qint64>(1) : present(h);
+            if (!found || !road.w.ok())
+                return false;
+            if (*found == 0) {
+                const RoadWrite written = family.write(road, h);
+                if (written.outcome == RoadWrite::Failed || !road.w.ok())
+                    return false;
+                if (written.outcome == RoadWrite::Added)
+                    ++added;
+            }
+            if (context.progress.advance)
+                context.progress.advance();
+        }
+        batch.clear();
+        return true;
+    };
+    while (road.next(headers)) {
+        batch << headers.row();
+        if (batch.size() == kRoadBatch && !walk())
+            return fail();
     }
+    if (!road.w.ok() || (!batch.isEmpty() && !walk()))
+        return fail();
     if (!road.followLedger())
         return fail();
     if (error)
@@ -601,10 +645,38 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
 }
 
 // The stock header of the kind, number and prefix key in the destination: its key, 0 for none.
+// The number index (SF1_Number) leads with the prefix as stored, not its key: the kind's distinct
+// prefixes are walked through it, one seek each, and the number looked up under each, so the test
+// does not read every header of the kind as a look-up by kind and number alone would. The prefixes
+// are folded here, as everywhere.
 std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
 {
-    return road.presentByPrefix(QStringLiteral("SF1"), QStringLiteral("SF1Id"), QStringLiteral("DocPrefix"), docId, docNo,
-                                prefixKey);
+    RowWriter& w = road.w;
+    if (!w.ok())
+        return std::nullopt;
+    const Books& b = road.books();
+    db::Statement st(b.year,
+                     "WITH RECURSIVE prefixes(p) AS ("
+                     " SELECT MIN(DocPrefix) FROM SF1 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3"
+                     " UNION ALL SELECT (SELECT MIN(DocPrefix) FROM SF1 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3"
+                     " AND DocPrefix > prefixes.p) FROM prefixes WHERE p IS NOT NULL) "
+                     "SELECT SF1.SF1Id, SF1.DocPrefix FROM prefixes JOIN SF1 ON SF1.NewID = ?1 AND SF1.OldId = ?2"
+                     " AND SF1.DocId = ?3 AND SF1.DocPrefix = prefixes.p AND SF1.DocNo = ?4 "
+                     "UNION ALL SELECT SF1Id, DocPrefix FROM SF1 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3"
+                     " AND DocPrefix IS NULL AND DocNo = ?4",
+                     db::Statement::keepPrepared);
+    st.bind(1, b.newId);
+    st.bind(2, b.oldId);
+    st.bind(3, docId);
+    st.bind(4, docNo);
+    while (st.step())
+        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
+            return st.int64(0);
+    if (!st.ok()) {
+        w.fail(st.error());
+        return std::nullopt;
+    }
+    return 0;
 }
 
 RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
@@ -742,15 +814,18 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         w.fail(e);
         return fail();
     }
-    const QList<db::Row> rows = road.source(QStringLiteral("SELECT * FROM OpStk WHERE NewId = ? AND OldId = ? AND DocId = 85 "
-                                                           "AND RefId = 1 ORDER BY OpStkId"),
-                                            {context.source.newId, context.source.oldId});
+    // The rows are read as a stream: the walk's length is the count's (the source stands still).
+    const QString sourceRows = QStringLiteral(" FROM OpStk WHERE NewId = ? AND OldId = ? AND DocId = 85 AND RefId = 1");
+    const db::Params params{context.source.newId, context.source.oldId};
+    const QList<db::Row> count = road.source(QStringLiteral("SELECT COUNT(*) AS n") + sourceRows, params);
+    db::Cursor rows = road.sourceCursor(QStringLiteral("SELECT *") + sourceRows + QStringLiteral(" ORDER BY OpStkId"), params);
     if (!w.ok())
         return fail();
     if (context.progress.start)
-        context.progress.start(int(rows.size()));
+        context.progress.start(count.isEmpty() ? 0 : int(count.first().toInt(QStringLiteral("n"))));
     qint64 added = 0;
-    for (const db::Row& r : rows) {
+    while (road.next(rows)) {
+        const db::Row r = rows.row();
         const qint64 prdId = road.ref(kProduct, r.value(QStringLiteral("PrdId")));
         if (!w.ok())
             return fail();
@@ -787,7 +862,7 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         if (context.progress.advance)
             context.progress.advance();
     }
-    if (!road.followLedger())
+    if (!w.ok() || !road.followLedger())
         return fail();
     if (error)
         *error = {};

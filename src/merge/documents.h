@@ -71,8 +71,9 @@ struct RoadFamily {
     QString key;          // its key column
     QString prefix;       // its prefix column
     bool ownOnly = false; // documents drawn from a link (status "2") are not taken
-    // Reads what the family needs of the source headers about to be walked (their lines, all at
-    // once); false with the failure left in the writer. Optional.
+    // Reads what the family needs of the source headers about to be walked (their lines; one
+    // batch of headers at a time, each call replacing what the last one read); false with the
+    // failure left in the writer. Optional.
     std::function<bool(DocumentRoad& road, const QList<qint64>& headers)> prepare;
     // The destination's document of that kind, number and prefix key, if any: its key, 0 for none.
     std::function<std::optional<qint64>(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)> present;
@@ -100,6 +101,10 @@ public:
     db::Columns fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
     // Rows of the source year; a failure is left in the writer, naming the source file.
     QList<db::Row> source(const QString& sql, const db::Params& params);
+    // The rows of a source query as a stream, for a walk whose length is the source's; `next`
+    // steps it, false at its end or with a failure left in the writer (naming the source file).
+    db::Cursor sourceCursor(const QString& sql, const db::Params& params);
+    bool next(db::Cursor& cursor);
     // The rows of a source table whose `column` is one of `keys`, by that column, each group in
     // the order of `order`.
     QHash<qint64, QList<db::Row>> sourceBy(const QString& table, const QString& column, const QList<qint64>& keys,
@@ -133,6 +138,12 @@ private:
 // The destination's document (SP) of that kind, number and prefix key in the open year: its key, 0
 // for none.
 std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey);
+
+// How many source headers the road walks at a time (what their families read of them is held for
+// one batch).
+constexpr int kRoadBatch = 256;
+// How many products the ledger is made again for at a time after a family.
+constexpr int kLedgerProducts = 64;
 
 // Runs the road for `family` over the kinds handed over. The documents added; nullopt with
 // `error` set when a read, a look-up, a key or a write failed (the caller rolls back).

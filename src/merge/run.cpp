@@ -4,6 +4,7 @@
 #include "merge/products.h"
 
 #include <QDir>
+#include <QTemporaryFile>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,67 @@ void MergeLog::close()
     if (m_file)
         m_file->close();
     m_file.reset();
+}
+
+StepNotes& StepNotes::operator<<(const QString& line)
+{
+    if (m_held.size() < kHeld || m_spillFailed) {
+        m_held << line;
+        return *this;
+    }
+    if (!m_spill) {
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open()) {
+            m_spillFailed = true;
+            m_held << line;
+            return *this;
+        }
+        m_spill = std::move(file);
+    }
+    // A spill that cannot be written keeps this line and the later ones in memory, in their order.
+    const QByteArray bytes(reinterpret_cast<const char*>(line.utf16()), line.size() * qsizetype(sizeof(char16_t)));
+    const qint32 size = qint32(bytes.size());
+    const qint64 at = m_spill->pos();
+    if (m_spill->write(reinterpret_cast<const char*>(&size), sizeof size) != sizeof size || m_spill->write(bytes) != bytes.size()) {
+        m_spill->resize(at);
+        m_spillFailed = true;
+        m_held << line;
+    }
+    return *this;
+}
+
+void StepNotes::clear()
+{
+    m_held.clear();
+    m_spill.reset();
+    m_spillFailed = false;
+}
+
+bool StepNotes::writeTo(MergeLog& log)
+{
+    // The spilled lines came after the first kHeld, and any kept in memory past those after them.
+    for (qsizetype i = 0; i < qMin<qsizetype>(m_held.size(), kHeld); ++i)
+        if (!log.write(m_held.at(i)))
+            return false;
+    if (m_spill) {
+        if (!m_spill->flush() || !m_spill->seek(0))
+            return false;
+        qint32 size = 0;
+        while (m_spill->read(reinterpret_cast<char*>(&size), sizeof size) == sizeof size) {
+            if (size < 0 || size % 2 != 0)
+                return false;
+            const QByteArray bytes = m_spill->read(size);
+            if (bytes.size() != size
+                || !log.write(QString(reinterpret_cast<const QChar*>(bytes.constData()), size / 2)))
+                return false;
+        }
+        if (!m_spill->atEnd())
+            return false;
+    }
+    for (qsizetype i = kHeld; i < m_held.size(); ++i)
+        if (!log.write(m_held.at(i)))
+            return false;
+    return true;
 }
 
 QStringList LogHeader(const Books& destination, const QString& sourceLabel, const QDateTime& now)
@@ -154,8 +216,9 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
     }
     if (!t.commit())
         return stop(log, step.name, t.error());
-    const QStringList lines =
-        context.notes + (context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines);
+    if (!context.notes.writeTo(log))
+        return stop(log, step.name, unwritten(), false);
+    const QStringList lines = context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines;
     for (const QString& line : lines)
         if (!log.write(line))
             return stop(log, step.name, unwritten(), false);

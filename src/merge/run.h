@@ -35,6 +35,23 @@ private:
     QString m_path;
 };
 
+// Log lines a step writes before its count line (what it could not merge), kept until the step
+// commits. Past a few hundred they wait in a temporary file: a source whose every document is
+// refused would otherwise hold a line per document.
+class StepNotes {
+public:
+    StepNotes& operator<<(const QString& line);
+    void clear();
+    // Writes the lines to the log in their order; false when one could not be written or read back.
+    bool writeTo(MergeLog& log);
+
+private:
+    static constexpr int kHeld = 256;
+    QStringList m_held;
+    std::unique_ptr<QFile> m_spill; // each line its length (4 bytes) and its UTF-16 text
+    bool m_spillFailed = false;
+};
+
 // The header lines of a run (the source label carries a line feed of its own).
 QStringList LogHeader(const Books& destination, const QString& sourceLabel, const QDateTime& now);
 
@@ -47,7 +64,7 @@ struct StepContext {
     // Log lines a step writes in place of its label and count (the products' eight counts).
     QStringList lines = {};
     // Log lines a step writes before its count line (what it could not merge).
-    QStringList notes = {};
+    StepNotes notes = {};
     // The transactions: the source year's file (cnSrcYear) and its path, and the kinds handed to
     // the running family (strDocIdList), from the destination's own document definitions.
     db::Connection sourceYear = {};

@@ -154,6 +154,7 @@ struct SourceVouchers {
 
 bool readVouchers(DocumentRoad& road, const VoucherFamily& f, SourceVouchers& read, const QList<qint64>& headers)
 {
+    read.posted.clear();
     // The keys were read as numbers from the source's own rows.
     for (const db::Row& r : road.source(QStringLiteral("SELECT DISTINCT EngnFrTrnId FROM MdlsDefM WHERE (MdlId = 2 OR MdlId = 6) "
                                                        "AND EngnId = 1 AND MdlDefMId <> 0 AND EngnFrTrnId IN (%1)")

@@ -298,6 +298,31 @@ TEST_F(MergeTransactionsTest, TheStepSeesItsOwnRows)
     EXPECT_DOUBLE_EQ(closing(kWasher), 211);
 }
 
+// A source of more documents than the road walks at once: each document keeps its own lines across
+// the batches, one that repeats a number of an earlier batch or of the same batch finds it, and the
+// destination's own headers are found whatever their prefix's case, blanks or absence.
+TEST_F(MergeTransactionsTest, ASourceLargerThanOneBatchGoesOverDocumentByDocument)
+{
+    const int last = 2 * merge::kRoadBatch + 1;
+    for (int n = 2; n <= last; ++n) // E/1 is the story's own
+        adjustment(src.year, 83, "E/", n, QDate(2024, 4, 1).addDays(n % 300).toString(Qt::ISODate), {{503, double(n), double(n), 1, 1}});
+    adjustment(src.year, 83, " e/", 3, "2024-08-01", {{503, 1, 1, 1, 1}});   // repeats one of the first batch
+    adjustment(src.year, 83, "E/", last, "2024-08-01", {{503, 1, 1, 1, 1}}); // repeats one of its own batch
+    adjustment(src.year, 83, "", 7, "2024-08-01", {{503, 1, 1, 1, 1}});      // no prefix
+    adjustment(dst.year, 83, "e/ ", 5, "2024-04-10", {{kWasher, 1000, 1000, 1, 1}});
+    adjustment(dst.year, 83, "X/", 9, "2024-04-10", {{kWasher, 4000, 4000, 1, 1}});
+    adjustment(dst.year, 83, "", 7, "2024-04-10", {{kWasher, 2000, 2000, 1, 1}});
+    exec(dst.year, "UPDATE SF1 SET DocPrefix = NULL WHERE DocNo = 7 AND DocId = 83", {});
+
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    // E/1 and E/2 to E/last but E/5, which the destination holds.
+    EXPECT_EQ(countLines(logLines(books)).value(3), QStringLiteral("Excess of Stock Merged : %1").arg(last - 1));
+    qint64 moved = 0;
+    for (int n = 2; n <= last; ++n)
+        moved += n == 5 ? 0 : n;
+    EXPECT_DOUBLE_EQ(closing(kWasher), 211 + 7000 + double(moved)); // 211: the story's washers
+}
+
 // The families run by their boxes alone, in their fixed order; a source year that begins before
 // the open one brings no opening stock and still logs its count.
 TEST_F(MergeTransactionsTest, FamiliesRunByTheirBoxesInTheirOrder)
@@ -508,6 +533,22 @@ TEST_F(MergeTransactionsTest, HostileFiguresOfTheSourceAreLeftBehindAndLogged)
               QStringList({"603|11|4", "601|11|10", "601|12|6", "602|11|8"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 WHERE NOT (Qty > 0 AND Qty < 1e300)"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM WTRate WHERE NOT (abs(BalQty) < 1e300 AND abs(WTRate) < 1e300)"), QStringList{"0"});
+}
+
+// Hundreds of documents left behind are all logged, in the source's order, before their family's
+// count, however many the step has to keep until its commit.
+TEST_F(MergeTransactionsTest, EveryDocumentLeftBehindIsLoggedInItsOrder)
+{
+    QStringList notes;
+    for (int n = 10; n < 610; ++n) {
+        adjustment(src.year, 83, "X/", n, "2024-07-06", {{503, 1, 1, 1, 1}, {503, -double(n), -double(n), 2, 2}});
+        notes << QStringLiteral("Document X/%1 (kind 83) of 06-Jul-2024 not merged: line 2 has a figure that is not allowed").arg(n);
+    }
+    ASSERT_TRUE(run({"ChExStk"}).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList log = logLines(books);
+    const qsizetype first = log.indexOf(notes.first());
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(log.mid(first, notes.size() + 1), notes + QStringList{QStringLiteral("Excess of Stock Merged : 1")});
 }
 
 // Another workstation, a process of its own on the source, writes there while the merge runs: at
