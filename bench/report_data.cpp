@@ -204,7 +204,7 @@ Timed timedFill(const Books& books, const QList<reportrun::WorkTable>& tables, c
     qint64 last = -1;
     const auto outcome = run.run(
         books, fill,
-        [&](qint64 value, qint64) {
+        [&](qint64 value, qint64, const QString&) {
             // The callback is also asked while a long statement runs: a step once.
             if (steps && value != last)
                 std::fprintf(stderr, "  step %lld at %.0f ms\n", static_cast<long long>(last = value), t.nsecsElapsed() / 1e6);
