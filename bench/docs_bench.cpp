@@ -303,7 +303,9 @@ BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillise
 // Saves as the document window saves them: the kind's own rules (its store, writer steps, checks and
 // postings), each save committed on its own (BEGIN IMMEDIATE ... COMMIT, the commit's write to the
 // disk included). /0 the program; /1 its raw equivalent: the same save with the weighted-average
-// postings made by raw SQL (ledger_raw.cpp) in their place, in the same transaction. Before timing,
+// postings made by raw SQL (ledger_raw.cpp) in their place, in the same transaction. /2 and /3 the
+// same without the commit: each save a savepoint in a transaction of its own, rolled back after it,
+// so every save meets the year as it was and the disk's part is left out. Before timing,
 // /1 checks on a few documents that both give the same ledger rows, keys and bits included. The saved
 // documents are deleted through the kind's own delete afterwards (and a run cut short leaves them
 // marked for the next run to delete first).
@@ -380,7 +382,8 @@ bool windowSave(StockDocument& d, const Books& ctx, const WriterSteps& steps)
 void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind& k)
 {
     MessageCollector messages;
-    const bool raw = state.range(0) == 1;
+    const bool raw = state.range(0) % 2 == 1;
+    const bool committed = state.range(0) < 2;
     QString error;
     if (!rawledger::prepare(ctx, &error) || !removeWindowDocuments(ctx, k.rules)) {
         state.SkipWithError(qPrintable(error.isEmpty() ? QStringLiteral("the documents of an earlier run could not be deleted") : error));
@@ -427,7 +430,13 @@ void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind&
     std::vector<double> ms;
     for (auto _ : state) {
         StockDocument d = next();
+        if (committed) {
+            timedSave(state, ms, messages, [&] { return windowSave(d, ctx, raw ? rawSteps : own); });
+            continue;
+        }
+        db::Transaction outer(cnYear); // the save a savepoint in it, rolled back after
         timedSave(state, ms, messages, [&] { return windowSave(d, ctx, raw ? rawSteps : own); });
+        outer.rollback();
     }
     if (!removeWindowDocuments(ctx, k.rules))
         state.SkipWithError("the saved documents could not be deleted");
@@ -445,7 +454,7 @@ void BM_WindowSaveGrn125(benchmark::State& state)
                  }};
     runWindowSaves(state, ctx, k);
 }
-BENCHMARK(BM_WindowSaveGrn125)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSaveGrn125)->DenseRange(0, 3)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The receipt from production (180) as its window saves it, with its automatic issue of 60 lines
 // (every product has a bill of three inputs, added for the run and rolled back with it): the
@@ -480,7 +489,7 @@ void BM_WindowSaveProduction180(benchmark::State& state)
     setting.rollback();
     bills.rollback();
 }
-BENCHMARK(BM_WindowSaveProduction180)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSaveProduction180)->DenseRange(0, 3)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_OpenReceipt20(benchmark::State& state)
 {
