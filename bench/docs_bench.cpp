@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -304,8 +305,8 @@ BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillise
 // postings), each save committed on its own (BEGIN IMMEDIATE ... COMMIT, the commit's write to the
 // disk included). /0 the program; /1 its raw equivalent: the same save with the weighted-average
 // postings made by raw SQL (ledger_raw.cpp) in their place, in the same transaction. /2 and /3 the
-// same without the commit: each save a savepoint in a transaction of its own, rolled back after it,
-// so every save meets the year as it was and the disk's part is left out. Before timing,
+// same without the commit: every save a savepoint inside one transaction rolled back at the end, so
+// the disk's part is left out (as BM_SaveValuedReceipt20 does). Before timing,
 // /1 checks on a few documents that both give the same ledger rows, keys and bits included. The saved
 // documents are deleted through the kind's own delete afterwards (and a run cut short leaves them
 // marked for the next run to delete first).
@@ -428,16 +429,15 @@ void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind&
         std::fprintf(stderr, "raw postings: the same ledger rows as the program's on 3 saves\n");
     }
     std::vector<double> ms;
+    std::optional<db::Transaction> outer; // without the commit: every save a savepoint in it
+    if (!committed)
+        outer.emplace(cnYear);
     for (auto _ : state) {
         StockDocument d = next();
-        if (committed) {
-            timedSave(state, ms, messages, [&] { return windowSave(d, ctx, raw ? rawSteps : own); });
-            continue;
-        }
-        db::Transaction outer(cnYear); // the save a savepoint in it, rolled back after
         timedSave(state, ms, messages, [&] { return windowSave(d, ctx, raw ? rawSteps : own); });
-        outer.rollback();
     }
+    if (outer)
+        outer->rollback();
     if (!removeWindowDocuments(ctx, k.rules))
         state.SkipWithError("the saved documents could not be deleted");
     benchdata::reportTimes(state, ms);
