@@ -9,6 +9,9 @@
 #include "core/messages.h"
 #include "core/stock.h"
 #include "documents/grn-valued/valuedkinds.h"
+#include "documents/store/documentstore.h"
+#include "documents/store/ledgerpost.h"
+#include "ledger_raw.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
 #include "benchmark_run.h"
@@ -22,8 +25,10 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -295,6 +300,196 @@ void BM_SaveCommitted(benchmark::State& state)
     benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveCommitted)->Arg(125)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// Saves as the document window saves them: the kind's own rules (its store, writer steps, checks and
+// postings), each save committed on its own (BEGIN IMMEDIATE ... COMMIT, the commit's write to the
+// disk included). /0 the program; /1 its raw equivalent: the same save with the weighted-average
+// postings made by raw SQL (ledger_raw.cpp) in their place, in the same transaction. /2 and /3 the
+// same without the commit: every save a savepoint inside one transaction rolled back at the end, so
+// the disk's part is left out (as BM_SaveValuedReceipt20 does). Before timing,
+// /1 checks on a few documents that both give the same ledger rows, keys and bits included. The saved
+// documents are deleted through the kind's own delete afterwards (and a run cut short leaves them
+// marked for the next run to delete first).
+const QString kWindowDcNo = QStringLiteral("bench window ");
+
+bool removeWindowDocuments(const Books& ctx, const KindRules& rules)
+{
+    for (const db::Row& r : cnYear.all(QStringLiteral("SELECT SPId FROM SP WHERE DCNo LIKE 'bench window %' AND DocPref <> 'Auto'"))) {
+        StockDocument d;
+        if (!LoadStockDocument(r.toInt(QStringLiteral("SPId")), d, ctx))
+            return false;
+        d.rules = rules;
+        const auto remove = [&] { return rules.deleteDocument ? rules.deleteDocument(d, ctx) : DeleteStockDocument(d, ctx); };
+        if (!SaveInTransaction(ctx.year, remove, QStringLiteral("(Deleting) ")).saved())
+            return false;
+    }
+    return true;
+}
+
+// The save's postings by raw SQL; the products asked are kept in `asked`.
+std::function<SaveResult(const Books&, const QList<qint64>&, const QDate&)> rawRepost(QList<qint64>* asked = nullptr)
+{
+    return [asked](const Books& b, const QList<qint64>& prdIds, const QDate& from) -> SaveResult {
+        std::vector<qint64> products;
+        for (const qint64 id : prdIds)
+            if (id != 0 && std::find(products.begin(), products.end(), id) == products.end())
+                products.push_back(id);
+        std::sort(products.begin(), products.end());
+        if (asked)
+            *asked << prdIds;
+        QString error;
+        if (products.empty()
+            || rawledger::repost(b, products, from.isValid() ? text::toIso(from).toUtf8() : QByteArray(), &error))
+            return {};
+        return SaveResult::failed({-1, error});
+    };
+}
+
+// The program's postings, the products asked kept in `asked`.
+std::function<SaveResult(const Books&, const QList<qint64>&, const QDate&)> programRepost(QList<qint64>* asked)
+{
+    return [asked](const Books& b, const QList<qint64>& prdIds, const QDate& from) {
+        *asked << prdIds;
+        return RepostWeightedRates(b, prdIds, from);
+    };
+}
+
+// The kind's writer steps with another repost put in for the whole save.
+WriterSteps withRepost(const WriterSteps& steps, std::function<SaveResult(const Books&, const QList<qint64>&, const QDate&)> repost)
+{
+    WriterSteps s = steps;
+    s.insertBefore(stepname::Checks, QStringLiteral("bench repost"), [repost](StockSave& save) {
+        save.repost = repost;
+        return SaveResult{};
+    });
+    return s;
+}
+
+struct WindowKind {
+    int kind;
+    KindRules rules;
+    QString prefix;
+    std::function<void(StockDocument&, QRandomGenerator&)> shape; // the kind's own fields of a new document
+};
+
+// Saves `d` as the window does with `steps` (committed, or a savepoint when a transaction is open).
+bool windowSave(StockDocument& d, const Books& ctx, const WriterSteps& steps)
+{
+    return SaveInTransaction(ctx.year, d, [&](StockDocument& x) { return SaveStockDocumentWith(x, ctx, steps); },
+                             QStringLiteral("(Saving) "))
+        .saved();
+}
+
+void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind& k)
+{
+    MessageCollector messages;
+    const bool raw = state.range(0) % 2 == 1;
+    const bool committed = state.range(0) < 2;
+    QString error;
+    if (!rawledger::prepare(ctx, &error) || !removeWindowDocuments(ctx, k.rules)) {
+        state.SkipWithError(qPrintable(error.isEmpty() ? QStringLiteral("the documents of an earlier run could not be deleted") : error));
+        return;
+    }
+    const WriterSteps& own = k.rules.writerSteps ? *k.rules.writerSteps : StockWriterSteps();
+    const WriterSteps rawSteps = withRepost(own, rawRepost());
+    QRandomGenerator rng(quint32(k.kind));
+    int n = 0;
+    const auto next = [&] {
+        StockDocument d = receipt(rng, n, k.kind, k.prefix);
+        d.rules = k.rules;
+        d.dcNo = kWindowDcNo + QString::number(++n);
+        k.shape(d, rng);
+        return d;
+    };
+    if (raw) {
+        // The raw postings must give the program's rows: a few saves each way on the same year.
+        for (int i = 0; i < 3; ++i) {
+            const StockDocument doc = next();
+            QList<qint64> products;
+            QByteArray sums[2];
+            for (int way = 0; way < 2; ++way) {
+                db::Transaction outer(cnYear);
+                StockDocument d = doc;
+                const WriterSteps steps = withRepost(own, way == 0 ? programRepost(&products) : rawRepost());
+                if (!windowSave(d, ctx, steps)) {
+                    state.SkipWithError(qPrintable(messages.texts().join(u' ')));
+                    return;
+                }
+                std::vector<qint64> list(products.begin(), products.end());
+                std::sort(list.begin(), list.end());
+                list.erase(std::unique(list.begin(), list.end()), list.end());
+                sums[way] = rawledger::fingerprint(ctx, list);
+                outer.rollback();
+            }
+            if (sums[0] != sums[1]) {
+                state.SkipWithError("the raw postings give other ledger rows than the program's");
+                return;
+            }
+        }
+        std::fprintf(stderr, "raw postings: the same ledger rows as the program's on 3 saves\n");
+    }
+    std::vector<double> ms;
+    std::optional<db::Transaction> outer; // without the commit: every save a savepoint in it
+    if (!committed)
+        outer.emplace(cnYear);
+    for (auto _ : state) {
+        StockDocument d = next();
+        timedSave(state, ms, messages, [&] { return windowSave(d, ctx, raw ? rawSteps : own); });
+    }
+    if (outer)
+        outer->rollback();
+    if (!removeWindowDocuments(ctx, k.rules))
+        state.SkipWithError("the saved documents could not be deleted");
+    benchdata::reportTimes(state, ms);
+}
+
+// The non-returnable receipt (125) as its window saves it: the DC number's check and the
+// weighted-average ledger of its 20 products from its date.
+void BM_WindowSaveGrn125(benchmark::State& state)
+{
+    const Books ctx = OpenBooks();
+    WindowKind k{125, valuedReceiptKind(125)->rules, QStringLiteral("BW/"), [](StockDocument& d, QRandomGenerator& rng) {
+                     for (StockLine& l : d.lines)
+                         l.rate = 10 + rng.bounded(90);
+                 }};
+    runWindowSaves(state, ctx, k);
+}
+BENCHMARK(BM_WindowSaveGrn125)->DenseRange(0, 3)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The receipt from production (180) as its window saves it, with its automatic issue of 60 lines
+// (every product has a bill of three inputs, added for the run and rolled back with it): the
+// ledger of the receipt's 20 products and of the issue's inputs from its date.
+void BM_WindowSaveProduction180(benchmark::State& state)
+{
+    const Books ctx = OpenBooks();
+    db::Transaction bills(ctx.masters);
+    db::Transaction setting(ctx.settings);
+    db::Error e;
+    ctx.settings.exec(QStringLiteral("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')"), {ctx.newId}, &e);
+    if (!e)
+        ctx.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId) "
+                                        "SELECT 1000000 + PrdId, ?, 0, 'BB', PrdId, ?, PrdId, 4, 1 FROM PrdMst"),
+                         {ctx.newId, text::toIso(benchdata::firstDay())}, &e);
+    for (int i = 1; i <= 3 && !e; ++i)
+        ctx.masters.exec(QStringLiteral("INSERT INTO BOM2 (BOM1Id, SrNo, IPPrdId, IPQty, IPUnitId, Rate) "
+                                        "SELECT 1000000 + PrdId, ?, COALESCE((SELECT MIN(p.PrdId) FROM PrdMst p WHERE p.PrdId > PrdMst.PrdId + ?), "
+                                        "(SELECT MIN(PrdId) FROM PrdMst)), ?, 1, 12.5 "
+                                        "FROM PrdMst"),
+                         {i, i * 37, i}, &e);
+    if (e) {
+        state.SkipWithError(qPrintable(e.description));
+        return;
+    }
+    WindowKind k{180, productionKind(180)->rules, QStringLiteral("BQ/"), [](StockDocument& d, QRandomGenerator& rng) {
+                     d.extras.clear();
+                     for (StockLine& l : d.lines)
+                         l.rate = 100 + rng.bounded(400);
+                 }};
+    runWindowSaves(state, ctx, k);
+    setting.rollback();
+    bills.rollback();
+}
+BENCHMARK(BM_WindowSaveProduction180)->DenseRange(0, 3)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_OpenReceipt20(benchmark::State& state)
 {

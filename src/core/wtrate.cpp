@@ -899,6 +899,112 @@ struct Replay {
         return true;
     }
 
+    // The lines of a few products in posting order. Each product's lines come from its index, which
+    // holds everything of the line the replay needs (SQLite reads no line, only its header), in key
+    // order; they are put in posting order here rather than by SQLite's sorter. The statement stays
+    // prepared: a save asks for it every time.
+    bool readLinesOf(const Books& books, const QList<qint64>& products, const KindFlags& kinds, ProductStates& state,
+                     db::Error* e)
+    {
+        struct Read {
+            QByteArray day;
+            qint64 head, srNo, id;
+            ProductState* p;
+            double qty;
+            quint8 flags;
+            bool dated, numbered; // a Null date or line number comes first, as SQLite orders them
+        };
+        std::vector<Read> read;
+        Statement st(books.year,
+                     "SELECT SF1.DocDate, SF1.DocId, SF2.Qty, SF2.SF1Id, SF2.SrNo, SF2.SF2Id "
+                     "FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id WHERE SF2.PrdId = ?3 AND SF1.NewID = ?1 AND SF1.OldId = ?2",
+                     Statement::keepPrepared);
+        for (const qint64 prdId : products) {
+            st.reset();
+            st.bind(1, qint64(books.newId));
+            st.bind(2, qint64(books.oldId));
+            st.bind(3, prdId);
+            ProductState* p = &state(prdId);
+            while (st.step())
+                read.push_back({st.text(0), st.int64(3), st.int64(4), st.int64(5), p, st.real(2), kinds.of(st.int64(1)),
+                                !st.isNull(0), !st.isNull(4)});
+            if (!st.ok()) {
+                *e = st.error();
+                return false;
+            }
+        }
+        st.reset();
+        std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
+            if (a.dated != b.dated)
+                return b.dated;
+            if (const int c = a.day.compare(b.day); c != 0)
+                return c < 0;
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.numbered != b.numbered)
+                return b.numbered;
+            if (a.srNo != b.srNo)
+                return a.srNo < b.srNo;
+            return a.id < b.id;
+        });
+        lines.reserve(read.size());
+        for (const Read& r : read) {
+            if (days.empty() || days.back() != r.day)
+                days.push_back(r.day);
+            lines.push_back({r.p, r.qty, qint32(days.size() - 1), r.flags});
+        }
+        return true;
+    }
+
+    // readProducts for a few products, one product at a time on statements kept prepared.
+    static bool readProductsOf(const Books& books, const QList<qint64>& products, ProductStates& state, db::Error* e)
+    {
+        Statement opening(books.year, "SELECT SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3",
+                          Statement::keepPrepared);
+        Statement openingRate(books.year,
+                              "SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY OpStkId LIMIT 1",
+                              Statement::keepPrepared);
+        // The first line of each product in each order decides the order's rate for it.
+        Statement orders(books.year,
+                         "SELECT o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, o.LessOthRate, o.STaxRate "
+                         "FROM SpOrdDet d CROSS JOIN SpOrd o ON o.SpOrdId = d.SpOrdId "
+                         "WHERE d.PrdId = ?3 AND o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
+                         "ORDER BY o.DocDate, o.SpOrdId, d.SPOrdDetId",
+                         Statement::keepPrepared);
+        for (const qint64 prdId : products) {
+            ProductState& p = state(prdId);
+            for (Statement* st : {&opening, &openingRate, &orders}) {
+                st->reset();
+                st->bind(1, qint64(books.newId));
+                st->bind(2, qint64(books.oldId));
+                st->bind(3, prdId);
+            }
+            if (opening.step())
+                p.opening = opening.real(0);
+            if (openingRate.step())
+                p.openingRate = openingRate.real(0);
+            qint64 lastOrder = 0;
+            bool any = false;
+            while (orders.step()) {
+                const qint64 order = orders.int64(1);
+                if (any && order == lastOrder)
+                    continue;
+                any = true;
+                lastOrder = order;
+                p.orders.push_back({orders.text(0), OrderNetRateByRates(orders.real(2), orders.real(3), orders.real(4),
+                                                                        orders.real(5), orders.real(6), orders.real(7))});
+            }
+            for (const Statement* st : {&opening, &openingRate, &orders})
+                if (!st->ok()) {
+                    *e = st->error();
+                    return false;
+                }
+        }
+        for (Statement* st : {&opening, &openingRate, &orders})
+            st->reset();
+        return true;
+    }
+
     static bool readProducts(const db::Connection& h, const Scope& scope, ProductStates& state, db::Error* e)
     {
         {
@@ -1255,11 +1361,13 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
         return fail(tr.error());
 
     // The products' whole year is replayed from memory (a few hundred lines each); only the rows from
-    // `from` on are written, and only where they differ.
+    // `from` on are written, and only where they differ. A save runs this every time: the statements
+    // stay prepared on the connection.
     ProductStates state(size_t(products.size()));
-    const Scope scope(books, products);
     Replay replay;
-    if (!replay.readLines(cnY, scope, kinds, state, &e) || !Replay::readProducts(cnY, scope, state, &e))
+    if (!replay.readLinesOf(books, products, kinds, state, &e))
+        return fail(e);
+    if (!Replay::readProductsOf(books, products, state, &e))
         return fail(e);
     const QByteArray start = from.isValid() ? iso(from).toUtf8() : QByteArrayLiteral("");
 
@@ -1271,22 +1379,24 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
     std::map<Key, LedgerRow> stored;
     std::vector<qint64> surplus; // a second row of a product's day
     {
-        // The day's bound after the scope's parameters (?2, the year's OldId, stays unused).
-        const int startParam = int(products.size()) + 3;
-        Statement st(cnY, scope.sql("", "SELECT PrdId, WTDate, WTRId, BalQty, WTRate FROM WTRate "
-                                        "WHERE NewID = ?1 AND PrdId IN (%1) AND WTDate >= ?%2 "
-                                        "ORDER BY PrdId, WTDate, WTRId")
-                              .replace("%2", QByteArray::number(startParam))
-                              .constData());
-        scope.bind(st);
-        st.bind(startParam, start);
-        while (st.step()) {
-            const auto [it, added] = stored.try_emplace({st.int64(0), st.text(1)}, LedgerRow{st.int64(2), st.real(3), st.real(4)});
-            if (!added)
-                surplus.push_back(st.int64(2));
+        Statement st(cnY,
+                     "SELECT WTDate, WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 AND WTDate >= ?3 "
+                     "ORDER BY WTDate, WTRId",
+                     Statement::keepPrepared);
+        for (const qint64 prdId : products) {
+            st.reset();
+            st.bind(1, qint64(books.newId));
+            st.bind(2, prdId);
+            st.bind(3, start);
+            while (st.step()) {
+                const auto [it, added] = stored.try_emplace({prdId, st.text(0)}, LedgerRow{st.int64(1), st.real(2), st.real(3)});
+                if (!added)
+                    surplus.push_back(st.int64(1));
+            }
+            if (!st.ok())
+                return fail(st.error());
         }
-        if (!st.ok())
-            return fail(st.error());
+        st.reset();
     }
 
     std::vector<std::pair<qint64, LedgerRow>> changed;
@@ -1314,26 +1424,30 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
 
     for (const auto& [key, row] : stored)
         surplus.push_back(row.id);
+    auto run = [&](Statement& st) {
+        st.step();
+        const bool done = st.ok();
+        if (!done)
+            e = st.error();
+        st.reset();
+        return done;
+    };
     if (!surplus.empty()) {
-        Statement st(cnY, "DELETE FROM WTRate WHERE WTRId = ?1");
+        Statement st(cnY, "DELETE FROM WTRate WHERE WTRId = ?1", Statement::keepPrepared);
         for (const qint64 id : surplus) {
-            st.reset();
             st.bind(1, id);
-            st.step();
-            if (!st.ok())
-                return fail(st.error());
+            if (!run(st))
+                return fail(e);
         }
     }
     if (!changed.empty()) {
-        Statement st(cnY, "UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3");
+        Statement st(cnY, "UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3", Statement::keepPrepared);
         for (const auto& [id, row] : changed) {
-            st.reset();
             st.bind(1, row.balance);
             st.bind(2, row.rate);
             st.bind(3, id);
-            st.step();
-            if (!st.ok())
-                return fail(st.error());
+            if (!run(st))
+                return fail(e);
         }
     }
     if (!added.empty()) {
@@ -1342,12 +1456,18 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
             reported = true; // NextId has reported it
             return fail({-1, QStringLiteral("The next ledger key could not be read.")});
         }
-        LedgerWriter insert(cnY, books.newId);
-        for (const NewRow& r : added)
-            if (!insert.add(nextId++, r.day, r.prdId, r.balance, r.rate))
-                return fail(insert.error());
-        if (!insert.flush())
-            return fail(insert.error());
+        Statement st(cnY, "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                     Statement::keepPrepared);
+        for (const NewRow& r : added) {
+            st.bind(1, nextId++);
+            st.bind(2, qint64(books.newId));
+            st.bind(3, r.day);
+            st.bind(4, r.prdId);
+            st.bind(5, r.balance);
+            st.bind(6, r.rate);
+            if (!run(st))
+                return fail(e);
+        }
     }
     if (!tr.commit())
         return fail(tr.error());

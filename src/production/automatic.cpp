@@ -212,7 +212,7 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
     QList<qint64> products = earlier.products;
     for (const StockLine& l : d.lines)
         products << l.prdId;
-    return RepostWeightedRates(ctx, products, earlier.date.isValid() ? std::min(earlier.date, a.date) : a.date);
+    return RepostFor(source, products, earlier.date.isValid() ? std::min(earlier.date, a.date) : a.date);
 }
 
 SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)

@@ -5,6 +5,9 @@
 #include "stockfixture.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <bit>
+#include <vector>
 
 namespace {
 
@@ -294,6 +297,51 @@ TEST_F(WTRateTest, RebuildingProductsFromADateGivesTheFullRecalculationsRows)
         ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
         expectSame(rebuilt, byProduct(ledger()), false);
     }
+}
+
+// Sums of decimal quantities depend on their order: a rebuild from a date must add a day's lines in
+// the full recalculation's order (date, header, line number, line) and give its rows to the last bit,
+// lines of a product repeated in a header and numbered against their keys' order included.
+TEST_F(WTRateTest, RebuildingFromADateGivesTheFullRecalculationsBits)
+{
+    makeMixedYear(120);
+    // Product 9 has no other lines: its day's balance is these sums alone.
+    addOpening(9, 4, 11);
+    addOrder(2, day(2024, 5, 1), {{9, 13.7}});
+    const qint64 backwards = addStock(125, day(2024, 6, 3), {{9, 0.1}, {2, 0.7}, {9, 0.2}, {9, 0.3}, {2, 0.1}});
+    exec(cnYear, QStringLiteral("UPDATE SF2 SET SrNo = 10 - SrNo WHERE SF1Id = ?"), {backwards});
+    const qint64 unnumbered = addStock(128, day(2024, 6, 3), {{9, 0.3}, {9, 0.1}, {9, 0.2}});
+    exec(cnYear, QStringLiteral("UPDATE SF2 SET SrNo = NULL WHERE SF1Id = ? AND Qty < 0.15"), {unnumbered}); // goes first
+    addStock(125, day(2024, 6, 4), {{9, 0.3}, {9, 0.2}, {9, 0.1}});
+    addStock(209, day(2024, 6, 4), {{9, 0.7}, {2, 0.2}});
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+
+    struct Bits {
+        qint64 prdId;
+        QString date;
+        quint64 balQty, rate;
+        bool operator==(const Bits&) const = default;
+    };
+    auto rows = [&] {
+        std::vector<Bits> out;
+        for (const LedgerRow& r : ledger())
+            out.push_back({r.prdId, r.date, std::bit_cast<quint64>(r.balQty), std::bit_cast<quint64>(r.rate)});
+        std::sort(out.begin(), out.end(), [](const Bits& a, const Bits& b) { return std::tie(a.prdId, a.date) < std::tie(b.prdId, b.date); });
+        return out;
+    };
+    const std::vector<Bits> full = rows();
+    ASSERT_GT(full.size(), 50u);
+    // Product 9's day adds 0.3, 0.2, 0.1, -0.1, -0.3, -0.2 in that order, which comes to 0; in key
+    // order, or with the unnumbered line last, the same lines leave another last bit.
+    const auto june3 = std::find_if(full.begin(), full.end(), [](const Bits& b) { return b.prdId == 9 && b.date == u"2024-06-03"; });
+    ASSERT_NE(june3, full.end());
+    EXPECT_EQ(june3->balQty, std::bit_cast<quint64>(0.0));
+
+    // Rows from a date spoilt, one gone: the rebuild from that date gives them back bit for bit.
+    exec(cnYear, QStringLiteral("UPDATE WTRate SET WTRate = WTRate + 0.1, BalQty = BalQty + 0.1 WHERE WTDate >= '2024-05-20'"));
+    exec(cnYear, QStringLiteral("DELETE FROM WTRate WHERE PrdId = 9 AND WTDate = '2024-06-04'"));
+    ASSERT_TRUE(RecalcWTRatesFrom(books, {1, 2, 3, 4, 5, 6, 9}, day(2024, 5, 20)));
+    EXPECT_TRUE(rows() == full);
 }
 
 TEST_F(WTRateTest, RecalculationRollsBackAtTheFirstError)

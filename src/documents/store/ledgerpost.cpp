@@ -35,6 +35,11 @@ SaveResult RepostWeightedRates(const Books& ctx, const QList<qint64>& prdIds, co
     return {};
 }
 
+SaveResult RepostFor(StockSave& save, const QList<qint64>& prdIds, const QDate& from)
+{
+    return save.repost ? save.repost(save.ctx, prdIds, from) : RepostWeightedRates(save.ctx, prdIds, from);
+}
+
 StoredPostings ReadStoredPostings(const Books& ctx, qint64 sf1Id, db::Error* error)
 {
     StoredPostings out;
@@ -74,7 +79,7 @@ void FollowLinesWithLedger(WriterSteps& steps)
         QList<qint64> products = save.postedProducts;
         for (const StockLine& l : save.doc.lines)
             products << l.prdId;
-        return RepostWeightedRates(save.ctx, products, earlier(save.postedDate, save.doc.docDate));
+        return RepostFor(save, products, earlier(save.postedDate, save.doc.docDate));
     });
 }
 

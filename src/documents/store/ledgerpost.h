@@ -17,6 +17,9 @@
 // reported once; Failed then.
 SaveResult RepostWeightedRates(const Books& ctx, const QList<qint64>& prdIds, const QDate& from = {});
 
+// The save's own repost (StockSave::repost) when it has one, else RepostWeightedRates.
+SaveResult RepostFor(StockSave& save, const QList<qint64>& prdIds, const QDate& from);
+
 // What a stored stock header (SF1Id) posted: its lines' products and its date. Empty for 0.
 struct StoredPostings {
     QList<qint64> products;

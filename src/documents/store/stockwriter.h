@@ -97,6 +97,9 @@ struct StockSave {
     // rewritten (kinds whose ledger follows their lines).
     QList<qint64> postedProducts{};
     QDate postedDate{};
+    // Makes the weighted-average ledger rows of products again from a date (RepostWeightedRates
+    // when empty); a writer step may put another in its place for the rest of the save.
+    std::function<SaveResult(const Books&, const QList<qint64>&, const QDate&)> repost{};
     bool linked() const { return doc.sttsId == u"2"; }
 };
 

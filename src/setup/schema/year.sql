@@ -194,8 +194,9 @@ CREATE TABLE SF2 (
     PGdnId     INTEGER DEFAULT 0
 );
 CREATE INDEX SF2_SF1Id ON SF2 (SF1Id, SrNo);
--- Covering: one product's stock finds its lines' headers and quantities here, without reading the lines.
-CREATE INDEX SF2_PrdId ON SF2 (PrdId, SF1Id, Qty);
+-- Covering: one product's stock and the weighted-average replay of a few products find their lines'
+-- headers, order within the header and quantities here, without reading the lines.
+CREATE INDEX SF2_PrdId ON SF2 (PrdId, SF1Id, SrNo, Qty);
 
 -- Ties a document (MdlFrTrnId) to its stock header (EngnFrTrnId).
 CREATE TABLE MdlsDefM (
