@@ -1,6 +1,5 @@
 #include "masters/producttree.h"
 
-#include "core/globals.h"
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/yearfiles.h"
