@@ -1,6 +1,7 @@
 #include "generate.h"
 
 #include "core/globals.h"
+#include "core/session.h"
 #include "platform/db/connection.h"
 #include "platform/text/values.h"
 #include "setup/installation.h"
@@ -260,6 +261,7 @@ bool open(const QString& dir, QString* error)
         || !openFile(setup::settingsFile(gNewId), cnSettings) || !openFile(setup::workFile(), cnWork)
         || !openFile(year->text(QStringLiteral("dbName")), cnYear))
         return false;
+    SizeYearCache(cnYear);
     cnMaster2 = cnMaster;
     cnWork2 = cnWork;
     cnYear2 = cnYear;

@@ -134,6 +134,14 @@ QString NewRes1Defaults(const QString& current)
     return s;
 }
 
+void SizeYearCache(const db::Connection& year)
+{
+    // A product's stock reads one document header per line, scattered over the year's file (40 MB
+    // of headers at five million lines): with the connections' 16 MB most of them would be read
+    // from the file again at every call.
+    year.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+}
+
 bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel)
 {
     // Option-string defaults, committed before anything else is opened.
@@ -198,6 +206,7 @@ bool OpenCompanyYear(int newId, int oldId, const db::Connection& cnSel)
     db::Connection w = ok ? openNamed(strWorkDb, &ok) : db::Connection();
     if (!ok)
         return false;
+    SizeYearCache(y);
 
     gNewId = newId;
     gOldId = oldId;

@@ -35,6 +35,9 @@ bool OpenStartupConnections();
 // The company option string with its first two positions defaulted: "" -> "00", "1" -> "10".
 QString NewRes1Defaults(const QString& current);
 
+// The page cache of a year file's connection.
+void SizeYearCache(const db::Connection& year);
+
 // Steps of the company selection after the node was chosen: the option-string defaults
 // (committed first), the year's dates, the file names and the connections. The caller then
 // writes the status bar and loads the company details. On a failure the message has been shown

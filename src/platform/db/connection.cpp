@@ -14,6 +14,11 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace db {
 
 namespace {
@@ -167,8 +172,26 @@ Row Cursor::row() const
     return m_query ? Row(m_query->record()) : Row();
 }
 
+namespace {
+
+// SQLite builds a small in-memory table for every IN list a statement runs and frees it when the
+// statement ends (about 87 KB). glibc gives the top of its heap back to the system on that free and
+// takes it again at the next statement: with the other processors busy each round trip costs
+// milliseconds (a statement of a quarter millisecond took 3.5 ms). Keeping up to 16 MB of free heap
+// ends the round trips.
+void keepFreedHeap()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024); });
+#endif
+}
+
+} // namespace
+
 Connection Connection::open(const QString& path, Error* error, OpenMode mode, int busyTimeoutMs)
 {
+    keepFreedHeap();
     Connection c;
     {
         QMutexLocker lock(&live().mutex);
