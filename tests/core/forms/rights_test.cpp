@@ -86,9 +86,11 @@ TEST(RightsTree, BuiltFromTheMainWindowsMenus)
     for (const char* open : {"mnuLogIn", "mnuLogOut", "mnuSelComp", "mnuExit", "mnuWind", "mnuAbout", "mnuAbt"})
         EXPECT_FALSE(nodes.contains(QString::fromLatin1(open))) << open;
     // A level's digit always finds its parent one level up.
-    for (const RightsNode& n : tree)
-        if (n.key != u"M")
+    for (const RightsNode& n : tree) {
+        if (n.key != u"M") {
             EXPECT_EQ(depthOf(nodes, n.key), RightsLevel(n.key)) << n.key.toStdString();
+        }
+    }
 }
 
 TEST(RightsTree, CaptionsControlsAndOrphans)

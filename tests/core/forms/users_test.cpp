@@ -366,8 +366,9 @@ protected:
         main->trigger(QStringLiteral("mnuChPWD1"));
         flush();
         auto* f = qobject_cast<frmChangePwd*>(main->loadedForm(QStringLiteral("frmChangePwd")));
-        if (f)
+        if (f) {
             EXPECT_TRUE(uitest::showActive(f));
+        }
         return f;
     }
 
