@@ -2,7 +2,8 @@
 // The moving weighted-average rate, kept two ways: the ledger WTRate of the year file (one row per
 // company, product and day, posted after each valued document line and rebuilt by the
 // recalculation), and CalcWeightedRate, which replays one product's documents and orders on demand
-// through the work table WTRateTmp.
+// through the work table WTRateTmp. Posting and reading the ledger are in wtratepost.cpp, the
+// rate at a date replayed on demand in wtrateasof.cpp, the rebuild in wtraterebuild.cpp.
 
 #include "core/books.h"
 #include "platform/db/connection.h"

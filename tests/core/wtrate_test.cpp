@@ -412,6 +412,65 @@ TEST_F(CalcWeightedRateTest, ReplaysTheChosenKinds)
     EXPECT_DOUBLE_EQ(calc(p, day(2024, 4, 9)), 3.37); // (4 x 62.5 + 100 x 1) / 104, two decimals
 }
 
+// An order line counts as the first character of the chosen classes that decides for its kind says
+// (only the first eleven characters are read); the rows written carry that class.
+TEST_F(CalcWeightedRateTest, TheChosenClassesDecideHowAnOrderCounts)
+{
+    struct Case {
+        const char* name;
+        QList<QPair<int, QString>> chosen; // order kinds with their classes, in the settings' order
+        int kind;                          // of the order
+        QString written;                   // "class InOut" of the row written, empty for none
+        double rate;
+    };
+    const QList<Case> cases = {
+        {"purchase order", {{2, "2"}}, 2, "2 IN", 30},
+        {"buying requisition", {{5, "2"}}, 5, "2 IN", 30},
+        {"sales order", {{1, "2"}}, 1, "2 Out", 20},
+        {"sales order schedule", {{1, "3"}}, 1, "3 Out", 20},
+        {"purchase order schedule", {{2, "3"}}, 2, "3 IN", 30},
+        {"class 4", {{195, "4"}}, 195, "4 IN", 30},
+        {"no class decides", {{5, "3"}}, 5, "", 20},
+        {"the first that decides", {{1, "3"}, {5, "2"}}, 5, "2 IN", 30},
+        {"the first that decides, earlier", {{1, "3"}, {5, "2"}}, 1, "3 Out", 20},
+        {"beyond eleven characters", {{195, "4"}, {195, "4"}, {195, "4"}, {195, "4"}, {195, "4"}, {195, "4"}, {2, "2"}}, 2, "", 20},
+    };
+    const QDate on = day(2024, 5, 1);
+    qint64 prd = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++prd;
+        exec(cnSettings, QStringLiteral("DELETE FROM WTRateDocSet WHERE TRIM(ERPDocType) <> '1'"));
+        int id = 100;
+        for (const auto& [kind, cls] : c.chosen)
+            exec(cnSettings, QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (?, ?, ?)"),
+                 {++id, kind, cls});
+        addOpening(prd, 10, 20);
+        addOrder(c.kind, on, {{prd, 40}}, 10);
+        EXPECT_DOUBLE_EQ(calc(prd, on), c.rate);
+        QStringList written;
+        for (const db::Row& r : cnWork.all(QStringLiteral("SELECT ERPDocType, InOut FROM WTRateTmp WHERE PrdId = ?"), {prd}))
+            written << r.text(QStringLiteral("ERPDocType")) + u' ' + r.text(QStringLiteral("InOut"));
+        EXPECT_EQ(written.join(u';'), c.written);
+        // The replay of many rates reads the same classes.
+        QList<double> rates;
+        ASSERT_TRUE(WeightedRatesLeavingOut(books, prd, {{on, 0}}, &rates));
+        EXPECT_EQ(rates, QList<double>{c.rate});
+    }
+
+    // A kind no class decides for counts as the order line before it.
+    ++prd;
+    exec(cnSettings, QStringLiteral("DELETE FROM WTRateDocSet WHERE TRIM(ERPDocType) <> '1'"));
+    exec(cnSettings, QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (101, 2, '3'), (102, 5, '3')"));
+    addOrder(2, on, {{prd, 40}}, 10);
+    addOrder(5, on.addDays(1), {{prd, 10}}, 10);
+    EXPECT_DOUBLE_EQ(calc(prd, on.addDays(1)), 25); // (10 x 40 + 10 x 10) / 20
+    EXPECT_EQ(cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRateTmp WHERE PrdId = ? AND ERPDocType = '3' AND InOut = 'IN'"),
+                            {prd})
+                  .toInt(),
+              2);
+}
+
 TEST_F(CalcWeightedRateTest, AReceiptWithoutARateComesInAtTheRunningRate)
 {
     // A customer's return (the Sales Return GRN keeps no rate) among the chosen kinds.
