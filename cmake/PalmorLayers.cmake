@@ -27,8 +27,9 @@ set(PALMOR_LAYERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The ranks of the folders of src/, lowest first. A folder takes the rank of the longest entry that
 # is it or holds it (masters/bom: "masters"; documents/grn-valued: "documents"); a forms folder
-# (<folder>/forms) takes its folder's rank and documents/form the documents' ("documents"); the toolkit
-# ranks with the platform. A new rules folder that must rank apart from the folder holding it gets a
+# (<folder>/forms) takes its folder's rank and documents/form the store's ("documents/store": the shared
+# form knows no family, so the families' forms and the bill block's link it); the toolkit ranks with
+# the platform. A new rules folder that must rank apart from the folder holding it gets a
 # line of its own, as the documents' shared rules at 5. A folder that no entry holds fails the check
 # until it gets one.
 set(PALMOR_RANKS
@@ -81,7 +82,7 @@ function(palmor_folder_rank dir out entry_out)
   if(role MATCHES "^(rules|toolkit|forms)$")
     string(REGEX REPLACE "/forms$" "" ranked "${dir}")
     if(ranked STREQUAL "documents/form")
-      set(ranked documents)
+      set(ranked documents/store)
     endif()
     set(ranks ${PALMOR_RANKS})
     while(ranks)

@@ -107,6 +107,7 @@ DocumentKindSettings adjustmentKind(int docId, const QString& formName, const QS
     k.docNoTakesDotAndSlash = false;
     k.strictChecks = false;
     k.savePrintCaption = QStringLiteral("S&ave&&Print");
+    k.print = {.dialog = QStringLiteral("RptStock"), .handsDocument = true}; // the stock report of its SF1 header
     k.newQuestion = QStringLiteral("Do you want to add new record?");
     k.seriesFirst = QStringLiteral("First record of the series");
     k.seriesLast = QStringLiteral("Last record of the series");

@@ -3,8 +3,13 @@
 #include "adjustments/forms/adjustmentsforms.h"
 #include "core/forms/coreforms.h"
 #include "core/forms/messagebox.h"
+#include "documents/dc-process/forms/dcprocessforms.h"
 #include "documents/dc/forms/dcforms.h"
-#include "documents/form/documentforms.h"
+#include "documents/gdn/forms/gdnforms.h"
+#include "documents/grn-process/forms/processforms.h"
+#include "documents/grn-return/forms/returnforms.h"
+#include "documents/grn-valued/forms/valuedforms.h"
+#include "documents/grn/forms/grnforms.h"
 #include "masters/forms/mastersforms.h"
 #include "merge/forms/mergeforms.h"
 #include "production/forms/productionforms.h"
@@ -24,8 +29,13 @@ void wireApplication()
     registerCoreForms(registerForm);
     registerMastersForms(registerForm);
     registerPrintDialogs(registerForm);
-    registerDocumentForms(registerForm);
+    registerGrnForms(registerForm);
+    registerGdnForms(registerForm);
+    registerValuedGrnForms(registerForm);
+    registerGrnProcessForms(registerForm);
+    registerGrnReturnForms(registerForm);
     registerDcForms(registerForm);
+    registerDcProcessForms(registerForm);
     registerAdjustmentsForms(registerForm);
     registerProductionForms(registerForm);
     registerMergeForms(registerForm);

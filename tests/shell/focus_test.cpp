@@ -6,7 +6,7 @@
 #include "adjustments/forms/FrmOpStkWIP.h"
 #include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
-#include "documents/form/bomsection.h"
+#include "documents/bom/forms/bomsection.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/store/storefixture.h"
 #include "platform/ui/datepicker.h"

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "documents/dc/challansave.h"
+#include "documents/dc/departments.h"
 #include "documents/gdn/dispatchsettings.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/dispatchrules.h"
@@ -14,11 +15,13 @@ DocumentKindSettings salesChallan(int docId)
 {
     // A sale source gives its own number as the invoice, any other its bill; both the transport.
     DocumentKindSettings s = challanKind(QStringLiteral("frmDCSale"), docId, QStringLiteral("GDN For Sales"), true);
-    s.header.department = docId == 209;
     s.presetsDates = false;
     s.noRecordsUpKeepsPrefixEmpty = true;
     s.rules.issueStock = IssueStock::BySetting;
-    s.rules.partyIsDepartment = docId == 209;
+    if (docId == 209) {
+        s.sections.set(DepartmentHeader{});
+        s.rules.party = DepartmentPartyRule();
+    }
     s.rules.validate = ValidateSalesChallan;
     s.rules.reportSaveError = [](const db::Error& e, const StockDocument& d) {
         if (e.isBusy()) {
@@ -49,7 +52,7 @@ DocumentKindSettings challanKind(const QString& formName, int docId, const QStri
     s.caption = caption;
     s.linkLoadedCaption = caption + QStringLiteral("  (Linked)");
     s.linkedCaption = caption + QStringLiteral("   (Linked)");
-    s.linkCopy = LinkCopy::DispatchPlain;
+    s.linkDraw = DispatchLinkDraw(LinkCopy::DispatchPlain);
     s.seriesPastEndToFirst = true;
     s.header.dc = false;
     s.header.invoice = invoice;

@@ -45,3 +45,15 @@ Department DepartmentOf(const db::Connection& masters, qint64 deptId, db::Error*
                                error);
     return r ? fromRow(*r) : Department{};
 }
+
+std::shared_ptr<const HeaderPartyRule> DepartmentPartyRule()
+{
+    static const auto rule = std::make_shared<const HeaderPartyRule>(HeaderPartyRule{
+        .missing = QStringLiteral("Please select the department."),
+        .gone = QStringLiteral("The department of this document"),
+        .control = QStringLiteral("txtDept"),
+        .exists = [](const db::Connection& masters, qint64 id, db::Error* error) {
+            return masters.scalar(QStringLiteral("SELECT DeptId FROM DeptMst WHERE DeptId = ?"), {id}, error).isValid();
+        }});
+    return rule;
+}

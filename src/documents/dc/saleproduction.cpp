@@ -29,7 +29,7 @@ StockControl companyControl(const Books& ctx, bool* failed)
 }
 
 // The challan's party as its production documents carry it; an issue to departments has none.
-qint64 partyOf(const StockDocument& doc) { return doc.rules.partyIsDepartment ? 0 : doc.partyId; }
+qint64 partyOf(const StockDocument& doc) { return doc.rules.party ? 0 : doc.partyId; }
 
 QString shortText(const Books& ctx, const StockLine& input, double stock, bool ask)
 {

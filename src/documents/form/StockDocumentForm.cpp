@@ -8,7 +8,6 @@
 #include "core/messages.h"
 #include "documents/form/extragrid.h"
 #include "documents/form/receiptgrid.h"
-#include "documents/gdn/dispatchsettings.h"
 #include "documents/store/lookups.h"
 #include "masters/forms/frmActMst.h"
 #include "masters/product.h"
@@ -55,17 +54,17 @@ StockDocumentForm::StockDocumentForm(const Books& books, const DocumentKindSetti
            {.enabled = {"TxtDocPrefix", "TxtDocNo", "cmdUp", "cmdDown", "CmdNew", "CmdSearch", "CmdCancel", "CmdClose",
                         "CmdEdit", "CmdDelete", "CmdPrint", "Fg", "fgExtra"}}},
           {DocState::New,
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"}}},
           {DocState::Editing,
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose"}}},
           {DocState::Linked,
-           {.enabled = {"DTPDate", "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
+           {.enabled = {"DTPDate", "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "CboType",
                         "txtDCNo", "dtpDCDate",
                         "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdSave",
                         "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"},
@@ -117,7 +116,6 @@ StockDocumentForm::StockDocumentForm(const Books& books, const DocumentKindSetti
     ui::onValidate(DTPDate, [this](bool&) { DTPDate->setValue(ClampToYear(m_books.yearFrom, m_books.yearTo, DTPDate->value())); });
     ui::onValidate(TxtParty, [this](bool& cancel) { TxtParty_Validate(cancel); });
     ui::onValidate(CboParty, [this](bool& cancel) { CboParty_Validate(cancel); });
-    setupDepartment();
 
     connect(CmdNew, &QPushButton::clicked, this, &StockDocumentForm::CmdNew_Click);
     connect(CmdEdit, &QPushButton::clicked, this, &StockDocumentForm::CmdEdit_Click);
@@ -158,6 +156,8 @@ void StockDocumentForm::buildLayout()
     QWidget* fg = m_lines->widget();
     QWidget* fgExtra = m_extras->widget();
     CboParty->setStyle(ui::ComboBox::DropDown);
+    // A section in the party's place stands where the party boxes would.
+    const DocumentHeaderSection::PartySlot party = m_section ? m_section->partySlot() : DocumentHeaderSection::PartySlot{};
     // The DC boxes stand after the invoice date, or between the vehicle and the transport.
     const bool dcLate = m_kind.header.dcAfterVehicle;
     std::vector<ui::layout::Item> dc = {Field(QStringLiteral("DC No."), txtDCNo, QStringLiteral("lblDCNo")),
@@ -168,9 +168,9 @@ void StockDocumentForm::buildLayout()
         Field(QStringLiteral("Date"), DTPDate, QStringLiteral("lblDate")),
         Field(QStringLiteral("Type"), CboType, QStringLiteral("lblType")), br,
         Space{0}, Space{0},
-        m_kind.header.department ? Field(QStringLiteral("Department"), txtDept, QStringLiteral("lblParty"))
-                                 : Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")),
-        Span{m_kind.header.department ? static_cast<QWidget*>(cboDept) : CboParty, 4}, Span{CmdLink, 2}, br,
+        party.code ? Field(party.caption, party.code, QStringLiteral("lblParty"))
+                   : Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")),
+        Span{party.code ? party.list : static_cast<QWidget*>(CboParty), 4}, Span{CmdLink, 2}, br,
         Space{0}, Space{0}, Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")),
         Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")),
         Field(QStringLiteral("Invoice No"), txtInvNo, QStringLiteral("lblInvNo")),
@@ -187,7 +187,7 @@ void StockDocumentForm::buildLayout()
     for (int box = 3; box <= 13; box += 2) // the boxes share the width; the labels keep theirs
         headerGrid.columnStretch(box, 1);
     std::vector<ui::layout::Item> body = {headerGrid};
-    if (m_section)
+    if (m_section && !party.code)
         body.push_back(m_section->widget());
     body.insert(body.end(), {
         fg,
@@ -197,12 +197,13 @@ void StockDocumentForm::buildLayout()
     });
     Column(std::move(body)).attachTo(this);
     ui::setTabOrder(this, {"cmdUp", "cmdDown", "TxtDocPrefix", "TxtDocNo", "DTPDate", "CboType", "TxtParty",
-                           "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "txtDCNo",
+                           "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate", "txtDCNo",
                            "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo",
                            "txtTnpt", "Fg", "fgExtra", "txtRmk", "CmdNew", "CmdEdit", "CmdDelete", "CmdSearch",
                            "CmdPrint", "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose", "CmdLink"});
     if (m_section)
-        ui::setTabOrder(this, QStringList{QStringLiteral("CboParty")} + m_section->tabOrder() + QStringList{QStringLiteral("Fg")});
+        ui::setTabOrder(this, QStringList{QStringLiteral("CboParty")} + m_section->tabOrder()
+                                  + QStringList{party.code ? QStringLiteral("TxtOrderNo") : QStringLiteral("Fg")});
     applyHeaderVariant();
     ui::setTag(LblNet, QLatin1String(ui::Val));
     LblNet->setMinimumWidth(ui::twips(1300));
@@ -231,7 +232,7 @@ void StockDocumentForm::buildNumberOnlyLayout()
 
 // The boxes a kind without them never shows, whatever the state enables.
 static const char* const kNotNumberOnly[] = {
-    "TxtParty", "CboParty", "txtDept", "cboDept", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate",
+    "TxtParty", "CboParty", "TxtOrderNo", "DTPOrderDate", "txtInvNo", "DtpInvDate",
     "CboType", "txtDCNo", "dtpDCDate", "txtLRNo", "DTPLRDate", "txtVehNo", "txtTnpt", "txtRmk", "LblNet",
     "fgExtra", "CmdLink"};
 
@@ -275,24 +276,16 @@ void StockDocumentForm::LoadLists()
     CboParty->clear();
     for (const PartyEntry& p : parties)
         CboParty->addItem(p.name, p.actId);
-    loadDepartments();
     CboType->clear();
     if (m_kind.header.type)
         CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
 }
 
-// The kinds a number of this kind is counted over: the company's dispatch series when it lists
-// the kind, else none (the kind alone).
+// The kinds a number of this kind is counted over: the kind's series, else none (the kind alone).
 QList<int> StockDocumentForm::numberSeries(bool* failed) const
 {
     *failed = false;
-    return sharesDispatchSeries() ? GetGDNSeriesFilter(m_books, m_kind.docId, failed) : QList<int>{};
-}
-
-bool StockDocumentForm::sharesDispatchSeries() const
-{
-    const DispatchSettings* dispatch = m_kind.section<DispatchSettings>();
-    return dispatch && dispatch->sharedSeries;
+    return m_kind.rules.numberSeries ? m_kind.rules.numberSeries(m_books, m_kind.docId, failed) : QList<int>{};
 }
 
 void StockDocumentForm::ResetForm()
@@ -306,7 +299,6 @@ void StockDocumentForm::ResetForm()
     m_doc.docId = m_kind.docId;
     m_doc.agQDefId = agQDefId;
     ui::setTag(TxtParty, QString());
-    ui::setTag(txtDept, QString());
     m_newMode = false;
     m_linked = false;
     m_lines->setLinked(false);
@@ -344,9 +336,7 @@ void StockDocumentForm::applyState(DocState state)
         w->setVisible(h.shipping);
     CmdLink->setVisible(h.link);
     for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
-        w->setVisible(!h.department);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtDept, cboDept})
-        w->setVisible(h.department);
+        w->setVisible(!sectionIsParty());
     if (h.numberOnly)
         for (const char* name : kNotNumberOnly)
             if (QWidget* w = ui::findControl(this, QString::fromLatin1(name)))
@@ -393,9 +383,9 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
         ShowDocument(found);
         return;
     }
-    if (sharesDispatchSeries()) {
+    if (m_kind.rules.seriesPartners) {
         bool failed = false;
-        const QList<int> others = GetOtherGDNDocFilter(m_books, m_kind.docId, &failed);
+        const QList<int> others = m_kind.rules.seriesPartners(m_books, m_kind.docId, &failed);
         const qint64 held = NumberHeldBy(m_books.year, m_books.newId, m_books.oldId, others, TxtDocPrefix->text(),
                                          text::val(TxtDocNo->text()), &e);
         reportError(e);
@@ -526,7 +516,7 @@ StockDocument StockDocumentForm::fromScreen() const
     d.docPref = TxtDocPrefix->text();
     d.docNo = TxtDocNo->text();
     d.docDate = DTPDate->value();
-    d.partyId = headerPartyId();
+    d.partyId = qint64(text::val(ui::tag(TxtParty))); // a section in the party's place sets its own
     d.poNo = TxtOrderNo->text();
     d.poDate = DTPOrderDate->value();
     d.billNo = txtInvNo->text();
@@ -555,9 +545,7 @@ void StockDocumentForm::toScreen(const StockDocument& d)
     TxtDocPrefix->setText(d.docPref);
     TxtDocNo->setText(d.docNo);
     DTPDate->setValue(d.docDate);
-    if (m_kind.header.department)
-        selectDepartment(d.partyId);
-    else
+    if (!sectionIsParty())
         selectParty(d.partyId);
     TxtOrderNo->setText(d.poNo);
     DTPOrderDate->setValue(d.poDate);

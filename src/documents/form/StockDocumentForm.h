@@ -49,9 +49,6 @@ public:
     ui::DatePicker* DTPDate = ui::make<ui::DatePicker>(this, "DTPDate");
     QLineEdit* TxtParty = ui::make<QLineEdit>(this, "TxtParty");
     ui::ComboBox* CboParty = ui::make<ui::ComboBox>(this, "CboParty");
-    // The department in the party's place, where the kind names one (header.department).
-    QLineEdit* txtDept = ui::make<QLineEdit>(this, "txtDept");
-    ui::ComboBox* cboDept = ui::make<ui::ComboBox>(this, "cboDept");
     QLineEdit* TxtOrderNo = ui::make<QLineEdit>(this, "TxtOrderNo");
     ui::DatePicker* DTPOrderDate = ui::make<ui::DatePicker>(this, "DTPOrderDate");
     QLineEdit* txtInvNo = ui::make<QLineEdit>(this, "txtInvNo");
@@ -140,7 +137,8 @@ private:
     const DocumentStore& store() const { return StoreOf(m_kind.rules); }
     void applyHeaderVariant();
     QList<int> numberSeries(bool* failed) const;
-    bool sharesDispatchSeries() const;
+    // The header section stands in the party's place (the party boxes hidden).
+    bool sectionIsParty() const { return m_section && m_section->partySlot().code; }
     void LoadLists();
     void ResetForm();
     void SetTextLimits();
@@ -149,13 +147,6 @@ private:
     void TxtParty_Validate(bool& cancel);
     void CboParty_Validate(bool& cancel);
     void AddNewParty(const QString& name);
-    // The department picker (StockDocumentFormDept.cpp).
-    void setupDepartment();
-    void loadDepartments();
-    void txtDept_Validate(bool& cancel);
-    void cboDept_Validate(bool& cancel);
-    void selectDepartment(qint64 deptId);
-    qint64 headerPartyId() const; // the party's ActId, or the department's DeptId where it stands
     bool SaveDocument();
     StockDocument fromScreen() const;
     void toScreen(const StockDocument& doc);

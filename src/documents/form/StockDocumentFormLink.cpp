@@ -45,9 +45,8 @@ void StockDocumentForm::CmdLink_Click()
 void StockDocumentForm::ShowGrid(const LinkPick& pick)
 {
     m_lines->hideEditors();
-    const bool receipt = m_kind.linkCopy == LinkCopy::Receipt;
-    const QList<StockLine> lines =
-        receipt ? LinkedReceiptLines(m_books.masters, pick.rows) : LinkedDispatchLines(m_books.masters, pick.rows);
+    const LinkDraw& draw = m_kind.linkDraw ? *m_kind.linkDraw : ReceiptLinkDraw();
+    const QList<StockLine> lines = draw.lines(m_books.masters, pick.rows);
     m_lines->setLinkedLines(lines, m_kind.linkedQuantitiesPlain);
     // What the grid took: a grid may leave out a line it cannot carry.
     const QList<StockLine> taken = m_lines->lines();
@@ -59,9 +58,9 @@ void StockDocumentForm::ShowGrid(const LinkPick& pick)
 
     // What could be read is filled; a failure is told and the rest goes on.
     db::Error e;
-    const LinkedHeader h = LinkSourceHeader(m_books.year, m_books.docDef, taken.first().sourceOfferId, m_kind.linkCopy, &e);
+    const LinkedHeader h = LinkSourceHeader(m_books.year, m_books.docDef, taken.first().sourceOfferId, draw.copy, &e);
     if (e)
-        ShowMessage(stockdetail::errorText(receipt ? QStringLiteral("(Load From Link) ") : QStringLiteral("(Show in grid) "), e),
+        ShowMessage(stockdetail::errorText(draw.errorPrefix, e),
                     MsgInformation, QStringLiteral("Informative message"));
     auto text = [](QLineEdit* box, const std::optional<QString>& v) {
         if (v)

@@ -156,16 +156,14 @@ void StockDocumentForm::CmdPrint_Click()
 
 void StockDocumentForm::printDocument()
 {
-    // By name through the main window: the print dialog reads gRptDocId and gSpId; the stock
-    // dialog takes the document as its lngTemp.
+    // By name through the main window: the print dialog reads gRptDocId and gSpId; one that prints
+    // a stock header takes the document as its lngTemp.
     gRptDocId = m_kind.docId;
-    const bool stock = store().stockHeadersOnly;
     AppFrame* frame = AppFrame::instance();
-    QPointer<QWidget> print =
-        frame ? frame->newForm(stock ? QStringLiteral("RptStock") : QStringLiteral("RptWIPBill"), m_kind.docId) : nullptr;
+    QPointer<QWidget> print = frame ? frame->newForm(m_kind.print.dialog, m_kind.docId) : nullptr;
     if (!print)
         return;
-    if (stock)
+    if (m_kind.print.handsDocument)
         print->setProperty("lngTemp", gSpId);
     if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
         dialog->exec();

@@ -15,14 +15,12 @@ frmSearchStk::frmSearchStk(const Books& books, int kind, QObject* target, QWidge
            .cells = [](const PickRow& r) -> QStringList { return {r.docNo, shownDate(r.date), QString::number(r.id)}; },
            .handBack =
                [this](bool ok, qint64 choice) {
-                   if (ok && m_target && (m_kind == 82 || m_kind == 83))
+                   if (ok && m_target)
                        m_target->setProperty("lngSF1Id", choice);
                }},
           parent),
       m_kind(kind), m_books(books), m_target(target)
 {
-    if (!m_target)
-        m_target = ui::loadedInstance(kind == 82 ? QStringLiteral("FrmShortStk") : QStringLiteral("FrmExcsStk"));
     OpenStockConnection();
 }
 

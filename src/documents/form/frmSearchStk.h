@@ -1,8 +1,7 @@
 #pragma once
-// "Search for Stock": the shortage (82) or excess (83) stock documents of the company and year,
-// read on a connection of the dialog's own. Ok writes the chosen SF1Id into the property
-// `lngSF1Id` of the window of the kind (FrmShortStk, FrmExcsStk); Cancel writes
-// nothing.
+// "Search for Stock": the documents of a kind kept as stock headers alone (SF1; the store's
+// `stockHeadersOnly`) of the company and year, read on a connection of the dialog's own. Ok writes
+// the chosen SF1Id into the property `lngSF1Id` of the target; Cancel writes nothing.
 
 #include "core/books.h"
 #include "documents/form/picklistdialog.h"
@@ -12,8 +11,8 @@
 class frmSearchStk : public PickListDialog {
     Q_OBJECT
 public:
-    // target: the form that gets the choice; by default the loaded form of the kind.
-    frmSearchStk(const Books& books, int kind, QObject* target = nullptr, QWidget* parent = nullptr);
+    // target: the form that gets the choice.
+    frmSearchStk(const Books& books, int kind, QObject* target, QWidget* parent = nullptr);
     ~frmSearchStk() override;
 
     void OpenStockConnection();

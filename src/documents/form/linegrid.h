@@ -76,9 +76,18 @@ public:
 class DocumentHeaderSection {
 public:
     virtual ~DocumentHeaderSection() = default;
-    // The panel the form lays out under the header boxes.
+    // A section that names a record of its own in the party's place (the challans' department):
+    // its caption and boxes, laid out where the party boxes stand, which the form then hides.
+    struct PartySlot {
+        QString caption;
+        QWidget* code = nullptr;
+        QWidget* list = nullptr;
+    };
+    virtual PartySlot partySlot() const { return {}; }
+    // The panel the form lays out under the header boxes; none for a section in the party's place.
     virtual QWidget* widget() = 0;
-    // Its boxes by name in the order Tab goes through them, after the party and before the lines.
+    // Its boxes by name in the order Tab goes through them, after the party and before the lines
+    // (in the party's place: before the order number).
     virtual QStringList tabOrder() const = 0;
     // Adds its values to the document typed (the form's lines and fields are already there).
     virtual void toDocument(StockDocument& doc) const = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The dispatch family's section of a kind's settings record: what its six kinds do differently on
-// their line grid, and the number series they share. Receipts and the other families have none.
+// their line grid. Receipts and the other families have none.
 
 #include <QList>
 #include <QString>
@@ -17,6 +17,4 @@ struct DispatchGridSettings {
 
 struct DispatchSettings {
     DispatchGridSettings grid;
-    // Numbered over the company's shared dispatch series when GDNSr lists the kind.
-    bool sharedSeries = true;
 };

@@ -1,5 +1,6 @@
 #include "documents/gdn/gdnkinds.h"
 
+#include "core/dockinds.h"
 #include "documents/store/dispatchrules.h"
 #include "documents/store/stockwriter.h"
 
@@ -63,9 +64,9 @@ DocumentKindSettings gdn(const char* form, int docId, const char* caption, Scree
     s.caption = c;
     s.linkedCaption = c + QString(linkGap, u' ') + QStringLiteral("(Linked)");
     s.linkLoadedCaption = c + QStringLiteral("  (Linked)");
-    s.linkCopy = screen == Screen::Rejection       ? LinkCopy::DispatchRejection
-                 : screen == Screen::ProcessReturn ? LinkCopy::DispatchProcessReturn
-                                                   : LinkCopy::DispatchPlain;
+    s.linkDraw = DispatchLinkDraw(screen == Screen::Rejection       ? LinkCopy::DispatchRejection
+                                  : screen == Screen::ProcessReturn ? LinkCopy::DispatchProcessReturn
+                                                                    : LinkCopy::DispatchPlain);
     s.dcMaxLength = 0;
     s.presetsDates = false; // but the process return's
     s.header = header(screen);
@@ -172,6 +173,14 @@ DocumentKindSettings dispatchFamilyKind(const QString& formName, int docId)
     s.rules.acceptedMovesStock = false;
     s.rules.quantityMessage = QStringLiteral("Quantity can not be zero.");
     s.rules.writerSteps = dispatchWriterSteps();
+    // Numbered over the company's shared dispatch series when GDNSr lists the kind.
+    s.rules.numberSeries = [](const Books& ctx, int docId, bool* failed) { return GetGDNSeriesFilter(ctx, docId, failed); };
+    s.rules.seriesPartners = [](const Books& ctx, int docId, bool* failed) { return GetOtherGDNDocFilter(ctx, docId, failed); };
     s.sections.set(DispatchSettings{});
     return s;
+}
+
+std::shared_ptr<const LinkDraw> DispatchLinkDraw(LinkCopy copy)
+{
+    return std::make_shared<const LinkDraw>(LinkDraw{LinkedDispatchLines, copy, QStringLiteral("(Show in grid) ")});
 }

@@ -4,6 +4,7 @@
 
 #include "documents/gdn/dispatchsettings.h"
 #include "documents/store/kindsettings.h"
+#include "documents/store/linkrules.h"
 
 #include <QList>
 #include <memory>
@@ -22,3 +23,5 @@ std::shared_ptr<const WriterSteps> dispatchWriterSteps();
 // edit/delete password, the number box's keys, the quantity moving stock, the issuing save and the
 // dispatch section. A kind sets its caption, header and line rules on top.
 DocumentKindSettings dispatchFamilyKind(const QString& formName, int docId);
+// The dispatch notes' Load From Link: their lines, the source's boxes by `copy`.
+std::shared_ptr<const LinkDraw> DispatchLinkDraw(LinkCopy copy);

@@ -23,7 +23,8 @@ enum class IssueStock { Untested, Refused, BySetting };
 
 class WriterSteps; // stockwriter.h
 namespace db {
-struct Error; // platform/db/connection.h
+struct Error;     // platform/db/connection.h
+class Connection; // platform/db/connection.h
 }
 struct Books;         // core/books.h
 struct SaveResult;    // core/saves.h
@@ -31,6 +32,19 @@ struct StockDocument; // stockdocument.h
 struct StockLine;     // stockdocument.h
 struct CheckFault;    // stockstore.h
 struct DocumentStore; // documentstore.h
+struct LinkDraw;      // linkrules.h
+
+// What the header names in the party's place where it is not an account (ActMst): a record of the
+// family's own, which belongs to no account group. The store refuses a document without one with
+// `missing`, focusing `control`, and one whose record has gone with "Can't save. <gone> is no
+// longer in the masters.".
+struct HeaderPartyRule {
+    QString missing; // "Please select the department."
+    QString gone;    // "The department of this document"
+    QString control; // the box the refusal focuses: "txtDept"
+    // Whether the record is in the masters, read inside the save's snapshot of them.
+    std::function<bool(const db::Connection& masters, qint64 id, db::Error* error)> exists;
+};
 
 // How the store checks and writes the kind's lines and header: the receipts' way by default.
 struct KindRules {
@@ -54,8 +68,13 @@ struct KindRules {
     // The quantity a line drawn from a link takes from its source (checked against what the
     // source still offers, written to LnkTrn3). None: the quantity that moves stock.
     std::function<double(const StockLine& line)> consumedQty;
-    // The header's party is a department (DeptMst): checked there, with no account group.
-    bool partyIsDepartment = false;
+    // What the header names in the party's place; none: an account.
+    std::shared_ptr<const HeaderPartyRule> party;
+    // The kinds a document's number is counted over with its own (a series the company shares
+    // among kinds); none, or an empty list: the kind alone. `failed`: the series could not be read.
+    std::function<QList<int>(const Books& ctx, int docId, bool* failed)> numberSeries;
+    // The other kinds of such a series: a number one of them holds is not offered as new.
+    std::function<QList<int>(const Books& ctx, int docId, bool* failed)> seriesPartners;
     QList<StrictBox> strictBoxes = {
         {QStringLiteral("TxtOrderNo"), QStringLiteral("Enter Order No.")},
         {QStringLiteral("txtDCNo"), QStringLiteral("Enter DC No.")},
@@ -93,9 +112,6 @@ struct HeaderVariant {
     // The order, LR, vehicle and transport boxes; kinds that carry no goods between firms have none.
     bool shipping = true;
     bool link = true;     // Load From Link
-    // A department (txtDept, cboDept) in the party's place: shown, checked and saved where the
-    // party would be; the party boxes are hidden.
-    bool department = false;
     // The invoice and DC boxes select their text on getting the focus.
     bool invoiceSelectsOnFocus = false;
     bool dcSelectsOnFocus = true;
@@ -107,9 +123,14 @@ struct HeaderVariant {
     QString numberLabel = QStringLiteral("No"); // the caption of the number box
 };
 
-// Which header boxes Load From Link fills from the source of the first line drawn, and how the
-// lines are drawn: the receipts' way, or one of the dispatch notes' three.
-enum class LinkCopy { Receipt, DispatchRejection, DispatchPlain, DispatchProcessReturn };
+// How Print and Save & Print print the kind's document: the print dialog opened by name through
+// the main window, told the kind; the SP kinds' print format dialog by default. A dialog that
+// prints a stock header is handed the document's id as its `lngTemp`.
+struct PrintSection {
+    QString dialog = QStringLiteral("RptWIPBill");
+    bool handsDocument = false;
+};
+
 
 // The knobs of the families of kinds, each in a struct of its family's own (DispatchSettings ...),
 // found by their type: a family adds its section without adding a field to the common record.
@@ -150,13 +171,16 @@ struct DocumentKindSettings {
     QString savePrintCaption = QStringLiteral("S&ave && Print");
     HeaderVariant header;
     KindRules rules;
+    PrintSection print;
     QString caption;           // "Vendor Return GRN"
     // The emptied form leaves the caption as the menu or the last document shown set it.
     bool resetKeepsCaption = false;
     bool quitDefaultsToYes = false; // "Are you sure to Quit?" with Yes as its default button
     QString linkLoadedCaption; // after Load From Link copied lines: two blanks before "(Linked)"
     QString linkedCaption;     // a stored document drawn from a link: three blanks before "(Linked)"
-    LinkCopy linkCopy = LinkCopy::Receipt;
+    // How Load From Link draws the ticked lines and which header boxes their source fills; none:
+    // the receipts' way (ReceiptLinkDraw).
+    std::shared_ptr<const LinkDraw> linkDraw;
     QString newQuestion;       // asked for a number not in use: "Do you want to add new GRN?"
     bool editAsksPassword = true; // Edit asks the company's edit/delete password first
     int newPartyGroupId = 5;   // the account group a party added from the form gets

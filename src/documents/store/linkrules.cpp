@@ -298,3 +298,9 @@ LinkedHeader LinkSourceHeader(const db::Connection& year, const db::Connection& 
     }
     return h;
 }
+
+const LinkDraw& ReceiptLinkDraw()
+{
+    static const LinkDraw draw{LinkedReceiptLines, LinkCopy::Receipt, QStringLiteral("(Load From Link) ")};
+    return draw;
+}

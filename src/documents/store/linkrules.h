@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 // A link definition whose target is the kind, as the link dialog lists it.
@@ -106,9 +108,23 @@ struct LinkedHeader {
     std::optional<QString> poNo, dcNo, billNo, lrNo, vehNo, tptName;
     std::optional<QDate> poDate, dcDate, billDate, lrDate;
 };
+// Which header boxes Load From Link fills from the source of the first line drawn: the receipts'
+// way, or one of the dispatch notes' three.
+enum class LinkCopy { Receipt, DispatchRejection, DispatchPlain, DispatchProcessReturn };
 // A sales order gives its number and date as the order. A stock document gives, by its type code
 // (DocIdDef.DocType on `docDef`: "SALE", "DLCH", "MRNS", "PURC", "SLRT", "PRRT") and the kind's
 // way of copying, its own number and date as invoice or DC, and its stock header's order,
 // transport, DC and bill details; any other source gives nothing.
 LinkedHeader LinkSourceHeader(const db::Connection& year, const db::Connection& docDef, qint64 lnkNew1Id,
                               LinkCopy copy, db::Error* error = nullptr);
+
+// How a kind's Load From Link draws (the kind record's `linkDraw`): the lines of the ticked
+// products, the header boxes their source fills, and the words a failed read of the source begins
+// with.
+struct LinkDraw {
+    std::function<QList<StockLine>(const db::Connection& masters, const QList<LinkSelection::Row>& rows)> lines;
+    LinkCopy copy = LinkCopy::Receipt;
+    QString errorPrefix;
+};
+// The receipts' way: their lines, the source's boxes as a receipt copies them.
+const LinkDraw& ReceiptLinkDraw();

@@ -200,19 +200,17 @@ SaveResult checkRecordsNamed(const StockDocument& d, const Books& ctx, QHash<qin
         ShowMessage(QStringLiteral("Can't save. %1 is no longer in the masters.").arg(what), MsgExclamation);
         return SaveResult::refused(field);
     };
-    const bool department = d.rules.partyIsDepartment;
+    const HeaderPartyRule* other = d.rules.party.get(); // a record of the family's own in the party's place
     // A kind whose party is optional may name none.
     const bool party = (d.partyId == 0 && !d.rules.partyRequired)
-                       || ctx.masters
-                              .scalar(department ? QStringLiteral("SELECT DeptId FROM DeptMst WHERE DeptId = ?")
-                                                 : QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"),
-                                      {d.partyId}, &e)
-                              .isValid();
+                       || (other ? other->exists(ctx.masters, d.partyId, &e)
+                                 : ctx.masters.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = ?"), {d.partyId}, &e)
+                                       .isValid());
     if (e)
         return ReportStockSaveError(d, e);
     if (!party)
-        return department ? gone(QStringLiteral("The department of this document"), QStringLiteral("txtDept"))
-                          : gone(QStringLiteral("The party of this document"), QStringLiteral("TxtParty"));
+        return other ? gone(other->gone, other->control)
+                     : gone(QStringLiteral("The party of this document"), QStringLiteral("TxtParty"));
     QList<qint64> prdIds, unitIds;
     for (const StockLine& l : d.lines) {
         prdIds << l.prdId;
@@ -278,9 +276,8 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
 
     doc.docDate = ClampToYear(ctx.yearFrom, ctx.yearTo, doc.docDate);
     if (doc.partyId == 0 && doc.rules.partyRequired)
-        return doc.rules.partyIsDepartment
-                   ? refuse(QStringLiteral("Please select the department."), vm, QStringLiteral("txtDept"))
-                   : refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
+        return doc.rules.party ? refuse(doc.rules.party->missing, vm, doc.rules.party->control)
+                               : refuse(QStringLiteral("Please select the party."), vm, QStringLiteral("TxtParty"));
     if (doc.docNo.isEmpty())
         return refuse(QStringLiteral("Please enter the document number."), vm, QStringLiteral("TxtDocNo"));
     if (strict)
@@ -709,8 +706,8 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
     if (const SaveResult named = checkRecordsNamed(d, ctx, &s.decimals); !named.saved())
         return named;
     db::Error me;
-    // A department belongs to no account group.
-    s.grpId = d.rules.partyIsDepartment ? 0 : AccountGroupId(ctx.masters, d.partyId, &me);
+    // A record in the party's place that is not an account belongs to no account group.
+    s.grpId = d.rules.party ? 0 : AccountGroupId(ctx.masters, d.partyId, &me);
     if (!me)
         s.definitions = LinkDefinitionsFrom(ctx.masters, ctx.newId, d.docId, &me);
     if (me)

@@ -4,7 +4,7 @@
 // quantities and the rate under it. On an issue it drives the line grid: a bill picked rebuilds
 // the lines, and the batch size and the quantity rescale them as they are typed.
 
-#include "documents/form/bomsection.h"
+#include "documents/bom/forms/bomsection.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 // (182) has no lines on the screen: its grid stays hidden.
 
 #include "core/books.h"
-#include "documents/form/bomsection.h"
+#include "documents/bom/forms/bomsection.h"
 #include "production/bomentry.h"
 #include "production/forms/productionlines.h"
 #include "documents/store/kindsettings.h"

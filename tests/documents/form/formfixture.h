@@ -4,7 +4,7 @@
 
 #include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
-#include "documents/form/bomsection.h"
+#include "documents/bom/forms/bomsection.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/store/storefixture.h"

@@ -2,7 +2,7 @@
 // A dispatch note's window of a kind on the store tests' masters, with stock to issue and the
 // steps a storekeeper takes: a new note, its party, a line typed cell by cell, Save.
 
-#include "documents/form/dispatchgrid.h"
+#include "documents/gdn/forms/dispatchgrid.h"
 #include "documents/gdn/gdnkinds.h"
 #include "formfixture.h"
 #include "support/modal.h"

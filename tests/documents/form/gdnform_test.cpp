@@ -3,7 +3,7 @@
 
 #include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
-#include "documents/form/documentforms.h"
+#include "documents/gdn/forms/gdnforms.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/storefixture.h"
@@ -188,7 +188,7 @@ TEST_F(GdnNotes, TheHeaderBoxesKeysLimitsAndCaptionsOfEachKind)
 
 TEST_F(GdnNotes, EachDispatchMenuItemOpensItsKindOfTheOneForm)
 {
-    registerDocumentForms(registerForm);
+    registerGdnForms(registerForm);
     QSet<int> opened;
     for (const MenuItem& item : menuTable()) {
         const DocumentKindSettings* k = dispatchKind(item.form);

@@ -4,7 +4,7 @@
 
 #include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
-#include "documents/form/dispatchgrid.h"
+#include "documents/gdn/forms/dispatchgrid.h"
 #include "documents/form/linkdialogs.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/store/linkfixture.h"

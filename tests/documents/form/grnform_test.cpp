@@ -3,7 +3,7 @@
 
 #include "core/globals.h"
 #include "documents/form/StockDocumentForm.h"
-#include "documents/form/documentforms.h"
+#include "documents/grn/forms/grnforms.h"
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "shell/menutable.h"
@@ -528,7 +528,7 @@ TEST_F(GrnForm, SaveAndPrintPrintsOnlyACommittedDocument)
 
 TEST_F(GrnForm, EachGrnMenuItemOpensItsKindOfTheOneForm)
 {
-    registerDocumentForms(registerForm);
+    registerGrnForms(registerForm);
     const QMap<QString, std::pair<int, QString>> kinds = {
         {"frmGRNVendor", {166, "Vendor Return GRN"}}, {"frmGRNReSale", {127, "ReSale GRN"}},
         {"frmGRNSalRet", {168, "Sales Return GRN"}},  {"frmGRNNonMst", {169, "Non Master GRN"}},

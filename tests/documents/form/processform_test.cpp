@@ -4,9 +4,9 @@
 // kind's settings, and a printed receipt.
 
 #include "core/globals.h"
-#include "documents/form/documentforms.h"
+#include "documents/grn-process/forms/processforms.h"
 #include "documents/form/frmSearchBOM.h"
-#include "documents/form/processgrid.h"
+#include "documents/grn-process/forms/processgrid.h"
 #include "reports/common/forms/RptWIPBill.h"
 #include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         DocumentFormTest::SetUp();
-        registerDocumentForms(registerForm);
+        registerGrnProcessForms(registerForm);
         // 10 pump sets from 4 bolts and 1.5 of oil.
         s.masters.exec("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdCode, PrdUnit1Id, PrdExt1) "
                        "VALUES (503, 1, 'PUMP SET', 'P1', 1, '012')");

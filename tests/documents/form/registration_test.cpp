@@ -4,13 +4,18 @@
 #include "core/messages.h"
 #include "documents/dc-process/processchallan.h"
 #include "documents/dc/dckinds.h"
+#include "documents/dc-process/forms/dcprocessforms.h"
 #include "documents/dc/forms/dcforms.h"
 #include "documents/dc/resalekind.h"
-#include "documents/form/documentforms.h"
+#include "documents/gdn/forms/gdnforms.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/grn-process/forms/processforms.h"
 #include "documents/grn-process/processkind.h"
+#include "documents/grn-return/forms/returnforms.h"
 #include "documents/grn-return/returnkind.h"
+#include "documents/grn-valued/forms/valuedforms.h"
 #include "documents/grn-valued/valuedkinds.h"
+#include "documents/grn/forms/grnforms.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/stockwriter.h"
 #include "production/forms/productionforms.h"
@@ -26,8 +31,13 @@ TEST(KindRegistration, EveryStockDocumentKindRegistersItsWindowWithoutAProgramEr
     MessageCollector messages;
     QSet<QString> registered;
     const AddForm add = [&](const FormKey& key, FormFactory) { registered.insert(key.name); };
-    registerDocumentForms(add);
+    registerGrnForms(add);
+    registerGdnForms(add);
+    registerValuedGrnForms(add);
+    registerGrnProcessForms(add);
+    registerGrnReturnForms(add);
     registerDcForms(add);
+    registerDcProcessForms(add);
     registerProductionForms(add);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
 

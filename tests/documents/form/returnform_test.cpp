@@ -4,8 +4,8 @@
 // first unit and one in the second, each line held to its balance in its own unit.
 
 #include "core/globals.h"
-#include "documents/form/documentforms.h"
-#include "documents/form/returngrid.h"
+#include "documents/grn-return/forms/returnforms.h"
+#include "documents/grn-return/forms/returngrid.h"
 #include "reports/common/forms/RptWIPBill.h"
 #include "reports/common/forms/printdialogs.h"
 #include "masters/forms/mastersforms.h"
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         DocumentFormTest::SetUp();
-        registerDocumentForms(registerForm);
+        registerGrnReturnForms(registerForm);
         // Bolts 2.5 kilograms a piece, oil 4 litres a can.
         addSecondUnits(s);
         s.masters.exec("INSERT INTO BOM1 (BOM1Id, NewId, LocId, DocPref, DocNo, DocDate, OPPrdId, OpQty, OPUnitId, BOM1Ext2) "

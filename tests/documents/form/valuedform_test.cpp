@@ -2,9 +2,9 @@
 // order, and the rate-only edit of a linked receipt.
 
 #include "core/globals.h"
-#include "documents/form/frmGRNNonRet.h"
+#include "documents/grn-valued/forms/frmGRNNonRet.h"
 #include "documents/form/linkdialogs.h"
-#include "documents/form/valuedgrid.h"
+#include "documents/grn-valued/forms/valuedgrid.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/store/linkfixture.h"
 #include "shell/MDIInv.h"

@@ -1,10 +1,7 @@
 #include "documents/dc/forms/dcforms.h"
 
-#include "documents/dc-process/processchallan.h"
 #include "documents/dc/dckinds.h"
 #include "documents/dc/forms/frmDCSale.h"
-#include "documents/dc/forms/processchallanblock.h"
-#include "documents/dc/forms/processchallangrid.h"
 #include "documents/dc/forms/resalegrid.h"
 #include "documents/dc/resalekind.h"
 #include "documents/store/stockwriter.h"
@@ -20,14 +17,5 @@ void registerDcForms(const AddForm& add)
             return new StockDocumentForm(books, resaleChallanKind(), [](QWidget* form, const Books& b) {
                 return MakeResaleChallanGrid(form, b, resaleChallanKind());
             });
-        });
-    // The processing challan: the one window of its kind, with the bill block over the lines.
-    const DocumentKindSettings& process = processChallanKind();
-    if (KindRegistrable(process))
-        add({process.formName, process.docId}, [](const Books& books, int) {
-            return new StockDocumentForm(
-                books, processChallanKind(),
-                [](QWidget* form, const Books& b) { return MakeProcessChallanGrid(form, b, processChallanKind()); },
-                MakeProcessChallanBomSection);
         });
 }

@@ -1,6 +1,8 @@
 #include "documents/dc/forms/frmDCSale.h"
 
 #include "documents/dc/dckinds.h"
+#include "documents/dc/departments.h"
+#include "documents/dc/forms/departmentsection.h"
 #include "documents/dc/forms/salesgrid.h"
 #include "core/messages.h"
 
@@ -16,8 +18,14 @@ const DocumentKindSettings& kindOf(int docId)
 
 frmDCSale::frmDCSale(const Books& books, int kind, QWidget* parent)
     : StockDocumentForm(books, kindOf(kind),
-                        [kind](QWidget* form, const Books& b) { return MakeSalesChallanGrid(form, b, kindOf(kind)); }, parent)
+                        [kind](QWidget* form, const Books& b) { return MakeSalesChallanGrid(form, b, kindOf(kind)); },
+                        kindOf(kind).section<DepartmentHeader>() ? SectionMaker(MakeDepartmentSection) : SectionMaker(), parent)
 {
+    // The department boxes by their names, where the kind names a department.
+    if (auto* dept = dynamic_cast<DepartmentSection*>(headerSection())) {
+        txtDept = dept->txtDept;
+        cboDept = dept->cboDept;
+    }
 }
 
 void frmDCSale::documentChanged()

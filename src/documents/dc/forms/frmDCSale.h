@@ -14,6 +14,9 @@ public:
     int intLocDocId() const { return kind().docId; }
     // A window serves the one kind it was made for; another is not taken.
     void setIntLocDocId(int) {}
+    // The department boxes of an issue to departments (209); none for a sale.
+    QLineEdit* txtDept = nullptr;
+    ui::ComboBox* cboDept = nullptr;
     // The automatic issue to and receipt from production of the challan shown; none otherwise.
     const SaleAutoDocuments& autoDocuments() const { return m_autos; }
 

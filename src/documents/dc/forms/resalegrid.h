@@ -3,7 +3,7 @@
 // decimals in a seventeenth column, every quantity shown with them, and a typed quantity always
 // refused above what the product's stock leaves after the challan's other lines of it.
 
-#include "documents/form/dispatchgrid.h"
+#include "documents/gdn/forms/dispatchgrid.h"
 
 #include <memory>
 

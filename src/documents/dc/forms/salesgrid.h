@@ -4,7 +4,7 @@
 // company's stock control (refused, asked or let pass) against what the product's stock leaves
 // after the challan's other lines of it, and on a challan drawn from a link its line's balance.
 
-#include "documents/form/dispatchgrid.h"
+#include "documents/gdn/forms/dispatchgrid.h"
 
 #include <memory>
 

@@ -31,6 +31,8 @@ const QDate kDay(2024, 6, 12);
 
 class SalesChallan : public GdnForm {
 protected:
+    // The sales challan window, whose department boxes are its own.
+    frmDCSale* sale() const { return static_cast<frmDCSale*>(form); }
     void openSale(int docId)
     {
         delete form;
@@ -261,23 +263,23 @@ TEST_F(SalesChallan, AnIssueToDepartmentsNamesADepartment)
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("lblParty"))->text(), "Department");
     EXPECT_TRUE(form->TxtParty->isHidden());
     EXPECT_TRUE(form->CboParty->isHidden());
-    auto* cboDept = form->cboDept;
+    auto* cboDept = sale()->cboDept;
     EXPECT_EQ(cboDept->count(), 2);
     EXPECT_EQ(cboDept->itemText(0), "Maintenance"); // by name
     startNew(QStringLiteral("I"), QStringLiteral("1"));
 
-    enter(form->txtDept, QStringLiteral(" str "));
+    enter(sale()->txtDept, QStringLiteral(" str "));
     closePopup();
-    EXPECT_EQ(ui::tag(form->txtDept), "7");
+    EXPECT_EQ(ui::tag(sale()->txtDept), "7");
     EXPECT_EQ(cboDept->currentText(), "Stores");
     {
         // An unknown code is said; the department chosen stays.
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::Ok);
-        enter(form->txtDept, QStringLiteral("zz"));
+        enter(sale()->txtDept, QStringLiteral("zz"));
         closePopup();
         EXPECT_EQ(boxes.texts(), QStringList{"There is no Dept with this code."});
-        EXPECT_EQ(ui::tag(form->txtDept), "7");
+        EXPECT_EQ(ui::tag(sale()->txtDept), "7");
     }
     cboDept->setFocus();
     uitest::settle();
@@ -285,8 +287,8 @@ TEST_F(SalesChallan, AnIssueToDepartmentsNamesADepartment)
     cboDept->setEditText(QStringLiteral("maintenance"));
     uitest::key(Qt::Key_Tab);
     closePopup();
-    EXPECT_EQ(form->txtDept->text(), "MNT");
-    EXPECT_EQ(ui::tag(form->txtDept), "8");
+    EXPECT_EQ(sale()->txtDept->text(), "MNT");
+    EXPECT_EQ(ui::tag(sale()->txtDept), "8");
 
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::Ok);
@@ -401,8 +403,8 @@ TEST_F(SalesChallan, EditAndDeleteOfADrawnOnChallanFollowItsLinksAndThePassword)
                 EXPECT_FALSE(form->DTPDate->isEnabled());
                 EXPECT_FALSE(form->TxtParty->isEnabled());
                 if (c.docId == 209) {
-                    EXPECT_TRUE(form->txtDept->isEnabled());
-                    EXPECT_TRUE(form->cboDept->isEnabled());
+                    EXPECT_TRUE(sale()->txtDept->isEnabled());
+                    EXPECT_TRUE(sale()->cboDept->isEnabled());
                 }
                 uitest::click(form->CmdCancel);
                 ASSERT_TRUE(form->ShowDocument(doc));
@@ -499,8 +501,8 @@ TEST_F(SalesChallan, AShownChallanShowsItsLinesAndKnowsItsAutomaticDocuments)
         EXPECT_EQ(grid()->textMatrix(2, G::ColReason), "sample");
         EXPECT_EQ(form->LblNet->text(), "52.50");
         if (kind == 209) {
-            EXPECT_EQ(form->txtDept->text(), "STR");
-            EXPECT_EQ(form->cboDept->currentText(), "Stores");
+            EXPECT_EQ(sale()->txtDept->text(), "STR");
+            EXPECT_EQ(sale()->cboDept->currentText(), "Stores");
         }
         uitest::click(form->CmdCancel);
         EXPECT_EQ(f->autoDocuments(), SaleAutoDocuments{});
@@ -578,9 +580,9 @@ TEST_F(SalesChallan, AnIssueToADepartmentIsSavedWithTheDepartment)
         boxes.answer(ui::Answer::Ok);
         uitest::click(form->CmdSave);
         EXPECT_EQ(boxes.texts(), QStringList{"Please select the department."});
-        EXPECT_EQ(uitest::focused(), form->txtDept);
+        EXPECT_EQ(uitest::focused(), sale()->txtDept);
     }
-    enter(form->txtDept, QStringLiteral("str"));
+    enter(sale()->txtDept, QStringLiteral("str"));
     closePopup();
     typeLine({{G::ColCode, "b1"}, {G::ColQty, "2"}, {G::ColRate, "3"}});
     saveQuietly();

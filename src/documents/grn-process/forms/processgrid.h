@@ -5,7 +5,7 @@
 // header rate beside it.
 
 #include "core/books.h"
-#include "documents/form/bomsection.h"
+#include "documents/bom/forms/bomsection.h"
 #include "documents/form/receiptgrid.h"
 
 class ProcessReceiptGrid : public ReceiptGrid, public BomLineTarget {

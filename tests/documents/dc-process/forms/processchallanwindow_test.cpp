@@ -3,9 +3,9 @@
 // edited and deleted, one drawn from a link on which no bill is picked, and a printed one.
 
 #include "core/globals.h"
-#include "documents/dc/forms/dcforms.h"
-#include "documents/dc/forms/processchallanblock.h"
-#include "documents/dc/forms/processchallangrid.h"
+#include "documents/dc-process/forms/dcprocessforms.h"
+#include "documents/dc-process/forms/processchallanblock.h"
+#include "documents/dc-process/forms/processchallangrid.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/gdnfixture.h"
 #include "reports/common/forms/RptWIPBill.h"
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         GdnForm::SetUp();
-        registerDcForms(registerForm);
+        registerDcProcessForms(registerForm);
         // Bolts weigh 2.5 kilograms a piece, oil 4 litres a can; a frame half a kilogram. Two frames
         // take 4 bolts and half a can; the bill offers its frames in kilograms.
         addSecondUnits(s);

@@ -1,9 +1,9 @@
-#include "documents/dc/forms/processchallanblock.h"
+#include "documents/dc-process/forms/processchallanblock.h"
 
 #include "core/messages.h"
 #include "core/queries.h"
 #include "documents/bom/bomblock.h"
-#include "documents/dc/forms/processchallangrid.h"
+#include "documents/dc-process/forms/processchallangrid.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/productlines.h"
 #include "documents/store/dispatchrules.h"

@@ -5,7 +5,7 @@
 // while one is edited.
 
 #include "documents/dc-process/processchallan.h"
-#include "documents/form/bomsection.h"
+#include "documents/bom/forms/bomsection.h"
 #include "platform/ui/datepicker.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
-#include "documents/form/frmGRNNonRet.h"
+#include "documents/grn-valued/forms/frmGRNNonRet.h"
 
 #include "core/forms/editdelete.h"
 #include "core/handover.h"
 #include "core/messages.h"
-#include "documents/form/valuedgrid.h"
+#include "documents/grn-valued/forms/valuedgrid.h"
 #include "documents/grn-valued/valuedrates.h"
 #include "documents/grn-valued/valuedsave.h"
 

@@ -1,4 +1,4 @@
-#include "documents/form/returngrid.h"
+#include "documents/grn-return/forms/returngrid.h"
 
 #include "core/messages.h"
 #include "documents/form/productlines.h"

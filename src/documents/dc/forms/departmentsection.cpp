@@ -1,8 +1,4 @@
-// The department picker of the stock-document form: a kind that issues to a department shows its
-// code and name where other kinds show the party, and its save writes the DeptId where the
-// party's ActId goes.
-
-#include "documents/form/StockDocumentForm.h"
+#include "documents/dc/forms/departmentsection.h"
 
 #include "core/forms/controlhelpers.h"
 #include "core/messages.h"
@@ -10,24 +6,22 @@
 #include "platform/text/values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/layout.h"
 
-void StockDocumentForm::setupDepartment()
+DepartmentSection::DepartmentSection(QWidget* form, const Books& books)
+    : txtDept(ui::make<QLineEdit>(form, "txtDept")), cboDept(ui::make<ui::ComboBox>(form, "cboDept")), m_books(books)
 {
-    // Which of the two is shown is the states' business (applyState).
-    if (!m_kind.header.department)
-        return;
     cboDept->setStyle(ui::ComboBox::DropDown);
     txtDept->setMinimumWidth(ui::twips(1155));
     SelectAllText(txtDept);
     ui::onGotFocus(cboDept, [] { ui::sendKey(Qt::Key_F4); }); // the list drops down
-    ui::onValidate(txtDept, [this](bool& cancel) { txtDept_Validate(cancel); });
-    ui::onValidate(cboDept, [this](bool& cancel) { cboDept_Validate(cancel); });
+    ui::onValidate(txtDept, [this](bool&) { txtDept_Validate(); });
+    ui::onValidate(cboDept, [this](bool&) { cboDept_Validate(); });
+    loadDepartments();
 }
 
-void StockDocumentForm::loadDepartments()
+void DepartmentSection::loadDepartments()
 {
-    if (!m_kind.header.department)
-        return;
     db::Error e;
     const QList<Department> list = DepartmentList(m_books.masters, m_books.newId, m_books.locId, &e);
     if (e)
@@ -38,13 +32,8 @@ void StockDocumentForm::loadDepartments()
         cboDept->addItem(d.name, d.deptId);
 }
 
-qint64 StockDocumentForm::headerPartyId() const
-{
-    return qint64(text::val(ui::tag(m_kind.header.department ? txtDept : TxtParty)));
-}
-
 // An unknown code is said and the focus moves on; the department chosen before stays.
-void StockDocumentForm::txtDept_Validate(bool&)
+void DepartmentSection::txtDept_Validate()
 {
     const QString code = txtDept->text();
     if (code.isEmpty())
@@ -60,19 +49,17 @@ void StockDocumentForm::txtDept_Validate(bool&)
 }
 
 // No form keeps the departments, so a name not found adds none, whatever the answer.
-void StockDocumentForm::cboDept_Validate(bool&)
+void DepartmentSection::cboDept_Validate()
 {
     const QString name = cboDept->currentText();
     if (name.isEmpty()) {
         txtDept->clear();
         ui::setTag(txtDept, QString());
-        m_newParty = false;
         return;
     }
     db::Error e;
     const qint64 id = DepartmentByName(m_books.masters, m_books.newId, name, &e);
     if (id > 0) {
-        m_newParty = false;
         txtDept->setText(DepartmentOf(m_books.masters, id).code);
         ui::setTag(txtDept, QString::number(id));
         return;
@@ -82,10 +69,9 @@ void StockDocumentForm::cboDept_Validate(bool&)
         return;
     }
     ShowMessage(QStringLiteral("There is no Dept with this name.\n Do you want to add new one?"), MsgYesNo | MsgQuestion);
-    m_newParty = false;
 }
 
-void StockDocumentForm::selectDepartment(qint64 deptId)
+void DepartmentSection::selectDepartment(qint64 deptId)
 {
     const Department d = deptId ? DepartmentOf(m_books.masters, deptId) : Department{};
     ui::setTag(txtDept, deptId ? QString::number(deptId) : QString());
@@ -95,4 +81,22 @@ void StockDocumentForm::selectDepartment(qint64 deptId)
         cboDept->setCurrentIndex(i);
     else
         cboDept->setEditText(d.name);
+}
+
+void DepartmentSection::toDocument(StockDocument& doc) const { doc.partyId = qint64(text::val(ui::tag(txtDept))); }
+
+void DepartmentSection::fromDocument(const StockDocument& doc) { selectDepartment(doc.partyId); }
+
+void DepartmentSection::clear() { ui::setTag(txtDept, QString()); }
+
+// Typed where a document is typed, as the party boxes are; a drawn document's department may change.
+void DepartmentSection::setEntering(bool entering, bool)
+{
+    txtDept->setEnabled(entering);
+    cboDept->setEnabled(entering);
+}
+
+std::unique_ptr<DocumentHeaderSection> MakeDepartmentSection(QWidget* form, const Books& books, DocumentLineGrid*)
+{
+    return std::make_unique<DepartmentSection>(form, books);
 }

@@ -4,7 +4,7 @@
 
 #include "documents/bom/bomblock.h"
 #include "documents/dc-process/processchallan.h"
-#include "documents/dc/forms/processchallangrid.h"
+#include "documents/dc-process/forms/processchallangrid.h"
 #include "documents/form/formfixture.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "documents/form/bomsection.h"
+#include "documents/bom/forms/bomsection.h"
 
 #include "core/dockinds.h"
 #include "core/forms/controlhelpers.h"

@@ -1,4 +1,4 @@
-#include "documents/form/processgrid.h"
+#include "documents/grn-process/forms/processgrid.h"
 
 #include "core/dockinds.h"
 #include "core/messages.h"

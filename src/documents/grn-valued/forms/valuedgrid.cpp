@@ -1,4 +1,4 @@
-#include "documents/form/valuedgrid.h"
+#include "documents/grn-valued/forms/valuedgrid.h"
 
 #include "core/dockinds.h"
 #include "core/messages.h"

@@ -6,8 +6,8 @@
 // bill's inputs, whose products then stay and whose lines are not deleted, and the header quantity
 // rescales them.
 
-#include "documents/form/bomsection.h"
-#include "documents/form/dispatchgrid.h"
+#include "documents/bom/forms/bomsection.h"
+#include "documents/gdn/forms/dispatchgrid.h"
 
 #include <memory>
 

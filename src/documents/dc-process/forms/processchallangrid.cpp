@@ -1,4 +1,4 @@
-#include "documents/dc/forms/processchallangrid.h"
+#include "documents/dc-process/forms/processchallangrid.h"
 
 #include "core/messages.h"
 #include "core/queries.h"

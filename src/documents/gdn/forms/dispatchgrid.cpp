@@ -1,4 +1,4 @@
-#include "documents/form/dispatchgrid.h"
+#include "documents/gdn/forms/dispatchgrid.h"
 
 #include "core/forms/editdelete.h"
 #include "core/messages.h"
