@@ -2,10 +2,12 @@
 // QPainter on QPdfWriter (PDF) and through a buffered stream (text), on one generated register:
 // product groups, products, their stock lines, group and grand totals and "Page n of N".
 //
-//   report_bench [--rows N] [--data DIR]
+//   report_bench [--rows N] [--data DIR] [--runs N] [--only pdf|text|preview]
 //
 // Every figure is measured in a process of its own (the program runs itself with --measure), so
-// that the peak memory is that of the one job.
+// that the peak memory is that of the one job. With --runs the report layer and its baseline run in
+// turn that many times; each run is listed with its wall and processor time and the machine's load
+// when it started, then the medians, the ranges and the ratios of both times.
 #include "platform/report/ui/reportcontrol.h"
 #include "platform/text/values.h"
 
@@ -21,7 +23,10 @@
 #include <QProcess>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -36,6 +41,23 @@ long peakKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// User and system time of this process in ms: on a loaded machine the wall time also counts the
+// time spent waiting for a processor.
+long cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+}
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readLine().split(' ').value(0).toDouble();
 }
 
 bool exec(sqlite3* db, const char* sql)
@@ -305,11 +327,11 @@ int measure(const QString& what, const QString& dataFile, const QString& out)
             beat.start(10);
             if (!preview->isComplete())
                 loop.exec();
-            std::printf("%lld %ld %lld %d %lld\n", firstPage, peakKb(), t.elapsed(), preview->pageCount(), longest);
+            std::printf("%lld %ld %lld %d %lld %ld\n", firstPage, peakKb(), t.elapsed(), preview->pageCount(), longest, cpuMs());
             delete preview;
             return 0;
         }
-        std::printf("%lld %ld\n", t.elapsed(), peakKb());
+        std::printf("%lld %ld %ld\n", t.elapsed(), peakKb(), cpuMs());
         return 0;
     }
     Baseline b;
@@ -373,7 +395,7 @@ int measure(const QString& what, const QString& dataFile, const QString& out)
         footer();
     }
     sqlite3_close(b.db);
-    std::printf("%lld %ld\n", t.elapsed(), peakKb());
+    std::printf("%lld %ld %ld\n", t.elapsed(), peakKb(), cpuMs());
     return 0;
 }
 
@@ -405,6 +427,8 @@ int main(int argc, char** argv)
     struct Result {
         qint64 ms = -1;
         long kb = 0;
+        long cpu = -1;
+        double load = -1; // the machine's load average when the run started
         qint64 allMs = -1; // the preview: until its page count is known
         int pages = 0;
         qint64 pauseMs = -1; // the preview: the longest time its window did not answer meanwhile
@@ -412,16 +436,18 @@ int main(int argc, char** argv)
     auto run = [&](const QString& what, const QString& ext) {
         QProcess p;
         const QString out = dir + QStringLiteral("/%1.%2").arg(what, ext);
+        Result r;
+        r.load = loadAverage();
         p.start(app.applicationFilePath(),
                 {QStringLiteral("--measure"), what, QStringLiteral("--rows"), QString::number(rows), QStringLiteral("--data"), dir,
                  QStringLiteral("--out"), out});
         p.waitForFinished(-1);
-        Result r;
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (p.exitCode() == 0 && f.size() >= 2) {
+        if (p.exitCode() == 0 && f.size() >= 3) {
             r.ms = f[0].toLongLong();
             r.kb = f[1].toLong();
-            if (f.size() == 5) {
+            r.cpu = f.last().toLong();
+            if (f.size() == 6) {
                 r.allMs = f[2].toLongLong();
                 r.pages = f[3].toInt();
                 r.pauseMs = f[4].toLongLong();
@@ -432,21 +458,92 @@ int main(int argc, char** argv)
         QFile::remove(out);
         return r;
     };
-    const Result ourPdf = run(QStringLiteral("ours-pdf"), QStringLiteral("pdf"));
-    const Result basePdf = run(QStringLiteral("base-pdf"), QStringLiteral("pdf"));
-    const Result ourText = run(QStringLiteral("ours-text"), QStringLiteral("txt"));
-    const Result baseText = run(QStringLiteral("base-text"), QStringLiteral("txt"));
-    const Result preview = run(QStringLiteral("ours-preview"), QStringLiteral("none"));
-    auto line = [](const char* what, const Result& ours, const Result& base, const char* target) {
-        std::printf("%-28s %9.2f s %7.1f MB   baseline %9.2f s %7.1f MB   ratio %5.2fx  (target %s)\n", what, ours.ms / 1000.0,
-                    ours.kb / 1024.0, base.ms / 1000.0, base.kb / 1024.0, base.ms > 0 ? double(ours.ms) / double(base.ms) : 0.0,
-                    target);
-    };
+    const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("1")).toInt());
+    const QString only = option(QStringLiteral("--only"), {});
+    auto wanted = [&](const char* what) { return only.isEmpty() || only == QLatin1String(what); };
     std::printf("%d rows\n", rows);
-    line("PDF", ourPdf, basePdf, "<= 1.2x, <= 100 MB");
-    line("text", ourText, baseText, "<= 2x, <= 100 MB");
-    std::printf("%-28s %9.2f s %7.1f MB   (target <= 1 s)\n", "preview: first page shown", preview.ms / 1000.0, preview.kb / 1024.0);
-    std::printf("%-28s %9.2f s            (%d pages; the window's longest pause meanwhile %lld ms)\n",
-                "preview: page count known", preview.allMs / 1000.0, preview.pages, preview.pauseMs);
+    std::fflush(stdout);
+
+    // The report layer and its baseline in turn, `runs` times; every run listed as it ends.
+    struct Series {
+        std::vector<Result> ours, base;
+    };
+    auto pair = [&](const char* name, const QString& oursWhat, const QString& baseWhat, const QString& ext) {
+        Series s;
+        for (int k = 0; k < runs; ++k) {
+            s.ours.push_back(run(oursWhat, ext));
+            s.base.push_back(run(baseWhat, ext));
+            const Result& o = s.ours.back();
+            const Result& b = s.base.back();
+            std::printf("%-5s run %d  ours %8.2f s (cpu %8.2f s, %6.1f MB, load %5.2f)   baseline %8.2f s (cpu %8.2f s, %6.1f MB, load %5.2f)\n",
+                        name, k + 1, o.ms / 1000.0, o.cpu / 1000.0, o.kb / 1024.0, o.load, b.ms / 1000.0, b.cpu / 1000.0,
+                        b.kb / 1024.0, b.load);
+            std::fflush(stdout);
+        }
+        return s;
+    };
+    struct Stats {
+        double median = 0, p90 = 0, low = 0, high = 0;
+    };
+    auto stats = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        Stats st;
+        if (v.empty())
+            return st;
+        const size_t n = v.size();
+        st.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        st.p90 = v[std::min(n - 1, size_t(std::ceil(0.9 * double(n))) - 1)];
+        st.low = v.front();
+        st.high = v.back();
+        return st;
+    };
+    auto of = [](const std::vector<Result>& rs, auto get) {
+        std::vector<double> v;
+        for (const Result& r : rs)
+            v.push_back(get(r));
+        return v;
+    };
+    auto summary = [&](const char* name, const Series& s, const char* target) {
+        const auto wall = [](const Result& r) { return r.ms / 1000.0; };
+        const auto cpu = [](const Result& r) { return r.cpu / 1000.0; };
+        const Stats ow = stats(of(s.ours, wall)), bw = stats(of(s.base, wall));
+        const Stats oc = stats(of(s.ours, cpu)), bc = stats(of(s.base, cpu));
+        const Stats ok = stats(of(s.ours, [](const Result& r) { return r.kb / 1024.0; }));
+        const Stats ld = stats(of(s.ours, [](const Result& r) { return r.load; }));
+        std::vector<double> wallRatios, cpuRatios;
+        for (size_t k = 0; k < s.ours.size(); ++k) {
+            wallRatios.push_back(double(s.ours[k].ms) / double(std::max<qint64>(1, s.base[k].ms)));
+            cpuRatios.push_back(double(s.ours[k].cpu) / double(std::max<long>(1, s.base[k].cpu)));
+        }
+        const Stats wr = stats(wallRatios), cr = stats(cpuRatios);
+        std::printf("%s, %d runs (target %s), load %.1f to %.1f\n", name, runs, target, ld.low, ld.high);
+        std::printf("  wall: ours median %.2f s (p90 %.2f, %.2f to %.2f)  baseline median %.2f s (p90 %.2f, %.2f to %.2f)  "
+                    "ratio of medians %.2fx, of pairs %.2fx to %.2fx\n",
+                    ow.median, ow.p90, ow.low, ow.high, bw.median, bw.p90, bw.low, bw.high, ow.median / bw.median, wr.low, wr.high);
+        std::printf("  cpu:  ours median %.2f s (p90 %.2f, %.2f to %.2f)  baseline median %.2f s (p90 %.2f, %.2f to %.2f)  "
+                    "ratio of medians %.2fx, of pairs %.2fx to %.2fx\n",
+                    oc.median, oc.p90, oc.low, oc.high, bc.median, bc.p90, bc.low, bc.high, oc.median / bc.median, cr.low, cr.high);
+        std::printf("  peak memory of the report layer: %.1f MB to %.1f MB\n", ok.low, ok.high);
+        std::fflush(stdout);
+    };
+    std::optional<Series> text, pdf;
+    if (wanted("text"))
+        text = pair("text", QStringLiteral("ours-text"), QStringLiteral("base-text"), QStringLiteral("txt"));
+    if (wanted("pdf"))
+        pdf = pair("pdf", QStringLiteral("ours-pdf"), QStringLiteral("base-pdf"), QStringLiteral("pdf"));
+    if (text)
+        summary("text", *text, "<= 2x, <= 100 MB");
+    if (pdf)
+        summary("PDF", *pdf, "<= 1.2x, <= 100 MB");
+    if (wanted("preview")) {
+        for (int k = 0; k < runs; ++k) {
+            const Result preview = run(QStringLiteral("ours-preview"), QStringLiteral("none"));
+            std::printf("preview run %d: first page shown %.2f s (%.1f MB, load %.2f; target <= 1 s); page count known %.2f s "
+                        "(%d pages; the window's longest pause meanwhile %lld ms)\n",
+                        k + 1, preview.ms / 1000.0, preview.kb / 1024.0, preview.load, preview.allMs / 1000.0, preview.pages,
+                        preview.pauseMs);
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace report {
 
@@ -382,6 +383,81 @@ QString resolveFileName(const QString& path)
 
 namespace {
 
+constexpr int kInsertBatch = 64;    // rows a statement copies into the run's table
+constexpr int kMaxParameters = 999; // the fewest any SQLite allows a statement
+
+// The outermost group level each row of a query opens against the row before, found as the rows go
+// by: a key of the same type and bytes as the row before's is the same; any other is compared as
+// the layout compares values.
+class BreakFinder {
+public:
+    explicit BreakFinder(std::vector<int> keys) : m_slots(std::move(keys)), m_prev(m_slots.size()) {}
+
+    int next(sqlite3_stmt* st)
+    {
+        const int levels = int(m_slots.size());
+        int found = levels;
+        for (int g = 0; g < levels; ++g) {
+            Key& prev = m_prev[size_t(g)];
+            const int k = m_slots[size_t(g)];
+            Key now;
+            now.type = sqlite3_column_type(st, k);
+            const char* bytes = nullptr;
+            size_t size = 0;
+            bool same = !m_first && now.type == prev.type;
+            if (now.type == SQLITE_INTEGER) {
+                now.integer = sqlite3_column_int64(st, k);
+                same = same && now.integer == prev.integer;
+            } else if (now.type == SQLITE_FLOAT) {
+                now.real = sqlite3_column_double(st, k);
+                same = same && now.real == prev.real;
+            } else if (now.type != SQLITE_NULL) {
+                bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
+                size = size_t(sqlite3_column_bytes(st, k));
+                same = same && prev.bytes.size() == size && std::equal(bytes, bytes + size, prev.bytes.data());
+            }
+            if (same)
+                continue;
+            if (!m_first && found == levels && compareValues(prev.value(), columnValue(st, k)) != 0)
+                found = g;
+            prev.type = now.type;
+            prev.integer = now.integer;
+            prev.real = now.real;
+            if (bytes)
+                prev.bytes.assign(bytes, size);
+        }
+        if (m_first) {
+            m_first = false;
+            return 0;
+        }
+        return found;
+    }
+
+private:
+    struct Key {
+        int type = SQLITE_NULL;
+        qint64 integer = 0;
+        double real = 0;
+        std::string bytes;
+        Value value() const
+        {
+            switch (type) {
+            case SQLITE_NULL:
+                return {};
+            case SQLITE_INTEGER:
+                return Value::ofNumber(double(integer));
+            case SQLITE_FLOAT:
+                return Value::ofNumber(real);
+            default:
+                return Value::ofText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+            }
+        }
+    };
+    std::vector<int> m_slots;
+    std::vector<Key> m_prev;
+    bool m_first = true;
+};
+
 struct Prepared {
     ReportDef* def = nullptr;
     QString what; // "the report" / "the subreport X", for messages
@@ -513,7 +589,11 @@ private:
     // The main report's read, a block at a time, then its layout.
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_insert = nullptr;
+    int m_batch = 1;   // rows an insert takes
+    int m_pending = 0; // rows bound to it so far
     bool m_reading = false;
+    std::optional<BreakFinder> m_breakFinder;
+    std::vector<quint8> m_breaks; // per row read: the group level it opens
     std::shared_ptr<RowStore> m_store;
     std::unique_ptr<LayoutPass> m_layout;
     QString m_layoutError;
@@ -924,26 +1004,42 @@ private:
                 m_readError = e.description;
                 return failed();
             }
-            const QByteArray ins = QStringLiteral("INSERT INTO temp.report_rows VALUES (%1)").arg(marks.join(u',')).toUtf8();
+            // Rows go in by batches: a statement run for every row costs more than the row.
+            m_batch = std::max(1, std::min(kInsertBatch, kMaxParameters / p.width));
+            const QString one = u'(' + marks.join(u',') + u')';
+            QStringList values;
+            for (int r = 0; r < m_batch; ++r)
+                values << one;
+            const QByteArray ins = QStringLiteral("INSERT INTO temp.report_rows VALUES %1").arg(values.join(u',')).toUtf8();
             if (sqlite3_prepare_v2(h, ins.constData(), int(ins.size()), &m_insert, nullptr) != SQLITE_OK)
                 return failed();
+            m_pending = 0;
             m_select = prepareSelect(p.sql, p.params);
             if (!m_select)
                 return failed();
             m_db.exec(QStringLiteral("BEGIN"));
             m_reading = true;
             m_read = 0;
+            m_breaks.clear();
+            m_breakFinder.reset();
+            std::vector<int> keys;
+            for (const GroupDef& g : p.def->groups)
+                keys.push_back(g.key.field->slot);
+            if (keys.size() < 255)
+                m_breakFinder.emplace(std::move(keys));
         }
         watchStatements(true);
         int rc = SQLITE_ROW;
         for (int got = 0; got < rows && (rc = sqlite3_step(m_select)) == SQLITE_ROW; ++got) {
+            const int first = m_pending * p.width + 1;
             for (int k = 0; k < p.width; ++k)
-                sqlite3_bind_value(m_insert, k + 1, sqlite3_column_value(m_select, k));
-            if (sqlite3_step(m_insert) != SQLITE_DONE) {
+                sqlite3_bind_value(m_insert, first + k, sqlite3_column_value(m_select, k));
+            if (++m_pending == m_batch && !insertPending()) {
                 rc = SQLITE_ERROR;
                 break;
             }
-            sqlite3_reset(m_insert);
+            if (m_breakFinder)
+                m_breaks.push_back(quint8(m_breakFinder->next(m_select)));
             ++m_read;
             if (m_read % 256 == 0 && !tick(QStringLiteral("Reading the data"), m_read, 0))
                 break;
@@ -953,14 +1049,40 @@ private:
             return failed();
         if (rc == SQLITE_ROW)
             return true; // more to come
+        if (m_pending > 0) {
+            // The last batch is filled out with empty rows, deleted again.
+            const int filled = m_pending;
+            for (int k = filled * p.width + 1; k <= m_batch * p.width; ++k)
+                sqlite3_bind_null(m_insert, k);
+            if (!insertPending())
+                return failed();
+            if (filled < m_batch) {
+                db::Error e;
+                m_db.exec(QStringLiteral("DELETE FROM temp.report_rows WHERE rowid > ?"), db::Params{m_read}, &e);
+                if (e) {
+                    m_readError = e.description;
+                    return failed();
+                }
+            }
+        }
         m_db.exec(QStringLiteral("COMMIT"));
         closeRead();
         m_store = std::make_shared<RowStore>(m_db, QStringLiteral("temp.report_rows"), p.width, m_read);
+        m_store->setBreaks(std::move(m_breaks)); // kept only when every row has its level
+        m_breaks = {};
         m_data[0].store = m_store;
         m_layout = std::make_unique<LayoutPass>(m_tp, std::move(m_data), m_progress);
         if (!m_layout->begin(&m_layoutError, &m_cancelled))
             return fail(m_layoutError);
         return true;
+    }
+
+    bool insertPending()
+    {
+        const bool ok = sqlite3_step(m_insert) == SQLITE_DONE;
+        sqlite3_reset(m_insert);
+        m_pending = 0;
+        return ok;
     }
 
     // Statements of an unfinished read go; its rows with them.
@@ -972,6 +1094,7 @@ private:
         sqlite3_finalize(m_insert);
         m_select = m_insert = nullptr;
         m_reading = false;
+        m_breakFinder.reset();
         if (m_db.isOpen() && !sqlite3_get_autocommit(m_db.handle()))
             sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }

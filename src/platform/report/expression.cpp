@@ -86,9 +86,10 @@ int compareValues(const Value& a, const Value& b)
 namespace {
 bool isDateMask(const QString& mask)
 {
+    // Read for every value formatted: only the ASCII letters lower to d, m or y.
     for (QChar c : mask) {
-        const QChar l = c.toLower();
-        if (l == u'd' || l == u'm' || l == u'y')
+        const char16_t u = c.unicode() | 0x20;
+        if (c.unicode() < 128 && (u == u'd' || u == u'm' || u == u'y'))
             return true;
     }
     return false;

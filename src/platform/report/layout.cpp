@@ -45,34 +45,79 @@ RowStore::~RowStore()
         sqlite3_finalize(m_stmt);
 }
 
-const std::vector<Value>& RowStore::row(int i)
+void RowStore::load(int first)
 {
-    if (i < m_first || i >= m_first + int(m_block.size())) {
-        // Reading goes forward; a step back (a group's first row) finds the block still there.
-        m_first = std::max(0, i - 16);
-        m_block.clear();
-        if (!m_stmt) {
-            const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE rowid BETWEEN ? AND ?").arg(m_table).toUtf8();
-            sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &m_stmt, nullptr);
-        }
-        if (m_stmt) {
-            sqlite3_reset(m_stmt);
-            sqlite3_bind_int64(m_stmt, 1, m_first + 1);
-            sqlite3_bind_int64(m_stmt, 2, m_first + kBlock);
-            while (sqlite3_step(m_stmt) == SQLITE_ROW) {
-                std::vector<Value> r(static_cast<size_t>(m_columns));
-                for (int k = 0; k < m_columns; ++k)
-                    r[size_t(k)] = columnValue(m_stmt, k);
-                m_block.push_back(std::move(r));
+    m_first = first;
+    m_rows = 0;
+    m_block.clear();
+    m_bytes.clear();
+    std::vector<int> read;
+    for (int k = 0; k < m_columns; ++k)
+        if (m_want[size_t(k)])
+            read.push_back(k);
+    if (read != m_read) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        m_read = read;
+        QStringList names;
+        for (int k : m_read)
+            names << QStringLiteral("c%1").arg(k);
+        const QByteArray sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ?").arg(names.join(u','), m_table).toUtf8();
+        sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &m_stmt, nullptr);
+    }
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    sqlite3_bind_int64(m_stmt, 1, m_first + 1);
+    sqlite3_bind_int64(m_stmt, 2, m_first + kBlock);
+    while (sqlite3_step(m_stmt) == SQLITE_ROW) {
+        const size_t at = m_block.size();
+        m_block.resize(at + size_t(m_columns));
+        for (int j = 0; j < int(m_read.size()); ++j) {
+            Stored& c = m_block[at + size_t(m_read[size_t(j)])];
+            c.type = sqlite3_column_type(m_stmt, j);
+            if (c.type == SQLITE_INTEGER) {
+                c.number = double(sqlite3_column_int64(m_stmt, j));
+            } else if (c.type == SQLITE_FLOAT) {
+                c.number = sqlite3_column_double(m_stmt, j);
+            } else if (c.type != SQLITE_NULL) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, j));
+                c.offset = m_bytes.size();
+                c.size = size_t(sqlite3_column_bytes(m_stmt, j));
+                m_bytes.append(text, c.size);
             }
         }
-        if (i - m_first >= int(m_block.size())) {
-            static const std::vector<Value> none;
-            m_block.clear();
-            return none; // a read that failed: empty values rather than a crash
-        }
+        ++m_rows;
     }
-    return m_block[size_t(i - m_first)];
+}
+
+Value RowStore::value(int i, int k)
+{
+    if (k < 0 || k >= m_columns || i < 0 || i >= m_count)
+        return {};
+    if (m_want.empty())
+        m_want.assign(size_t(m_columns), false);
+    const bool inBlock = i >= m_first && i < m_first + m_rows;
+    if (!inBlock || !m_want[size_t(k)]) {
+        m_want[size_t(k)] = true;
+        // Reading goes forward; a step back (a group's first row) finds the block still there.
+        load(inBlock ? m_first : std::max(0, i - 16));
+        if (i < m_first || i >= m_first + m_rows)
+            return {}; // a read that failed: empty values rather than a crash
+    }
+    const Stored& c = m_block[size_t(i - m_first) * size_t(m_columns) + size_t(k)];
+    switch (c.type) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return Value::ofNumber(c.number);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return Value::ofText(QString::fromUtf8(m_bytes.data() + c.offset, qsizetype(c.size)));
+    default:
+        return {};
+    }
 }
 
 QString linkKey(const Value& v)
@@ -192,8 +237,7 @@ public:
     {
         if (!m_rows || m_pos < 0 || m_pos >= int(m_rows->size()) || e.slot < 0)
             return {};
-        const std::vector<Value>& row = m_data.row((*m_rows)[size_t(m_pos)]);
-        return size_t(e.slot) < row.size() ? row[size_t(e.slot)] : Value();
+        return m_data.value((*m_rows)[size_t(m_pos)], e.slot);
     }
 
     Value formula(const QString& name, int depth) override
@@ -252,8 +296,7 @@ private:
 // One column of a row; nothing when the row could not be read.
 Value cell(ReportData& data, int row, int slot)
 {
-    const std::vector<Value>& r = data.row(row);
-    return slot >= 0 && size_t(slot) < r.size() ? r[size_t(slot)] : Value();
+    return data.value(row, slot);
 }
 
 // Every total that an expression reaches, through the template's formulas too.
@@ -570,11 +613,16 @@ private:
         }
         if (first < levels) {
             const std::vector<int>* held = isMain ? nullptr : &breaksOf(data, *rows);
+            const RowStore* stored = isMain && data.store && data.store->hasBreaks() ? data.store.get() : nullptr;
             for (int g = first; g < levels; ++g)
                 st.end[size_t(g)] = -1;
             // A break at level b after row j - 1 ends every group of level b and deeper still open.
             for (int j = i + 1;; ++j) {
-                const int b = j >= n ? 0 : held ? (*held)[size_t(j)] : compareWithPrevious(data, *rows, j);
+                int b = 0;
+                if (j < n && held)
+                    b = (*held)[size_t(j)];
+                else if (j < n)
+                    b = stored ? stored->breakAt((*rows)[size_t(j)]) : compareWithPrevious(data, *rows, j);
                 for (int g = std::max(b, first); g < levels && st.end[size_t(g)] < 0; ++g)
                     st.end[size_t(g)] = j - 1;
                 if (b <= first)

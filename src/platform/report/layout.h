@@ -10,13 +10,17 @@
 #include <QHash>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct sqlite3_stmt;
 
 namespace report {
 
-// Rows kept in a table whose rowid is their place in the report (1-based), read a block at a time.
+// Rows kept in a table whose rowid is their place in the report (1-based) and whose columns are
+// named c0, c1, ..., read a block at a time. A block holds only the columns asked for so far, as
+// stored; a value is made when it is asked for. The pass that adds up the totals reads a few
+// numbers of each row, not its texts.
 class RowStore {
 public:
     RowStore(db::Connection db, QString table, int columns, int count);
@@ -25,16 +29,34 @@ public:
     RowStore& operator=(const RowStore&) = delete;
 
     int count() const { return m_count; }
-    // Row i (0-based). The reference holds until the next call.
-    const std::vector<Value>& row(int i);
+    // Column k of row i (0-based); empty when the row cannot be read.
+    Value value(int i, int k);
+
+    // The outermost group level each row opens against the row before (the number of levels: none),
+    // worked out as the rows were stored, so that finding a group's end reads no rows.
+    void setBreaks(std::vector<quint8> breaks) { m_breaks = std::move(breaks); }
+    bool hasBreaks() const { return int(m_breaks.size()) == m_count; }
+    int breakAt(int i) const { return m_breaks[size_t(i)]; }
 
 private:
+    struct Stored {
+        int type = 0; // SQLite's; 0: not read
+        double number = 0.0;
+        size_t offset = 0, size = 0; // a text's bytes in m_bytes
+    };
+    void load(int first);
+
     db::Connection m_db;
     QString m_table;
     int m_columns = 0;
     int m_count = 0;
     int m_first = 0; // the block's first row
-    std::vector<std::vector<Value>> m_block;
+    int m_rows = 0;  // rows in the block
+    std::vector<Stored> m_block; // row by row, m_columns each
+    std::string m_bytes;
+    std::vector<quint8> m_breaks;
+    std::vector<int> m_read;  // the columns the statement reads
+    std::vector<bool> m_want; // the columns asked for
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -50,7 +72,16 @@ struct ReportData {
     int masterSlot = -1;                  // subreport: the main report's column it is linked to
 
     int count() const { return store ? store->count() : int(rows.size()); }
-    const std::vector<Value>& row(int i) { return store ? store->row(i) : rows[size_t(i)]; }
+    // Column k of row i; empty when there is no such column or the row cannot be read.
+    Value value(int i, int k)
+    {
+        if (k < 0)
+            return {};
+        if (store)
+            return store->value(i, k);
+        const std::vector<Value>& r = rows[size_t(i)];
+        return size_t(k) < r.size() ? r[size_t(k)] : Value();
+    }
 };
 
 // The key under which a linked value is matched (a number stored as text matches the number).

@@ -48,20 +48,27 @@ struct Decimal {
     bool negative = false;
 };
 
-Decimal toDecimal(double value)
+// Into d, whose digits keep their room from one call to the next.
+void toDecimal(double value, Decimal& d)
 {
-    Decimal d;
     d.negative = std::signbit(value) && value != 0.0;
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, Significant - 1);
     const char* e = std::find(buf, r.ptr, 'e');
-    d.digits.reserve(40);
+    d.digits.clear();
     for (const char* c = buf; c < e; ++c)
         if (*c != '.')
             d.digits += *c;
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exponent);
     d.point = exponent + 1;
+}
+
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    d.digits.reserve(40);
+    toDecimal(value, d);
     return d;
 }
 
@@ -238,34 +245,40 @@ QString formatNumber(double value, const QString& mask)
     const NumberMask& m = numberMask(mask);
     if (!std::isfinite(value))
         value = 0.0;
-    Decimal d = toDecimal(value);
+    // A report formats millions of numbers: the digits' room is kept, and the text is the one
+    // allocation.
+    thread_local Decimal d;
+    toDecimal(value, d);
     roundDecimal(d, m.decimals);
-    std::string ip = d.digits.substr(0, size_t(d.point));
-    std::string fp = d.digits.substr(size_t(d.point));
-    if (ip == "0" && m.minInt == 0)
-        ip.clear();
-    if (int(ip.size()) < m.minInt)
-        ip = std::string(size_t(m.minInt) - ip.size(), '0') + ip;
-    if (m.grouping && ip.size() > 3) {
-        std::string grouped;
-        for (size_t k = 0; k < ip.size(); ++k) {
-            if (k > 0 && (ip.size() - k) % 3 == 0)
-                grouped += ',';
-            grouped += ip[k];
-        }
-        ip = grouped;
+    const char* digits = d.digits.data();
+    size_t intDigits = size_t(d.point);
+    if (intDigits == 1 && digits[0] == '0' && m.minInt == 0)
+        intDigits = 0;
+    const size_t pad = size_t(std::max(0, m.minInt - int(intDigits)));
+    const size_t whole = pad + intDigits; // the integer part's digits, padding included
+    const size_t commas = m.grouping && whole > 3 ? (whole - 1) / 3 : 0;
+    const char* frac = digits + d.point;
+    size_t fracDigits = d.digits.size() - size_t(d.point);
+    for (int k = m.optional; k > 0 && fracDigits > 0 && frac[fracDigits - 1] == '0'; --k)
+        --fracDigits;
+    const bool minus = d.negative && nonZero(d.digits);
+    const bool point = m.point && (fracDigits > 0 || m.fracEmpty);
+    QString out(qsizetype((minus ? 1 : 0) + whole + commas + (point ? 1 + fracDigits : 0)), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    if (minus)
+        *o++ = u'-';
+    const char* intPart = digits + (size_t(d.point) - intDigits);
+    for (size_t k = 0; k < whole; ++k) {
+        if (commas && k > 0 && (whole - k) % 3 == 0)
+            *o++ = u',';
+        *o++ = k < pad ? u'0' : char16_t(intPart[k - pad]);
     }
-    for (int k = m.optional; k > 0 && !fp.empty() && fp.back() == '0'; --k)
-        fp.pop_back();
-    std::string out;
-    if (d.negative && nonZero(d.digits))
-        out += '-';
-    out += ip;
-    if (m.point && (!fp.empty() || m.fracEmpty)) {
-        out += '.';
-        out += fp;
+    if (point) {
+        *o++ = u'.';
+        for (size_t k = 0; k < fracDigits; ++k)
+            *o++ = char16_t(frac[k]);
     }
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    return out;
 }
 
 namespace {

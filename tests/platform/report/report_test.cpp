@@ -551,6 +551,63 @@ end
     EXPECT_EQ(groupLines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
+// Group keys of every kind, as the data may hold them side by side in one column: a key the same
+// as the row before's only without regard to case, or as a number against its text, or 1 against
+// 1.0, stays in the group; any other key opens a group. The rows fill several batches of the run's
+// table and part of one.
+TEST_F(ReportRender, GroupKeysBreakWhereTheirValuesDiffer)
+{
+    const QString file = inst.path(QStringLiteral("keys.sdb"));
+    {
+        db::Connection c = db::Connection::open(file);
+        ASSERT_TRUE(c.isOpen());
+        ASSERT_TRUE(c.execScript(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, K, Q REAL)")));
+        db::Transaction t(c);
+        // In the order the query sorts them.
+        const struct { QVariant key; int rows; } keys[] = {
+            {QVariant(), 30},
+            {QVariant(qint64(1)), 15}, {QVariant(1.0), 15},
+            {QVariant(qint64(3)), 10}, {QVariant(qint64(5)), 10},
+            {QVariant(6.5), 10},       {QVariant(7.5), 10},
+            {QVariant(qint64(9)), 15}, {QVariant(QStringLiteral("9")), 15},
+            {QVariant(QStringLiteral("ABC")), 20}, {QVariant(QStringLiteral("abc")), 20},
+            {QVariant(QStringLiteral("abd")), 21},
+        };
+        int id = 0;
+        for (const auto& k : keys)
+            for (int r = 0; r < k.rows; ++r)
+                c.exec(QStringLiteral("INSERT INTO T (Id, K, Q) VALUES (?, ?, 1)"), db::Params{++id, k.key});
+        ASSERT_TRUE(t.commit());
+        // The column has no type of its own: 1 and 1.0 stay an integer and a real.
+        ASSERT_EQ(c.scalar(QStringLiteral("SELECT typeof(K) FROM T WHERE Id = 31")).toString(), QStringLiteral("integer"));
+        ASSERT_EQ(c.scalar(QStringLiteral("SELECT typeof(K) FROM T WHERE Id = 46")).toString(), QStringLiteral("real"));
+    }
+    cr.setReportFileName(writeTemplate(QStringLiteral("rptKeys.rpt"), QStringLiteral(R"(title "Keys"
+page A4 portrait
+font 9
+table T
+column Key 20
+column N 10 right
+group G {T.K}
+sort {T.Id}
+detail
+  row Key: {T.Id}
+groupfooter G
+  row Key: "Group total" | N: sum({T.Q}) format "0"
+reportfooter
+  row Key: "Rows" | N: count() format "0"
+)")));
+    cr.setDataFile(0, file);
+    const QString text = render();
+    QStringList totals;
+    for (const QString& l : lines(text))
+        if (l.startsWith(QStringLiteral("Group total")) || l.startsWith(QStringLiteral("Rows")))
+            totals << l.simplified();
+    EXPECT_EQ(totals.join(u'|').toStdString(), "Group total 30|Group total 30|Group total 10|Group total 10|Group total 10|"
+                                               "Group total 10|Group total 30|Group total 40|Group total 21|Rows 191")
+        << text.toStdString();
+}
+
 } // namespace
 
 namespace {
