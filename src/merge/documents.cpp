@@ -492,7 +492,7 @@ bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<
 // document with a line the store's line check refuses is not merged, and logged.
 RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read, const BillPosting* bill = nullptr)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
     const QList<db::Row> lines = read.lines.value(sourceId);
@@ -651,7 +651,7 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
 // are folded here, as everywhere.
 std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     if (!w.ok())
         return std::nullopt;
     const Books& b = road.books();
@@ -681,7 +681,7 @@ std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 d
 
 RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
     for (int i = 0; i < lines.size(); ++i) {
@@ -795,7 +795,7 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         return 0;
     }
     DocumentRoad road(context);
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     auto fail = [&]() -> std::optional<qint64> {
         if (error)
             *error = w.error();

@@ -101,7 +101,7 @@ bool readSourceOrders(DocumentRoad& road, SourceOrders& into, const QList<qint64
 }
 
 // One offer line of a line under each offer.
-void offerLine(RowWriter& w, const QList<qint64>& offers, int srNo, const QVariant& prdId, const QVariant& qty,
+void offerLine(db::RowWriter& w, const QList<qint64>& offers, int srNo, const QVariant& prdId, const QVariant& qty,
                const QVariant& rate, const QString& remark)
 {
     for (qint64 offer : offers)
@@ -118,7 +118,7 @@ void offerLine(RowWriter& w, const QList<qint64>& offers, int srNo, const QVaria
 bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceOrder, qint64 orderId, int docId,
                     qint64 group, qint64 party)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     // The second bar follows the order's schedules.
     const QList<db::Row> schedules = read.schedules.value(sourceOrder);
@@ -176,7 +176,7 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
 
 bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SpOrdId"));
     db::Columns order = road.fill(QStringLiteral("SpOrd"), orderColumns(), h);

@@ -55,7 +55,7 @@ struct SourceQuotations {
 
 bool writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations& read)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
     db::Columns sp = road.fill(QStringLiteral("SP"), quotationColumns(), h);

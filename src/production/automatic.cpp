@@ -33,7 +33,7 @@ SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool 
 {
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     ProductionTies ties;
     if (!d.isNew) {
         db::Error e;
@@ -102,7 +102,7 @@ SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool 
 SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
 {
     const Books& ctx = source.ctx;
-    RowWriter& w = source.w;
+    db::RowWriter& w = source.w;
     db::Error e;
     const AutomaticTie found = AutomaticDocumentOf(ctx.year, a.sourceId, a.sourceKind, a.kind, &e);
     if (e) {
@@ -215,7 +215,7 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
     return RepostFor(source, products, earlier.date.isValid() ? std::min(earlier.date, a.date) : a.date);
 }
 
-SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)
+SaveResult DeleteAutomaticDocument(db::RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)
 {
     db::Error e;
     const AutomaticTie found = AutomaticDocumentOf(ctx.year, sourceId, sourceKind, kind, &e);
@@ -253,7 +253,7 @@ SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 source
     return RepostWeightedRates(ctx, posted.products, posted.date);
 }
 
-void DeleteRowsNamingDocument(RowWriter& w, qint64 spId, int kind)
+void DeleteRowsNamingDocument(db::RowWriter& w, qint64 spId, int kind)
 {
     w.exec(QStringLiteral("DELETE FROM System WHERE (ScrType = '1' AND ScrId = ? AND ScrDocId = ?) "
                           "OR (DstType = '1' AND DstId = ? AND DstDocId = ?)"),

@@ -347,7 +347,7 @@ SaveResult checksStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (d.isNew) {
         d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
         d.sf1Id = d.mdlDefMId = d.lnkTrn1Id = 0;
@@ -394,7 +394,7 @@ SaveResult headerStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (d.isNew) {
         db::Columns sp{{QStringLiteral("SPId"), d.spId},
                        {QStringLiteral("DocPref"), d.docPref},
@@ -427,7 +427,7 @@ SaveResult offersStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     for (qint64 def : s.definitions) {
         const qint64 offer = WriteOffer(w, ctx, def, {d.spId, d.sf1Id, d.docId, d.docPref, s.number, isoOrNull(d.docDate),
                                                       s.grpId, d.partyId, netOf(d)});
@@ -444,7 +444,7 @@ SaveResult consumptionStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (s.linked()) {
         const db::Columns row{
             {QStringLiteral("NewID"), ctx.newId},   {QStringLiteral("OldId"), ctx.oldId},
@@ -477,7 +477,7 @@ SaveResult consumptionStep(StockSave& s)
 SaveResult linesStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (!d.isNew) {
         w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {d.spId});
         w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {d.sf1Id});
@@ -520,7 +520,7 @@ SaveResult linkLinesStep(StockSave& s)
         return {};
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     QHash<qint64, qint64> sourceRows; // source offer -> its LnkTrn2 row in this save
     for (int i = 0; i < d.lines.size() && w.ok(); ++i) {
         const StockLine& l = d.lines.at(i);
@@ -564,7 +564,7 @@ SaveResult linkLinesStep(StockSave& s)
 SaveResult extraFieldsStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (!d.isNew)
         w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SpId = ?"), {d.spId});
     for (const ExtraFieldValue& x : d.extras)
@@ -579,7 +579,7 @@ SaveResult extraFieldsStep(StockSave& s)
 SaveResult tiesStep(StockSave& s)
 {
     StockDocument& d = s.doc;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     const db::Columns tie = EngineTieColumns(d, s.ctx, 2, d.sf1Id);
     if (d.mdlDefMId > 0
         && idOf(w.scalar(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlDefMId = ?"), {d.mdlDefMId})) > 0) {
@@ -607,7 +607,7 @@ WriterSteps makeStockWriterSteps()
 
 } // namespace
 
-qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d)
+qint64 WriteOffer(db::RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d)
 {
     if (!w.ok())
         return 0;
@@ -699,7 +699,7 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
         if (l.prdId <= 0)
             return ReportStockSaveError(d, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
 
-    RowWriter w(ctx.year);
+    db::RowWriter w(ctx.year);
     StockSave s{d, ctx, w};
     // What the masters file tells, read in one snapshot: the records named, the party's group and
     // the links whose base is the kind.
@@ -888,7 +888,7 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
         return {};
     if (const SaveResult same = CheckDocumentAsRead(doc, ctx, kDeleteError); !same.saved())
         return same;
-    RowWriter w(ctx.year);
+    db::RowWriter w(ctx.year);
     w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {doc.spId});
     w.exec(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {doc.spId});
     w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SPId = ?"), {doc.spId});
