@@ -4,6 +4,7 @@
 #include "core/stock.h"
 #include "core/stockcommon.h"
 #include "documents/store/ledgerpost.h"
+#include "documents/store/stockrows.h"
 #include "documents/store/stockstore.h"
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
@@ -633,14 +634,9 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
                   {QStringLiteral("SPId"), spId}, {QStringLiteral("SpFldDocType"), QStringLiteral("1")},
                   {QStringLiteral("SpFldVal"), f.value(QStringLiteral("SpFldVal"))}, {QStringLiteral("SPFldId"), field}});
     }
-    StockDocument tied;
-    tied.spId = spId;
-    tied.docDate = date;
     if (bill)
-        w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"))}}
-                                                 .add(EngineTieColumns(tied, b, 1, file1Id)));
-    w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"))}}
-                                             .add(EngineTieColumns(tied, b, 2, sf1Id)));
+        w.insert(QStringLiteral("MdlsDefM"), stockrows::NewMdlsDefM(w, b, spId, date, 1, file1Id));
+    w.insert(QStringLiteral("MdlsDefM"), stockrows::NewMdlsDefM(w, b, spId, date, 2, sf1Id));
     return w.ok();
 }
 

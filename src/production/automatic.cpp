@@ -4,6 +4,7 @@
 #include "core/stock.h"
 #include "documents/store/ledgerpost.h"
 #include "documents/store/lookups.h"
+#include "documents/store/stockrows.h"
 #include "platform/text/values.h"
 #include "production/pdnsave.h"
 #include "production/wip.h"
@@ -89,13 +90,11 @@ SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool 
                   {QStringLiteral("Qty"), l.qty}, {QStringLiteral("UnitId"), l.unitId}, {QStringLiteral("Rate"), l.rate},
                   {QStringLiteral("PSF2Ext"), lineExt}});
     }
-    const db::Columns tie = EngineTieColumns(d, ctx, 3, psf1);
-    if (ties.wipTieId > 0) {
-        w.update(QStringLiteral("MdlsDefM"), tie, QStringLiteral("MdlDefMId"), ties.wipTieId);
-    } else {
-        const qint64 key = w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"));
-        w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), key}}.add(tie));
-    }
+    if (ties.wipTieId > 0)
+        w.update(QStringLiteral("MdlsDefM"), stockrows::MdlsDefM(ctx, d.spId, d.docDate, 3, psf1),
+                 QStringLiteral("MdlDefMId"), ties.wipTieId);
+    else
+        w.insert(QStringLiteral("MdlsDefM"), stockrows::NewMdlsDefM(w, ctx, d.spId, d.docDate, 3, psf1));
     return {};
 }
 

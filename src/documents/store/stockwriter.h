@@ -94,10 +94,6 @@ private:
     QStringList m_missed;
 };
 
-// The engine tie (MdlsDefM) of the document to one of its stock headers: engine 2 its SF1 row,
-// 3 its work-in-process header; the key is the caller's.
-db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId);
-
 // What a link offer (LnkNew1) says of the document it offers.
 struct OfferedDocument {
     qint64 spId = 0;
