@@ -1,6 +1,7 @@
 #include "merge/documents.h"
 
 #include "core/wtrate.h"
+#include "documents/store/stockrows.h"
 #include "platform/text/values.h"
 
 namespace merge {
@@ -105,12 +106,7 @@ void offerLine(db::RowWriter& w, const QList<qint64>& offers, int srNo, const QV
                const QVariant& rate, const QString& remark)
 {
     for (qint64 offer : offers)
-        w.insert(QStringLiteral("LnkNew2"),
-                 {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                  {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), srNo}, {QStringLiteral("PrdId"), prdId},
-                  {QStringLiteral("Qty"), qty}, {QStringLiteral("Rate"), rate},
-                  {QStringLiteral("Amt"), text::roundHalfAway(qty.toDouble() * rate.toDouble(), 2)},
-                  {QStringLiteral("LnkNew2Ext"), remark}});
+        w.insert(QStringLiteral("LnkNew2"), stockrows::LnkNew2(w, {offer, srNo, prdId, qty, rate, remark}));
 }
 
 // The schedules of an added order: each with its offers under the links whose base is the order's
@@ -228,9 +224,7 @@ bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
     for (const db::Row& f : read.fields.value(sourceId)) {
         const qint64 field = road.ref(refs::spField, f.value(QStringLiteral("SPFldId")));
         w.insert(QStringLiteral("SpFldDet"),
-                 {{QStringLiteral("SpFldDetId"), w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"))},
-                  {QStringLiteral("SPId"), orderId}, {QStringLiteral("SpFldDocType"), QStringLiteral("2")},
-                  {QStringLiteral("SpFldVal"), f.value(QStringLiteral("SpFldVal"))}, {QStringLiteral("SPFldId"), field}});
+                 stockrows::SpFldDet(w, orderId, field, f.value(QStringLiteral("SpFldVal")), QStringLiteral("2")));
     }
     return w.ok() && writeSchedules(road, read, sourceId, orderId, docId, group, party);
 }
