@@ -145,7 +145,7 @@ SaveResult SaveOpeningStock(const Books& books, const OpeningStockOwner& owner, 
     const qint64 party = owner.place == OpeningStockPlace::Party ? owner.partyId : 0;
 
     db::Error e;
-    qint64 next = NextId(cn, sqlOf("SELECT MAX(%2) FROM %1", t));
+    qint64 next = NextKeyShown(cn, QLatin1String(t.name), QLatin1String(t.key));
     if (next < 1)
         return SaveResult::failed(db::Error{-1, QStringLiteral("The next row id could not be read.")});
 

@@ -209,7 +209,7 @@ SaveResult SaveStockAdjustment(StockAdjustment& doc, const Books& books)
     const db::Connection& cn = books.year;
     if (!InTransaction(cn))
         return NoTransaction(kSaveError);
-    RowWriter w(cn);
+    db::RowWriter w(cn);
     qint64 sf1Id = doc.sf1Id;
     qint64 number = doc.docNo;
     if (doc.isNew()) {
@@ -281,7 +281,7 @@ SaveResult DeleteStockAdjustment(const StockAdjustment& doc, const Books& books)
     const SaveResult same = checkAsShown(doc, books, kDeleteError, false);
     if (!same.saved())
         return same;
-    RowWriter w(cn);
+    db::RowWriter w(cn);
     w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {doc.sf1Id});
     w.exec(QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {doc.sf1Id});
     if (!w.ok())

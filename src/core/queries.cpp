@@ -1,6 +1,7 @@
 #include "core/queries.h"
 
 #include "core/messages.h"
+#include "platform/db/rowwriter.h"
 #include "platform/text/values.h"
 
 #include <cmath>
@@ -38,14 +39,32 @@ QVariant GetValue(const db::Connection& cn, const QString& sql, const db::Params
     return v;
 }
 
+namespace {
+
+void showKeyError(const db::Error& e, const QString& caption)
+{
+    ShowMessage(QStringLiteral("Vantrel library detected following error (01/03).") + CR + CR
+                    + QString::number(e.number) + u' ' + e.description + CR + CR + SupportClosingText(),
+                MsgCritical, QStringLiteral("Vantrel internal error(LibFun01/03) [") + caption + u']');
+}
+
+} // namespace
+
+qint64 NextKeyShown(const db::Connection& cn, const QString& table, const QString& keyColumn, const QString& caption)
+{
+    db::Error e;
+    const qint64 key = db::NextKey(cn, table, keyColumn, &e);
+    if (e)
+        showKeyError(e, caption);
+    return key;
+}
+
 qint64 NextId(const db::Connection& cn, const QString& sql, const QString& caption, const db::Params& params)
 {
     db::Error e;
     const QVariant v = cn.scalar(sql, params, &e);
     if (e) {
-        ShowMessage(QStringLiteral("Vantrel library detected following error (01/03).") + CR + CR
-                        + QString::number(e.number) + u' ' + e.description + CR + CR + SupportClosingText(),
-                    MsgCritical, QStringLiteral("Vantrel internal error(LibFun01/03) [") + caption + u']');
+        showKeyError(e, caption);
         return 0;
     }
     if (!v.isValid() || v.isNull())

@@ -13,8 +13,15 @@ QVariant GetValue(const db::Connection& cn, const QString& sql, const db::Params
 // GetValue's critical box for a failed read.
 void ShowValueError(const db::Error& e);
 
+// The next key of `table`.`keyColumn` (db::NextKey: the maximum plus one, inside the caller's
+// transaction); 0 after an error, which is reported in a critical box titled with `caption`. A save
+// must refuse a 0.
+qint64 NextKeyShown(const db::Connection& cn, const QString& table, const QString& keyColumn,
+                    const QString& caption = {});
+
 // The first field of the first row plus 1 (the caller selects a maximum); 1 when there is no row or
-// it is Null; 0 after an error, which is reported in a critical box. A save must refuse a 0.
+// it is Null; 0 after an error, reported as NextKeyShown reports it. Deprecated: kept for the
+// weighted-average file until it takes NextKeyShown; new code calls NextKeyShown or db::NextKey.
 qint64 NextId(const db::Connection& cn, const QString& sql, const QString& caption = {},
               const db::Params& params = {});
 

@@ -123,9 +123,9 @@ SaveResult SaveUser(const db::Connection& cn, UserRecord& user)
     qint64 id = user.id;
     qint64 n = 0;
     if (isNew) {
-        id = NextId(cn, QStringLiteral("SELECT MAX(UserId) FROM UserMst"), QStringLiteral("Add/Edit User Entry"));
+        id = NextKeyShown(cn, QStringLiteral("UserMst"), QStringLiteral("UserId"), QStringLiteral("Add/Edit User Entry"));
         if (id == 0)
-            return SaveResult::failed({-1, QStringLiteral("No next user id.")}); // NextId has said why
+            return SaveResult::failed({-1, QStringLiteral("No next user id.")}); // NextKeyShown has said why
         n = cn.exec(QStringLiteral("INSERT INTO UserMst (UserId, UserCode, NewID, UserName, UserSName, UserWinName, UserPass) "
                                    "VALUES (?, ?, ?, ?, ?, '', ?)"),
                     {id, user.code, user.companyId, user.name, user.shortName, db::password::hash(user.password)}, &e);
@@ -180,9 +180,9 @@ SaveResult SaveUserRights(const db::Connection& cn, const UserRightsRecord& righ
         return ReportSaveError(kRightsError, e);
     if (rights.menuNames.isEmpty())
         return {};
-    qint64 nextId = NextId(cn, QStringLiteral("SELECT MAX(UserRightsId) FROM UserRights"), QStringLiteral("User Rights"));
+    qint64 nextId = NextKeyShown(cn, QStringLiteral("UserRights"), QStringLiteral("UserRightsId"), QStringLiteral("User Rights"));
     if (nextId == 0)
-        return SaveResult::failed({-1, QStringLiteral("No next rights id.")}); // NextId has said why
+        return SaveResult::failed({-1, QStringLiteral("No next rights id.")}); // NextKeyShown has said why
     for (const QString& menu : rights.menuNames)
         if (cn.exec(QStringLiteral("INSERT INTO UserRights (UserRightsId, NewID, UserId, SecCd, MdlName, MenuName, Rights) "
                                    "VALUES (?, ?, ?, ?, ?, ?, '1')"),

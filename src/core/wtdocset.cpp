@@ -2,6 +2,7 @@
 
 #include "core/queries.h"
 #include "core/saves.h"
+#include "platform/db/rowwriter.h"
 
 const QList<WTDocSetBox>& WTDocSetBoxes()
 {
@@ -70,10 +71,9 @@ SaveResult SaveWTDocSet(const db::Connection& settings, const QList<bool>& ticke
                 return ReportSaveError(prefix, e);
             if (found.isValid() && !found.isNull())
                 continue; // already chosen; the row stays as it is
-            const QVariant max = settings.scalar(QStringLiteral("SELECT MAX(WTRateDocSetID) FROM WTRateDocSet"), db::Params{}, &e);
+            const qint64 id = db::NextKey(settings, QStringLiteral("WTRateDocSet"), QStringLiteral("WTRateDocSetID"), &e);
             if (e)
                 return ReportSaveError(prefix, e);
-            const qint64 id = (max.isValid() && !max.isNull() ? max.toLongLong() : 0) + 1;
             if (settings.exec(QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (?, ?, ?)"),
                                 {id, kind, cls}, &e) < 0)
                 return ReportSaveError(prefix, e);

@@ -63,7 +63,7 @@ bool GroupTypeHasDetails(const QString& grpType)
 
 qint64 NextAccountId(const db::Connection& cn)
 {
-    const qint64 id = NextId(cn, QStringLiteral("SELECT MAX(ActId) FROM ActMst"));
+    const qint64 id = NextKeyShown(cn, QStringLiteral("ActMst"), QStringLiteral("ActId"));
     if (id == 0)
         return 0;
     return std::max(id, kLastReservedAccount + 1);

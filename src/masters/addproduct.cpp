@@ -4,6 +4,7 @@
 #include "core/stockcommon.h"
 #include "masters/product.h"
 #include "masters/lookup.h"
+#include "platform/db/rowwriter.h"
 #include "platform/text/values.h"
 
 namespace {
@@ -45,7 +46,7 @@ qint64 productNamed(const db::Connection& cn, int companyId, const QString& name
 
 bool InsertQuickProduct(const db::Connection& cn, QuickProduct& r, db::Error* e)
 {
-    r.prdId = MaxPlusOne(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), e);
+    r.prdId = db::NextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), e);
     if (r.prdId == 0)
         return false;
     // Empty text, never Null, where nothing was given.

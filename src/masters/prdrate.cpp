@@ -47,7 +47,7 @@ SaveResult SaveRates(const Books& books, qint64 prdId, const QDate& day, const R
     if (!DeleteDaySet(books, kRateTable, prdId, day, &e))
         return ReportSaveError(tag, e);
     auto add = [&](const QString& type, qint64 actId, double pur, double sal) {
-        const qint64 id = NextId(cn, QStringLiteral("SELECT MAX(PrtyWRateId) FROM PrtyWRate"));
+        const qint64 id = NextKeyShown(cn, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"));
         if (id == 0)
             return SaveResult::failed({-1, QStringLiteral("The next rate id could not be read.")}); // reported
         cn.exec(QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate, "

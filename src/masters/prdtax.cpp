@@ -46,7 +46,7 @@ SaveResult SaveTaxes(const Books& books, qint64 prdId, const QDate& day, const Q
     for (const TaxLine& l : lines) {
         if (!(l.rate > 0 || l.value > 0))
             continue;
-        const qint64 id = NextId(cn, QStringLiteral("SELECT MAX(PrdTaxId) FROM PrdTax"));
+        const qint64 id = NextKeyShown(cn, QStringLiteral("PrdTax"), QStringLiteral("PrdTaxId"));
         if (id == 0)
             return SaveResult::failed({-1, QStringLiteral("The next tax id could not be read.")}); // reported
         cn.exec(QStringLiteral("INSERT INTO PrdTax (PrdTaxId, NewID, LocId, PrdId, PrdTaxDate, TaxId, PrdTaxRate, "

@@ -37,7 +37,7 @@ qint64 openRow(const db::Connection& settings, int newId, PrintFormatKind kind, 
     }
     if (id > 0)
         return id;
-    const qint64 added = NextId(settings, QStringLiteral("Select Max(PrnFrmtId) from PrnFrmt"), QStringLiteral("PrnFrmt"));
+    const qint64 added = NextKeyShown(settings, QStringLiteral("PrnFrmt"), QStringLiteral("PrnFrmtId"), QStringLiteral("PrnFrmt"));
     if (added <= 0)
         return 0;
     if (settings.exec(QStringLiteral("INSERT INTO PrnFrmt (PrnFrmtId, NewID, OldId, DocId) VALUES (?, ?, ?, ?)"),

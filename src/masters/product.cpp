@@ -4,6 +4,7 @@
 
 #include "core/messages.h"
 #include "core/stockcommon.h"
+#include "platform/db/rowwriter.h"
 #include "platform/text/values.h"
 
 #include <QCryptographicHash>
@@ -39,19 +40,6 @@ QString partTable(int part)
 }
 
 } // namespace
-
-qint64 MaxPlusOne(const db::Connection& cn, const QString& table, const QString& column, db::Error* error)
-{
-    db::Error e;
-    const QVariant v = cn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table),
-                                 db::Params{}, &e);
-    if (e || !v.isValid()) {
-        setError(error, e ? e : db::Error{-1, QStringLiteral("No key could be read from %1.").arg(table)});
-        return 0;
-    }
-    clearError(error);
-    return v.toLongLong();
-}
 
 QString AllocateProductCode(const db::Connection& cn, int newId, const QString& subGroupCode, db::Error* error)
 {
@@ -134,7 +122,7 @@ std::optional<NamePart> FindNamePart(const db::Connection& cn, int part, int new
 
 qint64 AddNamePart(const db::Connection& cn, int part, int newId, const QString& text, db::Error* error, bool cut)
 {
-    const qint64 id = MaxPlusOne(cn, partTable(part), QStringLiteral("PrdId%1").arg(part), error);
+    const qint64 id = db::NextKey(cn, partTable(part), QStringLiteral("PrdId%1").arg(part), error);
     if (id == 0)
         return 0;
     db::Error e;
@@ -216,7 +204,7 @@ bool ExtraFieldValueKnown(const db::Connection& cn, qint64 fieldId, const QStrin
 
 qint64 AddExtraFieldValue(const db::Connection& cn, qint64 fieldId, const QString& value, db::Error* error)
 {
-    const qint64 id = MaxPlusOne(cn, QStringLiteral("PrdFldValMst"), QStringLiteral("PrdFldValId"), error);
+    const qint64 id = db::NextKey(cn, QStringLiteral("PrdFldValMst"), QStringLiteral("PrdFldValId"), error);
     if (id == 0)
         return 0;
     db::Error e;
@@ -494,7 +482,7 @@ SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRe
             return ReportSaveError(prefix, e);
     }
     const bool adding = r.prdId == 0;
-    const qint64 id = adding ? MaxPlusOne(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), &e) : r.prdId;
+    const qint64 id = adding ? db::NextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"), &e) : r.prdId;
     if (id == 0)
         return ReportSaveError(prefix, e);
     const QStringList columns = {
@@ -550,7 +538,7 @@ SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRe
     for (const ProductFieldValue& f : r.fields) {
         if (e)
             break;
-        const qint64 key = MaxPlusOne(cn, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId"), &e);
+        const qint64 key = db::NextKey(cn, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId"), &e);
         if (key != 0)
             cn.exec(QStringLiteral("INSERT INTO PrdDetFld (PrdDetFldId, PrdId, PrdFldId, PrdFldVal) VALUES (?, ?, ?, ?)"),
                     {key, id, f.fieldId, f.value}, &e);
@@ -558,7 +546,7 @@ SaveResult SaveProduct(const db::Connection& cn, ProductRecord& r, const RowAsRe
     for (const ProductSource& src : r.sources) {
         if (e)
             break;
-        const qint64 key = MaxPlusOne(cn, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId"), &e);
+        const qint64 key = db::NextKey(cn, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId"), &e);
         if (key != 0)
             cn.exec(QStringLiteral("INSERT INTO PrdSource (PrdSourceId, PrdSourceDt, PrdId, ActId, SupplCode) "
                                    "VALUES (?, ?, ?, ?, ?)"),

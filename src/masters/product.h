@@ -13,10 +13,6 @@
 #include <QString>
 #include <optional>
 
-// A new key: the column's maximum plus one, read in the caller's transaction; 0 with `error` set
-// when it cannot be read.
-qint64 MaxPlusOne(const db::Connection& cn, const QString& table, const QString& column, db::Error* error);
-
 // The next code of a sub group: its four-character code followed by the serial one past the
 // unbroken run that starts at the lowest serial in use ("001" when the group has none). A code
 // that cannot be read is "" with `error` set.

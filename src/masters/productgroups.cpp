@@ -192,10 +192,10 @@ SaveResult SaveMainGroup(const db::Connection& cn, int newId, MainGroup& g, bool
         return r;
     db::Error e;
     if (add) {
-        const qint64 id = NextId(cn, QStringLiteral("select max(PrdGrpMnId) from PrdGrpMn"),
+        const qint64 id = NextKeyShown(cn, QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"),
                                  QStringLiteral("Add/Edit Main Group Master"));
         if (id <= 0)
-            return SaveResult::failed({-1, QStringLiteral("No next main group id.")}); // NextId has said why
+            return SaveResult::failed({-1, QStringLiteral("No next main group id.")}); // NextKeyShown has said why
         cn.exec(QStringLiteral("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName, PrdGrpMnCode, PrdGrpMnRmk) "
                                "VALUES (?, ?, ?, ?, ?)"),
                 {id, newId, g.name.left(100), g.code, g.remarks}, &e);
@@ -227,10 +227,10 @@ SaveResult SaveSubGroup(const db::Connection& cn, int newId, SubGroup& g, bool a
     const QString name = g.name.left(200), code = g.code.left(20), rmk = g.remarks.left(50);
     db::Error e;
     if (add) {
-        const qint64 id = NextId(cn, QStringLiteral("select max(PrdGrpId) from PrdGrpMst"),
+        const qint64 id = NextKeyShown(cn, QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"),
                                  QStringLiteral("Add/Edit Product Group Master"));
         if (id <= 0)
-            return SaveResult::failed({-1, QStringLiteral("No next sub group id.")}); // NextId has said why
+            return SaveResult::failed({-1, QStringLiteral("No next sub group id.")}); // NextKeyShown has said why
         cn.exec(QStringLiteral("INSERT INTO PrdGrpMst (PrdGrpId, NewID, PrdGrpMnId, PrdGrpName, PrdGrpCode, PrdGrpRmk) "
                                "VALUES (?, ?, ?, ?, ?, ?)"),
                 {id, newId, g.mainId, name, code, rmk}, &e);

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "platform/db/columns.h"
+#include "platform/db/rowwriter.h"
 #include "platform/text/values.h"
 
 #include <cmath>
@@ -46,10 +47,7 @@ struct Run {
         if (ok())
             cn.exec(sql, p, &e);
     }
-    qint64 nextId(const QString& table)
-    {
-        return qint64(number(QStringLiteral("SELECT COALESCE(MAX(%1Id), 0) + 1 FROM %1").arg(table), {}));
-    }
+    qint64 key(const QString& table) { return ok() ? db::NextKey(cn, table, table + QStringLiteral("Id"), &e) : 0; }
     void insert(const QString& table, const db::Columns& row)
     {
         if (ok())
@@ -201,7 +199,7 @@ void backToMaker(Run& r, const db::Row& adj, double amount, const QString& ext, 
                  maker->toInt(QStringLiteral("AgA1Id")));
         return;
     }
-    const qint64 id = r.nextId(QStringLiteral("AgA1"));
+    const qint64 id = r.key(QStringLiteral("AgA1"));
     db::Columns row{{QStringLiteral("AgA1Id"), id}, {QStringLiteral("DocAmt"), round2(amount)}};
     for (const char* c : {"NewID", "OldId", "LocId", "DocId", "DocPref", "DocNo", "DocDate", "DueDate", "File1Id", "GrpId",
                           "ActId", "ActEffect"})
@@ -401,7 +399,7 @@ SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a, int* fail
         if (saved) {
             r.update(QStringLiteral("AgA2"), cols, row.adjId);
         } else {
-            db::Columns added{{QStringLiteral("AgA2Id"), r.nextId(QStringLiteral("AgA2"))},
+            db::Columns added{{QStringLiteral("AgA2Id"), r.key(QStringLiteral("AgA2"))},
                               {QStringLiteral("AgA1Id"), row.itemId},
                               {QStringLiteral("NewID"), d.newId},
                               {QStringLiteral("OldId"), d.oldId}};
@@ -424,7 +422,7 @@ SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a, int* fail
         return cols;
     };
     const auto addOwn = [&] {
-        db::Columns cols{{QStringLiteral("AgA1Id"), r.nextId(QStringLiteral("AgA1"))},
+        db::Columns cols{{QStringLiteral("AgA1Id"), r.key(QStringLiteral("AgA1"))},
                          {QStringLiteral("DocAmt"), round2(a.unAdjust)},
                          {QStringLiteral("NewID"), d.newId},
                          {QStringLiteral("OldId"), d.oldId}};

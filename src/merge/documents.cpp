@@ -4,6 +4,7 @@
 #include "core/stock.h"
 #include "core/stockcommon.h"
 #include "documents/store/ledgerpost.h"
+#include "documents/store/stockrows.h"
 #include "documents/store/stockstore.h"
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
@@ -41,12 +42,12 @@ const QList<MemberColumn>& headerColumns()
     static const QList<MemberColumn> list = [] {
         QList<MemberColumn> c = columns(
             Fill::Unchanged,
-            {"DocId", "SttsId", "DocNo", "DocDate", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate", "DiscRate",
+            {"DocId", "SttsId", "DocDate", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate", "DiscRate",
              "DiscVal", "STaxRate", "STaxVal", "SurRate", "SurVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
              "LessOthRate", "LessOthVal", "RoundUp", "AmtRct", "IssDate", "RemvDate", "File1Id", "LRDate", "FreightVal",
              "LinkId", "DCGRN", "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal", "TransIns",
              "OctrRate", "OctrVal", "AORate2", "AOVal2", "LORate2", "LOVal2", "Ext1", "Ext2", "Ext3"});
-        c << columns(Fill::AsText, {"DocPref", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination", "TermsDelevary",
+        c << columns(Fill::AsText, {"DCNo", "PONo", "DispThrough", "DispDocNo", "Destination", "TermsDelevary",
                                     "BillNo", "STaxType", "IssTime", "RemvTime", "DocRmk", "VehNo", "LRNo", "FreightType",
                                     "TPTName", "UpStk"});
         c << columns(Fill::Cut, {"IdMark1", "IdMark2"});
@@ -140,6 +141,26 @@ double documentAmount(const db::Row& h, const QList<db::Row>& lines)
     for (const char* less : {"DiscVal", "LessOthVal", "LOVal2"})
         amount -= number(h, less);
     return amount;
+}
+
+// Runs a look-up of the destination's rows of the open company (?1) and year (?2) of a kind (?3) and
+// number (?4), each row its key and its prefix as stored, and answers the first whose prefix folds
+// to `prefixKey`: its key, 0 for none; nullopt with the failure left in the writer.
+std::optional<qint64> firstOfPrefix(DocumentRoad& road, db::Statement& st, int docId, qint64 docNo, const QString& prefixKey)
+{
+    const Books& b = road.books();
+    st.bind(1, b.newId);
+    st.bind(2, b.oldId);
+    st.bind(3, docId);
+    st.bind(4, docNo);
+    while (st.step())
+        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
+            return st.int64(0);
+    if (!st.ok()) {
+        road.w.fail(st.error());
+        return std::nullopt;
+    }
+    return 0;
 }
 
 // The source's own stock lines of a document by line number: what it moved (a receipt moves its
@@ -305,18 +326,7 @@ std::optional<qint64> DocumentRoad::presentByPrefix(const QString& table, const 
                          .arg(key, prefixColumn, table)
                          .toUtf8(),
                      db::Statement::keepPrepared);
-    st.bind(1, b.newId);
-    st.bind(2, b.oldId);
-    st.bind(3, docId);
-    st.bind(4, docNo);
-    while (st.step())
-        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
-            return st.int64(0);
-    if (!st.ok()) {
-        w.fail(st.error());
-        return std::nullopt;
-    }
-    return 0;
+    return firstOfPrefix(*this, st, docId, docNo, prefixKey);
 }
 
 QList<qint64> DocumentRoad::offeringLinks(const QString& baseType, int docId)
@@ -429,14 +439,11 @@ namespace {
 db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QString& prefix, const QVariant& salesman,
                         qint64 party, const QVariant& godown, const QVariant& cost)
 {
-    return {{QStringLiteral("SF1Id"), sf1Id},     {QStringLiteral("DocId"), h.value(QStringLiteral("DocId"))},
-            {QStringLiteral("NewID"), b.newId},   {QStringLiteral("OldId"), b.oldId},
-            {QStringLiteral("LocId"), b.locId},   {QStringLiteral("SManId"), salesman},
-            {QStringLiteral("DocPrefix"), prefix}, {QStringLiteral("DocNo"), h.value(QStringLiteral("DocNo"))},
-            {QStringLiteral("DocDate"), h.value(QStringLiteral("DocDate"))}, {QStringLiteral("PartyId"), party},
-            {QStringLiteral("LinkId"), h.value(QStringLiteral("LinkId"))}, {QStringLiteral("SttsId"), b.stockStatus},
-            {QStringLiteral("GdnId"), godown},    {QStringLiteral("CostId"), cost},
-            {QStringLiteral("UserId"), b.userId}, {QStringLiteral("SF1Ext"), QString()}};
+    return stockrows::SF1Number(sf1Id, prefix, h.value(QStringLiteral("DocNo")))
+        .add(stockrows::SF1(b, {h.value(QStringLiteral("DocId")), h.value(QStringLiteral("DocDate")), party, salesman,
+                                        godown, h.value(QStringLiteral("LinkId"))}))
+        .add(QStringLiteral("CostId"), cost)
+        .add(QStringLiteral("SF1Ext"), QString());
 }
 
 // The store's line check over what a source line would move: a figure that is no number, or a
@@ -492,7 +499,7 @@ bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<
 // document with a line the store's line check refuses is not merged, and logged.
 RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read, const BillPosting* bill = nullptr)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
     const QList<db::Row> lines = read.lines.value(sourceId);
@@ -536,8 +543,8 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
     const qint64 spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
     const QString prefix = h.text(QStringLiteral("DocPref"));
     const QDate date = dayOf(h.value(QStringLiteral("DocDate")));
-    sp.add(QStringLiteral("SPId"), spId)
-        .add(QStringLiteral("DocPrefKey"), DocPrefixKey(prefix))
+    // The prefix as text, never Null, as the copied texts are.
+    sp.add(stockrows::SP(spId, prefix.isNull() ? QStringLiteral("") : prefix, h.value(QStringLiteral("DocNo"))))
         .add(QStringLiteral("LocId"), b.locId)
         .add(QStringLiteral("Grp1Id"), group)
         .add(QStringLiteral("Grp2Id"), otherGroup);
@@ -570,11 +577,7 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
             return false;
         const QVariant prdId = det.values().at(det.names().indexOf(QStringLiteral("PrdId")));
         const QVariant unitId = det.values().at(det.names().indexOf(QStringLiteral("UnitId")));
-        det.add(QStringLiteral("SPDetId"), w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId")))
-            .add(QStringLiteral("SPId"), spId)
-            .add(QStringLiteral("SrNo"), srNo)
-            .add(QStringLiteral("SPDetExt"), QString());
-        w.insert(QStringLiteral("SPDet"), det);
+        w.insert(QStringLiteral("SPDet"), stockrows::SPDet(w, spId, srNo).add(det).add(QStringLiteral("SPDetExt"), QString()));
         // What the source's stock line of this line moved; the line's own figures when it has none.
         const auto moved = stock.constFind(l.toInt(QStringLiteral("SrNo")));
         const bool own = moved != stock.constEnd();
@@ -582,20 +585,13 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
         const double rate = (own ? moved->rate : l.value(QStringLiteral("Rate"))).toDouble();
         const QVariant stockUnit = own ? QVariant(road.ref(kUnit, moved->unitId)) : unitId;
         if (stockRows) {
-            w.insert(QStringLiteral("SF2"), {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
-                                             {QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("PrdId"), prdId},
-                                             {QStringLiteral("SrNo"), srNo}, {QStringLiteral("Qty"), qty},
-                                             {QStringLiteral("UnitId"), stockUnit}, {QStringLiteral("Rate"), rate},
-                                             {QStringLiteral("SF2Ext"), QString()}});
+            w.insert(QStringLiteral("SF2"), stockrows::SF2(w, {sf1Id, srNo, prdId, qty, stockUnit, rate})
+                                                .add(QStringLiteral("SF2Ext"), QString()));
             road.moved(prdId.toLongLong(), date);
         }
         for (qint64 offer : offers)
             w.insert(QStringLiteral("LnkNew2"),
-                     {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                      {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), srNo}, {QStringLiteral("PrdId"), prdId},
-                      {QStringLiteral("Qty"), qty}, {QStringLiteral("Rate"), rate},
-                      {QStringLiteral("Amt"), text::roundHalfAway(qty * rate, 2)},
-                      {QStringLiteral("LnkNew2Ext"), l.text(QStringLiteral("DRemark"))}});
+                     stockrows::LnkNew2(w, {offer, srNo, prdId, qty, rate, l.text(QStringLiteral("DRemark"))}));
     }
 
     // A bill's posting: its amount on both sides, the party's side by its type code.
@@ -628,19 +624,11 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
     // The extra-field values and the engine ties.
     for (const db::Row& f : fields) {
         const qint64 field = road.ref(kSpField, f.value(QStringLiteral("SPFldId")));
-        w.insert(QStringLiteral("SpFldDet"),
-                 {{QStringLiteral("SpFldDetId"), w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"))},
-                  {QStringLiteral("SPId"), spId}, {QStringLiteral("SpFldDocType"), QStringLiteral("1")},
-                  {QStringLiteral("SpFldVal"), f.value(QStringLiteral("SpFldVal"))}, {QStringLiteral("SPFldId"), field}});
+        w.insert(QStringLiteral("SpFldDet"), stockrows::SpFldDet(w, spId, field, f.value(QStringLiteral("SpFldVal"))));
     }
-    StockDocument tied;
-    tied.spId = spId;
-    tied.docDate = date;
     if (bill)
-        w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"))}}
-                                                 .add(EngineTieColumns(tied, b, 1, file1Id)));
-    w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"))}}
-                                             .add(EngineTieColumns(tied, b, 2, sf1Id)));
+        w.insert(QStringLiteral("MdlsDefM"), stockrows::NewMdlsDefM(w, b, spId, date, 1, file1Id));
+    w.insert(QStringLiteral("MdlsDefM"), stockrows::NewMdlsDefM(w, b, spId, date, 2, sf1Id));
     return w.ok();
 }
 
@@ -651,7 +639,7 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
 // are folded here, as everywhere.
 std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     if (!w.ok())
         return std::nullopt;
     const Books& b = road.books();
@@ -665,23 +653,12 @@ std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 d
                      "UNION ALL SELECT SF1Id, DocPrefix FROM SF1 WHERE NewID = ?1 AND OldId = ?2 AND DocId = ?3"
                      " AND DocPrefix IS NULL AND DocNo = ?4",
                      db::Statement::keepPrepared);
-    st.bind(1, b.newId);
-    st.bind(2, b.oldId);
-    st.bind(3, docId);
-    st.bind(4, docNo);
-    while (st.step())
-        if (DocPrefixKey(QString::fromUtf8(st.text(1))) == prefixKey)
-            return st.int64(0);
-    if (!st.ok()) {
-        w.fail(st.error());
-        return std::nullopt;
-    }
-    return 0;
+    return firstOfPrefix(road, st, docId, docNo, prefixKey);
 }
 
 RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
     for (int i = 0; i < lines.size(); ++i) {
@@ -709,13 +686,12 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
         const qint64 place = road.ref(kGodown, l.value(QStringLiteral("PGdnId")));
         if (!w.ok())
             return false;
-        w.insert(QStringLiteral("SF2"), {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
-                                         {QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("PrdId"), prdId},
-                                         {QStringLiteral("SrNo"), ++srNo}, {QStringLiteral("Qty"), l.value(QStringLiteral("Qty"))},
-                                         {QStringLiteral("UnitId"), unitId}, {QStringLiteral("Rate"), l.value(QStringLiteral("Rate"))},
-                                         {QStringLiteral("BasQty"), l.value(QStringLiteral("BasQty"))},
-                                         {QStringLiteral("BasRate"), l.value(QStringLiteral("BasRate"))},
-                                         {QStringLiteral("SF2Ext"), QString()}, {QStringLiteral("PGdnId"), place}});
+        w.insert(QStringLiteral("SF2"),
+                 stockrows::SF2(w, {sf1Id, ++srNo, prdId, l.value(QStringLiteral("Qty")), unitId, l.value(QStringLiteral("Rate"))})
+                     .add(QStringLiteral("BasQty"), l.value(QStringLiteral("BasQty")))
+                     .add(QStringLiteral("BasRate"), l.value(QStringLiteral("BasRate")))
+                     .add(QStringLiteral("SF2Ext"), QString())
+                     .add(QStringLiteral("PGdnId"), place));
         road.moved(prdId, date);
     }
     return w.ok();
@@ -795,7 +771,7 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         return 0;
     }
     DocumentRoad road(context);
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     auto fail = [&]() -> std::optional<qint64> {
         if (error)
             *error = w.error();

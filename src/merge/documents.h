@@ -88,7 +88,7 @@ public:
     explicit DocumentRoad(StepContext& context);
 
     StepContext& context;
-    RowWriter w;
+    db::RowWriter w;
     ColumnSizes yearSizes; // the destination year's columns
 
     const Books& books() const { return context.destination; }

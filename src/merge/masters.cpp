@@ -1,6 +1,7 @@
 #include "merge/masters.h"
 
 #include "platform/db/columns.h"
+#include "platform/db/rowwriter.h"
 #include "platform/text/values.h"
 
 #include <QRegularExpression>
@@ -295,18 +296,6 @@ std::optional<qint64> ReferenceCache::groupOf(qint64 actId, const Books& destina
     return group;
 }
 
-std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, const QString& key, qint64 firstKey,
-                              db::Error* error)
-{
-    db::Error e;
-    const QVariant max = cn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table), {}, &e);
-    if (error)
-        *error = e;
-    if (e)
-        return std::nullopt;
-    return std::max(firstKey, (max.isNull() ? 0 : max.toLongLong()) + 1);
-}
-
 std::optional<db::Columns> FillColumns(const NameKey& self, const QList<MemberColumn>& columns, const db::Row& src,
                                        const Books& destination, const Source& source, ColumnSizes& sizes,
                                        db::Error* error, ReferenceCache* cache, const QList<int>* positions)
@@ -433,10 +422,9 @@ std::optional<qint64> MergeMember(const MasterMember& member, const Books& desti
             return fail(e);
         qint64 key = *found;
         if (key == 0) {
-            const std::optional<qint64> next = NextKey(destination.masters, member.table, member.key, member.firstKey, &e);
-            if (!next)
+            key = db::NextKey(destination.masters, member.table, member.key, &e, member.firstKey);
+            if (key == 0)
                 return fail(e);
-            key = *next;
             std::optional<db::Columns> filled = FillColumns(self, member.columns, src, destination, source, sizes, &e);
             if (!filled)
                 return fail(e);

@@ -129,11 +129,6 @@ private:
     std::optional<ColumnSizes> m_sizes; // the destination masters file's, made at the first look-up
 };
 
-// The destination's next key of `table`: its maximum plus one, never below `firstKey`; nullopt
-// with `error` set when it could not be read.
-std::optional<qint64> NextKey(const db::Connection& cn, const QString& table, const QString& key, qint64 firstKey,
-                              db::Error* error);
-
 // The values of a row to add to `self.table` from the source row `src`, filled as `columns` say
 // (the code rule within `self.company`, in `sizes`' file), texts cut to `sizes`' columns,
 // references through `cache` when given. `positions`,

@@ -1,6 +1,7 @@
 #include "merge/documents.h"
 
 #include "core/wtrate.h"
+#include "documents/store/stockrows.h"
 #include "platform/text/values.h"
 
 namespace merge {
@@ -101,16 +102,11 @@ bool readSourceOrders(DocumentRoad& road, SourceOrders& into, const QList<qint64
 }
 
 // One offer line of a line under each offer.
-void offerLine(RowWriter& w, const QList<qint64>& offers, int srNo, const QVariant& prdId, const QVariant& qty,
+void offerLine(db::RowWriter& w, const QList<qint64>& offers, int srNo, const QVariant& prdId, const QVariant& qty,
                const QVariant& rate, const QString& remark)
 {
     for (qint64 offer : offers)
-        w.insert(QStringLiteral("LnkNew2"),
-                 {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                  {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), srNo}, {QStringLiteral("PrdId"), prdId},
-                  {QStringLiteral("Qty"), qty}, {QStringLiteral("Rate"), rate},
-                  {QStringLiteral("Amt"), text::roundHalfAway(qty.toDouble() * rate.toDouble(), 2)},
-                  {QStringLiteral("LnkNew2Ext"), remark}});
+        w.insert(QStringLiteral("LnkNew2"), stockrows::LnkNew2(w, {offer, srNo, prdId, qty, rate, remark}));
 }
 
 // The schedules of an added order: each with its offers under the links whose base is the order's
@@ -118,7 +114,7 @@ void offerLine(RowWriter& w, const QList<qint64>& offers, int srNo, const QVaria
 bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceOrder, qint64 orderId, int docId,
                     qint64 group, qint64 party)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     // The second bar follows the order's schedules.
     const QList<db::Row> schedules = read.schedules.value(sourceOrder);
@@ -176,7 +172,7 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
 
 bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SpOrdId"));
     db::Columns order = road.fill(QStringLiteral("SpOrd"), orderColumns(), h);
@@ -228,9 +224,7 @@ bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
     for (const db::Row& f : read.fields.value(sourceId)) {
         const qint64 field = road.ref(refs::spField, f.value(QStringLiteral("SPFldId")));
         w.insert(QStringLiteral("SpFldDet"),
-                 {{QStringLiteral("SpFldDetId"), w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"))},
-                  {QStringLiteral("SPId"), orderId}, {QStringLiteral("SpFldDocType"), QStringLiteral("2")},
-                  {QStringLiteral("SpFldVal"), f.value(QStringLiteral("SpFldVal"))}, {QStringLiteral("SPFldId"), field}});
+                 stockrows::SpFldDet(w, orderId, field, f.value(QStringLiteral("SpFldVal")), QStringLiteral("2")));
     }
     return w.ok() && writeSchedules(road, read, sourceId, orderId, docId, group, party);
 }

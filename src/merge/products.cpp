@@ -2,6 +2,7 @@
 
 #include "masters/addproduct.h"
 #include "masters/product.h"
+#include "platform/db/rowwriter.h"
 
 namespace merge {
 
@@ -62,15 +63,15 @@ std::optional<qint64> ProductMerge::ImpPrdMainGroup(const QVariant& sourceId, db
                                                    m_destination.newId, error);
     if (!found || *found > 0)
         return found;
-    const std::optional<qint64> key = NextKey(m_destination.masters, kMainGroup.table, kMainGroup.key, 1, error);
-    if (!key)
+    const qint64 key = db::NextKey(m_destination.masters, kMainGroup.table, kMainGroup.key, error);
+    if (key == 0)
         return std::nullopt;
     const std::optional<db::Columns> filled =
         FillColumns(kMainGroup, {col("NewId", Fill::Company), col("PrdGrpMnName"), col("PrdGrpMnCode", Fill::Code), col("PrdGrpMnRmk", Fill::Empty)},
                     row, m_destination, m_source, m_sizes, error);
     if (!filled)
         return std::nullopt;
-    if (!AddRow(m_destination.masters, kMainGroup.table, kMainGroup.key, *key, *filled, error))
+    if (!AddRow(m_destination.masters, kMainGroup.table, kMainGroup.key, key, *filled, error))
         return std::nullopt;
     ++m_counts.mainGroups;
     return key;
@@ -94,8 +95,8 @@ std::optional<qint64> ProductMerge::ImpPrdGroup(const QVariant& sourceId, db::Er
     const std::optional<qint64> main = ImpPrdMainGroup(src->value(QStringLiteral("PrdGrpMnId")), error);
     if (!main)
         return std::nullopt;
-    const std::optional<qint64> key = NextKey(m_destination.masters, kSubGroup.table, kSubGroup.key, 1, error);
-    if (!key)
+    const qint64 key = db::NextKey(m_destination.masters, kSubGroup.table, kSubGroup.key, error);
+    if (key == 0)
         return std::nullopt;
     const std::optional<db::Columns> filled =
         FillColumns(kSubGroup, {col("NewId", Fill::Company), col("PrdGrpName"), col("PrdGrpCode", Fill::Code), col("PrdGrpRmk")},
@@ -104,7 +105,7 @@ std::optional<qint64> ProductMerge::ImpPrdGroup(const QVariant& sourceId, db::Er
         return std::nullopt;
     detail(1);
     db::Columns row = *filled;
-    if (!AddRow(m_destination.masters, kSubGroup.table, kSubGroup.key, *key, row.add(QStringLiteral("PrdGrpMnId"), *main), error))
+    if (!AddRow(m_destination.masters, kSubGroup.table, kSubGroup.key, key, row.add(QStringLiteral("PrdGrpMnId"), *main), error))
         return std::nullopt;
     ++m_counts.subGroups;
     return key;
@@ -152,14 +153,14 @@ bool ProductMerge::copyRows(const QString& table, const QString& key, const QLis
     }
     const NameKey self{table, key, {}, {}};
     for (const db::Row& src : rows) {
-        const std::optional<qint64> next = NextKey(m_destination.masters, table, key, 1, error);
-        if (!next)
+        const qint64 next = db::NextKey(m_destination.masters, table, key, error);
+        if (next == 0)
             return false;
         const std::optional<db::Columns> filled = FillColumns(self, columns, src, m_destination, m_source, m_sizes, error);
         if (!filled)
             return false;
         db::Columns row{{QStringLiteral("PrdId"), prdId}};
-        if (!AddRow(m_destination.masters, table, key, *next, row.add(*filled), error))
+        if (!AddRow(m_destination.masters, table, key, next, row.add(*filled), error))
             return false;
     }
     return true;

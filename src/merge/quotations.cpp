@@ -1,6 +1,7 @@
 #include "merge/documents.h"
 
 #include "core/stock.h"
+#include "documents/store/stockrows.h"
 
 namespace merge {
 
@@ -11,11 +12,11 @@ const QList<MemberColumn>& quotationColumns()
     static const QList<MemberColumn> list = [] {
         QList<MemberColumn> c = MemberColumns(
             Fill::Unchanged,
-            {"DocId", "DocNo", "SManId", "DocDate", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate", "DiscRate",
+            {"DocId", "SManId", "DocDate", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate", "DiscRate",
              "DiscVal", "STaxType", "STaxRate", "STaxVal", "SurRate", "SurVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
              "LessOthRate", "LessOthVal", "RoundUp", "AmtRct", "IssDate", "RemvDate", "File1Id", "LRDate", "FreightVal",
              "LinkId", "DCGRN", "UpStk"});
-        c << MemberColumns(Fill::AsText, {"DocPref", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination",
+        c << MemberColumns(Fill::AsText, {"DCNo", "PONo", "DispThrough", "DispDocNo", "Destination",
                                           "TermsDelevary", "BillNo", "IssTime", "RemvTime", "DocRmk", "VehNo", "LRNo",
                                           "FreightType", "TPTName"});
         // The header's godown and cost centre are looked for among every company's.
@@ -55,7 +56,7 @@ struct SourceQuotations {
 
 bool writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations& read)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
     db::Columns sp = road.fill(QStringLiteral("SP"), quotationColumns(), h);
@@ -64,9 +65,10 @@ bool writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations
     const qint64 group = road.groupOf(valueOf(sp, "Act1Id").toLongLong());
     const qint64 otherGroup = road.groupOf(valueOf(sp, "Act2Id").toLongLong());
     const qint64 spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
-    w.insert(QStringLiteral("SP"), db::Columns{{QStringLiteral("SPId"), spId}}
+    // The prefix as text, never Null, as the copied texts are.
+    const QString prefix = h.text(QStringLiteral("DocPref"));
+    w.insert(QStringLiteral("SP"), stockrows::SP(spId, prefix.isNull() ? QStringLiteral("") : prefix, h.value(QStringLiteral("DocNo")))
                                        .add(sp)
-                                       .add(QStringLiteral("DocPrefKey"), DocPrefixKey(h.text(QStringLiteral("DocPref"))))
                                        .add(QStringLiteral("LocId"), b.locId)
                                        .add(QStringLiteral("SttsId"), QStringLiteral("1"))
                                        .add(QStringLiteral("Grp1Id"), group)
@@ -77,10 +79,7 @@ bool writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations
         db::Columns det = road.fill(QStringLiteral("SPDet"), quotationLineColumns(), l);
         if (!w.ok())
             return false;
-        w.insert(QStringLiteral("SPDet"),
-                 db::Columns{{QStringLiteral("SPDetId"), w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId"))},
-                             {QStringLiteral("SPId"), spId}, {QStringLiteral("SrNo"), ++srNo}}
-                     .add(det));
+        w.insert(QStringLiteral("SPDet"), stockrows::SPDet(w, spId, ++srNo).add(det));
     }
     for (const db::Row& t : read.terms.value(sourceId)) {
         const qint64 term = road.ref(refs::term, t.value(QStringLiteral("TermId")));

@@ -216,7 +216,7 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
     const qint64 sourceId = h.toInt(QStringLiteral("File1Id"));
     if (read.posted.contains(sourceId))
         return RoadWrite::NotAdded; // the bill document's posting goes over with the bill
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 actId = road.ref(refs::account, h.value(QStringLiteral("ActId")));
     const qint64 group = road.groupOf(actId);
@@ -306,7 +306,7 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
 // is written.
 RoadWrite writeOpening(DocumentRoad& road, const db::Row& r, qint64 actId, OnAccount& onAccount)
 {
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     const Books& b = road.books();
     db::Columns row = road.fill(QStringLiteral("OpBal"), openingColumns(), r);
     if (!w.ok())
@@ -346,7 +346,7 @@ std::optional<qint64> MergeOpeningBalances(StepContext& context, db::Error* erro
     if (!b.inYear(context.source.yearFrom))
         return 0;
     DocumentRoad road(context);
-    RowWriter& w = road.w;
+    db::RowWriter& w = road.w;
     OnAccount onAccount;
     auto fail = [&]() -> std::optional<qint64> {
         if (error)

@@ -4,6 +4,7 @@
 #include "core/stock.h"
 #include "documents/store/ledgerpost.h"
 #include "documents/store/lookups.h"
+#include "documents/store/stockrows.h"
 #include "platform/text/values.h"
 #include "production/pdnsave.h"
 #include "production/wip.h"
@@ -33,7 +34,7 @@ SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool 
 {
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     ProductionTies ties;
     if (!d.isNew) {
         db::Error e;
@@ -89,20 +90,18 @@ SaveResult WriteWorkInProcess(StockSave& s, const QList<StockLine>& lines, bool 
                   {QStringLiteral("Qty"), l.qty}, {QStringLiteral("UnitId"), l.unitId}, {QStringLiteral("Rate"), l.rate},
                   {QStringLiteral("PSF2Ext"), lineExt}});
     }
-    const db::Columns tie = EngineTieColumns(d, ctx, 3, psf1);
-    if (ties.wipTieId > 0) {
-        w.update(QStringLiteral("MdlsDefM"), tie, QStringLiteral("MdlDefMId"), ties.wipTieId);
-    } else {
-        const qint64 key = w.key(QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId"));
-        w.insert(QStringLiteral("MdlsDefM"), db::Columns{{QStringLiteral("MdlDefMId"), key}}.add(tie));
-    }
+    if (ties.wipTieId > 0)
+        w.update(QStringLiteral("MdlsDefM"), stockrows::MdlsDefM(ctx, d.spId, d.docDate, 3, psf1),
+                 QStringLiteral("MdlDefMId"), ties.wipTieId);
+    else
+        w.insert(QStringLiteral("MdlsDefM"), stockrows::NewMdlsDefM(w, ctx, d.spId, d.docDate, 3, psf1));
     return {};
 }
 
 SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
 {
     const Books& ctx = source.ctx;
-    RowWriter& w = source.w;
+    db::RowWriter& w = source.w;
     db::Error e;
     const AutomaticTie found = AutomaticDocumentOf(ctx.year, a.sourceId, a.sourceKind, a.kind, &e);
     if (e) {
@@ -215,7 +214,7 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
     return RepostFor(source, products, earlier.date.isValid() ? std::min(earlier.date, a.date) : a.date);
 }
 
-SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)
+SaveResult DeleteAutomaticDocument(db::RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind)
 {
     db::Error e;
     const AutomaticTie found = AutomaticDocumentOf(ctx.year, sourceId, sourceKind, kind, &e);
@@ -253,7 +252,7 @@ SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 source
     return RepostWeightedRates(ctx, posted.products, posted.date);
 }
 
-void DeleteRowsNamingDocument(RowWriter& w, qint64 spId, int kind)
+void DeleteRowsNamingDocument(db::RowWriter& w, qint64 spId, int kind)
 {
     w.exec(QStringLiteral("DELETE FROM System WHERE (ScrType = '1' AND ScrId = ? AND ScrDocId = ?) "
                           "OR (DstType = '1' AND DstId = ? AND DstDocId = ?)"),

@@ -13,7 +13,7 @@
 //   ScrId, ScrDocId); it is found again only through that row, rewritten in place by its
 //   source's later saves (key, prefix and number kept; lines written anew) and deleted with it.
 //
-// Widget-free; written through the source's RowWriter inside the source's transaction.
+// Widget-free; written through the source's db::RowWriter inside the source's transaction.
 
 #include "documents/store/stockwriter.h"
 
@@ -54,11 +54,11 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
 // Deletes the automatic document of `kind` that the source's save wrote, in every table, with the
 // System rows naming it (the source's row goes even when the document has gone already), and
 // rebuilds the ledger of its products. A document the row no longer names is left alone.
-SaveResult DeleteAutomaticDocument(RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind);
+SaveResult DeleteAutomaticDocument(db::RowWriter& w, const Books& ctx, qint64 sourceId, int sourceKind, int kind);
 
 // Every System row naming the document of `kind` as made by another save or as the source of one:
 // they go with the document, so that its key, taken again by the next document, is named by none.
-void DeleteRowsNamingDocument(RowWriter& w, qint64 spId, int kind);
+void DeleteRowsNamingDocument(db::RowWriter& w, qint64 spId, int kind);
 
 // The work-in-process header, lines and tie of the document `s` writes: the header found through
 // the document's tie or made with its prefix and number, its lines written anew. Without lines a

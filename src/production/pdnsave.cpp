@@ -147,7 +147,7 @@ SaveResult BillInputLines(const Bom& bom, const StockLine& line, QList<StockLine
     return {};
 }
 
-void WriteProductionHeaderColumns(RowWriter& w, qint64 spId)
+void WriteProductionHeaderColumns(db::RowWriter& w, qint64 spId)
 {
     w.exec(QStringLiteral("UPDATE SP SET SttsId = '', CostId = 0, Ext1 = ' ', Ext2 = '0', Ext3 = ' ' WHERE SPId = ?"),
            {spId});

@@ -41,4 +41,4 @@ SaveResult SaveAutoIssueToProduction(StockSave& receipt);
 SaveResult BillInputLines(const Bom& bom, const StockLine& line, QList<StockLine>* out);
 
 // What a production document's SP row holds besides the store's columns.
-void WriteProductionHeaderColumns(RowWriter& w, qint64 spId);
+void WriteProductionHeaderColumns(db::RowWriter& w, qint64 spId);

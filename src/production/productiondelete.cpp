@@ -14,7 +14,7 @@ const QString kDeleteError = QStringLiteral("(Deleting document) ");
 
 bool isReceipt(int kind) { return kind == 180 || kind == 182; }
 
-void deleteWip(RowWriter& w, const ProductionTies& ties)
+void deleteWip(db::RowWriter& w, const ProductionTies& ties)
 {
     if (ties.wipHeaderId > 0) {
         w.exec(QStringLiteral("DELETE FROM PSF1 WHERE PSF1Id = ?"), {ties.wipHeaderId});
@@ -76,7 +76,7 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     if (!deleted.saved())
         return deleted;
 
-    RowWriter w(ctx.year);
+    db::RowWriter w(ctx.year);
     deleteWip(w, ties);
     if (!w.ok())
         return ReportSaveError(kDeleteError, w.error());

@@ -6,6 +6,7 @@
 #include "documents/store/stockstore.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/rowwriter.h"
 
 #include <QDir>
 #include <QVariant>
@@ -179,8 +180,12 @@ qint64 partId(const db::Connection& c, int list, int newId, const QString& text,
                                     {newId, text}, &e);
     if (found.isValid())
         return found.toLongLong();
-    const qint64 next = c.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(id, table), db::Params{}, &e)
-                            .toLongLong();
+    const qint64 next = db::NextKey(c, table, id, &e);
+    if (e) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(c.path(), e.description);
+        return -1;
+    }
     if (!exec(c, QStringLiteral("INSERT INTO %1 (%2, NewID, %3) VALUES (?, ?, ?)").arg(table, id, name),
               {next, newId, text}, error))
         return -1;

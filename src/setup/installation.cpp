@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/filecheck.h"
 #include "platform/db/password.h"
+#include "platform/db/rowwriter.h"
 #include "setup/definitions.h"
 #include "setup/demo.h"
 
@@ -379,7 +380,7 @@ int addCompany(const QString& dir, const Company& company, QString* error)
         return 0;
     }
     db::Error e;
-    const int newId = sys.scalar(QStringLiteral("SELECT COALESCE(MAX(NewId), 0) + 1 FROM NewMst"), db::Params{}, &e).toInt();
+    const int newId = int(db::NextKey(sys, QStringLiteral("NewMst"), QStringLiteral("NewId"), &e));
     if (e || newId < 1) {
         fail(error, e.description);
         return 0;
@@ -442,7 +443,7 @@ int addYear(const QString& dir, int newId, const QDate& from, const QDate& to, Q
         fail(error, e ? e.description : QStringLiteral("There is no company %1.").arg(newId));
         return 0;
     }
-    const int oldId = sys.scalar(QStringLiteral("SELECT COALESCE(MAX(OldId), 0) + 1 FROM OldMst"), db::Params{}, &e).toInt();
+    const int oldId = int(db::NextKey(sys, QStringLiteral("OldMst"), QStringLiteral("OldId"), &e));
     if (e || oldId < 1) {
         fail(error, e.description);
         return 0;

@@ -75,7 +75,7 @@ qint64 findOrAdd(const db::Connection& cn, const QString& find, const db::Params
     added = !found.isValid();
     if (!added)
         return found.toLongLong();
-    return NextId(cn, QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table), table);
+    return NextKeyShown(cn, table, key, table);
 }
 
 } // namespace

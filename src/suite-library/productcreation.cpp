@@ -4,6 +4,7 @@
 #include "core/stockcommon.h"
 #include "masters/addproduct.h"
 #include "masters/product.h"
+#include "platform/db/rowwriter.h"
 #include "platform/text/values.h"
 
 SaveResult AddProductByName(const Books& books, const QString& name, qint64* prdId)
@@ -53,7 +54,7 @@ SaveResult AddUnit(const Books& books, const QString& unitName, qint64* unitId)
     if (!InTransaction(cn))
         return NoTransaction(tag);
     db::Error e;
-    const qint64 id = MaxPlusOne(cn, QStringLiteral("UnitMst"), QStringLiteral("UnitId"), &e);
+    const qint64 id = db::NextKey(cn, QStringLiteral("UnitMst"), QStringLiteral("UnitId"), &e);
     if (id == 0)
         return reportUnitError(tag, e);
     const QString today = text::toIso(books.today.isValid() ? books.today : QDate::currentDate());

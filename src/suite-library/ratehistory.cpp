@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/stockcommon.h"
 #include "masters/product.h"
+#include "platform/db/rowwriter.h"
 #include "platform/text/values.h"
 
 #include <utility>
@@ -37,7 +38,7 @@ SaveResult writeRow(const Books& books, qint64 rowId, const Columns& columns, co
     db::Params params;
     QString sql;
     if (rowId == 0) {
-        const qint64 id = MaxPlusOne(cn, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"), &e);
+        const qint64 id = db::NextKey(cn, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"), &e);
         if (id == 0)
             return ReportSaveError(tag, e);
         names << QStringLiteral("PrtyWRateId") << QStringLiteral("NewID");

@@ -1,6 +1,7 @@
 #include "documents/bom/bomblock.h"
 
 #include "documents/store/gridrules.h"
+#include "documents/store/stockrows.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 
@@ -92,12 +93,8 @@ void OfferBomOutput(StockSave& s, qint64 outputId, double qty, double rate)
 {
     for (qint64 offer : s.offers) {
         s.w.exec(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
-        s.w.insert(QStringLiteral("LnkNew2"),
-                   {{QStringLiteral("LnkNew2Id"), s.w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                    {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), 0},
-                    {QStringLiteral("PrdId"), outputId}, {QStringLiteral("Qty"), qty},
-                    {QStringLiteral("Rate"), rate}, {QStringLiteral("Amt"), qty * rate},
-                    {QStringLiteral("LnkNew2Ext"), QString()}});
+        // The amount as the bill gives it, not rounded.
+        s.w.insert(QStringLiteral("LnkNew2"), stockrows::LnkNew2(s.w, {offer, 0, outputId, qty, rate, QString(), qty * rate}));
     }
 }
 

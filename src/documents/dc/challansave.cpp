@@ -147,7 +147,7 @@ SaveResult DeleteSalesChallan(const StockDocument& doc, const Books& ctx)
     const SaveResult deleted = DeleteDocumentChecked(doc, ctx);
     if (!deleted.saved())
         return deleted;
-    RowWriter w(ctx.year);
+    db::RowWriter w(ctx.year);
     // Found again inside the transaction: another workstation's edit may have rewritten them.
     for (int kind : {180, 179}) {
         const SaveResult r = DeleteAutomaticDocument(w, ctx, doc.spId, doc.docId, kind);

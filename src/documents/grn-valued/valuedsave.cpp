@@ -51,7 +51,7 @@ SaveResult SaveValuedRatesOnly(const StockDocument& doc, const Books& ctx)
         return NoTransaction(kSaveError);
     if (const SaveResult same = CheckDocumentAsRead(doc, ctx, kSaveError); !same.saved())
         return same;
-    RowWriter w(ctx.year);
+    db::RowWriter w(ctx.year);
     for (const StockLine& l : doc.lines) {
         const double rate = text::roundHalfAway(l.rate, 2);
         w.exec(QStringLiteral("UPDATE SPDet SET Rate = ? WHERE SPId = ? AND SrNo = ?"), {rate, doc.spId, l.srNo});

@@ -9,6 +9,7 @@
 #include "documents/store/gridrules.h"
 #include "documents/store/linkrules.h"
 #include "documents/store/lookups.h"
+#include "documents/store/stockrows.h"
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
 
@@ -344,7 +345,7 @@ SaveResult checksStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (d.isNew) {
         d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
         d.sf1Id = d.mdlDefMId = d.lnkTrn1Id = 0;
@@ -391,29 +392,18 @@ SaveResult headerStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (d.isNew) {
-        db::Columns sp{{QStringLiteral("SPId"), d.spId},
-                       {QStringLiteral("DocPref"), d.docPref},
-                       {QStringLiteral("DocPrefKey"), DocPrefixKey(d.docPref)},
-                       {QStringLiteral("DocNo"), s.number}};
-        w.insert(QStringLiteral("SP"), sp.add(spRow(d, ctx, s.grpId)));
+        w.insert(QStringLiteral("SP"), stockrows::SP(d.spId, d.docPref, s.number).add(spRow(d, ctx, s.grpId)));
     } else {
         w.update(QStringLiteral("SP"), spRow(d, ctx, s.grpId), QStringLiteral("SPId"), d.spId);
     }
-    const db::Columns sf1{{QStringLiteral("NewID"), ctx.newId},       {QStringLiteral("OldId"), ctx.oldId},
-                          {QStringLiteral("DocId"), d.docId},         {QStringLiteral("DocDate"), isoOrNull(d.docDate)},
-                          {QStringLiteral("PartyId"), d.partyId},     {QStringLiteral("LocId"), ctx.locId},
-                          {QStringLiteral("SManId"), 0},              {QStringLiteral("GdnId"), 0},
-                          {QStringLiteral("SttsId"), ctx.stockStatus}, {QStringLiteral("LinkId"), 0},
-                          {QStringLiteral("UserId"), ctx.userId}};
+    const db::Columns sf1 = stockrows::SF1(ctx, {d.docId, isoOrNull(d.docDate), d.partyId});
     if (d.sf1Id > 0 && idOf(w.scalar(QStringLiteral("SELECT SF1Id FROM SF1 WHERE SF1Id = ?"), {d.sf1Id})) > 0) {
         w.update(QStringLiteral("SF1"), sf1, QStringLiteral("SF1Id"), d.sf1Id);
     } else {
         d.sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
-        db::Columns row{{QStringLiteral("SF1Id"), d.sf1Id}, {QStringLiteral("DocPrefix"), d.docPref},
-                        {QStringLiteral("DocNo"), s.number}};
-        w.insert(QStringLiteral("SF1"), row.add(sf1));
+        w.insert(QStringLiteral("SF1"), stockrows::SF1Number(d.sf1Id, d.docPref, s.number).add(sf1));
     }
     return {};
 }
@@ -424,7 +414,7 @@ SaveResult offersStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     for (qint64 def : s.definitions) {
         const qint64 offer = WriteOffer(w, ctx, def, {d.spId, d.sf1Id, d.docId, d.docPref, s.number, isoOrNull(d.docDate),
                                                       s.grpId, d.partyId, netOf(d)});
@@ -441,7 +431,7 @@ SaveResult consumptionStep(StockSave& s)
 {
     StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (s.linked()) {
         const db::Columns row{
             {QStringLiteral("NewID"), ctx.newId},   {QStringLiteral("OldId"), ctx.oldId},
@@ -474,7 +464,7 @@ SaveResult consumptionStep(StockSave& s)
 SaveResult linesStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (!d.isNew) {
         w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {d.spId});
         w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {d.sf1Id});
@@ -483,9 +473,8 @@ SaveResult linesStep(StockSave& s)
         const StockLine& l = d.lines.at(i);
         const double moved = movingQty(l, d.rules);
         const double rate = rateOf(l, d.rules);
-        w.insert(QStringLiteral("SPDet"),
-                 {{QStringLiteral("SPDetId"), w.key(QStringLiteral("SPDet"), QStringLiteral("SPDetId"))},
-                  {QStringLiteral("SPId"), d.spId}, {QStringLiteral("SrNo"), l.srNo}, {QStringLiteral("PrdId"), l.prdId},
+        const db::Columns figures{
+                  {QStringLiteral("PrdId"), l.prdId},
                   {QStringLiteral("Qty"), l.qty}, {QStringLiteral("UnitId"), l.unitId}, {QStringLiteral("Rate"), rate},
                   {QStringLiteral("Disc1Rate"), 0}, {QStringLiteral("Disc1Val"), 0}, {QStringLiteral("Disc2Rate"), 0},
                   {QStringLiteral("Disc2Val"), 0}, {QStringLiteral("ExRate"), 0}, {QStringLiteral("ExPUnit"), 0},
@@ -493,18 +482,13 @@ SaveResult linesStep(StockSave& s)
                   {QStringLiteral("PrdExt3"), l.dispatch.remark}, {QStringLiteral("PrdExt4"), QString()},
                   {QStringLiteral("PrdExt5"), QString()}, {QStringLiteral("Qty1"), l.qty1}, {QStringLiteral("Qty2"), l.qty2},
                   {QStringLiteral("Qty3"), l.qty3}, {QStringLiteral("Qty4"), 0}, {QStringLiteral("PackId"), l.dispatch.packId},
-                  {QStringLiteral("ArtNo"), l.dispatch.artNo}});
-        w.insert(QStringLiteral("SF2"),
-                 {{QStringLiteral("SF2Id"), w.key(QStringLiteral("SF2"), QStringLiteral("SF2Id"))},
-                  {QStringLiteral("SF1Id"), d.sf1Id}, {QStringLiteral("SrNo"), l.srNo}, {QStringLiteral("PrdId"), l.prdId},
-                  {QStringLiteral("Qty"), moved}, {QStringLiteral("UnitId"), d.rules.stockLineUnit ? l.unitId : 0},
-                  {QStringLiteral("Rate"), rate}});
+                  {QStringLiteral("ArtNo"), l.dispatch.artNo}};
+        w.insert(QStringLiteral("SPDet"), stockrows::SPDet(w, d.spId, l.srNo).add(figures));
+        w.insert(QStringLiteral("SF2"), stockrows::SF2(w, {d.sf1Id, l.srNo, l.prdId, moved,
+                                                                 d.rules.stockLineUnit ? l.unitId : 0, rate}));
+        // The offered amount is amountOf's: the moving quantity times the rate, two decimals.
         for (qint64 offer : s.offers)
-            w.insert(QStringLiteral("LnkNew2"),
-                     {{QStringLiteral("LnkNew2Id"), w.key(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"))},
-                      {QStringLiteral("LnkNew1Id"), offer}, {QStringLiteral("SrNo"), i + 1},
-                      {QStringLiteral("PrdId"), l.prdId}, {QStringLiteral("Qty"), moved}, {QStringLiteral("Rate"), rate},
-                      {QStringLiteral("Amt"), amountOf(l, d.rules)}, {QStringLiteral("LnkNew2Ext"), l.dispatch.remark}});
+            w.insert(QStringLiteral("LnkNew2"), stockrows::LnkNew2(w, {offer, i + 1, l.prdId, moved, rate, l.dispatch.remark}));
     }
     return {};
 }
@@ -517,7 +501,7 @@ SaveResult linkLinesStep(StockSave& s)
         return {};
     const StockDocument& d = s.doc;
     const Books& ctx = s.ctx;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     QHash<qint64, qint64> sourceRows; // source offer -> its LnkTrn2 row in this save
     for (int i = 0; i < d.lines.size() && w.ok(); ++i) {
         const StockLine& l = d.lines.at(i);
@@ -561,14 +545,11 @@ SaveResult linkLinesStep(StockSave& s)
 SaveResult extraFieldsStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
-    RowWriter& w = s.w;
+    db::RowWriter& w = s.w;
     if (!d.isNew)
         w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SpId = ?"), {d.spId});
     for (const ExtraFieldValue& x : d.extras)
-        w.insert(QStringLiteral("SpFldDet"),
-                 {{QStringLiteral("SpFldDetId"), w.key(QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"))},
-                  {QStringLiteral("SPId"), d.spId}, {QStringLiteral("SpFldDocType"), QStringLiteral("1")},
-                  {QStringLiteral("SPFldId"), x.fieldId}, {QStringLiteral("SpFldVal"), x.value}});
+        w.insert(QStringLiteral("SpFldDet"), stockrows::SpFldDet(w, d.spId, x.fieldId, x.value));
     return {};
 }
 
@@ -576,8 +557,8 @@ SaveResult extraFieldsStep(StockSave& s)
 SaveResult tiesStep(StockSave& s)
 {
     StockDocument& d = s.doc;
-    RowWriter& w = s.w;
-    const db::Columns tie = EngineTieColumns(d, s.ctx, 2, d.sf1Id);
+    db::RowWriter& w = s.w;
+    const db::Columns tie = stockrows::MdlsDefM(s.ctx, d.spId, d.docDate, 2, d.sf1Id);
     if (d.mdlDefMId > 0
         && idOf(w.scalar(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlDefMId = ?"), {d.mdlDefMId})) > 0) {
         w.update(QStringLiteral("MdlsDefM"), tie, QStringLiteral("MdlDefMId"), d.mdlDefMId);
@@ -604,7 +585,7 @@ WriterSteps makeStockWriterSteps()
 
 } // namespace
 
-qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d)
+qint64 WriteOffer(db::RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d)
 {
     if (!w.ok())
         return 0;
@@ -656,21 +637,6 @@ qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const Offered
     return w.ok() ? offer : 0;
 }
 
-db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId)
-{
-    return {{QStringLiteral("MdlId"), 19},
-            {QStringLiteral("MdlEntType"), QStringLiteral("1")},
-            {QStringLiteral("MdlFrDate"), isoOrNull(d.docDate)},
-            {QStringLiteral("MdlToDate"), isoOrNull(d.docDate)},
-            {QStringLiteral("MdlFrTrnId"), d.spId},
-            {QStringLiteral("MdlToTrnId"), d.spId},
-            {QStringLiteral("EngnId"), engine},
-            {QStringLiteral("EngnDat"), ctx.engnDat},
-            {QStringLiteral("EngnEntType"), QStringLiteral("1")},
-            {QStringLiteral("EngnFrTrnId"), headerId},
-            {QStringLiteral("EngnToTrnId"), headerId}};
-}
-
 const WriterSteps& StockWriterSteps()
 {
     static const WriterSteps steps = makeStockWriterSteps();
@@ -696,7 +662,7 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
         if (l.prdId <= 0)
             return ReportStockSaveError(d, {-1, QStringLiteral("Line %1 has no product.").arg(l.srNo)});
 
-    RowWriter w(ctx.year);
+    db::RowWriter w(ctx.year);
     StockSave s{d, ctx, w};
     // What the masters file tells, read in one snapshot: the records named, the party's group and
     // the links whose base is the kind.
@@ -885,7 +851,7 @@ SaveResult DeleteStockDocument(const StockDocument& doc, const Books& ctx)
         return {};
     if (const SaveResult same = CheckDocumentAsRead(doc, ctx, kDeleteError); !same.saved())
         return same;
-    RowWriter w(ctx.year);
+    db::RowWriter w(ctx.year);
     w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {doc.spId});
     w.exec(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {doc.spId});
     w.exec(QStringLiteral("DELETE FROM SpFldDet WHERE SpFldDocType = '1' AND SPId = ?"), {doc.spId});

@@ -15,7 +15,7 @@
 
 #include "documents/store/stockstore.h"
 #include "platform/db/columns.h"
-#include "platform/db/statement.h"
+#include "platform/db/rowwriter.h"
 
 #include <QDate>
 #include <QHash>
@@ -26,7 +26,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 struct DocumentKindSettings;
 
@@ -44,50 +43,12 @@ inline constexpr QLatin1StringView Ties{"ties"};
 inline constexpr QLatin1StringView IssuedStock{"issued stock"};
 } // namespace stepname
 
-// Keys as the column's maximum plus one. Inside BEGIN IMMEDIATE nobody else adds rows, so the
-// maximum is read once per table and column and counted on from there.
-class KeyAllocator {
-public:
-    explicit KeyAllocator(const db::Connection& cn) : m_cn(cn) {}
-    // 0 when the maximum could not be read (`error` set).
-    qint64 next(const QString& table, const QString& keyColumn, db::Error* error);
-
-private:
-    db::Connection m_cn;
-    QHash<QString, qint64> m_last; // "table.column" -> the last key given
-};
-
-// Runs the writes of one save: the first failure is kept and every later call does nothing.
-class RowWriter {
-public:
-    explicit RowWriter(const db::Connection& cn) : m_cn(cn), m_keys(cn) {}
-    bool ok() const { return !m_error.isSet(); }
-    const db::Error& error() const { return m_error; }
-
-    void exec(const QString& sql, const db::Params& params);
-    void insert(const QString& table, const db::Columns& row);
-    void update(const QString& table, const db::Columns& row, const QString& keyColumn, qint64 key);
-    // The table's next key; one that could not be read aborts (0 is never written).
-    qint64 key(const QString& table, const QString& keyColumn);
-    QVariant scalar(const QString& sql, const db::Params& params);
-    void fail(const db::Error& e);
-
-private:
-    db::Connection m_cn;
-    KeyAllocator m_keys;
-    db::Error m_error;
-    // Runs an insert or update of this save, prepared once by its text: a document writes many
-    // rows of few shapes, and preparing a long INSERT costs about as much as running it.
-    void run(const QString& sql, const db::Params& params);
-    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_statements;
-};
-
 // What the steps of one save share: the working copy of the document (the caller's changes only
 // when every step wrote), the writer, and what earlier steps found.
 struct StockSave {
     StockDocument& doc;
     const Books& ctx;
-    RowWriter& w;
+    db::RowWriter& w;
     QHash<qint64, int> decimals{}; // each line product's quantity decimals, read with the masters
     qint64 grpId = 0;              // the party's account group
     QList<qint64> definitions{};   // the links whose base is the kind
@@ -133,10 +94,6 @@ private:
     QStringList m_missed;
 };
 
-// The engine tie (MdlsDefM) of the document to one of its stock headers: engine 2 its SF1 row,
-// 3 its work-in-process header; the key is the caller's.
-db::Columns EngineTieColumns(const StockDocument& d, const Books& ctx, int engine, qint64 headerId);
-
 // What a link offer (LnkNew1) says of the document it offers.
 struct OfferedDocument {
     qint64 spId = 0;
@@ -156,7 +113,7 @@ struct OfferedDocument {
 // Writes the document's offer under the link `agQDefId`, valid today unless it says otherwise: the offer it has under that
 // link rewritten in place, or a new one; either way without lines, which the caller writes. Its
 // key; 0 with the failure left in the writer.
-qint64 WriteOffer(RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d);
+qint64 WriteOffer(db::RowWriter& w, const Books& ctx, qint64 agQDefId, const OfferedDocument& d);
 
 // The steps every kind's save runs unless its rules name others.
 const WriterSteps& StockWriterSteps();

@@ -28,25 +28,13 @@ frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
     ui::placeTwips(CmdCancel, 8730, 5070, 1095, 375);
     ui::placeTwips(CboCompName, 6105, 5040, 4215, 315);
 
-    const struct {
-        QCheckBox* box;
-        int left, top;
-    } places[] = {
-        {ChMaster, 240, 240},  {ChTrans, 240, 630},    {ChDC, 510, 930},        {ChGRN, 510, 1245},     {ChSale, 510, 1560},
-        {ChPur, 510, 1875},    {ChSalRet, 510, 2190},  {ChPurRet, 510, 2505},   {ChOpBal, 510, 2820},   {ChOpStk, 510, 3105},
-        {ChQuot, 510, 3450},   {ChExStk, 510, 3750},   {ChShStk, 510, 4065},    {ChSO, 2520, 960},      {ChPO, 2520, 1380},
-        {ChCashDep, 2520, 2190}, {ChCashWi, 2520, 2505}, {ChReceipt, 2520, 2820}, {ChPayment, 2520, 3105}, {ChJV, 2520, 3450},
-        {ChDr, 2520, 3750},    {ChCr, 2520, 4065},
-    };
-    for (const auto& p : places)
-        ui::placeTwips(p.box, p.left, p.top, p.left < 2520 ? 1995 : 2250, 285);
+    ui::placeTwips(ChMaster, 240, 240, 1995, 285);
+    ui::placeTwips(ChTrans, 240, 630, 1995, 285);
     for (QCheckBox* b : {ChMaster, ChTrans}) {
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
     }
-    for (QCheckBox* b : {ChCashDep, ChCashWi, ChReceipt, ChPayment, ChJV, ChDr, ChCr})
-        b->setStyleSheet(QStringLiteral("color: #00C000;"));
 
     lblCompName->setFrameShape(QFrame::Box);
     lblCompName->setAutoFillBackground(true);
@@ -106,10 +94,54 @@ frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
     }
 }
 
-QList<QCheckBox*> frmMergeWIP::familyBoxes() const
+namespace {
+
+// The family boxes in the order of the merge's families: each box's member, name, caption and
+// place; the account families (after the orders) are green.
+struct FamilyBox {
+    QCheckBox* frmMergeWIP::*member;
+    const char* name;
+    const char* caption;
+    int left, top;
+    bool accounts;
+};
+constexpr FamilyBox kFamilyBoxes[] = {
+    {&frmMergeWIP::ChDC, "ChDC", "Delivery Challan", 510, 930, false},
+    {&frmMergeWIP::ChGRN, "ChGRN", "GRN", 510, 1245, false},
+    {&frmMergeWIP::ChSale, "ChSale", "Sales", 510, 1560, false},
+    {&frmMergeWIP::ChPur, "ChPur", "Purchase", 510, 1875, false},
+    {&frmMergeWIP::ChSalRet, "ChSalRet", "Sales Return", 510, 2190, false},
+    {&frmMergeWIP::ChPurRet, "ChPurRet", "Purchase Return", 510, 2505, false},
+    {&frmMergeWIP::ChOpBal, "ChOpBal", "Opening Balance", 510, 2820, false},
+    {&frmMergeWIP::ChOpStk, "ChOpStk", "Opening Stock", 510, 3105, false},
+    {&frmMergeWIP::ChQuot, "ChQuot", "Quotation", 510, 3450, false},
+    {&frmMergeWIP::ChExStk, "ChExStk", "Excess of Stock", 510, 3750, false},
+    {&frmMergeWIP::ChShStk, "ChShStk", "Shortage of Stock", 510, 4065, false},
+    {&frmMergeWIP::ChSO, "ChSO", "Sales Order && Schedule", 2520, 960, false},
+    {&frmMergeWIP::ChPO, "ChPO", "Purchase Order && Schedule", 2520, 1380, false},
+    {&frmMergeWIP::ChCashDep, "ChCashDep", "Cash Deposit", 2520, 2190, true},
+    {&frmMergeWIP::ChCashWi, "ChCashWi", "Cash Withdrawal", 2520, 2505, true},
+    {&frmMergeWIP::ChReceipt, "ChReceipt", "Receipt Voucher", 2520, 2820, true},
+    {&frmMergeWIP::ChPayment, "ChPayment", "Payment Voucher", 2520, 3105, true},
+    {&frmMergeWIP::ChJV, "ChJV", "JV", 2520, 3450, true},
+    {&frmMergeWIP::ChDr, "ChDr", "Debit Note", 2520, 3750, true},
+    {&frmMergeWIP::ChCr, "ChCr", "Credit Note", 2520, 4065, true},
+};
+
+} // namespace
+
+QList<QCheckBox*> frmMergeWIP::makeFamilyBoxes()
 {
-    return {ChDC,   ChGRN, ChSale,  ChPur, ChSalRet,  ChPurRet, ChOpBal,   ChOpStk,   ChQuot, ChExStk,
-            ChShStk, ChSO, ChPO,    ChCashDep, ChCashWi, ChReceipt, ChPayment, ChJV, ChDr, ChCr};
+    QList<QCheckBox*> boxes;
+    for (const FamilyBox& f : kFamilyBoxes) {
+        QCheckBox* b = ui::make<QCheckBox>(Frame1, f.name, f.caption);
+        ui::placeTwips(b, f.left, f.top, f.left < 2520 ? 1995 : 2250, 285);
+        if (f.accounts)
+            b->setStyleSheet(QStringLiteral("color: #00C000;"));
+        this->*f.member = b;
+        boxes << b;
+    }
+    return boxes;
 }
 
 QString frmMergeWIP::selectedFolder() const

@@ -37,32 +37,19 @@ public:
     QGroupBox* Frame1 = ui::make<QGroupBox>(this, "Frame1");
     QCheckBox* ChMaster = ui::make<QCheckBox>(Frame1, "ChMaster", "Masters");
     QCheckBox* ChTrans = ui::make<QCheckBox>(Frame1, "ChTrans", "Transactions");
-    QCheckBox* ChDC = ui::make<QCheckBox>(Frame1, "ChDC", "Delivery Challan");
-    QCheckBox* ChGRN = ui::make<QCheckBox>(Frame1, "ChGRN", "GRN");
-    QCheckBox* ChSale = ui::make<QCheckBox>(Frame1, "ChSale", "Sales");
-    QCheckBox* ChPur = ui::make<QCheckBox>(Frame1, "ChPur", "Purchase");
-    QCheckBox* ChSalRet = ui::make<QCheckBox>(Frame1, "ChSalRet", "Sales Return");
-    QCheckBox* ChPurRet = ui::make<QCheckBox>(Frame1, "ChPurRet", "Purchase Return");
-    QCheckBox* ChOpBal = ui::make<QCheckBox>(Frame1, "ChOpBal", "Opening Balance");
-    QCheckBox* ChOpStk = ui::make<QCheckBox>(Frame1, "ChOpStk", "Opening Stock");
-    QCheckBox* ChQuot = ui::make<QCheckBox>(Frame1, "ChQuot", "Quotation");
-    QCheckBox* ChExStk = ui::make<QCheckBox>(Frame1, "ChExStk", "Excess of Stock");
-    QCheckBox* ChShStk = ui::make<QCheckBox>(Frame1, "ChShStk", "Shortage of Stock");
-    QCheckBox* ChSO = ui::make<QCheckBox>(Frame1, "ChSO", "Sales Order && Schedule");
-    QCheckBox* ChPO = ui::make<QCheckBox>(Frame1, "ChPO", "Purchase Order && Schedule");
-    QCheckBox* ChCashDep = ui::make<QCheckBox>(Frame1, "ChCashDep", "Cash Deposit");
-    QCheckBox* ChCashWi = ui::make<QCheckBox>(Frame1, "ChCashWi", "Cash Withdrawal");
-    QCheckBox* ChReceipt = ui::make<QCheckBox>(Frame1, "ChReceipt", "Receipt Voucher");
-    QCheckBox* ChPayment = ui::make<QCheckBox>(Frame1, "ChPayment", "Payment Voucher");
-    QCheckBox* ChJV = ui::make<QCheckBox>(Frame1, "ChJV", "JV");
-    QCheckBox* ChDr = ui::make<QCheckBox>(Frame1, "ChDr", "Debit Note");
-    QCheckBox* ChCr = ui::make<QCheckBox>(Frame1, "ChCr", "Credit Note");
+    // The twenty family boxes, each gating one family of documents or vouchers, made in the order
+    // of the table of families (frmMergeWIP.cpp) that names, captions and places them.
+    QCheckBox *ChDC = nullptr, *ChGRN = nullptr, *ChSale = nullptr, *ChPur = nullptr, *ChSalRet = nullptr,
+              *ChPurRet = nullptr, *ChOpBal = nullptr, *ChOpStk = nullptr, *ChQuot = nullptr, *ChExStk = nullptr,
+              *ChShStk = nullptr, *ChSO = nullptr, *ChPO = nullptr, *ChCashDep = nullptr, *ChCashWi = nullptr,
+              *ChReceipt = nullptr, *ChPayment = nullptr, *ChJV = nullptr, *ChDr = nullptr, *ChCr = nullptr;
+    const QList<QCheckBox*> m_familyBoxes = makeFamilyBoxes();
     QPushButton* CmdOk = ui::make<QPushButton>(this, "CmdOk", "&Ok");
     QPushButton* CmdCancel = ui::make<QPushButton>(this, "CmdCancel", "&Cancel");
     ui::ComboBox* CboCompName = ui::make<ui::ComboBox>(this, "CboCompName");
 
-    // The twenty family boxes, each gating one family of documents or vouchers.
-    QList<QCheckBox*> familyBoxes() const;
+    // The twenty family boxes in their order.
+    QList<QCheckBox*> familyBoxes() const { return m_familyBoxes; }
 
     // The folder the next Select Company takes: the one highlighted in Dir1, else the open one.
     QString selectedFolder() const;
@@ -78,6 +65,8 @@ public:
     void CmdOk_Click();
 
 private:
+    // Makes the family boxes on Frame1, after ChTrans in the tab order, and sets their members.
+    QList<QCheckBox*> makeFamilyBoxes();
     void ChTrans_Click(bool ticked);
     Books m_books;
     QFileSystemModel* m_dirs = nullptr;

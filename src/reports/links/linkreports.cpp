@@ -15,14 +15,6 @@ QString iso(const QDate& d)
     return d.toString(Qt::ISODate);
 }
 
-// The largest key of a work table: the rows of a step are numbered after it.
-bool largestKey(reportrun::RunWriter& w, const QString& table, const QString& key, qint64& largest)
-{
-    db::Error e;
-    largest = w.work().scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM main.%2").arg(key, table), {}, &e).toLongLong();
-    return e ? w.fail(e) : true;
-}
-
 // The offers a report reads: a condition on y.LnkNew1 L and its values, and the part of it that
 // LnkNew1_Party answers alone (on I), with its values.
 struct Offers {
@@ -89,8 +81,8 @@ bool copySources(reportrun::RunWriter& w, const db::Connection& file, const Offe
 bool writeOffers(reportrun::RunWriter& w, const LinkChoice& c, const Offers& chosen, int oldId, const QString& sp, const QString& ord,
                  const QString& sch)
 {
-    qint64 trnBase = 0;
-    if (!largestKey(w, QStringLiteral("TrnTmp"), QStringLiteral("TrnId"), trnBase))
+    const qint64 trnBase = w.nextKey(QStringLiteral("TrnTmp"), QStringLiteral("TrnId")) - 1;
+    if (trnBase < 0)
         return false;
     const QString jw = text::upTrim(c.jobWork), color = text::upTrim(c.color);
     auto marksOf = [&](const QString& o) {
@@ -124,8 +116,8 @@ bool writeOffers(reportrun::RunWriter& w, const LinkChoice& c, const Offers& cho
 // The run's TrnDetTmp rows from its TrnTmp rows: the pending or the taken quantity per product.
 bool writeLines(reportrun::RunWriter& w, Figure figure, qint64 agQDefId, const DrawnWindow& window, qint64 productId)
 {
-    qint64 lineBase = 0;
-    if (!largestKey(w, QStringLiteral("TrnDetTmp"), QStringLiteral("TrnDetTmpId"), lineBase))
+    const qint64 lineBase = w.nextKey(QStringLiteral("TrnDetTmp"), QStringLiteral("TrnDetTmpId")) - 1;
+    if (lineBase < 0)
         return false;
     LinkLinesQuery q = LinkLines(w.runId(), agQDefId, w.books().newId, window, productId);
     q.params << lineBase << w.runId();
@@ -288,8 +280,8 @@ LinkDocument DocumentByNumber(const Books& books, const ChosenLink& link, const 
 bool FillLinkDocReport(reportrun::RunWriter& w, Figure figure, const ChosenLink& link, const LinkDocument& doc)
 {
     w.setSteps(2);
-    qint64 trnBase = 0;
-    if (!largestKey(w, QStringLiteral("TrnTmp"), QStringLiteral("TrnId"), trnBase))
+    const qint64 trnBase = w.nextKey(QStringLiteral("TrnTmp"), QStringLiteral("TrnId")) - 1;
+    if (trnBase < 0)
         return false;
     // The pending report names the offer's party, the executed one the document's.
     const QString party = figure == Figure::Pending ? QStringLiteral("COALESCE(L.ActId, 0)") : QStringLiteral("?");

@@ -17,14 +17,6 @@ QString iso(const QDate& d)
     return d.toString(Qt::ISODate);
 }
 
-// The largest key of a work table plus one less one: the rows of a step are numbered from it.
-bool largestKey(reportrun::RunWriter& w, const QString& table, const QString& key, qint64& largest)
-{
-    db::Error e;
-    largest = w.work().scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM main.%2").arg(key, table), {}, &e).toLongLong();
-    return e ? w.fail(e) : true;
-}
-
 // A product's weight: the number its product field 8 begins with, 0 without one.
 QString weightOf(const QString& product)
 {
@@ -103,8 +95,8 @@ bool FillOrders(reportrun::RunWriter& w, const OrderChoice& c)
     const QString afterAsOn = iso(c.asOn.addDays(1));
 
     // The offers of the period, in date order; a schedule's marks and party are its order's.
-    qint64 trnBase = 0;
-    if (!largestKey(w, QStringLiteral("TrnTmp"), QStringLiteral("TrnId"), trnBase))
+    const qint64 trnBase = w.nextKey(QStringLiteral("TrnTmp"), QStringLiteral("TrnId")) - 1;
+    if (trnBase < 0)
         return false;
     if (!w.exec(QStringLiteral(
                     "INSERT INTO TrnTmp (TrnId, TmpId, IdMark1, IdMark2, ActId, OrdNo, DocDate, LnkNew1Id) "
@@ -121,8 +113,8 @@ bool FillOrders(reportrun::RunWriter& w, const OrderChoice& c)
 
     // Per offer and product, what it holds less what was drawn through the link up to the day;
     // a remainder below any quantity's decimals is nothing pending.
-    qint64 lineBase = 0;
-    if (!largestKey(w, QStringLiteral("TrnDetTmp"), QStringLiteral("TrnDetTmpId"), lineBase))
+    const qint64 lineBase = w.nextKey(QStringLiteral("TrnDetTmp"), QStringLiteral("TrnDetTmpId")) - 1;
+    if (lineBase < 0)
         return false;
     links::LinkLinesQuery q = links::LinkLines(run, c.agQDefId, books.newId, {QString(), afterAsOn});
     q.params << lineBase << run;
@@ -172,8 +164,8 @@ bool FillRequirements(reportrun::RunWriter& w, const QList<qint64>& orders, cons
     if (e)
         return w.fail(e);
     w.setSteps(lines + 3);
-    qint64 key = 0;
-    if (!largestKey(w, QStringLiteral("TrnDet2"), QStringLiteral("TrnDet2Id"), key))
+    qint64 key = w.nextKey(QStringLiteral("TrnDet2"), QStringLiteral("TrnDet2Id")) - 1;
+    if (key < 0)
         return false;
 
     // A product's bill is the same for every line: read once.

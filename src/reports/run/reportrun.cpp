@@ -1,5 +1,7 @@
 #include "reports/run/reportrun.h"
 
+#include "platform/db/rowwriter.h"
+
 #include <sqlite3.h>
 
 namespace reportrun {
@@ -78,6 +80,15 @@ bool RunWriter::fail(const db::Error& error)
 {
     m_error = error.isSet() ? error : db::Error{-1, QStringLiteral("The report's rows could not be written.")};
     return false;
+}
+
+qint64 RunWriter::nextKey(const QString& table, const QString& keyColumn)
+{
+    db::Error e;
+    const qint64 key = db::NextKey(m_cn, QStringLiteral("main.") + table, keyColumn, &e);
+    if (e)
+        fail(e);
+    return key;
 }
 
 ReportRun::ReportRun(QList<WorkTable> tables, RunsPerOpening runs) : m_tables(std::move(tables)), m_runs(runs)

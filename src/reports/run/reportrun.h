@@ -76,6 +76,9 @@ public:
     bool step();
     // Keeps the error of a step the fill made itself; returns false.
     bool fail(const db::Error& error);
+    // The next key of a work table (`main`) for the rows a step numbers (? + row_number() - 1): its
+    // maximum plus one as the earlier steps left it; 0 with the failure kept.
+    qint64 nextKey(const QString& table, const QString& keyColumn);
 
     // Asks the progress callback whether to go on (also while a long statement runs).
     bool poll();

@@ -29,7 +29,7 @@ TEST(QueryBoxes, FailuresShowTheirBoxAndGiveTheEmptyResult)
     QTemporaryDir dir;
     db::Connection cn = db::Connection::open(dir.filePath(QStringLiteral("t.sdb")));
     ModalAnswerer boxes;
-    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok).answer(ui::Answer::Ok).answer(ui::Answer::Ok);
 
     bool failed = false;
     EXPECT_FALSE(RecordExists(cn, QStringLiteral("SELEC * FROM Nowhere"), {}, &failed));
@@ -37,8 +37,9 @@ TEST(QueryBoxes, FailuresShowTheirBoxAndGiveTheEmptyResult)
     EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(X) FROM Nowhere"), QStringLiteral("GRN")), 0);
     EXPECT_FALSE(GetValue(cn, QStringLiteral("SELECT X FROM Nowhere"), {}, &failed).isValid());
     EXPECT_TRUE(failed);
+    EXPECT_EQ(NextKeyShown(cn, QStringLiteral("Nowhere"), QStringLiteral("X"), QStringLiteral("User Rights")), 0);
 
-    ASSERT_EQ(boxes.seen().size(), 3);
+    ASSERT_EQ(boxes.seen().size(), 4);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Vantrel internal error(LibFun01/04)"));
     EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("Vantrel library detected following error (01/04).\n\n")));
     EXPECT_TRUE(boxes.seen()[0].text.endsWith(QStringLiteral(
@@ -46,6 +47,9 @@ TEST(QueryBoxes, FailuresShowTheirBoxAndGiveTheEmptyResult)
         "recommended that you capture the screen by 'Print Screen' key and save it.")));
     EXPECT_EQ(boxes.seen()[1].title, QStringLiteral("Vantrel internal error(LibFun01/03) [GRN]"));
     EXPECT_EQ(boxes.seen()[2].title, QStringLiteral("Vantrel internal error (LibFun01/01)"));
+    // A key read as the save's allocator reads it fails with the same box as NextId's.
+    EXPECT_EQ(boxes.seen()[3].title, QStringLiteral("Vantrel internal error(LibFun01/03) [User Rights]"));
+    EXPECT_TRUE(boxes.seen()[3].text.startsWith(QStringLiteral("Vantrel library detected following error (01/03).\n\n")));
     for (const SeenModal& b : boxes.seen())
         EXPECT_EQ(b.icon, int(ui::Critical));
 }
