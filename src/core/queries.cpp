@@ -59,19 +59,6 @@ qint64 NextKeyShown(const db::Connection& cn, const QString& table, const QStrin
     return key;
 }
 
-qint64 NextId(const db::Connection& cn, const QString& sql, const QString& caption, const db::Params& params)
-{
-    db::Error e;
-    const QVariant v = cn.scalar(sql, params, &e);
-    if (e) {
-        showKeyError(e, caption);
-        return 0;
-    }
-    if (!v.isValid() || v.isNull())
-        return 1;
-    return qint64(std::llround(v.toDouble())) + 1;
-}
-
 bool RecordExists(const db::Connection& cn, const QString& sql, const db::Params& params, bool* failed)
 {
     db::Error e;

@@ -19,12 +19,6 @@ void ShowValueError(const db::Error& e);
 qint64 NextKeyShown(const db::Connection& cn, const QString& table, const QString& keyColumn,
                     const QString& caption = {});
 
-// The first field of the first row plus 1 (the caller selects a maximum); 1 when there is no row or
-// it is Null; 0 after an error, reported as NextKeyShown reports it. Deprecated: kept for the
-// weighted-average file until it takes NextKeyShown; new code calls NextKeyShown or db::NextKey.
-qint64 NextId(const db::Connection& cn, const QString& sql, const QString& caption = {},
-              const db::Params& params = {});
-
 // Whether the query returns a row. False after an error, which is reported in a critical box;
 // `failed` lets a check that must fail closed tell the two apart.
 bool RecordExists(const db::Connection& cn, const QString& sql, const db::Params& params = {},

@@ -3,6 +3,7 @@
 #include "core/wtrate.h"
 
 #include "core/queries.h"
+#include "platform/db/rowwriter.h"
 #include "core/rates.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
@@ -223,10 +224,10 @@ bool clearPreviousRun(const db::Connection& cnW, qint64 runId, db::Error* e)
 // The new run's id: one above the work table's highest.
 bool newRunId(const db::Connection& cnW, qint64* id, db::Error* e)
 {
-    const QVariant maxRun = cnW.scalar(QStringLiteral("SELECT MAX(WTRateTmpId) FROM WTRateTmp"), db::Params{}, e);
+    const qint64 next = db::NextKey(cnW, QStringLiteral("WTRateTmp"), QStringLiteral("WTRateTmpId"), e);
     if (*e)
         return false;
-    *id = (maxRun.isValid() && !maxRun.isNull() ? maxRun.toLongLong() : 0) + 1;
+    *id = next;
     return true;
 }
 

@@ -84,9 +84,9 @@ bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind,
         return true;
     }
     if (!found) {
-        id = NextId(cnY, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+        id = NextKeyShown(cnY, QStringLiteral("WTRate"), QStringLiteral("WTRId"));
         if (id == 0)
-            return false; // NextId has reported it
+            return false; // NextKeyShown has reported it
         db::Statement st(cnY, QByteArrayLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId) VALUES (?1, ?2, ?3, ?4)"),
                          db::Statement::keepPrepared);
         st.bind(1, id);

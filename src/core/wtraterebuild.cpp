@@ -591,9 +591,9 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
     }
     if (e)
         return fail(e);
-    qint64 nextId = NextId(cnY, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+    qint64 nextId = NextKeyShown(cnY, QStringLiteral("WTRate"), QStringLiteral("WTRId"));
     if (nextId == 0) {
-        reported = true; // NextId has reported it
+        reported = true; // NextKeyShown has reported it
         return fail({-1, QStringLiteral("The next ledger key could not be read.")});
     }
 
@@ -748,9 +748,9 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
         }
     }
     if (!added.empty()) {
-        qint64 nextId = NextId(cnY, QStringLiteral("SELECT MAX(WTRId) FROM WTRate"));
+        qint64 nextId = NextKeyShown(cnY, QStringLiteral("WTRate"), QStringLiteral("WTRId"));
         if (nextId == 0) {
-            reported = true; // NextId has reported it
+            reported = true; // NextKeyShown has reported it
             return fail({-1, QStringLiteral("The next ledger key could not be read.")});
         }
         Statement st(cnY, "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",

@@ -38,11 +38,11 @@ TEST(QueryHelpers, EmptyResults)
     QTemporaryDir dir;
     db::Connection cn = db::Connection::open(dir.filePath(QStringLiteral("t.sdb")));
     cn.exec(QStringLiteral("CREATE TABLE T (TId INTEGER, Name TEXT, Qty REAL)"));
-    EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(TId) FROM T")), 1);
+    EXPECT_EQ(NextKeyShown(cn, QStringLiteral("T"), QStringLiteral("TId")), 1);
     cn.exec(QStringLiteral("INSERT INTO T VALUES (NULL, NULL, 0)"));
-    EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(TId) FROM T")), 1);
+    EXPECT_EQ(NextKeyShown(cn, QStringLiteral("T"), QStringLiteral("TId")), 1);
     cn.exec(QStringLiteral("INSERT INTO T VALUES (41, 'x', 2)"));
-    EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(TId) FROM T WHERE Qty >= ?"), {}, {0}), 42);
+    EXPECT_EQ(NextKeyShown(cn, QStringLiteral("T"), QStringLiteral("TId")), 42);
 
     bool failed = true;
     EXPECT_EQ(GetValue(cn, QStringLiteral("SELECT Name FROM T WHERE TId = 99"), {}, &failed), QVariant(QString()));

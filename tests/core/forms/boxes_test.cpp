@@ -34,7 +34,7 @@ TEST(QueryBoxes, FailuresShowTheirBoxAndGiveTheEmptyResult)
     bool failed = false;
     EXPECT_FALSE(RecordExists(cn, QStringLiteral("SELEC * FROM Nowhere"), {}, &failed));
     EXPECT_TRUE(failed);
-    EXPECT_EQ(NextId(cn, QStringLiteral("SELECT MAX(X) FROM Nowhere"), QStringLiteral("GRN")), 0);
+    EXPECT_EQ(NextKeyShown(cn, QStringLiteral("Nowhere"), QStringLiteral("X"), QStringLiteral("GRN")), 0);
     EXPECT_FALSE(GetValue(cn, QStringLiteral("SELECT X FROM Nowhere"), {}, &failed).isValid());
     EXPECT_TRUE(failed);
     EXPECT_EQ(NextKeyShown(cn, QStringLiteral("Nowhere"), QStringLiteral("X"), QStringLiteral("User Rights")), 0);
@@ -47,7 +47,7 @@ TEST(QueryBoxes, FailuresShowTheirBoxAndGiveTheEmptyResult)
         "recommended that you capture the screen by 'Print Screen' key and save it.")));
     EXPECT_EQ(boxes.seen()[1].title, QStringLiteral("Vantrel internal error(LibFun01/03) [GRN]"));
     EXPECT_EQ(boxes.seen()[2].title, QStringLiteral("Vantrel internal error (LibFun01/01)"));
-    // A key read as the save's allocator reads it fails with the same box as NextId's.
+    // Each caller's caption titles the key's box.
     EXPECT_EQ(boxes.seen()[3].title, QStringLiteral("Vantrel internal error(LibFun01/03) [User Rights]"));
     EXPECT_TRUE(boxes.seen()[3].text.startsWith(QStringLiteral("Vantrel library detected following error (01/03).\n\n")));
     for (const SeenModal& b : boxes.seen())
