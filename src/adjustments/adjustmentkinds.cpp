@@ -7,6 +7,12 @@
 
 namespace {
 
+StockHeaderPick& stockHeaderPick()
+{
+    static StockHeaderPick pick;
+    return pick;
+}
+
 StockAdjustment toAdjustment(const StockDocument& d)
 {
     StockAdjustment a;
@@ -107,6 +113,10 @@ DocumentKindSettings adjustmentKind(int docId, const QString& formName, const QS
     k.docNoTakesDotAndSlash = false;
     k.strictChecks = false;
     k.savePrintCaption = QStringLiteral("S&ave&&Print");
+    k.search.pick = [](const Books& b, int docId, QObject* form) {
+        if (const StockHeaderPick& pick = stockHeaderPick())
+            pick(b, docId, form);
+    };
     k.print = {.dialog = QStringLiteral("RptStock"), .handsDocument = true}; // the stock report of its SF1 header
     k.newQuestion = QStringLiteral("Do you want to add new record?");
     k.seriesFirst = QStringLiteral("First record of the series");
@@ -134,6 +144,11 @@ DocumentKindSettings adjustmentKind(int docId, const QString& formName, const QS
 }
 
 } // namespace
+
+void setStockHeaderPick(StockHeaderPick pick)
+{
+    stockHeaderPick() = std::move(pick);
+}
 
 const DocumentKindSettings& shortageKind()
 {

@@ -5,5 +5,12 @@
 
 #include "documents/store/kindsettings.h"
 
+#include <functional>
+
 const DocumentKindSettings& shortageKind();
 const DocumentKindSettings& excessKind();
+
+// The stock headers' pick list the kinds' Search runs (their `search.pick`): a window, so the
+// adjustments' windows set it when they are registered (registerAdjustmentsForms).
+using StockHeaderPick = std::function<void(const Books& books, int docId, QObject* form)>;
+void setStockHeaderPick(StockHeaderPick pick);

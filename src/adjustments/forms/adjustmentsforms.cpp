@@ -2,6 +2,7 @@
 
 #include "adjustments/adjustmentkinds.h"
 #include "adjustments/forms/FrmOpStkWIP.h"
+#include "adjustments/forms/frmSearchStk.h"
 #include "adjustments/forms/stockentrygrid.h"
 #include "adjustments/stockadjustment.h"
 #include "core/messages.h"
@@ -58,6 +59,10 @@ StockDocumentForm::GridMaker MakeAdjustmentGrid(int docId)
 
 void registerAdjustmentsForms(const AddForm& add)
 {
+    setStockHeaderPick([](const Books& books, int docId, QObject* form) {
+        frmSearchStk search(books, docId, form);
+        search.exec();
+    });
     add(QStringLiteral("FrmOpStkWIP"), [](const Books& books, int kind) { return new FrmOpStkWIP(books, kind); });
     for (const DocumentKindSettings* kind : {&shortageKind(), &excessKind()})
         add({kind->formName, kind->docId},

@@ -24,7 +24,7 @@
 
 class StockDocumentForm : public ui::Form, public LinkReceiver {
     Q_OBJECT
-    // The stock header the stock headers' pick list chose (frmSearchStk writes it here).
+    // The stock header a kind's own pick list chose (its search section writes it here).
     Q_PROPERTY(qint64 lngSF1Id READ lngSF1Id WRITE setLngSF1Id)
 public:
     // Makes the kind's line grid; without one the form embeds the receipt grid.

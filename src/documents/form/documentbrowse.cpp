@@ -8,7 +8,6 @@
 #include "core/handover.h"
 #include "core/messages.h"
 #include "documents/form/frmSearchDoc.h"
-#include "documents/form/frmSearchStk.h"
 #include "documents/store/lookups.h"
 
 #include <QDialog>
@@ -60,10 +59,9 @@ void StockDocumentForm::CmdSearch_Click()
     m_newMode = false;
     gRptDocId = m_kind.docId;
     qint64 spId = 0;
-    if (store().stockHeadersOnly) {
+    if (m_kind.search.pick) {
         m_pickedHeader = m_doc.spId;
-        frmSearchStk search(m_books, m_kind.docId, this);
-        search.exec();
+        m_kind.search.pick(m_books, m_kind.docId, this);
         spId = m_pickedHeader;
     } else {
         frmSearchDoc search(m_books, m_kind.docId, this);

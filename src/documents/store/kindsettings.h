@@ -33,6 +33,7 @@ struct StockLine;     // stockdocument.h
 struct CheckFault;    // stockstore.h
 struct DocumentStore; // documentstore.h
 struct LinkDraw;      // linkrules.h
+class QObject;
 
 // What the header names in the party's place where it is not an account (ActMst): a record of the
 // family's own, which belongs to no account group. The store refuses a document without one with
@@ -123,6 +124,13 @@ struct HeaderVariant {
     QString numberLabel = QStringLiteral("No"); // the caption of the number box
 };
 
+// How Search finds the kind's documents. None: the SP documents' pick list. Else a pick list of the
+// family's own, run modal on the form's books for the kind: Ok hands the chosen document to the
+// form's `lngSF1Id`, Cancel hands nothing.
+struct SearchSection {
+    std::function<void(const Books& books, int docId, QObject* form)> pick;
+};
+
 // How Print and Save & Print print the kind's document: the print dialog opened by name through
 // the main window, told the kind; the SP kinds' print format dialog by default. A dialog that
 // prints a stock header is handed the document's id as its `lngTemp`.
@@ -171,6 +179,7 @@ struct DocumentKindSettings {
     QString savePrintCaption = QStringLiteral("S&ave && Print");
     HeaderVariant header;
     KindRules rules;
+    SearchSection search;
     PrintSection print;
     QString caption;           // "Vendor Return GRN"
     // The emptied form leaves the caption as the menu or the last document shown set it.

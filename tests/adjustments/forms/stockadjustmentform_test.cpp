@@ -7,7 +7,7 @@
 #include "adjustments/stockadjustment.h"
 #include "adjustments/openingstockfixture.h"
 #include "core/stock.h"
-#include "documents/form/frmSearchStk.h"
+#include "adjustments/forms/frmSearchStk.h"
 #include "reports/common/forms/RptStock.h"
 #include "reports/common/forms/printdialogs.h"
 #include "shell/formregistry.h"
@@ -49,6 +49,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(setup::setEditDeletePassword(s().folder(), 1, QStringLiteral("Del 9"), nullptr));
+        registerAdjustmentsForms(registerForm); // the kinds' Search opens the stock headers' pick list
         s().year.exec("INSERT INTO OpStk (NewId, OldId, PrdId, Qty) VALUES (1, 1, 101, 100), (1, 1, 102, 100)");
         s().masters.exec("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, ActId, PurRate, SalRate, MRP) "
                          "VALUES (1, 1, 101, '1', '2024-04-01', 0, 7.25, 12.5, 0)");

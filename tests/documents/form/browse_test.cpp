@@ -7,7 +7,7 @@
 #include "documents/form/StockDocumentForm.h"
 #include "documents/form/frmSearchBOM.h"
 #include "documents/form/frmSearchDoc.h"
-#include "documents/form/frmSearchStk.h"
+#include "adjustments/forms/frmSearchStk.h"
 #include "documents/gdn/gdnkinds.h"
 #include "documents/grn/grnkinds.h"
 #include "documents/store/lookups.h"

@@ -1,4 +1,4 @@
-#include "documents/form/frmSearchStk.h"
+#include "adjustments/forms/frmSearchStk.h"
 
 frmSearchStk::frmSearchStk(const Books& books, int kind, QObject* target, QWidget* parent)
     : PickListDialog(
