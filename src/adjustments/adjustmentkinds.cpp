@@ -101,7 +101,8 @@ std::shared_ptr<const DocumentStore> adjustmentStore()
     return store;
 }
 
-DocumentKindSettings adjustmentKind(int docId, const QString& formName, const QString& caption, const QString& deleteQuestion)
+DocumentKindSettings adjustmentKind(int docId, const QString& formName, const QString& caption, const QString& deleteQuestion,
+                                    const QString& printCaption)
 {
     DocumentKindSettings k;
     k.formName = formName;
@@ -117,7 +118,16 @@ DocumentKindSettings adjustmentKind(int docId, const QString& formName, const QS
         if (const StockHeaderPick& pick = stockHeaderPick())
             pick(b, docId, form);
     };
-    k.print = {.dialog = QStringLiteral("RptStock"), .handsDocument = true}; // the stock report of its SF1 header
+    // The stock report of its SF1 header.
+    using F = PrintHandover::DataFile;
+    k.print = {.dialog = QStringLiteral("RptStock"),
+               .handsDocument = true,
+               .report = {.caption = printCaption,
+                          .reportFile = QStringLiteral("RptShortStk.rpt"),
+                          .selection = QStringLiteral("{SF1.SF1Id} = "),
+                          .selectsDocument = true,
+                          .heading = QStringLiteral("RptHdng='") + printCaption + u'\'',
+                          .dataFiles = {F::Year, F::Year, F::Masters, F::Masters}}};
     k.newQuestion = QStringLiteral("Do you want to add new record?");
     k.seriesFirst = QStringLiteral("First record of the series");
     k.seriesLast = QStringLiteral("Last record of the series");
@@ -154,7 +164,8 @@ const DocumentKindSettings& shortageKind()
 {
     static const DocumentKindSettings kind = adjustmentKind(kShortageKind, QStringLiteral("FrmShortStk"),
                                                             QStringLiteral("Shortage of Stock"),
-                                                            QStringLiteral("Are you sure to delete the bill?"));
+                                                            QStringLiteral("Are you sure to delete the bill?"),
+                                                            QStringLiteral("Shortage Of Stock"));
     return kind;
 }
 
@@ -162,6 +173,7 @@ const DocumentKindSettings& excessKind()
 {
     static const DocumentKindSettings kind = adjustmentKind(kExcessKind, QStringLiteral("FrmExcsStk"),
                                                             QStringLiteral("Excess Of Stock"),
-                                                            QStringLiteral("Are you sure to delete the stock entry?"));
+                                                            QStringLiteral("Are you sure to delete the stock entry?"),
+                                                            QStringLiteral("Excess Of Stock"));
     return kind;
 }

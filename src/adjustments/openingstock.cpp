@@ -252,3 +252,14 @@ std::optional<PartyFound> PartyByName(const Books& books, const QString& name, d
 {
     return partyWhere(books, "ActName", name, error);
 }
+
+PrintHandover OpeningStockPrint()
+{
+    using F = PrintHandover::DataFile;
+    return {.caption = QStringLiteral("Opening Stock"),
+            .reportFile = QStringLiteral("RptOpStk.rpt"),
+            .selection = QStringLiteral("{OpStk.DocId} = 85"),
+            .selectsDocument = false,
+            .heading = {},
+            .dataFiles = {F::Masters, F::Year, F::Masters}};
+}

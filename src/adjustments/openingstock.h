@@ -6,6 +6,7 @@
 
 #include "adjustments/stockentryline.h"
 #include "core/books.h"
+#include "core/handover.h"
 #include "core/saves.h"
 #include "platform/db/connection.h"
 
@@ -64,3 +65,6 @@ struct PartyFound {
 };
 std::optional<PartyFound> PartyByCode(const Books& books, const QString& code, db::Error* error = nullptr);
 std::optional<PartyFound> PartyByName(const Books& books, const QString& name, db::Error* error = nullptr);
+
+// The opening stock's print: every opening-stock row of the year (RptOpStk.rpt).
+PrintHandover OpeningStockPrint();

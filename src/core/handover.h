@@ -3,7 +3,24 @@
 // the date of the last document saved. Windows read these; the open books come to them as a value.
 
 #include <QDate>
+#include <QList>
+#include <QMetaType>
 #include <QString>
+
+// What a window hands the print dialog it opens (the dialog's property `printing`): what sets the
+// report of its kind apart, so the dialog builds it knowing no kind.
+struct PrintHandover {
+    enum class DataFile { Year, Masters };
+    QString caption;    // the dialog's title: "Shortage Of Stock"; "" its own
+    QString reportFile; // the template: "RptShortStk.rpt"; "" none
+    QString selection;  // the selection formula: "{OpStk.DocId} = 85"
+    bool selectsDocument = false; // the document handed over (lngTemp) ends the selection
+    QString heading;    // formula 6: "RptHdng='Excess Of Stock'"; "" none
+    // The report's data files in order: the year's two and five of the masters unless told.
+    QList<DataFile> dataFiles = {DataFile::Year, DataFile::Year, DataFile::Masters, DataFile::Masters,
+                                 DataFile::Masters, DataFile::Masters, DataFile::Masters};
+};
+Q_DECLARE_METATYPE(PrintHandover)
 
 extern QDate gLastDocDate;    // date of the last document saved since start; invalid before the first
 

@@ -45,7 +45,12 @@ DocumentKindSettings production(int docId, const char* caption)
 
 QList<DocumentKindSettings> productionKinds()
 {
-    return {production(179, "Issue To Production"), production(180, "Receive From Production")};
+    QList<DocumentKindSettings> kinds = {production(179, "Issue To Production"), production(180, "Receive From Production")};
+    // Their print format reads two files of the masters; the BOM kinds' formats read five.
+    using F = PrintHandover::DataFile;
+    for (DocumentKindSettings& k : kinds)
+        k.print.report.dataFiles = {F::Year, F::Year, F::Masters, F::Masters};
+    return kinds;
 }
 
 QList<DocumentKindSettings> bomProductionKinds()

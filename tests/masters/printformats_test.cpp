@@ -1,6 +1,9 @@
 // The print-format choices (save rules and the hand-over to the print dialog), the settings the
 // print dialogs pass, and the fixed-width text fields.
 
+#include "adjustments/adjustmentkinds.h"
+#include "adjustments/openingstock.h"
+#include "production/pdnkinds.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "masters/printformats.h"
@@ -141,7 +144,7 @@ TEST_F(PrintFormatTest, DocumentPrintSettingsCarryTheCompanyAsData)
     gCompPhone2.clear();
     gSstNo = QStringLiteral("27650418823V");
     gCstNo = QStringLiteral("27650418823C");
-    const ReportRequest r = StockDocumentReport(OpenBooks(), 166, 42, QStringLiteral("RptGRN.rpt"), QStringLiteral("Returned goods"));
+    const ReportRequest r = StockDocumentReport(OpenBooks(), 42, QStringLiteral("RptGRN.rpt"), QStringLiteral("Returned goods"));
     EXPECT_EQ(r.reportFile, gAppPath + "\\RptGRN.rpt");
     EXPECT_EQ(r.selectionFormula, "{Sp.SPId} = 42 and {SP.SPId} = {SPDet.SPId}");
     EXPECT_EQ(r.formulas.value(1), "CompName= 'D'Souza & Sons'");
@@ -154,28 +157,28 @@ TEST_F(PrintFormatTest, DocumentPrintSettingsCarryTheCompanyAsData)
     EXPECT_EQ(r.formulas.size(), 11);
     EXPECT_EQ(r.dataFiles.values(), (QStringList{strYearDb, strYearDb, strMasterDb, strMasterDb, strMasterDb,
                                                  strMasterDb, strMasterDb}));
-    EXPECT_EQ(StockDocumentReport(OpenBooks(), 179, 1, QStringLiteral("RptPdn.rpt"), {}).dataFiles.values(),
+    EXPECT_EQ(StockDocumentReport(OpenBooks(), 1, QStringLiteral("RptPdn.rpt"), {}, productionKind(179)->print.report).dataFiles.values(),
               (QStringList{strYearDb, strYearDb, strMasterDb, strMasterDb}));
 }
 
 TEST_F(PrintFormatTest, StockAndMasterListSettings)
 {
     ReportRequest r;
-    ASSERT_TRUE(StockReport(OpenBooks(), 85, 7, r));
+    ASSERT_TRUE(StockReport(OpenBooks(), OpeningStockPrint(), 7, r));
     EXPECT_EQ(r.reportFile, gAppPath + "\\RptOpStk.rpt");
     EXPECT_EQ(r.selectionFormula, "{OpStk.DocId} = 85");
     EXPECT_EQ(r.formulas.keys(), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(r.dataFiles.values(), (QStringList{strMasterDb, strYearDb, strMasterDb}));
     for (int kind : {82, 83}) {
-        ASSERT_TRUE(StockReport(OpenBooks(), kind, 7, r));
+        ASSERT_TRUE(StockReport(OpenBooks(), (kind == 82 ? shortageKind() : excessKind()).print.report, 7, r));
         EXPECT_EQ(r.reportFile, gAppPath + "\\RptShortStk.rpt");
         EXPECT_EQ(r.selectionFormula, "{SF1.SF1Id} = 7");
         EXPECT_EQ(r.formulas.value(6), kind == 82 ? "RptHdng='Shortage Of Stock'" : "RptHdng='Excess Of Stock'");
         EXPECT_EQ(r.dataFiles.values(), (QStringList{strYearDb, strYearDb, strMasterDb, strMasterDb}));
     }
-    EXPECT_FALSE(StockReport(OpenBooks(), 166, 7, r));
-    EXPECT_EQ(StockReportCaption(83), "Excess Of Stock");
-    EXPECT_EQ(StockReportCaption(166), "");
+    EXPECT_FALSE(StockReport(OpenBooks(), PrintHandover{}, 7, r));
+    EXPECT_EQ(excessKind().print.report.caption, "Excess Of Stock");
+    EXPECT_EQ(PrintHandover{}.caption, "");
 
     gCompAdd1 = QStringLiteral("Plot 4");
     gCompAdd2 = QStringLiteral("Bhosari");

@@ -353,6 +353,8 @@ void FrmOpStkWIP::CmdPrint_Click()
     // The store's opening stock, from either window: by name through the main window.
     AppFrame* frame = AppFrame::instance();
     QPointer<QWidget> print = frame ? frame->newForm(QStringLiteral("RptStock"), 85) : nullptr;
+    if (print)
+        print->setProperty("printing", QVariant::fromValue(OpeningStockPrint()));
     if (auto* dialog = qobject_cast<QDialog*>(print.data())) {
         dialog->exec();
         delete print.data(); // gone already when it deletes itself on close

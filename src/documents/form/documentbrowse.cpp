@@ -155,12 +155,13 @@ void StockDocumentForm::CmdPrint_Click()
 void StockDocumentForm::printDocument()
 {
     // By name through the main window: the print dialog reads gRptDocId and gSpId; one that prints
-    // a stock header takes the document as its lngTemp.
+    // a stock header takes the document as its lngTemp; every one the kind's report as its printing.
     gRptDocId = m_kind.docId;
     AppFrame* frame = AppFrame::instance();
     QPointer<QWidget> print = frame ? frame->newForm(m_kind.print.dialog, m_kind.docId) : nullptr;
     if (!print)
         return;
+    print->setProperty("printing", QVariant::fromValue(m_kind.print.report));
     if (m_kind.print.handsDocument)
         print->setProperty("lngTemp", gSpId);
     if (auto* dialog = qobject_cast<QDialog*>(print.data())) {

@@ -3,6 +3,8 @@
 // questions, number series, party group and checks. One record per kind; the form reads nothing
 // else of its kind.
 
+#include "core/handover.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -133,10 +135,12 @@ struct SearchSection {
 
 // How Print and Save & Print print the kind's document: the print dialog opened by name through
 // the main window, told the kind; the SP kinds' print format dialog by default. A dialog that
-// prints a stock header is handed the document's id as its `lngTemp`.
+// prints a stock header is handed the document's id as its `lngTemp`; every dialog is handed
+// `report` as its `printing`.
 struct PrintSection {
     QString dialog = QStringLiteral("RptWIPBill");
     bool handsDocument = false;
+    PrintHandover report;
 };
 
 

@@ -24,9 +24,18 @@ void addCompanyAddress(const Books& books, ReportRequest& r)
     r.formulas[5] = quoted(QStringLiteral("CompPin"), books.company.pin);
 }
 
+// The data files, numbered from 0, in the order the kind hands them.
+void addDataFiles(const Books& books, const PrintHandover& printing, ReportRequest& r)
+{
+    int i = 0;
+    for (const PrintHandover::DataFile f : printing.dataFiles)
+        r.dataFiles[i++] = f == PrintHandover::DataFile::Year ? books.yearFile : books.masterFile;
+}
+
 } // namespace
 
-ReportRequest StockDocumentReport(const Books& books, int docId, qint64 spId, const QString& templateName, const QString& heading)
+ReportRequest StockDocumentReport(const Books& books, qint64 spId, const QString& templateName, const QString& heading,
+                                  const PrintHandover& printing)
 {
     ReportRequest r;
     r.reportFile = programFile(books, templateName);
@@ -40,59 +49,23 @@ ReportRequest StockDocumentReport(const Books& books, int docId, qint64 spId, co
     // The amount in words is not worked out for stock documents.
     r.formulas[10] = QStringLiteral("RIW = '") + QStringLiteral(" only'");
     r.formulas[11] = QStringLiteral("RptHdng = '") + heading + u'\'';
-    r.dataFiles[0] = books.yearFile;
-    r.dataFiles[1] = books.yearFile;
-    const int lastMasters = docId == 179 || docId == 180 ? 3 : 6;
-    for (int i = 2; i <= lastMasters; ++i)
-        r.dataFiles[i] = books.masterFile;
+    addDataFiles(books, printing, r);
     return r;
 }
 
-QString StockReportCaption(int docId)
-{
-    switch (docId) {
-    case 85:
-        return QStringLiteral("Opening Stock");
-    case 82:
-        return QStringLiteral("Shortage Of Stock");
-    case 83:
-        return QStringLiteral("Excess Of Stock");
-    default:
-        return {};
-    }
-}
-
-bool StockReport(const Books& books, int docId, qint64 sf1Id, ReportRequest& r)
+bool StockReport(const Books& books, const PrintHandover& printing, qint64 sf1Id, ReportRequest& r)
 {
     r = {};
-    switch (docId) {
-    case 85:
-        r.reportFile = programFile(books, QStringLiteral("RptOpStk.rpt"));
-        r.selectionFormula = QStringLiteral("{OpStk.DocId} = 85");
-        break;
-    case 82:
-    case 83:
-        r.reportFile = programFile(books, QStringLiteral("RptShortStk.rpt"));
-        r.selectionFormula = QStringLiteral("{SF1.SF1Id} = ") + QString::number(sf1Id);
-        break;
-    default:
+    if (printing.reportFile.isEmpty())
         return false;
-    }
+    r.reportFile = programFile(books, printing.reportFile);
+    r.selectionFormula = printing.selection;
+    if (printing.selectsDocument)
+        r.selectionFormula += QString::number(sf1Id);
     addCompanyAddress(books, r);
-    if (docId == 82)
-        r.formulas[6] = QStringLiteral("RptHdng='Shortage Of Stock'");
-    else if (docId == 83)
-        r.formulas[6] = QStringLiteral("RptHdng='Excess Of Stock'");
-    if (docId == 85) {
-        r.dataFiles[0] = books.masterFile;
-        r.dataFiles[1] = books.yearFile;
-        r.dataFiles[2] = books.masterFile;
-    } else {
-        r.dataFiles[0] = books.yearFile;
-        r.dataFiles[1] = books.yearFile;
-        r.dataFiles[2] = books.masterFile;
-        r.dataFiles[3] = books.masterFile;
-    }
+    if (!printing.heading.isEmpty())
+        r.formulas[6] = printing.heading;
+    addDataFiles(books, printing, r);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // takes the program folder, the company's name and address and the file paths from the books.
 
 #include "core/books.h"
+#include "core/handover.h"
 
 #include <QMap>
 #include <QString>
@@ -41,14 +42,14 @@ enum class CompanyHeading { A, B, C };
 void AddCompanyHeading(const Books& books, CompanyHeading form, ReportRequest& request);
 
 // One stock document (SP/SPDet) of any kind through the graphics format the company chose for
-// the kind: templateName and heading as GetDocPrintFormat gives them.
-ReportRequest StockDocumentReport(const Books& books, int docId, qint64 spId, const QString& templateName, const QString& heading);
+// the kind: templateName and heading as GetDocPrintFormat gives them; the data files as the kind's
+// print section hands them.
+ReportRequest StockDocumentReport(const Books& books, qint64 spId, const QString& templateName, const QString& heading,
+                                  const PrintHandover& printing = {});
 
-// The caption of the stock print dialog for a kind: 85, 82, 83; "" for another kind.
-QString StockReportCaption(int docId);
-// The opening stock (85: every opening-stock row of the year), a shortage (82) or an excess (83)
-// document by its SF1Id. False for another kind.
-bool StockReport(const Books& books, int docId, qint64 sf1Id, ReportRequest& request);
+// A stock report as the kind's print section hands it (the opening stock, a shortage or an excess
+// document), `sf1Id` the document handed over. False when nothing names a template.
+bool StockReport(const Books& books, const PrintHandover& printing, qint64 sf1Id, ReportRequest& request);
 
 // The company's product groups, sub groups and products.
 ReportRequest ProductListReport(const Books& books);

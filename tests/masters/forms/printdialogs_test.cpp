@@ -1,6 +1,8 @@
 // The print dialogs driven as a clerk would: a saved document, the stock documents and each master
 // list printed to a file and read back; the refusals that print nothing; the print-format window.
 
+#include "adjustments/adjustmentkinds.h"
+#include "adjustments/openingstock.h"
 #include "app/wiring.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -353,6 +355,7 @@ TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)
         // As the shortage and excess forms open it: by name, the document handed over as lngTemp.
         std::unique_ptr<QWidget> made(createForm(QStringLiteral("RptStock"), s.windowBooks(), kind));
         ASSERT_TRUE(made && made->setProperty("lngTemp", sf1) == true);
+        made->setProperty("printing", QVariant::fromValue((kind == 82 ? shortageKind() : excessKind()).print.report));
         RptStock& dlg = *qobject_cast<RptStock*>(made.get());
         EXPECT_EQ(dlg.windowTitle(), kind == 82 ? "Shortage Of Stock" : "Excess Of Stock");
         const QString text = printToFile(dlg, QStringLiteral("stock%1.txt").arg(kind));
@@ -367,13 +370,13 @@ TEST_F(PrintDialogsTest, OpeningStockListsEveryOpeningLineOfTheYear)
     exec(s.year, QStringLiteral("INSERT INTO OpStk (OpStkId, NewId, OldId, DocId, SrNo, PrdId, Qty, UnitId, Rate) VALUES "
                                 "(1, ?, ?, 85, 1, 1, 500, 2, 62.5), (2, ?, ?, 85, 2, 14, 1000, 1, 6.8)"),
          {s.newId(), s.oldId(), s.newId(), s.oldId()});
-    RptStock dlg(s.windowBooks(), 85);
+    RptStock dlg(s.windowBooks(), OpeningStockPrint());
     EXPECT_EQ(dlg.windowTitle(), "Opening Stock");
     const QString text = printToFile(dlg, QStringLiteral("opstk.txt"));
     ASSERT_FALSE(text.isEmpty()) << dlg.Cr.lastError().toStdString();
     expectLines(text, {"OPENING STOCK", product(1, "PrdName"), product(14, "PrdName"), "31,250.00", "6,800.00",
                        "38,050.00", "Kg"});
-    RptStock other(s.windowBooks(), 166);
+    RptStock other(s.windowBooks());
     EXPECT_EQ(other.windowTitle(), "Report View");
 }
 

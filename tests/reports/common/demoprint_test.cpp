@@ -5,6 +5,8 @@
 // printed to a text file and a PDF. No value may be cut, shortened on paper or run into its
 // neighbour, and every template the program folder holds is printed at least once.
 
+#include "adjustments/adjustmentkinds.h"
+#include "adjustments/openingstock.h"
 #include "core/messages.h"
 #include "core/saves.h"
 #include "masters/printformats.h"
@@ -38,6 +40,18 @@ using reportrun::ReportRun;
 using reportrun::RunOutcome;
 
 namespace {
+
+// What a kind's print section hands its print dialog: the production and adjustment kinds' own,
+// every other kind's the default.
+PrintHandover printOf(int kind)
+{
+    if (const DocumentKindSettings* production = productionKind(kind))
+        return production->print.report;
+    for (const DocumentKindSettings* adjustment : {&shortageKind(), &excessKind()})
+        if (adjustment->docId == kind)
+            return adjustment->print.report;
+    return {};
+}
 
 // A company of the installation opened as the company selection opens it: its first year, its
 // files, its letterhead.
@@ -515,7 +529,7 @@ void printCompany(Sweep& sweep, const Books& b)
             sweep.fault(co + QStringLiteral("kind %1 has no print format").arg(kind));
             continue;
         }
-        sweep.print(StockDocumentReport(b, kind, d.toInt(QStringLiteral("SPId")), format.value(0), format.value(1)),
+        sweep.print(StockDocumentReport(b, d.toInt(QStringLiteral("SPId")), format.value(0), format.value(1), printOf(kind)),
                     co + QStringLiteral("document %1 of kind %2").arg(d.toInt(QStringLiteral("SPId"))).arg(kind));
     }
 
@@ -533,7 +547,7 @@ void printCompany(Sweep& sweep, const Books& b)
         if (sweep.printed().contains(f.key()))
             continue;
         for (const db::Row& d : b.year.all(QStringLiteral("SELECT SPId FROM SP WHERE NewID = ? ORDER BY SPId"), {b.newId}))
-            sweep.print(StockDocumentReport(b, f->first, d.toInt(QStringLiteral("SPId")), f.key(), f->second),
+            sweep.print(StockDocumentReport(b, d.toInt(QStringLiteral("SPId")), f.key(), f->second, printOf(f->first)),
                         co + QStringLiteral("document %1 in the format of kind %2").arg(d.toInt(QStringLiteral("SPId"))).arg(f->first));
     }
 
@@ -542,14 +556,14 @@ void printCompany(Sweep& sweep, const Books& b)
     sweep.print(UnitListReport(b), co + QStringLiteral("unit list"));
     sweep.print(UserListReport(b), co + QStringLiteral("user list"));
     ReportRequest opening;
-    if (StockReport(b, 85, 0, opening))
+    if (StockReport(b, OpeningStockPrint(), 0, opening))
         sweep.print(opening, co + QStringLiteral("opening stock"));
     ReportRequest shortage; // the year's adjustments, or the layout alone when it has none
-    if (StockReport(b, 82, 0, shortage))
+    if (StockReport(b, shortageKind().print.report, 0, shortage))
         sweep.print(shortage, co + QStringLiteral("shortage"));
     for (const db::Row& a : b.year.all(QStringLiteral("SELECT SF1Id, DocId FROM SF1 WHERE DocId IN (82, 83) ORDER BY SF1Id"))) {
         ReportRequest r;
-        if (StockReport(b, int(a.toInt(QStringLiteral("DocId"))), a.toInt(QStringLiteral("SF1Id")), r))
+        if (StockReport(b, printOf(int(a.toInt(QStringLiteral("DocId")))), a.toInt(QStringLiteral("SF1Id")), r))
             sweep.print(r, co + QStringLiteral("adjustment %1").arg(a.toInt(QStringLiteral("SF1Id"))));
     }
 }

@@ -2,19 +2,24 @@
 
 #include "core/forms/controlhelpers.h"
 
-RptStock::RptStock(const Books& books, int docId, qint64 sf1Id)
+RptStock::RptStock(const Books& books, const PrintHandover& printing, qint64 sf1Id)
     : ReportDialogOf(books, QStringLiteral("RptStock"), QStringLiteral("Report View"), QStringLiteral("Out Put")),
-      m_docId(docId), m_sf1Id(sf1Id), m_books(books)
+      m_sf1Id(sf1Id), m_books(books)
 {
-    const QString caption = StockReportCaption(docId);
-    if (!caption.isEmpty())
-        setWindowTitle(caption);
+    setPrinting(printing);
+}
+
+void RptStock::setPrinting(const PrintHandover& printing)
+{
+    m_printing = printing;
+    if (!printing.caption.isEmpty())
+        setWindowTitle(printing.caption);
 }
 
 void RptStock::cmdOk_Click()
 {
     ReportRequest request;
-    if (!StockReport(m_books, m_docId, m_sf1Id, request))
+    if (!StockReport(m_books, m_printing, m_sf1Id, request))
         return;
     Cr.reset();
     SetupReportWindow(Cr);

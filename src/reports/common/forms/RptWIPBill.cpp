@@ -21,5 +21,5 @@ void RptWIPBill::cmdOk_Click()
         ShowMessage(QStringLiteral("Please set Report File"), MsgOkOnly, QStringLiteral("Validation Message"));
         return;
     }
-    RunReportRequest(Cr, StockDocumentReport(m_books, m_docId, m_spId, format.value(0), format.value(1)));
+    RunReportRequest(Cr, StockDocumentReport(m_books, m_spId, format.value(0), format.value(1), m_printing));
 }

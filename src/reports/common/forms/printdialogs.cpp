@@ -11,14 +11,15 @@ void registerPrintDialogs(const AddForm& add)
 {
     // The caller names the kind (else the one it handed over in gRptDocId); the stock-document
     // forms hand the document over in gSpId, the stock forms as the property lngTemp. Nobody keeps
-    // them once they are closed.
+    // them once they are closed. The stock report is handed its kind's report as the property
+    // printing.
     add(QStringLiteral("RptWIPBill"), [](const Books& books, int kind) {
         auto* dlg = new RptWIPBill(books, kind ? kind : gRptDocId, gSpId);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         return dlg;
     });
-    add(QStringLiteral("RptStock"), [](const Books& books, int kind) {
-        auto* dlg = new RptStock(books, kind ? kind : gRptDocId);
+    add(QStringLiteral("RptStock"), [](const Books& books, int) {
+        auto* dlg = new RptStock(books);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         return dlg;
     });
