@@ -29,8 +29,6 @@
 
 namespace {
 
-bool withWindowManager() { return qEnvironmentVariableIsSet("PALMOR_WINDOW_MANAGER"); }
-
 // Until the X server has made `w` the active window (the window manager may take a moment).
 bool activeSoon(QWidget* w)
 {

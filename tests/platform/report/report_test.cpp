@@ -234,8 +234,9 @@ TEST_F(ReportRender, DefaultFileTypeIsTheTemplatesElseTheExtensions)
                          : out.startsWith(QStringLiteral("{\\rtf1")) ? Rtf
                                                                       : Text;
         EXPECT_EQ(got, c.kind) << c.fileType << " / " << c.name;
-        if (got == Text)
+        if (got == Text) {
             EXPECT_TRUE(out.contains(QStringLiteral("Grand Total"))) << c.name;
+        }
     }
 }
 
@@ -654,8 +655,9 @@ TEST_F(LongRun, ContinuedPagesNameTheirGroupTotalsAndPagesAreRight)
         while (body < ls.size() && ls[body].trimmed().isEmpty())
             ++body;
         ASSERT_LT(body, ls.size());
-        if (!ls[body].startsWith(u'='))
+        if (!ls[body].startsWith(u'=')) {
             EXPECT_TRUE(ls[body].contains(QStringLiteral("Group : "))) << "page " << p + 1 << ": " << ls[body].toStdString();
+        }
         EXPECT_FALSE(ls.value(body + 1).contains(QStringLiteral("Total "))) << "page " << p + 1;
         groupTotals += int(pages[p].count(QStringLiteral("Total Castings")) + pages[p].count(QStringLiteral("Total Fasteners")));
     }
