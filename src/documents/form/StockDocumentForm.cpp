@@ -4,12 +4,12 @@
 #include "core/dockinds.h"
 #include "core/forms/controlhelpers.h"
 #include "core/forms/editdelete.h"
+#include "core/forms/newparty.h"
 #include "core/handover.h"
 #include "core/messages.h"
 #include "documents/form/extragrid.h"
 #include "documents/form/receiptgrid.h"
 #include "documents/store/lookups.h"
-#include "masters/forms/frmActMst.h"
 #include "masters/product.h"
 #include "platform/text/keys.h"
 #include "platform/text/values.h"
@@ -477,7 +477,7 @@ void StockDocumentForm::CboParty_Validate(bool& cancel)
 void StockDocumentForm::AddNewParty(const QString& name)
 {
     // Shown without waiting: leaving the name box again after the account is saved finds it.
-    frmActMst::AddNewParty(m_books, name, qint64(m_kind.newPartyGroupId));
+    OpenNewPartyWindow(m_books, name, qint64(m_kind.newPartyGroupId));
 }
 
 void StockDocumentForm::CmdNew_Click()

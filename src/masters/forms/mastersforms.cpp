@@ -1,5 +1,6 @@
 #include "masters/forms/mastersforms.h"
 
+#include "core/forms/newparty.h"
 #include "masters/addproduct.h"
 #include "masters/forms/FrmProductAddMaster.h"
 #include "masters/forms/FrmProductMaster.h"
@@ -24,6 +25,7 @@ void registerMastersForms(const AddForm& add)
     add(QStringLiteral("frmSrchPrd"), [](const Books& books, int) { return new frmSrchPrd(books); });
     // Opened by the document forms for a party the masters lack (frmActMst::AddNewParty).
     add(QStringLiteral("frmActMst"), [](const Books& books, int) { return new frmActMst(books); });
+    setNewPartyWindow([](const Books& books, const QString& name, qint64 group) { frmActMst::AddNewParty(books, name, group); });
     // Opened modally by the product tree, which gives them the product as intId.
     add(QStringLiteral("frmPrdRate"), [](const Books& books, int) { return new frmPrdRate(books, 0); });
     add(QStringLiteral("frmPrdTax"), [](const Books& books, int) { return new frmPrdTax(books, 0); });

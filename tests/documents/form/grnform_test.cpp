@@ -10,6 +10,7 @@
 #include "documents/grn/grnkinds.h"
 #include "documents/store/storefixture.h"
 #include "masters/forms/frmActMst.h"
+#include "masters/forms/mastersforms.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/ui_test_util.h"
@@ -331,6 +332,7 @@ TEST_F(GrnForm, EnterOnThePartyListTakesTheHighlightedPartyAndAsksNothing)
 
 TEST_F(GrnForm, ANameOutsideTheMastersAsksToAddIt)
 {
+    registerMastersForms(registerForm); // hands the account window to the form, as the program does
     startNew(QString());
     form->TxtParty->setText(QStringLiteral("AT1"));
     ui::setTag(form->TxtParty, QString::number(kParty));
