@@ -539,11 +539,7 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
     const Scope scope(books, prdId ? QList<qint64>{prdId} : QList<qint64>{});
 
     // The rebuild touches most of the ledger's pages: a larger page cache while it runs.
-    const QVariant cacheSize = cnY.scalar(QStringLiteral("PRAGMA cache_size"));
-    cnY.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    const auto restoreCache = qScopeGuard([&] {
-        cnY.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
-    });
+    const db::ScopedCacheSize cache(cnY, -65536);
 
     db::Transaction tr(cnY);
     if (!tr.active())
@@ -610,7 +606,7 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
         // stay in the processor's caches, and with a helper thread two runs at a time: the largest
         // single step of the rebuild takes a third less.
         const QVariant threads = cnY.scalar(QStringLiteral("PRAGMA threads"));
-        cnY.exec(QStringLiteral("PRAGMA cache_size = -4096"));
+        const db::ScopedCacheSize sortingCache(cnY, -4096);
         cnY.scalar(QStringLiteral("PRAGMA threads = 2"));
         const auto restoreThreads = qScopeGuard([&] {
             cnY.scalar(QStringLiteral("PRAGMA threads = %1").arg(threads.toLongLong()));

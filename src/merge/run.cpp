@@ -335,6 +335,10 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         db::Connection cn;
         ~Closer() { cn.close(); }
     } closer{context.sourceYear};
+    // The run writes each family once and reads back little of the destination: the year's page
+    // cache is kept at the size every file has (a larger one measured no faster), so the merge's
+    // memory stays bounded whatever the year holds.
+    const db::ScopedCacheSize cache(destination.year, -16384);
 
     MergeLog log;
     QString message;

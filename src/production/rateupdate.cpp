@@ -22,19 +22,17 @@ const QChar CR = u'\n'; // a line break inside a box's message
 class Update {
 public:
     Update(const Books& books, const QString& caption, const RateUpdateProgress& progress, db::Error* error)
-        : m_year(books.year), m_t(books.year), m_caption(caption), m_progress(progress), m_error(error)
+        // The updates read whole products' documents all over the year file: a larger page cache
+        // while they run.
+        : m_year(books.year), m_cache(books.year, -65536), m_t(books.year), m_caption(caption), m_progress(progress),
+          m_error(error)
     {
         if (m_error)
             *m_error = {};
-        // The updates read whole products' documents all over the year file: a larger page cache
-        // while they run.
-        m_cacheSize = m_year.scalar(QStringLiteral("PRAGMA cache_size"));
-        m_year.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     }
     ~Update()
     {
         m_t.rollback(); // unless committed
-        m_year.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
     }
     bool begun() const { return m_t.active(); }
     const db::Error& beginError() const { return m_t.error(); }
@@ -70,7 +68,7 @@ public:
 
 private:
     db::Connection m_year;
-    QVariant m_cacheSize;
+    db::ScopedCacheSize m_cache;
     db::Transaction m_t;
     QString m_caption;
     const RateUpdateProgress& m_progress;

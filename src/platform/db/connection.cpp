@@ -620,4 +620,16 @@ QString idList(const QList<qint64>& ids)
     return parts.isEmpty() ? QStringLiteral("NULL") : parts.join(u',');
 }
 
+ScopedCacheSize::ScopedCacheSize(const Connection& connection, qint64 size) : m_connection(connection)
+{
+    m_previous = m_connection.scalar(QStringLiteral("PRAGMA cache_size"));
+    m_connection.exec(QStringLiteral("PRAGMA cache_size = %1").arg(size));
+}
+
+ScopedCacheSize::~ScopedCacheSize()
+{
+    if (m_previous.isValid())
+        m_connection.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous.toLongLong()));
+}
+
 } // namespace db

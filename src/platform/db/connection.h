@@ -177,6 +177,20 @@ private:
     Error m_error;
 };
 
+// The connection's page cache set for a while (PRAGMA cache_size: pages, or KiB when negative),
+// the earlier size put back when it goes out of scope.
+class ScopedCacheSize {
+public:
+    ScopedCacheSize(const Connection& connection, qint64 size);
+    ~ScopedCacheSize();
+    ScopedCacheSize(const ScopedCacheSize&) = delete;
+    ScopedCacheSize& operator=(const ScopedCacheSize&) = delete;
+
+private:
+    Connection m_connection;
+    QVariant m_previous;
+};
+
 Error errorOf(const QSqlError& e);
 
 // A file SQLite finds damaged (its pages cannot be read) is named in the error, as the check at
