@@ -219,7 +219,12 @@ bool fallBack(reportrun::RunWriter& w, const QString& source, const db::Params& 
 bool lastRateFallback(reportrun::RunWriter& w, const QList<int>& kinds, const QDate& to)
 {
     const Books& b = w.books();
-    return fallBack(w, lastLines(QStringLiteral("D.Rate AS Rate"), kinds), {b.newId, b.oldId, iso(to)});
+    // Only the lines of the products still without a rate: the fallback's kinds can hold most of
+    // the year's lines, sorted for nothing when nearly every product has its rate already.
+    return fallBack(w,
+                    NewestLinesQuery(QStringLiteral("D.Rate AS Rate"), kinds, QStringLiteral("y."),
+                                     QStringLiteral("SELECT PrdId FROM temp.StkFig WHERE Rate = 0")),
+                    {b.newId, b.oldId, iso(to)});
 }
 
 // The rate of the product's first opening-stock row of the opening kinds.
