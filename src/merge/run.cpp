@@ -335,10 +335,10 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         db::Connection cn;
         ~Closer() { cn.close(); }
     } closer{context.sourceYear};
-    // The run writes each family once and reads back little of the destination: the year's page
-    // cache is kept at the size every file has (a larger one measured no faster), so the merge's
-    // memory stays bounded whatever the year holds.
-    const db::ScopedCacheSize cache(destination.year, -16384);
+    // The ledgers made after each family read the moved products' lines of the whole destination
+    // year, which a large page cache serves; the year's usual 128 MB would take the run's memory
+    // past 100 MB, so it runs with 48 MB, whatever the year holds.
+    const db::ScopedCacheSize cache(destination.year, -49152);
 
     MergeLog log;
     QString message;
