@@ -90,15 +90,39 @@ QByteArray step(const QByteArray& s, const QByteArray& keep = {})
         + ", " + column("R", "CASE WHEN L.Dir = 'IN' THEN " + rate + " ELSE " + s + ".R END");
 }
 
-// A rate as the documents show it: its absolute value to fifteen significant figures, rounded half
-// away from zero to two decimals.
+// A rate as the documents show it: its absolute value to fifteen significant figures (correctly
+// rounded, ties to even), then rounded half away from zero to two decimals.
+//
+// SQLite's printf is not correctly rounded at the fifteenth figure, which matters once the two
+// decimals reach it (rates of 1e12 and more, the near-empty balances of a large year). From a
+// million up to 9e18 the figures are worked out exactly instead: the value is its whole part i
+// plus a fraction f with few enough bits that f times 10^m (m decimals to the fifteenth figure)
+// is exact, so the fifteen figures N and the two decimals come from integer arithmetic. Below a
+// million printf's error lies far below the third decimal.
 QByteArray twoDecimals(const QByteArray& r)
 {
-    return "(SELECT CASE WHEN v < 1e-4 THEN 0.0 WHEN v >= 1e13 THEN CAST(s AS REAL) "
+    // m >= 0: N = the fifteen figures as an integer, rounded half to even on the exact tail t.
+    const QByteArray fraction =
+        "(SELECT CASE WHEN m <= 2 THEN N * 1.0 / P ELSE (N / Q + (2 * (N % Q) >= Q)) / 100.0 END "
+        "FROM (SELECT N0 + (t > 0.5 OR (t = 0.5 AND N0 % 2 = 1)) AS N, P, CAST(substr('1000000000', 1, m - 1) AS INTEGER) AS Q "
+        "FROM (SELECT i * P + CAST(F AS INTEGER) AS N0, F - CAST(F AS INTEGER) AS t, P "
+        "FROM (SELECT P, f * P AS F FROM (SELECT CAST(substr('1000000000', 1, m + 1) AS INTEGER) AS P)))))";
+    // m < 0: the whole part rounded to 10^-m, half to even on the rest with its fraction.
+    const QByteArray whole =
+        "(SELECT CAST((q + (2 * (rest + f) > p OR (2 * (rest + f) = p AND q % 2 = 1))) * p AS REAL) "
+        "FROM (SELECT i / p AS q, i % p AS rest, p FROM (SELECT CAST(substr('100000', 1, 1 - m) AS INTEGER) AS p)))";
+    // Beyond the integers no value is a tie at the fifteenth figure, and printf's figures hold but
+    // within about 1e-19 of one; SQLite's reading of a number is not correctly rounded either: the
+    // fifteen figures times an exact power of ten, one correctly rounded product.
+    const QByteArray large = "(SELECT CAST(replace(substr(e, 1, 16), '.', '') AS INTEGER) "
+                             "* CAST('1e' || (CAST(substr(e, 18) AS INTEGER) - 14) AS REAL) FROM (SELECT printf('%.14e', v) AS e))";
+    return "(SELECT CASE WHEN v < 1e-4 THEN 0.0 WHEN v >= 1e6 AND v < 9e18 THEN CASE WHEN m >= 0 THEN " + fraction
+        + " ELSE " + whole + " END WHEN v >= 9e18 AND v < 1e36 THEN " + large + " WHEN v >= 1e13 THEN CAST(s AS REAL) "
            "WHEN instr(s, '.') = 0 THEN CAST(s AS INTEGER) * 100 / 100.0 "
            "ELSE (CAST(substr(s, 1, instr(s, '.') - 1) || substr(s || '00', instr(s, '.') + 1, 2) AS INTEGER) "
            "+ (substr(s || '000', instr(s, '.') + 3, 1) >= '5')) / 100.0 END "
-           "FROM (SELECT abs(" + r + ") AS v, printf('%.15g', abs(" + r + ")) AS s))";
+           "FROM (SELECT v, s, i, v - i AS f, 15 - length(i) AS m FROM (SELECT abs(" + r + ") AS v, printf('%.15g', abs(" + r
+        + ")) AS s, CAST(abs(" + r + ") AS INTEGER) AS i)))";
 }
 
 } // namespace

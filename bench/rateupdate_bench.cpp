@@ -9,10 +9,13 @@
 //
 //   palmor-rateupdate-bench [--receipts] [--data=DIR] [--runs=N]   the program's update, N runs (5)
 //   palmor-rateupdate-bench [--receipts] --baseline [--runs=N]     the plain SQL of the same rates
-//   palmor-rateupdate-bench --check                  after one update, every written rate against
-//                                                    its own line's replay, bit for bit
-//   palmor-rateupdate-bench --receipts --check       after one update, every written rate against
-//                                                    its line's own order query and net rate
+//   palmor-rateupdate-bench --check [--sample=N]     after one update, every written rate (with a
+//                                                    sample, every Nth line's) against its own
+//                                                    line's replay, bit for bit
+//   palmor-rateupdate-bench --receipts --check [--sample=N]   after one update, every written rate
+//                                                    against its line's own order query and net
+//                                                    rate (with a sample, of the documents whose
+//                                                    id N divides)
 //   palmor-rateupdate-bench [--receipts] --check-baseline   the program's rates, then the plain
 //                                                    SQL's over rates wiped, compared bit for bit
 //
@@ -147,17 +150,21 @@ bool prepare(const Books& books)
 
 // Every issue line's rate as written, against CalcWeightedRate of its product, day and document
 // (what the update did line by line before it replayed each product once). Slow: one replay a line.
-int check(const Books& books)
+// `sample` above 1 checks every sample-th line.
+int check(const Books& books, qint64 sample)
 {
     const QList<db::Row> rows = books.year.all(QStringLiteral(
         "SELECT SP.SPId, SP.DocDate, D.PrdId, D.Rate FROM SP JOIN SPDet D ON D.SPId = SP.SPId WHERE SP.DocId = 179 "
         "AND SP.NewID = ? AND SP.OldId = ? ORDER BY SP.SPId, D.SPDetId"),
         {books.newId, books.oldId});
-    qint64 differing = 0;
+    qint64 differing = 0, checked = 0;
     QElapsedTimer t;
     t.start();
     for (qint64 i = 0; i < rows.size(); ++i) {
         const db::Row& r = rows[i];
+        if (i % sample != 0)
+            continue;
+        ++checked;
         db::Error e;
         const double replayed = CalcWeightedRate(books, r.toInt(QStringLiteral("PrdId")),
                                                  text::fromIso(r.text(QStringLiteral("DocDate")).left(10)),
@@ -169,11 +176,13 @@ int check(const Books& books)
         }
         if (std::memcmp(&replayed, &written, sizeof written) != 0 && ++differing <= 10)
             std::fprintf(stderr, "  line %lld: written %.17g, replayed %.17g\n", static_cast<long long>(i), written, replayed);
-        if ((i + 1) % 10000 == 0)
-            std::fprintf(stderr, "  %lld lines checked, %.0f s\n", static_cast<long long>(i + 1), t.elapsed() / 1000.0);
+        if (checked % 10000 == 0)
+            std::fprintf(stderr, "  %lld lines checked, %.0f s\n", static_cast<long long>(checked), t.elapsed() / 1000.0);
     }
-    std::printf("rate check: %lld issue lines, %lld differing from their own replay (%.0f s for the line-by-line replays)\n",
-                static_cast<long long>(rows.size()), static_cast<long long>(differing), t.elapsed() / 1000.0);
+    std::printf("rate check: %lld of %lld issue lines, %lld differing from their own replay (%.0f s for the line-by-line "
+                "replays)\n",
+                static_cast<long long>(checked), static_cast<long long>(rows.size()), static_cast<long long>(differing),
+                t.elapsed() / 1000.0);
     return differing == 0 ? 0 : 1;
 }
 
@@ -246,8 +255,9 @@ qint64 differing(const Rates& want, const Rates& got, const char* wantName, cons
 // The receipts' rates as written, against what the update did line by line before it read the
 // orders once: per line, the party's newest order of the product up to the document's day (of one
 // day the one entered last) by its own query, and GetNetRate of it; a line without one keeps its
-// rate (-1 here). A store line has the rate of its product's lines.
-int checkReceipts(const Books& books)
+// rate (-1 here). A store line has the rate of its product's lines. `sample` above 1 checks the
+// documents whose id it divides, with their store lines.
+int checkReceipts(const Books& books, qint64 sample)
 {
     QElapsedTimer t;
     t.start();
@@ -264,6 +274,8 @@ int checkReceipts(const Books& books)
     for (const db::Row& r : rows) {
         db::Error e;
         const qint64 prdId = r.toInt(QStringLiteral("PrdId")), spId = r.toInt(QStringLiteral("SPId"));
+        if (spId % sample != 0)
+            continue;
         const QVariant order = books.year.scalar(orderSql, {prdId, r.toInt(QStringLiteral("Act1Id")), books.newId, books.oldId,
                                                             r.text(QStringLiteral("DocDate")).left(10)},
                                                  &e);
@@ -288,6 +300,8 @@ int checkReceipts(const Books& books)
              "SELECT SF1.SF1Id, F.PrdId, F.Rate FROM SF1 JOIN SF2 F ON F.SF1Id = SF1.SF1Id WHERE SF1.DocId = ? "
              "AND SF1.NewID = ? AND SF1.OldId = ? ORDER BY F.rowid"),
              {kReceiptKind, books.newId, books.oldId})) {
+        if (r.toInt(QStringLiteral("SF1Id")) % sample != 0)
+            continue;
         const auto it = ofProduct.find({r.toInt(QStringLiteral("SF1Id")), r.toInt(QStringLiteral("PrdId"))});
         const double want = it == ofProduct.end() ? -1 : it->second, got = r.toDouble(QStringLiteral("Rate"));
         if (std::memcmp(&want, &got, sizeof got) != 0 && ++wrong <= 10)
@@ -375,6 +389,10 @@ int main(int argc, char** argv)
     if (options.contains(QStringLiteral("--check-baseline")))
         return checkBaseline(books, kind);
     const bool checking = options.contains(QStringLiteral("--check")), baseline = options.contains(QStringLiteral("--baseline"));
+    qint64 sample = 1;
+    for (const QString& o : options)
+        if (o.startsWith(QStringLiteral("--sample=")))
+            sample = std::max(qint64(1), o.mid(9).toLongLong());
     if (checking && receipts && !wipeRates(books, kind))
         return 1;
     const qint64 lines = books.year
@@ -400,7 +418,7 @@ int main(int argc, char** argv)
                          .toDouble());
     }
     if (checking)
-        return receipts ? checkReceipts(books) : check(books);
+        return receipts ? checkReceipts(books, sample) : check(books, sample);
     std::sort(times.begin(), times.end());
     std::printf("%s%s, whole year: %lld lines in %.0f ms (median of %d; %.0f to %.0f), %.0f us a line\n",
                 receipts ? "rate update of the receipts from orders" : "rate update of the issues to production",
