@@ -348,17 +348,37 @@ double GetLastOrderNetRateAsOf(const Books& books, qint64 prdId, const QDate& da
 
 double GetOpeningRate(const Books& books, qint64 prdId, const QVariant&, db::Error* error)
 {
+    double qty = 0, rate = 0;
+    db::Error e;
+    GetOpeningRow(books, prdId, &qty, &rate, &e);
+    if (error)
+        *error = e;
+    return rate;
+}
+
+bool GetOpeningRow(const Books& books, qint64 prdId, double* qty, double* rate, db::Error* error)
+{
+    // Every replay and posting asks: kept prepared.
     db::Statement st(books.year,
-                     QByteArrayLiteral("SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 "
+                     QByteArrayLiteral("SELECT Qty, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 "
                                        "ORDER BY OpStkId LIMIT 1"),
                      db::Statement::keepPrepared);
     st.bind(1, books.newId);
     st.bind(2, books.oldId);
     st.bind(3, prdId);
     const bool found = st.step();
-    if (error)
-        *error = st.error();
-    return st.ok() && found ? st.real(0) : 0.0;
+    *qty = 0;
+    *rate = 0;
+    *error = st.ok() ? db::Error{} : st.error();
+    if (*error)
+        return false;
+    // A number kept as text reads as a row of Connection reads it.
+    auto number = [&st](int c) { return st.isText(c) ? QString::fromUtf8(st.text(c)).toDouble() : st.real(c); };
+    if (found) {
+        *qty = number(0);
+        *rate = number(1);
+    }
+    return true;
 }
 
 bool IsAccountInGroupTypes(const db::Connection& cn, qint64 actId, const QString& groupTypes, bool* failed)

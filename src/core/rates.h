@@ -61,6 +61,9 @@ double GetLastOrderNetRateAsOf(const Books& books, qint64 prdId, const QDate& da
 
 // Rate of the product's first opening-stock row of the books' company and year; 0 when none.
 double GetOpeningRate(const Books& books, qint64 prdId, const QVariant& unused = {}, db::Error* error = nullptr);
+// That row's quantity and rate (the weighted-average replay starts from them); both 0 when there is
+// none. False with `error` set when it could not be read.
+bool GetOpeningRow(const Books& books, qint64 prdId, double* qty, double* rate, db::Error* error);
 
 // Whether the account's group has one of the types of `groupTypes` ("'CASH', 'BANK'"). False after
 // an error, which is not reported here: `failed` tells the two apart and the caller, whose write

@@ -117,26 +117,6 @@ double rowNumber(const db::Statement& st, int c)
     return st.isText(c) ? QString::fromUtf8(st.text(c)).toDouble() : st.real(c);
 }
 
-// The product's opening quantity and rate (its rate also for a quantity of 0: the rate the ledger
-// starts from); both 0 without opening stock. Every replay asks: kept prepared.
-bool openingOf(const Books& books, qint64 prdId, double* qty, double* rate, db::Error* e)
-{
-    db::Statement st(books.year,
-                     QByteArrayLiteral("SELECT Qty, Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 "
-                                       "ORDER BY OpStkId LIMIT 1"),
-                     db::Statement::keepPrepared);
-    st.bind(1, books.newId);
-    st.bind(2, books.oldId);
-    st.bind(3, prdId);
-    const bool found = st.step();
-    *e = st.ok() ? db::Error{} : st.error();
-    if (*e)
-        return false;
-    *qty = found ? rowNumber(st, 0) : 0.0;
-    *rate = found ? rowNumber(st, 1) : 0.0;
-    return true;
-}
-
 // The replay's running balance and rate.
 struct RunningRate {
     RunningRate(double openingQty, double openingRate) : bq(openingQty), bv(openingQty * openingRate), r(openingRate) {}
@@ -385,7 +365,7 @@ double CalcWeightedRate(const Books& books, qint64 prdId, const QDate& date, qin
     };
 
     double openingQty = 0, openingRate = 0;
-    if (!openingOf(books, prdId, &openingQty, &openingRate, &e))
+    if (!GetOpeningRow(books, prdId, &openingQty, &openingRate, &e))
         return failRun(e);
     const ReplayKinds kinds = readReplayKinds(books, &e);
     if (e)
@@ -586,7 +566,7 @@ bool WeightedRateReplay::ratesLeavingOut(qint64 prdId, const QList<DayOfDocument
     if (!d->lines(prdId, &lines, &exact, &e))
         return fail(e);
     double openingQty = 0, openingRate = 0;
-    if (!openingOf(books, prdId, &openingQty, &openingRate, &e))
+    if (!GetOpeningRow(books, prdId, &openingQty, &openingRate, &e))
         return fail(e);
 
     // The days asked in date order, each with the indexes of its questions.
