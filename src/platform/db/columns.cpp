@@ -1,4 +1,5 @@
 #include "platform/db/columns.h"
+#include "platform/db/rowsql.h"
 
 namespace db {
 
@@ -24,27 +25,35 @@ Columns& Columns::add(const Columns& more)
     return *this;
 }
 
-qint64 insertRow(const Connection& cn, const QString& table, const Columns& row, Error* error)
+QString insertStatement(const QString& table, const Columns& row)
 {
     QString marks;
     marks.reserve(row.count() * 2);
     for (int i = 0; i < row.count(); ++i)
         marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return cn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, row.names().join(u','), marks),
-                   row.values(), error);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, row.names().join(u','), marks);
 }
 
-qint64 updateRow(const Connection& cn, const QString& table, const Columns& row, const QString& keyColumn,
-                 const QVariant& key, Error* error)
+QString updateStatement(const QString& table, const Columns& row, const QString& keyColumn)
 {
     QStringList sets;
     sets.reserve(row.count());
     for (const QString& c : row.names())
         sets << c + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), keyColumn);
+}
+
+qint64 insertRow(const Connection& cn, const QString& table, const Columns& row, Error* error)
+{
+    return cn.exec(insertStatement(table, row), row.values(), error);
+}
+
+qint64 updateRow(const Connection& cn, const QString& table, const Columns& row, const QString& keyColumn,
+                 const QVariant& key, Error* error)
+{
     Params values = row.values();
     values << key;
-    return cn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), keyColumn), values,
-                   error);
+    return cn.exec(updateStatement(table, row, keyColumn), values, error);
 }
 
 } // namespace db

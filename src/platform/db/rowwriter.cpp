@@ -1,4 +1,5 @@
 #include "platform/db/rowwriter.h"
+#include "platform/db/rowsql.h"
 
 #include <algorithm>
 
@@ -97,24 +98,16 @@ void RowWriter::insert(const QString& table, const Columns& row)
 {
     if (!ok())
         return;
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(table, row.names().join(u','));
-    for (int i = 0; i < row.count(); ++i)
-        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-    sql += u')';
-    run(sql, row.values());
+    run(insertStatement(table, row), row.values());
 }
 
 void RowWriter::update(const QString& table, const Columns& row, const QString& keyColumn, qint64 key)
 {
     if (!ok())
         return;
-    QStringList sets;
-    sets.reserve(row.count());
-    for (const QString& c : row.names())
-        sets << c + QStringLiteral(" = ?");
     Params values = row.values();
     values << key;
-    run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), keyColumn), values);
+    run(updateStatement(table, row, keyColumn), values);
 }
 
 qint64 RowWriter::key(const QString& table, const QString& keyColumn)
