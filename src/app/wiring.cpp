@@ -12,6 +12,7 @@
 #include "documents/grn/forms/grnforms.h"
 #include "masters/forms/mastersforms.h"
 #include "merge/forms/mergeforms.h"
+#include "platform/db/filecheck.h"
 #include "production/forms/productionforms.h"
 #include "reports/common/forms/printdialogs.h"
 #include "reports/production/forms/productionreportforms.h"
@@ -21,11 +22,13 @@
 #include "reports/stock/forms/stockforms.h"
 #include "reports/stock/forms/positionforms.h"
 #include "reports/stock/forms/ledgerforms.h"
+#include "setup/installation.h"
 #include "shell/formregistry.h"
 
 void wireApplication()
 {
     installMessageBoxSink();
+    db::setSchemaUpgrade(setup::upgradeDatabase);
     registerCoreForms(registerForm);
     registerMastersForms(registerForm);
     registerPrintDialogs(registerForm);

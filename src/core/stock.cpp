@@ -47,6 +47,10 @@ double scalarSum(const db::Connection& cn, const QString& sql, const db::Params&
 // the left table of a CROSS JOIN outermost; left to itself it may walk every header of the period.
 const QString kStockJoin = QStringLiteral("FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id ");
 
+// One product's lines of the year (?1 the product, ?4 the company, ?5 the year) by the lines' own
+// copy of their header's company, year, kind and date: one range of one index, no header read.
+const QByteArray kProductLines = "FROM SF2 WHERE PrdId = ?1 AND HdNewID = ?4 AND HdOldId = ?5 ";
+
 // Runs a statement kept prepared on the connection (the per-product routines run thousands of
 // times in a report or a posting) whose one row holds `n` sums; Null counts 0.
 template <class Bind>
@@ -69,11 +73,8 @@ bool keptSums(const db::Connection& cn, const QByteArray& sql, Bind bind, double
 double periodSum(const QDate& frDt, const QDate& toDt, qint64 prdId, const db::Connection& cn, int newId, int oldId,
                  const QList<int>& kinds, db::Error* error)
 {
-    const QByteArray sql = (QStringLiteral("SELECT SUM(SF2.Qty) ") + kStockJoin
-                            + QStringLiteral("WHERE SF2.PrdId = ?1 AND SF1.DocDate >= ?2 AND SF1.DocDate <= ?3 "
-                                             "AND SF1.NewID = ?4 AND SF1.OldId = ?5 AND SF1.DocId IN (%1)")
-                                  .arg(kindList(kinds)))
-                               .toUtf8();
+    const QByteArray sql = "SELECT SUM(Qty) " + kProductLines
+                           + QStringLiteral("AND HdDate >= ?2 AND HdDate <= ?3 AND HdDocId IN (%1)").arg(kindList(kinds)).toUtf8();
     double sum = 0;
     db::Error e;
     keptSums(
@@ -102,12 +103,11 @@ const QByteArray& openingStockSql()
 const QByteArray& balanceSql(bool beforeDay)
 {
     auto make = [](const char* upper) {
-        return (QStringLiteral("SELECT SUM(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END), "
-                               "SUM(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) ")
+        return (QStringLiteral("SELECT SUM(CASE WHEN HdDocId IN (%1) THEN Qty END), "
+                               "SUM(CASE WHEN HdDocId IN (%2) THEN Qty END) ")
                     .arg(kindList(stockkinds::receipts()), kindList(stockkinds::issues()))
-                + kStockJoin
-                + QStringLiteral("WHERE SF2.PrdId = ?1 AND SF1.DocDate >= ?2 AND SF1.DocDate %1 ?3 AND SF1.NewID = ?4 "
-                                 "AND SF1.OldId = ?5 AND SF1.DocId IN (%2, %3)")
+                + QString::fromLatin1(kProductLines)
+                + QStringLiteral("AND HdDate >= ?2 AND HdDate %1 ?3 AND HdDocId IN (%2, %3)")
                       .arg(QLatin1String(upper), kindList(stockkinds::receipts()), kindList(stockkinds::issues())))
             .toUtf8();
     };

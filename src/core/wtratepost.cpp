@@ -134,11 +134,14 @@ bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind,
         break;
     }
     if (kind >= WTReceipt && kind <= WTAddBalance) {
-        db::Statement st(cnY, QByteArrayLiteral("UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3"),
+        db::Statement st(cnY,
+                         QByteArrayLiteral("UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE NewID = ?3 AND PrdId = ?4 AND WTRId = ?5"),
                          db::Statement::keepPrepared);
         st.bind(1, balQty);
         st.bind(2, rate);
-        st.bind(3, id);
+        st.bind(3, books.newId);
+        st.bind(4, prdId);
+        st.bind(5, id);
         st.step();
         if (!st.ok())
             return fail(st.error());

@@ -177,11 +177,11 @@ struct Replay {
         Statement stream(h, scope.sql("SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id "
                                       "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
                                       "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id",
-                                      // A few products: their lines by the product index, then sorted (left to
+                                      // A few products: their lines by the stock index, then sorted (left to
                                       // itself SQLite walks the year in date order).
-                                      "SELECT SF1.DocDate, SF1.DocId, SF2.PrdId, SF2.Qty FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id "
-                                      "WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 AND SF2.PrdId IN (%1) "
-                                      "ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SrNo, SF2.SF2Id")
+                                      "SELECT HdDate, HdDocId, PrdId, Qty FROM SF2 "
+                                      "WHERE HdNewID = ?1 AND HdOldId = ?2 AND PrdId IN (%1) "
+                                      "ORDER BY HdDate, SF1Id, SrNo, SF2Id")
                                 .constData());
         scope.bind(stream);
         while (stream.step()) {
@@ -196,9 +196,10 @@ struct Replay {
         return true;
     }
 
-    // The lines of a few products in posting order. Each product's lines come from its index, which
-    // holds everything of the line the replay needs (SQLite reads no line, only its header), in key
-    // order; they are put in posting order here rather than by SQLite's sorter. The statement stays
+    // The lines of a few products in posting order. Each product's lines come from one range of the
+    // stock index, which holds everything of the line and its header the replay needs (SQLite reads
+    // neither), already in posting order; the products' runs are merged here rather than by SQLite's
+    // sorter. The statement stays
     // prepared: a save asks for it every time.
     bool readLinesOf(const Books& books, const QList<qint64>& products, const KindFlags& kinds, ProductStates& state,
                      db::Error* e)
@@ -213,8 +214,7 @@ struct Replay {
         };
         std::vector<Read> read;
         Statement st(books.year,
-                     "SELECT SF1.DocDate, SF1.DocId, SF2.Qty, SF2.SF1Id, SF2.SrNo, SF2.SF2Id "
-                     "FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id WHERE SF2.PrdId = ?3 AND SF1.NewID = ?1 AND SF1.OldId = ?2",
+                     "SELECT HdDate, HdDocId, Qty, SF1Id, SrNo, SF2Id FROM SF2 WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2",
                      Statement::keepPrepared);
         for (const qint64 prdId : products) {
             st.reset();
@@ -670,7 +670,8 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
     };
     using Key = std::pair<qint64, QByteArray>; // product, day
     std::map<Key, LedgerRow> stored;
-    std::vector<qint64> surplus; // a second row of a product's day
+    // Rows are written by their whole key (company, product, key): the ledger is kept in that order.
+    std::vector<std::pair<qint64, qint64>> surplus; // product and key of a second row of a product's day
     {
         Statement st(cnY,
                      "SELECT WTDate, WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 AND WTDate >= ?3 "
@@ -684,7 +685,7 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
             while (st.step()) {
                 const auto [it, added] = stored.try_emplace({prdId, st.text(0)}, LedgerRow{st.int64(1), st.real(2), st.real(3)});
                 if (!added)
-                    surplus.push_back(st.int64(1));
+                    surplus.push_back({prdId, st.int64(1)});
             }
             if (!st.ok())
                 return fail(st.error());
@@ -708,7 +709,7 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
             return true;
         }
         if (it->second.balance != p.balance || it->second.rate != rate)
-            changed.push_back({it->second.id, {it->second.id, p.balance, rate}});
+            changed.push_back({p.prdId, {it->second.id, p.balance, rate}});
         stored.erase(it);
         return true;
     });
@@ -716,7 +717,7 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
         return fail(e);
 
     for (const auto& [key, row] : stored)
-        surplus.push_back(row.id);
+        surplus.push_back({key.first, row.id});
     auto run = [&](Statement& st) {
         st.step();
         const bool done = st.ok();
@@ -726,19 +727,24 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
         return done;
     };
     if (!surplus.empty()) {
-        Statement st(cnY, "DELETE FROM WTRate WHERE WTRId = ?1", Statement::keepPrepared);
-        for (const qint64 id : surplus) {
-            st.bind(1, id);
+        Statement st(cnY, "DELETE FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 AND WTRId = ?3", Statement::keepPrepared);
+        for (const auto& [prdId, id] : surplus) {
+            st.bind(1, qint64(books.newId));
+            st.bind(2, prdId);
+            st.bind(3, id);
             if (!run(st))
                 return fail(e);
         }
     }
     if (!changed.empty()) {
-        Statement st(cnY, "UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE WTRId = ?3", Statement::keepPrepared);
-        for (const auto& [id, row] : changed) {
+        Statement st(cnY, "UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE NewID = ?3 AND PrdId = ?4 AND WTRId = ?5",
+                     Statement::keepPrepared);
+        for (const auto& [prdId, row] : changed) {
             st.bind(1, row.balance);
             st.bind(2, row.rate);
-            st.bind(3, id);
+            st.bind(3, qint64(books.newId));
+            st.bind(4, prdId);
+            st.bind(5, row.id);
             if (!run(st))
                 return fail(e);
         }

@@ -187,6 +187,27 @@ int schemaVersion(FileKind kind)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+bool upgradeDatabase(const db::Connection& file, int fromVersion, db::Error* error)
+{
+    if (fromVersion >= 3)
+        return true;
+    const bool year = file.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'SF2'"),
+                                  db::Params{}, error)
+                          .toInt()
+                      > 0;
+    if (error && *error)
+        return false;
+    if (!year)
+        return true;
+    QFile f(QStringLiteral(":/setup/schema/year-from-2.sql"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = {-1, QStringLiteral("the steps of the upgrade are missing from the program")};
+        return false;
+    }
+    return file.execScript(QString::fromUtf8(f.readAll()), error);
+}
+
 bool createDatabase(const QString& path, FileKind kind, QString* error)
 {
     if (QFileInfo::exists(path)) {

@@ -3,6 +3,8 @@
 // suite's other programs would have made, companies with their files and financial years with
 // their year files. The palmor-setup tool and the tests' fixture both build on it.
 
+#include "platform/db/connection.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,12 @@ QString yearFile(int newId, const QDate& firstDay); // FY<nn><yyyy>.sdb, kept in
 // The schema script of a kind of file and its version (PRAGMA user_version).
 QString schemaScript(FileKind kind);
 int schemaVersion(FileKind kind);
+
+// Brings a file of an older schema version up to this program's, inside the caller's transaction:
+// a year file of version 2 takes the steps of schema/year-from-2.sql; every other kind of file is
+// the same at version 3 and only takes the new number (which the caller writes). Set as the
+// program's upgrade with db::setSchemaUpgrade.
+bool upgradeDatabase(const db::Connection& file, int fromVersion, db::Error* error);
 
 // Makes a new database file with its schema. Refuses a path that already exists.
 bool createDatabase(const QString& path, FileKind kind, QString* error);

@@ -48,6 +48,56 @@ Error readAfterReplay(const QString& path, int busyTimeoutMs)
     return e;
 }
 
+FileCheck olderVersion(const QString& name, int version)
+{
+    return fault(FileFault::OlderVersion,
+                 QStringLiteral("The database file \"%1\" is of an older version (%2) than this program reads (%3).")
+                     .arg(name)
+                     .arg(version)
+                     .arg(kSchemaVersion));
+}
+
+SchemaUpgrade& schemaUpgrade()
+{
+    static SchemaUpgrade upgrade;
+    return upgrade;
+}
+
+bool upgradable(const FileCheck& c)
+{
+    return c.fault == FileFault::OlderVersion && c.version >= kOldestUpgradable;
+}
+
+// Upgrades the file on its open connection in one write transaction. The version is read again
+// inside it: another workstation may have upgraded the file since its header was read.
+FileCheck upgrade(const Connection& cn, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    Error e;
+    Transaction t(cn);
+    e = t.error();
+    int version = kSchemaVersion;
+    if (!e)
+        version = cn.scalar(QStringLiteral("PRAGMA user_version"), Params{}, &e).toInt();
+    if (!e && version < kSchemaVersion) {
+        if (version < kOldestUpgradable || !schemaUpgrade())
+            return olderVersion(name, version);
+        if (schemaUpgrade()(cn, version, &e) && !e)
+            cn.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), Params{}, &e);
+    }
+    if (!e && !t.commit())
+        e = t.error();
+    if (!e)
+        return {};
+    if (e.isBusy())
+        return openErrorCheck(path, e);
+    return fault(FileFault::CannotOpen,
+                 QStringLiteral("The database file \"%1\" could not be brought up to this program's version (%2): %3")
+                     .arg(name)
+                     .arg(kSchemaVersion)
+                     .arg(e.description));
+}
+
 bool writable(const QFileInfo& info)
 {
     // Permission bits count even for an administrator, who would otherwise write through them.
@@ -56,6 +106,11 @@ bool writable(const QFileInfo& info)
 }
 
 } // namespace
+
+void setSchemaUpgrade(SchemaUpgrade upgrade)
+{
+    schemaUpgrade() = std::move(upgrade);
+}
 
 FileCheck checkDatabaseFile(const QString& path)
 {
@@ -91,28 +146,31 @@ FileCheck checkDatabaseFile(const QString& path)
 
     const qint32 appId = qint32(be32(h, 68));
     const int version = int(be32(h, 60));
+    auto versioned = [version](FileCheck c) {
+        c.version = version;
+        return c;
+    };
     if (appId != kApplicationId)
         return fault(FileFault::Foreign, QStringLiteral("The file \"%1\" is a database of another program.").arg(name));
-    if (version < kSchemaVersion)
-        return fault(FileFault::OlderVersion,
-                     QStringLiteral("The database file \"%1\" is of an older version (%2) than this program reads (%3).")
-                         .arg(name)
-                         .arg(version)
-                         .arg(kSchemaVersion));
+    // An upgradable file is named older only once it could be written.
+    if (version < kOldestUpgradable)
+        return versioned(olderVersion(name, version));
     if (version > kSchemaVersion)
-        return fault(FileFault::NewerVersion,
-                     QStringLiteral("The database file \"%1\" is of a newer version (%2) than this program reads (%3).")
-                         .arg(name)
-                         .arg(version)
-                         .arg(kSchemaVersion));
+        return versioned(fault(FileFault::NewerVersion,
+                               QStringLiteral("The database file \"%1\" is of a newer version (%2) than this program reads (%3).")
+                                   .arg(name)
+                                   .arg(version)
+                                   .arg(kSchemaVersion)));
 
     const QFileInfo folder(info.absolutePath());
     if (!writable(folder))
-        return fault(FileFault::ReadOnlyFolder,
-                     QStringLiteral("The program folder \"%1\" is read-only.").arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
+        return versioned(fault(FileFault::ReadOnlyFolder, QStringLiteral("The program folder \"%1\" is read-only.")
+                                                              .arg(QDir::toNativeSeparators(folder.absoluteFilePath()))));
     if (!writable(info))
-        return fault(FileFault::ReadOnlyFile, QStringLiteral("The database file \"%1\" is read-only.").arg(name));
-    return {};
+        return versioned(fault(FileFault::ReadOnlyFile, QStringLiteral("The database file \"%1\" is read-only.").arg(name)));
+    if (version < kSchemaVersion)
+        return versioned(olderVersion(name, version));
+    return versioned({});
 }
 
 FileCheck openErrorCheck(const QString& path, const Error& e)
@@ -138,8 +196,9 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
     // A file this process already has open was checked when it was first opened.
     const bool held = heldByThisProcess(path);
     FileCheck c = held ? FileCheck{} : checkDatabaseFile(path);
+    const bool older = upgradable(c) && schemaUpgrade();
     Connection cn;
-    if (c.ok()) {
+    if (c.ok() || older) {
         Error e;
         if (!held && walHoldsPages(path))
             e = readAfterReplay(path, busyTimeoutMs);
@@ -147,8 +206,11 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
             cn = Connection::open(path, &e, OpenMode::ReadWrite, busyTimeoutMs);
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
-        if (e) {
+        if (e)
             c = openErrorCheck(path, e);
+        else if (older)
+            c = upgrade(cn, path);
+        if (!c.ok()) {
             cn.close();
             cn = Connection();
         }
@@ -162,7 +224,7 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
 {
     const bool held = heldByThisProcess(path);
     FileCheck c = held ? FileCheck{} : checkDatabaseFile(path);
-    if (c.fault == FileFault::ReadOnlyFile || c.fault == FileFault::ReadOnlyFolder)
+    if (c.fault == FileFault::ReadOnlyFile || c.fault == FileFault::ReadOnlyFolder || upgradable(c))
         c = {};
     Connection cn;
     if (c.ok()) {

@@ -7,12 +7,22 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace db {
 
 // Every database file the installation maker writes carries these in its header
 // (PRAGMA application_id and user_version).
 constexpr qint32 kApplicationId = 0x504C4D52;
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
+// Files from this version on are brought up to kSchemaVersion when the program opens them to write,
+// and read as they are when only read (another installation's year, say).
+constexpr int kOldestUpgradable = 2;
+
+// Brings an open file of an older version (its user_version given) up to kSchemaVersion, inside a
+// transaction the caller holds; the program sets it once, knowing its kinds of file.
+using SchemaUpgrade = std::function<bool(const Connection& file, int fromVersion, Error* error)>;
+void setSchemaUpgrade(SchemaUpgrade upgrade);
 
 enum class FileFault {
     None,
@@ -34,6 +44,7 @@ enum class FileFault {
 struct FileCheck {
     FileFault fault = FileFault::None;
     QString message; // one sentence naming the file (its name, or the folder's path) and what is wrong
+    int version = 0; // the file's schema version, once its header has been read
     bool ok() const { return fault == FileFault::None; }
 };
 
@@ -46,12 +57,14 @@ FileCheck checkDatabaseFile(const QString& path);
 FileCheck openErrorCheck(const QString& path, const Error& e);
 
 // checkDatabaseFile(), then opens the file read-write (switching on WAL only now) and reads its
-// schema, so that a damaged or locked file is reported here rather than by the first query.
+// schema, so that a damaged or locked file is reported here rather than by the first query. A file
+// of an older version that can be upgraded is upgraded here, all or nothing.
 // On failure the connection is closed and `check` says why.
 Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
 
 // The same check for a file that is only read (another installation's, say): a read-only file or
-// folder is no fault here. Opened read-only, its schema read; nothing is ever written to it.
+// folder is no fault here, nor an older version that could be upgraded (the caller reads only what
+// every such version holds). Opened read-only, its schema read; nothing is ever written to it.
 Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
 
 } // namespace db

@@ -1,5 +1,5 @@
 -- VTDATSet1.mdb: document kinds, print-format lists, product types and tax kinds.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 -- A DocId is unique only together with its record class (orders reuse small numbers).
 CREATE TABLE DocIdDef (

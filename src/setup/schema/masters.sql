@@ -1,6 +1,6 @@
 -- M<n>.sdb: the company's masters: products and their groups, units, accounts, rates and taxes,
 -- bills of materials, packing methods, departments, link and extra-field definitions.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE PrdMst (
     PrdId         INTEGER PRIMARY KEY,

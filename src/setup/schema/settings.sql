@@ -1,6 +1,6 @@
 -- X<n>.sdb: the company's settings: document and system settings, the shared dispatch series,
 -- weighted-average settings and the chosen print formats.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE DocSet (
     NewId       INTEGER NOT NULL,

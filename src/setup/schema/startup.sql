@@ -1,5 +1,5 @@
 -- Settings.mdb: the files each program of the suite copies inside the program folder at start-up.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE Files (
     FilesId   INTEGER PRIMARY KEY,

@@ -1,5 +1,5 @@
 -- VTSYSDB.MDB: companies, their financial years and the super user's password.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE NewMst (
     NewId      INTEGER PRIMARY KEY,

@@ -1,5 +1,5 @@
 -- S<n>.sdb: the company's users and their menu rights.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE UserMst (
     UserId       INTEGER PRIMARY KEY,

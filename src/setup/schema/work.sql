@@ -1,5 +1,5 @@
 -- DataWork.mdb: work tables that reports fill under a run id and empty again.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 -- Replay rows of one weighted-average computation; WTRateTmpId is the run id.
 CREATE TABLE WTRateTmp (

@@ -1,6 +1,6 @@
 -- The year file (named by OldMst.dbName): stock documents and their links, opening stock, the
 -- weighted-average ledger, physical counts and the orders made by the suite's other programs.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 -- Document header.
 CREATE TABLE SP (
@@ -179,6 +179,8 @@ CREATE INDEX SF1_Date ON SF1 (NewID, OldId, DocDate);
 CREATE INDEX SF1_Number ON SF1 (NewID, OldId, DocId, DocPrefix, DocNo);
 CREATE INDEX SF1_Party ON SF1 (PartyId);
 
+-- HdNewID, HdOldId, HdDocId and HdDate are the header's NewID, OldId, DocId and DocDate, kept by the
+-- triggers below.
 CREATE TABLE SF2 (
     SF2Id      INTEGER PRIMARY KEY,
     SF1Id      INTEGER NOT NULL DEFAULT 0,
@@ -191,12 +193,46 @@ CREATE TABLE SF2 (
     BatchSize  REAL DEFAULT 0,
     BasQty     REAL DEFAULT 0,
     BasRate    REAL DEFAULT 0,
-    PGdnId     INTEGER DEFAULT 0
+    PGdnId     INTEGER DEFAULT 0,
+    HdNewID    INTEGER,
+    HdOldId    INTEGER,
+    HdDocId    INTEGER,
+    HdDate     TEXT
 );
 CREATE INDEX SF2_SF1Id ON SF2 (SF1Id, SrNo);
--- Covering: one product's stock and the weighted-average replay of a few products find their lines'
--- headers, order within the header and quantities here, without reading the lines.
-CREATE INDEX SF2_PrdId ON SF2 (PrdId, SF1Id, SrNo, Qty);
+-- Covering: one product's stock and the weighted-average replay of a few products read its lines of
+-- the year in posting order (date, header, line) with their kinds and quantities here, without
+-- reading a line or its header.
+CREATE INDEX SF2_Stock ON SF2 (PrdId, HdNewID, HdOldId, HdDate, SF1Id, SrNo, HdDocId, Qty);
+
+-- A line takes its header's columns when it is written or moved to another header; a header's
+-- change reaches its lines, and lines left without a header drop out of the stock (as the join
+-- with the header leaves them out).
+CREATE TRIGGER SF2_HeadOnInsert AFTER INSERT ON SF2 BEGIN
+    UPDATE SF2 SET (HdNewID, HdOldId, HdDocId, HdDate) =
+        (SELECT NewID, OldId, DocId, DocDate FROM SF1 WHERE SF1.SF1Id = NEW.SF1Id)
+    WHERE SF2Id = NEW.SF2Id;
+END;
+CREATE TRIGGER SF2_HeadOnMove AFTER UPDATE OF SF1Id ON SF2 BEGIN
+    UPDATE SF2 SET (HdNewID, HdOldId, HdDocId, HdDate) =
+        (SELECT NewID, OldId, DocId, DocDate FROM SF1 WHERE SF1.SF1Id = NEW.SF1Id)
+    WHERE SF2Id = NEW.SF2Id;
+END;
+CREATE TRIGGER SF1_HeadOnInsert AFTER INSERT ON SF1 BEGIN
+    UPDATE SF2 SET HdNewID = NEW.NewID, HdOldId = NEW.OldId, HdDocId = NEW.DocId, HdDate = NEW.DocDate
+    WHERE SF1Id = NEW.SF1Id;
+END;
+CREATE TRIGGER SF1_HeadOnUpdate AFTER UPDATE OF SF1Id, NewID, OldId, DocId, DocDate ON SF1
+WHEN NEW.SF1Id IS NOT OLD.SF1Id OR NEW.NewID IS NOT OLD.NewID OR NEW.OldId IS NOT OLD.OldId
+     OR NEW.DocId IS NOT OLD.DocId OR NEW.DocDate IS NOT OLD.DocDate BEGIN
+    UPDATE SF2 SET HdNewID = NULL, HdOldId = NULL, HdDocId = NULL, HdDate = NULL
+    WHERE SF1Id = OLD.SF1Id AND OLD.SF1Id IS NOT NEW.SF1Id;
+    UPDATE SF2 SET HdNewID = NEW.NewID, HdOldId = NEW.OldId, HdDocId = NEW.DocId, HdDate = NEW.DocDate
+    WHERE SF1Id = NEW.SF1Id;
+END;
+CREATE TRIGGER SF1_HeadOnDelete AFTER DELETE ON SF1 BEGIN
+    UPDATE SF2 SET HdNewID = NULL, HdOldId = NULL, HdDocId = NULL, HdDate = NULL WHERE SF1Id = OLD.SF1Id;
+END;
 
 -- Ties a document (MdlFrTrnId) to its stock header (EngnFrTrnId).
 CREATE TABLE MdlsDefM (
@@ -324,14 +360,18 @@ CREATE INDEX LnkTrn3_Source ON LnkTrn3 (LnkTrn2Id, PrdId);
 CREATE INDEX LnkTrn3_Head ON LnkTrn3 (LnkTrn1Id);
 
 -- Weighted-average rate ledger: one row per company, product and day.
+-- Kept in order of company and product, so that a save's rewrite of a few products' rows from a day
+-- touches a few pages rather than one page per row.
 CREATE TABLE WTRate (
-    WTRId   INTEGER PRIMARY KEY,
+    WTRId   INTEGER NOT NULL,
     NewID   INTEGER NOT NULL DEFAULT 0,
     WTDate  TEXT,
     PrdId   INTEGER NOT NULL DEFAULT 0,
     BalQty  REAL,
-    WTRate  REAL DEFAULT 0
-);
+    WTRate  REAL DEFAULT 0,
+    PRIMARY KEY (NewID, PrdId, WTRId)
+) WITHOUT ROWID;
+CREATE UNIQUE INDEX WTRate_Id ON WTRate (WTRId);
 CREATE INDEX WTRate_Prd ON WTRate (NewID, PrdId, WTDate);
 
 -- Physical stock counts (kind 198), filled by another program of the suite.
