@@ -34,10 +34,10 @@ const char* const kOrders =
 const char* const kLines =
     "INSERT INTO temp.RawLine (p, d, h, s, i, q, post, store, rec) "
     "WITH prd(p) AS (SELECT value FROM json_each(?3)) "
-    "SELECT SF2.PrdId, COALESCE(SF1.DocDate, ''), SF1.SF1Id, COALESCE(SF2.SrNo, -9223372036854775807 - 1), SF2.SF2Id, SF2.Qty, "
+    "SELECT SF2.PrdId, COALESCE(SF2.HdDate, ''), SF2.SF1Id, COALESCE(SF2.SrNo, -9223372036854775807 - 1), SF2.SF2Id, SF2.Qty, "
     "  COALESCE(k.Post, 0), COALESCE(k.Store, 0), COALESCE(k.Rec, 0) "
-    "FROM prd CROSS JOIN SF2 ON SF2.PrdId = prd.p CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id "
-    "LEFT JOIN temp.RawKind k ON k.DocId = SF1.DocId WHERE SF1.NewID = ?1 AND SF1.OldId = ?2";
+    "FROM prd CROSS JOIN SF2 ON SF2.PrdId = prd.p AND SF2.HdNewID = ?1 AND SF2.HdOldId = ?2 "
+    "LEFT JOIN temp.RawKind k ON k.DocId = SF2.HdDocId";
 
 // The products' days: the lines summed per day in key order, the day's first and last posting (as
 // keys in posting order), the newest order's rate up to the day.
@@ -81,7 +81,7 @@ const char* const kDelete =
 const char* const kUpdate =
     "UPDATE WTRate SET BalQty = (SELECT x.bal FROM temp.RawLedger x WHERE x.p = WTRate.PrdId AND x.d = WTRate.WTDate), "
     "WTRate = (SELECT x.rate FROM temp.RawLedger x WHERE x.p = WTRate.PrdId AND x.d = WTRate.WTDate) "
-    "WHERE WTRId IN (SELECT w.WTRId FROM temp.RawLedger x CROSS JOIN WTRate w ON w.NewID = ?1 AND w.PrdId = x.p AND w.WTDate = x.d "
+    "WHERE (NewID, PrdId, WTRId) IN (SELECT w.NewID, w.PrdId, w.WTRId FROM temp.RawLedger x CROSS JOIN WTRate w ON w.NewID = ?1 AND w.PrdId = x.p AND w.WTDate = x.d "
     "  WHERE COALESCE(w.BalQty, 0.0) <> x.bal OR COALESCE(w.WTRate, 0.0) <> x.rate)";
 
 const char* const kInsert =

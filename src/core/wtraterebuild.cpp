@@ -10,6 +10,7 @@
 #include "platform/text/values.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
@@ -204,15 +205,20 @@ struct Replay {
     bool readLinesOf(const Books& books, const QList<qint64>& products, const KindFlags& kinds, ProductStates& state,
                      db::Error* e)
     {
+        // A line's day is kept as a number into the distinct days met (each text made once per
+        // product's day, not per line), ranked once all are read: the lines then sort on numbers.
         struct Read {
-            QByteArray day;
             qint64 head, srNo, id;
             ProductState* p;
             double qty;
+            qint32 day; // into `met`, then its rank; -1 for a Null date, which comes first as SQLite orders it
             quint8 flags;
-            bool dated, numbered; // a Null date or line number comes first, as SQLite orders them
+            bool numbered; // a Null line number comes first too
         };
         std::vector<Read> read;
+        read.reserve(4096);
+        std::vector<QByteArray> met;
+        QHash<QByteArray, qint32> metAt;
         Statement st(books.year,
                      "SELECT HdDate, HdDocId, Qty, SF1Id, SrNo, SF2Id FROM SF2 WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2",
                      Statement::keepPrepared);
@@ -222,20 +228,45 @@ struct Replay {
             st.bind(2, qint64(books.oldId));
             st.bind(3, prdId);
             ProductState* p = &state(prdId);
-            while (st.step())
-                read.push_back({st.text(0), st.int64(3), st.int64(4), st.int64(5), p, st.real(2), kinds.of(st.int64(1)),
-                                !st.isNull(0), !st.isNull(4)});
+            qint32 last = -1;
+            while (st.step()) {
+                qint32 day = -1;
+                if (!st.isNull(0)) {
+                    if (last >= 0 && st.textEquals(0, met[size_t(last)])) {
+                        day = last;
+                    } else {
+                        const QByteArray text = st.text(0);
+                        const auto it = metAt.constFind(text);
+                        if (it != metAt.cend()) {
+                            day = *it;
+                        } else {
+                            day = qint32(met.size());
+                            metAt.insert(text, day);
+                            met.push_back(text);
+                        }
+                    }
+                }
+                last = day;
+                read.push_back({st.int64(3), st.int64(4), st.int64(5), p, st.real(2), day, kinds.of(st.int64(1)), !st.isNull(4)});
+            }
             if (!st.ok()) {
                 *e = st.error();
                 return false;
             }
         }
         st.reset();
+        std::vector<qint32> order(met.size()), rank(met.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = qint32(i);
+        std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) { return met[size_t(a)] < met[size_t(b)]; });
+        for (size_t i = 0; i < order.size(); ++i)
+            rank[size_t(order[i])] = qint32(i);
+        for (Read& r : read)
+            if (r.day >= 0)
+                r.day = rank[size_t(r.day)];
         std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
-            if (a.dated != b.dated)
-                return b.dated;
-            if (const int c = a.day.compare(b.day); c != 0)
-                return c < 0;
+            if (a.day != b.day)
+                return a.day < b.day;
             if (a.head != b.head)
                 return a.head < b.head;
             if (a.numbered != b.numbered)
@@ -245,9 +276,11 @@ struct Replay {
             return a.id < b.id;
         });
         lines.reserve(read.size());
+        static const QByteArray undated;
         for (const Read& r : read) {
-            if (days.empty() || days.back() != r.day)
-                days.push_back(r.day);
+            const QByteArray& day = r.day >= 0 ? met[size_t(order[size_t(r.day)])] : undated;
+            if (days.empty() || days.back() != day)
+                days.push_back(day);
             lines.push_back({r.p, r.qty, qint32(days.size() - 1), r.flags});
         }
         return true;
