@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using wtratedetail::iso;
@@ -477,7 +478,12 @@ class LedgerWriter {
 public:
     static constexpr int kBlock = 128;
 
-    LedgerWriter(const db::Connection& cn, qint64 newId) : m_cn(cn), m_newId(newId) { m_rows.reserve(kBlock); }
+    // `table` is WTRate, or a table of the same columns that the rows pass through.
+    LedgerWriter(const db::Connection& cn, qint64 newId, QByteArray table = "WTRate")
+        : m_cn(cn), m_newId(newId), m_table(std::move(table))
+    {
+        m_rows.reserve(kBlock);
+    }
 
     bool add(qint64 id, const QByteArray& day, qint64 prdId, double balance, double rate)
     {
@@ -494,7 +500,7 @@ public:
         // Blocks are full but for the last; a shorter block gets a statement of its own.
         std::unique_ptr<Statement>& st = n == kBlock ? m_full : m_part;
         if (!st || (n != kBlock && n != m_partRows)) {
-            st = std::make_unique<Statement>(m_cn, sql(n).constData());
+            st = std::make_unique<Statement>(m_cn, sql(m_table, n).constData());
             if (n != kBlock)
                 m_partRows = n;
         }
@@ -527,9 +533,9 @@ private:
         double balance, rate;
     };
 
-    static QByteArray sql(int rows)
+    static QByteArray sql(const QByteArray& table, int rows)
     {
-        QByteArray s = "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES ";
+        QByteArray s = "INSERT INTO " + table + " (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES ";
         for (int r = 0, p = 2; r < rows; ++r, p += 5)
             s += (r ? ", (?" : "(?") + QByteArray::number(p) + ", ?1, ?" + QByteArray::number(p + 1) + ", ?"
                  + QByteArray::number(p + 2) + ", ?" + QByteArray::number(p + 3) + ", ?" + QByteArray::number(p + 4) + ")";
@@ -538,6 +544,7 @@ private:
 
     const db::Connection& m_cn;
     qint64 m_newId;
+    QByteArray m_table;
     std::vector<Row> m_rows;
     std::unique_ptr<Statement> m_full, m_part;
     int m_partRows = 0;
@@ -626,7 +633,22 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
         return fail({-1, QStringLiteral("The next ledger key could not be read.")});
     }
 
-    LedgerWriter insert(h, books.newId);
+    // The replay gives the rows day by day over all products, and numbers them so; the ledger keeps
+    // them by product. The whole ledger passes through a table of its own and goes in sorted, so
+    // that the ledger's pages are written in order rather than each met again and again.
+    const bool sorted = prdId == 0;
+    if (sorted
+        && (cnY.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS WTRateFill (WTRId INTEGER, NewID INTEGER, WTDate TEXT, "
+                                    "PrdId INTEGER, BalQty REAL, WTRate REAL)"),
+                     db::Params{}, &e)
+                < 0
+            || cnY.exec(QStringLiteral("DELETE FROM temp.WTRateFill"), db::Params{}, &e) < 0))
+        return fail(e);
+    const auto dropFill = qScopeGuard([&] {
+        if (sorted)
+            cnY.exec(QStringLiteral("DROP TABLE IF EXISTS temp.WTRateFill"));
+    });
+    LedgerWriter insert(h, books.newId, sorted ? "temp.WTRateFill" : "WTRate");
     const bool posted = replay.run(iso(books.yearFrom).toUtf8(), progress, maximum,
                                    [&](const ProductState& p, const QByteArray& day, double rate) {
                                        return insert.add(nextId++, day, p.prdId, p.balance, rate);
@@ -634,16 +656,23 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
     if (!posted || !insert.flush())
         return fail(insert.error());
     Replay().lines.swap(replay.lines);
-    if (!indexes.empty()) {
-        // SQLite's sorter makes the index. Within a 4 MB page cache it sorts in small runs, which
-        // stay in the processor's caches, and with a helper thread two runs at a time: the largest
-        // single step of the rebuild takes a third less.
+    if (sorted || !indexes.empty()) {
+        // SQLite's sorter puts the rows in order and makes the indexes. Within a 4 MB page cache it
+        // sorts in small runs, which stay in the processor's caches, and with a helper thread two
+        // runs at a time: the largest single steps of the rebuild take a third less.
         const QVariant threads = cnY.scalar(QStringLiteral("PRAGMA threads"));
         const db::ScopedCacheSize sortingCache(cnY, -4096);
         cnY.scalar(QStringLiteral("PRAGMA threads = 2"));
         const auto restoreThreads = qScopeGuard([&] {
             cnY.scalar(QStringLiteral("PRAGMA threads = %1").arg(threads.toLongLong()));
         });
+        if (sorted
+            && cnY.exec(QStringLiteral("INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) "
+                                       "SELECT WTRId, NewID, WTDate, PrdId, BalQty, WTRate FROM temp.WTRateFill "
+                                       "ORDER BY NewID, PrdId, WTRId"),
+                        db::Params{}, &e)
+                   < 0)
+            return fail(e);
         for (const auto& [name, sql] : indexes)
             if (cnY.exec(sql, db::Params{}, &e) < 0)
                 return fail(e);
