@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/stock.h"
+#include "documents/store/stockrows.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 
@@ -255,7 +256,7 @@ SaveResult SaveStockAdjustment(StockAdjustment& doc, const Books& books)
         w.exec(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {sf1Id});
     int srNo = 0;
     for (const StockEntryLine& l : written) {
-        w.insert(QStringLiteral("SF2"), {{QStringLiteral("SF2Id"), l.key},
+        w.insert(QStringLiteral("SF2"), db::Columns{{QStringLiteral("SF2Id"), l.key},
                                          {QStringLiteral("SF1Id"), sf1Id},
                                          {QStringLiteral("SrNo"), ++srNo},
                                          {QStringLiteral("PrdId"), l.productId},
@@ -263,7 +264,8 @@ SaveResult SaveStockAdjustment(StockAdjustment& doc, const Books& books)
                                          {QStringLiteral("UnitId"), l.unitId},
                                          {QStringLiteral("Rate"), l.rate},
                                          {QStringLiteral("SF2Ext"), QStringLiteral(" ")},
-                                         {QStringLiteral("BatchSize"), 0}});
+                                         {QStringLiteral("BatchSize"), 0}}
+                                            .add(stockrows::SF2Head(books, doc.docId, text::toIso(doc.date))));
     }
     if (!w.ok())
         return ReportSaveError(kSaveError, w.error());

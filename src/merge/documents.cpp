@@ -586,7 +586,9 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
         const QVariant stockUnit = own ? QVariant(road.ref(kUnit, moved->unitId)) : unitId;
         if (stockRows) {
             w.insert(QStringLiteral("SF2"), stockrows::SF2(w, {sf1Id, srNo, prdId, qty, stockUnit, rate})
-                                                .add(QStringLiteral("SF2Ext"), QString()));
+                                                .add(QStringLiteral("SF2Ext"), QString())
+                                                .add(stockrows::SF2Head(b, h.value(QStringLiteral("DocId")),
+                                                                        h.value(QStringLiteral("DocDate")))));
             road.moved(prdId.toLongLong(), date);
         }
         for (qint64 offer : offers)
@@ -691,7 +693,8 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
                      .add(QStringLiteral("BasQty"), l.value(QStringLiteral("BasQty")))
                      .add(QStringLiteral("BasRate"), l.value(QStringLiteral("BasRate")))
                      .add(QStringLiteral("SF2Ext"), QString())
-                     .add(QStringLiteral("PGdnId"), place));
+                     .add(QStringLiteral("PGdnId"), place)
+                     .add(stockrows::SF2Head(b, h.value(QStringLiteral("DocId")), h.value(QStringLiteral("DocDate")))));
         road.moved(prdId, date);
     }
     return w.ok();

@@ -335,10 +335,11 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         db::Connection cn;
         ~Closer() { cn.close(); }
     } closer{context.sourceYear};
-    // The ledgers made after each family read the moved products' lines of the whole destination
-    // year, which a large page cache serves; the year's usual 128 MB would take the run's memory
-    // past 100 MB, so it runs with 48 MB, whatever the year holds.
-    const db::ScopedCacheSize cache(destination.year, -49152);
+    // A family's transaction keeps its lines, their stock index and the ledger's rows in the page
+    // cache until it commits, and the ledgers made after each family read the moved products' lines
+    // of the whole destination year; the year's usual 128 MB would take the run's memory past
+    // 100 MB, so it runs with 56 MB, whatever the year holds.
+    const db::ScopedCacheSize cache(destination.year, -57344);
 
     MergeLog log;
     QString message;

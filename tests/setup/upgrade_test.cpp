@@ -5,9 +5,14 @@
 #include "platform/db/filecheck.h"
 #include "setup/installation.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +169,63 @@ TEST_F(UpgradeTest, AnUpgradeThatFailsLeavesTheFileAsItWasAndSaysSo)
     EXPECT_EQ(layoutOf(c), layoutBefore);
 }
 
+// The child, started again by the test below with PALMOR_UPGRADE_AND_HOLD=FILE: opens the file to
+// write, which upgrades it, and once the upgrade's steps are done (not yet committed) says so and
+// waits until it is killed.
+void upgradeAndHold(const char* path)
+{
+    db::setSchemaUpgrade([](const db::Connection& file, int from, db::Error* e) -> bool {
+        if (!setup::upgradeDatabase(file, from, e))
+            std::_Exit(1);
+        std::puts("upgraded");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        std::_Exit(2);
+    });
+    db::FileCheck check;
+    db::openChecked(QString::fromLocal8Bit(path), &check);
+    std::_Exit(3);
+}
+
+TEST_F(UpgradeTest, AProgramKilledInTheMiddleOfAnUpgradeLeavesTheFileToBeUpgradedNextTime)
+{
+    if (const char* path = std::getenv("PALMOR_UPGRADE_AND_HOLD"))
+        upgradeAndHold(path);
+    QStringList layoutBefore;
+    {
+        db::Connection c = db::Connection::openExisting(older(), nullptr, db::OpenMode::ReadOnly);
+        layoutBefore = layoutOf(c);
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PALMOR_UPGRADE_AND_HOLD"), older());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=UpgradeTest.AProgramKilledInTheMiddleOfAnUpgradeLeavesTheFileToBeUpgradedNextTime")});
+    QByteArray said;
+    while (!said.contains("upgraded") && child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("upgraded")) << said.toStdString();
+    child.kill();
+    child.waitForFinished();
+
+    {
+        db::FileCheck check;
+        db::Connection c = db::openCheckedReadOnly(older(), &check);
+        ASSERT_TRUE(c.isOpen()) << check.message.toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        EXPECT_EQ(layoutOf(c), layoutBefore);
+    }
+    db::FileCheck check;
+    db::Connection c = db::openChecked(older(), &check);
+    ASSERT_TRUE(c.isOpen()) << check.message.toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA user_version")).toInt(), db::kSchemaVersion);
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(rowsOf(c, kLines).size(), 5);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM SF2 WHERE HdDate IS NOT NULL")).toInt(), 4);
+}
+
 // Each step is done to a file of this version; the lines' copies of their header then read so.
 TEST_F(UpgradeTest, AStockLineCarriesItsHeadersColumnsThroughEveryChange)
 {
@@ -199,6 +261,10 @@ TEST_F(UpgradeTest, AStockLineCarriesItsHeadersColumnsThroughEveryChange)
         {"a header deleted before its lines",
          "DELETE FROM SF1 WHERE SF1Id = 10",
          {"1,<null>,<null>,<null>,<null>", "2,2,3,160,2024-05-05"}},
+        {"a line written with other header columns than its header's",
+         "INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, HdNewID, HdOldId, HdDocId, HdDate) "
+         "VALUES (3, 12, 2, 5, 1, 2, 3, 160, '2024-05-06')",
+         {"1,<null>,<null>,<null>,<null>", "2,2,3,160,2024-05-05", "3,2,3,160,2024-05-05"}},
     };
     for (const Step& s : steps) {
         db::Error e;

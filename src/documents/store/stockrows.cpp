@@ -52,6 +52,14 @@ db::Columns SF2(db::RowWriter& w, const SF2Values& v)
             {QStringLiteral("Rate"), v.rate}};
 }
 
+db::Columns SF2Head(const Books& b, const QVariant& docId, const QVariant& docDate)
+{
+    return {{QStringLiteral("HdNewID"), b.newId},
+            {QStringLiteral("HdOldId"), b.oldId},
+            {QStringLiteral("HdDocId"), docId},
+            {QStringLiteral("HdDate"), docDate}};
+}
+
 db::Columns LnkNew2(db::RowWriter& w, const LnkNew2Values& v)
 {
     const QVariant amount = v.amount ? *v.amount : QVariant(text::roundHalfAway(v.qty.toDouble() * v.rate.toDouble(), 2));

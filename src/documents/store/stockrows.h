@@ -50,6 +50,10 @@ struct SF2Values {
     QVariant rate;
 };
 db::Columns SF2(db::RowWriter& w, const SF2Values& v);
+// The columns of an SF2 line that copy its header's NewID, OldId, DocId and DocDate (as SF1 writes
+// them for the books and these values). Given with the line, they spare the year's trigger
+// rewriting it.
+db::Columns SF2Head(const Books& b, const QVariant& docId, const QVariant& docDate);
 
 // LnkNew2: a line offered under the offer `offer` under a new key; its amount the quantity times
 // the rate to two decimals unless given.

@@ -464,6 +464,7 @@ SaveResult consumptionStep(StockSave& s)
 SaveResult linesStep(StockSave& s)
 {
     const StockDocument& d = s.doc;
+    const Books& ctx = s.ctx;
     db::RowWriter& w = s.w;
     if (!d.isNew) {
         w.exec(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {d.spId});
@@ -485,7 +486,8 @@ SaveResult linesStep(StockSave& s)
                   {QStringLiteral("ArtNo"), l.dispatch.artNo}};
         w.insert(QStringLiteral("SPDet"), stockrows::SPDet(w, d.spId, l.srNo).add(figures));
         w.insert(QStringLiteral("SF2"), stockrows::SF2(w, {d.sf1Id, l.srNo, l.prdId, moved,
-                                                                 d.rules.stockLineUnit ? l.unitId : 0, rate}));
+                                                                 d.rules.stockLineUnit ? l.unitId : 0, rate})
+                                            .add(stockrows::SF2Head(ctx, d.docId, isoOrNull(d.docDate))));
         // The offered amount is amountOf's: the moving quantity times the rate, two decimals.
         for (qint64 offer : s.offers)
             w.insert(QStringLiteral("LnkNew2"), stockrows::LnkNew2(w, {offer, i + 1, l.prdId, moved, rate, l.dispatch.remark}));

@@ -205,10 +205,13 @@ CREATE INDEX SF2_SF1Id ON SF2 (SF1Id, SrNo);
 -- reading a line or its header.
 CREATE INDEX SF2_Stock ON SF2 (PrdId, HdNewID, HdOldId, HdDate, SF1Id, SrNo, HdDocId, Qty);
 
--- A line takes its header's columns when it is written or moved to another header; a header's
+-- A line takes its header's columns when it is written (unless its writer gave them, as the
+-- program's writers do: the line is then written once) or moved to another header; a header's
 -- change reaches its lines, and lines left without a header drop out of the stock (as the join
 -- with the header leaves them out).
-CREATE TRIGGER SF2_HeadOnInsert AFTER INSERT ON SF2 BEGIN
+CREATE TRIGGER SF2_HeadOnInsert AFTER INSERT ON SF2
+WHEN NOT EXISTS (SELECT 1 FROM SF1 WHERE SF1.SF1Id = NEW.SF1Id AND SF1.NewID IS NEW.HdNewID AND SF1.OldId IS NEW.HdOldId
+                 AND SF1.DocId IS NEW.HdDocId AND SF1.DocDate IS NEW.HdDate) BEGIN
     UPDATE SF2 SET (HdNewID, HdOldId, HdDocId, HdDate) =
         (SELECT NewID, OldId, DocId, DocDate FROM SF1 WHERE SF1.SF1Id = NEW.SF1Id)
     WHERE SF2Id = NEW.SF2Id;
