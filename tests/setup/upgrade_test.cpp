@@ -207,6 +207,13 @@ TEST_F(UpgradeTest, AProgramKilledInTheMiddleOfAnUpgradeLeavesTheFileToBeUpgrade
     while (!said.contains("upgraded") && child.waitForReadyRead(60000))
         said += child.readAllStandardOutput();
     ASSERT_TRUE(said.contains("upgraded")) << said.toStdString();
+    // A second workstation opening the file meanwhile waits for the upgrade's lock, then is told.
+    {
+        db::FileCheck check;
+        EXPECT_FALSE(db::openChecked(older(), &check, 200).isOpen());
+        EXPECT_EQ(check.fault, db::FileFault::Locked);
+        EXPECT_EQ(check.message.toStdString(), "The database file \"FY012023.sdb\" is locked by another program.");
+    }
     child.kill();
     child.waitForFinished();
 
