@@ -201,8 +201,7 @@ struct Replay {
     // The lines of a few products in posting order. Each product's lines come from one range of the
     // stock index, which holds everything of the line and its header the replay needs (SQLite reads
     // neither), already in posting order; the products' runs are merged here rather than by SQLite's
-    // sorter. The statement stays
-    // prepared: a save asks for it every time.
+    // sorter. The statement stays prepared: a save asks for it every time.
     bool readLinesOf(const Books& books, const QList<qint64>& products, const KindFlags& kinds, ProductStates& state,
                      db::Error* e)
     {

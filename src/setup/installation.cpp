@@ -187,6 +187,35 @@ int schemaVersion(FileKind kind)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+namespace {
+
+// The indexes and triggers a new file of the kind has and `file` lacks, made as the kind's schema
+// writes them: an upgrade's script changes the tables and their rows, and the schema stays the one
+// place that defines the rest.
+bool addMissingIndexesAndTriggers(const db::Connection& file, FileKind kind, db::Error* error)
+{
+    const db::Connection model = db::Connection::open(QStringLiteral(":memory:"), error);
+    if (!model.isOpen() || !model.execScript(schemaScript(kind), error))
+        return false;
+    // Indexes first: in the order the schema makes them, before the triggers that write through them.
+    const QList<db::Row> wanted = model.all(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type IN ('index', 'trigger') "
+                                                           "AND sql IS NOT NULL ORDER BY type, rowid"),
+                                            {}, error);
+    if (error && *error)
+        return false;
+    for (const db::Row& object : wanted) {
+        const bool present = file.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = ?"),
+                                         {object.text(QStringLiteral("name"))}, error)
+                                 .toInt()
+                             > 0;
+        if ((error && *error) || (!present && file.exec(object.text(QStringLiteral("sql")), db::Params{}, error) < 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool upgradeDatabase(const db::Connection& file, int fromVersion, db::Error* error)
 {
     if (fromVersion >= 3)
@@ -205,7 +234,7 @@ bool upgradeDatabase(const db::Connection& file, int fromVersion, db::Error* err
             *error = {-1, QStringLiteral("the steps of the upgrade are missing from the program")};
         return false;
     }
-    return file.execScript(QString::fromUtf8(f.readAll()), error);
+    return file.execScript(QString::fromUtf8(f.readAll()), error) && addMissingIndexesAndTriggers(file, FileKind::Year, error);
 }
 
 bool createDatabase(const QString& path, FileKind kind, QString* error)

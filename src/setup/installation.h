@@ -31,7 +31,8 @@ QString schemaScript(FileKind kind);
 int schemaVersion(FileKind kind);
 
 // Brings a file of an older schema version up to this program's, inside the caller's transaction:
-// a year file of version 2 takes the steps of schema/year-from-2.sql; every other kind of file is
+// a year file of version 2 takes the steps of schema/year-from-2.sql, then every index and trigger of
+// the year's schema that it lacks, as the schema writes them; every other kind of file is
 // the same at version 3 and only takes the new number (which the caller writes). Set as the
 // program's upgrade with db::setSchemaUpgrade.
 bool upgradeDatabase(const db::Connection& file, int fromVersion, db::Error* error);
