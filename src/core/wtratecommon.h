@@ -9,6 +9,9 @@
 #include <QDate>
 #include <QString>
 
+// The ledger's primary key (company, product, key) as SQLite names it, for INDEXED BY.
+#define WTRATE_KEY "sqlite_autoindex_WTRate_1"
+
 namespace wtratedetail {
 
 inline QString iso(const QDate& d)

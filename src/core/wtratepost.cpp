@@ -135,7 +135,8 @@ bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind,
     }
     if (kind >= WTReceipt && kind <= WTAddBalance) {
         db::Statement st(cnY,
-                         QByteArrayLiteral("UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE NewID = ?3 AND PrdId = ?4 AND WTRId = ?5"),
+                         QByteArrayLiteral("UPDATE WTRate INDEXED BY " WTRATE_KEY " SET BalQty = ?1, WTRate = ?2 "
+                                           "WHERE NewID = ?3 AND PrdId = ?4 AND WTRId = ?5"),
                          db::Statement::keepPrepared);
         st.bind(1, balQty);
         st.bind(2, rate);

@@ -10,11 +10,11 @@
 #include "platform/text/values.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
-#include <map>
+#include <tuple>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -129,6 +129,50 @@ private:
     std::vector<ProductState*> m_byId;
 };
 
+void startDay(ProductState& p)
+{
+    p.receipts = p.net = p.balance = 0;
+    p.lastKind = 0;
+    p.posted = false;
+}
+
+// Adds a line of the kind's flags to its product's day; true when it is the day's first posting.
+bool takeLine(ProductState& p, quint8 flags, double qty)
+{
+    if (flags & KindFlags::DayIn)
+        p.receipts += qty;
+    if (flags & KindFlags::StoreIn)
+        p.net += qty;
+    else if (flags & KindFlags::StoreOut)
+        p.net -= qty;
+    if (!(flags & KindFlags::Posts))
+        return false;
+    const bool first = !p.posted;
+    p.posted = true;
+    const bool in = flags & KindFlags::PostsIn;
+    p.balance += in ? qty : -qty;
+    p.lastKind = in ? WTReceipt : WTIssue;
+    return first;
+}
+
+// The ledger rate of a day the product posted on, which becomes its last rate. The day's store
+// movement is added to `before` after this, by the caller (it counts from the year's first day).
+double closeDay(ProductState& p, const QByteArray& day)
+{
+    double rate = p.hasRate ? p.lastRate : p.openingRate;
+    if (p.lastKind == WTReceipt) {
+        while (p.orderPos < p.orders.size() && p.orders[p.orderPos].date <= day)
+            ++p.orderPos;
+        const double orderRate = p.orderPos ? p.orders[p.orderPos - 1].rate : 0.0;
+        const double oq = StockQty(p.opening + p.before), rq = StockQty(p.receipts);
+        const double ov = oq * rate, rv = rq * orderRate;
+        rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? rate : (ov + rv) / (oq + rq);
+    }
+    p.lastRate = rate;
+    p.hasRate = true;
+    return rate;
+}
+
 // The reads of a rebuild: the company's year, and only the listed products when there are any
 // (bound from ?3 on).
 class Scope {
@@ -195,143 +239,6 @@ struct Replay {
             *e = stream.error();
             return false;
         }
-        return true;
-    }
-
-    // The lines of a few products in posting order. Each product's lines come from one range of the
-    // stock index, which holds everything of the line and its header the replay needs (SQLite reads
-    // neither), already in posting order; the products' runs are merged here rather than by SQLite's
-    // sorter. The statement stays prepared: a save asks for it every time.
-    bool readLinesOf(const Books& books, const QList<qint64>& products, const KindFlags& kinds, ProductStates& state,
-                     db::Error* e)
-    {
-        // A line's day is kept as a number into the distinct days met (each text made once per
-        // product's day, not per line), ranked once all are read: the lines then sort on numbers.
-        struct Read {
-            qint64 head, srNo, id;
-            ProductState* p;
-            double qty;
-            qint32 day; // into `met`, then its rank; -1 for a Null date, which comes first as SQLite orders it
-            quint8 flags;
-            bool numbered; // a Null line number comes first too
-        };
-        std::vector<Read> read;
-        read.reserve(4096);
-        std::vector<QByteArray> met;
-        QHash<QByteArray, qint32> metAt;
-        Statement st(books.year,
-                     "SELECT HdDate, HdDocId, Qty, SF1Id, SrNo, SF2Id FROM SF2 WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2",
-                     Statement::keepPrepared);
-        for (const qint64 prdId : products) {
-            st.reset();
-            st.bind(1, qint64(books.newId));
-            st.bind(2, qint64(books.oldId));
-            st.bind(3, prdId);
-            ProductState* p = &state(prdId);
-            qint32 last = -1;
-            while (st.step()) {
-                qint32 day = -1;
-                if (!st.isNull(0)) {
-                    if (last >= 0 && st.textEquals(0, met[size_t(last)])) {
-                        day = last;
-                    } else {
-                        const QByteArray text = st.text(0);
-                        const auto it = metAt.constFind(text);
-                        if (it != metAt.cend()) {
-                            day = *it;
-                        } else {
-                            day = qint32(met.size());
-                            metAt.insert(text, day);
-                            met.push_back(text);
-                        }
-                    }
-                }
-                last = day;
-                read.push_back({st.int64(3), st.int64(4), st.int64(5), p, st.real(2), day, kinds.of(st.int64(1)), !st.isNull(4)});
-            }
-            if (!st.ok()) {
-                *e = st.error();
-                return false;
-            }
-        }
-        st.reset();
-        std::vector<qint32> order(met.size()), rank(met.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = qint32(i);
-        std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) { return met[size_t(a)] < met[size_t(b)]; });
-        for (size_t i = 0; i < order.size(); ++i)
-            rank[size_t(order[i])] = qint32(i);
-        for (Read& r : read)
-            if (r.day >= 0)
-                r.day = rank[size_t(r.day)];
-        std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
-            if (a.day != b.day)
-                return a.day < b.day;
-            if (a.head != b.head)
-                return a.head < b.head;
-            if (a.numbered != b.numbered)
-                return b.numbered;
-            if (a.srNo != b.srNo)
-                return a.srNo < b.srNo;
-            return a.id < b.id;
-        });
-        lines.reserve(read.size());
-        static const QByteArray undated;
-        for (const Read& r : read) {
-            const QByteArray& day = r.day >= 0 ? met[size_t(order[size_t(r.day)])] : undated;
-            if (days.empty() || days.back() != day)
-                days.push_back(day);
-            lines.push_back({r.p, r.qty, qint32(days.size() - 1), r.flags});
-        }
-        return true;
-    }
-
-    // readProducts for a few products, one product at a time on statements kept prepared.
-    static bool readProductsOf(const Books& books, const QList<qint64>& products, ProductStates& state, db::Error* e)
-    {
-        Statement opening(books.year, "SELECT SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3",
-                          Statement::keepPrepared);
-        Statement openingRate(books.year,
-                              "SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY OpStkId LIMIT 1",
-                              Statement::keepPrepared);
-        // The first line of each product in each order decides the order's rate for it.
-        Statement orders(books.year,
-                         "SELECT o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, o.LessOthRate, o.STaxRate "
-                         "FROM SpOrdDet d CROSS JOIN SpOrd o ON o.SpOrdId = d.SpOrdId "
-                         "WHERE d.PrdId = ?3 AND o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
-                         "ORDER BY o.DocDate, o.SpOrdId, d.SPOrdDetId",
-                         Statement::keepPrepared);
-        for (const qint64 prdId : products) {
-            ProductState& p = state(prdId);
-            for (Statement* st : {&opening, &openingRate, &orders}) {
-                st->reset();
-                st->bind(1, qint64(books.newId));
-                st->bind(2, qint64(books.oldId));
-                st->bind(3, prdId);
-            }
-            if (opening.step())
-                p.opening = opening.real(0);
-            if (openingRate.step())
-                p.openingRate = openingRate.real(0);
-            qint64 lastOrder = 0;
-            bool any = false;
-            while (orders.step()) {
-                const qint64 order = orders.int64(1);
-                if (any && order == lastOrder)
-                    continue;
-                any = true;
-                lastOrder = order;
-                p.orders.push_back({orders.text(0), OrderNetRateByRates(orders.real(2), orders.real(3), orders.real(4),
-                                                                        orders.real(5), orders.real(6), orders.real(7))});
-            }
-            for (const Statement* st : {&opening, &openingRate, &orders})
-                if (!st->ok()) {
-                    *e = st->error();
-                    return false;
-                }
-        }
-        for (Statement* st : {&opening, &openingRate, &orders})
-            st->reset();
         return true;
     }
 
@@ -410,21 +317,9 @@ struct Replay {
         std::vector<ProductState*> touched, posted;
 
         auto finishDay = [&]() -> bool {
-            for (ProductState* p : posted) {
-                double rate = p->hasRate ? p->lastRate : p->openingRate;
-                if (p->lastKind == WTReceipt) {
-                    while (p->orderPos < p->orders.size() && p->orders[p->orderPos].date <= day)
-                        ++p->orderPos;
-                    const double orderRate = p->orderPos ? p->orders[p->orderPos - 1].rate : 0.0;
-                    const double oq = StockQty(p->opening + p->before), rq = StockQty(p->receipts);
-                    const double ov = oq * rate, rv = rq * orderRate;
-                    rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? rate : (ov + rv) / (oq + rq);
-                }
-                p->lastRate = rate;
-                p->hasRate = true;
-                if (!row(*p, day, rate))
+            for (ProductState* p : posted)
+                if (!row(*p, day, closeDay(*p, day)))
                     return false;
-            }
             if (day >= firstDay) // the store balance counts from the year's first day
                 for (ProductState* p : touched)
                     p->before += p->net;
@@ -444,31 +339,231 @@ struct Replay {
             ProductState& p = *line.p;
             if (p.day != dayNo) {
                 p.day = dayNo;
-                p.receipts = p.net = p.balance = 0;
-                p.lastKind = 0;
-                p.posted = false;
+                startDay(p);
                 touched.push_back(&p);
             }
-            if (line.flags & KindFlags::DayIn)
-                p.receipts += line.qty;
-            if (line.flags & KindFlags::StoreIn)
-                p.net += line.qty;
-            else if (line.flags & KindFlags::StoreOut)
-                p.net -= line.qty;
-            if (line.flags & KindFlags::Posts) {
-                if (!p.posted) {
-                    p.posted = true;
-                    posted.push_back(&p);
-                }
-                const bool in = line.flags & KindFlags::PostsIn;
-                p.balance += in ? line.qty : -line.qty;
-                p.lastKind = in ? WTReceipt : WTIssue;
-            }
+            if (takeLine(p, line.flags, line.qty))
+                posted.push_back(&p);
             if (progress && (++done & 8191) == 0)
                 progress(done, maximum);
         }
         return dayNo < 0 || finishDay();
     }
+};
+
+// A few products' ledgers made again one product at a time, on statements kept prepared (a save
+// asks for it every time). A product's ledger depends on its own lines alone, and the stock index
+// gives them in posting order with everything of the line and its header the replay needs; its
+// stored rows come from one range of the ledger's key.
+class ProductReplay {
+public:
+    // Where a posted day's first posting line stands in the year's posting order: new rows are
+    // numbered in the order the whole rebuild would post them.
+    struct First {
+        qint64 head = 0;
+        bool numbered = false;
+        qint64 srNo = 0, id = 0;
+        auto key() const { return std::tie(head, numbered, srNo, id); }
+    };
+    struct Row {
+        qint64 prdId = 0;
+        QByteArray day;
+        double balance = 0, rate = 0;
+        First first;
+    };
+    struct Changed {
+        qint64 prdId, id;
+        double balance, rate;
+    };
+    // What the product's stored rows from the start need: rows rewritten, rows added, and the keys
+    // of rows no posted day has (or a second row of a day), which go.
+    struct Outcome {
+        std::vector<Changed> changed;
+        std::vector<Row> added;
+        std::vector<std::pair<qint64, qint64>> surplus; // product, key
+    };
+
+    ProductReplay(const Books& books, const KindFlags& kinds)
+        : m_books(books), m_kinds(kinds),
+          m_lines(books.year,
+                  "SELECT HdDate, HdDocId, Qty, SF1Id, SrNo, SF2Id FROM SF2 WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2 "
+                  "ORDER BY HdDate, SF1Id, SrNo",
+                  Statement::keepPrepared),
+          m_opening(books.year, "SELECT SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3", Statement::keepPrepared),
+          m_openingRate(books.year, "SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY OpStkId LIMIT 1",
+                        Statement::keepPrepared),
+          // The first line of each product in each order decides the order's rate for it.
+          m_orders(books.year,
+                   "SELECT o.DocDate, o.SpOrdId, d.Rate, d.EDRate, o.ETRate, o.PackChrgRate, o.LessOthRate, o.STaxRate "
+                   "FROM SpOrdDet d CROSS JOIN SpOrd o ON o.SpOrdId = d.SpOrdId "
+                   "WHERE d.PrdId = ?3 AND o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) "
+                   "ORDER BY o.DocDate, o.SpOrdId, d.SPOrdDetId",
+                   Statement::keepPrepared),
+          // The key's range, not the date's index: the latter would look every row up by its key.
+          m_stored(books.year, "SELECT WTDate, WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?2",
+                   Statement::keepPrepared)
+    {
+    }
+
+    ~ProductReplay()
+    {
+        for (Statement* st : {&m_lines, &m_opening, &m_openingRate, &m_orders, &m_stored})
+            st->reset();
+    }
+
+    // Replays the product's year and sets its stored rows from `start` on to what the replay gives
+    // (as Replay::run makes them), adding to `out` what must be written.
+    bool remake(qint64 prdId, const QByteArray& yearStart, const QByteArray& start, Outcome* out, db::Error* e)
+    {
+        ProductState p;
+        p.prdId = prdId;
+        if (!readProduct(p, e) || !readLines(prdId, e))
+            return false;
+        m_rows.clear();
+        m_rowOfDay.assign(m_days.size(), -1);
+        for (size_t i = 0; i < m_read.size();) {
+            const qint32 dayNo = m_read[i].day;
+            const QByteArray& day = m_days[size_t(dayNo)];
+            startDay(p);
+            First first;
+            for (; i < m_read.size() && m_read[i].day == dayNo; ++i) {
+                const Line& l = m_read[i];
+                if (takeLine(p, l.flags, l.qty))
+                    first = {l.head, l.numbered, l.srNo, l.id};
+            }
+            if (p.posted) {
+                const double rate = closeDay(p, day);
+                if (!(day < start)) {
+                    m_rowOfDay[size_t(dayNo)] = qint32(m_rows.size());
+                    m_rows.push_back({prdId, day, p.balance, rate, first});
+                }
+            }
+            if (day >= yearStart)
+                p.before += p.net;
+        }
+
+        // The stored rows, in key order: a day's first is the day's row, matched without copying its
+        // date; the rest go.
+        std::vector<bool> matched(m_rows.size(), false);
+        m_stored.reset();
+        m_stored.bind(1, qint64(m_books.newId));
+        m_stored.bind(2, prdId);
+        while (m_stored.step()) {
+            if (m_stored.isNull(0))
+                continue;
+            const QByteArrayView day = m_stored.textView(0);
+            if (day < QByteArrayView(start))
+                continue;
+            auto at = std::lower_bound(m_days.begin(), m_days.end(), day,
+                                       [](const QByteArray& a, QByteArrayView b) { return QByteArrayView(a) < b; });
+            if (at == m_days.end() || QByteArrayView(*at) != day) // the days are dates: in text order but for a stray one
+                at = std::find_if(m_days.begin(), m_days.end(), [&](const QByteArray& d) { return QByteArrayView(d) == day; });
+            const qint32 row = at != m_days.end() ? m_rowOfDay[size_t(at - m_days.begin())] : -1;
+            if (row < 0 || matched[size_t(row)]) {
+                out->surplus.push_back({prdId, m_stored.int64(1)});
+                continue;
+            }
+            matched[size_t(row)] = true;
+            const Row& r = m_rows[size_t(row)];
+            if (m_stored.real(2) != r.balance || m_stored.real(3) != r.rate)
+                out->changed.push_back({prdId, m_stored.int64(1), r.balance, r.rate});
+        }
+        if (!m_stored.ok()) {
+            *e = m_stored.error();
+            return false;
+        }
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (!matched[i])
+                out->added.push_back(std::move(m_rows[i]));
+        return true;
+    }
+
+private:
+    struct Line {
+        qint64 head, srNo, id;
+        double qty;
+        qint32 day; // into m_days
+        quint8 flags;
+        bool numbered;
+    };
+
+    void bind(Statement& st, qint64 prdId)
+    {
+        st.reset();
+        st.bind(1, qint64(m_books.newId));
+        st.bind(2, qint64(m_books.oldId));
+        st.bind(3, prdId);
+    }
+
+    bool readProduct(ProductState& p, db::Error* e)
+    {
+        for (Statement* st : {&m_opening, &m_openingRate, &m_orders})
+            bind(*st, p.prdId);
+        if (m_opening.step())
+            p.opening = m_opening.real(0);
+        if (m_openingRate.step())
+            p.openingRate = m_openingRate.real(0);
+        qint64 lastOrder = 0;
+        bool any = false;
+        while (m_orders.step()) {
+            const qint64 order = m_orders.int64(1);
+            if (any && order == lastOrder)
+                continue;
+            any = true;
+            lastOrder = order;
+            p.orders.push_back({m_orders.text(0), OrderNetRateByRates(m_orders.real(2), m_orders.real(3), m_orders.real(4),
+                                                                      m_orders.real(5), m_orders.real(6), m_orders.real(7))});
+        }
+        for (const Statement* st : {&m_opening, &m_openingRate, &m_orders})
+            if (!st->ok()) {
+                *e = st->error();
+                return false;
+            }
+        return true;
+    }
+
+    // The product's lines in posting order: date (a missing one first), header, line number (a
+    // missing one first), line. The index gives all but the last; lines alike in the rest are put
+    // in key order here.
+    bool readLines(qint64 prdId, db::Error* e)
+    {
+        m_read.clear();
+        m_days.clear();
+        bind(m_lines, prdId);
+        while (m_lines.step()) {
+            // A missing date is the empty day, as the whole rebuild has it.
+            const bool dated = !m_lines.isNull(0);
+            if (m_days.empty() || !(dated ? m_lines.textEquals(0, m_days.back()) : m_days.back().isEmpty()))
+                m_days.push_back(dated ? m_lines.text(0) : QByteArray());
+            m_read.push_back({m_lines.int64(3), m_lines.int64(4), m_lines.int64(5), m_lines.real(2), qint32(m_days.size() - 1),
+                              m_kinds.of(m_lines.int64(1)), !m_lines.isNull(4)});
+        }
+        if (!m_lines.ok()) {
+            *e = m_lines.error();
+            return false;
+        }
+        const auto alike = [](const Line& a, const Line& b) {
+            return a.day == b.day && a.head == b.head && a.numbered == b.numbered && a.srNo == b.srNo;
+        };
+        for (size_t i = 1; i < m_read.size(); ++i)
+            if (alike(m_read[i - 1], m_read[i])) {
+                size_t j = i + 1;
+                while (j < m_read.size() && alike(m_read[i - 1], m_read[j]))
+                    ++j;
+                std::sort(m_read.begin() + qptrdiff(i - 1), m_read.begin() + qptrdiff(j),
+                          [](const Line& a, const Line& b) { return a.id < b.id; });
+                i = j;
+            }
+        return true;
+    }
+
+    const Books& m_books;
+    const KindFlags& m_kinds;
+    Statement m_lines, m_opening, m_openingRate, m_orders, m_stored;
+    std::vector<Line> m_read;
+    std::vector<QByteArray> m_days; // the product's days met, in order
+    std::vector<Row> m_rows;        // its posted days from the start
+    std::vector<qint32> m_rowOfDay; // into m_rows, by day; -1 for none
 };
 
 // Writes ledger rows of one company a block at a time: one multi-row INSERT runs per block instead
@@ -714,71 +809,26 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
     if (!tr.active())
         return fail(tr.error());
 
-    // The products' whole year is replayed from memory (a few hundred lines each); only the rows from
-    // `from` on are written, and only where they differ. A save runs this every time: the statements
-    // stay prepared on the connection.
-    ProductStates state(size_t(products.size()));
-    Replay replay;
-    if (!replay.readLinesOf(books, products, kinds, state, &e))
-        return fail(e);
-    if (!Replay::readProductsOf(books, products, state, &e))
-        return fail(e);
+    // Each product's year is replayed from memory (a few hundred lines); only the rows from `from` on
+    // are written, and only where they differ from the stored ones.
     const QByteArray start = from.isValid() ? iso(from).toUtf8() : QByteArrayLiteral("");
-
-    struct LedgerRow {
-        qint64 id = 0;
-        double balance = 0, rate = 0;
-    };
-    using Key = std::pair<qint64, QByteArray>; // product, day
-    std::map<Key, LedgerRow> stored;
-    // Rows are written by their whole key (company, product, key): the ledger is kept in that order.
-    std::vector<std::pair<qint64, qint64>> surplus; // product and key of a second row of a product's day
+    const QByteArray yearStart = iso(books.yearFrom).toUtf8();
+    ProductReplay::Outcome out;
     {
-        Statement st(cnY,
-                     "SELECT WTDate, WTRId, BalQty, WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 AND WTDate >= ?3 "
-                     "ORDER BY WTDate, WTRId",
-                     Statement::keepPrepared);
-        for (const qint64 prdId : products) {
-            st.reset();
-            st.bind(1, qint64(books.newId));
-            st.bind(2, prdId);
-            st.bind(3, start);
-            while (st.step()) {
-                const auto [it, added] = stored.try_emplace({prdId, st.text(0)}, LedgerRow{st.int64(1), st.real(2), st.real(3)});
-                if (!added)
-                    surplus.push_back({prdId, st.int64(1)});
-            }
-            if (!st.ok())
-                return fail(st.error());
-        }
-        st.reset();
+        ProductReplay product(books, kinds);
+        for (const qint64 prdId : products)
+            if (!product.remake(prdId, yearStart, start, &out, &e))
+                return fail(e);
     }
-
-    std::vector<std::pair<qint64, LedgerRow>> changed;
-    struct NewRow {
-        qint64 prdId;
-        QByteArray day;
-        double balance, rate;
-    };
-    std::vector<NewRow> added;
-    const bool ok = replay.run(iso(books.yearFrom).toUtf8(), {}, 0, [&](const ProductState& p, const QByteArray& day, double rate) {
-        if (day < start)
-            return true;
-        const auto it = stored.find({p.prdId, day});
-        if (it == stored.end()) {
-            added.push_back({p.prdId, day, p.balance, rate});
-            return true;
-        }
-        if (it->second.balance != p.balance || it->second.rate != rate)
-            changed.push_back({p.prdId, {it->second.id, p.balance, rate}});
-        stored.erase(it);
-        return true;
+    const auto& [changed, added, surplus] = out;
+    // New rows are numbered as the whole rebuild would post them: by day, then by the position of
+    // the day's first posting.
+    std::sort(out.added.begin(), out.added.end(), [](const ProductReplay::Row& a, const ProductReplay::Row& b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        return a.first.key() < b.first.key();
     });
-    if (!ok)
-        return fail(e);
 
-    for (const auto& [key, row] : stored)
-        surplus.push_back({key.first, row.id});
     auto run = [&](Statement& st) {
         st.step();
         const bool done = st.ok();
@@ -798,14 +848,18 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
         }
     }
     if (!changed.empty()) {
-        Statement st(cnY, "UPDATE WTRate SET BalQty = ?1, WTRate = ?2 WHERE NewID = ?3 AND PrdId = ?4 AND WTRId = ?5",
+        // Found by the ledger's own key: by the key's index alone SQLite would read that index's
+        // page of every row (the keys of a product's rows lie all over it) before the row's own.
+        Statement st(cnY,
+                     "UPDATE WTRate INDEXED BY " WTRATE_KEY " SET BalQty = ?1, WTRate = ?2 "
+                     "WHERE NewID = ?3 AND PrdId = ?4 AND WTRId = ?5",
                      Statement::keepPrepared);
-        for (const auto& [prdId, row] : changed) {
-            st.bind(1, row.balance);
-            st.bind(2, row.rate);
+        for (const ProductReplay::Changed& c : changed) {
+            st.bind(1, c.balance);
+            st.bind(2, c.rate);
             st.bind(3, qint64(books.newId));
-            st.bind(4, prdId);
-            st.bind(5, row.id);
+            st.bind(4, c.prdId);
+            st.bind(5, c.id);
             if (!run(st))
                 return fail(e);
         }
@@ -818,7 +872,7 @@ bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QD
         }
         Statement st(cnY, "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                      Statement::keepPrepared);
-        for (const NewRow& r : added) {
+        for (const ProductReplay::Row& r : added) {
             st.bind(1, nextId++);
             st.bind(2, qint64(books.newId));
             st.bind(3, r.day);

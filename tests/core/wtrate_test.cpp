@@ -314,6 +314,9 @@ TEST_F(WTRateTest, RebuildingFromADateGivesTheFullRecalculationsBits)
     exec(cnYear, QStringLiteral("UPDATE SF2 SET SrNo = NULL WHERE SF1Id = ? AND Qty < 0.15"), {unnumbered}); // goes first
     addStock(125, day(2024, 6, 4), {{9, 0.3}, {9, 0.2}, {9, 0.1}});
     addStock(209, day(2024, 6, 4), {{9, 0.7}, {2, 0.2}});
+    // Lines numbered alike go in key order, not in the order of their quantities.
+    const qint64 alike = addStock(125, day(2024, 6, 5), {{9, 0.1}, {9, 0.4}, {9, 0.2}});
+    exec(cnYear, QStringLiteral("UPDATE SF2 SET SrNo = 1 WHERE SF1Id = ?"), {alike});
     ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
 
     struct Bits {
@@ -336,6 +339,12 @@ TEST_F(WTRateTest, RebuildingFromADateGivesTheFullRecalculationsBits)
     const auto june3 = std::find_if(full.begin(), full.end(), [](const Bits& b) { return b.prdId == 9 && b.date == u"2024-06-03"; });
     ASSERT_NE(june3, full.end());
     EXPECT_EQ(june3->balQty, std::bit_cast<quint64>(0.0));
+    volatile double keyOrder = 0.1; // 0.7; 0.1 + 0.2 + 0.4 is 0.7000000000000001
+    keyOrder = keyOrder + 0.4;
+    keyOrder = keyOrder + 0.2;
+    const auto june5 = std::find_if(full.begin(), full.end(), [](const Bits& b) { return b.prdId == 9 && b.date == u"2024-06-05"; });
+    ASSERT_NE(june5, full.end());
+    EXPECT_EQ(june5->balQty, std::bit_cast<quint64>(double(keyOrder)));
 
     // Rows from a date spoilt, one gone: the rebuild from that date gives them back bit for bit.
     exec(cnYear, QStringLiteral("UPDATE WTRate SET WTRate = WTRate + 0.1, BalQty = BalQty + 0.1 WHERE WTDate >= '2024-05-20'"));

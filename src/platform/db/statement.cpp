@@ -115,4 +115,10 @@ bool Statement::textEquals(int c, const QByteArray& t) const
     return p && n == t.size() && std::memcmp(p, t.constData(), size_t(n)) == 0;
 }
 
+QByteArrayView Statement::textView(int c) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, c)) : QByteArrayView();
+}
+
 } // namespace db

@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 struct sqlite3_stmt;
 
@@ -57,6 +58,8 @@ public:
     QByteArray text(int c) const;
     // Compares column c with a text without copying it.
     bool textEquals(int c, const QByteArray& t) const;
+    // Column c's text, valid until the next step or reset.
+    QByteArrayView textView(int c) const;
 
 private:
     void check(int rc);
