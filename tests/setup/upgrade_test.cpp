@@ -50,7 +50,7 @@ QString normalized(QString sql)
 }
 
 // The file's layout: every table's columns with their types, defaults and keys, whether it has rowids,
-// and every index and trigger as written (a renamed table's own statement differs only in its name).
+// its indexes' names, and every index and trigger as written (a renamed table's own statement differs only in its name).
 QStringList layoutOf(const db::Connection& c)
 {
     QStringList out;
@@ -67,6 +67,10 @@ QStringList layoutOf(const db::Connection& c)
             t += QStringLiteral(" | ") + col.text(QStringLiteral("name")) + u' ' + col.text(QStringLiteral("type")) + u' '
                  + col.text(QStringLiteral("notnull")) + u' ' + col.text(QStringLiteral("dflt_value")) + u' '
                  + col.text(QStringLiteral("pk"));
+        // Its indexes by name, the keys' own among them (statements name the ledger's key index).
+        for (const db::Row& ix : c.all(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"), {name}))
+            t += QStringLiteral(" | index ") + ix.text(QStringLiteral("name")) + u' ' + ix.text(QStringLiteral("unique")) + u' '
+                 + ix.text(QStringLiteral("origin"));
         out << t;
     }
     return out;
