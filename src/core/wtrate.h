@@ -84,8 +84,8 @@ using RecalcProgress = std::function<void(qint64 value, qint64 maximum)>;
 RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress = {}, qint64 prdId = 0, db::Error* error = nullptr);
 
 // The ledger rows of the products from `from` on (all of them when `from` is null) made again as
-// RecalcWTRates makes them, in one pass for all the products: their year's lines are replayed in
-// memory and only the rows from `from` on that differ are written, the rows before it kept. A
+// RecalcWTRates makes them, one product at a time: its year's lines are replayed in memory and
+// only the rows from `from` on that differ are written, the rows before it kept. A
 // product without lines loses its rows from `from` on. Runs in the caller's transaction (a
 // savepoint of its own, or a transaction when there is none). Reports the first failure; false then.
 bool RecalcWTRatesFrom(const Books& books, const QList<qint64>& prdIds, const QDate& from, db::Error* error = nullptr);

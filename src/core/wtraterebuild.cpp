@@ -39,6 +39,14 @@ struct OrderRate {
     double rate;
 };
 
+// An order's date and net rate from a row holding the date at `date`, then the order's key and the
+// six rates OrderNetRateByRates takes, in its order.
+OrderRate orderRateAt(const Statement& st, int date)
+{
+    return {st.text(date), OrderNetRateByRates(st.real(date + 2), st.real(date + 3), st.real(date + 4), st.real(date + 5),
+                                               st.real(date + 6), st.real(date + 7))};
+}
+
 struct ProductState {
     qint64 prdId = 0;
     double opening = 0;     // OpStk quantity
@@ -299,7 +307,7 @@ struct Replay {
             lastPrd = id;
             lastOrder = order;
             state(id).orders.push_back(
-                {st.text(1), OrderNetRateByRates(st.real(3), st.real(4), st.real(5), st.real(6), st.real(7), st.real(8))});
+                orderRateAt(st, 1));
         }
         if (!st.ok()) {
             *e = st.error();
@@ -511,8 +519,7 @@ private:
                 continue;
             any = true;
             lastOrder = order;
-            p.orders.push_back({m_orders.text(0), OrderNetRateByRates(m_orders.real(2), m_orders.real(3), m_orders.real(4),
-                                                                      m_orders.real(5), m_orders.real(6), m_orders.real(7))});
+            p.orders.push_back(orderRateAt(m_orders, 0));
         }
         for (const Statement* st : {&m_opening, &m_openingRate, &m_orders})
             if (!st->ok()) {
