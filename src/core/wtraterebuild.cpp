@@ -306,8 +306,7 @@ struct Replay {
             any = true;
             lastPrd = id;
             lastOrder = order;
-            state(id).orders.push_back(
-                orderRateAt(st, 1));
+            state(id).orders.push_back(orderRateAt(st, 1));
         }
         if (!st.ok()) {
             *e = st.error();
