@@ -81,7 +81,7 @@ std::optional<AccountRecord> LoadAccount(const db::Connection& cn, qint64 actId,
         return std::nullopt;
     const auto row = cn.one(QStringLiteral("SELECT ActId, ActName, ActUsrCode1, ActGrpId FROM ActMst WHERE ActId = ?"),
                             {actId}, &e);
-    const auto det = cn.one(QStringLiteral("SELECT * FROM ActDet WHERE ActId = ?"), {actId}, &e);
+    const auto det = e ? std::optional<db::Row>{} : cn.one(QStringLiteral("SELECT * FROM ActDet WHERE ActId = ?"), {actId}, &e);
     setError(error, e);
     if (e || !row)
         return std::nullopt;

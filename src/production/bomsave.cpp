@@ -286,6 +286,8 @@ Explosion ExplodeBom(const Books& ctx, const Bom& top, double batchSize, db::Err
         }
         if (parent >= 0)
             readDecimals(bom);
+        if (e) // a later read would clear it
+            return;
         for (const BomLine& in : bom.lines) {
             // An input that is the product of this bill or of one it came from would grow the list
             // without end.

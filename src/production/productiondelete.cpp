@@ -62,8 +62,11 @@ SaveResult DeleteProductionDocument(const StockDocument& doc, const Books& ctx)
     if (e)
         return ReportSaveError(kDeleteError, e);
     // The products whose ledger the deleted lines counted in, the automatic issue's included.
+    // Each read clears the error it is given on success: the second runs only after the first held.
     StoredPostings posted = ReadStoredPostings(ctx, ties.storeHeaderId, &e);
-    const StoredPostings issuePosted = ReadStoredPostings(ctx, issueTies.storeHeaderId, &e);
+    StoredPostings issuePosted;
+    if (!e)
+        issuePosted = ReadStoredPostings(ctx, issueTies.storeHeaderId, &e);
     if (e)
         return ReportSaveError(kDeleteError, e);
     posted.products += issuePosted.products;

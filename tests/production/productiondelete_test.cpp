@@ -3,6 +3,7 @@
 
 #include "production/productiondelete.h"
 #include "production/productionfixture.h"
+#include "production/wip.h"
 
 using namespace storetest;
 
@@ -76,6 +77,44 @@ TEST_F(ProductionDeleteTest, AnIssueGoesAloneAndAFailureAnywhereLeavesEverything
     ASSERT_TRUE(remove(issue2).saved());
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP WHERE SPId = ?", {receipt2.spId}), 1);
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM PSF1"), 1);
+}
+
+TEST_F(ProductionDeleteTest, AReceiptWithItsIssueIsDeletedWholeOrNotAtAllLedgerIncluded)
+{
+    // Each receipt kind with the issue its save wrote; the ledger built over both. Every statement
+    // of the delete is refused in turn: a refused one (the reads of the stored postings among them)
+    // refuses the delete with one message and leaves every row and the ledger; once no statement is
+    // refused the delete goes and the ledger is as a full recalculation makes it.
+    stored(180, QStringLiteral("1")); // a receipt that stays: the ledger keeps lines to replay
+    for (const int kind : {180, 182}) {
+        SCOPED_TRACE(kind);
+        s.year.exec("DELETE FROM WTRate");
+        const StockDocument receipt = stored(kind, QString::number(kind));
+        const StockDocument issue = automatic(AutomaticIssueKind(kind), QString::number(kind));
+        tie(receipt.spId, kind, issue.spId, AutomaticIssueKind(kind));
+        ASSERT_EQ(RecalcWTRates(ctx), RecalcResult::Done);
+        const QStringList before = rows();
+        const QStringList ledgerBefore = ledger();
+
+        StatementRefusal refusal({s.year});
+        bool deleted = false;
+        for (int n = 1; n < 400 && !deleted; ++n) {
+            messages.clear();
+            refusal.arm(n);
+            deleted = remove(receipt).saved();
+            const bool fired = refusal.fired();
+            refusal.arm(-1);
+            if (fired) {
+                EXPECT_FALSE(deleted) << "statement " << n;
+                EXPECT_EQ(messages.texts().size(), 1) << "statement " << n;
+                EXPECT_EQ(rows(), before) << "statement " << n;
+                EXPECT_EQ(ledger(), ledgerBefore) << "statement " << n;
+            }
+        }
+        ASSERT_TRUE(deleted);
+        EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP WHERE SPId IN (?, ?)", {receipt.spId, issue.spId}), 0);
+        EXPECT_EQ(ledger(), recalculated());
+    }
 }
 
 TEST_F(ProductionDeleteTest, AReceiptASalesInvoiceWroteIsNotChangedByHand)

@@ -32,7 +32,8 @@ PickedBom ReadPickedBom(const Books& ctx, qint64 bom1Id, db::Error* error)
         l.prdName = prd.name;
         l.qty = in.qty;
         l.unitId = in.unitId;
-        l.unitName = UnitShortName(ctx.masters, in.unitId, &e);
+        if (!e) // each read clears the error on success: the first failure must stay
+            l.unitName = UnitShortName(ctx.masters, in.unitId, &e);
         l.rate = in.rate == 0 ? 1 : text::roundHalfAway(in.rate, 2);
         l.amount = text::roundHalfAway(in.qty * l.rate, 2);
         l.decimals = prd.decimals;

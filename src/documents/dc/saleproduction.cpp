@@ -112,7 +112,8 @@ bool AskShortInputs(StockDocument& doc, const Books& ctx, CheckFault* fault)
                 return refuse(inputs.from.at(i));
             if (!doc.isNew) {
                 s += storedIssue(ctx, doc.sf1Id, in.prdId, doc.docDate, &e);
-                s += storedIssue(ctx, stored.issue.storeHeaderId, in.prdId, doc.docDate, &e);
+                if (!e) // a read that holds clears the error: the first one's failure must stay
+                    s += storedIssue(ctx, stored.issue.storeHeaderId, in.prdId, doc.docDate, &e);
                 if (e)
                     return failed(e);
             }

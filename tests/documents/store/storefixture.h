@@ -163,12 +163,19 @@ public:
         m_seen = 0;
     }
     void refuseCommit(bool on) { m_commit = on; }
+    // refuseRollback(true) refuses every ROLLBACK (of a transaction or to a savepoint) until turned off.
+    void refuseRollback(bool on) { m_rollback = on; }
+    // Whether the statement armed for was reached and refused.
+    bool fired() const { return m_n > 0 && m_seen >= m_n; }
 
 private:
     static int authorize(void* p, int action, const char* what, const char*, const char*, const char*)
     {
         auto* r = static_cast<StatementRefusal*>(p);
         if (action == SQLITE_TRANSACTION && r->m_commit && qstrcmp(what, "COMMIT") == 0)
+            return SQLITE_DENY;
+        if (r->m_rollback && qstrcmp(what, "ROLLBACK") == 0
+            && (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT))
             return SQLITE_DENY;
         const bool statement = action == SQLITE_SELECT || action == SQLITE_INSERT || action == SQLITE_UPDATE
             || action == SQLITE_DELETE;
@@ -178,6 +185,7 @@ private:
     int m_n = -1;
     int m_seen = 0;
     bool m_commit = false;
+    bool m_rollback = false;
 };
 
 // The two kinds of fault at the n-th chance: a write on `tables` of `writes` that fails while it
