@@ -66,9 +66,21 @@ void ReportYearFileNotFound(const db::Error& e)
 
 YearFileLocks::~YearFileLocks()
 {
-    // Released in the reverse of the order they were taken.
-    while (!m_locks.empty())
+    release();
+}
+
+bool YearFileLocks::release(db::Error* error)
+{
+    db::Error first;
+    while (!m_locks.empty()) {
+        if (!m_locks.back()->rollback())
+            db::keepFirst(&first, m_locks.back()->error());
         m_locks.pop_back();
+    }
+    m_held = false;
+    if (error)
+        *error = first;
+    return !first;
 }
 
 bool YearFileLocks::take(const Books& books, db::Error* error)
@@ -123,5 +135,10 @@ SaveResult DeleteWithYearFilesLocked(const Books& books,
         ReportYearFileNotFound(e); // as the use check refuses it
         return SaveResult::refused();
     }
-    return SaveInTransaction(books.masters, [&] { return remove(years); }, errorPrefix);
+    const SaveResult r = SaveInTransaction(books.masters, [&] { return remove(years); }, errorPrefix);
+    // A lock that would not let go has its year file opened again: told once, after a delete that
+    // held (a failed one has told its own failure, the one message it gives).
+    if (!years.release(&e) && r.saved())
+        ReportSaveError(errorPrefix, e);
+    return r;
 }

@@ -38,6 +38,10 @@ public:
     // is held then.
     bool take(const Books& books, db::Error* error = nullptr);
     bool held() const { return m_held; }
+    // Lets every lock go, in the reverse of the order they were taken. A year file whose ROLLBACK
+    // fails is closed and opened again (so no lock stays), and false comes back with the first
+    // such failure in `error`.
+    bool release(db::Error* error = nullptr);
 
 private:
     std::vector<std::unique_ptr<db::Transaction>> m_locks;

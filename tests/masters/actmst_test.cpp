@@ -5,6 +5,8 @@
 #include "mastersfixture.h"
 #include "setup/installation.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using AccountsTest = MastersFixture;
@@ -202,6 +204,37 @@ TEST_F(AccountsTest, DeleteLooksAtEveryPlaceAnAccountIsUsed)
     MessageCollector boxes;
     EXPECT_EQ(remove(61), SaveResult::Refused);
     EXPECT_EQ(boxes.texts(), QStringList{"File " + year2File + " not found"});
+}
+
+// The year's lock, whose ROLLBACK the year connection refuses, is let go all the same: the year
+// file is opened again, the delete stays done with one message, and another workstation writes the
+// year at once.
+TEST_F(AccountsTest, AYearLockWhoseRollbackIsRefusedIsLetGo)
+{
+    addAccount(60, QStringLiteral("FREE"));
+    const db::Connection year = s().year;
+    sqlite3_set_authorizer(
+        year.handle(),
+        [](void*, int action, const char* what, const char*, const char*, const char*) {
+            return action == SQLITE_TRANSACTION && qstrcmp(what, "ROLLBACK") == 0 ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+    {
+        MessageCollector boxes;
+        EXPECT_EQ(remove(60), SaveResult::Saved);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("could not be rolled back"))) << boxes.texts().first().toStdString();
+    }
+    sqlite3_set_authorizer(year.handle(), nullptr, nullptr);
+    EXPECT_TRUE(rows(s().masters, QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = 60")).isEmpty());
+    EXPECT_TRUE(year.isOpen());
+    EXPECT_EQ(year.transactionDepth(), 0);
+    EXPECT_NE(sqlite3_get_autocommit(year.handle()), 0);
+    db::Error e;
+    const db::Connection other = db::Connection::open(year.path(), &e, db::OpenMode::ReadWrite, 200);
+    ASSERT_FALSE(e) << e.description.toStdString();
+    db::Transaction write(other);
+    EXPECT_TRUE(write.active()) << write.error().description.toStdString();
 }
 
 } // namespace

@@ -688,6 +688,9 @@ SaveResult SaveStockDocumentWith(StockDocument& doc, const Books& ctx, const Wri
         if (!r.saved())
             return r;
     }
+    // The snapshot only read, but a workstation left inside it could start no later save.
+    if (!mastersRead.rollback())
+        return ReportStockSaveError(d, mastersRead.error());
     d.docNo = QString::number(s.number);
     doc = d;
     return {};

@@ -44,6 +44,8 @@ struct Connection::Impl {
     Error lastError;
     int depth = 0;        // open Transaction objects
     quint64 savepoints = 0;
+    Error undoFailed;     // a savepoint's work that could not be undone: the transaction must not commit
+    QHash<QString, QString> attached; // alias -> the URI attached, for a reopen
     sqlite3* handle = nullptr;
     // Statements kept prepared between calls, by their text; finalized before the file closes.
     struct Kept {
@@ -548,12 +550,44 @@ bool Connection::attach(const QString& path, const QString& alias, Error* error)
     }
     QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     uri += QStringLiteral("?mode=ro");
-    return exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), Params{uri}, error) >= 0;
+    if (exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), Params{uri}, error) < 0)
+        return false;
+    m_impl->attached.insert(alias, uri);
+    return true;
 }
 
 bool Connection::detach(const QString& alias, Error* error) const
 {
-    return exec(QStringLiteral("DETACH DATABASE %1").arg(alias), Params{}, error) >= 0;
+    if (exec(QStringLiteral("DETACH DATABASE %1").arg(alias), Params{}, error) < 0)
+        return false;
+    m_impl->attached.remove(alias);
+    return true;
+}
+
+bool Connection::reopen(Error* error) const
+{
+    if (!m_impl || m_impl->name.isEmpty()) {
+        setError(kClosed, error);
+        return false;
+    }
+    const QVariant cacheSize = scalar(QStringLiteral("PRAGMA cache_size"));
+    m_impl->dropKept();
+    QSqlDatabase d = database();
+    d.close();
+    const Error closing = errorOf(d.lastError()); // a statement still prepared keeps the file open
+    if (closing.isSet() || !d.open()) {
+        setError(closing.isSet() ? closing : errorOf(d.lastError()), error);
+        d.close();
+        return false;
+    }
+    m_impl->handle = handle();
+    Error e;
+    if (cacheSize.isValid())
+        exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()), Params{}, &e);
+    for (auto it = m_impl->attached.cbegin(); it != m_impl->attached.cend() && !e; ++it)
+        exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(it.key()), Params{it.value()}, &e);
+    setError(e, error);
+    return !e;
 }
 
 Transaction::Transaction(const Connection& connection, Mode mode) : m_connection(connection)
@@ -570,8 +604,8 @@ Transaction::Transaction(const Connection& connection, Mode mode) : m_connection
         m_active = m_connection.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
                                      Params{}, &m_error) >= 0;
     }
-    if (m_active)
-        ++impl.depth;
+    if (m_active && ++impl.depth == 1)
+        impl.undoFailed = {};
 }
 
 Transaction::~Transaction()
@@ -587,6 +621,10 @@ bool Transaction::commit()
             m_error = {-1, QStringLiteral("No transaction is active.")};
         return false;
     }
+    if (!nested() && m_connection.m_impl->undoFailed) {
+        m_error = m_connection.m_impl->undoFailed;
+        return false; // the destructor rolls it back
+    }
     const QString sql = nested() ? QStringLiteral("RELEASE ") + m_savepoint : QStringLiteral("COMMIT");
     if (m_connection.exec(sql, Params{}, &m_error) < 0)
         return false; // still active: the destructor rolls it back
@@ -595,21 +633,47 @@ bool Transaction::commit()
     return true;
 }
 
-void Transaction::rollback()
+bool Transaction::rollback()
 {
     if (!m_active)
-        return;
+        return true;
+    m_active = false;
+    Connection::Impl* impl = m_connection.m_impl.get();
+    if (impl)
+        --impl->depth;
+    const QString file = QFileInfo(m_connection.path()).fileName();
     Error e;
     if (nested()) {
-        // Undoes the savepoint's work and removes it; the outer transaction goes on.
-        m_connection.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint, Params{}, &e);
-        m_connection.exec(QStringLiteral("RELEASE ") + m_savepoint, Params{}, &e);
-    } else {
-        m_connection.exec(QStringLiteral("ROLLBACK"), Params{}, &e);
+        // Undoes the savepoint's work and removes it; the outer transaction goes on. A RELEASE that
+        // fails after the undo leaves an empty savepoint, which the outer transaction's end removes.
+        if (m_connection.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint, Params{}, &e) >= 0) {
+            m_connection.exec(QStringLiteral("RELEASE ") + m_savepoint);
+            return true;
+        }
+        m_error = {e.number, QStringLiteral("A part of the transaction on the database file \"%1\" could not be "
+                                            "undone (%2); nothing of it is kept.")
+                                 .arg(file, e.description)};
+        if (impl && !impl->undoFailed)
+            impl->undoFailed = m_error;
+        return false;
     }
-    m_active = false;
-    if (m_connection.m_impl)
-        --m_connection.m_impl->depth;
+    if (m_connection.exec(QStringLiteral("ROLLBACK"), Params{}, &e) >= 0)
+        return true;
+    // SQLite may have ended the transaction itself (an I/O error or a full disk rolls it back), and
+    // then the failed ROLLBACK does no harm. One it keeps open ends when the file closes.
+    sqlite3* h = m_connection.handle();
+    if (!h || sqlite3_get_autocommit(h))
+        return true;
+    Error reopened;
+    if (m_connection.reopen(&reopened))
+        m_error = {e.number, QStringLiteral("The transaction on the database file \"%1\" could not be rolled back (%2); "
+                                            "the file was closed and opened again, and nothing of the transaction is kept.")
+                                 .arg(file, e.description)};
+    else
+        m_error = {e.number, QStringLiteral("The transaction on the database file \"%1\" could not be rolled back (%2), "
+                                            "and the file could not be opened again: %3")
+                                 .arg(file, e.description, reopened.description)};
+    return false;
 }
 
 QString idList(const QList<qint64>& ids)

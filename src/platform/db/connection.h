@@ -141,6 +141,9 @@ private:
     std::shared_ptr<Impl> m_impl;
     // The connection's kept statements (Statement's keepPrepared): one prepared statement per
     // text, lent to one Statement at a time; `rc` is SQLite's result of preparing it.
+    // Closes the file and opens it again with the same settings and attachments (the way out of a
+    // transaction SQLite keeps open after a failed ROLLBACK); false with `error` when it cannot.
+    bool reopen(Error* error) const;
     sqlite3_stmt* borrowKept(const QByteArray& sql, int* rc) const;
     void returnKept(const QByteArray& sql, sqlite3_stmt* stmt) const;
     bool prepare(QSqlQuery& q, const QString& sql, Error* error) const;
@@ -168,7 +171,12 @@ public:
     bool nested() const { return !m_savepoint.isEmpty(); }
     const Error& error() const { return m_error; }
     bool commit();
-    void rollback();
+    // True when the transaction ended (or the savepoint's work was undone). A ROLLBACK that fails
+    // with the transaction still open leaves no transaction behind all the same: the connection is
+    // closed (SQLite rolls back as it closes) and opened again, and this returns false with
+    // `error()` saying so. A savepoint whose work could not be undone dooms the transaction around
+    // it: the outermost commit refuses and rolls back.
+    bool rollback();
 
 private:
     Connection m_connection;

@@ -517,6 +517,41 @@ TEST_F(StoreTest, ARefusedCommitLeavesTheDocumentAsItCame)
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SP"), 2);
 }
 
+// A ROLLBACK the database refuses leaves no transaction open: the masters' read snapshot the save
+// ends (its ROLLBACK refused) and the save's own transaction (its COMMIT and ROLLBACK refused) each
+// fail the save with one message, and the workstation's next save goes through.
+TEST_F(StoreTest, ARefusedRollbackLeavesNoTransactionOpen)
+{
+    struct Case {
+        const char* name;
+        db::Connection cn;
+        bool refuseCommit;
+    };
+    const Case cases[] = {{"masters read", s.masters, false}, {"year save", s.year, true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = storeRows(s.year);
+        StockDocument d = receipt(166, QString(), QString::number(++number), kDay);
+        {
+            StatementRefusal refusal({c.cn});
+            refusal.refuseRollback(true);
+            refusal.refuseCommit(c.refuseCommit);
+            messages.clear();
+            EXPECT_EQ(save(d, ctx).outcome, SaveResult::Failed);
+            EXPECT_EQ(messages.messages().size(), 1) << messages.texts().join('\n').toStdString();
+            EXPECT_EQ(storeRows(s.year), before);
+        }
+        for (const db::Connection& cn : {s.masters, s.year}) {
+            EXPECT_TRUE(cn.isOpen());
+            EXPECT_EQ(cn.transactionDepth(), 0);
+            EXPECT_NE(sqlite3_get_autocommit(cn.handle()), 0);
+        }
+        messages.clear();
+        EXPECT_TRUE(save(d, ctx).saved()) << messages.texts().join('\n').toStdString();
+    }
+}
+
 TEST_F(StoreTest, ReadingBackShowsTheLinesWithTheirProductsAndTheKindsFields)
 {
     const qint64 seal = addExtraField(s, 166, QStringLiteral("Seal"), QStringLiteral("1"));

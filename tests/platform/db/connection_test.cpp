@@ -228,6 +228,90 @@ TEST_F(DbTest, TransactionsNestThroughSavepoints)
     EXPECT_EQ(ids(), (QList<qint64>{1, 2, 7}));
 }
 
+// A ROLLBACK the connection refuses: the file is closed and opened again (its attachments with
+// it), so no transaction stays open and nothing of it is kept; a savepoint whose undo is refused
+// takes the whole transaction with it.
+TEST_F(DbTest, ARefusedRollbackLeavesNoTransactionOpen)
+{
+    Connection c = make(QStringLiteral("r.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY)")), 0);
+    ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1)")), 1);
+    ASSERT_GE(make(QStringLiteral("x.sdb")).exec(QStringLiteral("CREATE TABLE X (Id INTEGER)")), 0);
+    ASSERT_TRUE(c.attach(file(QStringLiteral("x.sdb")), QStringLiteral("x")));
+    Error opened;
+    const Connection other = Connection::open(file(QStringLiteral("r.sdb")), &opened, OpenMode::ReadWrite, 200);
+    ASSERT_FALSE(opened);
+    auto refuseRollbacks = [&] {
+        sqlite3_set_authorizer(
+            c.handle(),
+            [](void*, int action, const char* what, const char*, const char*, const char*) {
+                return (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && qstrcmp(what, "ROLLBACK") == 0
+                    ? SQLITE_DENY
+                    : SQLITE_OK;
+            },
+            nullptr);
+    };
+    auto ids = [&] {
+        QList<qint64> out;
+        for (const Row& r : c.all(QStringLiteral("SELECT Id FROM T ORDER BY Id")))
+            out << r.toInt(QStringLiteral("Id"));
+        return out;
+    };
+    auto noneOpen = [&] {
+        EXPECT_TRUE(c.isOpen());
+        EXPECT_EQ(c.transactionDepth(), 0);
+        EXPECT_NE(sqlite3_get_autocommit(c.handle()), 0);
+        EXPECT_EQ(ids(), QList<qint64>{1});
+        Error e;
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM x.X"), {}, &e);
+        EXPECT_FALSE(e) << e.description.toStdString();
+        // The write lock went with it: another connection writes at once.
+        Transaction write(other);
+        EXPECT_TRUE(write.active()) << write.error().description.toStdString();
+    };
+
+    refuseRollbacks();
+    {
+        Transaction t(c);
+        c.exec(QStringLiteral("INSERT INTO T VALUES (2)"));
+        EXPECT_FALSE(t.rollback());
+        EXPECT_FALSE(t.active());
+        EXPECT_TRUE(t.error().description.contains(QStringLiteral("\"r.sdb\""))) << t.error().description.toStdString();
+    }
+    noneOpen();
+
+    refuseRollbacks(); // the handle opened again has no authorizer
+    {
+        Transaction t(c);
+        c.exec(QStringLiteral("INSERT INTO T VALUES (3)"));
+    } // rolled back as it goes
+    noneOpen();
+
+    refuseRollbacks();
+    {
+        Transaction outer(c);
+        c.exec(QStringLiteral("INSERT INTO T VALUES (4)"));
+        {
+            Transaction inner(c);
+            c.exec(QStringLiteral("INSERT INTO T VALUES (5)"));
+            EXPECT_FALSE(inner.rollback());
+        }
+        EXPECT_EQ(c.transactionDepth(), 1);
+        EXPECT_FALSE(outer.commit());
+        EXPECT_FALSE(outer.error().description.isEmpty());
+    }
+    noneOpen();
+
+    // A ROLLBACK with no transaction left to end (SQLite ended it itself) does no harm.
+    {
+        Transaction t(c);
+        c.exec(QStringLiteral("INSERT INTO T VALUES (6)"));
+        c.exec(QStringLiteral("ROLLBACK"));
+        EXPECT_TRUE(t.rollback());
+    }
+    noneOpen();
+}
+
 TEST_F(DbTest, StatementBindsStepsAndReportsFailure)
 {
     Connection c = make(QStringLiteral("s.sdb"));
