@@ -446,30 +446,51 @@ db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QS
         .add(QStringLiteral("SF1Ext"), QString());
 }
 
-// The store's line check over what a source line would move: a figure that is no number, or a
-// quantity moved not above 0, and the line (with its document) is not merged. `others` are the
-// line's figures that move nothing, which must be numbers all the same.
-bool sourceLineAllowed(double qty, double rate, std::initializer_list<double> others = {})
+// The store's line check over what a source line would move: a figure that is no number, a
+// quantity moved not above 0, or a rate the store refuses (below 0, or so large that the line's
+// worth is no sane number) or that is none at all (Null), and the line (with its document) is not
+// merged. `others` are the line's figures that move nothing, which must be numbers all the same.
+bool sourceLineAllowed(double qty, const QVariant& rate, std::initializer_list<double> others = {})
 {
     for (const double v : others)
         if (!std::isfinite(v))
             return false;
+    if (rate.isNull())
+        return false;
     StockLine l;
     l.qty = l.qty3 = qty;
-    l.rate = rate;
-    l.amount = qty * rate; // what it is worth must be a number too
+    l.rate = rate.toDouble();
+    l.amount = qty * l.rate; // what it is worth must be a number too
     return LineFiguresAllowed(l, KindRules{});
 }
 
-// Logged before the family's count line: a source document left behind for a line the check refused.
-void noteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line)
+// A rate of a source line that goes over as it stands (SPDet's, beside the stock line's): a number
+// the store allows with each of the line's quantities, never Null.
+bool sourceRateAllowed(const QVariant& rate, double qty, double qty1, double qty2, double qty3)
 {
-    road.context.notes << QStringLiteral("Document %1%2 (kind %3) of %4 not merged: line %5 has a figure that is not allowed")
-                              .arg(h.text(prefixColumn).trimmed())
-                              .arg(h.toInt(QStringLiteral("DocNo")))
-                              .arg(h.toInt(QStringLiteral("DocId")))
-                              .arg(LogDate(dayOf(h.value(QStringLiteral("DocDate")))))
-                              .arg(line);
+    if (rate.isNull())
+        return false;
+    StockLine l;
+    l.qty = qty;
+    l.qty1 = qty1;
+    l.qty2 = qty2;
+    l.qty3 = qty3;
+    l.rate = rate.toDouble();
+    return LineRateAllowed(l);
+}
+
+// Logged before the family's count line: a source document left behind, with its `lines` lines, for
+// a line the check refused.
+void noteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line, qsizetype lines)
+{
+    road.context.notes.leftBehind(
+        QStringLiteral("Document %1%2 (kind %3) of %4 not merged: line %5 has a figure that is not allowed")
+            .arg(h.text(prefixColumn).trimmed())
+            .arg(h.toInt(QStringLiteral("DocNo")))
+            .arg(h.toInt(QStringLiteral("DocId")))
+            .arg(LogDate(dayOf(h.value(QStringLiteral("DocDate")))))
+            .arg(line),
+        1, lines);
 }
 
 // What the stock-document family reads of the source documents before it walks them.
@@ -515,11 +536,12 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
         const auto moved = stock.constFind(l.toInt(QStringLiteral("SrNo")));
         const bool own = moved != stock.constEnd();
         const double qty = (own ? moved->qty : l.value(QStringLiteral("Qty"))).toDouble();
-        const double rate = (own ? moved->rate : l.value(QStringLiteral("Rate"))).toDouble();
-        if (!sourceLineAllowed(qty, rate,
-                               {l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")), l.toDouble(QStringLiteral("Qty2")),
-                                l.toDouble(QStringLiteral("Qty3")), l.toDouble(QStringLiteral("Rate"))})) {
-            noteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1);
+        const QVariant rate = own ? moved->rate : l.value(QStringLiteral("Rate"));
+        const double q[] = {l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")),
+                            l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))};
+        if (!sourceLineAllowed(qty, rate, {q[0], q[1], q[2], q[3], l.toDouble(QStringLiteral("Rate"))})
+            || !sourceRateAllowed(l.value(QStringLiteral("Rate")), q[0], q[1], q[2], q[3])) {
+            noteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
     }
@@ -665,9 +687,9 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
     const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
     for (int i = 0; i < lines.size(); ++i) {
         const db::Row& l = lines.at(i);
-        if (!sourceLineAllowed(l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Rate")),
+        if (!sourceLineAllowed(l.toDouble(QStringLiteral("Qty")), l.value(QStringLiteral("Rate")),
                                {l.toDouble(QStringLiteral("BasQty")), l.toDouble(QStringLiteral("BasRate"))})) {
-            noteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1);
+            noteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
     }
@@ -808,11 +830,12 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         const qint64 prdId = road.ref(kProduct, r.value(QStringLiteral("PrdId")));
         if (!w.ok())
             return fail();
-        const bool allowed = sourceLineAllowed(r.toDouble(QStringLiteral("Qty")), r.toDouble(QStringLiteral("Rate")),
+        const bool allowed = sourceLineAllowed(r.toDouble(QStringLiteral("Qty")), r.value(QStringLiteral("Rate")),
                                                {r.toDouble(QStringLiteral("BasQty")), r.toDouble(QStringLiteral("BasRate"))});
         if (prdId > 0 && !held.contains(prdId) && !allowed)
-            context.notes << QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
-                                 .arg(r.toInt(QStringLiteral("PrdId")));
+            context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
+                                         .arg(r.toInt(QStringLiteral("PrdId"))),
+                                     0, 1);
         if (prdId > 0 && !held.contains(prdId) && allowed) {
             const qint64 unitId = road.ref(kUnit, r.value(QStringLiteral("UnitId")));
             const qint64 godown = road.ref(kGodown, r.value(QStringLiteral("GdnId")));

@@ -4,6 +4,7 @@
 #include "merge/products.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <memory>
 #include <vector>
@@ -72,8 +73,16 @@ StepNotes& StepNotes::operator<<(const QString& line)
     return *this;
 }
 
+void StepNotes::leftBehind(const QString& line, qint64 documents, qint64 lines)
+{
+    *this << line;
+    m_left.documents += documents;
+    m_left.lines += lines;
+}
+
 void StepNotes::clear()
 {
+    m_left = {};
     m_held.clear();
     m_spill.reset();
     m_spillFailed = false;
@@ -150,8 +159,22 @@ db::Error unwritten()
     return {-1, QStringLiteral("The merge log could not be written.")};
 }
 
+QString counted(qint64 n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// What the steps that stay merged left behind, for the run's one message; empty when nothing.
+QString leftBehindText(const LeftBehind& left)
+{
+    if (!left.any())
+        return {};
+    return QStringLiteral("left behind %1 and %2 in all")
+        .arg(counted(left.documents, "document", "documents"), counted(left.lines, "line", "lines"));
+}
+
 // `undone`: the step's transaction was rolled back; otherwise it had committed before the stop.
-RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool undone = true)
+RunOutcome stop(MergeLog& log, const LeftBehind& left, const QString& step, const db::Error& e, bool undone = true)
 {
     log.write(QStringLiteral("Merge stopped at %1: %2").arg(step, e.description));
     log.close();
@@ -163,6 +186,8 @@ RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool und
                                .arg(step, e.description, log.path())
                          : QStringLiteral("The merge stopped after %1:\n%2\nThe steps up to it stay merged; see %3.")
                                .arg(step, e.description, log.path());
+    if (left.any())
+        out.message += QStringLiteral("\nIt %1.").arg(leftBehindText(left));
     ShowMessage(out.message, MsgCritical, QStringLiteral("Merge"));
     return out;
 }
@@ -202,26 +227,28 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
     const db::Connection& cn = step.target == Step::Masters ? context.destination.masters : context.destination.year;
     const SourceSnapshot snapshot(context);
     if (snapshot.error())
-        return stop(log, step.name, snapshot.error());
+        return stop(log, context.left, step.name, snapshot.error());
     db::Transaction t(cn);
     db::Error e;
     if (!t.active())
-        return stop(log, step.name, t.error());
+        return stop(log, context.left, step.name, t.error());
     context.lines.clear();
     context.notes.clear();
     const std::optional<qint64> added = step.run(context, &e);
     if (!added) {
         t.rollback();
-        return stop(log, step.name, e.isSet() ? e : db::Error{-1, QStringLiteral("The step failed.")});
+        return stop(log, context.left, step.name, e.isSet() ? e : db::Error{-1, QStringLiteral("The step failed.")});
     }
     if (!t.commit())
-        return stop(log, step.name, t.error());
+        return stop(log, context.left, step.name, t.error());
+    context.left.documents += context.notes.left().documents;
+    context.left.lines += context.notes.left().lines;
     if (!context.notes.writeTo(log))
-        return stop(log, step.name, unwritten(), false);
+        return stop(log, context.left, step.name, unwritten(), false);
     const QStringList lines = context.lines.isEmpty() ? QStringList{step.label + QString::number(*added)} : context.lines;
     for (const QString& line : lines)
         if (!log.write(line))
-            return stop(log, step.name, unwritten(), false);
+            return stop(log, context.left, step.name, unwritten(), false);
     return std::nullopt;
 }
 
@@ -251,6 +278,28 @@ std::optional<QString> openSourceYear(StepContext& context)
     return std::nullopt;
 }
 
+// A source file read whole: the check at its opening reads only its header and schema, so a damaged
+// page of a table or an index would otherwise be met only by the step that reads it, after the
+// steps before it have merged. The refusal names the file.
+std::optional<QString> damagedSourceFile(const db::Connection& cn, const QString& path)
+{
+    if (!cn.isOpen())
+        return std::nullopt;
+    const QString name = QFileInfo(path).fileName();
+    db::Error e;
+    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA quick_check"), {}, &e);
+    if (e) {
+        const db::Error named = db::namingDamagedFile(e, path);
+        return named.description != e.description
+            ? named.description
+            : QStringLiteral("The database file \"%1\" cannot be read: %2").arg(name, e.description);
+    }
+    if (found.size() == 1 && found.first().value(0).toString() == u"ok")
+        return std::nullopt;
+    return QStringLiteral("The database file \"%1\" is damaged: %2")
+        .arg(name, found.isEmpty() ? QStringLiteral("it cannot be checked") : found.first().value(0).toString());
+}
+
 // The transactions: the ticked families in their order on the source year opened before the run.
 // A source year that the source's system file lacks merges nothing and writes no line.
 std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
@@ -263,7 +312,7 @@ std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice
     auto accountsLines = [&]() -> std::optional<RunOutcome> {
         accounts = true;
         if (!log.write(QString()) || !log.write(QStringLiteral("Accounts")))
-            return stop(log, kTransactions, unwritten(), false);
+            return stop(log, context.left, kTransactions, unwritten(), false);
         return std::nullopt;
     };
     for (const Family& f : families) {
@@ -278,10 +327,10 @@ std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice
         if (!f.docType.isEmpty()) {
             const std::optional<QList<int>> kinds = FamilyKinds(context.destination, f.docType, &e);
             if (!kinds)
-                return stop(log, f.step.name, e);
+                return stop(log, context.left, f.step.name, e);
             if (kinds->isEmpty()) { // a code the destination does not know: nothing to take
                 if (!log.write(f.step.label + QStringLiteral("0")))
-                    return stop(log, f.step.name, unwritten(), false);
+                    return stop(log, context.left, f.step.name, unwritten(), false);
                 continue;
             }
             context.kinds = *kinds;
@@ -326,9 +375,16 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
     StepContext context{destination, source, sizes, progress};
     // Every source file the run reads is checked and opened before anything is written, the log
     // included: a damaged, foreign or misplaced source year leaves the destination as it was.
-    if (const std::optional<QString> refused = openSourceYear(context)) {
+    std::optional<QString> refused = openSourceYear(context);
+    for (const auto& [cn, path] : {std::pair{source.system, SourceSystemFile(source.folder)},
+                                   std::pair{source.masters, source.masterFile},
+                                   std::pair{context.sourceYear, context.sourceYearFile}})
+        if (!refused)
+            refused = damagedSourceFile(cn, path);
+    if (refused) {
         const QString text = QStringLiteral("The merge cannot read its source:\n%1").arg(*refused);
         ShowMessage(text, MsgCritical, QStringLiteral("Merge"));
+        context.sourceYear.close();
         return {false, kTransactions, text};
     }
     struct Closer {
@@ -350,19 +406,23 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
     // A log that cannot be written stops the run as a failing step does: its outcome must be read.
     for (const QString& line : LogHeader(destination, source.label(), now))
         if (!log.write(line))
-            return stop(log, MergeLog::fileName(), unwritten(), false);
+            return stop(log, context.left, MergeLog::fileName(), unwritten(), false);
 
     if (choice.masters || choice.transactions) {
         for (const Step& step : steps)
             if (auto out = runStep(log, step, context))
                 return *out;
         if (!log.write(QString()))
-            return stop(log, MergeLog::fileName(), unwritten(), false);
+            return stop(log, context.left, MergeLog::fileName(), unwritten(), false);
     }
     if (auto out = runTransactions(log, choice, families, context))
         return *out;
     log.close();
-    return {true, QString(), QString()};
+    if (!context.left.any())
+        return {true, QString(), QString()};
+    const QString text = QStringLiteral("The merge is done, but it %1; see %2.").arg(leftBehindText(context.left), log.path());
+    ShowMessage(text, MsgExclamation, QStringLiteral("Merge"));
+    return {true, QString(), text};
 }
 
 } // namespace merge

@@ -38,9 +38,21 @@ private:
 // Log lines a step writes before its count line (what it could not merge), kept until the step
 // commits. Past a few hundred they wait in a temporary file: a source whose every document is
 // refused would otherwise hold a line per document.
+// How much of the source a run left behind: documents not merged (with every line of them) and
+// lines without a document (an opening stock or balance row).
+struct LeftBehind {
+    qint64 documents = 0;
+    qint64 lines = 0;
+    bool any() const { return documents > 0 || lines > 0; }
+};
+
 class StepNotes {
 public:
     StepNotes& operator<<(const QString& line);
+    // The note of something the step left behind, counted: `documents` documents holding `lines`
+    // lines in all (0 documents: rows of their own).
+    void leftBehind(const QString& line, qint64 documents, qint64 lines);
+    const LeftBehind& left() const { return m_left; }
     void clear();
     // Writes the lines to the log in their order; false when one could not be written or read back.
     bool writeTo(MergeLog& log);
@@ -50,6 +62,7 @@ private:
     QStringList m_held;
     std::unique_ptr<QFile> m_spill; // each line its length (4 bytes) and its UTF-16 text
     bool m_spillFailed = false;
+    LeftBehind m_left;
 };
 
 // The header lines of a run (the source label carries a line feed of its own).
@@ -65,6 +78,8 @@ struct StepContext {
     QStringList lines = {};
     // Log lines a step writes before its count line (what it could not merge).
     StepNotes notes = {};
+    // What the steps committed so far left behind.
+    LeftBehind left = {};
     // The transactions: the source year's file (cnSrcYear) and its path, and the kinds handed to
     // the running family (strDocIdList), from the destination's own document definitions.
     db::Connection sourceYear = {};
@@ -123,7 +138,8 @@ struct RunOutcome {
 // ticked (always with transactions) and an empty line, then the transactions: when the source
 // year is in the source's system file, its file is opened read-only and the ticked families run
 // in their order, with an empty line and "Accounts" after row 13. On a failure the message is
-// reported through the message sink; a completed run shows none.
+// reported through the message sink; a completed run shows one only when it left documents or lines
+// behind (how many, and the log that lists them).
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
                     const QList<Family>& families, const Progress& progress, const QDateTime& now);
 // The same with the families built so far.

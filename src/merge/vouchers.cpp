@@ -291,11 +291,12 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
         if (entered.outcome == SaveResult::Refused)
             continue;
         if (!entered.saved()) {
-            road.context.notes << QStringLiteral("Voucher %1%2 (kind %3) of %4 not merged: its bill-wise adjustment failed")
-                                      .arg(doc.docPref.trimmed())
-                                      .arg(doc.docNo)
-                                      .arg(doc.docId)
-                                      .arg(LogDate(doc.docDate));
+            road.context.notes.leftBehind(QStringLiteral("Voucher %1%2 (kind %3) of %4 not merged: its bill-wise adjustment failed")
+                                              .arg(doc.docPref.trimmed())
+                                              .arg(doc.docNo)
+                                              .arg(doc.docId)
+                                              .arg(LogDate(doc.docDate)),
+                                          1, read.lines.value(sourceId).size());
             return RoadWrite::NotAdded;
         }
     }
@@ -327,8 +328,9 @@ RoadWrite writeOpening(DocumentRoad& road, const db::Row& r, qint64 actId, OnAcc
         doc.docId = -1;
         doc.docDate = b.yearFrom;
         if (takes && OnAccount::enter(b, doc).outcome == SaveResult::Failed) {
-            road.context.notes << QStringLiteral("Opening balance of account %1 not merged: its bill-wise adjustment failed")
-                                      .arg(actId);
+            road.context.notes.leftBehind(QStringLiteral("Opening balance of account %1 not merged: its bill-wise adjustment failed")
+                                              .arg(actId),
+                                          0, 1);
             return RoadWrite::NotAdded;
         }
     }

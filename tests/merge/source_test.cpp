@@ -172,3 +172,59 @@ TEST_F(MergeRulesTest, AnUnreadableSourceYearRefusesTheRunBeforeAnythingIsWritte
         books = dst.books();
     }
 }
+
+// A page zeroed inside a source file, where the check at its opening does not look: an index and a
+// table of the year, a table of the masters. The run is refused before its first step with the
+// file's name: no master is merged, no log is written, and neither folder changes.
+TEST_F(MergeRulesTest, APageZeroedInsideASourceFileRefusesTheRunBeforeAnythingIsWritten)
+{
+    const struct {
+        bool year;
+        const char* object;
+    } cases[] = {{true, "SF2_Stock"}, {true, "SF2"}, {false, "PrdMst"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        testsupport::Installation source;
+        ASSERT_TRUE(source.ok());
+        db::Error e;
+        ASSERT_EQ(db::insertRow(source.masters, QStringLiteral("UnitMst"), {{"UnitId", 7}, {"UnitName", "DRUMS"}}, &e), 1);
+        const db::Connection& cn = c.year ? source.year : source.masters;
+        const qint64 root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"),
+                                      {QString::fromLatin1(c.object)})
+                                .toLongLong();
+        const qint64 pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        ASSERT_GT(root, 1);
+        const QString name = c.year ? source.yearFile() : QStringLiteral("M1.sdb");
+        source.closeAll();
+        {
+            QFile f(source.path(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((root - 1) * pageSize));
+            ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
+        }
+        const auto sourceBefore = testsupport::fingerprint(source.folder());
+        dst.closeAll();
+        const auto destinationBefore = testsupport::fingerprint(dst.folder());
+        ASSERT_TRUE(dst.reopen());
+        books = dst.books();
+
+        merge::RunOutcome out;
+        {
+            QString message;
+            const std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);
+            ASSERT_TRUE(s) << message.toStdString();
+            messages.clear();
+            out = merge::RunMerge(books, *s, {.masters = true, .transactions = true, .families = {"ChGRN", "ChExStk"}},
+                                  merge::MasterSteps(), {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        }
+        EXPECT_FALSE(out.completed);
+        EXPECT_TRUE(out.message.contains(QStringLiteral("The database file \"%1\" is damaged").arg(name))) << out.message.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{out.message});
+
+        dst.closeAll();
+        EXPECT_EQ(changedFiles(destinationBefore, testsupport::fingerprint(dst.folder())), QStringList());
+        EXPECT_EQ(changedFiles(sourceBefore, testsupport::fingerprint(source.folder())), QStringList());
+        ASSERT_TRUE(dst.reopen());
+        books = dst.books();
+    }
+}

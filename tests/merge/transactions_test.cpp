@@ -535,6 +535,50 @@ TEST_F(MergeTransactionsTest, HostileFiguresOfTheSourceAreLeftBehindAndLogged)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM WTRate WHERE NOT (abs(BalQty) < 1e300 AND abs(WTRate) < 1e300)"), QStringList{"0"});
 }
 
+// Rates of a hostile source (below 0, so large that a line's worth is no sane number, or none at
+// all) are left behind as refused quantities are, whether on a stock line or on the line beside it;
+// the run ends with one message counting what it left behind and naming the log.
+TEST_F(MergeTransactionsTest, HostileRatesAreLeftBehindAndTheRunSaysHowMuch)
+{
+    auto setLast = [&](const char* table, const char* key, const QVariant& rate) {
+        exec(src.year, QStringLiteral("UPDATE %1 SET Rate = ? WHERE %2 = (SELECT MAX(%2) FROM %1)").arg(table, key), {rate});
+    };
+    QStringList notes;
+    int n = 10;
+    for (const QVariant& rate : {QVariant(-5.0), QVariant(1e308), QVariant()}) {
+        SCOPED_TRACE(rate.toString().toStdString());
+        document(src.year, 125, "H/", n, "2024-05-03", 101, {{501, 1, 1, 5}, {502, 2, 2, 5}});
+        setLast("SF2", "SF2Id", rate);
+        document(src.year, 125, "L/", n, "2024-05-03", 101, {{501, 1, 1, 5}, {502, 2, 2, 5}});
+        setLast("SPDet", "SPDetId", rate);
+        adjustment(src.year, 83, "X/", n, "2024-07-06", {{503, 1, 1, 1, 1}, {503, 2, 2, 2, 2}});
+        setLast("SF2", "SF2Id", rate);
+        opening(src.year, 502, 2, 3, 45);
+        setLast("OpStk", "OpStkId", rate);
+        for (const char* doc : {"H/%1 (kind 125) of 03-May-2024", "L/%1 (kind 125) of 03-May-2024", "X/%1 (kind 83) of 06-Jul-2024"})
+            notes << QStringLiteral("Document %1 not merged: line 2 has a figure that is not allowed").arg(QString::fromLatin1(doc).arg(n));
+        ++n;
+    }
+    messages.clear();
+    const merge::RunOutcome out = run({"ChGRN", "ChOpStk", "ChExStk"});
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    // Nine documents of two lines, and three opening stock rows.
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 9 documents and 21 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    EXPECT_EQ(messages.texts(), QStringList{out.message});
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Opening stock of product 502 not merged: a figure of it is not allowed")), 3);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP WHERE DocPref IN ('H/', 'L/')"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocPrefix IN ('H/', 'L/', 'X/')"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT PrdId, GdnId, Qty FROM OpStk ORDER BY OpStkId"),
+              QStringList({"603|11|4", "601|11|10", "601|12|6", "602|11|8"}));
+    for (const char* table : {"SF2", "SPDet", "OpStk"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Rate IS NULL OR NOT (Rate >= 0 AND Rate <= 1e12)").arg(table)),
+                  QStringList{"0"}) << table;
+}
+
 // Hundreds of documents left behind are all logged, in the source's order, before their family's
 // count, however many the step has to keep until its commit.
 TEST_F(MergeTransactionsTest, EveryDocumentLeftBehindIsLoggedInItsOrder)

@@ -319,11 +319,15 @@ TEST_F(MergeVouchersTest, AVoucherWhoseBillWiseEntryFailsIsUndoneAndLogged)
     voucher(src.year, 15, "R/", 2, "2024-05-12", 103, "1", 50, {{101, "2", 50}});
     voucher(src.year, 15, "R/", 3, "2024-05-13", 103, "1", 10, {{101, "2", 10}});
     exec(dst.year, "CREATE TRIGGER refuse BEFORE INSERT ON AgA1 WHEN NEW.DocNo = 2 BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    ASSERT_TRUE(run({"ChReceipt"}).completed) << messages.texts().join(u'\n').toStdString();
-    ASSERT_EQ(messages.texts().size(), 1);
-    // The box names the error's source.
+    const merge::RunOutcome out = run({"ChReceipt"});
+    ASSERT_TRUE(out.completed) << messages.texts().join(u'\n').toStdString();
+    ASSERT_EQ(messages.texts().size(), 2);
+    // The box names the error's source; the run's end tells what it left behind.
     EXPECT_TRUE(messages.texts().at(0).startsWith("(Saving bill wise): locked 1811 SQLite\r\r")) << messages.texts().at(0).toStdString();
     EXPECT_EQ(messages.messages().at(0).title, QStringLiteral("Informative message"));
+    EXPECT_EQ(messages.texts().at(1), out.message);
+    EXPECT_TRUE(out.message.startsWith(QStringLiteral("The merge is done, but it left behind 1 document and 1 line in all; see ")))
+        << out.message.toStdString();
     EXPECT_EQ(logLines(books).mid(7, 2), QStringList({"Voucher R/2 (kind 15) of 12-May-2024 not merged: its bill-wise "
                                                        "adjustment failed",
                                                        "Receipt Voucher Merged : 2"}));

@@ -308,9 +308,19 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
     return ValidateExtraFields(doc, fault);
 }
 
+bool LineRateAllowed(const StockLine& l)
+{
+    if (!(l.rate >= 0 && l.rate <= kLargestLineAmount) || !(std::fabs(l.amount) <= kLargestLineAmount))
+        return false;
+    for (const double q : {l.qty, l.qty1, l.qty2, l.qty3})
+        if (!(std::fabs(q * l.rate) <= kLargestLineAmount))
+            return false;
+    return true;
+}
+
 bool LineFiguresAllowed(const StockLine& l, const KindRules& k)
 {
-    return finiteFigures(l) && (k.amountRule ? amountOf(l, k) > 0 : movingQty(l, k) > 0);
+    return finiteFigures(l) && LineRateAllowed(l) && (k.amountRule ? amountOf(l, k) > 0 : movingQty(l, k) > 0);
 }
 
 bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault)

@@ -26,10 +26,20 @@ using LineCheck = std::function<bool(const StockDocument& doc, int index)>;
 bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr,
                            const LineCheck& lineCheck = {});
 
-// The check of one line's figures ValidateStockDocument makes: every figure a finite number, and the
-// quantity that moves stock (the amount, for a kind ruled by amount) above 0. Rows from outside the
-// program (a merge's source) meet it too.
+// The check of one line's figures ValidateStockDocument makes: every figure a finite number, the
+// rate allowed (LineRateAllowed), and the quantity that moves stock (the amount, for a kind ruled by
+// amount) above 0. Rows from outside the program (a merge's source) meet it too.
 bool LineFiguresAllowed(const StockLine& line, const KindRules& rules);
+
+// The largest rate, amount and rate times any quantity of a line. Twelve digits before the point
+// are far beyond any stock line, keep an amount's two decimals exact in a double (fifteen
+// significant digits), and leave every sum a report makes of a year's lines a finite number far
+// from the double's range: a rate of 1e308 would make the amounts and totals infinite.
+constexpr double kLargestLineAmount = 1e12;
+
+// A line's rate is not below 0, and neither it, nor the amount, nor the rate times any of the
+// line's quantities is above kLargestLineAmount (a figure that is no number fails too).
+bool LineRateAllowed(const StockLine& line);
 
 // The extra fields' checks, the last of ValidateStockDocument's: a family with checks of its own
 // runs them after those.
