@@ -153,9 +153,9 @@ benchdata::Timed raw(const Books& books, const QDate& from)
     const QByteArray sql =
         "WITH P AS (SELECT P.PrdId, P.PrdName, COALESCE((SELECT SUM(Qty) FROM y.OpStk O WHERE O.PrdId = P.PrdId AND O.NewId = 1 "
         "AND O.OldId = 1), 0) + COALESCE(B.Q, 0) AS Op FROM m.PrdMst P LEFT JOIN (SELECT SF2.PrdId, "
-        "TOTAL(CASE WHEN SF1.DocId IN (" + rec + ") THEN SF2.Qty END) - TOTAL(CASE WHEN SF1.DocId IN (" + iss + ") THEN SF2.Qty END) AS Q "
-        "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + yf
-        + "' AND SF1.DocDate < '" + f + "' GROUP BY SF2.PrdId) B ON B.PrdId = P.PrdId "
+        "TOTAL(CASE WHEN SF2.HdDocId IN (" + rec + ") THEN SF2.Qty END) - TOTAL(CASE WHEN SF2.HdDocId IN (" + iss + ") THEN SF2.Qty END) AS Q "
+        "FROM y.SF2 SF2 WHERE SF2.HdNewID = 1 AND SF2.HdOldId = 1 AND SF2.HdDate >= '" + yf
+        + "' AND SF2.HdDate < '" + f + "' GROUP BY SF2.PrdId) B ON B.PrdId = P.PrdId "
         "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199) "
         "SELECT PrdId, 0 AS O, '" + f + "', 0, 0, PrdName, 'Opening Stock', Op, Op, '', 'OPST', 0, 0, 0 FROM P "
         "WHERE round(Op, 9) <> 0 "

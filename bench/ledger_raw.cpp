@@ -2,118 +2,109 @@
 
 #include "core/stock.h"
 #include "platform/db/connection.h"
+#include "platform/text/values.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <tuple>
 #include <sqlite3.h>
 
 namespace rawledger {
 
 namespace {
 
-// ?1 NewID, ?2 OldId, ?3 the products as a JSON array, ?4 the year's first day, ?5 the first day written.
-// Each order's first line of the product and its net rate.
+// Every statement of a repost, prepared once per process on the year's connection. ?1 NewID, ?2 OldId,
+// ?3 the product.
+// The opening stock's quantity and the rate of its first row.
+const char* const kOpening = "SELECT COALESCE((SELECT SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3), 0.0), "
+                             "COALESCE((SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY OpStkId LIMIT 1), 0.0)";
+// The store balance from the year's first day (?4) to before the date (?5): one sum over the index.
+// Filled in by prepare() with the kinds' lists.
+const char* const kBeforeShape = "SELECT TOTAL(CASE WHEN HdDocId IN (%1) THEN Qty WHEN HdDocId IN (%2) THEN -Qty END) FROM SF2 "
+                                 "WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2 AND HdDate >= ?4 AND HdDate < ?5";
+// The ledger's rate before the date (?5): its last stored row.
+const char* const kRateBefore = "SELECT WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?3 AND WTDate < ?5 "
+                                "ORDER BY WTDate DESC, WTRId DESC LIMIT 1";
+// Each order of the product with its first line of it, by date and order: the net rate's figures.
 const char* const kOrders =
-    "INSERT INTO temp.RawOrder (p, od, oid, r) "
-    "WITH prd(p) AS (SELECT value FROM json_each(?3)), "
-    "ol AS (SELECT d.PrdId AS p, o.DocDate AS od, o.SpOrdId AS oid, COALESCE(d.Rate, 0.0) AS ra, "
-    "  COALESCE(d.EDRate, 0.0) AS ed, COALESCE(o.ETRate, 0.0) AS et, COALESCE(o.PackChrgRate, 0.0) AS pk, "
-    "  COALESCE(o.LessOthRate, 0.0) AS lo, COALESCE(o.STaxRate, 0.0) AS st, "
-    "  ROW_NUMBER() OVER (PARTITION BY d.PrdId, o.SpOrdId ORDER BY d.SPOrdDetId) AS k "
-    "  FROM prd CROSS JOIN SpOrdDet d ON d.PrdId = prd.p CROSS JOIN SpOrd o ON o.SpOrdId = d.SpOrdId "
-    "  WHERE o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5)), "
-    "o1 AS (SELECT p, od, oid, ra, lo, st, et, pk, ra * ed / 100.0 AS e FROM ol WHERE k = 1), "
-    "o2 AS (SELECT p, od, oid, ra, lo, st, pk, ra + e + e * et / 100.0 AS a FROM o1), "
-    "o3 AS (SELECT p, od, oid, st, a + a * pk / 100.0 - ra * lo / 100.0 AS c FROM o2) "
-    "SELECT p, od, oid, c + c * st / 100.0 FROM o3";
+    "SELECT o.DocDate, o.SpOrdId, COALESCE(d.Rate, 0.0), COALESCE(d.EDRate, 0.0), COALESCE(o.ETRate, 0.0), "
+    "COALESCE(o.PackChrgRate, 0.0), COALESCE(o.LessOthRate, 0.0), COALESCE(o.STaxRate, 0.0) "
+    "FROM SpOrdDet d CROSS JOIN SpOrd o ON o.SpOrdId = d.SpOrdId "
+    "WHERE d.PrdId = ?3 AND o.NewId = ?1 AND o.OldId = ?2 AND o.DocId IN (2, 5) ORDER BY o.DocDate, o.SpOrdId, d.SPOrdDetId";
+// The product's lines from the date (?5) in posting order: date, header, line number, line.
+const char* const kLines = "SELECT HdDate, SF1Id, SrNo, SF2Id, HdDocId, Qty FROM SF2 "
+                           "WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2 AND HdDate >= ?5 ORDER BY HdDate, SF1Id, SrNo, SF2Id";
+// The product's stored rows from the date (?5).
+const char* const kStored = "SELECT WTRId, WTDate, COALESCE(BalQty, 0.0), COALESCE(WTRate, 0.0) FROM WTRate "
+                            "WHERE NewID = ?1 AND PrdId = ?3 AND WTDate >= ?5 ORDER BY WTDate, WTRId";
+// The writes, each row by the ledger's key.
+const char* const kDelete = "DELETE FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 AND WTRId = ?3";
+const char* const kUpdate = "UPDATE WTRate SET BalQty = ?4, WTRate = ?5 WHERE NewID = ?1 AND PrdId = ?2 AND WTRId = ?3";
+const char* const kInsert = "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+const char* const kLastKey = "SELECT COALESCE(MAX(WTRId), 0) FROM WTRate";
 
-// The products' stock lines with what each line's kind does, kept in posting order (date, header,
-// line number, line) by the table's key; a Null date or line number sorts first as SQLite orders them.
-const char* const kLines =
-    "INSERT INTO temp.RawLine (p, d, h, s, i, q, post, store, rec) "
-    "WITH prd(p) AS (SELECT value FROM json_each(?3)) "
-    "SELECT SF2.PrdId, COALESCE(SF2.HdDate, ''), SF2.SF1Id, COALESCE(SF2.SrNo, -9223372036854775807 - 1), SF2.SF2Id, SF2.Qty, "
-    "  COALESCE(k.Post, 0), COALESCE(k.Store, 0), COALESCE(k.Rec, 0) "
-    "FROM prd CROSS JOIN SF2 ON SF2.PrdId = prd.p AND SF2.HdNewID = ?1 AND SF2.HdOldId = ?2 "
-    "LEFT JOIN temp.RawKind k ON k.DocId = SF2.HdDocId";
+enum Statements { Opening, Before, RateBefore, Orders, Lines, Stored, Delete, Update, Insert, LastKey, Count };
 
-// The products' days: the lines summed per day in key order, the day's first and last posting (as
-// keys in posting order), the newest order's rate up to the day.
-const char* const kDays =
-    "INSERT INTO temp.RawDay (p, n, d, bal, net, rq, lastIn, firstPost, orate) "
-    "SELECT p, ROW_NUMBER() OVER (PARTITION BY p ORDER BY d), d, "
-    "  SUM(CASE WHEN post <> 0 THEN post * q END), COALESCE(SUM(CASE WHEN store <> 0 THEN store * q END), 0.0), "
-    "  COALESCE(SUM(CASE WHEN rec <> 0 THEN q END), 0.0), "
-    "  substr(MAX(CASE WHEN post <> 0 THEN printf('%012d%020d%012d%d', h, s, i, post > 0) END), -1) = '1', "
-    "  MIN(CASE WHEN post <> 0 THEN printf('%012d%020d%012d', h, s, i) END), "
-    "  COALESCE((SELECT r FROM temp.RawOrder o WHERE o.p = RawLine.p AND o.od <= RawLine.d ORDER BY o.od DESC, o.oid DESC LIMIT 1), 0.0) "
-    "FROM temp.RawLine GROUP BY p, d";
-
-// The days replayed from the opening stock: a day whose last posting is a receipt takes the weighted
-// average, any other keeps the rate before it; the store balance counts from the year's first day.
-const char* const kRates =
-    "INSERT INTO temp.RawLedger (p, d, bal, rate, g) "
-    "WITH RECURSIVE prd(p) AS (SELECT value FROM json_each(?3)), "
-    "op AS (SELECT p, "
-    "  COALESCE((SELECT SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = prd.p), 0.0) AS oq, "
-    "  COALESCE((SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = prd.p ORDER BY OpStkId LIMIT 1), 0.0) AS orate "
-    "  FROM prd), "
-    "r(p, n, d, bal, rate, bef, posted, g, oq) AS ("
-    "  SELECT p, 0, NULL, NULL, orate, 0.0, 0, NULL, oq FROM op "
-    "  UNION ALL "
-    "  SELECT y.p, y.n, y.d, y.bal, "
-    "    CASE WHEN y.bal IS NOT NULL AND y.lastIn = 1 THEN "
-    "      CASE WHEN round(round(r.oq + r.bef, 9) + round(y.rq, 9), 9) = 0 THEN 0.0 "
-    "           WHEN y.orate = 0 THEN r.rate "
-    "           ELSE (round(r.oq + r.bef, 9) * r.rate + round(y.rq, 9) * y.orate) / (round(r.oq + r.bef, 9) + round(y.rq, 9)) END "
-    "    ELSE r.rate END, "
-    "    CASE WHEN y.d >= ?4 THEN r.bef + y.net ELSE r.bef END, y.bal IS NOT NULL, y.firstPost, r.oq "
-    "  FROM r JOIN temp.RawDay y ON y.p = r.p AND y.n = r.n + 1) "
-    "SELECT p, d, bal, rate, g FROM r WHERE posted AND d >= ?5";
-
-const char* const kDelete =
-    "DELETE FROM WTRate WHERE NewID = ?1 AND PrdId IN (SELECT value FROM json_each(?3)) AND WTDate >= ?5 "
-    "AND (NOT EXISTS (SELECT 1 FROM temp.RawLedger x WHERE x.p = WTRate.PrdId AND x.d = WTRate.WTDate) "
-    "  OR WTRId > (SELECT MIN(w.WTRId) FROM WTRate w WHERE w.NewID = ?1 AND w.PrdId = WTRate.PrdId AND w.WTDate = WTRate.WTDate))";
-
-const char* const kUpdate =
-    "UPDATE WTRate SET BalQty = (SELECT x.bal FROM temp.RawLedger x WHERE x.p = WTRate.PrdId AND x.d = WTRate.WTDate), "
-    "WTRate = (SELECT x.rate FROM temp.RawLedger x WHERE x.p = WTRate.PrdId AND x.d = WTRate.WTDate) "
-    "WHERE (NewID, PrdId, WTRId) IN (SELECT w.NewID, w.PrdId, w.WTRId FROM temp.RawLedger x CROSS JOIN WTRate w ON w.NewID = ?1 AND w.PrdId = x.p AND w.WTDate = x.d "
-    "  WHERE COALESCE(w.BalQty, 0.0) <> x.bal OR COALESCE(w.WTRate, 0.0) <> x.rate)";
-
-const char* const kInsert =
-    "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) "
-    "SELECT (SELECT COALESCE(MAX(WTRId), 0) FROM WTRate) + ROW_NUMBER() OVER (ORDER BY x.d, x.g), ?1, x.d, x.p, x.bal, x.rate "
-    "FROM temp.RawLedger x WHERE NOT EXISTS (SELECT 1 FROM WTRate w WHERE w.NewID = ?1 AND w.PrdId = x.p AND w.WTDate = x.d)";
+// What a kind does: its posting direction (the document definitions' first row), its store
+// direction (a receipt kind counts as one even when it issues too) and whether it is a day's receipt.
+struct Kind {
+    qint8 post = 0, store = 0;
+    bool rec = false;
+};
 
 struct Prepared {
     sqlite3* db = nullptr;
-    sqlite3_stmt* clear[4] = {};
-    sqlite3_stmt* steps[7] = {};
+    sqlite3_stmt* st[Count] = {};
+    std::vector<Kind> kinds;
 };
 Prepared g;
 
-bool exec(sqlite3* db, const char* sql, QString* error)
+Kind kindOf(qint64 k)
 {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        *error = QString::fromUtf8(msg);
-        sqlite3_free(msg);
+    return k >= 0 && size_t(k) < g.kinds.size() ? g.kinds[size_t(k)] : Kind{};
+}
+
+// A ledger row made again, and where a new one goes in the numbering (its day, then the day's first
+// posting's header, line number and line).
+struct Row {
+    qint64 prd = 0;
+    QByteArray day;
+    double bal = 0, rate = 0;
+    qint64 h = 0, s = 0, i = 0;
+};
+
+bool prepareOne(sqlite3* db, const QByteArray& sql, sqlite3_stmt** st, QString* error)
+{
+    if (sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
     return true;
 }
 
-bool prepareOne(sqlite3* db, const char* sql, sqlite3_stmt** st, QString* error)
+QByteArray list(const QList<int>& kinds)
 {
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        return false;
-    }
-    return true;
+    QByteArray out;
+    for (int k : kinds)
+        out += (out.isEmpty() ? "" : ",") + QByteArray::number(k);
+    return out;
+}
+
+QByteArray textAt(sqlite3_stmt* st, int c)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    return p ? QByteArray(p, sqlite3_column_bytes(st, c)) : QByteArray("");
+}
+
+double round9(double v)
+{
+    return text::roundHalfAway(v, 9);
 }
 
 } // namespace
@@ -123,98 +114,245 @@ bool prepare(const Books& books, QString* error)
     sqlite3* db = books.year.handle();
     if (g.db == db)
         return true;
-    if (!exec(db,
-              "CREATE TEMP TABLE IF NOT EXISTS RawKind (DocId INTEGER PRIMARY KEY, Post INTEGER, Store INTEGER, Rec INTEGER);"
-              "CREATE TEMP TABLE IF NOT EXISTS RawDay (p INTEGER, n INTEGER, d TEXT, bal REAL, net REAL, rq REAL, lastIn INTEGER, "
-              "  firstPost TEXT, orate REAL, PRIMARY KEY (p, n)) WITHOUT ROWID;"
-              "CREATE TEMP TABLE IF NOT EXISTS RawLedger (p INTEGER, d TEXT, bal REAL, rate REAL, g TEXT, PRIMARY KEY (p, d)) WITHOUT ROWID;"
-              "CREATE TEMP TABLE IF NOT EXISTS RawOrder (p INTEGER, od TEXT, oid INTEGER, r REAL, PRIMARY KEY (p, od, oid)) WITHOUT ROWID;"
-              "CREATE TEMP TABLE IF NOT EXISTS RawLine (p INTEGER, d TEXT, h INTEGER, s INTEGER, i INTEGER, q REAL, post INTEGER, "
-              "  store INTEGER, rec INTEGER, PRIMARY KEY (p, d, h, s, i)) WITHOUT ROWID;"
-              "DELETE FROM temp.RawKind;",
-              error))
-        return false;
-    // The posting direction: the kind's first definition row. The store's and the day's receipts:
-    // the stock kinds.
-    QHash<int, int> post;
+    g.kinds.clear();
+    auto mark = [](int k) -> Kind& {
+        if (size_t(k) >= g.kinds.size())
+            g.kinds.resize(size_t(k) + 1);
+        return g.kinds[size_t(k)];
+    };
+    QSet<int> seen;
     db::Error e;
     for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"), {}, &e)) {
         const int kind = int(r.toInt(QStringLiteral("DocId")));
-        if (post.contains(kind))
+        if (kind < 0 || seen.contains(kind))
             continue;
+        seen.insert(kind);
         const QString t = r.text(QStringLiteral("DocStkType")).trimmed().toUpper();
-        post.insert(kind, t == u"IN" ? 1 : t == u"OUT" ? -1 : 0);
+        mark(kind).post = t == u"IN" ? 1 : t == u"OUT" ? -1 : 0;
     }
     if (e) {
         *error = e.description;
         return false;
     }
-    QSet<int> kinds(post.keyBegin(), post.keyEnd());
-    const QList<int> rec = stockkinds::movementKinds(QStringLiteral("REC"));
-    for (int k : stockkinds::receipts() + stockkinds::issues() + rec)
-        kinds.insert(k);
-    sqlite3_stmt* ins = nullptr;
-    if (!prepareOne(db, "INSERT INTO temp.RawKind (DocId, Post, Store, Rec) VALUES (?, ?, ?, ?)", &ins, error))
-        return false;
-    for (int k : kinds) {
-        const int store = stockkinds::receipts().contains(k) ? 1 : stockkinds::issues().contains(k) ? -1 : 0;
-        sqlite3_bind_int(ins, 1, k);
-        sqlite3_bind_int(ins, 2, post.value(k));
-        sqlite3_bind_int(ins, 3, store);
-        sqlite3_bind_int(ins, 4, rec.contains(k) ? 1 : 0);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    g.db = db;
-    const char* sql[7] = {kOrders, kLines, kDays, kRates, kDelete, kUpdate, kInsert};
-    for (int i = 0; i < 7; ++i)
-        if (!prepareOne(db, sql[i], &g.steps[i], error))
+    for (int k : stockkinds::issues())
+        mark(k).store = -1;
+    for (int k : stockkinds::receipts())
+        mark(k).store = 1;
+    for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
+        mark(k).rec = true;
+    const QByteArray before = QByteArray(kBeforeShape)
+                                  .replace("%1", list(stockkinds::receipts()))
+                                  .replace("%2", list(stockkinds::issues()));
+    const QByteArray sql[Count] = {kOpening, before, kRateBefore, kOrders, kLines, kStored, kDelete, kUpdate, kInsert, kLastKey};
+    for (int i = 0; i < Count; ++i)
+        if (!prepareOne(db, sql[i], &g.st[i], error))
             return false;
-    return prepareOne(db, "DELETE FROM temp.RawDay", &g.clear[0], error)
-        && prepareOne(db, "DELETE FROM temp.RawLedger", &g.clear[1], error)
-        && prepareOne(db, "DELETE FROM temp.RawOrder", &g.clear[2], error)
-        && prepareOne(db, "DELETE FROM temp.RawLine", &g.clear[3], error);
+    g.db = db;
+    return true;
 }
 
 bool repost(const Books& books, const std::vector<qint64>& products, const QByteArray& from, QString* error)
 {
     sqlite3* db = books.year.handle();
-    QByteArray json = "[";
-    for (size_t i = 0; i < products.size(); ++i)
-        json += (i ? "," : "") + QByteArray::number(products[i]);
-    json += "]";
     const QByteArray first = books.yearFrom.toString(Qt::ISODate).toUtf8();
-    for (sqlite3_stmt* st : g.clear) {
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    // RAW_LEDGER_STEPS set: the time at which each statement starts and the last ends, in ms.
-    static const bool printSteps = qEnvironmentVariableIsSet("RAW_LEDGER_STEPS");
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray steps = "raw ledger steps";
-    for (sqlite3_stmt* st : g.steps) {
-        steps += ' ' + QByteArray::number(timer.nsecsElapsed() / 1e6, 'f', 3);
+    auto fail = [&] {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    };
+    // Binds ?1 to ?5 as far as the statement has them.
+    auto bindRead = [&](sqlite3_stmt* st, qint64 prd) {
+        const int n = sqlite3_bind_parameter_count(st);
         sqlite3_bind_int64(st, 1, books.newId);
-        if (sqlite3_bind_parameter_count(st) >= 2)
+        if (n >= 2)
             sqlite3_bind_int64(st, 2, books.oldId);
-        if (sqlite3_bind_parameter_count(st) >= 3)
-            sqlite3_bind_text(st, 3, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-        if (sqlite3_bind_parameter_count(st) >= 4)
-            sqlite3_bind_text(st, 4, first.constData(), int(first.size()), SQLITE_TRANSIENT);
-        if (sqlite3_bind_parameter_count(st) >= 5)
-            sqlite3_bind_text(st, 5, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        if (n >= 3)
+            sqlite3_bind_int64(st, 3, prd);
+        if (n >= 4)
+            sqlite3_bind_text(st, 4, first.constData(), int(first.size()), SQLITE_STATIC);
+        if (n >= 5)
+            sqlite3_bind_text(st, 5, from.constData(), int(from.size()), SQLITE_STATIC);
+    };
+    auto done = [](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE) {
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
-            return false;
+        return rc == SQLITE_DONE;
+    };
+    struct OrderRate {
+        QByteArray date;
+        double rate;
+    };
+    std::vector<Row> added;
+    std::vector<Row> made;
+    std::vector<OrderRate> orders;
+    for (const qint64 prd : products) {
+        // The state before the date: the opening stock, the store's movement since the year's first
+        // day, the last stored rate (else the opening stock's).
+        sqlite3_stmt* st = g.st[Opening];
+        bindRead(st, prd);
+        double openingQty = 0, rate = 0;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            openingQty = sqlite3_column_double(st, 0);
+            rate = sqlite3_column_double(st, 1);
+        }
+        sqlite3_reset(st);
+        st = g.st[Before];
+        bindRead(st, prd);
+        double storeBefore = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0.0;
+        sqlite3_reset(st);
+        st = g.st[RateBefore];
+        bindRead(st, prd);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            rate = sqlite3_column_type(st, 0) == SQLITE_NULL ? 0.0 : sqlite3_column_double(st, 0);
+        sqlite3_reset(st);
+
+        // The orders' net rates, the first line of each order.
+        orders.clear();
+        st = g.st[Orders];
+        bindRead(st, prd);
+        qint64 lastOrder = -1;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(st, 1);
+            if (id == lastOrder)
+                continue;
+            lastOrder = id;
+            const double ra = sqlite3_column_double(st, 2), ed = sqlite3_column_double(st, 3), et = sqlite3_column_double(st, 4),
+                         pk = sqlite3_column_double(st, 5), lo = sqlite3_column_double(st, 6), stx = sqlite3_column_double(st, 7);
+            const double e = ra * ed / 100.0;
+            const double a = ra + e + e * et / 100.0;
+            const double c = a + a * pk / 100.0 - ra * lo / 100.0;
+            orders.push_back({textAt(st, 0), c + c * stx / 100.0});
+        }
+        sqlite3_reset(st);
+        size_t orderAt = 0;
+
+        // The lines from the date replayed day by day.
+        made.clear();
+        st = g.st[Lines];
+        bindRead(st, prd);
+        QByteArray day;
+        bool open = false, posted = false, lastIn = false;
+        double bal = 0, net = 0, rq = 0;
+        Row firstPost;
+        auto closeDay = [&] {
+            if (posted) {
+                if (lastIn) {
+                    while (orderAt < orders.size() && orders[orderAt].date <= day)
+                        ++orderAt;
+                    const double orate = orderAt ? orders[orderAt - 1].rate : 0.0;
+                    const double oq = round9(openingQty + storeBefore), q = round9(rq);
+                    rate = round9(oq + q) == 0 ? 0.0 : orate == 0 ? rate : (oq * rate + q * orate) / (oq + q);
+                }
+                Row r = firstPost;
+                r.prd = prd;
+                r.day = day;
+                r.bal = bal;
+                r.rate = rate;
+                made.push_back(std::move(r));
+            }
+            if (day >= first)
+                storeBefore += net;
+        };
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const int dn = sqlite3_column_bytes(st, 0);
+            if (!open || dn != day.size() || std::memcmp(d, day.constData(), size_t(dn)) != 0) {
+                if (open)
+                    closeDay();
+                day = QByteArray(d, dn);
+                open = true;
+                posted = lastIn = false;
+                bal = net = rq = 0;
+            }
+            const Kind k = kindOf(sqlite3_column_int64(st, 4));
+            const double q = sqlite3_column_double(st, 5);
+            if (k.rec)
+                rq += q;
+            if (k.store)
+                net += k.store * q;
+            if (k.post) {
+                if (!posted) {
+                    firstPost.h = sqlite3_column_int64(st, 1);
+                    firstPost.s = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<qint64>::min()
+                                                                             : sqlite3_column_int64(st, 2);
+                    firstPost.i = sqlite3_column_int64(st, 3);
+                }
+                bal += k.post * q;
+                posted = true;
+                lastIn = k.post > 0;
+            }
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return fail();
+        if (open)
+            closeDay();
+
+        // The stored rows against them: the first of a day kept (rewritten when it differs), the
+        // rest and the days gone deleted; days not stored are new.
+        st = g.st[Stored];
+        bindRead(st, prd);
+        size_t at = 0;
+        std::vector<std::pair<qint64, int>> writes; // key, 0 delete or 1 + index of the row to write
+        QByteArray lastDay;
+        bool any = false;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(st, 0);
+            const QByteArray d = textAt(st, 1);
+            if (any && d == lastDay) {
+                writes.push_back({key, 0});
+                continue;
+            }
+            any = true;
+            lastDay = d;
+            while (at < made.size() && made[at].day < d)
+                added.push_back(made[at++]);
+            if (at < made.size() && made[at].day == d) {
+                if (sqlite3_column_double(st, 2) != made[at].bal || sqlite3_column_double(st, 3) != made[at].rate)
+                    writes.push_back({key, int(at) + 1});
+                ++at;
+            } else {
+                writes.push_back({key, 0});
+            }
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return fail();
+        while (at < made.size())
+            added.push_back(made[at++]);
+        for (const auto& [key, which] : writes) {
+            sqlite3_stmt* w = g.st[which ? Update : Delete];
+            sqlite3_bind_int64(w, 1, books.newId);
+            sqlite3_bind_int64(w, 2, prd);
+            sqlite3_bind_int64(w, 3, key);
+            if (which) {
+                sqlite3_bind_double(w, 4, made[size_t(which - 1)].bal);
+                sqlite3_bind_double(w, 5, made[size_t(which - 1)].rate);
+            }
+            if (!done(w))
+                return fail();
         }
     }
-    if (printSteps)
-        std::fprintf(stderr, "%s %s\n", steps.constData(), QByteArray::number(timer.nsecsElapsed() / 1e6, 'f', 3).constData());
+    // New days numbered on from the largest key, by day and then the day's first posting.
+    if (!added.empty()) {
+        std::sort(added.begin(), added.end(), [](const Row& a, const Row& b) {
+            return std::tie(a.day, a.h, a.s, a.i) < std::tie(b.day, b.h, b.s, b.i);
+        });
+        sqlite3_stmt* st = g.st[LastKey];
+        qint64 key = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_reset(st);
+        sqlite3_stmt* ins = g.st[Insert];
+        for (const Row& r : added) {
+            sqlite3_bind_int64(ins, 1, ++key);
+            sqlite3_bind_int64(ins, 2, books.newId);
+            sqlite3_bind_text(ins, 3, r.day.constData(), int(r.day.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(ins, 4, r.prd);
+            sqlite3_bind_double(ins, 5, r.bal);
+            sqlite3_bind_double(ins, 6, r.rate);
+            if (!done(ins))
+                return fail();
+        }
+    }
     return true;
 }
 

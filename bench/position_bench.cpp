@@ -101,14 +101,14 @@ Figure valuation()
 
 // Each product's stock at the year's end as the reports define it: the opening stock and the
 // year's stock lines, receipts in and issues out (B: PrdId, Cl, every product of the company). The
-// lines are walked by date: by the kind index SQLite would walk them kind by kind, a third slower.
+// lines carry their header's company, year, date and kind: SF2_Stock alone, in product order.
 QByteArray closingStock()
 {
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     return "O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
-           "L AS MATERIALIZED (SELECT L.PrdId AS PrdId, TOTAL(CASE WHEN H.DocId IN (" + rec + ") THEN L.Qty ELSE -L.Qty END) AS Q "
-           "FROM y.SF2 L JOIN y.SF1 H ON H.SF1Id = L.SF1Id WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate BETWEEN '2024-04-01' AND '"
-        + kDate.toString(Qt::ISODate).toLatin1() + "' AND +H.DocId IN (" + rec + "," + iss + ") GROUP BY L.PrdId), "
+           "L AS MATERIALIZED (SELECT L.PrdId AS PrdId, TOTAL(CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty ELSE -L.Qty END) AS Q "
+           "FROM y.SF2 L WHERE L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate BETWEEN '2024-04-01' AND '"
+        + kDate.toString(Qt::ISODate).toLatin1() + "' AND L.HdDocId IN (" + rec + "," + iss + ") GROUP BY L.PrdId), "
           "B AS MATERIALIZED (SELECT P.PrdId AS PrdId, round(COALESCE(O.Q, 0) + COALESCE(L.Q, 0), 9) AS Cl FROM m.PrdMst P "
           "LEFT JOIN O ON O.PrdId = P.PrdId LEFT JOIN L ON L.PrdId = P.PrdId WHERE P.NewID = 1)";
 }

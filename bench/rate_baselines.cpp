@@ -215,7 +215,14 @@ bool ReceiptRatesBySql(const Books& books, int docId, QString* error)
     // order entered last of that day); its rate: the product's first line in the order with the
     // excise on it, then the order's excise tax and packing added, its other deductions taken off
     // the line's rate, and its sales tax added (nil for an order whose lines have no quantity).
-    const bool ok = run("CREATE TEMP TABLE NR AS SELECT SPDetId, SPId, PrdId, "
+    // The orders' lines keyed by product, party, date and order, so that each receipt line finds
+    // its newest order by one seek (looked up among all the product's order lines, the search grew
+    // with the square of the year).
+    const bool ok = run("CREATE TEMP TABLE OL (PrdId INTEGER, ActId INTEGER, Day TEXT, SpOrdId INTEGER, "
+                        "PRIMARY KEY (PrdId, ActId, Day, SpOrdId)) WITHOUT ROWID")
+        && run("INSERT OR IGNORE INTO OL SELECT OD.PrdId, O.ActId, O.DocDate, O.SpOrdId FROM SpOrd O "
+               "JOIN SpOrdDet OD ON OD.SpOrdId = O.SpOrdId WHERE O.NewId = :new AND O.OldId = :old AND O.DocId IN (2, 5)")
+        && run("CREATE TEMP TABLE NR AS SELECT SPDetId, SPId, PrdId, "
                         "CASE WHEN SpOrdId IS NULL THEN NULL WHEN (SELECT SUM(Qty) FROM SpOrdDet WHERE SpOrdId = N.SpOrdId) IS NULL "
                         "THEN 0.0 ELSE (SELECT c + c * st / 100 FROM (SELECT b - r * lo / 100 AS c, st FROM (SELECT a + a * pc / 100 AS b, "
                         "r, lo, st FROM (SELECT r + e + e * et / 100 AS a, r, pc, lo, st FROM (SELECT r, r * ed / 100 AS e, et, pc, lo, st "
@@ -224,9 +231,8 @@ bool ReceiptRatesBySql(const Books& books, int docId, QString* error)
                         "FROM SpOrd O JOIN SpOrdDet F ON F.SpOrdId = O.SpOrdId WHERE O.SpOrdId = N.SpOrdId AND +F.PrdId = N.PrdId "
                         "ORDER BY F.SPOrdDetId LIMIT 1)))))) END AS Rate "
                         "FROM (SELECT G.SPDetId AS SPDetId, G.SPId AS SPId, G.PrdId AS PrdId, "
-                        "(SELECT O.SpOrdId FROM SpOrdDet OD CROSS JOIN SpOrd O ON O.SpOrdId = OD.SpOrdId "
-                        "WHERE OD.PrdId = G.PrdId AND O.ActId = G.Act1Id AND O.NewId = :new AND O.OldId = :old "
-                        "AND O.DocId IN (2, 5) AND O.DocDate <= G.Day ORDER BY O.DocDate DESC, O.SpOrdId DESC LIMIT 1) AS SpOrdId "
+                        "(SELECT L.SpOrdId FROM OL L WHERE L.PrdId = G.PrdId AND L.ActId = G.Act1Id AND L.Day <= G.Day "
+                        "ORDER BY L.Day DESC, L.SpOrdId DESC LIMIT 1) AS SpOrdId "
                         "FROM (SELECT D.SPDetId, SP.SPId, D.PrdId, SP.Act1Id, substr(SP.DocDate, 1, 10) AS Day FROM SP "
                         "JOIN SPDet D ON D.SPId = SP.SPId WHERE SP.DocId = :kind AND SP.NewId = :new AND SP.OldId = :old) G) N")
         && run("DELETE FROM NR WHERE Rate IS NULL")

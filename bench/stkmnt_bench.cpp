@@ -102,19 +102,19 @@ benchdata::Baseline baseline(const Books& books, const QDate& from, bool value)
     const QByteArray pdn = "180,182", exc = "52,83,101,103", sht = "53,82,100,102";
     const QByteArray f = from.toString(Qt::ISODate).toLatin1(), to = benchdata::lastDay().toString(Qt::ISODate).toLatin1();
     const auto period = [&](const QByteArray& kinds) {
-        return "TOTAL(CASE WHEN H.DocDate >= '" + f + "' AND H.DocId IN (" + kinds + ") THEN L.Qty END)";
+        return "TOTAL(CASE WHEN L.HdDate >= '" + f + "' AND L.HdDocId IN (" + kinds + ") THEN L.Qty END)";
     };
     QByteArray groups;
     for (int g = 0; g < 200; ++g)
         groups += (g ? "," : "") + QByteArray::number(1000 + g);
     QByteArray sql = "WITH O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
                      "M AS MATERIALIZED (SELECT L.PrdId AS PrdId, "
-                     "TOTAL(CASE WHEN H.DocDate < '" + f + "' THEN (CASE WHEN H.DocId IN (" + rec + ") THEN L.Qty WHEN H.DocId IN (" + iss
+                     "TOTAL(CASE WHEN L.HdDate < '" + f + "' THEN (CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty WHEN L.HdDocId IN (" + iss
         + ") THEN -L.Qty END) END) AS Before, "
-          "TOTAL(CASE WHEN H.DocId IN (" + rec + ") THEN L.Qty WHEN H.DocId IN (" + iss + ") THEN -L.Qty END) AS Bal, "
+          "TOTAL(CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty WHEN L.HdDocId IN (" + iss + ") THEN -L.Qty END) AS Bal, "
         + period(in) + " AS Rct, " + period(out) + " AS Isu, " + period(pdn) + " AS Prdn, " + period(sales) + " AS Sal, "
         + period(exc) + " AS Exc, " + period(sht) + " AS Shrt "
-          "FROM y.SF2 L JOIN y.SF1 H ON H.SF1Id = L.SF1Id WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate BETWEEN '2024-04-01' AND '" + to
+          "FROM y.SF2 L WHERE L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate BETWEEN '2024-04-01' AND '" + to
         + "' GROUP BY L.PrdId)";
     QByteArray rate = "0", salRate = "0";
     if (value) {

@@ -46,8 +46,9 @@ int g_products = 0;
 Books books; // the installation's, once it is open
 
 // The position of every product from one aggregate statement, read through SQLite directly. `hinted`
-// gives the statement the plan the routine's own query has (headers by date); without it SQLite
-// walks the header index kind by kind.
+// gives the statement the plan of the file as it is: the lines' own copy of their header's company,
+// year, date and kind, read from SF2_Stock alone in product order (no header, no sort of the lines);
+// without it, the lines joined to their headers as before the lines carried them.
 std::vector<std::pair<qint64, double>> rawPosition(const QDate& to, bool hinted = true)
 {
     static const QByteArray plain =
@@ -56,7 +57,12 @@ std::vector<std::pair<qint64, double>> rawPosition(const QDate& to, bool hinted 
         "ELSE -SF2.Qty END FROM SF1 JOIN SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = ?1 AND SF1.OldId = ?2 "
         "AND SF1.DocDate >= ?3 AND SF1.DocDate <= ?4 AND SF1.DocId IN (" + benchdata::kindList(stockkinds::receipts()) + ","
         + benchdata::kindList(stockkinds::issues()) + ")) GROUP BY PrdId";
-    static const QByteArray withHint = QByteArray(plain).replace("AND SF1.DocId IN", "AND +SF1.DocId IN");
+    static const QByteArray withHint =
+        "WITH O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM OpStk WHERE NewId = ?1 AND OldId = ?2 GROUP BY PrdId), "
+        "L AS MATERIALIZED (SELECT PrdId, SUM(CASE WHEN HdDocId IN (" + benchdata::kindList(stockkinds::receipts()) + ") THEN Qty "
+        "ELSE -Qty END) AS Q FROM SF2 WHERE HdNewID = ?1 AND HdOldId = ?2 AND HdDate >= ?3 AND HdDate <= ?4 AND HdDocId IN ("
+        + benchdata::kindList(stockkinds::receipts()) + "," + benchdata::kindList(stockkinds::issues()) + ") GROUP BY PrdId) "
+        "SELECT PrdId, SUM(Q) FROM (SELECT PrdId, Q FROM O UNION ALL SELECT PrdId, Q FROM L) GROUP BY PrdId";
     const QByteArray& sql = hinted ? withHint : plain;
     std::vector<std::pair<qint64, double>> out;
     out.reserve(size_t(g_products));
@@ -309,9 +315,10 @@ bool checkAgreement()
     for (int p = 1; p <= g_products; ++p)
         if (std::fabs(set.value(p) - GetOpenCloseStock(books, gToDt, gToDt, p, QStringLiteral("CL"))) > 1e-6)
             ++differ;
-    for (const auto& [prd, qty] : rawPosition(gToDt, false))
-        if (std::fabs(set.value(prd) - qty) > 1e-6)
-            ++differ;
+    for (const bool hinted : {false, true})
+        for (const auto& [prd, qty] : rawPosition(gToDt, hinted))
+            if (std::fabs(set.value(prd) - qty) > 1e-6)
+                ++differ;
     std::fprintf(stderr, "position of %d products: set-based, per product and raw aggregate %s\n", g_products,
                 differ ? "DIFFER" : "agree");
     return differ == 0;

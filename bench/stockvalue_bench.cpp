@@ -92,9 +92,9 @@ benchdata::Timed raw(const Books& books)
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray sql =
         "WITH O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
-        "L AS MATERIALIZED (SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF1.DocId IN (" + rec + ") THEN SF2.Qty ELSE -SF2.Qty END) AS Q "
-        "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id WHERE SF1.NewID = 1 AND SF1.OldId = 1 "
-        "AND SF1.DocDate >= '2024-04-01' AND SF1.DocDate <= '2025-03-31' AND +SF1.DocId IN (" + rec + "," + iss + ") GROUP BY SF2.PrdId), "
+        "L AS MATERIALIZED (SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF2.HdDocId IN (" + rec + ") THEN SF2.Qty ELSE -SF2.Qty END) AS Q "
+        "FROM y.SF2 SF2 WHERE SF2.HdNewID = 1 AND SF2.HdOldId = 1 "
+        "AND SF2.HdDate >= '2024-04-01' AND SF2.HdDate <= '2025-03-31' AND SF2.HdDocId IN (" + rec + "," + iss + ") GROUP BY SF2.PrdId), "
         "R1 AS MATERIALIZED (" + benchdata::newestRateSql(kPurchases) + "), "
         "R2 AS MATERIALIZED (SELECT PrdId, Rate, MIN(OpStkId) FROM y.OpStk WHERE DocId IN (84, 85, 98, 99) AND NewId = 1 "
         "AND OldId = 1 GROUP BY PrdId), R3 AS MATERIALIZED (" + benchdata::newestRateSql("147") + ") "

@@ -3,6 +3,7 @@
 #include "adjustments/forms/adjustmentsforms.h"
 #include "core/forms/coreforms.h"
 #include "core/forms/messagebox.h"
+#include "core/forms/upgradenotice.h"
 #include "documents/dc-process/forms/dcprocessforms.h"
 #include "documents/dc/forms/dcforms.h"
 #include "documents/gdn/forms/gdnforms.h"
@@ -29,6 +30,7 @@ void wireApplication()
 {
     installMessageBoxSink();
     db::setSchemaUpgrade(setup::upgradeDatabase);
+    installUpgradeNotice();
     registerCoreForms(registerForm);
     registerMastersForms(registerForm);
     registerPrintDialogs(registerForm);

@@ -291,20 +291,15 @@ StockFigureQuery OpenCloseStockQuery(const Books& books, const QDate& frDt, cons
         q.error = {-1, QStringLiteral("Invalid stock class '%1'").arg(cls)};
         return q;
     }
-    const QString upper = c == u"OP" ? QStringLiteral("SF1.DocDate < ?") : QStringLiteral("SF1.DocDate <= ?");
-    // The signed quantity is computed before grouping, so the sort that groups carries one number
-    // per line instead of the columns it is computed from ("LIMIT -1" keeps SQLite from folding the
-    // inner query into the outer one): a third less time.
+    // Every line of the period from the lines' own copy of their header's company, year, date and
+    // kind: SF2_Stock holds them all in product order, so the pass reads that index alone and
+    // groups without a sort (a line whose header is gone has none and stays out, as in a join).
     q.parts << StockFigureQuery::Part{
-        QStringLiteral("SELECT PrdId, SUM(Q) AS Q FROM (SELECT SF2.PrdId AS PrdId, "
-                       "CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty ELSE -SF2.Qty END AS Q ")
-                .arg(kindList(stockkinds::receipts()))
-            // Every line of the period, headers in date order; the kinds are only a filter ("+"
-            // keeps the planner from walking the header index kind by kind).
-            + QStringLiteral("FROM %1SF1 SF1 JOIN %1SF2 SF2 ON SF2.SF1Id = SF1.SF1Id ").arg(y)
-            + QStringLiteral("WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND %1 "
-                             "AND +SF1.DocId IN (%2, %3) LIMIT -1) GROUP BY PrdId")
-                  .arg(upper, kindList(stockkinds::receipts()), kindList(stockkinds::issues())),
+        QStringLiteral("SELECT PrdId, SUM(CASE WHEN HdDocId IN (%1) THEN Qty ELSE -Qty END) AS Q FROM %2SF2 "
+                       "WHERE HdNewID = ? AND HdOldId = ? AND HdDate >= ? AND HdDate %3 ? AND HdDocId IN (%1, %4) "
+                       "GROUP BY PrdId")
+            .arg(kindList(stockkinds::receipts()), y, c == u"OP" ? QStringLiteral("<") : QStringLiteral("<="),
+                 kindList(stockkinds::issues())),
         {newId, oldId, iso(books.yearFrom), iso(c == u"OP" ? frDt : toDt)}};
     return q;
 }
@@ -594,12 +589,11 @@ StockFigureQuery MovementQtyQuery(const Books& books, const QDate& frDt, const Q
         q.error = {-1, QStringLiteral("Invalid movement class '%1'").arg(cls)};
         return q;
     }
+    // The lines alone, by their copy of the header's columns (as OpenCloseStockQuery reads them).
     q.parts << StockFigureQuery::Part{
-        QStringLiteral("SELECT SF2.PrdId AS PrdId, SUM(SF2.Qty) AS Q FROM %1SF1 SF1 JOIN %1SF2 SF2 ON SF1.SF1Id = SF2.SF1Id ")
-                .arg(yearSchema)
-            + QStringLiteral("WHERE SF1.DocDate >= ? AND SF1.DocDate <= ? AND SF1.NewID = ? AND SF1.OldId = ? "
-                             "AND SF1.DocId IN (%1) GROUP BY SF2.PrdId")
-                  .arg(kindList(kinds)),
+        QStringLiteral("SELECT PrdId, SUM(Qty) AS Q FROM %1SF2 WHERE HdDate >= ? AND HdDate <= ? AND HdNewID = ? "
+                       "AND HdOldId = ? AND HdDocId IN (%2) GROUP BY PrdId")
+            .arg(yearSchema, kindList(kinds)),
         {iso(frDt), iso(toDt), books.newId, books.oldId}};
     return q;
 }

@@ -177,6 +177,31 @@ TEST_F(StockTest, PositionOfAllProductsAgreesWithTheRoutine)
     }
 }
 
+// The set-based figures read the lines alone: a line whose header was deleted, and the lines of
+// another company or year, count nowhere, as when the lines were joined to their headers.
+TEST_F(StockTest, LinesWithoutTheirHeaderOrOfAnotherYearCountInNoSetBasedFigure)
+{
+    addOpening(1, 5, 2);
+    addStock(125, day(2024, 5, 1), {{1, 4}, {2, 3}});
+    addStock(128, day(2024, 6, 1), {{1, 1.5}});
+    const qint64 gone = addStock(125, day(2024, 5, 2), {{1, 100}, {2, 100}});
+    addStock(125, day(2024, 5, 3), {{1, 1000}}, 0, {}, gNewId + 1, gOldId);
+    addStock(125, day(2024, 5, 4), {{2, 1000}}, 0, {}, gNewId, gOldId + 1);
+    exec(cnYear, QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {gone});
+    for (const char* cls : {"OP", "CL"}) {
+        bool failed = true;
+        const QHash<qint64, double> all = GetOpenCloseStockAll(books, kLast, kLast, QString::fromLatin1(cls), &failed);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(all.value(1), GetOpenCloseStock(books, kLast, kLast, 1, QString::fromLatin1(cls))) << cls;
+        EXPECT_EQ(all.value(2), GetOpenCloseStock(books, kLast, kLast, 2, QString::fromLatin1(cls))) << cls;
+    }
+    bool failed = true;
+    EXPECT_EQ(GetOpenCloseStockAll(books, kLast, kLast, QStringLiteral("CL"), &failed), (QHash<qint64, double>{{1, 7.5}, {2, 3}}));
+    db::Error e;
+    EXPECT_EQ(GetMovementQtyAll(books, kFirst, kLast, QStringLiteral("REC"), &e), (QHash<qint64, double>{{1, 4}, {2, 3}}));
+    EXPECT_FALSE(e);
+}
+
 // A figure as one query (the form a report joins into its own statements) gives each product the
 // grouped routine's figure to the last bit, and the same products.
 TEST_F(StockTest, TheFiguresAsOneQueryAreTheGroupedRoutines)

@@ -173,6 +173,35 @@ TEST_F(UpgradeTest, AnUpgradeThatFailsLeavesTheFileAsItWasAndSaysSo)
     EXPECT_EQ(layoutOf(c), layoutBefore);
 }
 
+// The shell is told before an upgrade changes anything, with the file's name, and again when it has
+// ended, either way; a file of this version opens without a word.
+TEST_F(UpgradeTest, AnUpgradeIsAnnouncedNamingTheFileBeforeItStartsAndUntilItEnds)
+{
+    QStringList heard;
+    db::UpgradeWatcher watcher;
+    watcher.started = [&](const QString& name, int from) { heard << QStringLiteral("started %1 %2").arg(name).arg(from); };
+    watcher.finished = [&](bool upgraded) { heard << QStringLiteral("finished %1").arg(upgraded); };
+    db::setUpgradeWatcher(watcher);
+    auto upgradeHeard = [&](const char* step, bool fail) {
+        db::setSchemaUpgrade([&heard, step, fail](const db::Connection& file, int from, db::Error* e) {
+            heard << QString::fromLatin1(step);
+            return setup::upgradeDatabase(file, from, e)
+                && (!fail || file.execScript(QStringLiteral("CREATE INDEX Broken ON NoSuchTable (x)"), e));
+        });
+    };
+
+    upgradeHeard("upgrading, to fail", true);
+    db::FileCheck check;
+    EXPECT_FALSE(db::openChecked(older(), &check).isOpen());
+    upgradeHeard("upgrading", false);
+    EXPECT_TRUE(db::openChecked(older(), &check).isOpen()) << check.message.toStdString();
+    EXPECT_TRUE(db::openChecked(fresh(), &check).isOpen()) << check.message.toStdString();
+    EXPECT_TRUE(db::openChecked(older(), &check).isOpen()) << check.message.toStdString();
+    db::setUpgradeWatcher({});
+    EXPECT_EQ(heard, QStringList({"started FY012023.sdb 2", "upgrading, to fail", "finished 0", "started FY012023.sdb 2",
+                                  "upgrading", "finished 1"}));
+}
+
 // The child, started again by the test below with PALMOR_UPGRADE_AND_HOLD=FILE: opens the file to
 // write, which upgrades it, and once the upgrade's steps are done (not yet committed) says so and
 // waits until it is killed.

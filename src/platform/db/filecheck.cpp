@@ -2,6 +2,7 @@
 #include "platform/db/filebytes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -63,6 +64,53 @@ SchemaUpgrade& schemaUpgrade()
     return upgrade;
 }
 
+UpgradeWatcher& upgradeWatcher()
+{
+    static UpgradeWatcher watcher;
+    return watcher;
+}
+
+// The watcher told of one upgrade: started now, working from SQLite's progress handler (every so
+// many of its steps, at most ten times a second), finished when this goes.
+class WatchedUpgrade {
+public:
+    WatchedUpgrade(const Connection& cn, const QString& name, int fromVersion) : m_cn(cn)
+    {
+        const UpgradeWatcher& w = upgradeWatcher();
+        if (w.started)
+            w.started(name, fromVersion);
+        if (w.working) {
+            m_clock.start();
+            sqlite3_progress_handler(m_cn.handle(), 20000, &WatchedUpgrade::tick, this);
+        }
+    }
+    ~WatchedUpgrade()
+    {
+        if (upgradeWatcher().working)
+            sqlite3_progress_handler(m_cn.handle(), 0, nullptr, nullptr);
+        if (upgradeWatcher().finished)
+            upgradeWatcher().finished(m_upgraded);
+    }
+    WatchedUpgrade(const WatchedUpgrade&) = delete;
+    WatchedUpgrade& operator=(const WatchedUpgrade&) = delete;
+    void upgraded() { m_upgraded = true; }
+
+private:
+    static int tick(void* self)
+    {
+        auto* u = static_cast<WatchedUpgrade*>(self);
+        if (u->m_clock.elapsed() >= 100 && upgradeWatcher().working) {
+            upgradeWatcher().working();
+            u->m_clock.restart();
+        }
+        return 0;
+    }
+
+    const Connection& m_cn;
+    QElapsedTimer m_clock;
+    bool m_upgraded = false;
+};
+
 bool upgradable(const FileCheck& c)
 {
     return c.fault == FileFault::OlderVersion && c.version >= kOldestUpgradable;
@@ -82,10 +130,18 @@ FileCheck upgrade(const Connection& cn, const QString& path)
     if (!e && version < kSchemaVersion) {
         if (version < kOldestUpgradable || !schemaUpgrade())
             return olderVersion(name, version);
+        // Said before it starts and until it ends, its commit included: a large year takes minutes.
+        WatchedUpgrade watched(cn, name, version);
         if (schemaUpgrade()(cn, version, &e) && !e)
             cn.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), Params{}, &e);
+        if (!e && !t.commit())
+            e = t.error();
+        if (e)
+            t.rollback(); // undone before the watcher is told it has ended
+        else
+            watched.upgraded();
     }
-    if (!e && !t.commit())
+    if (!e && t.active() && !t.commit())
         e = t.error();
     if (!e)
         return {};
@@ -110,6 +166,11 @@ bool writable(const QFileInfo& info)
 void setSchemaUpgrade(SchemaUpgrade upgrade)
 {
     schemaUpgrade() = std::move(upgrade);
+}
+
+void setUpgradeWatcher(UpgradeWatcher watcher)
+{
+    upgradeWatcher() = std::move(watcher);
 }
 
 FileCheck checkDatabaseFile(const QString& path)

@@ -24,6 +24,17 @@ constexpr int kOldestUpgradable = 2;
 using SchemaUpgrade = std::function<bool(const Connection& file, int fromVersion, Error* error)>;
 void setSchemaUpgrade(SchemaUpgrade upgrade);
 
+// Told while a file is brought up to kSchemaVersion, which takes minutes for a large year, so that
+// the shell can say so: `started` (the file's name and version) before the upgrade changes anything,
+// `working` now and then while it runs (on the same thread, a few times a second), `finished` once
+// it is committed or has failed. Any of them may be empty.
+struct UpgradeWatcher {
+    std::function<void(const QString& fileName, int fromVersion)> started;
+    std::function<void()> working;
+    std::function<void(bool upgraded)> finished;
+};
+void setUpgradeWatcher(UpgradeWatcher watcher);
+
 enum class FileFault {
     None,
     Missing,

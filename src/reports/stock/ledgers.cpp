@@ -84,21 +84,20 @@ bool productDetails(reportrun::RunWriter& w)
 }
 
 // The receipts less the issues of each product from the year's first day to before `from`, as
-// GetOpenCloseStock "OP" counts them (PrdId, R, I): over the lines of LdgPrd's products (product first), or over
-// every line of those dates in date order, one pass for all (the kinds filter the lines, they do
-// not choose the index). With its bound values.
+// GetOpenCloseStock "OP" counts them (PrdId, R, I): over the lines of LdgPrd's products (a range of
+// SF2_Stock each), or over every line of the index in product order, one pass for all. The lines
+// carry their header's company, year, date and kind, so no header is read (a line whose header is
+// gone has none and stays out). With its bound values.
 QString linesBefore(const Books& b, const QDate& from, bool ofLdgPrd, db::Params* p)
 {
     const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
     *p << iso(b.yearFrom) << iso(from) << b.newId << b.oldId;
-    return QStringLiteral("SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF1.DocId IN (%1) THEN SF2.Qty END) AS R, "
-                          "TOTAL(CASE WHEN SF1.DocId IN (%2) THEN SF2.Qty END) AS I FROM %3 "
-                          "WHERE SF1.DocDate >= ? AND SF1.DocDate < ? AND SF1.NewID = ? AND SF1.OldId = ? "
-                          "AND %4SF1.DocId IN (%1, %2) GROUP BY SF2.PrdId")
+    return QStringLiteral("SELECT SF2.PrdId AS PrdId, TOTAL(CASE WHEN SF2.HdDocId IN (%1) THEN SF2.Qty END) AS R, "
+                          "TOTAL(CASE WHEN SF2.HdDocId IN (%2) THEN SF2.Qty END) AS I FROM %3 "
+                          "WHERE SF2.HdDate >= ? AND SF2.HdDate < ? AND SF2.HdNewID = ? AND SF2.HdOldId = ? "
+                          "AND SF2.HdDocId IN (%1, %2) GROUP BY SF2.PrdId")
         .arg(rec, isu,
-             ofLdgPrd ? QStringLiteral("temp.LdgPrd P CROSS JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId CROSS JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id")
-                      : QStringLiteral("y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id"),
-             ofLdgPrd ? QString() : QStringLiteral("+"));
+             ofLdgPrd ? QStringLiteral("temp.LdgPrd P CROSS JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId") : QStringLiteral("y.SF2 SF2"));
 }
 
 // LdgPrd.Op: the store stock at the start of `from`, as GetOpenCloseStock "OP" counts it (the
@@ -404,14 +403,14 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
                                "WHERE O.PrdId = DtPrd.PrdId"),
                 {b.newId, b.oldId})
         || !w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.DtDay"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE DtDay AS SELECT SF2.PrdId AS PrdId, SF1.DocDate AS D, "
-                                  "TOTAL(CASE WHEN SF1.DocDate >= ? AND SF1.DocId IN (%1) THEN SF2.Qty END) "
-                                  "- TOTAL(CASE WHEN SF1.DocDate >= ? AND SF1.DocId IN (%2) THEN SF2.Qty END) AS Bal, "
-                                  "TOTAL(CASE WHEN SF1.DocId IN (%3) THEN SF2.Qty END) AS Rct, "
-                                  "TOTAL(CASE WHEN SF1.DocId IN (%4) THEN SF2.Qty END) AS Isu "
-                                  "FROM temp.DtPrd P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
-                                  "WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
-                                  "AND SF1.DocId IN (%1, %2, %3, %4) GROUP BY SF2.PrdId, SF1.DocDate")
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE DtDay AS SELECT SF2.PrdId AS PrdId, SF2.HdDate AS D, "
+                                  "TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%1) THEN SF2.Qty END) "
+                                  "- TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%2) THEN SF2.Qty END) AS Bal, "
+                                  "TOTAL(CASE WHEN SF2.HdDocId IN (%3) THEN SF2.Qty END) AS Rct, "
+                                  "TOTAL(CASE WHEN SF2.HdDocId IN (%4) THEN SF2.Qty END) AS Isu "
+                                  "FROM temp.DtPrd P CROSS JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId "
+                                  "WHERE SF2.HdNewID = ? AND SF2.HdOldId = ? AND SF2.HdDate >= ? AND SF2.HdDate <= ? "
+                                  "AND SF2.HdDocId IN (%1, %2, %3, %4) GROUP BY SF2.PrdId, SF2.HdDate")
                        .arg(rec, isu, mRec, mIsu),
                    {iso(b.yearFrom), iso(b.yearFrom), b.newId, b.oldId, iso(low), iso(c.to)}))
         return false;

@@ -36,10 +36,10 @@ bool writeClosing(reportrun::RunWriter& w, const QDate& date)
     return w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
                                  "WHERE NewId = ? AND OldId = ? GROUP BY PrdId) AS O WHERE O.PrdId = StkFig.PrdId"),
                   {b.newId, b.oldId})
-        && w.execSorting(QStringLiteral("UPDATE temp.StkFig SET Cl = StkFig.Cl + L.Cl FROM (SELECT SF2.PrdId AS PrdId, "
-                                 "TOTAL(SF2.Qty * K.Bal) AS Cl FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id "
-                                 "JOIN temp.StkKind K ON K.DocId = +SF1.DocId WHERE SF1.NewID = ? AND SF1.OldId = ? "
-                                 "AND SF1.DocDate >= ? AND SF1.DocDate <= ? GROUP BY SF2.PrdId) AS L WHERE L.PrdId = StkFig.PrdId"),
+        && w.exec(QStringLiteral("UPDATE temp.StkFig SET Cl = StkFig.Cl + L.Cl FROM (SELECT SF2.PrdId AS PrdId, "
+                                 "TOTAL(SF2.Qty * K.Bal) AS Cl FROM y.SF2 SF2 CROSS JOIN temp.StkKind K ON K.DocId = SF2.HdDocId "
+                                 "WHERE SF2.HdNewID = ? AND SF2.HdOldId = ? AND SF2.HdDate >= ? AND SF2.HdDate <= ? "
+                                 "GROUP BY SF2.PrdId) AS L WHERE L.PrdId = StkFig.PrdId"),
                   {b.newId, b.oldId, iso(b.yearFrom), iso(date)});
 }
 

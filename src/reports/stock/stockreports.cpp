@@ -164,22 +164,23 @@ bool writeFigures(reportrun::RunWriter& w, const QDate& from, const QDate& to, b
     // The balance counts from the year's first day; the period's columns from the start date.
     const QDate low = std::min(from, b.yearFrom);
     const QString yf = iso(b.yearFrom), f = iso(from);
-    // One grouped join: a subquery of the joined lines kept apart (not flattened) passes every line
-    // through a co-routine first, a third more work for the same sort.
-    if (!w.execSorting(QStringLiteral(
+    // One grouped pass over the lines alone: each carries its header's company, year, date and kind,
+    // and SF2_Stock holds those with the product and quantity in product order, so no header is
+    // read and the grouping needs no sort (a line whose header is gone has none and stays out).
+    if (!w.exec(QStringLiteral(
                     "UPDATE temp.StkFig SET Op = StkFig.Op + L.Op, Cl = StkFig.Cl + L.Cl, Rct = L.Rct, Isu = L.Isu, "
                     "Prdn = L.Prdn, Sal = L.Sal, Exc = L.Exc, Shrt = L.Shrt FROM ("
                     "SELECT SF2.PrdId AS PrdId, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? AND SF1.DocDate < ? THEN SF2.Qty * K.Bal END) AS Op, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Bal END) AS Cl, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Rct END) AS Rct, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Isu END) AS Isu, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Prdn END) AS Prdn, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Sal END) AS Sal, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Exc END) AS Exc, "
-                    "TOTAL(CASE WHEN SF1.DocDate >= ? THEN SF2.Qty * K.Shrt END) AS Shrt "
-                    "FROM y.SF1 SF1 JOIN y.SF2 SF2 ON SF2.SF1Id = SF1.SF1Id JOIN temp.StkKind K ON K.DocId = +SF1.DocId "
-                    "WHERE SF1.NewID = ? AND SF1.OldId = ? AND SF1.DocDate >= ? AND SF1.DocDate <= ? "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDate < ? THEN SF2.Qty * K.Bal END) AS Op, "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? THEN SF2.Qty * K.Bal END) AS Cl, "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? THEN SF2.Qty * K.Rct END) AS Rct, "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? THEN SF2.Qty * K.Isu END) AS Isu, "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? THEN SF2.Qty * K.Prdn END) AS Prdn, "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? THEN SF2.Qty * K.Sal END) AS Sal, "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? THEN SF2.Qty * K.Exc END) AS Exc, "
+                    "TOTAL(CASE WHEN SF2.HdDate >= ? THEN SF2.Qty * K.Shrt END) AS Shrt "
+                    "FROM y.SF2 SF2 CROSS JOIN temp.StkKind K ON K.DocId = SF2.HdDocId "
+                    "WHERE SF2.HdNewID = ? AND SF2.HdOldId = ? AND SF2.HdDate >= ? AND SF2.HdDate <= ? "
                     "GROUP BY SF2.PrdId) AS L WHERE L.PrdId = StkFig.PrdId"),
                 {yf, f, yf, f, f, f, f, f, f, b.newId, b.oldId, iso(low), iso(to)}))
         return false;
