@@ -167,9 +167,9 @@ RunOutcome stop(MergeLog& log, const QString& step, const db::Error& e, bool und
     return out;
 }
 
-// A read transaction on each open source file for the length of one step: every statement of the
-// step reads the source as it stood at its start, so a document another workstation is writing
-// there comes whole or not at all.
+// A read transaction on each open source file for the length of the run: every statement of every
+// step reads the source as it stood at the run's start, so a document another workstation is
+// writing there comes whole or not at all, and the families agree with each other.
 class SourceSnapshot {
 public:
     explicit SourceSnapshot(const StepContext& c)
@@ -200,9 +200,6 @@ private:
 std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& context)
 {
     const db::Connection& cn = step.target == Step::Masters ? context.destination.masters : context.destination.year;
-    const SourceSnapshot snapshot(context);
-    if (snapshot.error())
-        return stop(log, step.name, snapshot.error());
     db::Transaction t(cn);
     db::Error e;
     if (!t.active())
@@ -335,6 +332,12 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
         db::Connection cn;
         ~Closer() { cn.close(); }
     } closer{context.sourceYear};
+    const SourceSnapshot snapshot(context);
+    if (snapshot.error()) {
+        const QString text = QStringLiteral("The merge cannot read its source:\n%1").arg(snapshot.error().description);
+        ShowMessage(text, MsgCritical, QStringLiteral("Merge"));
+        return {false, QString(), text};
+    }
     // A family's transaction keeps its lines, their stock index and the ledger's rows in the page
     // cache until it commits, and the ledgers made after each family read the moved products' lines
     // of the whole destination year; the year's usual 128 MB would take the run's memory past
