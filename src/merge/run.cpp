@@ -192,9 +192,9 @@ RunOutcome stop(MergeLog& log, const LeftBehind& left, const QString& step, cons
     return out;
 }
 
-// A read transaction on each open source file for the length of one step: every statement of the
-// step reads the source as it stood at its start, so a document another workstation is writing
-// there comes whole or not at all.
+// A read transaction on each open source file for the length of the run: every statement of every
+// step reads the source as it stood at the run's start, so a document another workstation is
+// writing there comes whole or not at all, and the families agree with each other.
 class SourceSnapshot {
 public:
     explicit SourceSnapshot(const StepContext& c)
@@ -225,9 +225,6 @@ private:
 std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& context)
 {
     const db::Connection& cn = step.target == Step::Masters ? context.destination.masters : context.destination.year;
-    const SourceSnapshot snapshot(context);
-    if (snapshot.error())
-        return stop(log, context.left, step.name, snapshot.error());
     db::Transaction t(cn);
     db::Error e;
     if (!t.active())
@@ -373,9 +370,20 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
 {
     ColumnSizes sizes(destination.masters);
     StepContext context{destination, source, sizes, progress};
-    // Every source file the run reads is checked and opened before anything is written, the log
-    // included: a damaged, foreign or misplaced source year leaves the destination as it was.
+    // Every source file the run reads is opened, its snapshot taken and checked whole before
+    // anything is written, the log included: a damaged, foreign or misplaced source year leaves the
+    // destination as it was, and the check reads what the run will read.
     std::optional<QString> refused = openSourceYear(context);
+    struct Closer {
+        db::Connection cn;
+        ~Closer() { cn.close(); }
+    } closer{context.sourceYear};
+    std::optional<SourceSnapshot> snapshot;
+    if (!refused) {
+        snapshot.emplace(context);
+        if (snapshot->error())
+            refused = snapshot->error().description;
+    }
     for (const auto& [cn, path] : {std::pair{source.system, SourceSystemFile(source.folder)},
                                    std::pair{source.masters, source.masterFile},
                                    std::pair{context.sourceYear, context.sourceYearFile}})
@@ -384,13 +392,8 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
     if (refused) {
         const QString text = QStringLiteral("The merge cannot read its source:\n%1").arg(*refused);
         ShowMessage(text, MsgCritical, QStringLiteral("Merge"));
-        context.sourceYear.close();
         return {false, kTransactions, text};
     }
-    struct Closer {
-        db::Connection cn;
-        ~Closer() { cn.close(); }
-    } closer{context.sourceYear};
     // A family's transaction keeps its lines, their stock index and the ledger's rows in the page
     // cache until it commits, and the ledgers made after each family read the moved products' lines
     // of the whole destination year; the year's usual 128 MB would take the run's memory past

@@ -10,17 +10,22 @@
 #include "setup/installation.h"
 #include "support/fixture.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
-// The files whose bytes differ between two fingerprints of a folder (or that came or went).
+// The files whose bytes differ between two fingerprints of a folder (or that came or went). The
+// side files SQLite makes beside a file it reads where none lay (its index, an empty log) change
+// nothing of the folder's content.
 inline QStringList changedFiles(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
 {
+    const QByteArray empty = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha256);
     QStringList out;
     for (auto it = before.begin(); it != before.end(); ++it)
         if (after.value(it.key()) != it.value())
             out << it.key();
     for (auto it = after.begin(); it != after.end(); ++it)
-        if (!before.contains(it.key()))
+        if (!before.contains(it.key()) && !it.key().endsWith(QStringLiteral("-shm"))
+            && !(it.key().endsWith(QStringLiteral("-wal")) && it.value() == empty))
             out << it.key();
     return out;
 }

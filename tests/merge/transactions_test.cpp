@@ -16,6 +16,7 @@
 #include "platform/text/values.h"
 #include "support/workstations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -597,11 +598,10 @@ TEST_F(MergeTransactionsTest, EveryDocumentLeftBehindIsLoggedInItsOrder)
 
 // Another workstation, a process of its own on the source, writes there while the merge runs: at
 // the first statement on the destination's documents of the first family ticked (its source
-// headers read, their lines not yet), the clerk deletes receipt G/1 and saves a receipt T1. Each
-// family reads the source as it stood when the family began, so every merged receipt comes whole:
-// the source before the clerk's work when the receipts' family was running, after it when the
-// family before it was. Returns the receipts the destination holds, each with its lines and the
-// stock lines of its tie.
+// headers read, their lines not yet), the clerk deletes receipt G/1 and saves a receipt T1. The run
+// reads the source as it stood when the run began, so every merged receipt comes whole and as
+// before the clerk's work, whichever family was running. Returns the receipts the destination
+// holds, each with its lines and the stock lines of its tie.
 class MergeWhileTheSourceIsWritten : public MergeTransactionsTest {
 protected:
     QStringList mergeWhileTheClerkWrites(const QStringList& families)
@@ -654,9 +654,61 @@ TEST_F(MergeWhileTheSourceIsWritten, DuringTheReceiptsFamilyTheSourceComesAsItSt
     EXPECT_EQ(mergeWhileTheClerkWrites({"ChGRN"}), QStringList({"125|G/1|2|2", "125|G/2|1|1", "126|R/1|1|1"}));
 }
 
-TEST_F(MergeWhileTheSourceIsWritten, DuringAFamilyBeforeItTheReceiptsComeAsTheSourceStandsAfter)
+TEST_F(MergeWhileTheSourceIsWritten, DuringAFamilyBeforeItTheReceiptsStillComeAsTheRunFoundThem)
 {
-    EXPECT_EQ(mergeWhileTheClerkWrites({"ChDC", "ChGRN"}), QStringList({"125|G/2|1|1", "126|R/1|1|1", "166|T1|1|1"}));
+    EXPECT_EQ(mergeWhileTheClerkWrites({"ChDC", "ChGRN"}), QStringList({"125|G/1|2|2", "125|G/2|1|1", "126|R/1|1|1"}));
+}
+
+// The source open nowhere when the merge opens it, so that no log lies beside its files: in the
+// middle of the run a clerk starts on it, deletes receipt G/1, saves a receipt T1 and exits, the
+// last user of the source but for the merge. The merge holds SQLite's lock on the source's year
+// throughout, so the clerk's log is not folded in under it, and the receipts come as the run found
+// them.
+TEST_F(MergeWhileTheSourceIsWritten, AClerkWhoStartsAndExitsDuringTheRunChangesNothingOfIt)
+{
+    const QString year = src.path(src.yearFile());
+    src.closeAll();
+    ASSERT_FALSE(QFileInfo::exists(year + QStringLiteral("-wal")));
+    struct Writer {
+        const testsupport::Installation& src;
+        QString year;
+        qint64 spId;
+        bool armed = true;
+        bool locked = false;
+        QStringList answers;
+        static int authorize(void* p, int action, const char* table, const char*, const char*, const char*)
+        {
+            auto* w = static_cast<Writer*>(p);
+            if (w->armed && action == SQLITE_READ && qstrcmp(table, "SP") == 0) {
+                w->armed = false;
+                w->locked = testsupport::lockedInodes(QCoreApplication::applicationPid()).contains(testsupport::inodeOf(w->year));
+                testsupport::Workstation clerk(w->src);
+                w->answers << clerk.startOutput() << clerk.ask(QStringLiteral("deletedocument %1").arg(w->spId))
+                           << clerk.ask(QStringLiteral("receipt 101 501 7 2024-05-10")) << QString::number(clerk.exit());
+            }
+            return SQLITE_OK;
+        }
+    } writer{src, year, grn};
+    sqlite3_set_authorizer(dst.year.handle(), &Writer::authorize, &writer);
+    const merge::Source source = openSource();
+    const merge::RunOutcome out =
+        merge::RunMerge(books, source, {.families = {"ChDC", "ChGRN"}}, {}, {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    sqlite3_set_authorizer(dst.year.handle(), nullptr, nullptr);
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_TRUE(writer.locked) << "the merge held no lock on the source's year";
+    ASSERT_EQ(writer.answers.size(), 4);
+    EXPECT_EQ(writer.answers[0], QStringLiteral("ready"));
+    EXPECT_EQ(writer.answers[1], QStringLiteral("deleted"));
+    EXPECT_TRUE(writer.answers[2].startsWith(QStringLiteral("saved "))) << writer.answers[2].toStdString();
+    EXPECT_EQ(writer.answers[3], QStringLiteral("0"));
+    EXPECT_EQ(rows("SELECT SP.DocId, SP.DocPref || SP.DocNo, COUNT(SPDet.SPDetId) FROM SP LEFT JOIN SPDet ON SPDet.SPId = SP.SPId "
+                   "WHERE SP.DocId IN (125, 126, 166) GROUP BY SP.SPId ORDER BY SP.DocId, SP.DocNo"),
+              QStringList({"125|G/1|2", "125|G/2|1", "126|R/1|1"}));
+    // The clerk's work stands in the source.
+    ASSERT_TRUE(src.reopen()) << src.error().toStdString();
+    EXPECT_EQ(rowTexts(src.year, "SELECT SP.DocPref || SP.DocNo FROM SP WHERE SP.DocId IN (125, 166) AND SP.DocDate >= '2024-04-01' "
+                                 "ORDER BY SP.DocId, SP.DocNo"),
+              QStringList({"g/ 2", "T1"}));
 }
 
 // A family that fails is undone whole; the families committed before it stay.

@@ -1,6 +1,7 @@
 #include "core/forms/messagebox.h"
 #include "support/modal.h"
 #include "support/testprocess.h"
+#include "support/workstations.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     const int timeout = qEnvironmentVariableIsSet("PALMOR_MODAL_TIMEOUT_MS")
         ? qEnvironmentVariableIntValue("PALMOR_MODAL_TIMEOUT_MS") : 4000;
     startModalWatchdog(timeout);
+    testsupport::guardDatabaseLocks();
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,8 @@
 //                        product from the party, dated DATE (yyyy-MM-dd): "saved SPID", or the messages
 //     deletedocument SPID  the stored stock document read and deleted as its window deletes it:
 //                        "deleted", or the messages
+//     exec FILE SQL      runs one statement on FILE (system, year, work or masters) in a write
+//                        transaction: "done N" (the rows it changed), or "failed: " and the error
 //     exit               closes everything as the program does at exit and ends with status 0
 //
 // The input closing is an exit too. Exit status 2: the start-up failed (the messages on the output).
@@ -130,6 +132,21 @@ QString deleteDocument(qint64 spId, MessageCollector& messages)
     return r.saved() ? QStringLiteral("deleted") : messages.texts().join(u' ');
 }
 
+QString execute(const QString& file, const QString& sql)
+{
+    db::Connection* cn = fileNamed(file);
+    if (!cn)
+        return QStringLiteral("no such file");
+    db::Transaction t(*cn);
+    db::Error e = t.error();
+    qint64 n = -1;
+    if (!e)
+        n = cn->exec(sql, {}, &e);
+    if (!e && !t.commit())
+        e = t.error();
+    return e ? QStringLiteral("failed: ") + e.description : QStringLiteral("done %1").arg(n);
+}
+
 QString listed(const db::Connection& cn, const QString& sql, const db::Params& params = {})
 {
     db::Error e;
@@ -183,6 +200,8 @@ int main(int argc, char** argv)
                 say(cn ? listed(*cn, QStringLiteral("SELECT Txt FROM ProbeNote ORDER BY Seq")) : QStringLiteral("no such file"));
             } else if (command == u"receipt")
                 say(saveReceipt(rest.split(u' ', Qt::SkipEmptyParts), messages));
+            else if (command == u"exec")
+                say(execute(rest.section(u' ', 0, 0), rest.section(u' ', 1)));
             else if (command == u"deletedocument")
                 say(deleteDocument(rest.toLongLong(), messages));
             else

@@ -1,6 +1,7 @@
 #include "support/workstations.h"
 
 #include "core/saves.h"
+#include "platform/db/filebytes.h"
 #include "support/probe.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,18 @@ Workstation::~Workstation()
 }
 
 QString Workstation::ask(const QString& command)
+{
+    const QString answer = send(command);
+    if (m_process.state() == QProcess::Running && command != u"files") {
+        const QStringList files = send(QStringLiteral("files")).split(u'|', Qt::SkipEmptyParts);
+        for (const QString& f : filesWithoutLock(pid(), files))
+            ADD_FAILURE() << "After \"" << command.toStdString() << "\" the workstation no longer holds SQLite's lock on "
+                          << f.toStdString();
+    }
+    return answer;
+}
+
+QString Workstation::send(const QString& command)
 {
     if (m_process.state() != QProcess::Running)
         return {};
@@ -122,6 +135,55 @@ quint64 inodeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+QStringList filesWithoutLock(qint64 pid, const QStringList& files)
+{
+    const QSet<quint64> locked = lockedInodes(pid);
+    QStringList out;
+    for (const QString& f : files)
+        if (!locked.contains(inodeOf(f)))
+            out << f;
+    return out;
+}
+
+namespace {
+
+// Reports each file once a test: its lock stays dropped for as long as the process has it open.
+class LockGuard : public ::testing::EmptyTestEventListener {
+public:
+    LockGuard()
+    {
+        // A connection about to close still holds its locks: checked there too, as a test's
+        // installation closes its files before the test ends.
+        db::setClosingHook([this](const QStringList& files) { check(files, "closing it"); });
+    }
+
+private:
+    void OnTestStart(const ::testing::TestInfo&) override { m_told.clear(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { check(db::lockedByThisProcess(), "at the test's end"); }
+
+    void check(const QStringList& files, const char* when)
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("(between tests)");
+        for (const QString& f : filesWithoutLock(QCoreApplication::applicationPid(), files)) {
+            const quint64 inode = inodeOf(f);
+            if (m_told.contains(inode))
+                continue;
+            m_told.insert(inode);
+            ADD_FAILURE() << name << " left this process without SQLite's lock on " << f.toStdString() << " (seen " << when
+                          << "): something opened and closed the file outside SQLite";
+        }
+    }
+    QSet<quint64> m_told;
+};
+
+} // namespace
+
+void guardDatabaseLocks()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LockGuard);
 }
 
 QList<ProbeRun> raceProbes(const Installation& inst, const QString& program, const QList<QStringList>& arguments)

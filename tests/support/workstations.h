@@ -28,11 +28,13 @@ public:
     QString startOutput() const { return m_startOutput; }
     qint64 pid() const { return m_process.processId(); }
     // Sends one command line and returns the workstation's one-line answer ("" when it ended).
+    // Fails the test when the workstation no longer holds SQLite's lock on every file it has open.
     QString ask(const QString& command);
     // Closes as the program does at exit; the exit status, -1 when it crashed or did not end.
     int exit();
 
 private:
+    QString send(const QString& command);
     QProcess m_process;
     bool m_ready = false;
     QString m_startOutput;
@@ -54,6 +56,14 @@ private:
 QSet<quint64> lockedInodes(qint64 pid);
 // A file's inode, 0 when it does not exist.
 quint64 inodeOf(const QString& path);
+// The files of `files` on which the process holds no POSIX lock (by inode).
+QStringList filesWithoutLock(qint64 pid, const QStringList& files);
+
+// From here on, every test of this program must end with this process still holding SQLite's lock
+// on every database file its connections hold (db::lockedByThisProcess against /proc/locks): a file
+// dialog, folder model or anything else that opened and closed one of them dropped it, and the test
+// fails naming the file. The widget tests' main installs it.
+void guardDatabaseLocks();
 
 struct ProbeRun {
     int status; // the probe's exit code; -1 when it crashed

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "merge/forms/frmSelCompWIP.h"
 #include "merge/run.h"
+#include "platform/ui/filedialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +58,7 @@ frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
     for (const QFileInfo& drive : QDir::drives())
         Drive1->addItem(QDir::toNativeSeparators(drive.absolutePath()), 0);
     m_dirs = new QFileSystemModel(this);
+    ui::keepFileLocks(m_dirs); // it reads every file of a folder it lists, folders only shown or not
     m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_dirs->setRootPath(QString());
     Dir1->setModel(m_dirs);

@@ -38,6 +38,42 @@ Live& live()
 }
 } // namespace
 
+namespace {
+
+// The files of one connection SQLite keeps its lock on while they are open (see
+// lockedByThisProcess), added to `out` once each.
+void addLockedFiles(sqlite3* handle, QStringList& out)
+{
+    auto add = [&out](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && !out.contains(canonical))
+            out << canonical;
+    };
+    for (int n = 0; const char* schema = sqlite3_db_name(handle, n); ++n) {
+        const char* file = sqlite3_db_filename(handle, schema);
+        if (!file || !*file || sqlite3_uri_boolean(file, "immutable", 0))
+            continue;
+        // In WAL mode the log stays open, and the file's shared lock held, until the connection
+        // closes; a file in another mode is locked only inside a transaction (its journal open).
+        sqlite3_file* journal = nullptr;
+        if (sqlite3_file_control(handle, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal
+            || !journal->pMethods)
+            continue;
+        const QString path = QString::fromUtf8(file);
+        add(path);
+        if (QFileInfo::exists(path + QStringLiteral("-shm")))
+            add(path + QStringLiteral("-shm"));
+    }
+}
+
+ClosingHook& closingHook()
+{
+    static ClosingHook hook;
+    return hook;
+}
+
+} // namespace
+
 struct Connection::Impl {
     QString name;
     QString path;
@@ -79,6 +115,11 @@ struct Connection::Impl {
     {
         if (name.isEmpty())
             return;
+        if (closingHook() && handle) {
+            QStringList files;
+            addLockedFiles(handle, files);
+            closingHook()(files);
+        }
         dropKept();
         {
             QSqlDatabase d = QSqlDatabase::database(name, false);
@@ -116,6 +157,21 @@ bool heldByThisProcess(const QString& path)
             return true;
     }
     return false;
+}
+
+QStringList lockedByThisProcess()
+{
+    QStringList out;
+    QMutexLocker lock(&live().mutex);
+    for (Connection::Impl* i : std::as_const(live().impls))
+        if (!i->name.isEmpty() && i->handle)
+            addLockedFiles(i->handle, out);
+    return out;
+}
+
+void setClosingHook(ClosingHook hook)
+{
+    closingHook() = std::move(hook);
 }
 
 bool Error::isBusy() const
@@ -612,6 +668,14 @@ Transaction::~Transaction()
 {
     if (m_active)
         rollback();
+}
+
+ReadSnapshot::ReadSnapshot(const Connection& connection) : m_read(connection, Transaction::Deferred)
+{
+    if (!m_read.active())
+        m_error = m_read.error();
+    else // a deferred transaction takes its snapshot at its first read
+        connection.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &m_error);
 }
 
 bool Transaction::commit()

@@ -185,6 +185,22 @@ private:
     Error m_error;
 };
 
+// A read transaction held for as long as this lives: every read of the connection sees the file as
+// it stood at the first one, and SQLite's shared lock stays on it, so a file another workstation
+// writes (and folds its log into) meanwhile reads the same from the first statement of a run to its
+// last. Rolled back when it goes: it only reads.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(const Connection& connection);
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    const Error& error() const { return m_error; }
+
+private:
+    Transaction m_read;
+    Error m_error;
+};
+
 // The connection's page cache set for a while (PRAGMA cache_size: pages, or KiB when negative),
 // the earlier size put back when it goes out of scope.
 class ScopedCacheSize {

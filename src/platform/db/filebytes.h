@@ -11,6 +11,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace db {
 
@@ -29,5 +32,16 @@ bool isDatabaseFile(const QString& path);
 // Whether a connection of this process has the file open (the same file, whatever name it was
 // opened by).
 bool heldByThisProcess(const QString& path);
+
+// The files this process's connections hold that SQLite keeps its lock on for as long as they are
+// open (every file of a connection in WAL mode, attached ones too; a file read as immutable holds
+// none), each with its -shm index where one lies beside it; canonical paths. A descriptor of ours
+// closed on any of them would have dropped that lock: tests check /proc/locks against this.
+QStringList lockedByThisProcess();
+
+// For tests: called with a connection's files as lockedByThisProcess lists them just before the
+// connection closes them (while their locks must still be held). None by default.
+using ClosingHook = std::function<void(const QStringList& files)>;
+void setClosingHook(ClosingHook hook);
 
 } // namespace db

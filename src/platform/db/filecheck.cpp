@@ -161,6 +161,15 @@ bool writable(const QFileInfo& info)
     return info.isWritable() && (info.permissions() & anyWrite);
 }
 
+// A file on a read-only medium, or in a folder nobody may write into (where no writer could make
+// its log), cannot change while it is read.
+bool nothingWrites(const QString& path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return QStorageInfo(folder.absoluteFilePath()).isReadOnly() || !(folder.permissions() & anyWrite);
+}
+
 } // namespace
 
 void setSchemaUpgrade(SchemaUpgrade upgrade)
@@ -290,10 +299,11 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
     Connection cn;
     if (c.ok()) {
         Error e;
-        // A read-only connection to a file in WAL mode would leave a log and an index beside it.
-        // While any connection has the file open its log is there, and is read through; without
-        // one, nobody has it open and the file alone is the whole database: read it as it stands.
-        const QString target = held || QFileInfo::exists(path + QStringLiteral("-wal"))
+        // Another workstation may open the file and write while it is read: SQLite's shared lock
+        // keeps its log from being folded in and deleted under the reader, who reads through it
+        // (SQLite makes the log and its index beside the file when none lie there, and leaves them).
+        // Only a file nothing can write is read as it stands, without a lock.
+        const QString target = held || QFileInfo::exists(path + QStringLiteral("-wal")) || !nothingWrites(path)
                                    ? path
                                    : QStringLiteral("file:%1?immutable=1")
                                          .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));

@@ -75,7 +75,9 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs 
 
 // The same check for a file that is only read (another installation's, say): a read-only file or
 // folder is no fault here, nor an older version that could be upgraded (the caller reads only what
-// every such version holds). Opened read-only, its schema read; nothing is ever written to it.
+// every such version holds). Opened read-only, its schema read; nothing is ever written to it. It
+// holds SQLite's shared lock while open (but on a medium nothing can write): a reader whose run
+// must see one state of a file another workstation writes holds a ReadSnapshot over the run.
 Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
 
 } // namespace db

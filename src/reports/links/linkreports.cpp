@@ -6,6 +6,9 @@
 #include "platform/text/values.h"
 #include "reports/links/linklines.h"
 
+#include <memory>
+#include <vector>
+
 namespace links {
 
 namespace {
@@ -226,7 +229,9 @@ bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c, qint64* offers
             return w.fail(e);
     }
     // Every earlier year's file is opened before a row is written: one that fails stops the run.
+    // Another workstation may be writing there: each is read as it stood when opened, to the end.
     QList<std::pair<int, db::Connection>> earlier;
+    std::vector<std::unique_ptr<db::ReadSnapshot>> snapshots;
     const QList<db::Row> years = cn.all(QStringLiteral("SELECT DISTINCT L.OldId FROM y.LnkNew1 L WHERE ") + chosen.where
                                             + QStringLiteral(" AND L.OldId <> ? ORDER BY L.OldId"),
                                         chosen.params + db::Params{books.oldId}, &e);
@@ -237,6 +242,9 @@ bool FillLinkReport(reportrun::RunWriter& w, const LinkChoice& c, qint64* offers
         db::Connection file = openYearFile(books, oldId, &e);
         if (!file.isOpen())
             return w.fail(e);
+        snapshots.push_back(std::make_unique<db::ReadSnapshot>(file));
+        if (snapshots.back()->error())
+            return w.fail(snapshots.back()->error());
         earlier.append({oldId, file});
     }
     w.setSteps(qint64(earlier.size()) * 2 + 2);

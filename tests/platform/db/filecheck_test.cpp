@@ -4,6 +4,8 @@
 #include "platform/db/filecheck.h"
 #include "platform/db/statement.h"
 #include "setup/installation.h"
+#include "support/fixture.h"
+#include "support/workstations.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -431,4 +433,49 @@ TEST(OpenErrorCheck, OnlyDamageIsCalledDamaged)
         EXPECT_EQ(check.fault, c.fault);
         EXPECT_EQ(check.message, QString::fromUtf8(c.message));
     }
+}
+
+// A file of another installation (or an earlier year) read while no workstation has it open, so that
+// no log lies beside it: a workstation then starts on it, writes 20,000 rows and exits. The reader
+// holds SQLite's lock all along, so the writer, not the last user, leaves its log unfolded, and the
+// reader's snapshot reads every page as it did; the next snapshot reads the rows.
+TEST(ReadOnlyReader, HoldsItsLockAndItsSnapshotWhileAnotherWorkstationWritesAndExits)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const QString year = inst.path(inst.yearFile());
+    db::Error e;
+    inst.year.exec(QStringLiteral("CREATE TABLE ProbeNote (Seq INTEGER PRIMARY KEY, Txt TEXT)"), {}, &e);
+    inst.year.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 144) "
+                                  "INSERT INTO ProbeNote (Txt) SELECT printf('%0100d', i) FROM n"),
+                   {}, &e);
+    ASSERT_FALSE(e) << e.description.toStdString();
+    inst.closeAll();
+    ASSERT_FALSE(QFileInfo::exists(year + QStringLiteral("-wal")));
+
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString count = QStringLiteral("SELECT COUNT(*) || ' ' || SUM(length(Txt)) FROM ProbeNote");
+    db::FileCheck check;
+    db::Connection reader = db::openCheckedReadOnly(year, &check);
+    ASSERT_TRUE(reader.isOpen()) << check.message.toStdString();
+    {
+        const db::ReadSnapshot snapshot(reader);
+        ASSERT_FALSE(snapshot.error()) << snapshot.error().description.toStdString();
+        EXPECT_EQ(reader.scalar(count).toString(), QStringLiteral("144 14400"));
+        EXPECT_TRUE(testsupport::lockedInodes(pid).contains(testsupport::inodeOf(year)));
+        {
+            testsupport::Workstation writer(inst);
+            ASSERT_TRUE(writer.ready()) << writer.startOutput().toStdString();
+            EXPECT_EQ(writer.ask(QStringLiteral("exec year WITH RECURSIVE n(i) AS (SELECT 145 UNION ALL SELECT i + 1 FROM n "
+                                                "WHERE i < 20144) INSERT INTO ProbeNote (Txt) SELECT printf('%0100d', i) FROM n")),
+                      QStringLiteral("done 20000"));
+            EXPECT_EQ(writer.exit(), 0);
+        }
+        EXPECT_TRUE(testsupport::lockedInodes(pid).contains(testsupport::inodeOf(year)));
+        EXPECT_EQ(reader.scalar(count, {}, &e).toString(), QStringLiteral("144 14400"));
+        EXPECT_EQ(reader.scalar(QStringLiteral("PRAGMA quick_check"), {}, &e).toString(), QStringLiteral("ok"));
+        EXPECT_FALSE(e) << e.description.toStdString();
+    }
+    EXPECT_EQ(reader.scalar(count, {}, &e).toString(), QStringLiteral("20144 2014400"));
+    EXPECT_FALSE(e) << e.description.toStdString();
 }

@@ -19,8 +19,12 @@
 #include "platform/report/job.h"
 #include "setup/installation.h"
 #include "support/fixture.h"
+#include "support/workstations.h"
+#include "platform/db/filebytes.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -277,4 +281,48 @@ TEST_F(LinkReports, TemplatesPrintTheRun)
         EXPECT_TRUE(text.contains("6.000")) << qPrintable(text);
         EXPECT_EQ(text.contains("ARM"), f == Figure::Executed) << qPrintable(text);
     }
+}
+
+// The year 1 file open nowhere when the pending report of year 2 opens it, so that no log lies beside
+// it: while the report runs, a workstation starts on it, gives order 77 other marks, writes 20,000
+// orders more and exits, the last user of the file but for the report. The report holds SQLite's
+// lock on the file from its opening to its end, so the workstation's log is not folded in under it,
+// and it reads the order as it found it; the next run reads the new marks.
+TEST_F(LinkReports, AnEarlierYearWrittenDuringTheRunIsReadAsTheRunFoundIt)
+{
+    const QString year1 = s.path(s.yearFile());
+    s.year.close();
+    ASSERT_FALSE(QFileInfo::exists(year1 + QStringLiteral("-wal")));
+    const qint64 pid = QCoreApplication::applicationPid();
+    bool armed = true, locked = false;
+    QStringList answers;
+    auto writeMeanwhile = [&](qint64, qint64, const QString&) {
+        // Once the run has opened the earlier year (before it reads the order there).
+        if (armed && db::heldByThisProcess(year1)) {
+            armed = false;
+            locked = testsupport::lockedInodes(pid).contains(testsupport::inodeOf(year1));
+            testsupport::Workstation clerk(s);
+            answers << clerk.startOutput()
+                    << clerk.ask(QStringLiteral("exec year UPDATE SpOrd SET IdMark1 = 'CHANGED' WHERE SpOrdId = 77"))
+                    << clerk.ask(QStringLiteral("exec year WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n "
+                                                "WHERE i < 20999) INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, IdMark1, "
+                                                "DocPref, DocNo, DocDate, ActId, CNTId) SELECT i, 1, 1, 1, printf('%0100d', i), "
+                                                "'SO/', i, '2024-06-02', 9, 121 FROM n"))
+                    << QString::number(clerk.exit());
+        }
+        return true;
+    };
+    ReportRun run(LinkTables());
+    db::Error e;
+    ASSERT_EQ(run.run(books2, [&](reportrun::RunWriter& w) { return FillLinkReport(w, period(Figure::Pending, QDate(2024, 4, 1), QDate(2025, 12, 31))); },
+                      writeMeanwhile, &e),
+              RunOutcome::Done)
+        << e.description.toStdString();
+    EXPECT_TRUE(locked) << "the report held no lock on the earlier year";
+    EXPECT_EQ(answers, QStringList({"ready", "done 1", "done 20000", "0"}));
+    EXPECT_EQ(documents(run), "700|SO/5|O'NEIL|RED|121|2024-06-01\n800|SO/1|OTHER|BLUE|122|2025-04-10\n"
+                              "801|GR/9|ZZ|ZZ|122|2025-04-15");
+    ASSERT_EQ(fill(run, books2, period(Figure::Pending, QDate(2024, 4, 1), QDate(2025, 12, 31))), RunOutcome::Done);
+    EXPECT_EQ(documents(run), "700|SO/5|CHANGED|RED|121|2024-06-01\n800|SO/1|OTHER|BLUE|122|2025-04-10\n"
+                              "801|GR/9|ZZ|ZZ|122|2025-04-15");
 }

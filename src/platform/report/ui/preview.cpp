@@ -1,12 +1,12 @@
 #include "platform/report/ui/preview.h"
 
 #include "platform/report/ui/print.h"
+#include "platform/ui/filedialogs.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -303,7 +303,7 @@ void ReportPreview::exportWithDialog()
         return;
     const QString pdf = tr("PDF file (*.pdf)"), txt = tr("Text file (*.txt)"), rtf = tr("Word processor file (*.rtf *.doc)");
     QString filter = pdf;
-    const QString name = QFileDialog::getSaveFileName(this, tr("Export Report"), QString(), QStringList{pdf, txt, rtf}.join(QStringLiteral(";;")), &filter);
+    const QString name = ui::getSaveFileName(this, tr("Export Report"), QString(), QStringList{pdf, txt, rtf}.join(QStringLiteral(";;")), &filter);
     if (name.isEmpty())
         return;
     const FileType type = filter == txt ? FileType::Text : filter == rtf ? FileType::WordProcessor : FileType::Pdf;

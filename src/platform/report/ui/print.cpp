@@ -1,6 +1,7 @@
 #include "platform/report/ui/print.h"
 
 #include "platform/report/painter.h"
+#include "platform/ui/filedialogs.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -61,6 +62,7 @@ bool printWithDialog(const Document& doc, QWidget* parent, QString* error, const
         accepted = dialogRunner()(printer, parent);
     } else {
         QPrintDialog dialog(&printer, parent);
+        ui::keepFileLocks(&dialog); // its file name completes over a folder
         dialog.setMinMax(1, std::max(1, doc.pageCount()));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         accepted = dialog.exec() == QDialog::Accepted;
