@@ -1,5 +1,6 @@
 #include "setup/demo.h"
 
+#include "adjustments/openingstock.h"
 #include "core/messages.h"
 #include "documents/store/lookups.h"
 #include "documents/gdn/gdnkinds.h"
@@ -381,9 +382,7 @@ struct DemoKind {
     KindRules rules;
 };
 
-// A few months of stock documents of the kinds given, saved as their form saves them.
-bool writeDocuments(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
-                    const QDate& firstDay, const QList<DemoKind>& kinds, QString* error)
+Books demoBooks(const db::Connection& year, const db::Connection& masters, int newId, int oldId, const QDate& firstDay)
 {
     Books ctx;
     ctx.year = year;
@@ -394,6 +393,41 @@ bool writeDocuments(const db::Connection& year, const db::Connection& masters, i
     ctx.engnDat = QStringLiteral("FY042003.MDB");
     ctx.yearFrom = firstDay;
     ctx.yearTo = firstDay.addYears(1).addDays(-1);
+    ctx.today = firstDay;
+    return ctx;
+}
+
+// The store's stock as the year opens: every product at its reorder level, so that the year's
+// documents and a clerk's first batches of every bill find their inputs in stock (a company that
+// refuses an issue above the stock never goes below nothing).
+bool writeOpeningStock(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
+                       const QDate& firstDay, QString* error)
+{
+    const Books ctx = demoBooks(year, masters, newId, oldId, firstDay);
+    QList<OpeningStockLine> lines;
+    qint64 prdId = 0;
+    for (const Product& p : kProducts) {
+        OpeningStockLine l;
+        l.productId = ++prdId;
+        l.unitId = p.unit;
+        l.qty = p.reorder;
+        l.rate = p.purRate > 0 ? p.purRate : p.salRate * 0.6; // what is made, at its cost
+        lines << l;
+    }
+    MessageCollector messages;
+    if (!SaveOpeningStock(ctx, OpeningStockOwner{}, lines, {}).saved()) {
+        if (error)
+            *error = QStringLiteral("Opening stock: ") + messages.texts().join(u' ');
+        return false;
+    }
+    return true;
+}
+
+// A few months of stock documents of the kinds given, saved as their form saves them.
+bool writeDocuments(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
+                    const QDate& firstDay, const QList<DemoKind>& kinds, QString* error)
+{
+    Books ctx = demoBooks(year, masters, newId, oldId, firstDay);
     db::Error e;
     const QList<db::Row> products =
         masters.all(QStringLiteral("SELECT PrdId, PrdUnit1Id FROM PrdMst WHERE NewID = ? ORDER BY PrdId"), {newId}, &e);
@@ -509,25 +543,28 @@ bool addDemoData(const QString& dir, int newId, int oldId, QString* error)
                 rules.issueStock = IssueStock::Untested;
                 dispatches.append({k->docId, prefix, rules});
             }
-        return writeDocuments(c, masters, newId, oldId, firstDay, receipts, error)
+        return writeOpeningStock(c, masters, newId, oldId, firstDay, error)
+            && writeDocuments(c, masters, newId, oldId, firstDay, receipts, error)
             && writeDocuments(c, masters, newId, oldId, firstDay.addDays(1), dispatches, error);
     });
 }
 
 const QList<ShowcaseCompany>& showcaseCompanies()
 {
-    // A receipt from production writes its automatic issue, a sale its issue and receipt from
-    // production; an issue above the stock is refused.
-    // The sale receives what it issues, so it is never short; no stock control at all.
+    // A receipt from production issues the inputs of what it receives (a sale issues only what
+    // it sells: the sale's own issue to production would take the same inputs a second time);
+    // an issue above the stock is refused.
+    // A sale books its own production: it issues the inputs of what it sells and receives it
+    // from production, so it is never short; no stock control at all.
     static const QList<ShowcaseCompany> companies = {
-        {QStringLiteral(" (Automatic Production)"), u'1', QStringLiteral("22")},
+        {QStringLiteral(" (Automatic Production)"), u'1', QStringLiteral("2")},
         {QStringLiteral(" (No Stock Control)"), u'3', QStringLiteral("32")},
     };
     return companies;
 }
 
 bool addShowcaseCompanies(const QString& dir, const Company& firm, const QDate& from, const QDate& to,
-                          const QString& editPassword, QString* error)
+                          const QString& editPassword, QString* error, QList<CompanyMade>* made)
 {
     const QDir d(dir);
     for (const ShowcaseCompany& show : showcaseCompanies()) {
@@ -560,6 +597,8 @@ bool addShowcaseCompanies(const QString& dir, const Company& firm, const QDate& 
                });
         if (!set)
             return false;
+        if (made)
+            made->append({newId, c.name, yearFile(newId, from)});
     }
     return true;
 }

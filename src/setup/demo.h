@@ -27,8 +27,8 @@ struct ShowcaseCompany {
 const QList<ShowcaseCompany>& showcaseCompanies();
 
 // Adds the showcase companies, each the demo firm with its masters and documents in the year
-// from..to and the edit/delete password given.
+// from..to and the edit/delete password given; each one made is appended to `made`.
 bool addShowcaseCompanies(const QString& dir, const Company& firm, const QDate& from, const QDate& to,
-                          const QString& editPassword, QString* error);
+                          const QString& editPassword, QString* error, QList<CompanyMade>* made = nullptr);
 
 } // namespace setup

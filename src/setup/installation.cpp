@@ -558,7 +558,7 @@ namespace {
 // Every file of a new installation, made in `folder` (the build folder).
 // `options` carries the year's dates.
 bool buildInstallation(const QString& folder, const Options& options, const QString& password, const QString& editPassword,
-                       QString* error, int* newId, int* oldId)
+                       QString* error, int* newId, int* oldId, QList<CompanyMade>* companies)
 {
     const QDir d(folder);
     Made made; // the build folder goes as a whole on failure; this only keeps the steps independent
@@ -586,10 +586,11 @@ bool buildInstallation(const QString& folder, const Options& options, const QStr
     *oldId = addYear(folder, *newId, options.yearFrom, options.yearTo, error);
     if (*oldId == 0)
         return false;
+    companies->append({*newId, options.company.name, yearFile(*newId, options.yearFrom)});
     if (options.demo && !addDemoData(folder, *newId, *oldId, error))
         return false;
     if (options.demo && options.demoShowcase
-        && !addShowcaseCompanies(folder, options.company, options.yearFrom, options.yearTo, editPassword, error))
+        && !addShowcaseCompanies(folder, options.company, options.yearFrom, options.yearTo, editPassword, error, companies))
         return false;
     return !options.copyTemplates || copyTemplates(folder, error);
 }
@@ -664,10 +665,11 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
         editPassword = editGenerated = db::password::generate(8);
 
     int newId = 0, oldId = 0;
+    QList<CompanyMade> companies;
     Options o = options;
     o.yearFrom = from;
     o.yearTo = to;
-    if (!buildInstallation(build, o, password, editPassword, error, &newId, &oldId))
+    if (!buildInstallation(build, o, password, editPassword, error, &newId, &oldId, &companies))
         return false;
     // rename() replaces an empty target folder in one step.
     if (std::rename(QFile::encodeName(build).constData(), QFile::encodeName(folder).constData()) != 0) {
@@ -680,6 +682,7 @@ bool createInstallation(const QString& dir, const Options& options, QString* err
         result->newId = newId;
         result->oldId = oldId;
         result->yearFile = yearFile(newId, from);
+        result->companies = companies;
         result->generatedPassword = generated;
         result->generatedEditDeletePassword = editGenerated;
     }

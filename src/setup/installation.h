@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -71,11 +72,19 @@ struct Options {
     bool copyTemplates = true;    // copies the report templates built into the program
 };
 
+// A company an installation was made with, and the file of its first year.
+struct CompanyMade {
+    int newId = 0;
+    QString name;
+    QString yearFile;             // OldMst.dbName
+};
+
 struct Result {
     QString folder;               // absolute path of the installation
     int newId = 0;                // the company made
     int oldId = 0;                // its first financial year
     QString yearFile;             // OldMst.dbName of that year
+    QList<CompanyMade> companies; // every company made, that one first (the demo makes three)
     QString generatedPassword;    // the super user's password when it was made here, else empty
     QString generatedEditDeletePassword; // the edit/delete password when it was made here
 };

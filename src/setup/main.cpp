@@ -140,12 +140,16 @@ int main(int argc, char** argv)
         err << "palmor-setup: " << error << "\n";
         return 1;
     }
-    out << "Made an installation in " << result.folder << ": company " << result.newId << " \""
-        << options.company.name << "\", financial year file " << result.yearFile << ".\n";
+    const bool several = result.companies.size() > 1;
+    out << "Made an installation in " << result.folder << (several ? ":\n" : ": ");
+    for (const setup::CompanyMade& c : result.companies)
+        out << (several ? "  " : "") << "company " << c.newId << " \"" << c.name << "\", financial year file "
+            << c.yearFile << (several ? "\n" : ".\n");
     if (!result.generatedPassword.isEmpty())
         out << "Super user's password (shown only now): " << result.generatedPassword << "\n";
     if (!result.generatedEditDeletePassword.isEmpty())
-        out << "Edit/delete password of the company (shown only now): " << result.generatedEditDeletePassword << "\n";
+        out << (several ? "Edit/delete password of the companies" : "Edit/delete password of the company")
+            << " (shown only now): " << result.generatedEditDeletePassword << "\n";
     out.flush();
     sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     return 0;

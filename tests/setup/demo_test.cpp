@@ -105,8 +105,8 @@ TEST(SetupTool, MakesTheDemoOnceThenRefusesTheFolder)
         EXPECT_GE(m.scalar(QStringLiteral("SELECT COUNT(*) FROM PrdMst")).toInt(), 30);
 
         // The firm twice more, with what the first company's settings leave off: stock control 2
-        // (asks) and no automatic documents there; 1 (refuses) with the automatic issue and the
-        // sale's production; 3 (none) with the sale receiving what it issues.
+        // (asks) and no automatic documents there; 1 (refuses) with the production receipt's
+        // automatic issue; 3 (none) with the sale booking its own production.
         QStringList companies;
         for (const db::Row& r : sys.all(QStringLiteral("SELECT NewId, NewName, substr(NewRes1, 8, 1) AS StkCtrl FROM NewMst ORDER BY NewId"))) {
             const int newId = r.toInt(QStringLiteral("NewId"));
@@ -122,8 +122,15 @@ TEST(SetupTool, MakesTheDemoOnceThenRefusesTheFolder)
             EXPECT_GT(mn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM1 WHERE NewId = ?"), {newId}).toInt(), 0) << newId;
         }
         const QString firm = setup::demoCompany().name;
-        EXPECT_EQ(companies, QStringList({"1|" + firm + "|2|00", "2|" + firm + " (Automatic Production)|1|22",
+        EXPECT_EQ(companies, QStringList({"1|" + firm + "|2|00", "2|" + firm + " (Automatic Production)|1|2",
                                           "3|" + firm + " (No Stock Control)|3|32"}));
+        // The tool's closing words name every company it made, with its year file.
+        for (const db::Row& r : sys.all(QStringLiteral("SELECT NewId, NewName FROM NewMst")))
+            EXPECT_TRUE(first.out.contains(QStringLiteral("company %1 \"%2\", financial year file FY")
+                                               .arg(r.toInt(QStringLiteral("NewId")))
+                                               .arg(r.text(QStringLiteral("NewName")))))
+                << first.out.toStdString();
+        EXPECT_TRUE(first.out.contains(QStringLiteral("Edit/delete password of the companies"))) << first.out.toStdString();
     }
 
     // Every connection was closed cleanly: no journal is left beside the files.

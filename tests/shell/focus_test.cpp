@@ -20,6 +20,8 @@
 #include "setup/installation.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -254,4 +256,35 @@ TEST_F(Focus, ThePreviewGivesTheDialogBackAtItsSize)
     EXPECT_TRUE(activeSoon(main));
     EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+}
+
+// A preview exported to a file keeps the keys: Escape closes it after the file dialog.
+TEST_F(Focus, EscapeClosesThePreviewAfterAnExport)
+{
+    ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
+    main->trigger(QStringLiteral("mnuPrdnRpt1"));
+    flush();
+    QMdiSubWindow* dialog = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(dialog && activeSoon(dialog->widget()));
+    uitest::key(Qt::Key_O, Qt::AltModifier); // Ok, to the screen
+    flush();
+    QMdiSubWindow* preview = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(preview && preview != dialog);
+    const QString file = s.path(QStringLiteral("exported.pdf"));
+    {
+        ModalAnswerer files;
+        files.answer([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(d);
+            d->selectFile(file);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        uitest::key(Qt::Key_E, Qt::AltModifier); // Export...
+        flush();
+    }
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(activeSoon(main));
+    uitest::key(Qt::Key_Escape);
+    flush();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
 }

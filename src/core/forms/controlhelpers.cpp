@@ -19,14 +19,12 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 
 using ui::ControlKind;
 
 void SelectAllText(QLineEdit* box)
 {
-    // after the focus event, or the click that gave the focus would place the caret again
-    ui::onGotFocus(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });
+    ui::selectOnFocus(box);
 }
 
 void EnterAsTabPress(QWidget* active, int keyAscii)

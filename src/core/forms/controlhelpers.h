@@ -16,7 +16,7 @@ namespace report {
 class ReportControl;
 }
 
-// The box selects its whole text whenever it gets the focus.
+// The box selects its whole text whenever it gets the focus, by a click too.
 void SelectAllText(QLineEdit* box);
 
 // Enter as Tab from a form's KeyPress (any control but one tagged NOENTER) and KeyDown (date

@@ -18,6 +18,8 @@
 #include "platform/ui/flexgrid.h"
 
 #include <QCloseEvent>
+#include <QLayout>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,23 @@ void reportError(const db::Error& e)
         ShowMessage(kError + e.description, MsgInformation, QStringLiteral("Informative message"));
 }
 
+// The window as wide as the lines' columns need, as far as a 1280-pixel screen's work area leaves
+// room (the child window's frame around it); the rest of the lines scroll.
+void widenToLines(QWidget* form, QWidget* lines)
+{
+    constexpr int kWidest = 1240;
+    auto* grid = qobject_cast<ui::FlexGrid*>(lines);
+    if (!grid || form->width() >= kWidest)
+        return;
+    int wanted = 0;
+    for (int c = 0; c < grid->cols(); ++c)
+        wanted += grid->colWidth(c);
+    const QMargins m = form->layout() ? form->layout()->contentsMargins() : QMargins();
+    wanted += m.left() + m.right() + 2 * form->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
+              + form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (wanted > form->width())
+        form->resize(std::min(wanted, kWidest), form->height());
+}
 } // namespace
 
 StockDocumentForm::StockDocumentForm(const Books& books, const DocumentKindSettings& kind, GridMaker lineGrid,
@@ -80,6 +99,8 @@ StockDocumentForm::StockDocumentForm(const Books& books, const DocumentKindSetti
     for (QWidget* box : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, TxtOrderNo, txtLRNo})
         box->setMinimumWidth(ui::twips(1300));
     resize(size().expandedTo(sizeHint()));
+    if (m_lines->shown())
+        widenToLines(this, m_lines->widget());
     setCancelButton(CmdClose);
 
     ui::setCausesValidation(CmdCancel, false);
@@ -94,7 +115,7 @@ StockDocumentForm::StockDocumentForm(const Books& books, const DocumentKindSetti
         SelectAllText(txtInvNo);
     if (m_kind.header.dcSelectsOnFocus)
         SelectAllText(txtDCNo);
-    ui::onGotFocus(txtRmk, [this] { txtRmk->selectAll(); });
+    ui::selectOnFocus(txtRmk);
     for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
         ui::dropApostrophe(w);
     const int lowestDocNoKey = m_kind.docNoTakesDotAndSlash ? '.' : '0'; // "." and "/", or the digits only
@@ -158,10 +179,30 @@ void StockDocumentForm::buildLayout()
     CboParty->setStyle(ui::ComboBox::DropDown);
     // A section in the party's place stands where the party boxes would.
     const DocumentHeaderSection::PartySlot party = m_section ? m_section->partySlot() : DocumentHeaderSection::PartySlot{};
-    // The DC boxes stand after the invoice date, or between the vehicle and the transport.
-    const bool dcLate = m_kind.header.dcAfterVehicle;
-    std::vector<ui::layout::Item> dc = {Field(QStringLiteral("DC No."), txtDCNo, QStringLiteral("lblDCNo")),
-                                        Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt"))};
+    // The boxes under the party's, in their order; the DC boxes after the invoice date, or between
+    // the vehicle and the transport.
+    const HeaderVariant& h = m_kind.header;
+    struct Pair {
+        Field field;
+        bool shown; // by the kind (a box it never shows takes no room)
+    };
+    std::vector<Pair> pairs = {
+        {Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")), h.shipping},
+        {Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")), h.shipping},
+        {Field(QStringLiteral("Invoice No"), txtInvNo, QStringLiteral("lblInvNo")), h.invoice},
+        {Field(QStringLiteral("Invoice Date"), DtpInvDate, QStringLiteral("lblInvDt")), h.invoice}};
+    const std::vector<Pair> dc = {{Field(QStringLiteral("DC No."), txtDCNo, QStringLiteral("lblDCNo")), h.dc},
+                                  {Field(QStringLiteral("DC Date"), dtpDCDate, QStringLiteral("lblDCDt")), h.dc}};
+    if (!h.dcAfterVehicle)
+        pairs.insert(pairs.end(), dc.begin(), dc.end());
+    pairs.insert(pairs.end(), {{Field(QStringLiteral("LR No."), txtLRNo, QStringLiteral("lblLrNo")), h.shipping},
+                               {Field(QStringLiteral("LR Date"), DTPLRDate, QStringLiteral("lblLrDt")), h.shipping},
+                               {Field(QStringLiteral("Vehicle No."), txtVehNo, QStringLiteral("lblVehNo")), h.shipping}});
+    if (h.dcAfterVehicle)
+        pairs.insert(pairs.end(), dc.begin(), dc.end());
+    pairs.push_back({Field(QStringLiteral("Transport Name"), txtTnpt, QStringLiteral("lblTnpt")), h.shipping});
+    std::stable_partition(pairs.begin(), pairs.end(), [](const Pair& p) { return p.shown; });
+
     std::vector<ui::layout::Item> header = {
         "Doc", Column{cmdUp, cmdDown}.spacing(0), Field(QStringLiteral("Prefix"), TxtDocPrefix, QStringLiteral("lblPref")),
         Field(m_kind.header.numberLabel, TxtDocNo, QStringLiteral("lblNo")),
@@ -170,21 +211,18 @@ void StockDocumentForm::buildLayout()
         Space{0}, Space{0},
         party.code ? Field(party.caption, party.code, QStringLiteral("lblParty"))
                    : Field(QStringLiteral("Party"), TxtParty, QStringLiteral("lblParty")),
-        Span{party.code ? party.list : static_cast<QWidget*>(CboParty), 4}, Span{CmdLink, 2}, br,
-        Space{0}, Space{0}, Field(QStringLiteral("Order No"), TxtOrderNo, QStringLiteral("lblOrdNo")),
-        Field(QStringLiteral("Order Date"), DTPOrderDate, QStringLiteral("lblOrdDt")),
-        Field(QStringLiteral("Invoice No"), txtInvNo, QStringLiteral("lblInvNo")),
-        Field(QStringLiteral("Invoice Date"), DtpInvDate, QStringLiteral("lblInvDt"))};
-    if (!dcLate)
-        header.insert(header.end(), dc.begin(), dc.end());
-    header.insert(header.end(), {br, Space{0}, Space{0}, Field(QStringLiteral("LR No."), txtLRNo, QStringLiteral("lblLrNo")),
-                                 Field(QStringLiteral("LR Date"), DTPLRDate, QStringLiteral("lblLrDt")),
-                                 Field(QStringLiteral("Vehicle No."), txtVehNo, QStringLiteral("lblVehNo"))});
-    if (dcLate)
-        header.insert(header.end(), dc.begin(), dc.end());
-    header.insert(header.end(), {Field(QStringLiteral("Transport Name"), txtTnpt, QStringLiteral("lblTnpt")), br});
+        Span{party.code ? party.list : static_cast<QWidget*>(CboParty), 4}, Span{CmdLink, 2}};
+    // The other boxes four to a row, under the number's four: a kind showing them all still fits
+    // a 1280-pixel screen. The tab order is set below, whatever the rows.
+    constexpr int kPerRow = 4;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i % kPerRow == 0)
+            header.insert(header.end(), {br, Space{0}, Space{0}});
+        header.push_back(pairs[i].field);
+    }
+    header.push_back(br);
     Grid headerGrid{std::move(header)};
-    for (int box = 3; box <= 13; box += 2) // the boxes share the width; the labels keep theirs
+    for (int box = 3; box < 2 + 2 * kPerRow; box += 2) // the boxes share the width; the labels keep theirs
         headerGrid.columnStretch(box, 1);
     std::vector<ui::layout::Item> body = {headerGrid};
     if (m_section && !party.code)

@@ -5,6 +5,7 @@
 #include "platform/ui/form.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -15,8 +16,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QVariant>
 
 namespace ui {
 
@@ -29,6 +33,29 @@ struct FormAccess {
 } // namespace detail
 
 namespace {
+
+// Selects the whole text of a text box, an editable combo's box or a multi-line box; false for
+// any other widget.
+bool selectWholeText(QWidget* w)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->selectAll();
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
+        combo->lineEdit()->selectAll();
+        return true;
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+        text->selectAll();
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(w)) {
+        text->selectAll();
+        return true;
+    }
+    return false;
+}
 
 // The MDI child window a widget sits in; nullptr for widgets of other windows.
 QMdiSubWindow* childWindowOf(QWidget* w)
@@ -520,6 +547,11 @@ public:
                 return true;
         }
 
+        // Ctrl+A selects the whole text of a box, before any KeyPress handler could drop its
+        // character (a number box takes digits only), so the next key typed replaces the text.
+        if (e->matches(QKeySequence::SelectAll) && selectWholeText(w))
+            return true;
+
         const bool enter = isEnterKey(key);
         if (form) {
             if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
@@ -696,6 +728,59 @@ void onKeyPress(QWidget* control, KeyPressHandler handler)
 void onKeyDown(QWidget* control, KeyDownHandler handler)
 {
     Dispatcher::instance().hooks(control).keyDown = std::move(handler);
+}
+
+namespace {
+// Watches the click that gives a select-on-focus box the focus (a multi-line box takes its
+// clicks on its viewport).
+class FocusClick : public QObject {
+public:
+    explicit FocusClick(QWidget* box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(box))
+            area->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (o == m_box)
+                m_pending = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+            break;
+        case QEvent::FocusOut:
+            if (o == m_box)
+                m_pending = false;
+            break;
+        case QEvent::MouseMove:
+            return m_pending; // no drag selection during the focusing click
+        case QEvent::MouseButtonRelease:
+            if (m_pending) {
+                m_pending = false;
+                if (m_box->hasFocus())
+                    selectWholeText(m_box);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_box;
+    bool m_pending = false; // the focus came by a press whose release is still to come
+};
+} // namespace
+
+void selectOnFocus(QWidget* box)
+{
+    if (!box->property("ui_focusClick").toBool()) {
+        box->setProperty("ui_focusClick", true);
+        new FocusClick(box);
+    }
+    onGotFocus(box, [box] { selectWholeText(box); });
 }
 
 void dropApostrophe(QWidget* control)

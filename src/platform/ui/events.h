@@ -35,6 +35,11 @@ void onKeyDown(QWidget* control, KeyDownHandler handler);
 void dropApostrophe(QWidget* control);
 void dropApostrophe(int& ascii);
 
+// A text box (or a multi-line one) selects its whole text when it gets the focus (its GotFocus
+// handler), by a click as well: the press of the click that gave it the focus places the caret,
+// so its release selects again, and a drag during that click does not narrow the selection.
+void selectOnFocus(QWidget* box);
+
 // Drops the handlers of a widget and of every widget inside it (a form going away: its handlers
 // must not run while Qt takes its controls down).
 void clearEventHandlers(QWidget* root);

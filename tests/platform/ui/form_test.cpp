@@ -167,6 +167,71 @@ TEST_F(FormTest, TheApostropheIsDroppedByItselfOrInsideAHandlerThatDoesMore)
     EXPECT_EQ(form.TxtParty->text(), "p0");
 }
 
+// Ctrl+A selects the whole text before the KeyPress handlers, which would drop its character: a
+// number box that takes digits only, a plain box, an editable combo and a box tagged NOENTER all
+// have their text replaced by the digit typed next.
+TEST_F(FormTest, CtrlASelectsTheWholeTextSoThatTheNextKeyReplacesIt)
+{
+    ui::onKeyPress(form.TxtNo, [](int& a) {
+        if (!((a >= '0' && a <= '9') || a == 8 || a == 13))
+            a = 0;
+    });
+    form.CboParty->setStyle(ui::ComboBox::DropDown);
+    ui::onGotFocus(form.CboParty, [] {}); // no list dropping down
+    struct Case {
+        QWidget* box;
+        QString held;
+    } cases[] = {{form.TxtNo, "7"}, {form.TxtName, "Qty 7.50"}, {form.CboParty, "APPLE STORES"}};
+    for (const Case& c : cases) {
+        if (auto* line = qobject_cast<QLineEdit*>(c.box))
+            line->setText(c.held);
+        else
+            form.CboParty->lineEdit()->setText(c.held);
+        c.box->setFocus();
+        settle();
+        key(Qt::Key_End);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type("7");
+        const QString now = c.box == form.CboParty ? form.CboParty->lineEdit()->text() : qobject_cast<QLineEdit*>(c.box)->text();
+        EXPECT_EQ(now, "7") << c.box->objectName().toStdString();
+    }
+}
+
+// A box that selects its text on focus does so by a click too: the press of the click places the
+// caret, its release selects again, and a drag in that click does not narrow it. A later click in
+// the box that has the focus places the caret as usual.
+TEST_F(FormTest, ASelectOnFocusBoxSelectsItsTextWhenClickedInto)
+{
+    ui::selectOnFocus(form.TxtParty);
+    form.TxtParty->setText("P01");
+    form.TxtName->setFocus();
+    settle();
+    const QPoint at(4, form.TxtParty->height() / 2);
+    QTest::mousePress(form.TxtParty, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+    QTest::mouseMove(form.TxtParty, at + QPoint(3, 0));
+    settle();
+    QTest::mouseRelease(form.TxtParty, Qt::LeftButton, Qt::NoModifier, at + QPoint(3, 0));
+    settle();
+    ASSERT_EQ(focused(), form.TxtParty);
+    EXPECT_EQ(form.TxtParty->selectedText(), "P01");
+    type("P");
+    EXPECT_EQ(form.TxtParty->text(), "P");
+    type("01");
+
+    click(form.TxtParty, at);
+    EXPECT_FALSE(form.TxtParty->hasSelectedText());
+    // by Tab, as before
+    form.TxtName->setFocus();
+    settle();
+    form.TxtParty->setText("P01");
+    form.TxtNo->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), form.TxtParty);
+    EXPECT_EQ(form.TxtParty->selectedText(), "P01");
+}
+
 TEST_F(FormTest, EnterMovesToTheNextControlExceptOnNoEnterControls)
 {
     key(Qt::Key_Return);

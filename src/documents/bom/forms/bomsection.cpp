@@ -43,7 +43,8 @@ BomBlockSection::BomBlockSection(QWidget* form, const Books& books, BomLineTarge
     m_rows->addWidget(m_head);
     TxtBomNo->setReadOnly(true);
     TxtProduct->setReadOnly(true);
-    TxtProduct->setMinimumWidth(ui::twips(2500));
+    // room for a product's whole name, its three parts joined ("WORM GEAR BOX-SIZE 50-RATIO 20:1")
+    TxtProduct->setMinimumWidth(TxtProduct->fontMetrics().horizontalAdvance(QString(36, u'X')));
     lblUnit->setMinimumWidth(ui::twips(600));
     TxtQty->setAlignment(Qt::AlignRight);
     quantityBox(TxtQty);

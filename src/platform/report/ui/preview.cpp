@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -297,6 +299,14 @@ bool ReportPreview::exportToFile(const QString& fileName, FileType type, QString
     return exportDocument(*m_doc, fileName, type, error);
 }
 
+void ReportPreview::takeKeys()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
 void ReportPreview::exportWithDialog()
 {
     if (!isComplete())
@@ -304,6 +314,8 @@ void ReportPreview::exportWithDialog()
     const QString pdf = tr("PDF file (*.pdf)"), txt = tr("Text file (*.txt)"), rtf = tr("Word processor file (*.rtf *.doc)");
     QString filter = pdf;
     const QString name = ui::getSaveFileName(this, tr("Export Report"), QString(), QStringList{pdf, txt, rtf}.join(QStringLiteral(";;")), &filter);
+    // The keys come back to the preview (Escape closes it), wherever the closed dialog left them.
+    takeKeys();
     if (name.isEmpty())
         return;
     const FileType type = filter == txt ? FileType::Text : filter == rtf ? FileType::WordProcessor : FileType::Pdf;

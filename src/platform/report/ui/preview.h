@@ -73,6 +73,7 @@ private:
     QToolButton *m_print = nullptr, *m_export = nullptr;
 
     void render();
+    void takeKeys(); // after a dialog of its own: the active window again, with the focus
     void updateControls();
     void zoomChosen(int index);
     double fitZoom(Fit fit) const;

@@ -116,7 +116,7 @@ void GroupTreePick::wireQuantityFilter(ui::ControlArray<QRadioButton>& options, 
     CboComp->setEnabled(initial == compared);
     qty->setEnabled(initial == compared);
     qty->setText(QStringLiteral("0"));
-    ui::onGotFocus(qty, [qty] { qty->selectAll(); });
+    ui::selectOnFocus(qty);
     ui::onKeyPress(qty, [](int& ascii) {
         if (!(ascii >= '0' && ascii <= '9') && ascii != 8 && ascii != 13)
             ascii = 0;

@@ -56,7 +56,7 @@ ProductPick::ProductPick(QWidget* form, const Books& books)
 
     ui::dropApostrophe(txtPrdCode);
     ui::dropApostrophe(cboProduct);
-    ui::onGotFocus(txtPrdCode, [this] { txtPrdCode->selectAll(); });
+    ui::selectOnFocus(txtPrdCode);
     ui::onGotFocus(cboProduct, [] { ui::sendKey(Qt::Key_F4); });
 
     // "All Products" empties the pick and disables it.

@@ -126,7 +126,7 @@ RptPendLink::RptPendLink(const Books& books, Figure figure)
     m_party->setNameNotFoundMessage(QStringLiteral("There is no party with this name."), MsgInformation, kValidation);
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CboParty);
-    ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });
+    ui::selectOnFocus(TxtParty);
     ui::onGotFocus(CboParty, [] { ui::sendKey(Qt::Key_F4); });
     auto* parties = new QButtonGroup(this);
     parties->addButton(OptAll);
@@ -151,7 +151,7 @@ RptPendLink::RptPendLink(const Books& books, Figure figure)
         chkSingle = ui::make<QCheckBox>(body, QStringLiteral("chkSingle"), QStringLiteral("Show report for single ducument number"));
         txtDocNo = ui::make<QLineEdit>(body, QStringLiteral("txtDocNo"));
         txtDocNo->setEnabled(false);
-        ui::onGotFocus(txtDocNo, [this] { txtDocNo->selectAll(); });
+        ui::selectOnFocus(txtDocNo);
         // One document: the period, the party and the marks step aside (the boxes in the frames
         // keep their state and values).
         connect(chkSingle, &QCheckBox::toggled, this, [this](bool single) {
@@ -245,7 +245,7 @@ RptPendLinkDoc::RptPendLinkDoc(const Books& books, Figure figure)
     DTPToDt->hide();
     output.optScreen->setChecked(true);
     ui::dropApostrophe(TxtDocNo);
-    ui::onGotFocus(TxtDocNo, [this] { TxtDocNo->selectAll(); });
+    ui::selectOnFocus(TxtDocNo);
     // A document found under one link is not the document of another.
     link.changed = [this] { m_doc = {}; };
     ui::onValidate(TxtDocNo, [this](bool& cancel) {

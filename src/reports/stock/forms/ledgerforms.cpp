@@ -170,7 +170,7 @@ RptStkLdgParty::RptStkLdgParty(const Books& books)
                                     QStringLiteral("Validation Message"));
     ui::dropApostrophe(TxtParty);
     ui::dropApostrophe(CmbParty);
-    ui::onGotFocus(TxtParty, [this] { TxtParty->selectAll(); });
+    ui::selectOnFocus(TxtParty);
     ui::onGotFocus(CmbParty, [] { ui::sendKey(Qt::Key_F4); });
 
     auto* fraProduct = ui::make<QGroupBox>(body, QStringLiteral("fraProduct"));

@@ -342,7 +342,7 @@ rptBnkStkSt::rptBnkStkSt(const Books& books)
     };
     connect(chRate, &QCheckBox::toggled, this, follow);
     follow(false);
-    ui::onGotFocus(txtRate, [this] { txtRate->selectAll(); });
+    ui::selectOnFocus(txtRate);
     ui::onKeyPress(txtRate, [](int& ascii) {
         if (!(ascii >= 43 && ascii <= 57) && ascii != 8 && ascii != 13)
             ascii = 0;
