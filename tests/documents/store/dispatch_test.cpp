@@ -211,7 +211,9 @@ TEST_F(DispatchStore, TheKindsChecksAndTheirMessages)
         {"frmGDNOnLoan", true, [](StockDocument& d) { d.lines[1].dispatch.packId = 0; }, "Enter Packing Method.", {"Fg", 2}},
         {"frmGDNOnLoan", false, [](StockDocument& d) { d.lines[1].qty = -1; }, "Quantity can not be zero.", {"Fg", 2}},
         {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = 0; }, "Amount can not be zero.", {"Fg", 1}},
-        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = -1; d.lines[0].qty = -2; }, {}, {}},
+        // A rate below 0 is refused, even where its amount would come out above 0.
+        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = -1; d.lines[0].qty = -2; }, "Amount can not be zero.", {"Fg", 1}},
+        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = 1e308; }, "Amount can not be zero.", {"Fg", 1}},
     };
     for (const Case& c : cases) {
         StockDocument d = note(c.form, QString(), QStringLiteral("1"));
