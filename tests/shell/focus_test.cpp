@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -271,17 +273,19 @@ TEST_F(Focus, EscapeClosesThePreviewAfterAnExport)
     QMdiSubWindow* preview = main->mdiArea()->activeSubWindow();
     ASSERT_TRUE(preview && preview != dialog);
     const QString file = s.path(QStringLiteral("exported.pdf"));
-    {
-        ModalAnswerer files;
-        files.answer([&](QWidget* w) {
-            auto* d = qobject_cast<QFileDialog*>(w);
-            ASSERT_TRUE(d);
-            d->selectFile(file);
-            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
-        });
-        uitest::key(Qt::Key_E, Qt::AltModifier); // Export...
-        flush();
-    }
+    // The file dialog, once it is up: the file named and accepted.
+    std::function<void()> answer = [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        d->selectFile(file);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    };
+    QTimer::singleShot(0, answer);
+    preview->widget()->findChild<QToolButton*>(QStringLiteral("export"))->click();
+    flush();
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(activeSoon(main));
     uitest::key(Qt::Key_Escape);

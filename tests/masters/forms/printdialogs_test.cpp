@@ -367,6 +367,7 @@ TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)
 
 TEST_F(PrintDialogsTest, OpeningStockListsEveryOpeningLineOfTheYear)
 {
+    exec(s.year, QStringLiteral("DELETE FROM OpStk")); // two lines in place of the demo's
     exec(s.year, QStringLiteral("INSERT INTO OpStk (OpStkId, NewId, OldId, DocId, SrNo, PrdId, Qty, UnitId, Rate) VALUES "
                                 "(1, ?, ?, 85, 1, 1, 500, 2, 62.5), (2, ?, ?, 85, 2, 14, 1000, 1, 6.8)"),
          {s.newId(), s.oldId(), s.newId(), s.oldId()});

@@ -36,7 +36,7 @@ struct ReportRender : ::testing::Test {
             ADD_FAILURE() << cr.lastError().toStdString();
             return {};
         }
-        QFile f(inst.path(name));
+        QFile f(cr.writtenFile()); // a name without an extension gets its type's
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
