@@ -34,15 +34,6 @@ QString printFilePath(const QString& printFileName)
                    : QDir::cleanPath(resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1));
 }
 
-QString withTypeSuffix(const QString& path, FileType type)
-{
-    if (!QFileInfo(path).suffix().isEmpty())
-        return path;
-    return path + (type == FileType::Text            ? QStringLiteral(".txt")
-                   : type == FileType::WordProcessor ? QStringLiteral(".rtf")
-                                                     : QStringLiteral(".pdf"));
-}
-
 void ReportJob::reset()
 {
     m_reportFile.clear();
@@ -162,13 +153,12 @@ bool ReportJob::runToFile(const ProgressFn& progress)
     const FileType type = m_printFileType == PrintFileType::Text            ? FileType::Text
                           : m_printFileType == PrintFileType::WordProcessor ? FileType::WordProcessor
                                                                             : defaultFileType(*m_document, outFile);
-    const QString file = withTypeSuffix(outFile, type);
     QString error;
-    if (!exportDocument(*m_document, file, type, &error, progress)) {
+    if (!exportDocument(*m_document, outFile, type, &error, progress)) {
         m_cancelled = error == QStringLiteral("The report was cancelled.");
         return fail(error);
     }
-    m_written = file;
+    m_written = outFile;
     return true;
 }
 

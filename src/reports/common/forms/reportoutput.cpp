@@ -51,10 +51,9 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
     const QString printFile = printFileFor ? printFileFor(typed)
                                            : QDir(m_folder).absoluteFilePath(QDir::fromNativeSeparators(typed));
     // The checks look at the file the run writes, which is named as typed unless the dialog adds
-    // to the name; a name without an extension is written as PDF, and gets its suffix.
-    const QString asNamed = report::printFilePath(printFile);
-    const QString path = report::withTypeSuffix(asNamed, report::FileType::Pdf);
-    const QString named = printFileFor ? QFileInfo(path).fileName() : typed + path.mid(asNamed.size());
+    // to the name.
+    const QString path = report::printFilePath(printFile);
+    const QString named = printFileFor ? QFileInfo(path).fileName() : typed;
     if (db::isDatabaseFile(path)) {
         ShowMessage(QStringLiteral("The file ") + named + QStringLiteral(" is a database file and can not be replaced."),
                     MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));

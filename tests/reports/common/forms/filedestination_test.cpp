@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -144,27 +143,5 @@ TEST_F(FileDestination, ARegisterNamesTheFileItWroteAndAFailedRunNone)
         printToFile(dlg, "txtFileName", QStringLiteral("no such folder/dispatches.txt"));
         ASSERT_EQ(boxes.seen().size(), 1) << boxes.texts().join('|').toStdString();
         EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("The folder of the file "))) << boxes.seen()[0].text.toStdString();
-    }
-}
-
-// A name typed without an extension is written as the PDF it is, with the suffix that opens it;
-// the message names that file, and the question before replacing it asks about it.
-TEST_F(FileDestination, ANameWithoutAnExtensionGetsTheSuffixOfItsType)
-{
-    QWidget* dlg = open("mnu1DtWs3", "RptWIPDatewise");
-    ASSERT_TRUE(dlg);
-    const QString written = QDir(gAppPath).filePath(QStringLiteral("stkpos2.pdf"));
-    for (bool again : {false, true}) {
-        ModalAnswerer boxes;
-        if (again)
-            boxes.answer(ui::Answer::Yes);
-        boxes.answer(ui::Answer::Ok);
-        printToFile(dlg, "txtFileName", QStringLiteral("stkpos2"));
-        QStringList expected{FileWrittenText(written)};
-        if (again)
-            expected.prepend(QStringLiteral("The file stkpos2.pdf already exists. Do you want to replace it?"));
-        EXPECT_EQ(boxes.texts(), expected);
-        EXPECT_TRUE(bytes(written).startsWith("%PDF-"));
-        EXPECT_FALSE(QFileInfo::exists(QDir(gAppPath).filePath(QStringLiteral("stkpos2"))));
     }
 }
