@@ -681,14 +681,14 @@ TEST_F(MergeWhileTheSourceIsWritten, AClerkWhoStartsAndExitsDuringTheRunChangesN
             auto* w = static_cast<Writer*>(p);
             if (w->armed && action == SQLITE_READ && qstrcmp(table, "SP") == 0) {
                 w->armed = false;
-                w->locked = testsupport::lockedInodes(QCoreApplication::applicationPid()).contains(testsupport::inodeOf(w->year));
+                w->locked = testsupport::filesWithoutLock(QCoreApplication::applicationPid(), {w->year}).isEmpty();
                 testsupport::Workstation clerk(w->src);
                 w->answers << clerk.startOutput() << clerk.ask(QStringLiteral("deletedocument %1").arg(w->spId))
                            << clerk.ask(QStringLiteral("receipt 101 501 7 2024-05-10")) << QString::number(clerk.exit());
             }
             return SQLITE_OK;
         }
-    } writer{src, year, grn};
+    } writer{src, year, grn, true, false, {}};
     sqlite3_set_authorizer(dst.year.handle(), &Writer::authorize, &writer);
     const merge::Source source = openSource();
     const merge::RunOutcome out =

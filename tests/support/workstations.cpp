@@ -121,7 +121,8 @@ QSet<quint64> lockedInodes(qint64 pid)
     QFile f(QStringLiteral("/proc/locks"));
     if (!f.open(QIODevice::ReadOnly))
         return out;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    const QByteArray text = f.readAll();
+    for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> w = line.simplified().split(' ');
         if (w.size() < 6 || w[1] != "POSIX" || w.contains("->"))
             continue;
@@ -139,11 +140,14 @@ quint64 inodeOf(const QString& path)
 
 QStringList filesWithoutLock(qint64 pid, const QStringList& files)
 {
-    const QSet<quint64> locked = lockedInodes(pid);
-    QStringList out;
-    for (const QString& f : files)
-        if (!locked.contains(inodeOf(f)))
-            out << f;
+    // The kernel lists the locks a page at a time, and between two pages the other processes'
+    // locks come and go and shift the lines, so one of ours may be missed; a dropped lock stays
+    // dropped: a file is named only when three readings agree.
+    QStringList out = files;
+    for (int reading = 0; reading < 3 && !out.isEmpty(); ++reading) {
+        const QSet<quint64> locked = lockedInodes(pid);
+        out.removeIf([&](const QString& f) { return locked.contains(inodeOf(f)); });
+    }
     return out;
 }
 

@@ -462,7 +462,7 @@ TEST(ReadOnlyReader, HoldsItsLockAndItsSnapshotWhileAnotherWorkstationWritesAndE
         const db::ReadSnapshot snapshot(reader);
         ASSERT_FALSE(snapshot.error()) << snapshot.error().description.toStdString();
         EXPECT_EQ(reader.scalar(count).toString(), QStringLiteral("144 14400"));
-        EXPECT_TRUE(testsupport::lockedInodes(pid).contains(testsupport::inodeOf(year)));
+        EXPECT_TRUE(testsupport::filesWithoutLock(pid, {year}).isEmpty());
         {
             testsupport::Workstation writer(inst);
             ASSERT_TRUE(writer.ready()) << writer.startOutput().toStdString();
@@ -471,7 +471,7 @@ TEST(ReadOnlyReader, HoldsItsLockAndItsSnapshotWhileAnotherWorkstationWritesAndE
                       QStringLiteral("done 20000"));
             EXPECT_EQ(writer.exit(), 0);
         }
-        EXPECT_TRUE(testsupport::lockedInodes(pid).contains(testsupport::inodeOf(year)));
+        EXPECT_TRUE(testsupport::filesWithoutLock(pid, {year}).isEmpty());
         EXPECT_EQ(reader.scalar(count, {}, &e).toString(), QStringLiteral("144 14400"));
         EXPECT_EQ(reader.scalar(QStringLiteral("PRAGMA quick_check"), {}, &e).toString(), QStringLiteral("ok"));
         EXPECT_FALSE(e) << e.description.toStdString();

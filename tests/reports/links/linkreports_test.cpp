@@ -300,7 +300,7 @@ TEST_F(LinkReports, AnEarlierYearWrittenDuringTheRunIsReadAsTheRunFoundIt)
         // Once the run has opened the earlier year (before it reads the order there).
         if (armed && db::heldByThisProcess(year1)) {
             armed = false;
-            locked = testsupport::lockedInodes(pid).contains(testsupport::inodeOf(year1));
+            locked = testsupport::filesWithoutLock(pid, {year1}).isEmpty();
             testsupport::Workstation clerk(s);
             answers << clerk.startOutput()
                     << clerk.ask(QStringLiteral("exec year UPDATE SpOrd SET IdMark1 = 'CHANGED' WHERE SpOrdId = 77"))
