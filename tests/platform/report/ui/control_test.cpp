@@ -1,6 +1,7 @@
 // The report control: errors, the preview window, the printer and the settings' life.
 #include "fixture.h"
 
+#include "platform/db/filebytes.h"
 #include "platform/report/ui/print.h"
 #include "platform/report/ui/reportcontrol.h"
 
@@ -199,6 +200,29 @@ TEST_F(ControlTest, ExportGivesANameWithoutAnExtensionTheChosenTypes)
         EXPECT_TRUE(f.readAll().startsWith(c.begins)) << c.written;
         if (QByteArray(c.written) != c.typed)
             EXPECT_FALSE(QFileInfo::exists(typed)) << c.typed;
+    }
+}
+
+// An export named as a database file (a year or masters file of the installation, whatever its
+// extension) leaves the file as it was: the export replaces a file by renaming over it.
+TEST_F(ControlTest, ExportRefusesToReplaceADatabaseFile)
+{
+    cr.setDestination(Destination::Window);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    const QString copy = inst.path(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(db::copyFileBytes(inst.year, copy));
+    for (const QString& target : {inst.masters, copy}) {
+        // Read through SQLite's file layer, which keeps the locks of a file this process holds.
+        QByteArray bytes, now;
+        ASSERT_TRUE(db::readFileBytes(target, &bytes));
+        QString error;
+        EXPECT_FALSE(p->exportToFile(target, FileType::Pdf, &error)) << target.toStdString();
+        EXPECT_EQ(error, QStringLiteral("The file %1 is a database file and can not be replaced.")
+                             .arg(QFileInfo(target).fileName()));
+        ASSERT_TRUE(db::readFileBytes(target, &now));
+        EXPECT_EQ(now, bytes) << target.toStdString();
     }
 }
 
