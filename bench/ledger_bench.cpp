@@ -11,6 +11,7 @@
 // and names the figures, LedgerTreeWholeYear and LedgerTreeFromOctober, which a call each measures.
 // The installation is report_data.h's, shared with the stock movement bench. Each preparation
 // first checks that every product's last running stock is its closing stock by the stock routines.
+// With LEDGER_BENCH_SQL set, the baseline's two statements are printed.
 
 #include "generate.h"
 #include "report_data.h"
