@@ -1,8 +1,9 @@
 // The stock ledger by group tree over a year of 1,000,000 stock lines and 20,000 products (every
-// sub group ticked) against the raw SQLite query of the same rows (each product's opening row,
-// then its lines of the range in date order with the kind's direction, the running stock by a
-// window sum, the party's name, the document number, receipt, issue and rate), read to the last row
-// through the C interface.
+// sub group ticked) against a baseline of the same rows in two forms (read to the last row through
+// the C interface, and written into a table of StkLdgr's shape in one transaction): each product's
+// opening row, then its lines of the range in ledger order with the kind's direction, the running
+// stock by a window sum, the party's name, the document number, receipt, issue and rate. The fill's
+// rows are compared with the baseline's, row for row, before timing.
 //
 //   palmor-ledger-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
 //
@@ -10,16 +11,19 @@
 // and names the figures, LedgerTreeWholeYear and LedgerTreeFromOctober, which a call each measures.
 // The installation is report_data.h's, shared with the stock movement bench. Each preparation
 // first checks that every product's last running stock is its closing stock by the stock routines.
+// With LEDGER_BENCH_SQL set, the baseline's two statements are printed.
 
 #include "generate.h"
 #include "report_data.h"
 
+#include "core/dockinds.h"
 #include "core/stock.h"
 #include "reports/stock/ledgers.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -136,43 +140,76 @@ benchdata::Timed fill(const Books& books, const QDate& from)
         });
 }
 
-// The same rows by one plain statement, every row stepped, timed; the checksum of the figures.
-benchdata::Timed raw(const Books& books, const QDate& from)
+// The tree ledger's rows as the report defines them, from the file as it is: each product of the
+// ticked groups with its store stock at the start (the opening stock and the lines before the
+// start date, one pass over SF2_Stock) and, where that is not nil, an opening row; then its lines
+// of the range in ledger order (SF2_Stock by product, the line for its rate, its header for the
+// number and the party), with the kind's direction, the running stock by a window sum and the
+// party as the report names it. The directions and type codes are the fill's (DocIdDef, the
+// kinds' codes), spelled into the statement. Two statements, as the fill writes its rows.
+benchdata::Baseline baseline(const Books& books, const QDate& from)
 {
-    // The directions as the fill reads them.
-    QByteArray in, out;
-    for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, upper(trim(DocStkType)) FROM DocIdDef "
-                                                            "WHERE ERPDocType = '1' ORDER BY DocId"))) {
-        QByteArray& list = r.value(1).toString() == u"IN" ? in : out;
-        if (r.value(1).toString() == u"IN" || r.value(1).toString() == u"OUT")
-            list += (list.isEmpty() ? "" : ",") + r.value(0).toString().toLatin1();
+    QMap<int, int> dirs;
+    for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"))) {
+        const int kind = int(r.value(0).toLongLong());
+        if (dirs.contains(kind))
+            continue;
+        const QString stk = r.value(1).toString().trimmed().toUpper();
+        dirs.insert(kind, stk == u"IN" ? 1 : stk == u"OUT" ? -1 : 0);
     }
+    QList<int> in, out, exst, shst;
+    for (auto it = dirs.cbegin(); it != dirs.cend(); ++it)
+        if (it.value() != 0)
+            (it.value() == 1 ? in : out) << it.key();
+    QByteArray code = "CASE L.HdDocId";
+    for (int k = 0; k < 400; ++k) {
+        const QString c = GetDocTypeCode(k).trimmed().toUpper();
+        if (c.isEmpty())
+            continue;
+        code += " WHEN " + QByteArray::number(k) + " THEN '" + c.toLatin1() + "'";
+        if (c == u"EXST")
+            exst << k;
+        else if (c == u"SHST")
+            shst << k;
+    }
+    code += " ELSE '' END";
+    const QByteArray inL = benchdata::kindList(in), outL = benchdata::kindList(out);
+    const QByteArray dir = "((L.HdDocId IN (" + inL + ")) - (L.HdDocId IN (" + outL + ")))";
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
                      yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1();
-    const QByteArray sql =
-        "WITH P AS (SELECT P.PrdId, P.PrdName, COALESCE((SELECT SUM(Qty) FROM y.OpStk O WHERE O.PrdId = P.PrdId AND O.NewId = 1 "
-        "AND O.OldId = 1), 0) + COALESCE(B.Q, 0) AS Op FROM m.PrdMst P LEFT JOIN (SELECT SF2.PrdId, "
-        "TOTAL(CASE WHEN SF2.HdDocId IN (" + rec + ") THEN SF2.Qty END) - TOTAL(CASE WHEN SF2.HdDocId IN (" + iss + ") THEN SF2.Qty END) AS Q "
-        "FROM y.SF2 SF2 WHERE SF2.HdNewID = 1 AND SF2.HdOldId = 1 AND SF2.HdDate >= '" + yf
-        + "' AND SF2.HdDate < '" + f + "' GROUP BY SF2.PrdId) B ON B.PrdId = P.PrdId "
-        "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199) "
-        "SELECT PrdId, 0 AS O, '" + f + "', 0, 0, PrdName, 'Opening Stock', Op, Op, '', 'OPST', 0, 0, 0 FROM P "
-        "WHERE round(Op, 9) <> 0 "
-        "UNION ALL SELECT P.PrdId, 1, SF1.DocDate, SF1.SF1Id, SF2.SF2Id, P.PrdName, "
-        "CASE WHEN SF1.DocId IN (179, 181) THEN 'Issue to production' ELSE COALESCE(A.ActName, '') END, P.Op, "
-        "P.Op + SUM(CASE WHEN SF1.DocId IN (" + in + ") THEN SF2.Qty WHEN SF1.DocId IN (" + out + ") THEN -SF2.Qty ELSE 0 END) "
-        "OVER (PARTITION BY P.PrdId ORDER BY SF1.DocDate, SF1.SF1Id, SF2.SF2Id ROWS UNBOUNDED PRECEDING), "
-        "COALESCE(SF1.DocPrefix, '') || ' ' || COALESCE(SF1.DocNo, ''), SF1.DocId, "
-        "CASE WHEN SF1.DocId IN (" + in + ") THEN SF2.Qty ELSE 0 END, CASE WHEN SF1.DocId IN (" + out + ") THEN SF2.Qty ELSE 0 END, "
-        "SF2.Rate FROM P JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId JOIN y.SF1 SF1 ON SF1.SF1Id = SF2.SF1Id "
-        "LEFT JOIN m.ActMst A ON A.ActId = SF1.PartyId "
-        "WHERE SF1.NewID = 1 AND SF1.OldId = 1 AND SF1.DocDate >= '" + f + "' AND SF1.DocDate <= '" + t + "' AND SF1.DocId <> 147 "
-        "ORDER BY 1, 2, 3, 4, 5";
-    benchdata::Timed read;
-    read.ms = benchdata::stepRawQueries(
-        books, {sql}, [](sqlite3_stmt* st) { return sqlite3_column_double(st, 8); }, &read.rows, &read.checksum);
-    return read;
+    const QByteArray before = from > benchdata::firstDay()
+        ? "LEFT JOIN (SELECT L.PrdId AS PrdId, TOTAL(CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty END) AS R, "
+          "TOTAL(CASE WHEN L.HdDocId IN (" + iss + ") THEN L.Qty END) AS I FROM y.SF2 L WHERE L.HdNewID = 1 AND L.HdOldId = 1 "
+          "AND L.HdDate >= '" + yf + "' AND L.HdDate < '" + f + "' AND L.HdDocId IN (" + rec + "," + iss + ") GROUP BY L.PrdId) B "
+          "ON B.PrdId = P.PrdId "
+        : QByteArray();
+    // PrdId, name, opening-stock rate, store stock at the start (and it rounded).
+    const QByteArray products =
+        "WITH P AS MATERIALIZED (SELECT PrdId, Name, Rate, Op, round(Op, 9) AS OpR FROM (SELECT P.PrdId AS PrdId, "
+        "COALESCE(P.PrdName, '') AS Name, COALESCE((SELECT O.Rate FROM y.OpStk O WHERE O.NewId = 1 AND O.OldId = 1 "
+        "AND O.PrdId = P.PrdId ORDER BY O.OpStkId LIMIT 1), 0) AS Rate, COALESCE((SELECT SUM(O.Qty) FROM y.OpStk O "
+        "WHERE O.NewId = 1 AND O.OldId = 1 AND O.PrdId = P.PrdId), 0)"
+        + QByteArray(before.isEmpty() ? "" : " + COALESCE(B.R, 0) - COALESCE(B.I, 0)") + " AS Op FROM m.PrdMst P " + before
+        + "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199)) ";
+    const QByteArray columns = "PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo";
+    const QByteArray opening = products + "SELECT PrdId, NULL, substr(Name, 1, 200), NULL, '" + f
+        + "', '', 'OPST', 'Opening Stock', round(OpR, 9), round(OpR, 9), 0, 0, Rate, NULL FROM P WHERE OpR <> 0 ORDER BY PrdId";
+    const QByteArray lines = products + "SELECT P.PrdId, NULL, P.Name, NULL, L.HdDate, COALESCE(H.DocPrefix, '') || ' ' || "
+        "COALESCE(H.DocNo, ''), " + code + ", CASE WHEN L.HdDocId IN (" + benchdata::kindList(exst) + ") THEN 'Excess of Stock' "
+        "WHEN L.HdDocId IN (" + benchdata::kindList(shst) + ") THEN 'Shortage of Stock' WHEN L.HdDocId IN (179, 181) "
+        "THEN 'Issue to production' WHEN L.HdDocId IN (180, 182) THEN 'Receive from production' WHEN L.HdDocId = 209 THEN "
+        "COALESCE((SELECT DeptName FROM m.DeptMst WHERE DeptId = H.PartyId), '') ELSE COALESCE(A.ActName, '') END, P.OpR, "
+        "CASE WHEN " + dir + " <> 0 THEN round(P.Op + SUM(" + dir + " * L.Qty) OVER (PARTITION BY P.PrdId ORDER BY L.HdDate, "
+        "L.SF1Id, L.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, CASE WHEN L.HdDocId IN (" + inL + ") THEN L.Qty WHEN L.HdDocId IN ("
+        + outL + ") THEN 0 END, CASE WHEN L.HdDocId IN (" + outL + ") THEN L.Qty WHEN L.HdDocId IN (" + inL + ") THEN 0 END, "
+        "L.Rate, NULL FROM P CROSS JOIN y.SF2 L ON L.PrdId = P.PrdId AND L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate >= '" + f
+        + "' AND L.HdDate <= '" + t + "' AND L.HdDocId <> 147 JOIN y.SF1 H ON H.SF1Id = L.SF1Id "
+          "LEFT JOIN m.ActMst A ON A.ActId = H.PartyId ORDER BY P.PrdId, L.HdDate, L.SF1Id, L.SF2Id";
+    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
+        std::fprintf(stderr, "%s;\n%s;\n", opening.constData(), lines.constData());
+    return {{QStringLiteral("StkLdgr"), QStringLiteral("SLId"), columns, opening},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), columns, lines}};
 }
 
 } // namespace
@@ -193,15 +230,28 @@ int main(int argc, char** argv)
     for (const auto& fig : figures) {
         if (!benchdata::wanted(args, fig.name))
             continue;
-        benchdata::Comparison c;
-        if (!benchdata::compareRuns(
-                args.runs, [&](int) { return fill(books, fig.from); }, [&](int) { return raw(books, fig.from); }, &c))
+        const benchdata::Baseline base = baseline(books, fig.from);
+        const stockledger::TreeLedgerChoice c = choice(fig.from);
+        if (!benchdata::makeBaselineTables(books, base)
+            || !benchdata::fillAgreesWithBaseline(
+                books, stockledger::StkLdgrTables(), [&c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); },
+                base, fig.name))
             return 1;
-        const double f = benchdata::median(c.first), r = benchdata::median(c.second);
-        std::printf("stock ledger tree from %s: fill %.0f ms (%lld rows written), raw query %.0f ms (%lld rows read), %.2fx\n",
-                    qPrintable(fig.from.toString(Qt::ISODate)), f, static_cast<long long>(c.lastFirst.rows), r,
-                    static_cast<long long>(c.lastSecond.rows), f / r);
-        benchdata::printRuns(c.first, "fill", c.second, "raw");
+        benchdata::WayTimes times;
+        qint64 rows = 0;
+        if (!benchdata::compareWays(args.runs,
+                                    {[&] {
+                                         const benchdata::Timed t = fill(books, fig.from);
+                                         rows = t.rows;
+                                         return t;
+                                     },
+                                     [&] { return benchdata::baselineRead(books, base); },
+                                     [&] { return benchdata::baselineWrite(books, base); }},
+                                    &times))
+            return 1;
+        benchdata::clearBaselineTables(books, base);
+        const QByteArray what = "stock ledger tree from " + fig.from.toString(Qt::ISODate).toLatin1();
+        benchdata::printAgainstBaseline(what.constData(), times, rows);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
@@ -444,7 +445,11 @@ bool fillAgreesWithBaseline(const Books& books, const QList<reportrun::WorkTable
     }
     const Timed written = baselineWrite(books, baseline);
     bool same = written.ms >= 0;
+    QSet<QString> compared; // a table written by several statements is compared once, whole
     for (const BaselineTable& t : baseline) {
+        if (compared.contains(t.table))
+            continue;
+        compared.insert(t.table);
         QHash<QString, QString> types;
         for (const db::Row& r : books.work.all(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {t.table}))
             types.insert(r.text(QStringLiteral("name")).toLower(), r.text(QStringLiteral("type")).toUpper());
