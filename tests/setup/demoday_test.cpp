@@ -81,16 +81,9 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("demo"));
-    setup::Options o;
-    o.demo = true;
-    o.demoShowcase = true;
-    o.company = setup::demoCompany();
-    o.superUserPassword = QStringLiteral("super");
-    o.yearFrom = QDate(2024, 4, 1);
-    o.yearTo = QDate(2025, 3, 31);
     QString error;
     setup::Result made;
-    ASSERT_TRUE(setup::createInstallation(folder, o, &error, &made)) << qPrintable(error);
+    ASSERT_TRUE(testsupport::makeDemoShowcase(folder, &error, &made)) << qPrintable(error);
     ASSERT_EQ(made.companies.size(), 3);
 
     // What each company's day wrote by itself: none; the receipt's issue of every level of the

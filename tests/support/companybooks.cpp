@@ -1,5 +1,6 @@
 #include "support/companybooks.h"
 
+#include "setup/demo.h"
 #include "setup/installation.h"
 
 #include <QDir>
@@ -49,6 +50,18 @@ Books companyBooks(const QString& dir, int newId, QString* error)
     b.company = {t("NewName"), t("NewAdd1"), t("NewAdd2"), t("NewCity"), t("NewZip"), t("NewState"), t("NewPhone"),
                  QString(), QString(), t("CSTNo"), t("SSTNo")};
     return b;
+}
+
+bool makeDemoShowcase(const QString& folder, QString* error, setup::Result* made)
+{
+    setup::Options o;
+    o.demo = true;
+    o.demoShowcase = true;
+    o.company = setup::demoCompany();
+    o.superUserPassword = QStringLiteral("super");
+    o.yearFrom = QDate(2024, 4, 1);
+    o.yearTo = QDate(2025, 3, 31);
+    return setup::createInstallation(folder, o, error, made);
 }
 
 } // namespace testsupport

@@ -529,15 +529,8 @@ TEST(DemoYear, EveryTemplatePrintsEveryValueWhole)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("demo"));
-    setup::Options o;
-    o.demo = true;
-    o.demoShowcase = true;
-    o.company = setup::demoCompany();
-    o.superUserPassword = QStringLiteral("super");
-    o.yearFrom = QDate(2024, 4, 1);
-    o.yearTo = QDate(2025, 3, 31);
     QString error;
-    ASSERT_TRUE(setup::createInstallation(folder, o, &error)) << qPrintable(error);
+    ASSERT_TRUE(testsupport::makeDemoShowcase(folder, &error)) << qPrintable(error);
 
     Sweep sweep(dir.path());
     db::Connection system = db::Connection::openExisting(QDir(folder).filePath(setup::systemFile()));
