@@ -3,15 +3,17 @@
 // the C interface, and written into a table of StkLdgr's shape in one transaction): each product's
 // opening row, then its lines of the range in ledger order with the kind's direction, the running
 // stock by a window sum, the party's name, the document number, receipt, issue and rate. The fill's
-// rows are compared with the baseline's, row for row, before timing.
+// rows are compared with the baseline's, row for row, before timing. Likewise the date-wise ledger
+// of every product: a row per product and day with receipts or issues, the stock before and after.
 //
 //   palmor-ledger-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
-// and names the figures, LedgerTreeWholeYear and LedgerTreeFromOctober, which a call each measures.
+// and names the figures, LedgerTreeWholeYear, LedgerTreeFromOctober, DateLedgerWholeYear and
+// DateLedgerFromOctober, which a call each measures.
 // The installation is report_data.h's, shared with the stock movement bench. Each preparation
 // first checks that every product's last running stock is its closing stock by the stock routines.
-// With LEDGER_BENCH_SQL set, the baseline's two statements are printed.
+// With LEDGER_BENCH_SQL set, the baseline's statements are printed.
 
 #include "generate.h"
 #include "report_data.h"
@@ -142,11 +144,13 @@ benchdata::Timed fill(const Books& books, const QDate& from)
 
 // The tree ledger's rows as the report defines them, from the file as it is: each product of the
 // ticked groups with its store stock at the start (the opening stock and the lines before the
-// start date, one pass over SF2_Stock) and, where that is not nil, an opening row; then its lines
-// of the range in ledger order (SF2_Stock by product, the line for its rate, its header for the
-// number and the party), with the kind's direction, the running stock by a window sum and the
-// party as the report names it. The directions and type codes are the fill's (DocIdDef, the
-// kinds' codes), spelled into the statement. Two statements, as the fill writes its rows.
+// start date, one pass over SF2_Stock) into a temporary table keyed by product and, where that
+// stock is not nil, an opening row; then the headers of the range by date, each one's lines by
+// SF2_SF1Id and their product by key, in ledger order, with the kind's direction, the running stock
+// by a window sum and the party as the report names it. The directions and type codes are the
+// fill's (DocIdDef, the kinds' codes), spelled into the statement. The lines of a header and the
+// headers of a day lie together in the file: read this way, no line and no header is sought at
+// random, where by product every line and its header are.
 benchdata::Baseline baseline(const Books& books, const QDate& from)
 {
     QMap<int, int> dirs;
@@ -161,7 +165,7 @@ benchdata::Baseline baseline(const Books& books, const QDate& from)
     for (auto it = dirs.cbegin(); it != dirs.cend(); ++it)
         if (it.value() != 0)
             (it.value() == 1 ? in : out) << it.key();
-    QByteArray code = "CASE L.HdDocId";
+    QByteArray code = "CASE H.DocId";
     for (int k = 0; k < 400; ++k) {
         const QString c = GetDocTypeCode(k).trimmed().toUpper();
         if (c.isEmpty())
@@ -174,7 +178,7 @@ benchdata::Baseline baseline(const Books& books, const QDate& from)
     }
     code += " ELSE '' END";
     const QByteArray inL = benchdata::kindList(in), outL = benchdata::kindList(out);
-    const QByteArray dir = "((L.HdDocId IN (" + inL + ")) - (L.HdDocId IN (" + outL + ")))";
+    const QByteArray dir = "((H.DocId IN (" + inL + ")) - (H.DocId IN (" + outL + ")))";
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
                      yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1();
@@ -184,32 +188,91 @@ benchdata::Baseline baseline(const Books& books, const QDate& from)
           "AND L.HdDate >= '" + yf + "' AND L.HdDate < '" + f + "' AND L.HdDocId IN (" + rec + "," + iss + ") GROUP BY L.PrdId) B "
           "ON B.PrdId = P.PrdId "
         : QByteArray();
-    // PrdId, name, opening-stock rate, store stock at the start (and it rounded).
+    // PrdId, name, opening-stock rate, store stock at the start (and it rounded), keyed by product.
+    const QByteArray table = "CREATE TEMP TABLE BenchLdgPrd (PrdId INTEGER PRIMARY KEY, Name TEXT, Rate REAL, Op REAL, OpR REAL)";
     const QByteArray products =
-        "WITH P AS MATERIALIZED (SELECT PrdId, Name, Rate, Op, round(Op, 9) AS OpR FROM (SELECT P.PrdId AS PrdId, "
+        "INSERT INTO temp.BenchLdgPrd SELECT PrdId, Name, Rate, Op, round(Op, 9) FROM (SELECT P.PrdId AS PrdId, "
         "COALESCE(P.PrdName, '') AS Name, COALESCE((SELECT O.Rate FROM y.OpStk O WHERE O.NewId = 1 AND O.OldId = 1 "
         "AND O.PrdId = P.PrdId ORDER BY O.OpStkId LIMIT 1), 0) AS Rate, COALESCE((SELECT SUM(O.Qty) FROM y.OpStk O "
         "WHERE O.NewId = 1 AND O.OldId = 1 AND O.PrdId = P.PrdId), 0)"
         + QByteArray(before.isEmpty() ? "" : " + COALESCE(B.R, 0) - COALESCE(B.I, 0)") + " AS Op FROM m.PrdMst P " + before
-        + "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199)) ";
+        + "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199)";
     const QByteArray columns = "PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo";
-    const QByteArray opening = products + "SELECT PrdId, NULL, substr(Name, 1, 200), NULL, '" + f
-        + "', '', 'OPST', 'Opening Stock', round(OpR, 9), round(OpR, 9), 0, 0, Rate, NULL FROM P WHERE OpR <> 0 ORDER BY PrdId";
-    const QByteArray lines = products + "SELECT P.PrdId, NULL, P.Name, NULL, L.HdDate, COALESCE(H.DocPrefix, '') || ' ' || "
-        "COALESCE(H.DocNo, ''), " + code + ", CASE WHEN L.HdDocId IN (" + benchdata::kindList(exst) + ") THEN 'Excess of Stock' "
-        "WHEN L.HdDocId IN (" + benchdata::kindList(shst) + ") THEN 'Shortage of Stock' WHEN L.HdDocId IN (179, 181) "
-        "THEN 'Issue to production' WHEN L.HdDocId IN (180, 182) THEN 'Receive from production' WHEN L.HdDocId = 209 THEN "
+    const QByteArray opening = "SELECT PrdId, NULL, substr(Name, 1, 200), NULL, '" + f
+        + "', '', 'OPST', 'Opening Stock', round(OpR, 9), round(OpR, 9), 0, 0, Rate, NULL FROM temp.BenchLdgPrd WHERE OpR <> 0 "
+          "ORDER BY PrdId";
+    const QByteArray lines = "SELECT P.PrdId, NULL, P.Name, NULL, H.DocDate, COALESCE(H.DocPrefix, '') || ' ' || "
+        "COALESCE(H.DocNo, ''), " + code + ", CASE WHEN H.DocId IN (" + benchdata::kindList(exst) + ") THEN 'Excess of Stock' "
+        "WHEN H.DocId IN (" + benchdata::kindList(shst) + ") THEN 'Shortage of Stock' WHEN H.DocId IN (179, 181) "
+        "THEN 'Issue to production' WHEN H.DocId IN (180, 182) THEN 'Receive from production' WHEN H.DocId = 209 THEN "
         "COALESCE((SELECT DeptName FROM m.DeptMst WHERE DeptId = H.PartyId), '') ELSE COALESCE(A.ActName, '') END, P.OpR, "
-        "CASE WHEN " + dir + " <> 0 THEN round(P.Op + SUM(" + dir + " * L.Qty) OVER (PARTITION BY P.PrdId ORDER BY L.HdDate, "
-        "L.SF1Id, L.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, CASE WHEN L.HdDocId IN (" + inL + ") THEN L.Qty WHEN L.HdDocId IN ("
-        + outL + ") THEN 0 END, CASE WHEN L.HdDocId IN (" + outL + ") THEN L.Qty WHEN L.HdDocId IN (" + inL + ") THEN 0 END, "
-        "L.Rate, NULL FROM P CROSS JOIN y.SF2 L ON L.PrdId = P.PrdId AND L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate >= '" + f
-        + "' AND L.HdDate <= '" + t + "' AND L.HdDocId <> 147 JOIN y.SF1 H ON H.SF1Id = L.SF1Id "
-          "LEFT JOIN m.ActMst A ON A.ActId = H.PartyId ORDER BY P.PrdId, L.HdDate, L.SF1Id, L.SF2Id";
+        "CASE WHEN " + dir + " <> 0 THEN round(P.Op + SUM(" + dir + " * L.Qty) OVER (PARTITION BY P.PrdId ORDER BY H.DocDate, "
+        "H.SF1Id, L.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, CASE WHEN H.DocId IN (" + inL + ") THEN L.Qty WHEN H.DocId IN ("
+        + outL + ") THEN 0 END, CASE WHEN H.DocId IN (" + outL + ") THEN L.Qty WHEN H.DocId IN (" + inL + ") THEN 0 END, "
+        "L.Rate, NULL FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchLdgPrd P ON P.PrdId = L.PrdId "
+        "LEFT JOIN m.ActMst A ON A.ActId = H.PartyId WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f
+        + "' AND H.DocDate <= '" + t + "' AND H.DocId <> 147 ORDER BY P.PrdId, H.DocDate, H.SF1Id, L.SF2Id";
     if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
-        std::fprintf(stderr, "%s;\n%s;\n", opening.constData(), lines.constData());
-    return {{QStringLiteral("StkLdgr"), QStringLiteral("SLId"), columns, opening},
+        std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n", table.constData(), products.constData(), opening.constData(), lines.constData());
+    return {{{}, {}, {}, table},
+            {{}, {}, {}, products},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), columns, opening},
             {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), columns, lines}};
+}
+
+// The date-wise ledger of every product of the company, in the list's order (by name), as the
+// dialog gives it.
+stockledger::DateLedgerChoice datedChoice(const Books& books, const QDate& from)
+{
+    stockledger::DateLedgerChoice c{from, benchdata::lastDay(), {}};
+    for (const db::Row& r : books.masters.all(
+             QStringLiteral("SELECT PrdId, COALESCE(PrdName, '') FROM PrdMst WHERE NewID = 1 ORDER BY PrdName, PrdId")))
+        c.products.append({r.value(0).toLongLong(), r.value(1).toString()});
+    return c;
+}
+
+// The date-wise ledger's rows as the report defines them: per product and day of the range with
+// receipts or issues of the movement classes, the stock before that day (the opening stock and
+// every receipt and issue from the year's first day), the day's receipts and issues and the stock
+// after; a product with none in the range one row of its stock at the start, when it has any. The
+// lines are read once, grouped by product and day from SF2_Stock into a temporary table that the
+// products' totals and the rows read in turn.
+benchdata::Baseline datedBaseline(const QDate& from)
+{
+    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), isu = benchdata::kindList(stockkinds::issues());
+    const QByteArray mRec = benchdata::kindList(stockkinds::movementKinds(QStringLiteral("REC")));
+    const QByteArray mIsu = benchdata::kindList(stockkinds::movementKinds(QStringLiteral("ISS")));
+    const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
+                     yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1();
+    const QByteArray products = "CREATE TEMP TABLE BenchDtPrd (PrdId INTEGER PRIMARY KEY, Seq INTEGER, Name TEXT, Op0 REAL, "
+                                "B REAL DEFAULT 0, R REAL DEFAULT 0, I REAL DEFAULT 0)";
+    const QByteArray fillProducts = "INSERT INTO temp.BenchDtPrd (PrdId, Seq, Name, Op0) SELECT P.PrdId, row_number() OVER "
+                                    "(ORDER BY P.PrdName, P.PrdId), COALESCE(P.PrdName, ''), COALESCE((SELECT SUM(O.Qty) FROM "
+                                    "y.OpStk O WHERE O.NewId = 1 AND O.OldId = 1 AND O.PrdId = P.PrdId), 0) FROM m.PrdMst P "
+                                    "WHERE P.NewID = 1";
+    const QByteArray days = "CREATE TEMP TABLE BenchDtDay AS SELECT L.PrdId AS PrdId, L.HdDate AS D, TOTAL(CASE WHEN L.HdDocId IN ("
+        + rec + ") THEN L.Qty END) - TOTAL(CASE WHEN L.HdDocId IN (" + isu + ") THEN L.Qty END) AS Bal, TOTAL(CASE WHEN "
+        "L.HdDocId IN (" + mRec + ") THEN L.Qty END) AS Rct, TOTAL(CASE WHEN L.HdDocId IN (" + mIsu + ") THEN L.Qty END) AS Isu "
+        "FROM y.SF2 L WHERE L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate >= '" + yf + "' AND L.HdDate <= '" + t + "' AND "
+        "L.HdDocId IN (" + rec + ", " + isu + ", " + mRec + ", " + mIsu + ") AND L.PrdId IN (SELECT PrdId FROM temp.BenchDtPrd) "
+        "GROUP BY L.PrdId, L.HdDate";
+    const QByteArray totals = "UPDATE temp.BenchDtPrd SET B = S.B, R = S.R, I = S.I FROM (SELECT PrdId, TOTAL(CASE WHEN D < '" + f
+        + "' THEN Bal END) AS B, TOTAL(CASE WHEN D >= '" + f + "' THEN Rct END) AS R, TOTAL(CASE WHEN D >= '" + f
+        + "' THEN Isu END) AS I FROM temp.BenchDtDay GROUP BY PrdId) AS S WHERE S.PrdId = BenchDtPrd.PrdId";
+    const QByteArray rows = "SELECT PrdId, Name, D, Op, R, I, round(Op + R - I, 9) FROM (SELECT Seq, PrdId, Name, '" + f
+        + "' AS D, round(Op0 + B, 9) AS Op, 0 AS R, 0 AS I FROM temp.BenchDtPrd WHERE round(R, 9) = 0 AND round(I, 9) = 0 "
+          "AND round(Op0 + B, 9) <> 0 UNION ALL SELECT P.Seq, P.PrdId, P.Name, X.D, round(P.Op0 + X.Before, 9), X.Rct, X.Isu "
+          "FROM (SELECT PrdId, D, Rct, Isu, COALESCE(SUM(Bal) OVER (PARTITION BY PrdId ORDER BY D ROWS BETWEEN UNBOUNDED "
+          "PRECEDING AND 1 PRECEDING), 0) AS Before FROM temp.BenchDtDay) X JOIN temp.BenchDtPrd P ON P.PrdId = X.PrdId "
+          "WHERE X.D >= '" + f + "' AND (round(X.Rct, 9) <> 0 OR round(X.Isu, 9) <> 0)) ORDER BY Seq, D";
+    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
+        std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n%s;\n", products.constData(), fillProducts.constData(), days.constData(),
+                     totals.constData(), rows.constData());
+    return {{{}, {}, {}, products},
+            {{}, {}, {}, fillProducts},
+            {{}, {}, {}, days},
+            {{}, {}, {}, totals},
+            {QStringLiteral("StkMntDtPrd"), QStringLiteral("STDID"), "PrdId, PrdName, DocDate, OpQty, RctQty, IsuQty, ClStk", rows}};
 }
 
 } // namespace
@@ -221,27 +284,43 @@ int main(int argc, char** argv)
     Books books;
     if (const auto done = benchdata::startRunner(
             args, &books, [](const Books& b) { return benchdata::spreadProductGroups(b) && agrees(b); },
-            {"LedgerTreeWholeYear", "LedgerTreeFromOctober"}))
+            {"LedgerTreeWholeYear", "LedgerTreeFromOctober", "DateLedgerWholeYear", "DateLedgerFromOctober"}))
         return *done;
     const struct {
         const char* name;
         QDate from;
-    } figures[] = {{"LedgerTreeWholeYear", benchdata::firstDay()}, {"LedgerTreeFromOctober", QDate(2024, 10, 1)}};
+        bool dated; // the date-wise ledger, else the tree
+    } figures[] = {{"LedgerTreeWholeYear", benchdata::firstDay(), false},
+                   {"LedgerTreeFromOctober", QDate(2024, 10, 1), false},
+                   {"DateLedgerWholeYear", benchdata::firstDay(), true},
+                   {"DateLedgerFromOctober", QDate(2024, 10, 1), true}};
     for (const auto& fig : figures) {
         if (!benchdata::wanted(args, fig.name))
             continue;
-        const benchdata::Baseline base = baseline(books, fig.from);
+        const benchdata::Baseline base = fig.dated ? datedBaseline(fig.from) : baseline(books, fig.from);
         const stockledger::TreeLedgerChoice c = choice(fig.from);
-        if (!benchdata::makeBaselineTables(books, base)
-            || !benchdata::fillAgreesWithBaseline(
-                books, stockledger::StkLdgrTables(), [&c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); },
-                base, fig.name))
+        const stockledger::DateLedgerChoice dc = fig.dated ? datedChoice(books, fig.from) : stockledger::DateLedgerChoice{};
+        const QList<reportrun::WorkTable> tables = fig.dated ? stockledger::StkMntDtPrdTables() : stockledger::StkLdgrTables();
+        const bool steps = qEnvironmentVariableIsSet("LEDGER_BENCH_STEPS");
+        const reportrun::Fill fillOf = fig.dated
+            ? reportrun::Fill([&dc, steps](reportrun::RunWriter& w) {
+                  if (steps)
+                      sqlite3_trace_v2(w.work().handle(), SQLITE_TRACE_PROFILE, &traced, nullptr);
+                  return stockledger::FillStkMntDtPrd(w, dc);
+              })
+            : reportrun::Fill([&c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); });
+        if (!benchdata::makeBaselineTables(books, base) || !benchdata::fillAgreesWithBaseline(books, tables, fillOf, base, fig.name))
             return 1;
         benchdata::WayTimes times;
         qint64 rows = 0;
         if (!benchdata::compareWays(args.runs,
                                     {[&] {
-                                         const benchdata::Timed t = fill(books, fig.from);
+                                         const benchdata::Timed t = fig.dated
+                                             ? benchdata::timedFill(books, tables, fillOf,
+                                                                    benchdata::countAndChecksum(QStringLiteral(
+                                                                        "SELECT COUNT(*), TOTAL(ClStk + 2 * RctQty + 3 * IsuQty) "
+                                                                        "FROM StkMntDtPrd WHERE STDID = ?")))
+                                             : fill(books, fig.from);
                                          rows = t.rows;
                                          return t;
                                      },
@@ -250,7 +329,8 @@ int main(int argc, char** argv)
                                     &times))
             return 1;
         benchdata::clearBaselineTables(books, base);
-        const QByteArray what = "stock ledger tree from " + fig.from.toString(Qt::ISODate).toLatin1();
+        const QByteArray what = (fig.dated ? "date-wise stock ledger from " : "stock ledger tree from ")
+            + fig.from.toString(Qt::ISODate).toLatin1();
         benchdata::printAgainstBaseline(what.constData(), times, rows);
     }
     return 0;

@@ -343,6 +343,8 @@ bool makeBaselineTables(const Books& books, const Baseline& baseline)
 {
     db::Error e;
     for (const BaselineTable& t : baseline) {
+        if (t.table.isEmpty())
+            continue;
         const QString bench = benchName(t.table);
         if (books.work.exec(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(bench), {}, &e) < 0)
             break;
@@ -397,7 +399,8 @@ Timed baselineRead(const Books& books, const Baseline& baseline)
 void clearBaselineTables(const Books& books, const Baseline& baseline)
 {
     for (const BaselineTable& t : baseline)
-        books.work.exec(QStringLiteral("DELETE FROM main.%1").arg(benchName(t.table)));
+        if (!t.table.isEmpty())
+            books.work.exec(QStringLiteral("DELETE FROM main.%1").arg(benchName(t.table)));
 }
 
 Timed baselineWrite(const Books& books, const Baseline& baseline)
@@ -416,6 +419,10 @@ Timed baselineWrite(const Books& books, const Baseline& baseline)
     for (const BaselineTable& b : baseline) {
         if (!ok)
             break;
+        if (b.table.isEmpty()) {
+            ok = sqlite3_exec(db, b.select.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            continue;
+        }
         const QByteArray sql = "INSERT INTO main." + benchName(b.table).toLatin1() + " (" + b.runColumn.toLatin1() + ", " + b.columns
             + ") SELECT 1, * FROM (" + b.select + ")";
         ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -447,7 +454,7 @@ bool fillAgreesWithBaseline(const Books& books, const QList<reportrun::WorkTable
     bool same = written.ms >= 0;
     QSet<QString> compared; // a table written by several statements is compared once, whole
     for (const BaselineTable& t : baseline) {
-        if (compared.contains(t.table))
+        if (t.table.isEmpty() || compared.contains(t.table))
             continue;
         compared.insert(t.table);
         QHash<QString, QString> types;

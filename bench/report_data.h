@@ -129,9 +129,10 @@ bool lastRunsAgree(const Comparison& c, double tolerance, const char* what, cons
 // A baseline of a fill: the report's rows computed from the report's definition by plain
 // statements, one per work table, written without the fill's statements. Each statement gives
 // the columns `columns` names (the work table's, the run id left out) over the year (y) and masters
-// (m) files.
+// (m) files. An entry without a table is a statement run as it stands, in both forms and timed with
+// them (a keyed temporary table the statements after it look up, on the baseline's own connection).
 struct BaselineTable {
-    QString table;      // the fill's work table, whose shape the written rows take
+    QString table;      // the fill's work table, whose shape the written rows take; empty: a statement
     QString runColumn;  // its run-id column
     QByteArray columns; // "SPId, DocDate, ..."
     QByteArray select;

@@ -424,7 +424,7 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
         return false;
     // A product without receipts and issues in the range: one row of its stock, when it has any;
     // then a row per date it received or issued, with the stock before that date.
-    return w.exec(QStringLiteral("INSERT INTO StkMntDtPrd (STDID, PrdId, PrdName, DocDate, OpQty, RctQty, IsuQty, ClStk) "
+    return w.execSorting(QStringLiteral("INSERT INTO StkMntDtPrd (STDID, PrdId, PrdName, DocDate, OpQty, RctQty, IsuQty, ClStk) "
                                  "SELECT ?, PrdId, Name, D, Op, R, I, round(Op + R - I, 9) FROM ("
                                  "SELECT Seq, PrdId, Name, ? AS D, round(OpFrom, 9) AS Op, 0 AS R, 0 AS I FROM temp.DtPrd "
                                  "WHERE round(TR, 9) = 0 AND round(TI, 9) = 0 AND round(OpFrom, 9) <> 0 "
