@@ -4,13 +4,16 @@
 // opening row, then its lines of the range in ledger order with the kind's direction, the running
 // stock by a window sum, the party's name, the document number, receipt, issue and rate. The fill's
 // rows are compared with the baseline's, row for row, before timing. Likewise the date-wise ledger
-// of every product: a row per product and day with receipts or issues, the stock before and after.
+// of every product (a row per product and day with receipts or issues, the stock before and after),
+// the ledger of the busiest product and that of the busiest party.
 //
 //   palmor-ledger-bench [--data=DIR] [--runs=N]     (default bench-data-stock, 5 runs)
 //
 // scripts/bench calls it as a Google Benchmark program: --benchmark_list_tests prepares the data
-// and names the figures, LedgerTreeWholeYear, LedgerTreeFromOctober, DateLedgerWholeYear and
-// DateLedgerFromOctober, which a call each measures.
+// and names the figures (the tree and the date-wise ledger over the whole year and from 1 October,
+// the busiest product's ledger over the whole year and from 1 October, the busiest party's over
+// the whole year), which a
+// call each measures.
 // The installation is report_data.h's, shared with the stock movement bench. Each preparation
 // first checks that every product's last running stock is its closing stock by the stock routines.
 // With LEDGER_BENCH_SQL set, the baseline's statements are printed.
@@ -26,6 +29,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
+#include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -74,12 +78,22 @@ bool agrees(const Books& books)
     return bad == 0 && n > 0;
 }
 
-// With LEDGER_BENCH_STEPS set, each statement of the run's connection with its time.
-int traced(unsigned, void*, void* statement, void* ns)
+// With LEDGER_BENCH_STEPS set, each statement of the run's connection with its time from its first
+// step to its end and the time spent outside SQLite since the statement before (SQLite's own
+// profile time counts in whole milliseconds).
+int traced(unsigned what, void*, void* statement, void*)
 {
+    using clock = std::chrono::steady_clock;
+    static clock::time_point started, ended = clock::now();
+    const clock::time_point now = clock::now();
+    if (what == SQLITE_TRACE_STMT) {
+        started = now;
+        return 0;
+    }
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-    std::fprintf(stderr, "    %7.1f ms  %.90s\n", *static_cast<sqlite3_int64*>(ns) / 1e6, sql ? sql : "");
-
+    std::fprintf(stderr, "    %8.3f ms  (%8.3f ms before)  %.80s\n", std::chrono::duration<double, std::milli>(now - started).count(),
+                 std::chrono::duration<double, std::milli>(started - ended).count(), sql ? sql : "");
+    ended = now;
     return 0;
 }
 
@@ -130,7 +144,7 @@ benchdata::Timed fill(const Books& books, const QDate& from)
         books, stockledger::StkLdgrTables(),
         [&c, steps](reportrun::RunWriter& w) {
             if (steps)
-                sqlite3_trace_v2(w.work().handle(), SQLITE_TRACE_PROFILE, &traced, nullptr);
+                sqlite3_trace_v2(w.work().handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &traced, nullptr);
             return stockledger::FillStockLedgerTree(w, c);
         },
         [&count, &from](const Books& b, const reportrun::ReportRun& run, benchdata::Timed* out) {
@@ -151,7 +165,14 @@ benchdata::Timed fill(const Books& books, const QDate& from)
 // fill's (DocIdDef, the kinds' codes), spelled into the statement. The lines of a header and the
 // headers of a day lie together in the file: read this way, no line and no header is sought at
 // random, where by product every line and its header are.
-benchdata::Baseline baseline(const Books& books, const QDate& from)
+// The kinds as the ledgers print them, spelled into SQL over a header H: the direction (+1, -1, 0)
+// from DocIdDef (the first row of a kind), the type code, and the party column as the report
+// names it (the party's name through A, a department's, or the kind's words).
+struct KindSql {
+    QByteArray inL, outL, dir, code, party;
+};
+
+KindSql kindSql(const Books& books)
 {
     QMap<int, int> dirs;
     for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"))) {
@@ -165,20 +186,45 @@ benchdata::Baseline baseline(const Books& books, const QDate& from)
     for (auto it = dirs.cbegin(); it != dirs.cend(); ++it)
         if (it.value() != 0)
             (it.value() == 1 ? in : out) << it.key();
-    QByteArray code = "CASE H.DocId";
-    for (int k = 0; k < 400; ++k) {
-        const QString c = GetDocTypeCode(k).trimmed().toUpper();
+    KindSql k;
+    k.code = "CASE H.DocId";
+    for (int kind = 0; kind < 400; ++kind) {
+        const QString c = GetDocTypeCode(kind).trimmed().toUpper();
         if (c.isEmpty())
             continue;
-        code += " WHEN " + QByteArray::number(k) + " THEN '" + c.toLatin1() + "'";
+        k.code += " WHEN " + QByteArray::number(kind) + " THEN '" + c.toLatin1() + "'";
         if (c == u"EXST")
-            exst << k;
+            exst << kind;
         else if (c == u"SHST")
-            shst << k;
+            shst << kind;
     }
-    code += " ELSE '' END";
-    const QByteArray inL = benchdata::kindList(in), outL = benchdata::kindList(out);
-    const QByteArray dir = "((H.DocId IN (" + inL + ")) - (H.DocId IN (" + outL + ")))";
+    k.code += " ELSE '' END";
+    k.inL = benchdata::kindList(in);
+    k.outL = benchdata::kindList(out);
+    k.dir = "((H.DocId IN (" + k.inL + ")) - (H.DocId IN (" + k.outL + ")))";
+    k.party = "CASE WHEN H.DocId IN (" + benchdata::kindList(exst) + ") THEN 'Excess of Stock' WHEN H.DocId IN ("
+        + benchdata::kindList(shst) + ") THEN 'Shortage of Stock' WHEN H.DocId IN (179, 181) THEN 'Issue to production' "
+        "WHEN H.DocId IN (180, 182) THEN 'Receive from production' WHEN H.DocId = 209 THEN COALESCE((SELECT DeptName "
+        "FROM m.DeptMst WHERE DeptId = H.PartyId), '') ELSE COALESCE(A.ActName, '') END";
+    return k;
+}
+
+// A movement row's quantities: the running stock from `op` by a window over `partition` in ledger
+// order (a kind that neither receives nor issues leaves it empty), the receipt and the issue.
+QByteArray movementQuantities(const KindSql& k, const QByteArray& op, const QByteArray& partition)
+{
+    return "CASE WHEN " + k.dir + " <> 0 THEN round(" + op + " + SUM(" + k.dir + " * L.Qty) OVER (" + partition
+        + "ORDER BY H.DocDate, H.SF1Id, L.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, CASE WHEN H.DocId IN (" + k.inL
+        + ") THEN L.Qty WHEN H.DocId IN (" + k.outL + ") THEN 0 END, CASE WHEN H.DocId IN (" + k.outL
+        + ") THEN L.Qty WHEN H.DocId IN (" + k.inL + ") THEN 0 END";
+}
+
+const QByteArray kLedgerColumns =
+    "PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo";
+
+benchdata::Baseline baseline(const Books& books, const QDate& from)
+{
+    const KindSql k = kindSql(books);
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
                      yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1();
@@ -197,27 +243,97 @@ benchdata::Baseline baseline(const Books& books, const QDate& from)
         "WHERE O.NewId = 1 AND O.OldId = 1 AND O.PrdId = P.PrdId), 0)"
         + QByteArray(before.isEmpty() ? "" : " + COALESCE(B.R, 0) - COALESCE(B.I, 0)") + " AS Op FROM m.PrdMst P " + before
         + "WHERE P.NewID = 1 AND P.PrdGrpId BETWEEN 1000 AND 1199)";
-    const QByteArray columns = "PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo";
     const QByteArray opening = "SELECT PrdId, NULL, substr(Name, 1, 200), NULL, '" + f
         + "', '', 'OPST', 'Opening Stock', round(OpR, 9), round(OpR, 9), 0, 0, Rate, NULL FROM temp.BenchLdgPrd WHERE OpR <> 0 "
           "ORDER BY PrdId";
     const QByteArray lines = "SELECT P.PrdId, NULL, P.Name, NULL, H.DocDate, COALESCE(H.DocPrefix, '') || ' ' || "
-        "COALESCE(H.DocNo, ''), " + code + ", CASE WHEN H.DocId IN (" + benchdata::kindList(exst) + ") THEN 'Excess of Stock' "
-        "WHEN H.DocId IN (" + benchdata::kindList(shst) + ") THEN 'Shortage of Stock' WHEN H.DocId IN (179, 181) "
-        "THEN 'Issue to production' WHEN H.DocId IN (180, 182) THEN 'Receive from production' WHEN H.DocId = 209 THEN "
-        "COALESCE((SELECT DeptName FROM m.DeptMst WHERE DeptId = H.PartyId), '') ELSE COALESCE(A.ActName, '') END, P.OpR, "
-        "CASE WHEN " + dir + " <> 0 THEN round(P.Op + SUM(" + dir + " * L.Qty) OVER (PARTITION BY P.PrdId ORDER BY H.DocDate, "
-        "H.SF1Id, L.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, CASE WHEN H.DocId IN (" + inL + ") THEN L.Qty WHEN H.DocId IN ("
-        + outL + ") THEN 0 END, CASE WHEN H.DocId IN (" + outL + ") THEN L.Qty WHEN H.DocId IN (" + inL + ") THEN 0 END, "
-        "L.Rate, NULL FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchLdgPrd P ON P.PrdId = L.PrdId "
-        "LEFT JOIN m.ActMst A ON A.ActId = H.PartyId WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f
+        "COALESCE(H.DocNo, ''), " + k.code + ", " + k.party + ", P.OpR, " + movementQuantities(k, "P.Op", "PARTITION BY P.PrdId ")
+        + ", L.Rate, NULL FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchLdgPrd P ON P.PrdId = L.PrdId "
+          "LEFT JOIN m.ActMst A ON A.ActId = H.PartyId WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f
         + "' AND H.DocDate <= '" + t + "' AND H.DocId <> 147 ORDER BY P.PrdId, H.DocDate, H.SF1Id, L.SF2Id";
     if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
         std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n", table.constData(), products.constData(), opening.constData(), lines.constData());
     return {{{}, {}, {}, table},
             {{}, {}, {}, products},
-            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), columns, opening},
-            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), columns, lines}};
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, opening},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, lines}};
+}
+
+// The busiest product (most stock lines) and party (most documents) of the year: the largest
+// one-product and party ledgers.
+qint64 busiest(const Books& books, const char* sql)
+{
+    return books.year.scalar(QString::fromLatin1(sql)).toLongLong();
+}
+
+QByteArray quoted(const QString& text)
+{
+    QByteArray q = text.toUtf8();
+    q.replace('\'', "''");
+    return '\'' + q + '\'';
+}
+
+// The one-product ledger as the report defines it: an opening row of the store stock at the start
+// (opening stock and the receipts less the issues before the start date), then the product's lines
+// of the range through SF2_Stock, each with its header by key, the running stock, the product's
+// code as typed, its location and the delivery challan number of the receipt's purchase voucher.
+benchdata::Baseline productBaseline(const Books& books, const QDate& from, qint64 prdId, const QString& prdCode)
+{
+    const KindSql k = kindSql(books);
+    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
+    const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
+                     yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1(), id = QByteArray::number(prdId);
+    const QByteArray code = quoted(prdCode);
+    const QByteArray product = "(SELECT COALESCE(P.PrdName, '') AS Name, COALESCE((SELECT CAST(PrdFldVal AS TEXT) FROM m.PrdDetFld "
+        "WHERE PrdId = " + id + " AND PrdFldId = 1 ORDER BY PrdDetFldId LIMIT 1), '') AS Location, COALESCE((SELECT O.Rate FROM "
+        "y.OpStk O WHERE O.NewId = 1 AND O.OldId = 1 AND O.PrdId = " + id + " ORDER BY O.OpStkId LIMIT 1), 0) AS Rate, "
+        "round(Op, 9) AS OpR, Op FROM (SELECT COALESCE((SELECT SUM(Qty) FROM y.OpStk WHERE NewId = 1 AND OldId = 1 AND PrdId = "
+        + id + "), 0) + (SELECT TOTAL(CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty END) - TOTAL(CASE WHEN L.HdDocId IN (" + iss
+        + ") THEN L.Qty END) FROM y.SF2 L WHERE L.PrdId = " + id + " AND L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate >= '" + yf
+        + "' AND L.HdDate < '" + f + "' AND L.HdDocId IN (" + rec + ", " + iss + ")) AS Op) CROSS JOIN m.PrdMst P WHERE P.PrdId = "
+        + id + ") P";
+    const QByteArray opening = "SELECT " + id + ", " + code + ", substr(P.Name, 1, 100), P.Location, '" + f
+        + "', '', 'OPST', 'Opening Stock', round(P.OpR, 9), round(P.OpR, 9), 0, 0, P.Rate, '' FROM " + product + " WHERE P.OpR <> 0";
+    const QByteArray lines = "SELECT " + id + ", " + code + ", substr(P.Name, 1, 100), P.Location, H.DocDate, COALESCE(H.DocPrefix, '') "
+        "|| ' ' || COALESCE(H.DocNo, ''), " + k.code + ", " + k.party + ", P.OpR, " + movementQuantities(k, "P.Op", "") + ", NULL, "
+        "COALESCE((SELECT SP.DCNo FROM y.MdlsDefM T JOIN y.SP SP ON SP.SPId = T.MdlFrTrnId WHERE T.EngnFrTrnId = H.SF1Id AND "
+        "T.EngnId = 2 AND T.MdlId = 19 ORDER BY T.MdlDefMId LIMIT 1), '') FROM " + product + " CROSS JOIN y.SF2 L ON L.PrdId = " + id
+        + " AND L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate >= '" + f + "' AND L.HdDate <= '" + t + "' AND L.HdDocId <> 147 "
+          "JOIN y.SF1 H ON H.SF1Id = L.SF1Id LEFT JOIN m.ActMst A ON A.ActId = H.PartyId ORDER BY H.DocDate, H.SF1Id, L.SF2Id";
+    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
+        std::fprintf(stderr, "%s;\n%s;\n", opening.constData(), lines.constData());
+    return {{QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, opening},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, lines}};
+}
+
+// The party ledger of every product as the report defines it: the products its documents of the
+// year carry, each with an opening row of the party's own stock at the start (its documents before
+// the start date) when that is not nil, then the party's lines of the range through SF1_Party, each
+// header's lines by SF2_SF1Id and their product by key, every row naming the party as typed.
+benchdata::Baseline partyBaseline(const Books& books, const QDate& from, qint64 partyId, const QString& partyName)
+{
+    const KindSql k = kindSql(books);
+    const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
+                     id = QByteArray::number(partyId), name = quoted(partyName);
+    const QByteArray table = "CREATE TEMP TABLE BenchPtyPrd (PrdId INTEGER PRIMARY KEY, Name TEXT, Rate REAL, Op REAL, OpR REAL)";
+    const QByteArray products = "INSERT INTO temp.BenchPtyPrd SELECT PrdId, Name, Rate, Op, round(Op, 9) FROM (SELECT X.PrdId AS PrdId, "
+        "COALESCE((SELECT PrdName FROM m.PrdMst WHERE PrdId = X.PrdId), '') AS Name, COALESCE((SELECT O.Rate FROM y.OpStk O "
+        "WHERE O.NewId = 1 AND O.OldId = 1 AND O.PrdId = X.PrdId ORDER BY O.OpStkId LIMIT 1), 0) AS Rate, X.Op AS Op FROM "
+        "(SELECT L.PrdId AS PrdId, TOTAL(CASE WHEN H.DocDate < '" + f + "' THEN " + k.dir + " * L.Qty END) AS Op FROM y.SF1 H "
+        "JOIN y.SF2 L ON L.SF1Id = H.SF1Id WHERE H.PartyId = " + id + " AND H.NewID = 1 AND H.OldId = 1 GROUP BY L.PrdId) X)";
+    const QByteArray opening = "SELECT PrdId, NULL, Name, NULL, '" + f + "', '', 'OPST', " + name
+        + ", round(OpR, 9), round(OpR, 9), 0, 0, Rate, NULL FROM temp.BenchPtyPrd WHERE OpR <> 0 ORDER BY PrdId";
+    const QByteArray lines = "SELECT P.PrdId, NULL, P.Name, NULL, H.DocDate, COALESCE(H.DocPrefix, '') || ' ' || COALESCE(H.DocNo, ''), "
+        + k.code + ", " + name + ", P.OpR, " + movementQuantities(k, "P.Op", "PARTITION BY P.PrdId ") + ", NULL, NULL "
+        "FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchPtyPrd P ON P.PrdId = L.PrdId WHERE H.PartyId = " + id
+        + " AND H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f + "' AND H.DocDate <= '" + t
+        + "' ORDER BY P.PrdId, H.DocDate, H.SF1Id, L.SF2Id";
+    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
+        std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n", table.constData(), products.constData(), opening.constData(), lines.constData());
+    return {{{}, {}, {}, table},
+            {{}, {}, {}, products},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, opening},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, lines}};
 }
 
 // The date-wise ledger of every product of the company, in the list's order (by name), as the
@@ -284,43 +400,82 @@ int main(int argc, char** argv)
     Books books;
     if (const auto done = benchdata::startRunner(
             args, &books, [](const Books& b) { return benchdata::spreadProductGroups(b) && agrees(b); },
-            {"LedgerTreeWholeYear", "LedgerTreeFromOctober", "DateLedgerWholeYear", "DateLedgerFromOctober"}))
+            {"LedgerTreeWholeYear", "LedgerTreeFromOctober", "DateLedgerWholeYear", "DateLedgerFromOctober",
+             "ProductLedgerWholeYear", "ProductLedgerFromOctober", "PartyLedgerWholeYear"}))
         return *done;
+    enum class Ledger { Tree, Dated, Product, Party };
     const struct {
         const char* name;
         QDate from;
-        bool dated; // the date-wise ledger, else the tree
-    } figures[] = {{"LedgerTreeWholeYear", benchdata::firstDay(), false},
-                   {"LedgerTreeFromOctober", QDate(2024, 10, 1), false},
-                   {"DateLedgerWholeYear", benchdata::firstDay(), true},
-                   {"DateLedgerFromOctober", QDate(2024, 10, 1), true}};
+        Ledger ledger;
+    } figures[] = {{"LedgerTreeWholeYear", benchdata::firstDay(), Ledger::Tree},
+                   {"LedgerTreeFromOctober", QDate(2024, 10, 1), Ledger::Tree},
+                   {"DateLedgerWholeYear", benchdata::firstDay(), Ledger::Dated},
+                   {"DateLedgerFromOctober", QDate(2024, 10, 1), Ledger::Dated},
+                   {"ProductLedgerWholeYear", benchdata::firstDay(), Ledger::Product},
+                   {"ProductLedgerFromOctober", QDate(2024, 10, 1), Ledger::Product},
+                   {"PartyLedgerWholeYear", benchdata::firstDay(), Ledger::Party}};
+    const bool steps = qEnvironmentVariableIsSet("LEDGER_BENCH_STEPS");
     for (const auto& fig : figures) {
         if (!benchdata::wanted(args, fig.name))
             continue;
-        const benchdata::Baseline base = fig.dated ? datedBaseline(fig.from) : baseline(books, fig.from);
-        const stockledger::TreeLedgerChoice c = choice(fig.from);
-        const stockledger::DateLedgerChoice dc = fig.dated ? datedChoice(books, fig.from) : stockledger::DateLedgerChoice{};
-        const QList<reportrun::WorkTable> tables = fig.dated ? stockledger::StkMntDtPrdTables() : stockledger::StkLdgrTables();
-        const bool steps = qEnvironmentVariableIsSet("LEDGER_BENCH_STEPS");
-        const reportrun::Fill fillOf = fig.dated
-            ? reportrun::Fill([&dc, steps](reportrun::RunWriter& w) {
-                  if (steps)
-                      sqlite3_trace_v2(w.work().handle(), SQLITE_TRACE_PROFILE, &traced, nullptr);
-                  return stockledger::FillStkMntDtPrd(w, dc);
-              })
-            : reportrun::Fill([&c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); });
+        const QDate from = fig.from;
+        benchdata::Baseline base;
+        reportrun::Fill fillOf;
+        QList<reportrun::WorkTable> tables = stockledger::StkLdgrTables();
+        QString rowsSql = QStringLiteral("SELECT COUNT(*), TOTAL(COALESCE(ClStk, 0) + 2 * COALESCE(RctQty, 0) + 3 * COALESCE(IsuQty, 0)) "
+                                         "FROM StkLdgr WHERE SLId = ?");
+        const auto traceThen = [steps](auto body) {
+            return reportrun::Fill([steps, body](reportrun::RunWriter& w) {
+                if (steps)
+                    sqlite3_trace_v2(w.work().handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &traced, nullptr);
+                return body(w);
+            });
+        };
+        switch (fig.ledger) {
+        case Ledger::Tree: {
+            base = baseline(books, from);
+            const stockledger::TreeLedgerChoice c = choice(from);
+            fillOf = traceThen([c](reportrun::RunWriter& w) { return stockledger::FillStockLedgerTree(w, c); });
+            break;
+        }
+        case Ledger::Dated: {
+            base = datedBaseline(from);
+            const stockledger::DateLedgerChoice c = datedChoice(books, from);
+            fillOf = traceThen([c](reportrun::RunWriter& w) { return stockledger::FillStkMntDtPrd(w, c); });
+            tables = stockledger::StkMntDtPrdTables();
+            rowsSql = QStringLiteral("SELECT COUNT(*), TOTAL(ClStk + 2 * RctQty + 3 * IsuQty) FROM StkMntDtPrd WHERE STDID = ?");
+            break;
+        }
+        case Ledger::Product: {
+            const qint64 prd = busiest(books, "SELECT PrdId FROM SF2 WHERE HdNewID = 1 AND HdOldId = 1 GROUP BY PrdId "
+                                              "ORDER BY COUNT(*) DESC, PrdId LIMIT 1");
+            const QString code = books.masters.scalar(QStringLiteral("SELECT COALESCE(PrdCode, '') FROM PrdMst WHERE PrdId = ?"), {prd})
+                                     .toString();
+            base = productBaseline(books, from, prd, code);
+            const stockledger::ProductLedgerChoice c{from, benchdata::lastDay(), prd, code, false};
+            fillOf = traceThen([c](reportrun::RunWriter& w) { return stockledger::FillStockLedger(w, c); });
+            break;
+        }
+        case Ledger::Party: {
+            const qint64 party = busiest(books, "SELECT PartyId FROM SF1 WHERE NewID = 1 AND OldId = 1 AND PartyId > 0 "
+                                                "GROUP BY PartyId ORDER BY COUNT(*) DESC, PartyId LIMIT 1");
+            const QString name = books.masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {party}).toString();
+            base = partyBaseline(books, from, party, name);
+            const stockledger::PartyLedgerChoice c{from, benchdata::lastDay(), party, name, 0};
+            fillOf = traceThen([c](reportrun::RunWriter& w) { return stockledger::FillPartyLedger(w, c); });
+            break;
+        }
+        }
         if (!benchdata::makeBaselineTables(books, base) || !benchdata::fillAgreesWithBaseline(books, tables, fillOf, base, fig.name))
             return 1;
         benchdata::WayTimes times;
         qint64 rows = 0;
         if (!benchdata::compareWays(args.runs,
                                     {[&] {
-                                         const benchdata::Timed t = fig.dated
-                                             ? benchdata::timedFill(books, tables, fillOf,
-                                                                    benchdata::countAndChecksum(QStringLiteral(
-                                                                        "SELECT COUNT(*), TOTAL(ClStk + 2 * RctQty + 3 * IsuQty) "
-                                                                        "FROM StkMntDtPrd WHERE STDID = ?")))
-                                             : fill(books, fig.from);
+                                         const benchdata::Timed t = fig.ledger == Ledger::Tree
+                                             ? fill(books, from)
+                                             : benchdata::timedFill(books, tables, fillOf, benchdata::countAndChecksum(rowsSql));
                                          rows = t.rows;
                                          return t;
                                      },
@@ -329,8 +484,9 @@ int main(int argc, char** argv)
                                     &times))
             return 1;
         benchdata::clearBaselineTables(books, base);
-        const QByteArray what = (fig.dated ? "date-wise stock ledger from " : "stock ledger tree from ")
-            + fig.from.toString(Qt::ISODate).toLatin1();
+        const char* names[] = {"stock ledger tree", "date-wise stock ledger", "stock ledger of the busiest product",
+                               "party ledger of the busiest party"};
+        const QByteArray what = QByteArray(names[int(fig.ledger)]) + " from " + from.toString(Qt::ISODate).toLatin1();
         benchdata::printAgainstBaseline(what.constData(), times, rows);
     }
     return 0;

@@ -381,9 +381,19 @@ Timed baselineRead(const Books& books, const Baseline& baseline)
     QList<QByteArray> sql;
     for (const BaselineTable& t : baseline)
         sql << t.select;
+    // The connection's opening and attachments are timed, as the run's own connection is.
     Timed out;
+    QElapsedTimer opened;
+    opened.start();
+    const double cpu = threadCpuMs();
+    sqlite3* db = openRaw(books);
+    if (!db) {
+        out.ms = -1;
+        return out;
+    }
+    const double openMs = opened.nsecsElapsed() / 1e6, openCpu = threadCpuMs() - cpu;
     out.ms = stepRawQueries(
-        books, sql,
+        db, sql,
         [](sqlite3_stmt* st) {
             double sum = 0;
             for (int c = 0; c < sqlite3_column_count(st); ++c)
@@ -392,7 +402,10 @@ Timed baselineRead(const Books& books, const Baseline& baseline)
             return sum;
         },
         &out.rows, &out.checksum);
-    out.cpuMs = g_lastCpuMs;
+    sqlite3_close(db);
+    out.cpuMs = g_lastCpuMs + openCpu;
+    if (out.ms >= 0)
+        out.ms += openMs;
     return out;
 }
 
@@ -407,14 +420,15 @@ Timed baselineWrite(const Books& books, const Baseline& baseline)
 {
     Timed out;
     clearBaselineTables(books, baseline);
+    // From the connection's opening, as the run opens its own.
+    QElapsedTimer t;
+    t.start();
+    const double cpu = threadCpuMs();
     sqlite3* db = openRaw(books);
     if (!db)
         return out;
     if (!baselineCache().isEmpty())
         sqlite3_exec(db, ("PRAGMA main.cache_size = " + baselineCache()).constData(), nullptr, nullptr, nullptr);
-    QElapsedTimer t;
-    t.start();
-    const double cpu = threadCpuMs();
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const BaselineTable& b : baseline) {
         if (!ok)
@@ -509,8 +523,11 @@ void printAgainstBaseline(const char* what, const WayTimes& times, qint64 rows)
     const auto& c = times.cpu;
     const double fill = median(w[0]), ro = median(w[1]), rw = median(w[2]);
     const double fillC = median(c[0]), roC = median(c[1]), rwC = median(c[2]);
-    std::printf("%s: fill %.0f ms, read-only baseline %.0f ms (%.2fx), read-and-write baseline %.0f ms (%.2fx); processor "
-                "%.0f / %.0f (%.2fx) / %.0f ms (%.2fx); %lld rows; load %s\n",
+    // Tenths of a millisecond for fills of a few milliseconds.
+    std::printf(fill < 100 ? "%s: fill %.1f ms, read-only baseline %.1f ms (%.2fx), read-and-write baseline %.1f ms (%.2fx); "
+                             "processor %.1f / %.1f (%.2fx) / %.1f ms (%.2fx); %lld rows; load %s\n"
+                           : "%s: fill %.0f ms, read-only baseline %.0f ms (%.2fx), read-and-write baseline %.0f ms (%.2fx); "
+                             "processor %.0f / %.0f (%.2fx) / %.0f ms (%.2fx); %lld rows; load %s\n",
                 what, fill, ro, fill / ro, rw, fill / rw, fillC, roC, fillC / roC, rwC, fillC / rwC, static_cast<long long>(rows),
                 load.constData());
     const char* names[] = {"fill", "read-only", "read-and-write"};
@@ -519,7 +536,7 @@ void printAgainstBaseline(const char* what, const WayTimes& times, qint64 rows)
         for (size_t k = 0; k < set->size() && k < 3; ++k) {
             std::fprintf(stderr, " %s:", names[k]);
             for (double v : (*set)[k])
-                std::fprintf(stderr, " %.0f", v);
+                std::fprintf(stderr, v < 100 ? " %.1f" : " %.0f", v);
         }
         std::fprintf(stderr, "\n");
     }

@@ -76,7 +76,8 @@ bool createProducts(reportrun::RunWriter& w)
 bool productDetails(reportrun::RunWriter& w)
 {
     const Books& b = w.books();
-    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Name = COALESCE(P.PrdName, '') FROM m.PrdMst P WHERE P.PrdId = LdgPrd.PrdId"))
+    // Each product's name by key: an UPDATE … FROM would walk the whole product master.
+    return w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Name = COALESCE((SELECT P.PrdName FROM m.PrdMst P WHERE P.PrdId = LdgPrd.PrdId), '')"))
         && w.exec(QStringLiteral("UPDATE temp.LdgPrd SET Rate = COALESCE(O.Rate, 0) FROM (SELECT PrdId, Rate, row_number() OVER "
                                  "(PARTITION BY PrdId ORDER BY OpStkId) AS N FROM y.OpStk WHERE NewId = ? AND OldId = ? "
                                  "AND PrdId IN (SELECT PrdId FROM temp.LdgPrd)) AS O WHERE O.N = 1 AND O.PrdId = LdgPrd.PrdId"),
