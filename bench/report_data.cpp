@@ -429,6 +429,21 @@ Timed baselineWrite(const Books& books, const Baseline& baseline)
         return out;
     if (!baselineCache().isEmpty())
         sqlite3_exec(db, ("PRAGMA main.cache_size = " + baselineCache()).constData(), nullptr, nullptr, nullptr);
+    // With BENCH_BASELINE_STEPS set, each statement with its time.
+    if (qEnvironmentVariableIsSet("BENCH_BASELINE_STEPS"))
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+            [](unsigned what, void*, void* statement, void*) {
+                static QElapsedTimer started;
+                if (what == SQLITE_TRACE_STMT) {
+                    started.start();
+                    return 0;
+                }
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                std::fprintf(stderr, "    baseline %8.3f ms  %.80s\n", started.nsecsElapsed() / 1e6, sql ? sql : "");
+                return 0;
+            },
+            nullptr);
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const BaselineTable& b : baseline) {
         if (!ok)

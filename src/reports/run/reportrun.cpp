@@ -1,6 +1,7 @@
 #include "reports/run/reportrun.h"
 
 #include "platform/db/rowwriter.h"
+#include "platform/db/statement.h"
 
 #include <sqlite3.h>
 
@@ -66,6 +67,25 @@ bool RunWriter::execSorting(const QString& sql, const db::Params& params)
     if (cache.isValid())
         m_cn.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toLongLong()));
     return ok;
+}
+
+bool RunWriter::execEach(const char* sql, qint64 rows, const std::function<void(db::Statement&, qint64 row)>& bind)
+{
+    if (m_cancelled || m_error)
+        return false;
+    {
+        db::Statement st(m_cn, sql);
+        for (qint64 i = 0; i < rows && st.ok(); ++i) {
+            st.reset();
+            bind(st, i);
+            st.step();
+        }
+        if (m_cancelled)
+            return false;
+        if (!st.ok())
+            return fail(st.error());
+    }
+    return step();
 }
 
 bool RunWriter::step()

@@ -28,6 +28,10 @@
 #include <QString>
 #include <functional>
 
+namespace db {
+class Statement;
+}
+
 namespace reportrun {
 
 // A work table of a report and its run-id column.
@@ -72,6 +76,10 @@ public:
     // large cache makes one run of a million rows, which sorts far slower than small runs that
     // stay in the processor's caches and are merged. The statement runs with a small cache.
     bool execSorting(const QString& sql, const db::Params& params = {});
+    // One step: `sql`, a statement of one row's values (?1, ?2 …), prepared once and run for each
+    // of `rows` rows, `bind` giving row i its values. For many rows of values: one statement of
+    // thousands of bound values costs the toolkit far more than SQLite's work.
+    bool execEach(const char* sql, qint64 rows, const std::function<void(db::Statement&, qint64 row)>& bind);
     // A step the fill makes itself (a loop over a few rows); false when the run was cancelled.
     bool step();
     // Keeps the error of a step the fill made itself; returns false.

@@ -3,6 +3,7 @@
 #include "core/dockinds.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 #include <QHash>
@@ -52,13 +53,13 @@ bool writeKinds(reportrun::RunWriter& w)
     for (int k = 0; k < 400; ++k)
         if (!GetDocTypeCode(k).isEmpty())
             kinds.insert(k);
-    QStringList rows;
-    db::Params p;
-    for (int k : kinds) {
-        rows << QStringLiteral("(?, ?, ?)");
-        p << k << dirs.value(k, 0) << text::upTrim(GetDocTypeCode(k));
-    }
-    return rows.isEmpty() || w.exec(QStringLiteral("INSERT INTO temp.LdgKind VALUES ") + rows.join(QStringLiteral(", ")), p);
+    const QList<int> list(kinds.cbegin(), kinds.cend());
+    return w.execEach("INSERT INTO temp.LdgKind VALUES (?1, ?2, ?3)", list.size(), [&list, &dirs](db::Statement& st, qint64 i) {
+        const int k = list[i];
+        st.bind(1, k);
+        st.bind(2, dirs.value(k, 0));
+        st.bind(3, text::upTrim(GetDocTypeCode(k)));
+    });
 }
 
 // temp.LdgPrd: the ledger's products in order (Seq), the id written (Id), the opening quantity
@@ -381,24 +382,21 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
         || !w.exec(QStringLiteral("CREATE TEMP TABLE DtPrd (PrdId INTEGER PRIMARY KEY, Seq INTEGER, Name TEXT, Op0 REAL DEFAULT 0, "
                                   "OpFrom REAL DEFAULT 0, TR REAL DEFAULT 0, TI REAL DEFAULT 0)")))
         return false;
-    // The ticked products in the list's order, in batches of bound values.
-    const int batch = 2000;
-    for (int at = 0; at < c.products.size(); at += batch) {
-        QStringList rows;
-        db::Params p;
-        for (int i = at; i < std::min<int>(at + batch, int(c.products.size())); ++i) {
-            rows << QStringLiteral("(?, ?, ?)");
-            p << c.products[i].prdId << i << c.products[i].name;
-        }
-        if (!w.exec(QStringLiteral("INSERT OR IGNORE INTO temp.DtPrd (PrdId, Seq, Name) VALUES ") + rows.join(QStringLiteral(", ")), p))
-            return false;
-    }
+    // The ticked products in the list's order.
+    if (!w.execEach("INSERT OR IGNORE INTO temp.DtPrd (PrdId, Seq, Name) VALUES (?1, ?2, ?3)", c.products.size(),
+                    [&c](db::Statement& st, qint64 i) {
+                        st.bind(1, c.products[i].prdId);
+                        st.bind(2, i);
+                        st.bind(3, c.products[i].name);
+                    }))
+        return false;
     const QString rec = kindList(stockkinds::receipts()), isu = kindList(stockkinds::issues());
     const QString mRec = kindList(stockkinds::movementKinds(QStringLiteral("REC")));
     const QString mIsu = kindList(stockkinds::movementKinds(QStringLiteral("ISS")));
     const QDate low = std::min(c.from, b.yearFrom);
     // Per product and date: the store balance's change (from the year's first day), the day's
-    // receipts and issues of the movement classes.
+    // receipts and issues of the movement classes. Grouped by the product walked (not the line's,
+    // the same value), SQLite sees the rows come in group order and sorts nothing.
     if (!w.exec(QStringLiteral("UPDATE temp.DtPrd SET Op0 = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
                                "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.DtPrd) GROUP BY PrdId) AS O "
                                "WHERE O.PrdId = DtPrd.PrdId"),
@@ -411,7 +409,7 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
                                   "TOTAL(CASE WHEN SF2.HdDocId IN (%4) THEN SF2.Qty END) AS Isu "
                                   "FROM temp.DtPrd P CROSS JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId "
                                   "WHERE SF2.HdNewID = ? AND SF2.HdOldId = ? AND SF2.HdDate >= ? AND SF2.HdDate <= ? "
-                                  "AND SF2.HdDocId IN (%1, %2, %3, %4) GROUP BY SF2.PrdId, SF2.HdDate")
+                                  "AND SF2.HdDocId IN (%1, %2, %3, %4) GROUP BY P.PrdId, SF2.HdDate")
                        .arg(rec, isu, mRec, mIsu),
                    {iso(b.yearFrom), iso(b.yearFrom), b.newId, b.oldId, iso(low), iso(c.to)}))
         return false;

@@ -4,6 +4,7 @@
 #include "core/rates.h"
 #include "core/stock.h"
 #include "core/stockcommon.h"
+#include "platform/db/statement.h"
 #include "platform/text/values.h"
 
 #include <QHash>
@@ -49,15 +50,19 @@ bool writeKinds(reportrun::RunWriter& w, const QHash<int, KindRole>& roles)
         return false;
     if (roles.isEmpty())
         return true;
-    QStringList rows;
-    db::Params p;
-    for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
-        const KindRole& r = it.value();
-        rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
-        p << it.key() << r.balance << int(r.receipt) << int(r.issue) << int(r.production) << int(r.sales) << int(r.excess)
-          << int(r.shortage);
-    }
-    return w.exec(QStringLiteral("INSERT INTO temp.StkKind VALUES ") + rows.join(QStringLiteral(", ")), p);
+    const QList<int> kinds = roles.keys();
+    return w.execEach("INSERT INTO temp.StkKind VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", kinds.size(),
+                      [&kinds, &roles](db::Statement& st, qint64 i) {
+                          const KindRole& r = roles[kinds[i]];
+                          st.bind(1, kinds[i]);
+                          st.bind(2, r.balance);
+                          st.bind(3, int(r.receipt));
+                          st.bind(4, int(r.issue));
+                          st.bind(5, int(r.production));
+                          st.bind(6, int(r.sales));
+                          st.bind(7, int(r.excess));
+                          st.bind(8, int(r.shortage));
+                      });
 }
 
 // The store balance only.
@@ -114,20 +119,20 @@ bool writePicked(reportrun::RunWriter& w, const QList<qint64>& picked, qint64 so
     if (!createProductSet(w))
         return false;
     QSet<qint64> seen;
-    QStringList rows;
-    db::Params p;
-    for (qint64 id : picked) {
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        rows << QStringLiteral("(?, ?)");
-        p << id << int(rows.size());
-    }
-    if (rows.isEmpty())
+    QList<qint64> once;
+    for (qint64 id : picked)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            once << id;
+        }
+    if (once.isEmpty())
         return true;
     if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.StkPick"))
         || !w.exec(QStringLiteral("CREATE TEMP TABLE StkPick (PrdId INTEGER, Seq INTEGER)"))
-        || !w.exec(QStringLiteral("INSERT INTO temp.StkPick VALUES ") + rows.join(QStringLiteral(", ")), p))
+        || !w.execEach("INSERT INTO temp.StkPick VALUES (?1, ?2)", once.size(), [&once](db::Statement& st, qint64 i) {
+               st.bind(1, once[i]);
+               st.bind(2, int(i + 1));
+           }))
         return false;
     db::Params q{w.books().newId};
     QString sql = QStringLiteral("INSERT INTO temp.StkSet (PrdId, Seq) SELECT K.PrdId, K.Seq FROM temp.StkPick K "
