@@ -213,13 +213,31 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
         return u.fail(u.beginError());
     const db::Connection& cn = books.year;
     db::Error e;
-    const QList<db::Row> lines = cn.all(
-        QStringLiteral("SELECT SP.SPId, SP.DocDate, SP.Act1Id, D.SPDetId, D.PrdId FROM SP JOIN SPDet D ON D.SPId = SP.SPId "
-                       "WHERE SP.NewId = ? AND SP.OldId = ? AND SP.DocId = ? ORDER BY SP.DocDate, SP.SPId, D.SPDetId"),
-        {books.newId, books.oldId, docId}, &e);
-    if (e)
-        return u.fail(e);
-    if (lines.isEmpty())
+    // The kind's lines, documents in date order; read by column into plain rows, as a year has
+    // hundreds of thousands. A document's lines share their day's text.
+    struct Line {
+        qint64 spId, partyId, spDetId, prdId;
+        QByteArray day;
+    };
+    std::vector<Line> lines;
+    {
+        db::Statement st(cn, "SELECT SP.SPId, SP.DocDate, SP.Act1Id, D.SPDetId, D.PrdId FROM SP JOIN SPDet D ON D.SPId = SP.SPId "
+                             "WHERE SP.NewId = ?1 AND SP.OldId = ?2 AND SP.DocId = ?3 ORDER BY SP.DocDate, SP.SPId, D.SPDetId");
+        st.bind(1, books.newId);
+        st.bind(2, books.oldId);
+        st.bind(3, docId);
+        QByteArray day;
+        while (st.step()) {
+            QByteArrayView date = st.textView(1);
+            date = date.first(std::min<qsizetype>(date.size(), 10));
+            if (lines.empty() || date != day)
+                day = date.toByteArray();
+            lines.push_back({st.int64(0), st.int64(2), st.int64(3), st.int64(4), day});
+        }
+        if (!st.ok())
+            return u.fail(st.error());
+    }
+    if (lines.empty())
         return RateUpdateOutcome::NoLines;
 
     // The party's newest order of the product on or before the day; of one day, the one entered
@@ -248,49 +266,47 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
     if (e)
         return u.fail(e);
     db::Statement line(cn, "UPDATE SPDet SET Rate = ?1 WHERE SPDetId = ?2");
-    db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND PrdId = ?3");
-    const qint64 all = lines.size();
+    // The store line by its header's lines: the product's own index would walk its lines of the
+    // whole year for each one.
+    db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND +PrdId = ?3");
     // The documents and the lines of each, for the two bars: the lines of a document come together.
-    QList<qint64> docLines;
-    for (qint64 i = 0; i < all; ++i)
-        if (i == 0 || lines[i].toInt(QStringLiteral("SPId")) != lines[i - 1].toInt(QStringLiteral("SPId")))
-            docLines << 1;
+    std::vector<qint64> docLines;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i == 0 || lines[i].spId != lines[i - 1].spId)
+            docLines.push_back(1);
         else
-            ++docLines.last();
+            ++docLines.back();
+    const qint64 docs = qint64(docLines.size());
     qint64 doc = 0, lineOfDoc = 0;
-    for (qint64 i = 0; i < all; ++i) {
-        const db::Row& r = lines[i];
-        const qint64 spId = r.toInt(QStringLiteral("SPId"));
-        if (i == 0 || spId != lines[i - 1].toInt(QStringLiteral("SPId"))) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (i == 0 || l.spId != lines[i - 1].spId) {
             ++doc;
             lineOfDoc = 0;
         }
         ++lineOfDoc;
-        const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
-        const auto orders = ordersOf.constFind({r.toInt(QStringLiteral("Act1Id")), prdId});
+        const auto orders = ordersOf.constFind({l.partyId, l.prdId});
         if (orders != ordersOf.cend()) {
-            const QByteArray day = r.text(QStringLiteral("DocDate")).left(10).toUtf8();
             // After the last order of the day: the one before it is the newest, entered last.
-            const auto after = std::upper_bound(orders->cbegin(), orders->cend(), day,
+            const auto after = std::upper_bound(orders->cbegin(), orders->cend(), l.day,
                                                 [](const QByteArray& d, const Order& o) { return d < o.day; });
             if (after != orders->cbegin()) {
                 const qint64 orderId = std::prev(after)->id;
-                auto known = netRateOf.constFind({orderId, prdId});
+                auto known = netRateOf.constFind({orderId, l.prdId});
                 if (known == netRateOf.cend()) {
-                    const double rate = GetNetRate(orderId, prdId, cn, books.newId, books.oldId, 2, 1, &e);
+                    const double rate = GetNetRate(orderId, l.prdId, cn, books.newId, books.oldId, 2, 1, &e);
                     if (e)
                         return u.fail(e);
-                    known = netRateOf.insert({orderId, prdId}, rate);
+                    known = netRateOf.insert({orderId, l.prdId}, rate);
                 }
                 const double rate = *known;
-                const ProductionTies ties = tiesOf.value(spId);
+                const ProductionTies ties = tiesOf.value(l.spId);
                 // The store line keeps the document line's rate: the ledgers print it.
-                if (!run(line, rate, r.toInt(QStringLiteral("SPDetId")), -1, e)
-                    || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e)))
+                if (!run(line, rate, l.spDetId, -1, e) || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, l.prdId, e)))
                     return u.fail(e);
             }
         }
-        if ((lineProgress && !lineProgress(lineOfDoc, docLines.at(doc - 1))) || !u.step(doc, docLines.size()))
+        if ((lineProgress && !lineProgress(lineOfDoc, docLines[doc - 1])) || !u.step(doc, docs))
             return u.cancel();
     }
     const QChar q = u'"';
