@@ -185,7 +185,8 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
     // Written document by document: a product twice in a document leaves its store and
     // work-in-process lines with the rate of its last line.
     db::Statement line(cn, "UPDATE SPDet SET Rate = ?1 WHERE SPDetId = ?2");
-    db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND PrdId = ?3");
+    // The store line by its header's lines, as the receipts' update writes it.
+    db::Statement store(cn, "UPDATE SF2 SET Rate = ?1 WHERE SF1Id = ?2 AND +PrdId = ?3");
     db::Statement wip(cn, "UPDATE PSF2 SET Rate = ?1 WHERE PSF1Id = ?2 AND PrdId = ?3");
     const QHash<qint64, ProductionTies> tiesOf = tiesOfKind(books, docId, e);
     if (e)

@@ -45,8 +45,9 @@ double storedIssue(const Books& ctx, qint64 sf1Id, qint64 prdId, const QDate& da
     if (sf1Id <= 0)
         return 0;
     return ctx.year
+        // The header's few lines, not the product's lines of the whole year.
         .scalar(QStringLiteral("SELECT TOTAL(SF2.Qty) FROM SF2 CROSS JOIN SF1 ON SF1.SF1Id = SF2.SF1Id "
-                               "WHERE SF1.SF1Id = ? AND SF2.PrdId = ? AND SF1.DocDate <= ?"),
+                               "WHERE SF1.SF1Id = ? AND +SF2.PrdId = ? AND SF1.DocDate <= ?"),
                 {sf1Id, prdId, text::toIso(date)}, e)
         .toDouble();
 }
