@@ -70,8 +70,9 @@ public:
     // the year's lines), or rows that go to the log once whatever the cache (a ledger written in its
     // sort's order). SQLite sorts in runs the size of the work file's page cache: the run's
     // large cache makes one run of a million rows, which sorts far slower than small runs that
-    // stay in the processor's caches and are merged. The statement runs with a small cache.
-    bool execSorting(const QString& sql, const db::Params& params = {});
+    // stay in the processor's caches and are merged. The statement runs with a small cache
+    // (cacheKiB; rows appended in order write fastest with SQLite's own 2 MB).
+    bool execSorting(const QString& sql, const db::Params& params = {}, int cacheKiB = 4096);
     // A step the fill makes itself (a loop over a few rows); false when the run was cancelled.
     bool step();
     // Keeps the error of a step the fill made itself; returns false.
