@@ -127,36 +127,47 @@ benchdata::Timed fillCons(const Books& books)
 // receipt-from-production line numbered in date order with its accepted quantity; each issue line
 // with the stock lying with the party at the start; what the bills of the receipts' products call
 // for per input, on the input's first issue line with the number of the last receipt that needs it,
-// or on a line of its own when the input was not issued.
+// or on a line of its own when the input was not issued. Read once each through the kinds' date
+// index (SP_Date) and the lines by header (SPDet_SPId), into keyed temporary tables: the receipts
+// by number (and summed per product before the bills are joined), the issues by their place in
+// date order, each product's first issue line (the first insert of a product wins), the party's
+// opening stock and the requirement by product.
 benchdata::Baseline prdnBaseline()
 {
-    const QByteArray lines = "FROM y.SPDet L JOIN y.SP H ON H.SPId = L.SPId LEFT JOIN m.PrdMst P ON P.PrdId = L.PrdId "
+    const QByteArray lines = "FROM y.SP H JOIN y.SPDet L ON L.SPId = H.SPId LEFT JOIN m.PrdMst P ON P.PrdId = L.PrdId "
                              "WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate BETWEEN '2024-04-01' AND '2025-03-31' ";
     const QByteArray order = "H.DocDate, H.SPId, L.SrNo, L.SPDetId";
-    const QByteArray receipts = "SELECT row_number() OVER (ORDER BY " + order + ") AS Id1, H.DocDate AS DocDate, "
-        "COALESCE(H.DocPref, '') || COALESCE(H.DocNo, 0) AS DocNo, L.PrdId AS PrdId, COALESCE(P.PrdName, '') AS PrdName, "
-        "CASE WHEN H.DocId = 182 THEN L.Qty ELSE L.Qty3 END AS Qty, L.Rate AS Rate " + lines + "AND H.DocId IN (180, 182)";
-    const QByteArray prdn2 =
-        "WITH R AS MATERIALIZED (" + receipts + "), "
-        "N AS MATERIALIZED (SELECT B2.IPPrdId AS PrdId, SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END) AS Need, "
-        "  MAX(R.Id1) AS Last, MIN(R.Id1 * 1000000 + B2.SrNo) AS First FROM R JOIN m.BOM1 B1 ON B1.OPPrdId = R.PrdId AND B1.NewId = 1 "
-        "  AND B1.DocDate <= '2024-04-01' JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id GROUP BY B2.IPPrdId), "
-        "S AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStkPrty WHERE NewId = 1 AND OldId = 1 AND ActId = 0 GROUP BY PrdId), "
-        "I AS MATERIALIZED (SELECT H.DocDate AS DocDate, COALESCE(H.DocPref, '') || COALESCE(H.DocNo, 0) AS DocNo, L.PrdId AS PrdId, "
-        "  COALESCE(P.PrdName, '') AS PrdName, L.Qty AS Qty, L.Rate AS Rate, "
-        "  row_number() OVER (PARTITION BY L.PrdId ORDER BY " + order + ") AS K, row_number() OVER (ORDER BY " + order + ") AS Seq "
-        + lines + "AND H.DocId IN (179, 181)) "
-        "SELECT Id1, DocDate, DocNo, PrdId, PrdName, OpStk, RctQty, Qty, Rate, BOMQty FROM ("
-        "SELECT 0 AS Part, I.Seq AS Seq, CASE WHEN I.K = 1 AND N.PrdId IS NOT NULL THEN N.Last ELSE 0 END AS Id1, I.DocDate AS DocDate, "
-        "  I.DocNo AS DocNo, I.PrdId AS PrdId, I.PrdName AS PrdName, COALESCE(S.Q, 0) AS OpStk, COALESCE(S.Q, 0) AS RctQty, I.Qty AS Qty, "
-        "  I.Rate AS Rate, CASE WHEN I.K = 1 THEN COALESCE(N.Need, 0) ELSE 0 END AS BOMQty "
-        "  FROM I LEFT JOIN S ON S.PrdId = I.PrdId LEFT JOIN N ON N.PrdId = I.PrdId "
-        "UNION ALL SELECT 1, N.First, N.Last, '2024-04-01', ' ', N.PrdId, COALESCE(P.PrdName, ''), NULL, NULL, 0, NULL, N.Need "
-        "  FROM N LEFT JOIN m.PrdMst P ON P.PrdId = N.PrdId WHERE N.PrdId NOT IN (SELECT PrdId FROM I)) ORDER BY Part, Seq";
-    return {{QStringLiteral("Prdn1"), QStringLiteral("ReportId"), "Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate",
-             "SELECT * FROM (" + receipts + ") ORDER BY Id1"},
+    const QByteArray row = "(Id INTEGER PRIMARY KEY, DocDate TEXT, DocNo TEXT, PrdId INTEGER, PrdName TEXT, Qty REAL, Rate REAL)";
+    const QByteArray numbered = "SELECT row_number() OVER (ORDER BY " + order + "), H.DocDate, COALESCE(H.DocPref, '') || "
+                                "COALESCE(H.DocNo, 0), L.PrdId, COALESCE(P.PrdName, ''), ";
+    return {{{}, {}, {}, "CREATE TEMP TABLE BenchPrdnRct " + row},
+            {{}, {}, {}, "INSERT INTO temp.BenchPrdnRct " + numbered + "CASE WHEN H.DocId = 182 THEN L.Qty ELSE L.Qty3 END, "
+                             "L.Rate " + lines + "AND H.DocId IN (180, 182) ORDER BY " + order},
+            {{}, {}, {}, "CREATE TEMP TABLE BenchPrdnIsu " + row},
+            {{}, {}, {}, "INSERT INTO temp.BenchPrdnIsu " + numbered + "L.Qty, L.Rate " + lines + "AND H.DocId IN (179, 181) ORDER BY "
+                             + order},
+            {{}, {}, {}, "CREATE TEMP TABLE BenchPrdnFirst (PrdId INTEGER PRIMARY KEY, Id INTEGER)"},
+            {{}, {}, {}, "INSERT OR IGNORE INTO temp.BenchPrdnFirst SELECT PrdId, Id FROM temp.BenchPrdnIsu ORDER BY Id"},
+            {{}, {}, {}, "CREATE TEMP TABLE BenchPrdnOp (PrdId INTEGER PRIMARY KEY, Q REAL)"},
+            {{}, {}, {}, "INSERT INTO temp.BenchPrdnOp SELECT PrdId, SUM(Qty) FROM y.OpStkPrty WHERE NewId = 1 AND OldId = 1 "
+                             "AND ActId = 0 GROUP BY PrdId"},
+            {{}, {}, {}, "CREATE TEMP TABLE BenchPrdnNeed (PrdId INTEGER PRIMARY KEY, Need REAL, Last INTEGER, First INTEGER)"},
+            {{}, {}, {}, "INSERT INTO temp.BenchPrdnNeed SELECT B2.IPPrdId, SUM(R.Q * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 "
+                             "ELSE B1.OpQty END), MAX(R.L), MIN(R.F * 1000000 + B2.SrNo) FROM (SELECT PrdId, SUM(Qty) AS Q, "
+                             "MAX(Id) AS L, MIN(Id) AS F FROM temp.BenchPrdnRct GROUP BY PrdId) R JOIN m.BOM1 B1 ON B1.NewId = 1 "
+                             "AND B1.OPPrdId = R.PrdId AND B1.DocDate <= '2024-04-01' JOIN m.BOM2 B2 ON B2.BOM1Id = B1.BOM1Id "
+                             "GROUP BY B2.IPPrdId"},
+            {QStringLiteral("Prdn1"), QStringLiteral("ReportId"), "Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate",
+             "SELECT * FROM temp.BenchPrdnRct ORDER BY Id"},
             {QStringLiteral("Prdn2"), QStringLiteral("ReportId"), "Id1, DocDate, DocNo, PrdId, PrdName, OpStk, RctQty, Qty, Rate, BOMQty",
-             prdn2}};
+             "SELECT CASE WHEN F.Id IS NOT NULL THEN COALESCE(N.Last, 0) ELSE 0 END, I.DocDate, I.DocNo, I.PrdId, I.PrdName, "
+             "COALESCE(S.Q, 0), COALESCE(S.Q, 0), I.Qty, I.Rate, CASE WHEN F.Id IS NOT NULL THEN COALESCE(N.Need, 0) ELSE 0 END "
+             "FROM temp.BenchPrdnIsu I LEFT JOIN temp.BenchPrdnFirst F ON F.PrdId = I.PrdId AND F.Id = I.Id "
+             "LEFT JOIN temp.BenchPrdnOp S ON S.PrdId = I.PrdId LEFT JOIN temp.BenchPrdnNeed N ON N.PrdId = I.PrdId ORDER BY I.Id"},
+            {QStringLiteral("Prdn2"), QStringLiteral("ReportId"), "Id1, DocDate, DocNo, PrdId, PrdName, OpStk, RctQty, Qty, Rate, BOMQty",
+             "SELECT N.Last, '2024-04-01', ' ', N.PrdId, COALESCE(P.PrdName, ''), NULL, NULL, 0, NULL, N.Need "
+             "FROM temp.BenchPrdnNeed N LEFT JOIN m.PrdMst P ON P.PrdId = N.PrdId "
+             "WHERE NOT EXISTS (SELECT 1 FROM temp.BenchPrdnFirst F WHERE F.PrdId = N.PrdId) ORDER BY N.First"}};
 }
 
 // The consumption report's rows: each line of an issue to production or a dispatch for processing

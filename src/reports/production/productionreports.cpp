@@ -107,16 +107,19 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
     }
 
     // What the bills call for, per input: the sum over the run's receipt rows, and the last row.
+    // The receipts are added up per product first, so each product's bill is read once, not once
+    // per receipt line.
     w.setLabel(QStringLiteral("Processing BOM"));
     if (!w.exec(QStringLiteral("CREATE TEMP TABLE PrdnNeed (PrdId INTEGER PRIMARY KEY, Need REAL, LastId1 INTEGER, "
                                "First INTEGER)")))
         return false;
     if (!w.exec(QStringLiteral("INSERT INTO temp.PrdnNeed (PrdId, Need, LastId1, First) SELECT B2.IPPrdId, "
                                "SUM(R.Qty * B2.IPQty / CASE WHEN B1.OpQty = 0 THEN 1 ELSE B1.OpQty END), "
-                               "MAX(R.Id1), MIN(R.Id1 * 1000000 + B2.SrNo) "
-                               "FROM main.Prdn1 R JOIN ")
-                    + bills + QStringLiteral(" AND B1.OPPrdId = R.PrdId AND R.ReportId = ? GROUP BY B2.IPPrdId"),
-                db::Params{} << billParams << run))
+                               "MAX(R.LastId1), MIN(R.FirstId1 * 1000000 + B2.SrNo) "
+                               "FROM (SELECT PrdId, SUM(Qty) AS Qty, MAX(Id1) AS LastId1, MIN(Id1) AS FirstId1 FROM main.Prdn1 "
+                               "WHERE ReportId = ? GROUP BY PrdId) R JOIN ")
+                    + bills + QStringLiteral(" AND B1.OPPrdId = R.PrdId GROUP BY B2.IPPrdId"),
+                db::Params{} << run << billParams))
         return false;
     // onto the input's first row of the run ...
     if (!w.exec(QStringLiteral("UPDATE Prdn2 SET BOMQty = BOMQty + (SELECT Need FROM temp.PrdnNeed N WHERE N.PrdId = Prdn2.PrdId), "

@@ -184,7 +184,8 @@ bool FillRegister(reportrun::RunWriter& w, const RegisterChoice& c)
     const QString line = summary ? QStringLiteral("0, 0, '', SUM(%1), 0, SUM(%1 * D.Rate)").arg(qty)
                                  : QStringLiteral("D.SrNo, D.PrdId, COALESCE(P.PrdName, ''), %1, D.Rate, %1 * D.Rate").arg(qty);
     // The lines are appended in the documents' order, each page written once whatever the cache:
-    // the run's large cache would only hand out cold pages.
+    // the run's large cache would only hand out cold pages, and SQLite's own 2 MB wrote them
+    // faster than 4 MB.
     return w.execSorting(
         QStringLiteral("INSERT INTO RegLine (RunId, SPId, DocDate, DocNo, ActId, ActName, SrNo, PrdId, PrdName, Qty, Rate, Amount) "
                        "SELECT ?, SP.SPId, SP.DocDate, COALESCE(SP.DocPref, '') || COALESCE(SP.DocNo, 0), SP.Act1Id, "
@@ -193,7 +194,7 @@ bool FillRegister(reportrun::RunWriter& w, const RegisterChoice& c)
                        "LEFT JOIN m.PrdMst P ON P.PrdId = D.PrdId LEFT JOIN m.ActMst A ON A.ActId = SP.Act1Id "
                        "WHERE SP.NewID = ? AND SP.OldId = ? AND %2 AND SP.DocDate >= ? AND SP.DocDate < ?%3 %4")
             .arg(line, kinds, filters, summary ? QStringLiteral("GROUP BY SP.SPId") : QString()),
-        p);
+        p, 2000);
 }
 
 QString RegisterTitle(const RegisterChoice& c, const QString& partyName)

@@ -59,10 +59,10 @@ bool RunWriter::exec(const QString& sql, const db::Params& params)
     return step();
 }
 
-bool RunWriter::execSorting(const QString& sql, const db::Params& params)
+bool RunWriter::execSorting(const QString& sql, const db::Params& params, int cacheKiB)
 {
     const QVariant cache = m_cn.scalar(QStringLiteral("PRAGMA main.cache_size"));
-    m_cn.exec(QStringLiteral("PRAGMA main.cache_size = -4096"));
+    m_cn.exec(QStringLiteral("PRAGMA main.cache_size = -%1").arg(cacheKiB));
     const bool ok = exec(sql, params);
     if (cache.isValid())
         m_cn.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toLongLong()));

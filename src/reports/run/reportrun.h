@@ -74,8 +74,9 @@ public:
     // the year's lines), or rows that go to the log once whatever the cache (a ledger written in its
     // sort's order). SQLite sorts in runs the size of the work file's page cache: the run's
     // large cache makes one run of a million rows, which sorts far slower than small runs that
-    // stay in the processor's caches and are merged. The statement runs with a small cache.
-    bool execSorting(const QString& sql, const db::Params& params = {});
+    // stay in the processor's caches and are merged. The statement runs with a small cache
+    // (cacheKiB; rows appended in order write fastest with SQLite's own 2 MB).
+    bool execSorting(const QString& sql, const db::Params& params = {}, int cacheKiB = 4096);
     // One step: `sql`, a statement of one row's values (?1, ?2 …), prepared once and run for each
     // of `rows` rows, `bind` giving row i its values. For many rows of values: one statement of
     // thousands of bound values costs the toolkit far more than SQLite's work.
