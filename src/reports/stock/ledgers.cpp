@@ -177,6 +177,12 @@ bool writeRows(reportrun::RunWriter& w, const Shape& s)
         where += QStringLiteral(" AND SF1.PartyId = ?");
         mp << s.partyId;
     }
+    // By product: the range of the product's lines in SF2_Stock by the header's columns each line
+    // carries, so that only the period's headers are read.
+    if (s.byProduct) {
+        where += QStringLiteral(" AND SF2.HdNewID = ? AND SF2.HdOldId = ? AND SF2.HdDate >= ? AND SF2.HdDate <= ?");
+        mp << b.newId << b.oldId << iso(s.from) << iso(s.to);
+    }
     const QString partyName = s.partyText
         ? QStringLiteral("?")
         : QStringLiteral("CASE WHEN K.Code = 'EXST' THEN 'Excess of Stock' WHEN K.Code = 'SHST' THEN 'Shortage of Stock' "
@@ -414,7 +420,8 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
                    {iso(b.yearFrom), iso(b.yearFrom), b.newId, b.oldId, iso(low), iso(c.to)}))
         return false;
     const QString f = iso(c.from), t = iso(c.to);
-    if (!w.exec(QStringLiteral("UPDATE temp.DtPrd SET OpFrom = DtPrd.Op0 + D.B, TR = D.R, TI = D.I FROM (SELECT PrdId, "
+    // The days' totals per product: a grouping of every day row, a sort with the small cache.
+    if (!w.execSorting(QStringLiteral("UPDATE temp.DtPrd SET OpFrom = DtPrd.Op0 + D.B, TR = D.R, TI = D.I FROM (SELECT PrdId, "
                                "TOTAL(CASE WHEN D < ? THEN Bal END) AS B, TOTAL(CASE WHEN D >= ? AND D <= ? THEN Rct END) AS R, "
                                "TOTAL(CASE WHEN D >= ? AND D <= ? THEN Isu END) AS I FROM temp.DtDay GROUP BY PrdId) AS D "
                                "WHERE D.PrdId = DtPrd.PrdId"),
