@@ -351,8 +351,9 @@ stockledger::DateLedgerChoice datedChoice(const Books& books, const QDate& from)
 // receipts or issues of the movement classes, the stock before that day (the opening stock and
 // every receipt and issue from the year's first day), the day's receipts and issues and the stock
 // after; a product with none in the range one row of its stock at the start, when it has any. The
-// lines are read once, grouped by product and day from SF2_Stock into a temporary table that the
-// products' totals and the rows read in turn.
+// lines are read once, grouped by product and day from SF2_Stock with the stock before each day (a
+// window over the groups, which come in its order) into a temporary table that the products'
+// totals and the rows read in turn.
 benchdata::Baseline datedBaseline(const QDate& from)
 {
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), isu = benchdata::kindList(stockkinds::issues());
@@ -366,10 +367,12 @@ benchdata::Baseline datedBaseline(const QDate& from)
                                     "(ORDER BY P.PrdName, P.PrdId), COALESCE(P.PrdName, ''), COALESCE((SELECT SUM(O.Qty) FROM "
                                     "y.OpStk O WHERE O.NewId = 1 AND O.OldId = 1 AND O.PrdId = P.PrdId), 0) FROM m.PrdMst P "
                                     "WHERE P.NewID = 1";
-    const QByteArray days = "CREATE TEMP TABLE BenchDtDay AS SELECT L.PrdId AS PrdId, L.HdDate AS D, TOTAL(CASE WHEN L.HdDocId IN ("
-        + rec + ") THEN L.Qty END) - TOTAL(CASE WHEN L.HdDocId IN (" + isu + ") THEN L.Qty END) AS Bal, TOTAL(CASE WHEN "
-        "L.HdDocId IN (" + mRec + ") THEN L.Qty END) AS Rct, TOTAL(CASE WHEN L.HdDocId IN (" + mIsu + ") THEN L.Qty END) AS Isu "
-        "FROM y.SF2 L WHERE L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate >= '" + yf + "' AND L.HdDate <= '" + t + "' AND "
+    const QByteArray bal = "TOTAL(CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty END) - TOTAL(CASE WHEN L.HdDocId IN (" + isu
+        + ") THEN L.Qty END)";
+    const QByteArray days = "CREATE TEMP TABLE BenchDtDay AS SELECT L.PrdId AS PrdId, L.HdDate AS D, " + bal + " AS Bal, COALESCE(SUM("
+        + bal + ") OVER (PARTITION BY L.PrdId ORDER BY L.HdDate ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS Before, "
+        "TOTAL(CASE WHEN L.HdDocId IN (" + mRec + ") THEN L.Qty END) AS Rct, TOTAL(CASE WHEN L.HdDocId IN (" + mIsu + ") THEN L.Qty END) "
+        "AS Isu FROM y.SF2 L WHERE L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate >= '" + yf + "' AND L.HdDate <= '" + t + "' AND "
         "L.HdDocId IN (" + rec + ", " + isu + ", " + mRec + ", " + mIsu + ") AND L.PrdId IN (SELECT PrdId FROM temp.BenchDtPrd) "
         "GROUP BY L.PrdId, L.HdDate";
     const QByteArray totals = "UPDATE temp.BenchDtPrd SET B = S.B, R = S.R, I = S.I FROM (SELECT PrdId, TOTAL(CASE WHEN D < '" + f
@@ -378,8 +381,7 @@ benchdata::Baseline datedBaseline(const QDate& from)
     const QByteArray rows = "SELECT PrdId, Name, D, Op, R, I, round(Op + R - I, 9) FROM (SELECT Seq, PrdId, Name, '" + f
         + "' AS D, round(Op0 + B, 9) AS Op, 0 AS R, 0 AS I FROM temp.BenchDtPrd WHERE round(R, 9) = 0 AND round(I, 9) = 0 "
           "AND round(Op0 + B, 9) <> 0 UNION ALL SELECT P.Seq, P.PrdId, P.Name, X.D, round(P.Op0 + X.Before, 9), X.Rct, X.Isu "
-          "FROM (SELECT PrdId, D, Rct, Isu, COALESCE(SUM(Bal) OVER (PARTITION BY PrdId ORDER BY D ROWS BETWEEN UNBOUNDED "
-          "PRECEDING AND 1 PRECEDING), 0) AS Before FROM temp.BenchDtDay) X JOIN temp.BenchDtPrd P ON P.PrdId = X.PrdId "
+          "FROM temp.BenchDtDay X JOIN temp.BenchDtPrd P ON P.PrdId = X.PrdId "
           "WHERE X.D >= '" + f + "' AND (round(X.Rct, 9) <> 0 OR round(X.Isu, 9) <> 0)) ORDER BY Seq, D";
     if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
         std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n%s;\n", products.constData(), fillProducts.constData(), days.constData(),

@@ -400,47 +400,51 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
     const QString mRec = kindList(stockkinds::movementKinds(QStringLiteral("REC")));
     const QString mIsu = kindList(stockkinds::movementKinds(QStringLiteral("ISS")));
     const QDate low = std::min(c.from, b.yearFrom);
-    // Per product and date: the store balance's change (from the year's first day), the day's
-    // receipts and issues of the movement classes. Grouped by the product walked (not the line's,
-    // the same value), SQLite sees the rows come in group order and sorts nothing.
-    if (!w.exec(QStringLiteral("UPDATE temp.DtPrd SET Op0 = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = ? "
-                               "AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.DtPrd) GROUP BY PrdId) AS O "
+    // A product's stock at the start is its opening stock until the days before the start add to it.
+    if (!w.exec(QStringLiteral("UPDATE temp.DtPrd SET Op0 = O.Q, OpFrom = O.Q FROM (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk "
+                               "WHERE NewId = ? AND OldId = ? AND PrdId IN (SELECT PrdId FROM temp.DtPrd) GROUP BY PrdId) AS O "
                                "WHERE O.PrdId = DtPrd.PrdId"),
-                {b.newId, b.oldId})
-        || !w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.DtDay"))
-        || !w.exec(QStringLiteral("CREATE TEMP TABLE DtDay AS SELECT SF2.PrdId AS PrdId, SF2.HdDate AS D, "
-                                  "TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%1) THEN SF2.Qty END) "
-                                  "- TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%2) THEN SF2.Qty END) AS Bal, "
-                                  "TOTAL(CASE WHEN SF2.HdDocId IN (%3) THEN SF2.Qty END) AS Rct, "
-                                  "TOTAL(CASE WHEN SF2.HdDocId IN (%4) THEN SF2.Qty END) AS Isu "
+                {b.newId, b.oldId}))
+        return false;
+    // Per product and date: the store balance's change (from the year's first day) and its sum over
+    // the days before, the day's receipts and issues of the movement classes. Grouped by the product
+    // walked (not the line's, the same value), SQLite sees the rows come in group and window order
+    // and sorts nothing.
+    const QString bal = QStringLiteral("TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%1) THEN SF2.Qty END) "
+                                       "- TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%2) THEN SF2.Qty END)")
+                            .arg(rec, isu);
+    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.DtDay"))
+        || !w.exec(QStringLiteral("CREATE TEMP TABLE DtDay AS SELECT SF2.PrdId AS PrdId, SF2.HdDate AS D, %1 AS Bal, "
+                                  "COALESCE(SUM(%1) OVER (PARTITION BY P.PrdId ORDER BY SF2.HdDate ROWS BETWEEN UNBOUNDED PRECEDING "
+                                  "AND 1 PRECEDING), 0) AS Before, "
+                                  "TOTAL(CASE WHEN SF2.HdDocId IN (%4) THEN SF2.Qty END) AS Rct, "
+                                  "TOTAL(CASE WHEN SF2.HdDocId IN (%5) THEN SF2.Qty END) AS Isu "
                                   "FROM temp.DtPrd P CROSS JOIN y.SF2 SF2 ON SF2.PrdId = P.PrdId "
                                   "WHERE SF2.HdNewID = ? AND SF2.HdOldId = ? AND SF2.HdDate >= ? AND SF2.HdDate <= ? "
-                                  "AND SF2.HdDocId IN (%1, %2, %3, %4) GROUP BY P.PrdId, SF2.HdDate")
-                       .arg(rec, isu, mRec, mIsu),
-                   {iso(b.yearFrom), iso(b.yearFrom), b.newId, b.oldId, iso(low), iso(c.to)}))
+                                  "AND SF2.HdDocId IN (%2, %3, %4, %5) GROUP BY P.PrdId, SF2.HdDate")
+                       .arg(bal, rec, isu, mRec, mIsu),
+                   {iso(b.yearFrom), iso(b.yearFrom), iso(b.yearFrom), iso(b.yearFrom), b.newId, b.oldId, iso(low), iso(c.to)}))
         return false;
     const QString f = iso(c.from), t = iso(c.to);
     // The days' totals per product: a grouping of every day row, a sort with the small cache.
     if (!w.execSorting(QStringLiteral("UPDATE temp.DtPrd SET OpFrom = DtPrd.Op0 + D.B, TR = D.R, TI = D.I FROM (SELECT PrdId, "
-                               "TOTAL(CASE WHEN D < ? THEN Bal END) AS B, TOTAL(CASE WHEN D >= ? AND D <= ? THEN Rct END) AS R, "
-                               "TOTAL(CASE WHEN D >= ? AND D <= ? THEN Isu END) AS I FROM temp.DtDay GROUP BY PrdId) AS D "
-                               "WHERE D.PrdId = DtPrd.PrdId"),
-                {f, f, t, f, t})
-        || !w.exec(QStringLiteral("UPDATE temp.DtPrd SET OpFrom = Op0 WHERE PrdId NOT IN (SELECT PrdId FROM temp.DtDay)")))
+                                      "TOTAL(CASE WHEN D < ? THEN Bal END) AS B, TOTAL(CASE WHEN D >= ? AND D <= ? THEN Rct END) AS R, "
+                                      "TOTAL(CASE WHEN D >= ? AND D <= ? THEN Isu END) AS I FROM temp.DtDay GROUP BY PrdId) AS D "
+                                      "WHERE D.PrdId = DtPrd.PrdId"),
+                       {f, f, t, f, t}))
         return false;
     // A product without receipts and issues in the range: one row of its stock, when it has any;
-    // then a row per date it received or issued, with the stock before that date.
+    // then a row per date it received or issued, with the stock before that date. The temporary
+    // tables go with the run's connection.
     return w.execSorting(QStringLiteral("INSERT INTO StkMntDtPrd (STDID, PrdId, PrdName, DocDate, OpQty, RctQty, IsuQty, ClStk) "
-                                 "SELECT ?, PrdId, Name, D, Op, R, I, round(Op + R - I, 9) FROM ("
-                                 "SELECT Seq, PrdId, Name, ? AS D, round(OpFrom, 9) AS Op, 0 AS R, 0 AS I FROM temp.DtPrd "
-                                 "WHERE round(TR, 9) = 0 AND round(TI, 9) = 0 AND round(OpFrom, 9) <> 0 "
-                                 "UNION ALL SELECT P.Seq, P.PrdId, P.Name, X.D, round(P.Op0 + X.Before, 9), X.Rct, X.Isu "
-                                 "FROM temp.DtPrd P JOIN (SELECT PrdId, D, Rct, Isu, COALESCE(SUM(Bal) OVER (PARTITION BY PrdId "
-                                 "ORDER BY D ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS Before FROM temp.DtDay) X "
-                                 "ON X.PrdId = P.PrdId WHERE X.D >= ? AND X.D <= ? AND (round(X.Rct, 9) <> 0 OR round(X.Isu, 9) <> 0)) "
-                                 "ORDER BY Seq, D"),
-                  {w.runId(), f, f, t})
-        && (dropTemps(w), w.step());
+                                        "SELECT ?, PrdId, Name, D, Op, R, I, round(Op + R - I, 9) FROM ("
+                                        "SELECT Seq, PrdId, Name, ? AS D, round(OpFrom, 9) AS Op, 0 AS R, 0 AS I FROM temp.DtPrd "
+                                        "WHERE round(TR, 9) = 0 AND round(TI, 9) = 0 AND round(OpFrom, 9) <> 0 "
+                                        "UNION ALL SELECT P.Seq, P.PrdId, P.Name, X.D, round(P.Op0 + X.Before, 9), X.Rct, X.Isu "
+                                        "FROM temp.DtPrd P JOIN temp.DtDay X ON X.PrdId = P.PrdId WHERE X.D >= ? AND X.D <= ? "
+                                        "AND (round(X.Rct, 9) <> 0 OR round(X.Isu, 9) <> 0)) ORDER BY Seq, D"),
+                         {w.runId(), f, f, t})
+        && w.step();
 }
 
 ReportRequest LedgerReport(const Books& books, const reportrun::ReportRun& run, const QString& templateName,
