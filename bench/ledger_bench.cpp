@@ -222,6 +222,20 @@ QByteArray movementQuantities(const KindSql& k, const QByteArray& op, const QByt
 const QByteArray kLedgerColumns =
     "PrdId, PrdCode, PrdName, Location, DocDate, DocNo, DocType, PartyName, OpQty, ClStk, RctQty, IsuQty, Rate, DCNo";
 
+// A ledger's baseline of four statements: its products' keyed table made and filled, then its
+// opening rows and its movement rows written into StkLdgr's shape. With LEDGER_BENCH_SQL set,
+// the statements are printed.
+benchdata::Baseline keyedLedger(const QByteArray& table, const QByteArray& products, const QByteArray& opening,
+                                const QByteArray& lines)
+{
+    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
+        std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n", table.constData(), products.constData(), opening.constData(), lines.constData());
+    return {{{}, {}, {}, table},
+            {{}, {}, {}, products},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, opening},
+            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, lines}};
+}
+
 benchdata::Baseline baseline(const Books& books, const QDate& from)
 {
     const KindSql k = kindSql(books);
@@ -251,12 +265,7 @@ benchdata::Baseline baseline(const Books& books, const QDate& from)
         + ", L.Rate, NULL FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchLdgPrd P ON P.PrdId = L.PrdId "
           "LEFT JOIN m.ActMst A ON A.ActId = H.PartyId WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f
         + "' AND H.DocDate <= '" + t + "' AND H.DocId <> 147 ORDER BY P.PrdId, H.DocDate, H.SF1Id, L.SF2Id";
-    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
-        std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n", table.constData(), products.constData(), opening.constData(), lines.constData());
-    return {{{}, {}, {}, table},
-            {{}, {}, {}, products},
-            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, opening},
-            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, lines}};
+    return keyedLedger(table, products, opening, lines);
 }
 
 // The busiest product (most stock lines) and party (most documents) of the year: the largest
@@ -328,12 +337,7 @@ benchdata::Baseline partyBaseline(const Books& books, const QDate& from, qint64 
         "FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchPtyPrd P ON P.PrdId = L.PrdId WHERE H.PartyId = " + id
         + " AND H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f + "' AND H.DocDate <= '" + t
         + "' ORDER BY P.PrdId, H.DocDate, H.SF1Id, L.SF2Id";
-    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
-        std::fprintf(stderr, "%s;\n%s;\n%s;\n%s;\n", table.constData(), products.constData(), opening.constData(), lines.constData());
-    return {{{}, {}, {}, table},
-            {{}, {}, {}, products},
-            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, opening},
-            {QStringLiteral("StkLdgr"), QStringLiteral("SLId"), kLedgerColumns, lines}};
+    return keyedLedger(table, products, opening, lines);
 }
 
 // The date-wise ledger of every product of the company, in the list's order (by name), as the
