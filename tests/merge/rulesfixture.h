@@ -52,4 +52,33 @@ inline QStringList dump(const db::Connection& cn)
 class MergeRulesTest : public MergeFixture {
 protected:
     MessageCollector messages;
+
+    // A run of the masters and `families` from `source` that the source's damage refuses: its
+    // outcome, the messages collected from it alone, and neither folder changed by it (both
+    // compared byte for byte, the destination closed for it and opened again after).
+    merge::RunOutcome refusedRun(testsupport::Installation& source, const QStringList& families)
+    {
+        const auto sourceBefore = testsupport::fingerprint(source.folder());
+        dst.closeAll();
+        const auto destinationBefore = testsupport::fingerprint(dst.folder());
+        EXPECT_TRUE(dst.reopen());
+        books = dst.books();
+        merge::RunOutcome out;
+        {
+            QString message;
+            const std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);
+            EXPECT_TRUE(s) << message.toStdString();
+            if (!s)
+                return out;
+            messages.clear();
+            out = merge::RunMerge(books, *s, {.masters = true, .transactions = true, .families = families}, merge::MasterSteps(),
+                                  {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        }
+        dst.closeAll();
+        EXPECT_EQ(changedFiles(destinationBefore, testsupport::fingerprint(dst.folder())), QStringList());
+        EXPECT_EQ(changedFiles(sourceBefore, testsupport::fingerprint(source.folder())), QStringList());
+        EXPECT_TRUE(dst.reopen());
+        books = dst.books();
+        return out;
+    }
 };

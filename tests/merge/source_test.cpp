@@ -145,31 +145,11 @@ TEST_F(MergeRulesTest, AnUnreadableSourceYearRefusesTheRunBeforeAnythingIsWritte
             db::Connection sys = db::Connection::openExisting(source.path(QStringLiteral("VTSYSDB.MDB")));
             ASSERT_EQ(sys.exec(QStringLiteral("UPDATE OldMst SET dbName = ? WHERE OldId = 1"), {name}), 1);
         }
-        const auto sourceBefore = testsupport::fingerprint(source.folder());
-        dst.closeAll();
-        const auto destinationBefore = testsupport::fingerprint(dst.folder());
-        ASSERT_TRUE(dst.reopen());
-        books = dst.books();
-
-        merge::RunOutcome out;
-        {
-            QString message;
-            const std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);
-            ASSERT_TRUE(s) << message.toStdString();
-            messages.clear();
-            out = merge::RunMerge(books, *s, {.masters = true, .transactions = true, .families = {"ChDC"}},
-                                  merge::MasterSteps(), {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
-        }
+        const merge::RunOutcome out = refusedRun(source, {"ChDC"});
         EXPECT_FALSE(out.completed);
         EXPECT_EQ(out.failedStep, QStringLiteral("MergeTransactions"));
         EXPECT_TRUE(out.message.contains(QString::fromLatin1(c.says))) << out.message.toStdString();
         EXPECT_EQ(messages.texts(), QStringList{out.message});
-
-        dst.closeAll();
-        EXPECT_EQ(changedFiles(destinationBefore, testsupport::fingerprint(dst.folder())), QStringList());
-        EXPECT_EQ(changedFiles(sourceBefore, testsupport::fingerprint(source.folder())), QStringList());
-        ASSERT_TRUE(dst.reopen());
-        books = dst.books();
     }
 }
 
@@ -202,29 +182,9 @@ TEST_F(MergeRulesTest, APageZeroedInsideASourceFileRefusesTheRunBeforeAnythingIs
             ASSERT_TRUE(f.seek((root - 1) * pageSize));
             ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
         }
-        const auto sourceBefore = testsupport::fingerprint(source.folder());
-        dst.closeAll();
-        const auto destinationBefore = testsupport::fingerprint(dst.folder());
-        ASSERT_TRUE(dst.reopen());
-        books = dst.books();
-
-        merge::RunOutcome out;
-        {
-            QString message;
-            const std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);
-            ASSERT_TRUE(s) << message.toStdString();
-            messages.clear();
-            out = merge::RunMerge(books, *s, {.masters = true, .transactions = true, .families = {"ChGRN", "ChExStk"}},
-                                  merge::MasterSteps(), {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
-        }
+        const merge::RunOutcome out = refusedRun(source, {"ChGRN", "ChExStk"});
         EXPECT_FALSE(out.completed);
         EXPECT_TRUE(out.message.contains(QStringLiteral("The database file \"%1\" is damaged").arg(name))) << out.message.toStdString();
         EXPECT_EQ(messages.texts(), QStringList{out.message});
-
-        dst.closeAll();
-        EXPECT_EQ(changedFiles(destinationBefore, testsupport::fingerprint(dst.folder())), QStringList());
-        EXPECT_EQ(changedFiles(sourceBefore, testsupport::fingerprint(source.folder())), QStringList());
-        ASSERT_TRUE(dst.reopen());
-        books = dst.books();
     }
 }

@@ -20,13 +20,7 @@ namespace {
 
 constexpr QSize kScreen(1280, 800);
 
-class DemoBooks : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(s.ok()) << s.error().toStdString(); }
-    testsupport::Session s{{.demo = true}};
-};
-
-class WindowSizes : public testsupport::WithMainWindow<DemoBooks> {
+class WindowSizes : public testsupport::WithMainWindow<testsupport::DemoBooks> {
 protected:
     void SetUp() override
     {

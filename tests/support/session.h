@@ -10,6 +10,8 @@
 
 #include "support/fixture.h"
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 class Session : public Installation {
@@ -21,6 +23,13 @@ public:
     void bindGlobals();
     // The books the session opened, as the shell hands them to every window it makes.
     Books windowBooks() const;
+};
+
+// A test over a session of the demo firm, checked before the test runs.
+class DemoBooks : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(s.ok()) << s.error().toStdString(); }
+    Session s{{.demo = true}};
 };
 
 } // namespace testsupport

@@ -19,13 +19,7 @@
 
 namespace {
 
-class DemoBooks : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(s.ok()) << s.error().toStdString(); }
-    testsupport::Session s{{.demo = true}};
-};
-
-class FileDestination : public testsupport::WithMainWindow<DemoBooks> {
+class FileDestination : public testsupport::WithMainWindow<testsupport::DemoBooks> {
 protected:
     void SetUp() override
     {
