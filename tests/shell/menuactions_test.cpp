@@ -54,15 +54,8 @@ protected:
     void TearDown() override { ResetGlobals(); }
 };
 
-class MenuActionsTest : public testsupport::WithMainWindow<StartingGlobals> {
+class MenuActionsTest : public testsupport::WithMainWindow<StartingGlobals, testsupport::AllMenus> {
 protected:
-    void SetUp() override
-    {
-        WithMainWindow::SetUp();
-        if (HasFatalFailure())
-            return;
-        main->GrantAllMenus();
-    }
     void TearDown() override
     {
         WithMainWindow::TearDown();

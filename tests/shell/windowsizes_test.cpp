@@ -20,14 +20,13 @@ namespace {
 
 constexpr QSize kScreen(1280, 800);
 
-class WindowSizes : public testsupport::WithMainWindow<testsupport::DemoBooks> {
+class WindowSizes : public testsupport::WithMainWindow<testsupport::DemoBooks, testsupport::AllMenus> {
 protected:
     void SetUp() override
     {
         WithMainWindow::SetUp();
         if (HasFatalFailure())
             return;
-        main->GrantAllMenus();
         main->showNormal();
         main->setGeometry(QRect(QPoint(0, 0), kScreen));
         flush();

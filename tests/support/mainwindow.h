@@ -4,6 +4,7 @@
 // it deferred) before the fixture's own TearDown, so the session outlives every window.
 //
 //   class MastersFormsFixture : public testsupport::WithMainWindow<MastersFixture> { ... };
+//   class MenuFixture : public testsupport::WithMainWindow<MastersFixture, testsupport::AllMenus> {};
 //   TEST_F(MastersFormsFixture, ...) { main->trigger("mnuActMst"); flush(); typeInto(box, "kapil"); }
 
 #include "app/wiring.h"
@@ -18,7 +19,10 @@
 
 namespace testsupport {
 
-template <class Base>
+// The window's menus: as the session's user may use them, or every item granted.
+enum MenuRights { UserMenus, AllMenus };
+
+template <class Base, MenuRights menus = UserMenus>
 class WithMainWindow : public Base {
 protected:
     void SetUp() override
@@ -29,6 +33,8 @@ protected:
         wireApplication();
         main = new MDIInv;
         ASSERT_TRUE(uitest::showActive(main));
+        if (menus == AllMenus)
+            main->GrantAllMenus();
     }
     void TearDown() override
     {

@@ -15,15 +15,8 @@ namespace {
 const QString kQuit = QStringLiteral("Are you sure to Quit?");
 const QString kExit = QStringLiteral("Are you sure you want to Exit?");
 
-class Closing : public testsupport::WithMainWindow<DocumentFormTest> {
+class Closing : public testsupport::WithMainWindow<DocumentFormTest, testsupport::AllMenus> {
 protected:
-    void SetUp() override
-    {
-        WithMainWindow::SetUp();
-        if (HasFatalFailure())
-            return;
-        main->GrantAllMenus();
-    }
     void TearDown() override
     {
         form = nullptr; // the main window owns it

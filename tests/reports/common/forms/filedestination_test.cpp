@@ -19,16 +19,8 @@
 
 namespace {
 
-class FileDestination : public testsupport::WithMainWindow<testsupport::DemoBooks> {
+class FileDestination : public testsupport::WithMainWindow<testsupport::DemoBooks, testsupport::AllMenus> {
 protected:
-    void SetUp() override
-    {
-        WithMainWindow::SetUp();
-        if (HasFatalFailure())
-            return;
-        main->GrantAllMenus();
-    }
-
     // The report dialog of the menu item, opened as the clerk opens it.
     QWidget* open(const char* item, const char* form)
     {
