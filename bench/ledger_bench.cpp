@@ -209,6 +209,46 @@ KindSql kindSql(const Books& books)
     return k;
 }
 
+// The same kinds as a small keyed table of the baseline's connection, for a ledger of many lines:
+// one look-up of the header's kind per line where the spelled form tests kind lists and a chain of
+// codes. Per kind its direction, its type code and, for the kinds the report names by words (excess,
+// shortage, production) those words; 209 names a department. The statements: the table made, then
+// filled.
+QList<QByteArray> kindTable(const Books& books)
+{
+    QMap<int, int> dirs;
+    for (const db::Row& r : books.docDef.all(QStringLiteral("SELECT DocId, DocStkType FROM DocIdDef ORDER BY DocId, ERPDocType"))) {
+        const int kind = int(r.value(0).toLongLong());
+        if (dirs.contains(kind))
+            continue;
+        const QString stk = r.value(1).toString().trimmed().toUpper();
+        dirs.insert(kind, stk == u"IN" ? 1 : stk == u"OUT" ? -1 : 0);
+    }
+    QMap<int, QByteArray> codes;
+    for (int kind = 0; kind < 400; ++kind) {
+        const QString c = GetDocTypeCode(kind).trimmed().toUpper();
+        if (!c.isEmpty())
+            codes.insert(kind, c.toLatin1());
+    }
+    QList<int> all = dirs.keys();
+    for (int kind : codes.keys())
+        if (!dirs.contains(kind))
+            all << kind;
+    std::sort(all.begin(), all.end());
+    QByteArray fill = "INSERT INTO temp.BenchLdgKind VALUES ";
+    for (int kind : all) {
+        const QByteArray code = codes.value(kind);
+        const char* words = code == "EXST"                  ? "'Excess of Stock'"
+            : code == "SHST"                                 ? "'Shortage of Stock'"
+            : kind == 179 || kind == 181                     ? "'Issue to production'"
+            : kind == 180 || kind == 182                     ? "'Receive from production'"
+                                                             : "NULL";
+        fill += (kind == all.first() ? "(" : ", (") + QByteArray::number(kind) + ", " + QByteArray::number(dirs.value(kind)) + ", '"
+            + code + "', " + words + ", " + (kind == 209 ? "1" : "0") + ")";
+    }
+    return {"CREATE TEMP TABLE BenchLdgKind (DocId INTEGER PRIMARY KEY, Dir INTEGER, Code TEXT, Words TEXT, Dept INTEGER)", fill};
+}
+
 // A movement row's quantities: the running stock from `op` by a window over `partition` in ledger
 // order (a kind that neither receives nor issues leaves it empty), the receipt and the issue.
 QByteArray movementQuantities(const KindSql& k, const QByteArray& op, const QByteArray& partition)
@@ -238,7 +278,6 @@ benchdata::Baseline keyedLedger(const QByteArray& table, const QByteArray& produ
 
 benchdata::Baseline baseline(const Books& books, const QDate& from)
 {
-    const KindSql k = kindSql(books);
     const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
     const QByteArray f = from.toString(Qt::ISODate).toLatin1(), t = benchdata::lastDay().toString(Qt::ISODate).toLatin1(),
                      yf = benchdata::firstDay().toString(Qt::ISODate).toLatin1();
@@ -260,12 +299,21 @@ benchdata::Baseline baseline(const Books& books, const QDate& from)
     const QByteArray opening = "SELECT PrdId, NULL, substr(Name, 1, 200), NULL, '" + f
         + "', '', 'OPST', 'Opening Stock', round(OpR, 9), round(OpR, 9), 0, 0, Rate, NULL FROM temp.BenchLdgPrd WHERE OpR <> 0 "
           "ORDER BY PrdId";
+    // The kinds by key (kindTable); a party's or department's name looked up only on the lines
+    // that print it.
     const QByteArray lines = "SELECT P.PrdId, NULL, P.Name, NULL, H.DocDate, COALESCE(H.DocPrefix, '') || ' ' || "
-        "COALESCE(H.DocNo, ''), " + k.code + ", " + k.party + ", P.OpR, " + movementQuantities(k, "P.Op", "PARTITION BY P.PrdId ")
-        + ", L.Rate, NULL FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchLdgPrd P ON P.PrdId = L.PrdId "
-          "LEFT JOIN m.ActMst A ON A.ActId = H.PartyId WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f
+        "COALESCE(H.DocNo, ''), COALESCE(K.Code, ''), COALESCE(K.Words, CASE WHEN K.Dept THEN COALESCE((SELECT DeptName "
+        "FROM m.DeptMst WHERE DeptId = H.PartyId), '') ELSE COALESCE((SELECT ActName FROM m.ActMst WHERE ActId = H.PartyId), '') "
+        "END), P.OpR, CASE WHEN K.Dir <> 0 THEN round(P.Op + SUM(COALESCE(K.Dir, 0) * L.Qty) OVER (PARTITION BY P.PrdId "
+        "ORDER BY H.DocDate, H.SF1Id, L.SF2Id ROWS UNBOUNDED PRECEDING), 9) END, CASE WHEN K.Dir = 1 THEN L.Qty "
+        "WHEN K.Dir = -1 THEN 0 END, CASE WHEN K.Dir = -1 THEN L.Qty WHEN K.Dir = 1 THEN 0 END, L.Rate, NULL "
+        "FROM y.SF1 H JOIN y.SF2 L ON L.SF1Id = H.SF1Id JOIN temp.BenchLdgPrd P ON P.PrdId = L.PrdId "
+        "LEFT JOIN temp.BenchLdgKind K ON K.DocId = H.DocId WHERE H.NewID = 1 AND H.OldId = 1 AND H.DocDate >= '" + f
         + "' AND H.DocDate <= '" + t + "' AND H.DocId <> 147 ORDER BY P.PrdId, H.DocDate, H.SF1Id, L.SF2Id";
-    return keyedLedger(table, products, opening, lines);
+    const QList<QByteArray> kinds = kindTable(books);
+    if (qEnvironmentVariableIsSet("LEDGER_BENCH_SQL"))
+        std::fprintf(stderr, "%s;\n%s;\n", kinds[0].constData(), kinds[1].constData());
+    return benchdata::Baseline{{{}, {}, {}, kinds[0]}, {{}, {}, {}, kinds[1]}} + keyedLedger(table, products, opening, lines);
 }
 
 // The busiest product (most stock lines) and party (most documents) of the year: the largest
@@ -487,7 +535,7 @@ int main(int argc, char** argv)
                                      },
                                      [&] { return benchdata::baselineRead(books, base); },
                                      [&] { return benchdata::baselineWrite(books, base); }},
-                                    &times))
+                                    &times, args.first))
             return 1;
         benchdata::clearBaselineTables(books, base);
         const char* names[] = {"stock ledger tree", "date-wise stock ledger", "stock ledger of the busiest product",

@@ -43,9 +43,12 @@ const char* const kLines = "SELECT HdDate, SF1Id, SrNo, SF2Id, HdDocId, Qty FROM
 // The product's stored rows from the date (?5).
 const char* const kStored = "SELECT WTRId, WTDate, COALESCE(BalQty, 0.0), COALESCE(WTRate, 0.0) FROM WTRate "
                             "WHERE NewID = ?1 AND PrdId = ?3 AND WTDate >= ?5 ORDER BY WTDate, WTRId";
-// The writes, each row by the ledger's key.
-const char* const kDelete = "DELETE FROM WTRate WHERE NewID = ?1 AND PrdId = ?2 AND WTRId = ?3";
-const char* const kUpdate = "UPDATE WTRate SET BalQty = ?4, WTRate = ?5 WHERE NewID = ?1 AND PrdId = ?2 AND WTRId = ?3";
+// The writes, each row by the ledger's key, named: left to itself SQLite takes the unique index of
+// WTRId alone, whose entries for one product's rows lie on as many pages as there are rows, and
+// then the row.
+const char* const kDelete = "DELETE FROM WTRate INDEXED BY sqlite_autoindex_WTRate_1 WHERE NewID = ?1 AND PrdId = ?2 AND WTRId = ?3";
+const char* const kUpdate = "UPDATE WTRate INDEXED BY sqlite_autoindex_WTRate_1 SET BalQty = ?4, WTRate = ?5 "
+                            "WHERE NewID = ?1 AND PrdId = ?2 AND WTRId = ?3";
 const char* const kInsert = "INSERT INTO WTRate (WTRId, NewID, WTDate, PrdId, BalQty, WTRate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 const char* const kLastKey = "SELECT COALESCE(MAX(WTRId), 0) FROM WTRate";
 

@@ -184,7 +184,7 @@ benchdata::Baseline consBaseline()
 }
 
 // The fill against its baseline's two forms, `runs` times each in turn; false when a step fails.
-bool againstBaseline(const Books& books, int runs, const char* what, const QList<reportrun::WorkTable>& tables,
+bool againstBaseline(const Books& books, int runs, int first, const char* what, const QList<reportrun::WorkTable>& tables,
                      const reportrun::Fill& fillOf, const benchdata::Baseline& base, const std::function<benchdata::Timed()>& timed)
 {
     if (!benchdata::makeBaselineTables(books, base) || !benchdata::fillAgreesWithBaseline(books, tables, fillOf, base, what))
@@ -199,7 +199,7 @@ bool againstBaseline(const Books& books, int runs, const char* what, const QList
                                  },
                                  [&] { return benchdata::baselineRead(books, base); },
                                  [&] { return benchdata::baselineWrite(books, base); }},
-                                &times))
+                                &times, first))
         return false;
     benchdata::clearBaselineTables(books, base);
     benchdata::printAgainstBaseline(what, times, rows);
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     if (const auto done = benchdata::startRunner(args, &books, prepare, {"PrdnFillWholeYear", "ConsFillWholeYear"}))
         return *done;
     if (benchdata::wanted(args, "Cons")
-        && !againstBaseline(books, args.runs, "consumption report, whole year", prdnreport::ConsTables(),
+        && !againstBaseline(books, args.runs, args.first, "consumption report, whole year", prdnreport::ConsTables(),
                             [](reportrun::RunWriter& w) { return prdnreport::FillCons(w, {kYear.from, kYear.to}); }, consBaseline(),
                             [&] { return fillCons(books); }))
         return 1;
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
         return 0;
     // The report printed once, from a last run of its own.
     int runs = 0;
-    if (!againstBaseline(books, args.runs, "production report, whole year, in house", prdnreport::PrdnTables(),
+    if (!againstBaseline(books, args.runs, args.first, "production report, whole year, in house", prdnreport::PrdnTables(),
                          [](reportrun::RunWriter& w) { return prdnreport::FillPrdn(w, kYear); }, prdnBaseline(),
                          [&] { return fill(books, ++runs > args.runs); }))
         return 1;

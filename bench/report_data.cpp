@@ -43,6 +43,8 @@ ReportArguments parseReportArguments(int argc, char** argv, const QString& dir)
             a.dir = QString::fromLocal8Bit(argv[i] + 7);
         else if (qstrncmp(argv[i], "--runs=", 7) == 0)
             a.runs = std::max(1, std::atoi(argv[i] + 7));
+        else if (qstrncmp(argv[i], "--first=", 8) == 0)
+            a.first = std::max(0, std::atoi(argv[i] + 8));
     }
     return a;
 }
@@ -514,13 +516,13 @@ bool fillAgreesWithBaseline(const Books& books, const QList<reportrun::WorkTable
     return same;
 }
 
-bool compareWays(int runs, const QList<std::function<Timed()>>& ways, WayTimes* times)
+bool compareWays(int runs, const QList<std::function<Timed()>>& ways, WayTimes* times, int first)
 {
     times->wall.assign(ways.size(), {});
     times->cpu.assign(ways.size(), {});
     for (int i = 0; i < runs; ++i)
         for (int k = 0; k < ways.size(); ++k) {
-            const int way = (i + k) % int(ways.size());
+            const int way = (first + i + k) % int(ways.size());
             const Timed t = ways[way]();
             if (t.ms < 0)
                 return false;

@@ -19,12 +19,14 @@ struct sqlite3;
 
 namespace benchdata {
 
-// A report runner's arguments: --data=DIR (default `dir`), --runs=N (default 5); listing is set when
+// A report runner's arguments: --data=DIR (default `dir`), --runs=N (default 5), --first=K (the way
+// that goes first in the first run, 0 the fill: a series of processes moves it on); listing is set when
 // it is asked only for the list of its figures (--benchmark_list_tests, as scripts/bench asks), and
 // filter is the figure scripts/bench names for a call (--benchmark_filter).
 struct ReportArguments {
     QString dir;
     int runs = 5;
+    int first = 0;
     bool listing = false;
     QByteArray filter;
 };
@@ -160,12 +162,12 @@ bool fillAgreesWithBaseline(const Books& books, const QList<reportrun::WorkTable
                             const Baseline& baseline, const char* what);
 
 // Several ways to the same figures timed in turn, `runs` times each, the one going first moving on
-// by one from run to run: the wall times of each way in ms, and its thread's processor times.
-// False when a run fails.
+// by one from run to run (way `first` in the first run): the wall times of each way in ms, and its
+// thread's processor times. False when a run fails.
 struct WayTimes {
     std::vector<std::vector<double>> wall, cpu;
 };
-bool compareWays(int runs, const QList<std::function<Timed()>>& ways, WayTimes* times);
+bool compareWays(int runs, const QList<std::function<Timed()>>& ways, WayTimes* times, int first = 0);
 
 // A fill against its baseline's two forms: the medians and the ratios of the wall times and of the
 // processor times, and the load average, to standard output; the single runs to standard error.

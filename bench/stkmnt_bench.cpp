@@ -20,6 +20,8 @@
 #include "reports/stock/stockreports.h"
 
 #include <QCoreApplication>
+#include <QMap>
+#include <array>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -92,38 +94,61 @@ benchdata::Timed fill(const Books& books, const QDate& from, bool value)
 // (closing), the period's receipts and issues of the chosen types, production, excess and
 // shortage; with value, the newest purchase rate falling back to the newest goods receipt's and
 // the first opening-stock rate, and the sales quantity at the newest sales rate.
+// Which kind counts where is one small keyed table (the store sign, and 0 or 1 per period column),
+// written into the baseline's statements, so the one grouped pass over SF2_Stock multiplies each
+// line by its kind's row instead of testing eight kind lists; the fallback rates are read only for
+// the products that need them (no purchase rate; nor a goods receipt's).
 benchdata::Baseline baseline(const Books& books, const QDate& from, bool value)
 {
-    const QByteArray rec = benchdata::kindList(stockkinds::receipts()), iss = benchdata::kindList(stockkinds::issues());
-    const QByteArray in = benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("Rec"), kIn));
-    const QByteArray out = benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("Iss"), kOut));
-    const QByteArray sales = value ? benchdata::kindList(QtyByDocTypesKinds(books, QStringLiteral("ISS"), QStringLiteral("'SALE'")))
-                                   : QByteArray("-1");
-    const QByteArray pdn = "180,182", exc = "52,83,101,103", sht = "53,82,100,102";
+    const QList<int> in = QtyByDocTypesKinds(books, QStringLiteral("Rec"), kIn);
+    const QList<int> out = QtyByDocTypesKinds(books, QStringLiteral("Iss"), kOut);
+    const QList<int> sales = value ? QtyByDocTypesKinds(books, QStringLiteral("ISS"), QStringLiteral("'SALE'")) : QList<int>{};
+    const QList<int> pdn{180, 182}, exc{52, 83, 101, 103}, sht{53, 82, 100, 102};
+    // Per kind: store sign, receipt, issue, production, sales, excess, shortage. A kind that is both
+    // a receipt and an issue of the store counts as a receipt.
+    QMap<int, std::array<int, 7>> roles;
+    for (int k : stockkinds::issues())
+        roles[k][0] = -1;
+    for (int k : stockkinds::receipts())
+        roles[k][0] = 1;
+    const QList<int>* columns[] = {&in, &out, &pdn, &sales, &exc, &sht};
+    for (int c = 0; c < 6; ++c)
+        for (int k : *columns[c])
+            roles[k][c + 1] = 1;
+    QByteArray kinds = "INSERT INTO temp.BenchMntKind VALUES ";
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+        kinds += (it == roles.cbegin() ? "(" : ", (") + QByteArray::number(it.key());
+        for (int v : it.value())
+            kinds += "," + QByteArray::number(v);
+        kinds += ")";
+    }
     const QByteArray f = from.toString(Qt::ISODate).toLatin1(), to = benchdata::lastDay().toString(Qt::ISODate).toLatin1();
-    const auto period = [&](const QByteArray& kinds) {
-        return "TOTAL(CASE WHEN L.HdDate >= '" + f + "' AND L.HdDocId IN (" + kinds + ") THEN L.Qty END)";
+    const auto period = [&](const char* column) {
+        return "TOTAL(CASE WHEN L.HdDate >= '" + f + "' THEN L.Qty * K." + column + " END)";
     };
     QByteArray groups;
     for (int g = 0; g < 200; ++g)
         groups += (g ? "," : "") + QByteArray::number(1000 + g);
     QByteArray sql = "WITH O AS MATERIALIZED (SELECT PrdId, SUM(Qty) AS Q FROM y.OpStk WHERE NewId = 1 AND OldId = 1 GROUP BY PrdId), "
-                     "M AS MATERIALIZED (SELECT L.PrdId AS PrdId, "
-                     "TOTAL(CASE WHEN L.HdDate < '" + f + "' THEN (CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty WHEN L.HdDocId IN (" + iss
-        + ") THEN -L.Qty END) END) AS Before, "
-          "TOTAL(CASE WHEN L.HdDocId IN (" + rec + ") THEN L.Qty WHEN L.HdDocId IN (" + iss + ") THEN -L.Qty END) AS Bal, "
-        + period(in) + " AS Rct, " + period(out) + " AS Isu, " + period(pdn) + " AS Prdn, " + period(sales) + " AS Sal, "
-        + period(exc) + " AS Exc, " + period(sht) + " AS Shrt "
-          "FROM y.SF2 L WHERE L.HdNewID = 1 AND L.HdOldId = 1 AND L.HdDate BETWEEN '2024-04-01' AND '" + to
-        + "' GROUP BY L.PrdId)";
+                     "M AS MATERIALIZED (SELECT L.PrdId AS PrdId, TOTAL(CASE WHEN L.HdDate < '" + f + "' THEN L.Qty * K.S END) AS Before, "
+                     "TOTAL(L.Qty * K.S) AS Bal, " + period("Rct") + " AS Rct, " + period("Isu") + " AS Isu, " + period("Prdn")
+        + " AS Prdn, " + period("Sal") + " AS Sal, " + period("Exc") + " AS Exc, " + period("Shrt") + " AS Shrt "
+          "FROM y.SF2 L CROSS JOIN temp.BenchMntKind K ON K.DocId = L.HdDocId WHERE L.HdNewID = 1 AND L.HdOldId = 1 "
+          "AND L.HdDate BETWEEN '2024-04-01' AND '" + to + "' GROUP BY L.PrdId)";
     QByteArray rate = "0", salRate = "0";
     if (value) {
+        // The goods receipts' newest rate of the products without a purchase rate; the opening
+        // stock's of those without either, looked up by product where it is asked.
         sql += ", R1 AS MATERIALIZED (" + benchdata::newestLineRate("1,6,8,13,86,92,107,109,111,113,115,117,119,121,123,134,150,151,170", to)
-            + "), R2 AS MATERIALIZED (" + benchdata::newestLineRate("3,9,78,88,94,125,126,127,132,166,167,168,169,172,177,199", to)
-            + "), R3 AS MATERIALIZED (" + benchdata::firstOpeningRate() + "), S AS MATERIALIZED ("
+            + "), R2 AS MATERIALIZED (SELECT PrdId, Rate FROM (SELECT L.PrdId AS PrdId, COALESCE(L.Rate, 0) AS Rate, row_number() "
+              "OVER (PARTITION BY L.PrdId ORDER BY H.DocDate DESC, H.SPId DESC, L.SPDetId DESC) AS K FROM y.SPDet L JOIN y.SP H "
+              "ON H.SPId = L.SPId WHERE H.DocId IN (3,9,78,88,94,125,126,127,132,166,167,168,169,172,177,199) AND H.NewID = 1 "
+              "AND H.OldId = 1 AND H.DocDate <= '" + to + "' AND L.PrdId NOT IN (SELECT PrdId FROM R1 WHERE Rate <> 0)) WHERE K = 1)"
+              ", S AS MATERIALIZED ("
             + benchdata::newestLineRate("2,5,7,14,87,93,108,110,112,114,116,118,120,122,124,135,141,146,148,161,165", to) + ")";
         rate = "COALESCE(NULLIF((SELECT Rate FROM R1 WHERE R1.PrdId = P.PrdId), 0), NULLIF((SELECT Rate FROM R2 WHERE R2.PrdId = P.PrdId), 0), "
-               "(SELECT Rate FROM R3 WHERE R3.PrdId = P.PrdId), 0)";
+               "(SELECT COALESCE(Rate, 0) FROM y.OpStk WHERE NewId = 1 AND OldId = 1 AND PrdId = P.PrdId AND DocId IN (84, 85, 98, 99) "
+               "ORDER BY OpStkId LIMIT 1), 0)";
         salRate = "COALESCE((SELECT Rate FROM S WHERE S.PrdId = P.PrdId), 0)";
     }
     sql += " SELECT P.PrdId, " + benchdata::productColumns() + ", '', COALESCE(U.UnitSName, ''), "
@@ -132,7 +157,12 @@ benchdata::Baseline baseline(const Books& books, const QDate& from, bool value)
         + salRate + ", round(COALESCE(M.Exc, 0), 9), round(COALESCE(M.Shrt, 0), 9), 0, 0, 0 "
           "FROM m.PrdMst P LEFT JOIN O ON O.PrdId = P.PrdId LEFT JOIN M ON M.PrdId = P.PrdId " + benchdata::productJoins()
         + "WHERE P.NewID = 1 AND P.PrdGrpId IN (" + groups + ") ORDER BY P.PrdId";
-    return {{QStringLiteral("StkMnt"), QStringLiteral("StkId"),
+    if (qEnvironmentVariableIsSet("STKMNT_BENCH_SQL"))
+        std::fprintf(stderr, "%s;\n%s;\n", kinds.constData(), sql.constData());
+    return {{{}, {}, {}, "CREATE TEMP TABLE BenchMntKind (DocId INTEGER PRIMARY KEY, S INTEGER, Rct INTEGER, Isu INTEGER, "
+                         "Prdn INTEGER, Sal INTEGER, Exc INTEGER, Shrt INTEGER)"},
+            {{}, {}, {}, kinds},
+            {QStringLiteral("StkMnt"), QStringLiteral("StkId"),
              "PrdId, PrdCode, PrdName, PrdSubGrp, PrdMnGrp, Location, Unit, OpQty, RctQty, IsuQty, PrdnQty, ClStk, Rate, SalQty, "
              "SalRate, ExcQty, ShrtQty, PhyStk, DocId, MdlId",
              sql}};
@@ -175,7 +205,7 @@ int main(int argc, char** argv)
                                      },
                                      [&] { return benchdata::baselineRead(books, base); },
                                      [&] { return benchdata::baselineWrite(books, base); }},
-                                    &times))
+                                    &times, args.first))
             return 1;
         benchdata::clearBaselineTables(books, base);
         const QByteArray what = QByteArray("stock movement") + (fig.value ? " with value and sales" : "") + " from "

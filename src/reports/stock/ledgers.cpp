@@ -409,10 +409,18 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
     // Per product and date: the store balance's change (from the year's first day) and its sum over
     // the days before, the day's receipts and issues of the movement classes. Grouped by the product
     // walked (not the line's, the same value), SQLite sees the rows come in group and window order
-    // and sorts nothing.
-    const QString bal = QStringLiteral("TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%1) THEN SF2.Qty END) "
-                                       "- TOTAL(CASE WHEN SF2.HdDate >= ? AND SF2.HdDocId IN (%2) THEN SF2.Qty END)")
-                            .arg(rec, isu);
+    // and sorts nothing. The lines read start at the year's first day unless the range starts
+    // before it; only then must the balance test each line's date (it is written twice, four tests
+    // a line).
+    const bool beforeYear = c.from < b.yearFrom;
+    const QString since = beforeYear ? QStringLiteral("SF2.HdDate >= ? AND ") : QString();
+    const QString bal = QStringLiteral("TOTAL(CASE WHEN %3SF2.HdDocId IN (%1) THEN SF2.Qty END) "
+                                       "- TOTAL(CASE WHEN %3SF2.HdDocId IN (%2) THEN SF2.Qty END)")
+                            .arg(rec, isu, since);
+    db::Params dayParams;
+    if (beforeYear)
+        dayParams << iso(b.yearFrom) << iso(b.yearFrom) << iso(b.yearFrom) << iso(b.yearFrom);
+    dayParams << b.newId << b.oldId << iso(low) << iso(c.to);
     if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS temp.DtDay"))
         || !w.exec(QStringLiteral("CREATE TEMP TABLE DtDay AS SELECT SF2.PrdId AS PrdId, SF2.HdDate AS D, %1 AS Bal, "
                                   "COALESCE(SUM(%1) OVER (PARTITION BY P.PrdId ORDER BY SF2.HdDate ROWS BETWEEN UNBOUNDED PRECEDING "
@@ -423,7 +431,7 @@ bool FillStkMntDtPrd(reportrun::RunWriter& w, const DateLedgerChoice& c)
                                   "WHERE SF2.HdNewID = ? AND SF2.HdOldId = ? AND SF2.HdDate >= ? AND SF2.HdDate <= ? "
                                   "AND SF2.HdDocId IN (%2, %3, %4, %5) GROUP BY P.PrdId, SF2.HdDate")
                        .arg(bal, rec, isu, mRec, mIsu),
-                   {iso(b.yearFrom), iso(b.yearFrom), iso(b.yearFrom), iso(b.yearFrom), b.newId, b.oldId, iso(low), iso(c.to)}))
+                   dayParams))
         return false;
     const QString f = iso(c.from), t = iso(c.to);
     // The days' totals per product: a grouping of every day row, a sort with the small cache.
