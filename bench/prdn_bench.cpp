@@ -140,7 +140,10 @@ benchdata::Baseline prdnBaseline()
     const QByteArray row = "(Id INTEGER PRIMARY KEY, DocDate TEXT, DocNo TEXT, PrdId INTEGER, PrdName TEXT, Qty REAL, Rate REAL)";
     const QByteArray numbered = "SELECT row_number() OVER (ORDER BY " + order + "), H.DocDate, COALESCE(H.DocPref, '') || "
                                 "COALESCE(H.DocNo, 0), L.PrdId, COALESCE(P.PrdName, ''), ";
-    return {{{}, {}, {}, "CREATE TEMP TABLE BenchPrdnRct " + row},
+    // The keyed tables hold every receipt and issue line of the year (about 15 MB at 1 M lines):
+    // kept in memory, they are not spilled to a temporary file past the 2 MB cache.
+    return {{{}, {}, {}, "PRAGMA temp_store = MEMORY"},
+            {{}, {}, {}, "CREATE TEMP TABLE BenchPrdnRct " + row},
             {{}, {}, {}, "INSERT INTO temp.BenchPrdnRct " + numbered + "CASE WHEN H.DocId = 182 THEN L.Qty ELSE L.Qty3 END, "
                              "L.Rate " + lines + "AND H.DocId IN (180, 182) ORDER BY " + order},
             {{}, {}, {}, "CREATE TEMP TABLE BenchPrdnIsu " + row},

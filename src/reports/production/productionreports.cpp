@@ -62,7 +62,7 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
             more += QStringLiteral(" AND D.PrdId = ?");
             p << c.productId;
         }
-        if (!w.exec(QStringLiteral("INSERT INTO Prdn1 (ReportId, Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate) "
+        if (!w.execSorting(QStringLiteral("INSERT INTO Prdn1 (ReportId, Id1, DocDate, DocNo, PrdId, PrdName, Qty, Rate) "
                                    "SELECT ?, row_number() OVER (ORDER BY %1), SP.DocDate, %2, D.PrdId, "
                                    "COALESCE(P.PrdName, ''), CASE WHEN SP.DocId = 182 THEN D.Qty ELSE D.Qty3 END, D.Rate ")
                         .arg(kLineOrder, kDocNo)
@@ -82,7 +82,7 @@ bool FillPrdn(reportrun::RunWriter& w, const PrdnChoice& c)
             more += QStringLiteral(" AND D.PrdId IN (SELECT B2.IPPrdId FROM ") + bills + QStringLiteral(" AND B1.OPPrdId = ?)");
             p << billParams << c.productId;
         }
-        if (!w.exec(QStringLiteral("INSERT INTO Prdn2 (ReportId, Id1, DocDate, DocNo, PrdId, PrdName, OpStk, RctQty, Qty, "
+        if (!w.execSorting(QStringLiteral("INSERT INTO Prdn2 (ReportId, Id1, DocDate, DocNo, PrdId, PrdName, OpStk, RctQty, Qty, "
                                    "Rate, BOMQty) SELECT ?, 0, SP.DocDate, %1, D.PrdId, COALESCE(P.PrdName, ''), 0, 0, D.Qty, "
                                    "D.Rate, 0 ")
                         .arg(kDocNo)
