@@ -277,14 +277,16 @@ std::optional<QString> openSourceYear(StepContext& context)
 
 // A source file read whole: the check at its opening reads only its header and schema, so a damaged
 // page of a table or an index would otherwise be met only by the step that reads it, after the
-// steps before it have merged. The refusal names the file.
+// steps before it have merged. Every index is matched against its table too: an index whose pages
+// read well but whose entries disagree with their rows (one key changed) would find a document's
+// lines short, and the document would go over without them. The refusal names the file.
 std::optional<QString> damagedSourceFile(const db::Connection& cn, const QString& path)
 {
     if (!cn.isOpen())
         return std::nullopt;
     const QString name = QFileInfo(path).fileName();
     db::Error e;
-    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA quick_check"), {}, &e);
+    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA integrity_check(1)"), {}, &e);
     if (e) {
         const db::Error named = db::namingDamagedFile(e, path);
         return named.description != e.description
