@@ -711,6 +711,50 @@ TEST_F(MergeWhileTheSourceIsWritten, AClerkWhoStartsAndExitsDuringTheRunChangesN
               QStringList({"g/ 2", "T1"}));
 }
 
+// The run lets go of its source before its closing or stop message: while the box is up, a
+// workstation on the source writes to its masters and its year, and the checkpoint of each folds
+// every page of its log into the file.
+TEST_F(MergeTransactionsTest, TheSourceIsLetGoBeforeTheClosingOrStopMessage)
+{
+    // Left behind for a figure not allowed: the completed run ends with a message.
+    document(src.year, 125, "H/", 1, "2024-05-03", 101, {{501, 1, -7, 5}});
+    const merge::Step failing{QStringLiteral("Failing"), QStringLiteral("Failing Merged : "), merge::Step::Masters,
+                              [](merge::StepContext&, db::Error* e) -> std::optional<qint64> {
+                                  *e = {-1, QStringLiteral("injected fault")};
+                                  return std::nullopt;
+                              }};
+    const struct {
+        const char* name;
+        QList<merge::Step> steps;
+        bool completed;
+    } cases[] = {{"closing", merge::MasterSteps(), true}, {"stop", {failing}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList folded;
+        MessageSink collector = setMessageSink([&](const QString&, int, const QString&) {
+            for (const db::Connection* cn : {&src.masters, &src.year}) {
+                db::Error e;
+                cn->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Probe (x)"), {}, &e);
+                cn->exec(QStringLiteral("INSERT INTO Probe VALUES (1)"), {}, &e);
+                const std::optional<db::Row> r = cn->one(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), {}, &e);
+                EXPECT_FALSE(e) << e.description.toStdString();
+                if (r)
+                    folded << QStringLiteral("%1 of %2").arg(r->value(2).toInt()).arg(r->value(1).toInt());
+            }
+            return int(MsgOk);
+        });
+        const merge::RunOutcome out = merge::RunMerge(books, openSource(), {.masters = true, .families = {"ChGRN"}}, c.steps,
+                                                      {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        setMessageSink(std::move(collector));
+        EXPECT_EQ(out.completed, c.completed) << out.message.toStdString();
+        ASSERT_EQ(folded.size(), 2);
+        for (const QString& f : folded) {
+            const QStringList n = f.split(QStringLiteral(" of "));
+            EXPECT_EQ(n.value(0), n.value(1)) << "pages folded in, of the log's: " << f.toStdString();
+        }
+    }
+}
+
 // A family that fails is undone whole; the families committed before it stay.
 TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
 {
