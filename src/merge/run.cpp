@@ -173,7 +173,8 @@ QString leftBehindText(const LeftBehind& left)
         .arg(counted(left.documents, "document", "documents"), counted(left.lines, "line", "lines"));
 }
 
-// `undone`: the step's transaction was rolled back; otherwise it had committed before the stop.
+// `undone`: the step's transaction was rolled back; otherwise it had committed before the stop. The
+// message is shown by RunMerge once the source is let go.
 RunOutcome stop(MergeLog& log, const LeftBehind& left, const QString& step, const db::Error& e, bool undone = true)
 {
     log.write(QStringLiteral("Merge stopped at %1: %2").arg(step, e.description));
@@ -188,37 +189,8 @@ RunOutcome stop(MergeLog& log, const LeftBehind& left, const QString& step, cons
                                .arg(step, e.description, log.path());
     if (left.any())
         out.message += QStringLiteral("\nIt %1.").arg(leftBehindText(left));
-    ShowMessage(out.message, MsgCritical, QStringLiteral("Merge"));
     return out;
 }
-
-// A read transaction on each open source file for the length of the run: every statement of every
-// step reads the source as it stood at the run's start, so a document another workstation is
-// writing there comes whole or not at all, and the families agree with each other.
-class SourceSnapshot {
-public:
-    explicit SourceSnapshot(const StepContext& c)
-    {
-        for (const db::Connection& cn : {c.source.masters, c.sourceYear}) {
-            if (!cn.isOpen())
-                continue;
-            m_reads.push_back(std::make_unique<db::Transaction>(cn, db::Transaction::Deferred));
-            if (!m_reads.back()->active()) {
-                m_error = m_reads.back()->error();
-                return;
-            }
-            // A deferred transaction takes its snapshot at its first read.
-            cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), db::Params{}, &m_error);
-            if (m_error)
-                return;
-        }
-    }
-    const db::Error& error() const { return m_error; }
-
-private:
-    std::vector<std::unique_ptr<db::Transaction>> m_reads; // rolled back at the end: they read only
-    db::Error m_error;
-};
 
 // Runs one step in a transaction of its own and writes its log lines after the commit; the
 // outcome when the run stops there.
@@ -277,14 +249,16 @@ std::optional<QString> openSourceYear(StepContext& context)
 
 // A source file read whole: the check at its opening reads only its header and schema, so a damaged
 // page of a table or an index would otherwise be met only by the step that reads it, after the
-// steps before it have merged. The refusal names the file.
+// steps before it have merged. Every index is matched against its table too: an index whose pages
+// read well but whose entries disagree with their rows (one key changed) would find a document's
+// lines short, and the document would go over without them. The refusal names the file.
 std::optional<QString> damagedSourceFile(const db::Connection& cn, const QString& path)
 {
     if (!cn.isOpen())
         return std::nullopt;
     const QString name = QFileInfo(path).fileName();
     db::Error e;
-    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA quick_check"), {}, &e);
+    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA integrity_check(1)"), {}, &e);
     if (e) {
         const db::Error named = db::namingDamagedFile(e, path);
         return named.description != e.description
@@ -365,35 +339,51 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
     return RunMerge(destination, source, choice, steps, TransactionFamilies(), progress, now);
 }
 
-RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
-                    const QList<Family>& families, const Progress& progress, const QDateTime& now)
+namespace {
+
+// What a run holds of its source while it reads it: the source year's file and a read snapshot on
+// each source file the steps read. The snapshots end first: they read through the connection.
+struct SourceReads {
+    db::Connection year;
+    std::vector<std::unique_ptr<db::ReadSnapshot>> snapshots;
+    SourceReads() = default;
+    SourceReads(const SourceReads&) = delete;
+    SourceReads& operator=(const SourceReads&) = delete;
+    ~SourceReads()
+    {
+        snapshots.clear();
+        year.close();
+    }
+};
+
+// The run up to its last read of the source; its outcome, the message not yet shown.
+RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QList<Step>& steps,
+                        const QList<Family>& families, const QDateTime& now, SourceReads& reads)
 {
-    ColumnSizes sizes(destination.masters);
-    StepContext context{destination, source, sizes, progress};
+    const Books& destination = context.destination;
+    const Source& source = context.source;
     // Every source file the run reads is opened, its snapshot taken and checked whole before
     // anything is written, the log included: a damaged, foreign or misplaced source year leaves the
-    // destination as it was, and the check reads what the run will read.
+    // destination as it was, and the check reads what the run will read. Each snapshot is a read
+    // transaction held for the run: every statement of every step reads the source as it stood at
+    // the run's start, so a document another workstation is writing there comes whole or not at
+    // all, and the families agree with each other.
     std::optional<QString> refused = openSourceYear(context);
-    struct Closer {
-        db::Connection cn;
-        ~Closer() { cn.close(); }
-    } closer{context.sourceYear};
-    std::optional<SourceSnapshot> snapshot;
-    if (!refused) {
-        snapshot.emplace(context);
-        if (snapshot->error())
-            refused = snapshot->error().description;
+    reads.year = context.sourceYear;
+    for (const db::Connection& cn : {source.masters, context.sourceYear}) {
+        if (refused || !cn.isOpen())
+            continue;
+        reads.snapshots.push_back(std::make_unique<db::ReadSnapshot>(cn));
+        if (reads.snapshots.back()->error())
+            refused = reads.snapshots.back()->error().description;
     }
     for (const auto& [cn, path] : {std::pair{source.system, SourceSystemFile(source.folder)},
                                    std::pair{source.masters, source.masterFile},
                                    std::pair{context.sourceYear, context.sourceYearFile}})
         if (!refused)
             refused = damagedSourceFile(cn, path);
-    if (refused) {
-        const QString text = QStringLiteral("The merge cannot read its source:\n%1").arg(*refused);
-        ShowMessage(text, MsgCritical, QStringLiteral("Merge"));
-        return {false, kTransactions, text};
-    }
+    if (refused)
+        return {false, kTransactions, QStringLiteral("The merge cannot read its source:\n%1").arg(*refused)};
     // A family's transaction keeps its lines, their stock index and the ledger's rows in the page
     // cache until it commits, and the ledgers made after each family read the moved products' lines
     // of the whole destination year; the year's usual 128 MB would take the run's memory past
@@ -402,10 +392,8 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
 
     MergeLog log;
     QString message;
-    if (!log.open(destination.file(MergeLog::fileName()), &message)) {
-        ShowMessage(message, MsgCritical, QStringLiteral("Merge"));
+    if (!log.open(destination.file(MergeLog::fileName()), &message))
         return {false, QString(), message};
-    }
     // A log that cannot be written stops the run as a failing step does: its outcome must be read.
     for (const QString& line : LogHeader(destination, source.label(), now))
         if (!log.write(line))
@@ -423,9 +411,27 @@ RunOutcome RunMerge(const Books& destination, const Source& source, const RunCho
     log.close();
     if (!context.left.any())
         return {true, QString(), QString()};
-    const QString text = QStringLiteral("The merge is done, but it %1; see %2.").arg(leftBehindText(context.left), log.path());
-    ShowMessage(text, MsgExclamation, QStringLiteral("Merge"));
-    return {true, QString(), text};
+    return {true, QString(),
+            QStringLiteral("The merge is done, but it %1; see %2.").arg(leftBehindText(context.left), log.path())};
+}
+
+} // namespace
+
+RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
+                    const QList<Family>& families, const Progress& progress, const QDateTime& now)
+{
+    ColumnSizes sizes(destination.masters);
+    StepContext context{destination, source, sizes, progress};
+    RunOutcome out;
+    {
+        SourceReads reads;
+        out = readAndMerge(context, choice, steps, families, now, reads);
+    }
+    // Shown once the source is let go: a box left up would otherwise keep the source's snapshots,
+    // so that another workstation's checkpoints of it wait and its log grows for as long.
+    if (!out.message.isEmpty())
+        ShowMessage(out.message, out.completed ? MsgExclamation : MsgCritical, QStringLiteral("Merge"));
+    return out;
 }
 
 } // namespace merge

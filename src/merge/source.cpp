@@ -4,13 +4,8 @@
 #include "platform/db/filecheck.h"
 #include "platform/text/values.h"
 
-#include "platform/db/filebytes.h"
-
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <memory>
-#include <vector>
 
 namespace merge {
 
@@ -24,48 +19,10 @@ bool HoldsSystemFile(const QString& folder)
     return !folder.isEmpty() && QFileInfo(SourceSystemFile(folder)).isFile();
 }
 
-namespace {
-
-// The scratch folders of the copies read in place of a source file; removed at the program's end,
-// after every connection to them has closed.
-std::vector<std::unique_ptr<QTemporaryDir>>& scratchFolders()
-{
-    static std::vector<std::unique_ptr<QTemporaryDir>> folders;
-    return folders;
-}
-
-// A log beside a file that no workstation has open (its writer ended without folding it in)
-// holds committed rows. Read in place, SQLite would make an index beside it, in a folder that is
-// not ours and may be read-only: the file and its log are copied to a scratch folder and the copy
-// is read. A file in use has its index beside it already and is read in place, through its log.
-bool leftOverLog(const QString& path)
-{
-    if (db::heldByThisProcess(path) || !QFileInfo::exists(path + QStringLiteral("-wal")))
-        return false;
-    return !QFileInfo::exists(path + QStringLiteral("-shm")) || !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
-}
-
-} // namespace
-
 db::Connection OpenSourceFile(const QString& path, QString* message)
 {
-    QString target = path;
-    if (leftOverLog(path)) {
-        auto scratch = std::make_unique<QTemporaryDir>();
-        const QString copy = scratch->filePath(QFileInfo(path).fileName());
-        db::Error e;
-        if (!scratch->isValid() || !db::copyFileBytes(path, copy, &e)
-            || !db::copyFileBytes(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"), &e)) {
-            if (message)
-                *message = QStringLiteral("The database file \"%1\" cannot be read: %2")
-                               .arg(QFileInfo(path).fileName(), e.isSet() ? e.description : scratch->errorString());
-            return {};
-        }
-        target = copy;
-        scratchFolders().push_back(std::move(scratch));
-    }
     db::FileCheck check;
-    db::Connection cn = db::openCheckedReadOnly(target, &check);
+    db::Connection cn = db::openCheckedReadOnly(path, &check);
     if (!cn.isOpen() && message)
         *message = check.message;
     return cn;

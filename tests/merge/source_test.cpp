@@ -188,3 +188,48 @@ TEST_F(MergeRulesTest, APageZeroedInsideASourceFileRefusesTheRunBeforeAnythingIs
         EXPECT_EQ(messages.texts(), QStringList{out.message});
     }
 }
+
+// One key of the receipt's line changed in the index of the lines by document, every page of the
+// file still well formed: the index disagrees with its table, and the merge would find the receipt
+// without its line. The run is refused before its first step, naming the file.
+TEST_F(MergeRulesTest, AnIndexThatDisagreesWithItsTableRefusesTheRunBeforeAnythingIsWritten)
+{
+    testsupport::Installation source;
+    ASSERT_TRUE(source.ok());
+    db::Error e;
+    ASSERT_EQ(db::insertRow(source.masters, QStringLiteral("UnitMst"), {{"UnitId", 7}, {"UnitName", "DRUMS"}}, &e), 1);
+    // A receipt of one line whose document key (three bytes, 5A 5A 5A) is found once in the index.
+    constexpr qint64 kSpId = 0x5A5A5A;
+    for (const char* sql : {"INSERT INTO SP (SPId, DocPref, DocPrefKey, DocNo, NewID, OldId, DocId, DocDate, SttsId) "
+                            "VALUES (5921370, 'RP', 'RP', 1, 1, 1, 125, '2024-05-02', '1')",
+                            "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (1, 5921370, 1, 1, 5, 1, 10)"})
+        ASSERT_GE(source.year.exec(QString::fromLatin1(sql), {}, &e), 0) << e.description.toStdString();
+    ASSERT_EQ(source.year.scalar(QStringLiteral("SELECT SPId FROM SPDet")).toLongLong(), kSpId);
+    const qint64 root = source.year.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'SPDet_SPId'")).toLongLong();
+    const qint64 pageSize = source.year.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    ASSERT_GT(root, 1);
+    const QString name = source.yearFile();
+    source.closeAll();
+    {
+        QFile f(source.path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * pageSize));
+        QByteArray page = f.read(pageSize);
+        const qsizetype at = page.indexOf(QByteArray("\x5a\x5a\x5a", 3));
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(page.indexOf(QByteArray("\x5a\x5a\x5a", 3), at + 1), -1);
+        page[at + 2] = '\x5b';
+        ASSERT_TRUE(f.seek((root - 1) * pageSize));
+        ASSERT_EQ(f.write(page), pageSize);
+    }
+    {
+        // Well formed: the quick check finds nothing wrong.
+        db::Connection probe = db::Connection::openExisting(source.path(name), &e, db::OpenMode::ReadOnly);
+        ASSERT_EQ(probe.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    }
+    const merge::RunOutcome out = refusedRun(source, {"ChGRN"});
+    EXPECT_FALSE(out.completed);
+    EXPECT_TRUE(out.message.contains(QStringLiteral("The database file \"%1\" is damaged").arg(name))) << out.message.toStdString();
+    EXPECT_TRUE(out.message.contains(QStringLiteral("SPDet_SPId"))) << out.message.toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{out.message});
+}

@@ -339,22 +339,20 @@ TEST_F(MergeTransactionsTest, FamiliesRunByTheirBoxesInTheirOrder)
 }
 
 // Every link of the destination whose base is the kind gets its offer, each line offered under
-// each; a document without lines still goes over, its offer worth its header's charges alone.
+// each, the offer worth the document's amount with its header's charges.
 TEST_F(MergeTransactionsTest, EachLinkOfTheKindOffersTheDocument)
 {
     addDestination("AgQDef", {{"AgQDefId", 21}, {"NewID", 1}, {"LinkName", "GRN to DC"}, {"DocType1", "1"},
                               {"DocId1", 125}, {"DocType2", "1"}, {"DocId2", 128}});
-    const qint64 bare = document(src.year, 125, "N/", 1, "2024-05-03", 101, {});
-    src.year.exec("UPDATE SP SET PackChrgVal = 12.5, DiscVal = 2.5, AOVal2 = NULL WHERE SPId = ?", {bare});
+    const qint64 charged = document(src.year, 125, "N/", 1, "2024-05-03", 101, {{503, 4, 4, 2}});
+    src.year.exec("UPDATE SP SET PackChrgVal = 12.5, DiscVal = 2.5, AOVal2 = NULL WHERE SPId = ?", {charged});
     ASSERT_TRUE(run({"ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(rows("SELECT AgQDefId, DocPref || DocNo, DocAmt FROM LnkNew1 WHERE AgQDefId IN (20, 21) ORDER BY DocNo, DocPref, AgQDefId"),
-              QStringList({"20|G/1|1500", "21|G/1|1500", "20|N/1|10", "21|N/1|10"}));
-    EXPECT_EQ(rows("SELECT LnkNew1.AgQDefId, SrNo, PrdId, Qty FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
-                   "ORDER BY LnkNew1.AgQDefId, SrNo"),
-              QStringList({"20|1|601|90", "20|2|602|20", "21|1|601|90", "21|2|602|20"}));
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'N/'"), QStringList{"0"});
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM MdlsDefM JOIN SP ON SP.SPId = MdlsDefM.MdlFrTrnId WHERE SP.DocPref = 'N/'"),
-              QStringList{"1"});
+              QStringList({"20|G/1|1500", "21|G/1|1500", "20|N/1|18", "21|N/1|18"}));
+    EXPECT_EQ(rows("SELECT LnkNew1.AgQDefId, LnkNew1.DocPref, SrNo, PrdId, Qty FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
+                   "ORDER BY LnkNew1.AgQDefId, LnkNew1.DocPref, SrNo"),
+              QStringList({"20|G/|1|601|90", "20|G/|2|602|20", "20|N/|1|603|4", "21|G/|1|601|90", "21|G/|2|602|20",
+                           "21|N/|1|603|4"}));
 }
 
 // A receipt as the program's own save stores it goes over moving what it moved in the source: its
@@ -711,6 +709,50 @@ TEST_F(MergeWhileTheSourceIsWritten, AClerkWhoStartsAndExitsDuringTheRunChangesN
               QStringList({"g/ 2", "T1"}));
 }
 
+// The run lets go of its source before its closing or stop message: while the box is up, a
+// workstation on the source writes to its masters and its year, and the checkpoint of each folds
+// every page of its log into the file.
+TEST_F(MergeTransactionsTest, TheSourceIsLetGoBeforeTheClosingOrStopMessage)
+{
+    // Left behind for a figure not allowed: the completed run ends with a message.
+    document(src.year, 125, "H/", 1, "2024-05-03", 101, {{501, 1, -7, 5}});
+    const merge::Step failing{QStringLiteral("Failing"), QStringLiteral("Failing Merged : "), merge::Step::Masters,
+                              [](merge::StepContext&, db::Error* e) -> std::optional<qint64> {
+                                  *e = {-1, QStringLiteral("injected fault")};
+                                  return std::nullopt;
+                              }};
+    const struct {
+        const char* name;
+        QList<merge::Step> steps;
+        bool completed;
+    } cases[] = {{"closing", merge::MasterSteps(), true}, {"stop", {failing}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList folded;
+        MessageSink collector = setMessageSink([&](const QString&, int, const QString&) {
+            for (const db::Connection* cn : {&src.masters, &src.year}) {
+                db::Error e;
+                cn->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Probe (x)"), {}, &e);
+                cn->exec(QStringLiteral("INSERT INTO Probe VALUES (1)"), {}, &e);
+                const std::optional<db::Row> r = cn->one(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), {}, &e);
+                EXPECT_FALSE(e) << e.description.toStdString();
+                if (r)
+                    folded << QStringLiteral("%1 of %2").arg(r->value(2).toInt()).arg(r->value(1).toInt());
+            }
+            return int(MsgOk);
+        });
+        const merge::RunOutcome out = merge::RunMerge(books, openSource(), {.masters = true, .families = {"ChGRN"}}, c.steps,
+                                                      {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        setMessageSink(std::move(collector));
+        EXPECT_EQ(out.completed, c.completed) << out.message.toStdString();
+        ASSERT_EQ(folded.size(), 2);
+        for (const QString& f : folded) {
+            const QStringList n = f.split(QStringLiteral(" of "));
+            EXPECT_EQ(n.value(0), n.value(1)) << "pages folded in, of the log's: " << f.toStdString();
+        }
+    }
+}
+
 // A family that fails is undone whole; the families committed before it stay.
 TEST_F(MergeTransactionsTest, AFailingFamilyIsUndoneWhole)
 {
@@ -994,6 +1036,42 @@ TEST_F(MergeOrdersTest, QuotationsGoOverWithTheirLinesAndTerms)
     // No stock header, offer or tie: the destination's receipt G/2 keeps the only ones.
     EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM SF1), (SELECT COUNT(*) FROM LnkNew1), (SELECT COUNT(*) FROM MdlsDefM)"),
               QStringList{"1|0|1"});
+}
+
+// A source document without lines (its lines deleted, or never written) is no document a window
+// saves: in every family it is left behind, logged before its family's count line and counted in
+// the closing message, and the family goes on with the others.
+TEST_F(MergeOrdersTest, ADocumentWithoutLinesIsLeftBehindLoggedAndCounted)
+{
+    document(src.year, 125, "N/", 1, "2024-05-03", 101, {});
+    adjustment(src.year, 83, "X/", 1, "2024-07-06", {});
+    order(src.year, 1, "SO/", 8, "2024-05-11", "2", 0, {});
+    exec(src.year, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId, UpStk) "
+                   "VALUES (60, 'Q/', 9, 1, 1, 77, '2024-05-07', 101, '1', '0')",
+         {});
+    const merge::RunOutcome out = run({"ChGRN", "ChExStk", "ChSO", "ChQuot"});
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    const QStringList log = logLines(books);
+    const struct {
+        const char* note;
+        const char* count;
+    } left[] = {
+        {"Document N/1 (kind 125) of 03-May-2024 not merged: it has no lines", "GRN Merged : 2"},
+        {"Document X/1 (kind 83) of 06-Jul-2024 not merged: it has no lines", "Excess of Stock Merged : 1"},
+        {"Document SO/8 (kind 1) of 11-May-2024 not merged: it has no lines", "Sales Order Merged : 1"},
+        {"Document Q/9 (kind 77) of 07-May-2024 not merged: it has no lines", "Quotation Stock Merged : 0"},
+    };
+    for (const auto& l : left) {
+        const qsizetype at = log.indexOf(QString::fromLatin1(l.note));
+        ASSERT_GE(at, 0) << l.note;
+        EXPECT_EQ(log.value(at + 1), QString::fromLatin1(l.count)) << l.note;
+    }
+    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
+              QStringList({"125 G/1", "125 G/2", "126 R/1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocPrefix IN ('N/', 'X/')"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT DocPref || DocNo FROM SpOrd WHERE SpOrdId > 1"), QStringList{"SO/1"});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The merge is done, but it left behind 4 documents and 0 lines in all; see %1.")
+                                                .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName())))});
 }
 
 } // namespace

@@ -57,6 +57,17 @@ public:
 
     int rc() const { return m_rc; }
     sqlite3_file* file() const { return m_file; }
+    // Takes SQLite's shared lock on the file, as a reader of it would, waiting while a writer holds
+    // it whole; it goes when the file is closed.
+    int lockShared(int busyTimeoutMs)
+    {
+        int rc = m_file->pMethods->xLock(m_file, SQLITE_LOCK_SHARED);
+        for (int waited = 0; rc == SQLITE_BUSY && waited < busyTimeoutMs; waited += 10) {
+            sqlite3_sleep(10);
+            rc = m_file->pMethods->xLock(m_file, SQLITE_LOCK_SHARED);
+        }
+        return rc;
+    }
 
 private:
     int m_rc = SQLITE_OK;
@@ -112,17 +123,80 @@ bool isDatabaseFile(const QString& path)
     return readFileBytes(path, &head, nullptr, 16) && head == QByteArray("SQLite format 3", 16);
 }
 
-bool copyFileBytes(const QString& from, const QString& to, Error* error)
+namespace {
+
+// Copies an open file to `to` a megabyte at a time (a year file may be larger than the memory
+// spared for it), written whole or not at all.
+bool copyOpenFile(const VfsFile& f, const QString& from, const QString& to, Error* error)
 {
-    QByteArray bytes;
-    if (!readFileBytes(from, &bytes, error))
-        return false;
+    sqlite3_int64 size = 0;
+    int rc = f.file()->pMethods->xFileSize(f.file(), &size);
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+    const bool opened = rc == SQLITE_OK && target.open(QIODevice::WriteOnly);
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray bytes;
+    bool written = opened;
+    for (qint64 at = 0; written && rc == SQLITE_OK && at < size; at += kChunk) {
+        const int n = int(qMin(kChunk, qint64(size) - at));
+        bytes.resize(n);
+        rc = f.file()->pMethods->xRead(f.file(), bytes.data(), n, at);
+        if (rc == SQLITE_IOERR_SHORT_READ) // the file shrank while read: what it still holds
+            break;
+        written = rc != SQLITE_OK || target.write(bytes) == n;
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
+        if (error)
+            *error = vfsError(rc, from, "Cannot read");
+        return false;
+    }
+    if (!written || !target.commit()) {
         if (error)
             *error = {-1, QStringLiteral("Cannot write %1: %2").arg(QFileInfo(to).fileName(), target.errorString())};
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool copyFileBytes(const QString& from, const QString& to, Error* error)
+{
+    VfsFile f(from);
+    if (f.rc() != SQLITE_OK) {
+        if (error)
+            *error = vfsError(f.rc(), from, "Cannot open");
+        return false;
+    }
+    if (!copyOpenFile(f, from, to, error))
+        return false;
+    if (error)
+        *error = {};
+    return true;
+}
+
+bool copyDatabaseFile(const QString& from, const QString& to, bool withLog, int busyTimeoutMs, bool* stoodStill, Error* error)
+{
+    *stoodStill = false;
+    VfsFile f(from);
+    int rc = f.rc();
+    if (rc == SQLITE_OK)
+        rc = f.lockShared(busyTimeoutMs);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = vfsError(rc, from, "Cannot lock");
+        return false;
+    }
+    // Nobody has the file open while no index lies beside it; whoever opens it now makes one, and
+    // cannot remove it while the lock is held.
+    const QString log = from + QStringLiteral("-wal"), index = from + QStringLiteral("-shm");
+    auto unchanged = [&] { return !QFileInfo::exists(index) && QFileInfo::exists(log) == withLog; };
+    if (unchanged()) {
+        if (!copyOpenFile(f, from, to, error) || (withLog && !copyFileBytes(log, to + QStringLiteral("-wal"), error)))
+            return false;
+        *stoodStill = unchanged();
+    }
+    if (error)
+        *error = {};
     return true;
 }
 

@@ -25,6 +25,15 @@ bool readFileBytes(const QString& path, QByteArray* out, Error* error = nullptr,
 // use is the file as it stands, without what its log holds.
 bool copyFileBytes(const QString& from, const QString& to, Error* error = nullptr);
 
+// Copies a database file that no connection has open, with its log when `withLog` (a log left
+// beside it, to `to` + "-wal"), holding SQLite's shared lock on the file from before the copy to
+// after it (waiting up to `busyTimeoutMs` while another workstation holds it whole). A workstation
+// that opens the file meanwhile cannot fold its log into it nor delete the log and index it makes:
+// they stay beside the file, and `stoodStill` is false (the copy is not to be read). True when the
+// copy was made or found unusable that way; false with `error` set when it failed.
+bool copyDatabaseFile(const QString& from, const QString& to, bool withLog, int busyTimeoutMs, bool* stoodStill,
+                      Error* error = nullptr);
+
 // Whether the file is an SQLite database or one of its journals (by its name's ending or its header),
 // so that nothing but SQLite writes over it.
 bool isDatabaseFile(const QString& path);

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
+#include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
 
 namespace db {
 
@@ -161,13 +165,117 @@ bool writable(const QFileInfo& info)
     return info.isWritable() && (info.permissions() & anyWrite);
 }
 
-// A file on a read-only medium, or in a folder nobody may write into (where no writer could make
-// its log), cannot change while it is read.
-bool nothingWrites(const QString& path)
+// Whether this process may make a file in the folder by its permissions alone: only the permissions
+// that apply to it (the owner's, the group's or the others') count, never an administrator's power
+// to write anywhere; a folder the system refuses is not writable either.
+bool userWrites(const QFileInfo& folder)
 {
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return QStorageInfo(folder.absoluteFilePath()).isReadOnly() || !(folder.permissions() & anyWrite);
+    QFileDevice::Permission bit = QFileDevice::WriteOther;
+    if (folder.ownerId() == uint(geteuid())) {
+        bit = QFileDevice::WriteOwner;
+    } else {
+        QList<gid_t> groups(qMax(0, getgroups(0, nullptr)));
+        groups.resize(qMax(0, getgroups(int(groups.size()), groups.data())));
+        if (folder.groupId() == uint(getegid()) || groups.contains(gid_t(folder.groupId())))
+            bit = QFileDevice::WriteGroup;
+    }
+    return folder.permissions().testFlag(bit) && folder.isWritable();
+}
+
+// SQLite's own file layer, but a log or journal is opened only as it lies, never made, and no file
+// is deleted: a read-only connection through it cannot make or remove a file beside the one it
+// reads, whoever runs the program. (Its index is kept from being made by readonly_shm.)
+const char* makesNothingVfs()
+{
+    static const char* const name = [] {
+        static sqlite3_vfs vfs;
+        if (sqlite3_initialize() != SQLITE_OK)
+            return static_cast<const char*>(nullptr);
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        if (!base)
+            return static_cast<const char*>(nullptr);
+        vfs = *base;
+        vfs.pNext = nullptr;
+        vfs.zName = "palmor-makes-nothing";
+        vfs.pAppData = base;
+        vfs.xOpen = [](sqlite3_vfs* self, sqlite3_filename file, sqlite3_file* into, int flags, int* outFlags) {
+            auto* under = static_cast<sqlite3_vfs*>(self->pAppData);
+            if (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL))
+                flags = (flags & ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_READWRITE)) | SQLITE_OPEN_READONLY;
+            return under->xOpen(under, file, into, flags, outFlags);
+        };
+        vfs.xDelete = [](sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; };
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : static_cast<const char*>(nullptr);
+    }();
+    return name;
+}
+
+QString fileUri(const QString& path, const QString& query)
+{
+    return QStringLiteral("file:%1?%2")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")), query);
+}
+
+// The scratch folders of the copies read in place of files, each with its copy: a folder goes once
+// no connection has its copy open (at the next copy, or at the program's end).
+struct Scratch {
+    std::unique_ptr<QTemporaryDir> folder;
+    QString copy;
+};
+std::vector<Scratch>& scratchFolders()
+{
+    static std::vector<Scratch> folders;
+    return folders;
+}
+
+// A copy of the file (and of the log left beside it) made while nobody has it open; empty with
+// `error` set when it cannot be made, empty without it when a workstation opened the file meanwhile.
+QString readableCopy(const QString& path, const ReadSite& site, int busyTimeoutMs, Error* error)
+{
+    std::erase_if(scratchFolders(), [](const Scratch& s) { return !heldByThisProcess(s.copy); });
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        *error = {-1, QStringLiteral("No scratch folder can be made for a copy of %1: %2")
+                          .arg(QFileInfo(path).fileName(), folder->errorString())};
+        return {};
+    }
+    const QString copy = folder->filePath(QFileInfo(path).fileName());
+    bool stoodStill = false;
+    if (!copyDatabaseFile(path, copy, site.log, busyTimeoutMs, &stoodStill, error) || !stoodStill)
+        return {};
+    scratchFolders().push_back({std::move(folder), copy});
+    return copy;
+}
+
+// What SQLite is to open for a file only read, as chooseReadOpen() says; empty with `error` set when
+// it cannot be read.
+QString readTarget(const QString& path, int busyTimeoutMs, Error* error)
+{
+    // A workstation that opens the file while it is copied makes the copy useless, and its log and
+    // index then lie beside the file: the file is read through them.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ReadSite site = readSiteOf(path);
+        switch (chooseReadOpen(site)) {
+        case ReadOpen::InPlace:
+            return path;
+        case ReadOpen::ThroughLog:
+            if (!makesNothingVfs()) {
+                *error = {SQLITE_ERROR, QStringLiteral("SQLite's file layer cannot be set up for reading it.")};
+                return {};
+            }
+            return fileUri(path, QStringLiteral("mode=ro&readonly_shm=1&vfs=%1").arg(QLatin1String(makesNothingVfs())));
+        case ReadOpen::Immutable:
+            return fileUri(path, QStringLiteral("immutable=1"));
+        case ReadOpen::Copy: {
+            const QString copy = readableCopy(path, site, busyTimeoutMs, error);
+            if (!copy.isEmpty() || error->isSet())
+                return copy;
+            break;
+        }
+        }
+    }
+    *error = {SQLITE_BUSY, QStringLiteral("other workstations open and close it while it is read")};
+    return {};
 }
 
 } // namespace
@@ -290,6 +398,32 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
     return cn;
 }
 
+ReadSite readSiteOf(const QString& path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    ReadSite site;
+    site.readOnlyMedium = QStorageInfo(folder.absoluteFilePath()).isReadOnly();
+    site.anyoneWritesFolder = (folder.permissions() & anyWrite) != 0;
+    site.userWritesFolder = userWrites(folder);
+    site.log = QFileInfo::exists(path + QStringLiteral("-wal"));
+    site.index = QFileInfo::exists(path + QStringLiteral("-shm"));
+    return site;
+}
+
+ReadOpen chooseReadOpen(const ReadSite& site)
+{
+    const bool mayMake = site.userWritesFolder && !site.readOnlyMedium;
+    if (site.log && !site.index) // nobody has it open: its log is read from a copy
+        return ReadOpen::Copy;
+    if (site.log) // a workstation has it open (or ended without folding its log in)
+        return mayMake ? ReadOpen::InPlace : ReadOpen::ThroughLog;
+    // Nobody has it open.
+    if (site.readOnlyMedium || !site.anyoneWritesFolder) // nor can anyone, to write it
+        return ReadOpen::Immutable;
+    return mayMake ? ReadOpen::InPlace : ReadOpen::Copy;
+}
+
 Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs)
 {
     const bool held = heldByThisProcess(path);
@@ -299,15 +433,11 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
     Connection cn;
     if (c.ok()) {
         Error e;
-        // Another workstation may open the file and write while it is read: SQLite's shared lock
-        // keeps its log from being folded in and deleted under the reader, who reads through it
-        // (SQLite makes the log and its index beside the file when none lie there, and leaves them).
-        // Only a file nothing can write is read as it stands, without a lock.
-        const QString target = held || QFileInfo::exists(path + QStringLiteral("-wal")) || !nothingWrites(path)
-                                   ? path
-                                   : QStringLiteral("file:%1?immutable=1")
-                                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));
-        cn = Connection::open(target, &e, OpenMode::ReadOnly, busyTimeoutMs);
+        // Decided again for a file this process has open already: a second connection to a file read
+        // as it stands must not make a log beside it.
+        const QString target = readTarget(path, busyTimeoutMs, &e);
+        if (!e)
+            cn = Connection::open(target, &e, OpenMode::ReadOnly, busyTimeoutMs);
         if (!e)
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), Params{}, &e);
         if (e) {

@@ -75,9 +75,41 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs 
 
 // The same check for a file that is only read (another installation's, say): a read-only file or
 // folder is no fault here, nor an older version that could be upgraded (the caller reads only what
-// every such version holds). Opened read-only, its schema read; nothing is ever written to it. It
-// holds SQLite's shared lock while open (but on a medium nothing can write): a reader whose run
-// must see one state of a file another workstation writes holds a ReadSnapshot over the run.
+// every such version holds). Opened read-only, its schema read; nothing is ever written to it, and
+// nothing is made beside it in a folder this user may not write. It is read the way
+// chooseReadOpen() says, holding the strongest lock its place allows: a reader whose run must see
+// one state of a file another workstation writes holds a ReadSnapshot over the run.
 Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
+
+// What decides how a file that is only read is opened: its medium, who may write its folder, and
+// what lies beside it.
+struct ReadSite {
+    bool readOnlyMedium = false;    // nothing can be written on its medium
+    bool anyoneWritesFolder = true; // some write permission of the folder is set
+    // This user's own permissions (as the folder's owner, of its group, or other) let it make a
+    // file in the folder. An administrator's power to write anywhere does not count: a folder of
+    // another user or installation is not made this user's by it.
+    bool userWritesFolder = true;
+    bool log = false;   // a -wal lies beside the file
+    bool index = false; // a -shm lies beside it
+};
+ReadSite readSiteOf(const QString& path);
+
+enum class ReadOpen {
+    // By its name: SQLite makes the log and index beside it where none lie, and holds its shared
+    // lock on them, so that no workstation folds its log in or deletes it under the reader.
+    InPlace,
+    // By its name, through the log and index another workstation has beside it, neither made nor
+    // written by the reader (who still takes SQLite's read lock on them).
+    ThroughLog,
+    // As it stands, without a lock: nothing can write it.
+    Immutable,
+    // From a copy in a scratch folder of this program's, made while SQLite's shared lock is held on
+    // the file and read only if nobody opened the file meanwhile: a log left beside a file nobody
+    // has open (only SQLite's recovery, which makes an index beside it, would read it in place), or
+    // a file nobody has open in a folder this user may not write but another may.
+    Copy,
+};
+ReadOpen chooseReadOpen(const ReadSite& site);
 
 } // namespace db

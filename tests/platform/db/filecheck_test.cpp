@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using db::FileFault;
 
@@ -478,4 +479,163 @@ TEST(ReadOnlyReader, HoldsItsLockAndItsSnapshotWhileAnotherWorkstationWritesAndE
     }
     EXPECT_EQ(reader.scalar(count, {}, &e).toString(), QStringLiteral("20144 2014400"));
     EXPECT_FALSE(e) << e.description.toStdString();
+}
+
+// How a file only read is opened, from its medium, who may write its folder and what lies beside it.
+TEST(ReadOpenChoice, NothingIsMadeWhereThisUserMayNotWriteAndTheStrongestLockIsHeld)
+{
+    using db::ReadOpen;
+    struct Site {
+        bool medium, anyone, user, log, index;
+    };
+    const struct {
+        const char* name;
+        Site site;
+        ReadOpen open;
+    } cases[] = {
+        {"this user's folder, nobody has it open", {false, true, true, false, false}, ReadOpen::InPlace},
+        {"this user's folder, a workstation has it open", {false, true, true, true, true}, ReadOpen::InPlace},
+        {"this user's folder, a log nobody has open", {false, true, true, true, false}, ReadOpen::Copy},
+        {"this user's folder, an index alone", {false, true, true, false, true}, ReadOpen::InPlace},
+        {"another's folder, nobody has it open", {false, true, false, false, false}, ReadOpen::Copy},
+        {"another's folder, a workstation has it open", {false, true, false, true, true}, ReadOpen::ThroughLog},
+        {"another's folder, a log nobody has open", {false, true, false, true, false}, ReadOpen::Copy},
+        {"another's folder, an index alone", {false, true, false, false, true}, ReadOpen::Copy},
+        {"a folder nobody may write, nobody has it open", {false, false, false, false, false}, ReadOpen::Immutable},
+        {"a folder nobody may write, with a log and index", {false, false, false, true, true}, ReadOpen::ThroughLog},
+        {"a read-only medium", {true, true, true, false, false}, ReadOpen::Immutable},
+        {"a read-only medium, with a log and index", {true, true, true, true, true}, ReadOpen::ThroughLog},
+        {"a read-only medium, a log alone", {true, true, true, true, false}, ReadOpen::Copy},
+    };
+    for (const auto& c : cases) {
+        db::ReadSite site;
+        site.readOnlyMedium = c.site.medium;
+        site.anyoneWritesFolder = c.site.anyone;
+        site.userWritesFolder = c.site.user;
+        site.log = c.site.log;
+        site.index = c.site.index;
+        EXPECT_EQ(db::chooseReadOpen(site), c.open) << c.name;
+    }
+}
+
+namespace {
+
+// An installation whose year holds 144 rows of a table of its own, closed: no log lies beside it.
+QString yearWithProbeRows(testsupport::Installation& inst)
+{
+    db::Error e;
+    inst.year.exec(QStringLiteral("CREATE TABLE ProbeNote (Seq INTEGER PRIMARY KEY, Txt TEXT)"), {}, &e);
+    inst.year.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 144) "
+                                  "INSERT INTO ProbeNote (Txt) SELECT printf('%0100d', i) FROM n"),
+                   {}, &e);
+    EXPECT_FALSE(e) << e.description.toStdString();
+    inst.closeAll();
+    return inst.path(inst.yearFile());
+}
+
+// The names of a folder's files, as one line.
+std::string listing(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name).join(u' ').toStdString();
+}
+
+const QString kProbeCount = QStringLiteral("SELECT COUNT(*) || ' ' || SUM(length(Txt)) FROM ProbeNote");
+
+// The workstation's command that adds rows `from` to `to`.
+QString addProbeRows(int from, int to)
+{
+    return QStringLiteral("exec year WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+               .arg(from)
+               .arg(to)
+           + QStringLiteral("INSERT INTO ProbeNote (Txt) SELECT printf('%0100d', i) FROM n");
+}
+
+} // namespace
+
+// A folder of another user, who may write it where this one may not (an administrator included:
+// the folder is not his to write). Nothing is made beside a file read there, whether nobody has it
+// open (the file is read from a copy made under its lock) or a workstation has it open (the file is
+// read through that workstation's log and index, and holds their lock: the workstation's writes
+// and exit change nothing of the reader's snapshot).
+TEST(ReadOnlyReader, MakesNothingInAFolderThisUserMayNotWrite)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const QString year = yearWithProbeRows(inst);
+    const QString folder = inst.folder();
+    // Another user's folder: only an administrator can give one away.
+    if (::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a folder to another user needs an administrator";
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+    const qint64 pid = QCoreApplication::applicationPid();
+    const std::string files = listing(folder);
+    const QByteArray bytes = bytesOf(year);
+    db::Error e;
+    {
+        db::FileCheck check;
+        db::Connection reader = db::openCheckedReadOnly(year, &check);
+        ASSERT_TRUE(reader.isOpen()) << check.message.toStdString();
+        const db::ReadSnapshot snapshot(reader);
+        EXPECT_EQ(reader.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("144 14400"));
+        EXPECT_EQ(listing(folder), files);
+        EXPECT_EQ(bytesOf(year), bytes);
+        // A workstation starts, writes and exits meanwhile: the copy read stands as it was.
+        testsupport::Workstation writer(inst);
+        ASSERT_TRUE(writer.ready()) << writer.startOutput().toStdString();
+        EXPECT_EQ(writer.ask(addProbeRows(145, 244)), QStringLiteral("done 100"));
+        EXPECT_EQ(writer.exit(), 0);
+        EXPECT_EQ(reader.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("144 14400"));
+        EXPECT_FALSE(e) << e.description.toStdString();
+    }
+    {
+        testsupport::Workstation writer(inst);
+        ASSERT_TRUE(writer.ready()) << writer.startOutput().toStdString();
+        EXPECT_EQ(writer.ask(addProbeRows(245, 344)), QStringLiteral("done 100"));
+        const std::string open = listing(folder);
+        ASSERT_NE(open.find(inst.yearFile().toStdString() + "-shm"), std::string::npos) << open;
+        db::FileCheck check;
+        db::Connection reader = db::openCheckedReadOnly(year, &check);
+        ASSERT_TRUE(reader.isOpen()) << check.message.toStdString();
+        {
+            const db::ReadSnapshot snapshot(reader);
+            EXPECT_EQ(reader.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("344 34400"));
+            EXPECT_EQ(listing(folder), open);
+            EXPECT_TRUE(testsupport::filesWithoutLock(pid, {year}).isEmpty());
+            EXPECT_EQ(writer.ask(addProbeRows(345, 20344)), QStringLiteral("done 20000"));
+            EXPECT_EQ(writer.exit(), 0);
+            EXPECT_EQ(reader.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("344 34400"));
+            EXPECT_EQ(reader.scalar(QStringLiteral("PRAGMA quick_check"), {}, &e).toString(), QStringLiteral("ok"));
+            EXPECT_FALSE(e) << e.description.toStdString();
+        }
+        // The workstation, the last to write, could not fold its log in under the reader's lock.
+        EXPECT_TRUE(QFileInfo::exists(year + QStringLiteral("-wal")));
+        EXPECT_EQ(reader.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("20344 2034400"));
+    }
+}
+
+// A folder nobody may write, whose file a connection of this process reads as it stands (the
+// company picker's): a second connection to it reads it as it stands too, and nothing is made
+// beside it, whoever runs the program.
+TEST(ReadOnlyReader, ASecondReaderOfAFileReadAsItStandsMakesNothingBesideIt)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const QString year = yearWithProbeRows(inst);
+    const QString folder = inst.folder();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const std::string files = listing(folder);
+    db::FileCheck check;
+    db::Connection first = db::openCheckedReadOnly(year, &check);
+    ASSERT_TRUE(first.isOpen()) << check.message.toStdString();
+    db::Connection second = db::openCheckedReadOnly(year, &check);
+    ASSERT_TRUE(second.isOpen()) << check.message.toStdString();
+    db::Error e;
+    EXPECT_EQ(second.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("144 14400"));
+    EXPECT_FALSE(e) << e.description.toStdString();
+    EXPECT_EQ(listing(folder), files);
+    first.close();
+    second.close();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
