@@ -207,15 +207,3 @@ bool RunReportDialog::rewriteAndReport(const QList<reportrun::WorkTable>& tables
         return false;
     return RunReportRequest(Cr, request());
 }
-
-void RunReportDialog::orderTabs()
-{
-    QList<QWidget*> order;
-    visitControls([&](QWidget* w) {
-        if (w->focusPolicy() != Qt::NoFocus && body->isAncestorOf(w))
-            order << w;
-    });
-    order << output.optScreen << output.optPrinter << output.optFile << output.txtFileName << cmdOk << cmdClose;
-    for (int i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-}

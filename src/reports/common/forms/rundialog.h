@@ -93,9 +93,6 @@ protected:
     bool rewriteAndReport(const QList<reportrun::WorkTable>& tables, const reportrun::Fill& fill,
                           const std::function<ReportRequest()>& request);
 
-    // The tab order: the body's controls first, then the output frame, Ok and Close.
-    void orderTabs();
-
     void closeEvent(QCloseEvent* event) override;
 
     const Books m_books; // the books of the company the dialog was opened for

@@ -31,7 +31,6 @@ RptPrdn::RptPrdn(const Books& books)
            Row{products.optAllPrd, products.OptSelPrd, products.txtPrdCode, products.cboProduct},
            Field(QStringLiteral("Party"), cmbParty)}
         .attachTo(body);
-    orderTabs();
 }
 
 prdnreport::PrdnChoice RptPrdn::choice() const
@@ -76,7 +75,6 @@ RptPrdVar::RptPrdVar(const Books& books)
            Row{optBatch, txtBatchNo, Stretch{}},
            Row{products.optAllPrd, products.OptSelPrd, products.txtPrdCode, products.cboProduct}}
         .attachTo(body);
-    orderTabs();
 }
 
 prdnreport::PrdVarChoice RptPrdVar::choice() const
@@ -158,7 +156,6 @@ RptCons::RptCons(const Books& books)
     Column{Row{Field(QStringLiteral("From Date"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}, fraProducts,
            fraType}
         .attachTo(body);
-    orderTabs();
 }
 
 prdnreport::ConsChoice RptCons::choice() const
@@ -276,7 +273,6 @@ rptMR::rptMR(const Books& books)
     Column{Row{Field(QStringLiteral("From date"), DTPFrDt), Field(QStringLiteral("To date"), DTPToDt), Stretch{}}, parties, type,
            Frame5, Frame6}
         .attachTo(body);
-    orderTabs();
 }
 
 void rptMR::fillSubGroups(ui::ComboBox* main, ui::ComboBox* sub)

@@ -215,7 +215,6 @@ rptStkMntTree::rptStkMntTree(const Books& books) : StockMovementDialog(books, QS
         Column{optStk(0), optStk(1), optStk(2), Row{optStk(3), tree.CboComp, TxtQty}, fraMove, Row{OptDetail, OptSimple},
                chRate, FrVal, ChkSalQty, chkExSh, chkPhyStk, CmdTransOpt, fraDest, Stretch{}}}
         .attachTo(body);
-    orderTabs();
 }
 
 stockreport::StkMntChoice rptStkMntTree::choice() const
@@ -282,7 +281,6 @@ rptStkMntTreeSel::rptStkMntTreeSel(const Books& books) : StockMovementDialog(boo
         Column{optStk(0), optStk(1), optStk(2), Row{optStk(3), tree.CboComp, TxtQty}, Row{OptDetail, OptSimple}, chkPhyStk,
                chRate, FrVal, fraDest, Stretch{}}}
         .attachTo(body);
-    orderTabs();
 }
 
 void rptStkMntTreeSel::addPicked(const QString& list)
