@@ -158,6 +158,11 @@ bool RunReportDialog::checkStartBeforeEnd()
     return false;
 }
 
+void RunReportDialog::runFailed(const db::Error& e)
+{
+    ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+}
+
 bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const reportrun::RunProgress&, db::Error*)>& step)
 {
     QProgressDialog progress(m_progressText, QStringLiteral("Cancel"), 0, 100, this);
@@ -176,7 +181,7 @@ bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const repo
     const reportrun::RunOutcome outcome = step(onProgress, &e);
     progress.reset();
     if (outcome == reportrun::RunOutcome::Failed) {
-        ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+        runFailed(e);
         return false;
     }
     return outcome == reportrun::RunOutcome::Done;

@@ -95,6 +95,10 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
 
+    // Tells the user that a run failed (its rows could not be written): the run's message, titled
+    // "Informative message", unless the dialog words its failures otherwise.
+    virtual void runFailed(const db::Error& e);
+
     const Books m_books; // the books of the company the dialog was opened for
 
 private:
