@@ -1,6 +1,7 @@
-// Every window the menu opens fits a 1280 x 800 screen: a child window inside the main window's
-// work area, a window of its own (a dialog included) no larger than the screen. Opened on the demo
-// company, one after another, as a clerk opens them.
+// Every window the menu opens fits a 1280 x 800 screen: a child window inside the work area of the
+// main window maximised there under the window manager's title bar, a window of its own (a dialog
+// included) no larger than the screen. Opened on the demo company, one after another, as a clerk
+// opens them, on a virtual display of that size with a window manager.
 
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
@@ -14,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,9 +30,15 @@ protected:
         WithMainWindow::SetUp();
         if (HasFatalFailure())
             return;
-        main->showNormal();
-        main->setGeometry(QRect(QPoint(0, 0), kScreen));
+        // Maximised, the main window leaves the screen's top to the window manager's title bar;
+        // its menus, tool bar and status bar take more of what is left.
+        ASSERT_EQ(main->screen()->geometry().size(), kScreen);
+        main->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return main->isMaximized() && main->frameGeometry().height() >= kScreen.height(); }, 5000))
+            << main->frameGeometry().height();
         flush();
+        ASSERT_LT(main->height(), kScreen.height()) << "no title bar";
     }
     // What does not fit, for the item that opened it; empty when it fits.
     QString misfit(const QString& item, QWidget* window) const

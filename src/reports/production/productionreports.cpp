@@ -1,6 +1,8 @@
 #include "reports/production/productionreports.h"
 
+#include "core/queries.h"
 #include "core/stock.h"
+#include "core/stockcommon.h"
 
 namespace prdnreport {
 
@@ -284,6 +286,20 @@ ReportRequest BomRegisterReport(const Books& books, int docId, const QDate& from
 QString BomRegisterFile(const Books& books, const QString& typedName)
 {
     return books.appPath + u'\\' + typedName + QStringLiteral(".Txt");
+}
+
+Message ConsFailure(const db::Error& e)
+{
+    const QString source = e.number == -1 ? stockdetail::kOwnSource : QStringLiteral("SQLite");
+    return {e.description + u' ' + source + u' ' + QString::number(e.number), MsgInformation,
+            QStringLiteral("Error detected")};
+}
+
+Message BomRegisterFailure(const db::Error& e)
+{
+    return {QStringLiteral("Vantrel library detected following error.\n\n") + QString::number(e.number) + u' ' + e.description
+                + QStringLiteral("\n\n") + SupportClosingText(),
+            MsgCritical, QStringLiteral("Vantrel internal error(Printing)")};
 }
 
 QList<reportrun::WorkTable> MrTables()

@@ -4,6 +4,7 @@
 // document's bill of materials). Each run writes its work tables through reportrun::ReportRun;
 // the requests hand the run to the templates.
 
+#include "core/messages.h"
 #include "reports/common/printrequests.h"
 #include "reports/run/reportrun.h"
 
@@ -76,6 +77,11 @@ bool FillCons(reportrun::RunWriter& w, const ConsChoice& choice);
 // product names from the masters file.
 ReportRequest ConsReport(const Books& books, const reportrun::ReportRun& run, const ConsChoice& choice, bool detail);
 
+// The consumption report's one box for a run or a report that failed: the failure's description,
+// its source and its number, titled "Error detected" with the information icon. A failure of our
+// own (number -1) names the program as its source, a database failure SQLite.
+Message ConsFailure(const db::Error& e);
+
 // The register of the production documents with a bill of materials of one kind (181 issues, 182
 // receipts) of the books' company and year, dated from..to: RptIsuRecProdBom.rpt with its
 // selection over SP, company heading C and the heading (formula 5) of the kind.
@@ -83,6 +89,11 @@ ReportRequest BomRegisterReport(const Books& books, int docId, const QDate& from
 
 // Where the register goes as a text file: the program's folder, the typed name and ".Txt".
 QString BomRegisterFile(const Books& books, const QString& typedName);
+
+// The register's box for a report that failed: the library's error box with the failure's number
+// and description and the call to write them down, titled "Vantrel internal error(Printing)" with
+// the critical icon.
+Message BomRegisterFailure(const db::Error& e);
 
 // MR1 (one row per input) and MR2 (one per input and document line), by RptId.
 QList<reportrun::WorkTable> MrTables();

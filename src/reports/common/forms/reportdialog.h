@@ -1,7 +1,9 @@
 #pragma once
 // The print dialogs' common body: the output frame, the file name box, Ok and Close (the cancel
 // button, which validates nothing) and the report control `Cr`. Base is ui::FormDialog for the
-// modal dialogs and ui::Form for an MDI child; the dialog adds what its Ok does.
+// modal dialogs and ui::Form for an MDI child; the dialog adds what its Ok does. Every dialog opens
+// with its tabs in order (its own fields, then the output, Ok and Close) and the focus in its
+// first field, so the clerk's first keys go there and never to an output option.
 
 #include "core/books.h"
 #include "reports/common/forms/reportoutput.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/layout.h"
 
 #include <QPushButton>
+#include <QShowEvent>
 
 template <class Base>
 class ReportDialogOf : public Base {
@@ -39,4 +42,46 @@ public:
     report::ReportControl Cr{this};
 
     virtual void cmdOk_Click() = 0;
+
+protected:
+    // The first show orders the tabs and puts the focus in the first field.
+    void showEvent(QShowEvent* event) override
+    {
+        if (!m_opened) {
+            m_opened = true;
+            orderTabs();
+            if (QWidget* first = firstField())
+                first->setFocus(Qt::TabFocusReason);
+        }
+        Base::showEvent(event);
+    }
+
+private:
+    bool m_opened = false;
+
+    // The tab order: the body's controls first (as made), then the output frame, the file name
+    // box, Ok and Close.
+    void orderTabs()
+    {
+        QList<QWidget*> order;
+        this->visitControls([&](QWidget* w) {
+            if (w->focusPolicy() != Qt::NoFocus && body->isAncestorOf(w))
+                order << w;
+        });
+        order << output.optScreen << output.optPrinter << output.optFile << output.txtFileName << cmdOk << cmdClose;
+        for (int i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+
+    // The first control the tab chain reaches from the dialog: one Tab would take the focus
+    // there. nullptr when the dialog has none.
+    QWidget* firstField() const
+    {
+        const QWidget* self = this;
+        for (QWidget* w = self->nextInFocusChain(); w && w != self; w = w->nextInFocusChain())
+            if (self->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(self)
+                && w->isEnabled())
+                return w;
+        return nullptr;
+    }
 };

@@ -158,6 +158,11 @@ bool RunReportDialog::checkStartBeforeEnd()
     return false;
 }
 
+void RunReportDialog::runFailed(const db::Error& e)
+{
+    ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+}
+
 bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const reportrun::RunProgress&, db::Error*)>& step)
 {
     QProgressDialog progress(m_progressText, QStringLiteral("Cancel"), 0, 100, this);
@@ -176,7 +181,7 @@ bool RunReportDialog::write(const std::function<reportrun::RunOutcome(const repo
     const reportrun::RunOutcome outcome = step(onProgress, &e);
     progress.reset();
     if (outcome == reportrun::RunOutcome::Failed) {
-        ShowMessage(reportrun::RunFailedMessage(e), MsgExclamation, QStringLiteral("Informative message"));
+        runFailed(e);
         return false;
     }
     return outcome == reportrun::RunOutcome::Done;
@@ -206,16 +211,4 @@ bool RunReportDialog::rewriteAndReport(const QList<reportrun::WorkTable>& tables
     if (!write([&](const reportrun::RunProgress& p, db::Error* e) { return m_run.rewrite(m_books, tables, fill, p, e); }))
         return false;
     return RunReportRequest(Cr, request());
-}
-
-void RunReportDialog::orderTabs()
-{
-    QList<QWidget*> order;
-    visitControls([&](QWidget* w) {
-        if (w->focusPolicy() != Qt::NoFocus && body->isAncestorOf(w))
-            order << w;
-    });
-    order << output.optScreen << output.optPrinter << output.optFile << output.txtFileName << cmdOk << cmdClose;
-    for (int i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -93,10 +93,11 @@ protected:
     bool rewriteAndReport(const QList<reportrun::WorkTable>& tables, const reportrun::Fill& fill,
                           const std::function<ReportRequest()>& request);
 
-    // The tab order: the body's controls first, then the output frame, Ok and Close.
-    void orderTabs();
-
     void closeEvent(QCloseEvent* event) override;
+
+    // Tells the user that a run failed (its rows could not be written): the run's message, titled
+    // "Informative message", unless the dialog words its failures otherwise.
+    virtual void runFailed(const db::Error& e);
 
     const Books m_books; // the books of the company the dialog was opened for
 

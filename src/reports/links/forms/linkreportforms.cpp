@@ -170,7 +170,6 @@ RptPendLink::RptPendLink(const Books& books, Figure figure)
     form.push_back(Row{Field(QStringLiteral("From Date"), DTPFrDt, QStringLiteral("lblFrDt")),
                  Field(QStringLiteral("To Date"), DTPToDt, QStringLiteral("lblToDt")), Stretch{}});
     Column(form).attachTo(body);
-    orderTabs();
 }
 
 qint64 RptPendLink::partyId() const
@@ -258,7 +257,6 @@ RptPendLinkDoc::RptPendLinkDoc(const Books& books, Figure figure)
     Column{Row{Field(QStringLiteral("Link Name"), link.CboLink), link.lblPend, link.lblBaseMdl},
            Field(QStringLiteral("Document Number"), TxtDocNo, QStringLiteral("lblDocNo"))}
         .attachTo(body);
-    orderTabs();
 }
 
 bool RptPendLinkDoc::findDocument()

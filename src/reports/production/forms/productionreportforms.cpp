@@ -31,7 +31,6 @@ RptPrdn::RptPrdn(const Books& books)
            Row{products.optAllPrd, products.OptSelPrd, products.txtPrdCode, products.cboProduct},
            Field(QStringLiteral("Party"), cmbParty)}
         .attachTo(body);
-    orderTabs();
 }
 
 prdnreport::PrdnChoice RptPrdn::choice() const
@@ -76,7 +75,6 @@ RptPrdVar::RptPrdVar(const Books& books)
            Row{optBatch, txtBatchNo, Stretch{}},
            Row{products.optAllPrd, products.OptSelPrd, products.txtPrdCode, products.cboProduct}}
         .attachTo(body);
-    orderTabs();
 }
 
 prdnreport::PrdVarChoice RptPrdVar::choice() const
@@ -107,6 +105,8 @@ RptCons::RptCons(const Books& books)
 {
     for (const MasterRecord& r : ProductList(m_books.masters, m_books.newId))
         CmbSelected->addItem(r.name, r.id);
+    // A failed report is told in the dialog's own box (runFailed), not the control's.
+    Cr.setShowErrors(false);
     // No file output here.
     output.optFile->hide();
     output.txtFileName->hide();
@@ -158,7 +158,6 @@ RptCons::RptCons(const Books& books)
     Column{Row{Field(QStringLiteral("From Date"), DTPFrDt), Field(QStringLiteral("To Date"), DTPToDt), Stretch{}}, fraProducts,
            fraType}
         .attachTo(body);
-    orderTabs();
 }
 
 prdnreport::ConsChoice RptCons::choice() const
@@ -183,8 +182,16 @@ void RptCons::cmdOk_Click()
         return;
     const prdnreport::ConsChoice c = choice();
     const bool detail = optDet->isChecked();
-    runReport([c](reportrun::RunWriter& w) { return prdnreport::FillCons(w, c); },
-              [&] { return prdnreport::ConsReport(m_books, run(), c, detail); });
+    if (!startRun([c](reportrun::RunWriter& w) { return prdnreport::FillCons(w, c); }))
+        return;
+    if (!RunReportRequest(Cr, prdnreport::ConsReport(m_books, run(), c, detail)) && !Cr.lastRunCancelled())
+        runFailed({-1, Cr.lastError()});
+}
+
+void RptCons::runFailed(const db::Error& e)
+{
+    const Message box = prdnreport::ConsFailure(e);
+    ShowMessage(box.text, box.flags, box.title);
 }
 
 RptIsuRecProdBom::RptIsuRecProdBom(const Books& books, int kind)
@@ -196,6 +203,8 @@ RptIsuRecProdBom::RptIsuRecProdBom(const Books& books, int kind)
     output.frame->setObjectName(QStringLiteral("frOPut"));
     output.txtFileName->setObjectName(QStringLiteral("TxtFilename"));
     output.printFileFor = [this](const QString& typed) { return prdnreport::BomRegisterFile(m_books, typed); };
+    // A failed report is told in the library's box (cmdOk_Click), not the control's.
+    Cr.setShowErrors(false);
     // The file name box and its label show only with File.
     QWidget* label = findChild<QWidget*>(QStringLiteral("lblFileName"));
     auto follow = [this, label] {
@@ -222,8 +231,12 @@ void RptIsuRecProdBom::cmdOk_Click()
     }
     if (!output.applyDestination(Cr))
         return;
-    RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value()),
-                     QStringLiteral("Stock Transfer Out Report ( To File )"));
+    if (!RunReportRequest(Cr, prdnreport::BomRegisterReport(m_books, m_kind, DTPFrDt->value(), DTPToDt->value()),
+                          QStringLiteral("Stock Transfer Out Report ( To File )"))
+        && !Cr.lastRunCancelled()) {
+        const Message box = prdnreport::BomRegisterFailure({-1, Cr.lastError()});
+        ShowMessage(box.text, box.flags, box.title);
+    }
 }
 
 rptMR::rptMR(const Books& books)
@@ -276,7 +289,6 @@ rptMR::rptMR(const Books& books)
     Column{Row{Field(QStringLiteral("From date"), DTPFrDt), Field(QStringLiteral("To date"), DTPToDt), Stretch{}}, parties, type,
            Frame5, Frame6}
         .attachTo(body);
-    orderTabs();
 }
 
 void rptMR::fillSubGroups(ui::ComboBox* main, ui::ComboBox* sub)

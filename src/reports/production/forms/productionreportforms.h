@@ -50,6 +50,9 @@ public:
 
     prdnreport::ConsChoice choice() const;
 
+protected:
+    void runFailed(const db::Error& e) override;
+
 private:
     qint64 m_typedProduct = 0; // the list's check: the product its text names (its Tag)
 };

@@ -94,7 +94,6 @@ RptMtrlRqmt::RptMtrlRqmt(const Books& books)
            Row{Field(QStringLiteral("From Date :"), DTPFrDt), Field(QStringLiteral("To Date :"), DTPDate), CmdShow, Stretch{}},
            LVWDoc, Row{ChkSelAll, ChkStock, Stretch{}}, Row{fraReport, fraGroup}}
         .attachTo(body);
-    orderTabs();
 }
 
 void RptMtrlRqmt::FillDocKinds()

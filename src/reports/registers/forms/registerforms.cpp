@@ -60,7 +60,6 @@ RegisterDialog::RegisterDialog(const Books& books, const RegisterForm& form, int
         items.push_back(Row{lblParty, cboParty, Stretch{}});
     }
     ui::layout::Layout(ui::layout::Layout::Kind::Column, std::move(items)).attachTo(body);
-    orderTabs();
 }
 
 QGroupBox* RegisterDialog::addPick(bool parties, bool twoLists)

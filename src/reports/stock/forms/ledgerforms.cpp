@@ -68,7 +68,6 @@ RptStockLedger::RptStockLedger(const Books& books) : LedgerDialog(books, QString
     Column{Row{Field(QStringLiteral("Product"), products.txtPrdCode), products.cboProduct, cmdAdvSrchPrd}, chkNoOpStk,
            Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, Stretch{}}
         .attachTo(body);
-    orderTabs();
 }
 
 stockledger::ProductLedgerChoice RptStockLedger::choice() const
@@ -105,7 +104,6 @@ RptStkLdgrTree::RptStkLdgrTree(const Books& books) : LedgerDialog(books, QString
     clampDatesOnLeaving();
     Column{Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, tree.TvwPrd, tree.chSel}
         .attachTo(body);
-    orderTabs();
 }
 
 stockledger::TreeLedgerChoice RptStkLdgrTree::choice() const
@@ -180,7 +178,6 @@ RptStkLdgParty::RptStkLdgParty(const Books& books)
     Column{Row{Field(QStringLiteral("Party"), TxtParty), CmbParty}, fraProduct,
            Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, Stretch{}}
         .attachTo(body);
-    orderTabs();
 }
 
 qint64 RptStkLdgParty::partyId() const
@@ -241,7 +238,6 @@ rptStkMntDtPrd::rptStkMntDtPrd(const Books& books)
     frame->setTitle(QStringLiteral("    Select Products   "));
     Column{chkSelAll, lvwProducts}.attachTo(frame);
     Column{frame, Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}}.attachTo(body);
-    orderTabs();
     // Both dates the default date (the last document date in the year, else today or a bound of
     // the year); any date is accepted.
     SetDefaultDates(this, m_books);

@@ -125,7 +125,6 @@ RptStkPosTree::RptStkPosTree(const Books& books)
                Row{tree.lblSource, tree.cmbSource}},
         Column{optStk(0), optStk(1), optStk(2), Row{optStk(3), tree.CboComp, TxtQty}, optStk(4), optStk(5), Stretch{}}}
         .attachTo(body);
-    orderTabs();
 }
 
 StkPosChoice RptStkPosTree::choice() const
@@ -229,7 +228,6 @@ RptStkVal::RptStkVal(const Books& books)
     Column{OptVal(0), OptVal(1), OptVal(2), OptVal(3), OptVal(4)}.attachTo(FrVal);
     OptVal(0)->setChecked(true);
     Row{Column{Field(QStringLiteral("Stock Value As On Date :"), dtpDate), group.frame, Stretch{}}, FrVal}.attachTo(body);
-    orderTabs();
 }
 
 StkValChoice RptStkVal::choice() const
@@ -290,7 +288,6 @@ MovingItemsDialog::MovingItemsDialog(const Books& books, MovingKind kind)
     Row{Column{Field(QStringLiteral("From Date :"), DTPFrDt), Field(QStringLiteral("To Date :"), DTPToDt), group.frame, Stretch{}},
         FrVal}
         .attachTo(body);
-    orderTabs();
 }
 
 MovingChoice MovingItemsDialog::choice() const
@@ -351,7 +348,6 @@ rptBnkStkSt::rptBnkStkSt(const Books& books)
                tree.chSel, Row{tree.lblSource, tree.cmbSource}},
         Column{optStk(0), optStk(1), optStk(2), chRate, FrVal, txtRate, Stretch{}}}
         .attachTo(body);
-    orderTabs();
 }
 
 BankStockChoice rptBnkStkSt::choice() const

@@ -210,12 +210,12 @@ rptStkMntTree::rptStkMntTree(const Books& books) : StockMovementDialog(books, QS
     auto* fraMove = ui::make<QGroupBox>(body, QStringLiteral("fraMove"));
     fraMove->setTitle(QStringLiteral("Movement Options"));
     Column{OptAll, OptNonMov, OptMov}.attachTo(fraMove);
+    // The extra columns and the transaction options stand under the tree: the dialog fits a 1280 x 800 screen.
     Row{Column{Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, tree.TvwPrd,
-               tree.chSel, Row{tree.lblSource, tree.cmbSource}},
+               tree.chSel, Row{tree.lblSource, tree.cmbSource}, Row{ChkSalQty, chkExSh}, Row{chkPhyStk, CmdTransOpt}},
         Column{optStk(0), optStk(1), optStk(2), Row{optStk(3), tree.CboComp, TxtQty}, fraMove, Row{OptDetail, OptSimple},
-               chRate, FrVal, ChkSalQty, chkExSh, chkPhyStk, CmdTransOpt, fraDest, Stretch{}}}
+               chRate, FrVal, fraDest, Stretch{}}}
         .attachTo(body);
-    orderTabs();
 }
 
 stockreport::StkMntChoice rptStkMntTree::choice() const
@@ -282,7 +282,6 @@ rptStkMntTreeSel::rptStkMntTreeSel(const Books& books) : StockMovementDialog(boo
         Column{optStk(0), optStk(1), optStk(2), Row{optStk(3), tree.CboComp, TxtQty}, Row{OptDetail, OptSimple}, chkPhyStk,
                chRate, FrVal, fraDest, Stretch{}}}
         .attachTo(body);
-    orderTabs();
 }
 
 void rptStkMntTreeSel::addPicked(const QString& list)

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "productionstory.h"
 #include "reports/production/forms/productionreportforms.h"
+#include "support/modal.h"
 #include "support/reportprint.h"
 #include "support/session.h"
 
@@ -263,6 +264,58 @@ TEST_F(Forms, TheBomRegisterGoesToATextFileInTheProgramFolder)
     const QString text = file(QStringLiteral("bomreg.Txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("Issue to Production (Bom) Report 01-May-2024 To 31-May-2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("No. I1")));
+}
+
+// A failure is told in the dialog's own box: the consumption report's "Error detected" with the
+// description, source and number, for a report that cannot be made and for a run whose rows cannot
+// be read; the BOM register's library box for a report that cannot be made.
+TEST_F(Forms, AFailedReportIsToldInTheDialogsOwnBox)
+{
+    MessageCollector messages;
+    ModalAnswerer boxes; // a box of the report control's own would show here
+    boxes.allowUnused();
+    boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+    for (const char* name : {"RptConsSum.rpt", "RptIsuRecProdBom.rpt"}) {
+        const QString path = QDir(gAppPath).filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away"))) << name;
+    }
+
+    RptCons cons(s.windowBooks());
+    cons.show();
+    cons.DTPFrDt->setValue(QDate(2024, 5, 1));
+    cons.DTPToDt->setValue(QDate(2024, 5, 31));
+    cons.cmdOk_Click();
+    ASSERT_FALSE(cons.Cr.lastError().isEmpty());
+    const Message consBox{cons.Cr.lastError() + QStringLiteral(" Palmor -1"), MsgInformation, QStringLiteral("Error detected")};
+    EXPECT_EQ(messages.messages(), QList<Message>{consBox}) << qPrintable(messages.texts().join(u'|'));
+
+    messages.clear();
+    const int written = rows("Cons"); // the first dialog's run, kept while it is open
+    s.year.exec(QStringLiteral("ALTER TABLE SPDet RENAME TO SPDetAway"));
+    RptCons unread(s.windowBooks());
+    unread.show();
+    unread.cmdOk_Click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Error detected"));
+    EXPECT_EQ(messages.messages()[0].flags, MsgInformation);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("SPDet"))) << qPrintable(messages.messages()[0].text);
+    EXPECT_TRUE(messages.messages()[0].text.endsWith(QStringLiteral(" SQLite 1"))) << qPrintable(messages.messages()[0].text);
+    EXPECT_EQ(rows("Cons"), written);
+
+    messages.clear();
+    RptIsuRecProdBom bom(s.windowBooks(), 182);
+    bom.show();
+    bom.output.optFile->setChecked(true);
+    bom.output.txtFileName->setText(QStringLiteral("bomreg"));
+    bom.cmdOk_Click();
+    ASSERT_FALSE(bom.Cr.lastError().isEmpty());
+    const Message bomBox{QStringLiteral("Vantrel library detected following error.\n\n-1 ") + bom.Cr.lastError()
+                             + QStringLiteral("\n\nPlease write down the above error number and message, and contact "
+                                              "Vantrel support department. It is recommended that you capture the "
+                                              "screen by 'Print Screen' key and save it."),
+                         MsgCritical, QStringLiteral("Vantrel internal error(Printing)")};
+    EXPECT_EQ(messages.messages(), QList<Message>{bomBox}) << qPrintable(messages.texts().join(u'|'));
+    EXPECT_TRUE(boxes.seen().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
 }
 
 // Both dates open at the default date: the last document's date in the year, else (the test year
