@@ -119,13 +119,16 @@ double rowNumber(const db::Statement& st, int c)
 
 // The replay's running balance and rate.
 struct RunningRate {
-    RunningRate(double openingQty, double openingRate) : bq(openingQty), bv(openingQty * openingRate), r(openingRate) {}
+    RunningRate(double openingQty, double openingRate)
+        : bq(openingQty), bv(openingQty * wtratedetail::takenRate(openingRate)), r(wtratedetail::takenRate(openingRate))
+    {
+    }
     void in(double rate, double inQty)
     {
         const double nq = bq + inQty;
         // A receipt without a rate (a customer's return) comes in at the running rate.
-        if (rate != 0)
-            r = (bv + rate * inQty) / (StockQty(nq) == 0 ? 1.0 : nq);
+        if (wtratedetail::takenRate(rate) != 0)
+            r = wtratedetail::workedRate((bv + rate * inQty) / (StockQty(nq) == 0 ? 1.0 : nq), r);
         bq = nq;
         bv = nq * r;
     }

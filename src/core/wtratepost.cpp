@@ -30,10 +30,10 @@ bool previousRate(const Books& books, qint64 prdId, const QString& day, double* 
         return false;
     }
     if (found) {
-        *rate = st.real(0); // Null counts 0
+        *rate = wtratedetail::takenRate(st.real(0)); // Null counts 0
         return true;
     }
-    *rate = GetOpeningRate(books, prdId, {}, e);
+    *rate = wtratedetail::takenRate(GetOpeningRate(books, prdId, {}, e));
     return !*e;
 }
 
@@ -76,7 +76,7 @@ bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind,
         if (found) {
             id = st.int64(0);
             balQty = st.real(1);
-            rate = st.real(2);
+            rate = wtratedetail::takenRate(st.real(2));
         }
     }
     if (!found && (kind == WTLessBalance || kind == WTAddBalance)) {
@@ -110,13 +110,13 @@ bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind,
         const double rq = StockQty(GetMovementQty(books, date, date, prdId, QStringLiteral("REC"), &e));
         if (e)
             return fail(e);
-        const double orderRate = GetLastOrderNetRateAsOf(books, prdId, date, &e);
+        const double orderRate = wtratedetail::takenRate(GetLastOrderNetRateAsOf(books, prdId, date, &e));
         if (e)
             return fail(e);
         const double ov = oq * prev, rv = rq * orderRate;
         balQty += qty;
         // Receipts without a rate (no order yet) come in at the running rate, not at 0.
-        rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? prev : (ov + rv) / (oq + rq);
+        rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? prev : wtratedetail::workedRate((ov + rv) / (oq + rq), prev);
         break;
     }
     case WTIssue:

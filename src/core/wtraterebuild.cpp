@@ -43,8 +43,8 @@ struct OrderRate {
 // six rates OrderNetRateByRates takes, in its order.
 OrderRate orderRateAt(const Statement& st, int date)
 {
-    return {st.text(date), OrderNetRateByRates(st.real(date + 2), st.real(date + 3), st.real(date + 4), st.real(date + 5),
-                                               st.real(date + 6), st.real(date + 7))};
+    return {st.text(date), wtratedetail::takenRate(OrderNetRateByRates(st.real(date + 2), st.real(date + 3), st.real(date + 4),
+                                                                       st.real(date + 5), st.real(date + 6), st.real(date + 7)))};
 }
 
 struct ProductState {
@@ -174,7 +174,7 @@ double closeDay(ProductState& p, const QByteArray& day)
         const double orderRate = p.orderPos ? p.orders[p.orderPos - 1].rate : 0.0;
         const double oq = StockQty(p.opening + p.before), rq = StockQty(p.receipts);
         const double ov = oq * rate, rv = rq * orderRate;
-        rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? rate : (ov + rv) / (oq + rq);
+        rate = StockQty(oq + rq) == 0 ? 0.0 : orderRate == 0 ? rate : wtratedetail::workedRate((ov + rv) / (oq + rq), rate);
     }
     p.lastRate = rate;
     p.hasRate = true;
@@ -279,7 +279,7 @@ struct Replay {
                     continue;
                 any = true;
                 last = id;
-                state(id).openingRate = st.real(1);
+                state(id).openingRate = wtratedetail::takenRate(st.real(1));
             }
             if (!st.ok()) {
                 *e = st.error();
@@ -509,7 +509,7 @@ private:
         if (m_opening.step())
             p.opening = m_opening.real(0);
         if (m_openingRate.step())
-            p.openingRate = m_openingRate.real(0);
+            p.openingRate = wtratedetail::takenRate(m_openingRate.real(0));
         qint64 lastOrder = 0;
         bool any = false;
         while (m_orders.step()) {

@@ -463,53 +463,6 @@ db::Columns stockHeader(const Books& b, qint64 sf1Id, const db::Row& h, const QS
         .add(QStringLiteral("SF1Ext"), QString());
 }
 
-// The store's line check over what a source line would move: a figure that is no number, a
-// quantity moved not above 0, or a rate the store refuses (below 0, or so large that the line's
-// worth is no sane number) or that is none at all (Null), and the line (with its document) is not
-// merged. `others` are the line's figures that move nothing, which must be numbers all the same.
-bool sourceLineAllowed(double qty, const QVariant& rate, std::initializer_list<double> others = {})
-{
-    for (const double v : others)
-        if (!std::isfinite(v))
-            return false;
-    if (rate.isNull())
-        return false;
-    StockLine l;
-    l.qty = l.qty3 = qty;
-    l.rate = rate.toDouble();
-    l.amount = qty * l.rate; // what it is worth must be a number too
-    return LineFiguresAllowed(l, KindRules{});
-}
-
-// A rate of a source line that goes over as it stands (SPDet's, beside the stock line's): a number
-// the store allows with each of the line's quantities, never Null.
-bool sourceRateAllowed(const QVariant& rate, double qty, double qty1, double qty2, double qty3)
-{
-    if (rate.isNull())
-        return false;
-    StockLine l;
-    l.qty = qty;
-    l.qty1 = qty1;
-    l.qty2 = qty2;
-    l.qty3 = qty3;
-    l.rate = rate.toDouble();
-    return LineRateAllowed(l);
-}
-
-// Logged before the family's count line: a source document left behind, with its `lines` lines, for
-// a line the check refused.
-void noteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line, qsizetype lines)
-{
-    road.context.notes.leftBehind(
-        QStringLiteral("Document %1%2 (kind %3) of %4 not merged: line %5 has a figure that is not allowed")
-            .arg(h.text(prefixColumn).trimmed())
-            .arg(h.toInt(QStringLiteral("DocNo")))
-            .arg(h.toInt(QStringLiteral("DocId")))
-            .arg(LogDate(dayOf(h.value(QStringLiteral("DocDate")))))
-            .arg(line),
-        1, lines);
-}
-
 // What the stock-document family reads of the source documents before it walks them.
 struct SourceDocuments {
     QHash<qint64, QList<db::Row>> lines;         // SPId -> SPDet
@@ -554,11 +507,12 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
         const bool own = moved != stock.constEnd();
         const double qty = (own ? moved->qty : l.value(QStringLiteral("Qty"))).toDouble();
         const QVariant rate = own ? moved->rate : l.value(QStringLiteral("Rate"));
-        const double q[] = {l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")),
-                            l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))};
-        if (!sourceLineAllowed(qty, rate, {q[0], q[1], q[2], q[3], l.toDouble(QStringLiteral("Rate"))})
-            || !sourceRateAllowed(l.value(QStringLiteral("Rate")), q[0], q[1], q[2], q[3])) {
-            noteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
+        // What it moves must be above 0, and both its rates (the stock line's and its own) allowed.
+        if (!(qty > 0)
+            || !SourceLineAllowed({rate, l.value(QStringLiteral("Rate"))},
+                                  {qty, l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")),
+                                   l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))})) {
+            NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
     }
@@ -704,9 +658,11 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
     const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
     for (int i = 0; i < lines.size(); ++i) {
         const db::Row& l = lines.at(i);
-        if (!sourceLineAllowed(l.toDouble(QStringLiteral("Qty")), l.value(QStringLiteral("Rate")),
-                               {l.toDouble(QStringLiteral("BasQty")), l.toDouble(QStringLiteral("BasRate"))})) {
-            noteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1, lines.size());
+        const double qty = l.toDouble(QStringLiteral("Qty"));
+        if (!(qty > 0)
+            || !SourceLineAllowed({l.value(QStringLiteral("Rate"))}, {qty},
+                                  {l.toDouble(QStringLiteral("BasQty")), l.toDouble(QStringLiteral("BasRate"))})) {
+            NoteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
     }
@@ -740,6 +696,32 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
 }
 
 } // namespace
+
+bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities,
+                       std::initializer_list<double> others)
+{
+    for (const double v : quantities)
+        if (!std::isfinite(v))
+            return false;
+    for (const double v : others)
+        if (!std::isfinite(v))
+            return false;
+    for (const QVariant& rate : rates)
+        if (rate.isNull() || !LineRateAllowed(rate.toDouble(), quantities))
+            return false;
+    return true;
+}
+
+void NoteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line, qsizetype lines,
+                     const QString& schedule)
+{
+    road.context.notes.leftBehind(
+        QStringLiteral("Document %1%2 (kind %3) of %4 not merged: line %5%6 has a figure that is not allowed")
+            .arg(h.text(prefixColumn).trimmed(), QString::number(h.toInt(QStringLiteral("DocNo"))),
+                 QString::number(h.toInt(QStringLiteral("DocId"))), LogDate(dayOf(h.value(QStringLiteral("DocDate")))),
+                 QString::number(line), schedule.isEmpty() ? QString() : QStringLiteral(" of schedule ") + schedule),
+        1, lines);
+}
 
 std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
 {
@@ -850,8 +832,10 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         const qint64 prdId = road.ref(kProduct, r.value(QStringLiteral("PrdId")));
         if (!w.ok())
             return fail();
-        const bool allowed = sourceLineAllowed(r.toDouble(QStringLiteral("Qty")), r.value(QStringLiteral("Rate")),
-                                               {r.toDouble(QStringLiteral("BasQty")), r.toDouble(QStringLiteral("BasRate"))});
+        const double qty = r.toDouble(QStringLiteral("Qty"));
+        const bool allowed = qty > 0
+                             && SourceLineAllowed({r.value(QStringLiteral("Rate"))}, {qty},
+                                                  {r.toDouble(QStringLiteral("BasQty")), r.toDouble(QStringLiteral("BasRate"))});
         if (prdId > 0 && !held.contains(prdId) && !allowed)
             context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
                                          .arg(r.toInt(QStringLiteral("PrdId"))),

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QSet>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace merge {
@@ -141,6 +142,19 @@ private:
 // The destination's document (SP) of that kind, number and prefix key in the open year: its key, 0
 // for none.
 std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey);
+
+// The one check of a source line's figures, before anything of its document is written: its
+// quantities and `others` are numbers, and each of its `rates` is one the store takes from outside
+// (LineRateAllowed with every one of the quantities), never Null. A family whose lines move stock
+// asks besides that what a line moves is above 0.
+bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities,
+                       std::initializer_list<double> others = {});
+
+// Logged before the family's count line and counted: a source document (its prefix in
+// `prefixColumn`) left behind with its `lines` lines, for its line `line` (of its schedule
+// `schedule`, when given) the check refused.
+void NoteRefusedLine(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, int line, qsizetype lines,
+                     const QString& schedule = {});
 
 // How many source headers the road walks at a time (what their families read of them is held for
 // one batch).

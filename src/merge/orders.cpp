@@ -1,5 +1,6 @@
 #include "merge/documents.h"
 
+#include "core/rates.h"
 #include "core/wtrate.h"
 #include "documents/store/stockrows.h"
 #include "platform/text/values.h"
@@ -170,11 +171,46 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
     return w.ok();
 }
 
-bool writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
+// The line check of the stock lines over an order's lines and its schedules' lines: a line's rate,
+// and the net rate the ledger and the receipts' update take from it with the order's percentages,
+// must be rates the store takes from outside with the line's quantities, its other figures numbers.
+struct RefusedLine {
+    int line = 0;     // from 1 within its order or schedule; 0 when none is refused
+    QString schedule; // the schedule it stands in, if any
+};
+
+RefusedLine refusedOrderLine(const db::Row& h, const SourceOrders& read, qint64 sourceId)
+{
+    auto number = [](const db::Row& r, const char* column) { return r.toDouble(QString::fromLatin1(column)); };
+    const QList<db::Row> lines = read.lines.value(sourceId);
+    for (int i = 0; i < lines.size(); ++i) {
+        const db::Row& l = lines.at(i);
+        const double net = OrderNetRateByRates(number(l, "Rate"), number(l, "EDRate"), number(h, "ETRate"),
+                                               number(h, "PackChrgRate"), number(h, "LessOthRate"), number(h, "STaxRate"));
+        if (!SourceLineAllowed({l.value(QStringLiteral("Rate")), net}, {number(l, "Qty"), number(l, "Qty1")},
+                               {number(l, "Disc1Rate"), number(l, "Disc1Val"), number(l, "Disc2Rate"), number(l, "Disc2Val"),
+                                number(l, "ExRate"), number(l, "ExPUnit"), number(l, "STax1Rate"), number(l, "STax1Val"),
+                                number(l, "EDVal"), number(l, "PrdAmt")}))
+            return {i + 1, {}};
+    }
+    for (const db::Row& s : read.schedules.value(sourceId)) {
+        const QList<db::Row> scheduled = read.schedLines.value(s.toInt(QStringLiteral("SpOrdSchId")));
+        for (int i = 0; i < scheduled.size(); ++i)
+            if (!SourceLineAllowed({scheduled.at(i).value(QStringLiteral("PrdRate"))}, {number(scheduled.at(i), "PrdQty")}))
+                return {i + 1, s.text(QStringLiteral("SchPref")).trimmed() + QString::number(s.toInt(QStringLiteral("SchNo")))};
+    }
+    return {};
+}
+
+RoadWrite writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SpOrdId"));
+    if (const RefusedLine refused = refusedOrderLine(h, read, sourceId); refused.line > 0) {
+        NoteRefusedLine(road, h, QStringLiteral("DocPref"), refused.line, read.lines.value(sourceId).size(), refused.schedule);
+        return RoadWrite::NotAdded;
+    }
     db::Columns order = road.fill(QStringLiteral("SpOrd"), orderColumns(), h);
     if (!w.ok())
         return false;

@@ -1,8 +1,12 @@
 #include "merge/products.h"
 
+#include "documents/store/stockstore.h"
+#include "merge/run.h"
+
 #include "masters/addproduct.h"
 #include "masters/product.h"
 #include "platform/db/rowwriter.h"
+#include "platform/text/values.h"
 
 namespace merge {
 
@@ -141,8 +145,16 @@ std::optional<qint64> ProductMerge::ImpPrdPart(const QVariant& sourceId, int lis
     return key;
 }
 
+bool ProductMerge::noteLeft(const QString& line)
+{
+    if (m_notes)
+        m_notes->leftBehind(line, 0, 1);
+    return false;
+}
+
 bool ProductMerge::copyRows(const QString& table, const QString& key, const QList<MemberColumn>& columns,
-                            const QVariant& sourcePrdId, qint64 prdId, db::Error* error)
+                            const QVariant& sourcePrdId, qint64 prdId, db::Error* error,
+                            const std::function<bool(const db::Row&)>& allowed)
 {
     db::Error e;
     const QList<db::Row> rows = m_source.masters.all(QStringLiteral("SELECT * FROM %1 WHERE PrdId = ? ORDER BY %2").arg(table, key),
@@ -153,6 +165,8 @@ bool ProductMerge::copyRows(const QString& table, const QString& key, const QLis
     }
     const NameKey self{table, key, {}, {}};
     for (const db::Row& src : rows) {
+        if (allowed && !allowed(src))
+            continue;
         const qint64 next = db::NextKey(m_destination.masters, table, key, error);
         if (next == 0)
             return false;
@@ -221,10 +235,22 @@ std::optional<qint64> ProductMerge::addProduct(const db::Row& src, db::Error* er
                   p.prdId, error))
         return std::nullopt;
     detail(8);
+    // A party rate is proposed on the lines of every valued document: one the store would not take
+    // from outside stays behind (an empty one reads as 0 and goes over).
+    const auto rateAllowed = [&](const db::Row& r) {
+        for (const char* column : {"PurRate", "SalRate"}) {
+            const QVariant v = r.value(QString::fromLatin1(column));
+            if (!v.isNull() && !LineRateAllowed(v.toDouble(), {}))
+                return noteLeft(QStringLiteral("Party rate of product %1 of %2 not merged: a rate of it is not allowed")
+                                    .arg(src.text(QStringLiteral("PrdName")).trimmed(),
+                                         LogDate(text::fromIso(r.text(QStringLiteral("RateDate")).left(10)))));
+        }
+        return true;
+    };
     if (!copyRows(QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"),
                   {col("NewId", Fill::Company), col("RateType", Fill::AsText), col("RateDate", Fill::Unchanged),
                    col("ActId", Fill::Lookup, kAccount), col("PurRate", Fill::Unchanged), col("SalRate", Fill::Unchanged)},
-                  sourcePrdId, p.prdId, error))
+                  sourcePrdId, p.prdId, error, rateAllowed))
         return std::nullopt;
     detail(9);
     if (!copyRows(QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId"),

@@ -2,7 +2,8 @@
 // The products of a merge, found again by name: a source product the open company lacks is added
 // with its sub group and main group (each only when the company lacks it too), the values of its
 // five name parts, its suppliers, party rates and extra-field values. A product that stands is left
-// as it is, and nothing of the source's product of that name goes over.
+// as it is, and nothing of the source's product of that name goes over. A party rate the store
+// would not take from outside (LineRateAllowed) is left behind, noted in the step's notes.
 
 #include "core/books.h"
 #include "merge/masters.h"
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace merge {
+
+class StepNotes;
 
 // What the product step added.
 struct ProductCounts {
@@ -30,8 +33,9 @@ QStringList ProductLogLines(const ProductCounts& counts);
 // query, a look-up, a key or a write failed (nothing written may then be kept).
 class ProductMerge {
 public:
-    ProductMerge(const Books& destination, const Source& source, ColumnSizes& sizes)
-        : m_destination(destination), m_source(source), m_sizes(sizes)
+    // `notes`, where given, hears of the rows left behind.
+    ProductMerge(const Books& destination, const Source& source, ColumnSizes& sizes, StepNotes* notes = nullptr)
+        : m_destination(destination), m_source(source), m_sizes(sizes), m_notes(notes)
     {
     }
 
@@ -57,13 +61,17 @@ private:
         if (m_detail)
             m_detail(value, 10);
     }
-    // The source product's rows of `table` added for the new product.
+    // Notes a source row left behind (a row of its own); false.
+    bool noteLeft(const QString& line);
+    // The source product's rows of `table` added for the new product, those `allowed` passes (all
+    // when not given).
     bool copyRows(const QString& table, const QString& key, const QList<MemberColumn>& columns, const QVariant& sourcePrdId,
-                  qint64 prdId, db::Error* error);
+                  qint64 prdId, db::Error* error, const std::function<bool(const db::Row&)>& allowed = {});
 
     const Books& m_destination;
     const Source& m_source;
     ColumnSizes& m_sizes;
+    StepNotes* m_notes;
     ProductCounts m_counts;
     std::function<void(int, int)> m_detail; // the second bar of the last ImpProduct
 };

@@ -54,11 +54,24 @@ struct SourceQuotations {
     QHash<qint64, QList<db::Row>> terms; // SPId -> SpTerm
 };
 
-bool writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations& read)
+RoadWrite writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations& read)
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
+    // A quotation moves no stock: its lines meet the stock lines' rate rule alone.
+    const QList<db::Row> lines = read.lines.value(sourceId);
+    for (int i = 0; i < lines.size(); ++i) {
+        const db::Row& l = lines.at(i);
+        auto number = [&l](const char* column) { return l.toDouble(QString::fromLatin1(column)); };
+        if (!SourceLineAllowed({l.value(QStringLiteral("Rate"))},
+                               {number("Qty"), number("Qty1"), number("Qty2"), number("Qty3"), number("Qty4")},
+                               {number("MRPRate"), number("Disc1Rate"), number("Disc1Val"), number("Disc2Rate"),
+                                number("Disc2Val"), number("ExRate"), number("ExPUnit")})) {
+            NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
+            return RoadWrite::NotAdded;
+        }
+    }
     db::Columns sp = road.fill(QStringLiteral("SP"), quotationColumns(), h);
     if (!w.ok())
         return false;
@@ -75,7 +88,7 @@ bool writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations
                                        .add(QStringLiteral("Grp2Id"), otherGroup)
                                        .add(QStringLiteral("CNTId"), 0));
     int srNo = 0;
-    for (const db::Row& l : read.lines.value(sourceId)) {
+    for (const db::Row& l : lines) {
         db::Columns det = road.fill(QStringLiteral("SPDet"), quotationLineColumns(), l);
         if (!w.ok())
             return false;

@@ -4,6 +4,7 @@
 #include "core/queries.h"
 #include "core/rates.h"
 #include "core/wtrate.h"
+#include "documents/store/stockstore.h"
 #include "platform/db/statement.h"
 #include "platform/text/values.h"
 #include "production/wip.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QPair>
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 #include <numeric>
 
@@ -91,6 +93,45 @@ bool run(db::Statement& st, double rate, qint64 a, qint64 b, db::Error& e)
     return true;
 }
 
+// The lines an update left as they were, because the rate it found for them is one no line takes
+// from outside (LineRateAllowed): an update never writes a rate a source could not bring in. Told
+// after the update, the first few by document and line.
+class LeftLines {
+public:
+    // Whether `rate` may be written on a line of these quantities; when not, the line is noted.
+    bool allowed(const db::Connection& year, qint64 spId, qint64 srNo, double rate, std::initializer_list<double> quantities)
+    {
+        if (LineRateAllowed(rate, quantities))
+            return true;
+        if (m_first.size() < kListed) {
+            const auto doc = year.one(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
+            const QString name = doc ? doc->text(QStringLiteral("DocPref")).trimmed() + doc->text(QStringLiteral("DocNo"))
+                                     : QString::number(spId);
+            m_first << QStringLiteral("%1, line %2: %3").arg(name, QString::number(srNo), QString::number(rate, 'g', 15));
+        }
+        ++m_count;
+        return false;
+    }
+    void tell(const QString& title) const
+    {
+        if (m_count == 0)
+            return;
+        QString text = m_count == 1 ? QStringLiteral("1 line kept its rate, as the rate found for it is not allowed:")
+                                    : QStringLiteral("%1 lines kept their rate, as the rates found for them are not allowed:")
+                                          .arg(m_count);
+        for (const QString& line : m_first)
+            text += CR + line;
+        if (m_count > m_first.size())
+            text += CR + QStringLiteral("and %1 more.").arg(m_count - m_first.size());
+        ShowMessage(text, MsgExclamation, title);
+    }
+
+private:
+    static constexpr int kListed = 10;
+    QStringList m_first;
+    qint64 m_count = 0;
+};
+
 // The ties of every document of the kind, read at once: per document and engine the row
 // TiesOfDocument takes (the first by key) and the header it names.
 QHash<qint64, ProductionTies> tiesOfKind(const Books& books, int docId, db::Error& e)
@@ -136,7 +177,8 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
     const db::Connection& cn = books.year;
     db::Error e;
     const QList<db::Row> lines =
-        cn.all(QStringLiteral("SELECT SP.SPId, SP.DocDate, D.SPDetId, D.PrdId, D.Rate FROM SP JOIN SPDet D ON D.SPId = SP.SPId "
+        cn.all(QStringLiteral("SELECT SP.SPId, SP.DocDate, D.SPDetId, D.SrNo, D.PrdId, D.Rate, D.Qty, D.Qty1, D.Qty2, D.Qty3 "
+                              "FROM SP JOIN SPDet D ON D.SPId = SP.SPId "
                               "WHERE SP.DocId = ? AND SP.NewID = ? AND SP.OldId = ? ORDER BY SP.SPId, D.SPDetId"),
                {docId, books.newId, books.oldId}, &e);
     if (e)
@@ -191,6 +233,7 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
     const QHash<qint64, ProductionTies> tiesOf = tiesOfKind(books, docId, e);
     if (e)
         return u.fail(e);
+    LeftLines left;
     for (const db::Row& r : lines) {
         if (existing == ExistingRate::Skip && r.toDouble(QStringLiteral("Rate")) > 0)
             continue;
@@ -198,18 +241,26 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
         const ProductionTies ties = tiesOf.value(spId);
         const qint64 prdId = r.toInt(QStringLiteral("PrdId"));
         const double rate = rateOf.value({spId, prdId});
+        if (!left.allowed(cn, spId, r.toInt(QStringLiteral("SrNo")), rate,
+                          {r.toDouble(QStringLiteral("Qty")), r.toDouble(QStringLiteral("Qty1")),
+                           r.toDouble(QStringLiteral("Qty2")), r.toDouble(QStringLiteral("Qty3"))}))
+            continue;
         if (!run(line, rate, r.toInt(QStringLiteral("SPDetId")), -1, e)
             || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, prdId, e))
             || (ties.wipHeaderId && !run(wip, rate, ties.wipHeaderId, prdId, e)))
             return u.fail(e);
     }
-    return u.done(QStringLiteral("Rate Updated"), MsgInformation, caption);
+    const RateUpdateOutcome out = u.done(QStringLiteral("Rate Updated"), MsgInformation, caption);
+    if (out == RateUpdateOutcome::Done)
+        left.tell(caption);
+    return out;
 }
 
 RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress, db::Error* error,
                                     const RateUpdateProgress& lineProgress)
 {
-    Update u(books, QStringLiteral("Update Rate in GRN Non"), progress, error);
+    const QString caption = QStringLiteral("Update Rate in GRN Non");
+    Update u(books, caption, progress, error);
     if (!u.begun())
         return u.fail(u.beginError());
     const db::Connection& cn = books.year;
@@ -217,12 +268,14 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
     // The kind's lines, documents in date order; read by column into plain rows, as a year has
     // hundreds of thousands. A document's lines share their day's text.
     struct Line {
-        qint64 spId, partyId, spDetId, prdId;
+        qint64 spId, partyId, spDetId, prdId, srNo;
+        double qty[4];
         QByteArray day;
     };
     std::vector<Line> lines;
     {
-        db::Statement st(cn, "SELECT SP.SPId, SP.DocDate, SP.Act1Id, D.SPDetId, D.PrdId FROM SP JOIN SPDet D ON D.SPId = SP.SPId "
+        db::Statement st(cn, "SELECT SP.SPId, SP.DocDate, SP.Act1Id, D.SPDetId, D.PrdId, D.SrNo, D.Qty, D.Qty1, D.Qty2, D.Qty3 "
+                             "FROM SP JOIN SPDet D ON D.SPId = SP.SPId "
                              "WHERE SP.NewId = ?1 AND SP.OldId = ?2 AND SP.DocId = ?3 ORDER BY SP.DocDate, SP.SPId, D.SPDetId");
         st.bind(1, books.newId);
         st.bind(2, books.oldId);
@@ -233,7 +286,8 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
             date = date.first(std::min<qsizetype>(date.size(), 10));
             if (lines.empty() || date != day)
                 day = date.toByteArray();
-            lines.push_back({st.int64(0), st.int64(2), st.int64(3), st.int64(4), day});
+            lines.push_back({st.int64(0), st.int64(2), st.int64(3), st.int64(4), st.int64(5),
+                             {st.real(6), st.real(7), st.real(8), st.real(9)}, day});
         }
         if (!st.ok())
             return u.fail(st.error());
@@ -279,6 +333,7 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
             ++docLines.back();
     const qint64 docs = qint64(docLines.size());
     qint64 doc = 0, lineOfDoc = 0;
+    LeftLines left;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (i == 0 || l.spId != lines[i - 1].spId) {
@@ -303,7 +358,9 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
                 const double rate = *known;
                 const ProductionTies ties = tiesOf.value(l.spId);
                 // The store line keeps the document line's rate: the ledgers print it.
-                if (!run(line, rate, l.spDetId, -1, e) || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, l.prdId, e)))
+                if (left.allowed(cn, l.spId, l.srNo, rate, {l.qty[0], l.qty[1], l.qty[2], l.qty[3]})
+                    && (!run(line, rate, l.spDetId, -1, e)
+                        || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, l.prdId, e))))
                     return u.fail(e);
             }
         }
@@ -311,7 +368,10 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
             return u.cancel();
     }
     const QChar q = u'"';
-    return u.done(QStringLiteral("Successfully Updated Product Rate in ") + q + QStringLiteral(" GRN Non Returnable ") + q
-                      + QStringLiteral(" from ") + q + QStringLiteral(" Purchase Order. ") + q,
-                  MsgOkOnly, {});
+    const RateUpdateOutcome out = u.done(QStringLiteral("Successfully Updated Product Rate in ") + q + QStringLiteral(" GRN Non Returnable ")
+                                             + q + QStringLiteral(" from ") + q + QStringLiteral(" Purchase Order. ") + q,
+                                         MsgOkOnly, {});
+    if (out == RateUpdateOutcome::Done)
+        left.tell(caption);
+    return out;
 }

@@ -28,7 +28,8 @@ enum class ExistingRate {
 // rate as on the document's date with the document itself left out, written into the line and
 // into the lines of the product on the document's store header and work-in-process header (a
 // product twice in a document: those end with the rate of its last line). Says "Rate Updated", or
-// "There is no Records for Rate Update" when no line was re-rated.
+// "There is no Records for Rate Update" when no line was re-rated. A line whose rate would be one no
+// line may take from outside (LineRateAllowed) keeps its rate, and the update says which after it.
 RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate existing,
                                    const RateUpdateProgress& progress = {}, db::Error* error = nullptr);
 
@@ -36,7 +37,9 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
 // the party's newest purchase order or requisition dated on or before the document (the one
 // entered last among those of that day), written into the line and the lines of the product on
 // the document's store header; a line the party has no such order for keeps its rate. Says so
-// after the last document, whether or not a rate changed; nothing when the kind has no document.
+// after the last document, whether or not a rate changed; nothing when the kind has no document. A
+// line whose order gives a rate no line may take from outside (LineRateAllowed) keeps its rate, and
+// the update says which after it.
 // `progress` follows the documents, `lineProgress` the lines of the current one.
 RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress = {},
                                     db::Error* error = nullptr, const RateUpdateProgress& lineProgress = {});

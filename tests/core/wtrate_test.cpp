@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -378,6 +379,44 @@ TEST_F(WTRateTest, RecalculationWithoutLinesChangesNothing)
     EXPECT_EQ(RecalcWTRates(books, [&](qint64, qint64) { called = true; }), RecalcResult::NoLines);
     EXPECT_FALSE(called);
     EXPECT_EQ(ledger().size(), 1);
+}
+
+// A rate that is no number, or worked out of figures too large to hold, never reaches the ledger,
+// whichever door it comes through: an order's counts as none, the opening stock's too, and a day's
+// rate that comes out as none keeps the rate before it.
+TEST_F(WTRateTest, ARateThatIsNoNumberNeverReachesTheLedger)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    exec(cnSettings, QStringLiteral("INSERT INTO WTRateDocSet (WTRateDocSetID, DocId, ERPDocType) VALUES (100, 2, '2')"));
+    const QDate ordered = day(2024, 4, 1), received = day(2024, 4, 5);
+    QList<qint64> products;
+    qint64 p = 20;
+    for (const double rate : {inf, -inf, 1e308}) {
+        SCOPED_TRACE(rate);
+        products << ++p;
+        addOpening(p, 100, 10);
+        addOrder(2, ordered, {{p, rate}}, 10);
+        addStock(125, received, {{p, 50}});
+        ASSERT_TRUE(UpdateWTRate(books, received, p, WTReceipt, 50));
+        EXPECT_EQ(ReadWTRate(books, p, kLast), 10);
+        EXPECT_EQ(CalcWeightedRate(books, p, received, 0, 0), 10);
+        QList<double> rates;
+        ASSERT_TRUE(WeightedRatesLeavingOut(books, p, {{received, 0}}, &rates));
+        EXPECT_EQ(rates, QList<double>{10});
+    }
+    products << ++p;
+    addOpening(p, 100, inf);
+    addStock(128, received, {{p, 5}});
+    ASSERT_TRUE(UpdateWTRate(books, received, p, WTIssue, 5));
+    EXPECT_EQ(ReadWTRate(books, p, kLast), 0);
+    EXPECT_EQ(CalcWeightedRate(books, p, received, 0, 0), 0);
+
+    const QList<LedgerRow> posted = ledger();
+    ASSERT_EQ(posted.size(), 4);
+    ASSERT_TRUE(RecalcWTRatesFrom(books, products, ordered));
+    expectSame(ledger(), posted);
+    ASSERT_EQ(RecalcWTRates(books), RecalcResult::Done);
+    expectSame(ledger(), posted, false);
 }
 
 // The on-demand replay over priced documents and orders.

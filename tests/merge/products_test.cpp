@@ -10,6 +10,9 @@
 #include "merge/products.h"
 #include "merge/run.h"
 
+#include <QDir>
+#include <limits>
+
 class ProductMergeTest : public MergeRulesTest {
 protected:
     merge::RunOutcome run(const QList<merge::Step>& steps = merge::MasterSteps())
@@ -210,6 +213,32 @@ TEST_F(ProductMergeTest, ProductsComeWithTheirGroupsPartsAndValues)
     EXPECT_EQ(dump(dst.masters), before);
     for (const QString& line : countLines(logLines(books)))
         EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+}
+
+// A party rate below 0, beyond the largest amount or that is no number stays behind, noted and
+// counted; an empty one goes over as it stands, and so do the product's other rates.
+TEST_F(ProductMergeTest, HostilePartyRatesAreLeftBehindAndCounted)
+{
+    addProducts();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVariant hostile[][2] = {{-5.0, 120}, {100, 1e13}, {inf, 120}, {100, -inf}};
+    int id = 50;
+    for (const auto& [purchase, sale] : hostile)
+        addSource(QStringLiteral("PrtyWRate"), {{"PrtyWRateId", ++id}, {"NewID", 1}, {"PrdId", 2}, {"RateType", "1"},
+                                                {"RateDate", "2024-05-01"}, {"PurRate", purchase}, {"SalRate", sale}});
+    addSource(QStringLiteral("PrtyWRate"), {{"PrtyWRateId", ++id}, {"NewID", 1}, {"PrdId", 2}, {"RateType", "1"},
+                                            {"RateDate", "2024-05-02"}, {"PurRate", QVariant()}, {"SalRate", 125}});
+    messages.clear();
+    const merge::RunOutcome out = run();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 0 documents and 4 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    EXPECT_EQ(logLines(books).count(QStringLiteral("Party rate of product Red Enamel 1L of 01-May-2024 not merged: "
+                                                   "a rate of it is not allowed")),
+              4);
+    EXPECT_EQ(column(QStringLiteral("SELECT RateDate || '|' || COALESCE(PurRate, '-') || '|' || SalRate FROM PrtyWRate "
+                                    "ORDER BY PrtyWRateId")),
+              (QStringList{"2024-04-01|100.0|120.0", "2024-04-01|95.0|115.0", "2024-05-02|-|125.0"}));
 }
 
 // A write that fails on the product step's last table undoes the whole step: the groups, name

@@ -1074,4 +1074,73 @@ TEST_F(MergeOrdersTest, ADocumentWithoutLinesIsLeftBehindLoggedAndCounted)
                                                 .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName())))});
 }
 
+// Rates of a hostile source on order and quotation lines (below 0, beyond the largest amount, no
+// number, none at all), on a schedule's line, or an order's net rate made so by its percentages,
+// are left behind with their documents as a stock line's are: logged, counted in the closing
+// message, and never seen by the destination's ledger.
+TEST_F(MergeOrdersTest, HostileOrderAndQuotationRatesAreLeftBehindAndCounted)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const db::Connection& s = src.year;
+    ASSERT_TRUE(run({"ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
+    // The bolt and the oil, which the hostile purchase orders would price.
+    const QString ledgerSql = QStringLiteral("SELECT NewID, WTDate, PrdId, BalQty, WTRate FROM WTRate WHERE PrdId IN (601, 602) "
+                                             "ORDER BY PrdId, WTDate");
+    const QStringList ledger = rows(ledgerSql);
+    ASSERT_FALSE(ledger.isEmpty());
+
+    QStringList notes;
+    int n = 10;
+    for (const QVariant& rate : {QVariant(-5.0), QVariant(1e13), QVariant(1e308), QVariant(inf), QVariant(-inf), QVariant()}) {
+        // A purchase order and a sales order dated before the receipts, a quotation; each of two
+        // lines, the second at the hostile rate.
+        for (int kind : {2, 1}) {
+            order(s, kind, "H/", n, "2024-04-20", "2", 10, {{501, 10, 0, 5, 1}, {502, 4, 0, 0, 2}});
+            exec(s, "UPDATE SpOrdDet SET Rate = ? WHERE SPOrdDetId = (SELECT MAX(SPOrdDetId) FROM SpOrdDet)", {rate});
+            notes << QStringLiteral("Document H/%1 (kind %2) of 20-Apr-2024 not merged: line 2 has a figure that is not allowed")
+                         .arg(n)
+                         .arg(kind);
+        }
+        const qint64 sp = nextKey(s, "SP", "SPId");
+        exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId) "
+                "VALUES (?, 'Q/', ?, 1, 1, 77, '2024-05-05', 101, '1')",
+             {sp, n});
+        exec(s, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, 1, 501, 3, 1, 5), (?, ?, 2, 502, 3, 1, ?)",
+             {nextKey(s, "SPDet", "SPDetId"), sp, nextKey(s, "SPDet", "SPDetId") + 1, sp, rate});
+        notes << QStringLiteral("Document Q/%1 (kind 77) of 05-May-2024 not merged: line 2 has a figure that is not allowed").arg(n);
+        ++n;
+    }
+    // A rate of 5 whose order's tax percentage makes its net rate beyond the largest amount.
+    order(s, 2, "T/", 1, "2024-04-20", "2", 10, {{501, 10, 0, 5, 1}});
+    exec(s, "UPDATE SpOrd SET STaxRate = 1e15 WHERE DocPref = 'T/'", {});
+    notes << "Document T/1 (kind 2) of 20-Apr-2024 not merged: line 1 has a figure that is not allowed";
+    // A schedule's line at a rate below 0.
+    const qint64 scheduled = order(s, 1, "S/", 1, "2024-04-20", "2", 10, {{501, 10, 0, 5, 1}});
+    exec(s, "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) "
+            "VALUES (9, ?, 1, '2024-04-21', 'S', 2, '2024-06-01', '2024-06-30')",
+         {scheduled});
+    exec(s, "INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, SrNo, DetPrdId, PrdQty, PrdRate) VALUES (20, 9, 1, 501, 5, -1)", {});
+    notes << "Document S/1 (kind 1) of 20-Apr-2024 not merged: line 1 of schedule S2 has a figure that is not allowed";
+
+    messages.clear();
+    const merge::RunOutcome out = run({"ChSO", "ChPO", "ChQuot"});
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    // Eighteen documents of two lines, and two orders of one.
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 20 documents and 38 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    EXPECT_EQ(messages.texts(), QStringList{out.message});
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    // The source's own orders go over as before.
+    EXPECT_EQ(countLines(log), QStringList({"Quotation Stock Merged : 0", "Sales Order Merged : 1", "Purchase Order Merged : 1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SpOrd WHERE DocPref IN ('H/', 'T/', 'S/')"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP WHERE DocId = 77"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SPOrdSch WHERE SchNo = 2"), QStringList{"0"});
+    for (const char* table : {"SpOrdDet", "SPDet"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Rate IS NULL OR NOT (Rate >= 0 AND Rate <= 1e12)").arg(table)),
+                  QStringList{"0"}) << table;
+    EXPECT_EQ(rows(ledgerSql), ledger);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <cstring>
+#include <limits>
 
 using storetest::kBolt;
 using storetest::kOil;
@@ -174,6 +175,54 @@ TEST_F(RateUpdate, ReceiptsTakeTheNetRateOfThePartysNewestOrderUpToTheirDay)
     messages.clear();
     EXPECT_EQ(UpdateRatesFromPO(ctx, 181), RateUpdateOutcome::NoLines);
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// An order whose net rate no line may take from outside (below 0, beyond the largest amount, no
+// number) prices no receipt: the line and its store line keep their rate, the other lines are
+// priced, and the update says which line it left after its own message.
+TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double rate;
+        const char* shown;
+    } cases[] = {{1e13, "10000000000000"}, {-5, "-5"}, {1e308, "1e+308"}, {inf, "nan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        for (const char* table : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
+        const qint64 grn = document(125, kApr10, {{kBolt, 10, 7}, {kOil, 4, 3}});
+        order(2, kApr5, kBolt, c.rate);
+        order(2, kApr5, kOil, 20);
+        messages.clear();
+        ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+        EXPECT_EQ(rates("SPDet", "SPDetId"), QStringList({"7", "20"}));
+        EXPECT_EQ(rates("SF2", "SF2Id"), QStringList({"7", "20"}));
+        EXPECT_EQ(messages.messages(),
+                  (QList<Message>{{"Successfully Updated Product Rate in \" GRN Non Returnable \" from \" Purchase Order. \"",
+                                   MsgOkOnly, ""},
+                                  {QStringLiteral("1 line kept its rate, as the rate found for it is not allowed:\nD%1, line 1: %2")
+                                       .arg(grn)
+                                       .arg(QLatin1String(c.shown)),
+                                   MsgExclamation, "Update Rate in GRN Non"}}));
+    }
+}
+
+// A weighted rate no line may take from outside (a receipt's rate beyond the largest amount, written
+// by other means) re-rates no issue: the line keeps its rate and the update says so.
+TEST_F(RateUpdate, AWeightedRateNoLineMayTakeLeavesTheIssueLineAndIsTold)
+{
+    document(125, kApr5, {{kBolt, 10, 1e13}, {kOil, 4, 20}});
+    const qint64 issue = document(179, kApr10, {{kBolt, 2, 0}, {kOil, 1, 0}}, true);
+    ASSERT_EQ(UpdateIssueRates(ctx, 179, ExistingRate::OverWrite), RateUpdateOutcome::Done);
+    EXPECT_EQ(rates("SPDet", "SPDetId"), QStringList({"1e+13", "20", "0", "20"}));
+    EXPECT_EQ(rates("PSF2", "PSF2Id"), QStringList({"1", "20"}));
+    EXPECT_EQ(messages.messages(),
+              (QList<Message>{{"Rate Updated", MsgInformation, "Rate Update Utility"},
+                              {QStringLiteral("1 line kept its rate, as the rate found for it is not allowed:\nD%1, line 1: "
+                                              "10000000000000")
+                                   .arg(issue),
+                               MsgExclamation, "Rate Update Utility"}}));
 }
 
 // A busy year of receipts, issues and orders, many on the same days: every issue line gets exactly

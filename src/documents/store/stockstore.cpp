@@ -109,13 +109,26 @@ double netOf(const StockDocument& d)
     return text::roundHalfAway(net, 2);
 }
 
-// An infinite or not-a-number figure is no number: the line is refused as one without a quantity.
-bool finiteFigures(const StockLine& l)
+// Why a line's figures refuse it, in the words of the figure refused; empty when they pass. A
+// figure that is no number (infinite or not a number), or an amount the save would work out of
+// them that is none, is never written; then the kind's rule: the quantity that moves stock above 0,
+// or the amount for a kind ruled by amount.
+QString lineRefusal(const StockLine& l, const KindRules& k)
 {
-    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.rate, l.amount, l.dispatch.linkRate, l.dispatch.artNo})
+    const QString amount = QStringLiteral("Amount can not be zero.");
+    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.dispatch.artNo})
         if (!std::isfinite(v))
-            return false;
-    return true;
+            return k.quantityMessage;
+    for (const double v : {l.rate, l.dispatch.linkRate})
+        if (!std::isfinite(v))
+            return QStringLiteral("Rate is not a valid number.");
+    const double rate = rateOf(l, k);
+    for (const double v : {l.amount, l.qty * rate, l.qty1 * rate, l.qty2 * rate, l.qty3 * rate})
+        if (!std::isfinite(v))
+            return QStringLiteral("Amount is not a valid number.");
+    if (k.amountRule ? !(amountOf(l, k) > 0) : !(movingQty(l, k) > 0))
+        return k.amountRule ? amount : k.quantityMessage;
+    return {};
 }
 
 const QString* headerBox(const StockDocument& d, const QString& control)
@@ -296,31 +309,28 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
             return refuse(QStringLiteral("Enter Packing Method."), vM, QStringLiteral("Fg"), i + 1);
         if (strict && l.unitId == 0)
             return refuse(QStringLiteral("Select Unit of product."), vM, QStringLiteral("Fg"), i + 1);
-        if (!LineFiguresAllowed(l, k))
-            return refuse(k.amountRule ? QStringLiteral("Amount can not be zero.") : k.quantityMessage, vM,
-                          QStringLiteral("Fg"), i + 1);
+        if (const QString refused = lineRefusal(l, k); !refused.isEmpty())
+            return refuse(refused, vM, QStringLiteral("Fg"), i + 1);
         if (lineCheck && !lineCheck(doc, i)) {
             if (fault)
                 *fault = {QStringLiteral("Fg"), i + 1};
             return false;
         }
     }
+    // The document's amount, the lines' sum, is written too.
+    if (!std::isfinite(netOf(doc)))
+        return refuse(QStringLiteral("Amount is not a valid number."), vM, QStringLiteral("Fg"), int(doc.lines.size()));
     return ValidateExtraFields(doc, fault);
 }
 
-bool LineRateAllowed(const StockLine& l)
+bool LineRateAllowed(double rate, std::initializer_list<double> quantities)
 {
-    if (!(l.rate >= 0 && l.rate <= kLargestLineAmount) || !(std::fabs(l.amount) <= kLargestLineAmount))
+    if (!(rate >= 0 && rate <= kLargestLineAmount))
         return false;
-    for (const double q : {l.qty, l.qty1, l.qty2, l.qty3})
-        if (!(std::fabs(q * l.rate) <= kLargestLineAmount))
+    for (const double q : quantities)
+        if (!(std::fabs(q * rate) <= kLargestLineAmount))
             return false;
     return true;
-}
-
-bool LineFiguresAllowed(const StockLine& l, const KindRules& k)
-{
-    return finiteFigures(l) && LineRateAllowed(l) && (k.amountRule ? amountOf(l, k) > 0 : movingQty(l, k) > 0);
 }
 
 bool ValidateExtraFields(const StockDocument& doc, CheckFault* fault)

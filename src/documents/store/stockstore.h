@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 // Where a check that refused points: the control's name, and for a grid the row (and column).
 struct CheckFault {
@@ -20,26 +21,27 @@ struct CheckFault {
 // The checks before a save, in their fixed order: the date brought into the year (it may move,
 // with ClampToYear's message), the party, the number, the header boxes when `strict`, lines
 // present, each line, the extra fields. The first that fails shows its message and fills `fault`.
-// Reads no file. `lineCheck`, where given, runs after each line's own rules (index from 0); its
-// false stops the checks at that line, having said why.
+// A line's figures, and the amounts the save works out of them, must be numbers (the message names
+// the quantity, rate or amount that is not); then the kind's rule holds: the quantity that moves
+// stock, or the amount for a kind ruled by amount, above 0. Reads no file. `lineCheck`, where
+// given, runs after each line's own rules (index from 0); its false stops the checks at that line,
+// having said why.
 using LineCheck = std::function<bool(const StockDocument& doc, int index)>;
 bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, CheckFault* fault = nullptr,
                            const LineCheck& lineCheck = {});
 
-// The check of one line's figures ValidateStockDocument makes: every figure a finite number, the
-// rate allowed (LineRateAllowed), and the quantity that moves stock (the amount, for a kind ruled by
-// amount) above 0. Rows from outside the program (a merge's source) meet it too.
-bool LineFiguresAllowed(const StockLine& line, const KindRules& rules);
-
-// The largest rate, amount and rate times any quantity of a line. Twelve digits before the point
-// are far beyond any stock line, keep an amount's two decimals exact in a double (fifteen
-// significant digits), and leave every sum a report makes of a year's lines a finite number far
-// from the double's range: a rate of 1e308 would make the amounts and totals infinite.
+// The largest rate, amount and rate times any quantity of a line that comes from outside the
+// windows. Twelve digits before the point are far beyond any stock line, keep an amount's two
+// decimals exact in a double (fifteen significant digits), and leave every sum a report makes of a
+// year's lines a finite number far from the double's range: a rate of 1e308 would make the amounts
+// and totals infinite.
 constexpr double kLargestLineAmount = 1e12;
 
-// A line's rate is not below 0, and neither it, nor the amount, nor the rate times any of the
-// line's quantities is above kLargestLineAmount (a figure that is no number fails too).
-bool LineRateAllowed(const StockLine& line);
+// The rate rule over figures that come in from outside (a merge's source, a rate update): the rate
+// is a number not below 0, and neither it nor it times any of the line's `quantities` is above
+// kLargestLineAmount (a quantity that is no number fails it too). A window's lines are not held to
+// it: their kind's own rule decides, and the save writes no figure that is not a number.
+bool LineRateAllowed(double rate, std::initializer_list<double> quantities);
 
 // The extra fields' checks, the last of ValidateStockDocument's: a family with checks of its own
 // runs them after those.

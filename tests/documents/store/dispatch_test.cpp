@@ -6,6 +6,8 @@
 #include "documents/store/lookups.h"
 #include "storefixture.h"
 
+#include <limits>
+
 using namespace storetest;
 
 namespace {
@@ -211,9 +213,8 @@ TEST_F(DispatchStore, TheKindsChecksAndTheirMessages)
         {"frmGDNOnLoan", true, [](StockDocument& d) { d.lines[1].dispatch.packId = 0; }, "Enter Packing Method.", {"Fg", 2}},
         {"frmGDNOnLoan", false, [](StockDocument& d) { d.lines[1].qty = -1; }, "Quantity can not be zero.", {"Fg", 2}},
         {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = 0; }, "Amount can not be zero.", {"Fg", 1}},
-        // A rate below 0 is refused, even where its amount would come out above 0.
-        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = -1; d.lines[0].qty = -2; }, "Amount can not be zero.", {"Fg", 1}},
-        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = 1e308; }, "Amount can not be zero.", {"Fg", 1}},
+        // Quantity and rate both below 0: the amount is above 0, and the line passes.
+        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = -1; d.lines[0].qty = -2; }, {}, {}},
     };
     for (const Case& c : cases) {
         StockDocument d = note(c.form, QString(), QStringLiteral("1"));
@@ -229,6 +230,40 @@ TEST_F(DispatchStore, TheKindsChecksAndTheirMessages)
         }
         EXPECT_EQ(fault.control, c.fault.control) << c.form << c.message.toStdString();
         EXPECT_EQ(fault.row, c.fault.row) << c.form;
+    }
+}
+
+// A window's line is held to its kind's rule alone, whatever its rate; a figure the save would
+// write that is no number is refused, and the message names that figure.
+TEST_F(DispatchStore, ALinesRefusalNamesTheFigureRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const QList<Case> cases = {
+        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = 2e12; }, {}, {}},
+        {"frmGDNOnLoan", false, [](StockDocument& d) { d.lines[1].rate = -5; }, {}, {}},
+        {"frmGDNOnLoan", false, [nan](StockDocument& d) { d.lines[1].rate = nan; }, "Rate is not a valid number.", {"Fg", 2}},
+        {"frmGDNCharge", false, [inf](StockDocument& d) { d.lines[0].rate = -inf; }, "Rate is not a valid number.", {"Fg", 1}},
+        {"frmGDNCharge", false, [](StockDocument& d) { d.lines[0].rate = 1e308; }, "Amount is not a valid number.", {"Fg", 1}},
+        {"frmGDNCharge", false, [inf](StockDocument& d) { d.lines[1].amount = inf; }, "Amount is not a valid number.", {"Fg", 2}},
+        {"frmGDNCharge", false, [inf](StockDocument& d) { d.lines[1].qty = inf; }, "Quantity can not be zero.", {"Fg", 2}},
+        {"frmGDNOnLoan", false, [nan](StockDocument& d) { d.lines[0].qty = nan; }, "Quantity can not be zero.", {"Fg", 1}},
+        // Each line's amount a number, their sum none.
+        {"frmGDNCharge", false,
+         [](StockDocument& d) {
+             for (StockLine& l : d.lines)
+                 l.qty = 1, l.rate = l.amount = 1e308;
+         },
+         "Amount is not a valid number.", {"Fg", 2}},
+    };
+    for (const Case& c : cases) {
+        StockDocument d = note(c.form, QString(), QStringLiteral("1"));
+        c.change(d);
+        messages.clear();
+        CheckFault fault;
+        EXPECT_EQ(ValidateStockDocument(d, ctx, false, &fault), c.message.isEmpty()) << c.form << c.message.toStdString();
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.form;
+        EXPECT_EQ(fault.control, c.fault.control) << c.form << c.message.toStdString();
+        EXPECT_EQ(fault.row, c.fault.row) << c.form << c.message.toStdString();
     }
 }
 
