@@ -247,30 +247,6 @@ std::optional<QString> openSourceYear(StepContext& context)
     return std::nullopt;
 }
 
-// A source file read whole: the check at its opening reads only its header and schema, so a damaged
-// page of a table or an index would otherwise be met only by the step that reads it, after the
-// steps before it have merged. Every index is matched against its table too: an index whose pages
-// read well but whose entries disagree with their rows (one key changed) would find a document's
-// lines short, and the document would go over without them. The refusal names the file.
-std::optional<QString> damagedSourceFile(const db::Connection& cn, const QString& path)
-{
-    if (!cn.isOpen())
-        return std::nullopt;
-    const QString name = QFileInfo(path).fileName();
-    db::Error e;
-    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA integrity_check(1)"), {}, &e);
-    if (e) {
-        const db::Error named = db::namingDamagedFile(e, path);
-        return named.description != e.description
-            ? named.description
-            : QStringLiteral("The database file \"%1\" cannot be read: %2").arg(name, e.description);
-    }
-    if (found.size() == 1 && found.first().value(0).toString() == u"ok")
-        return std::nullopt;
-    return QStringLiteral("The database file \"%1\" is damaged: %2")
-        .arg(name, found.isEmpty() ? QStringLiteral("it cannot be checked") : found.first().value(0).toString());
-}
-
 // The transactions: the ticked families in their order on the source year opened before the run.
 // A source year that the source's system file lacks merges nothing and writes no line.
 std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
@@ -381,7 +357,7 @@ RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QLi
                                    std::pair{source.masters, source.masterFile},
                                    std::pair{context.sourceYear, context.sourceYearFile}})
         if (!refused)
-            refused = damagedSourceFile(cn, path);
+            refused = SourceFileDamage(cn, path);
     if (refused)
         return {false, kTransactions, QStringLiteral("The merge cannot read its source:\n%1").arg(*refused)};
     // A family's transaction keeps its lines, their stock index and the ledger's rows in the page

@@ -28,6 +28,28 @@ db::Connection OpenSourceFile(const QString& path, QString* message)
     return cn;
 }
 
+std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString& path)
+{
+    if (!cn.isOpen())
+        return std::nullopt;
+    const QString name = QFileInfo(path).fileName();
+    // Matching a large year's indexes against their tables seeks all over the file: a page cache
+    // of a read-write connection's size for the check takes a third off its time.
+    const db::ScopedCacheSize cache(cn, -16384);
+    db::Error e;
+    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA integrity_check(1)"), {}, &e);
+    if (e) {
+        const db::Error named = db::namingDamagedFile(e, path);
+        return named.description != e.description
+            ? named.description
+            : QStringLiteral("The database file \"%1\" cannot be read: %2").arg(name, e.description);
+    }
+    if (found.size() == 1 && found.first().value(0).toString() == u"ok")
+        return std::nullopt;
+    return QStringLiteral("The database file \"%1\" is damaged: %2")
+        .arg(name, found.isEmpty() ? QStringLiteral("it cannot be checked") : found.first().value(0).toString());
+}
+
 std::optional<QList<SourceCompany>> ListSourceCompanies(const db::Connection& system, db::Error* error)
 {
     db::Error e;

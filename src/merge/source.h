@@ -20,6 +20,12 @@ bool HoldsSystemFile(const QString& folder);
 // what is wrong, and nothing has been written to it.
 db::Connection OpenSourceFile(const QString& path, QString* message);
 
+// A source file read whole, as a run reads it before it writes anything: every page of every table
+// and index, and every index matched against its table (an index whose entries disagree with their
+// rows would find a document's lines short). The refusal, naming the file; nullopt when it reads
+// well or is not open.
+std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString& path);
+
 // A company of the source system file with its years, as the picker lists them.
 struct SourceYear {
     int oldId = 0;
