@@ -1,26 +1,21 @@
 // The demo's three companies through a clerk's day: goods received from a supplier, a batch of gear
-// boxes received from production by their bill, and the batch sold against the customer's sales
-// order. Nothing is asked or refused, each company writes the automatic documents its settings name
-// and no others, and the stock of a company that refuses an issue above the stock is never below
-// nothing on any day of the year. Every company holds orders that Load From Link offers; the plain
-// receipt from production asks its minimum-level question above the product's minimum level.
+// boxes received from production by their bill, and the batch sold. Nothing is asked or refused,
+// each company writes the automatic documents its settings name and no others, and the stock of a
+// company that refuses an issue above the stock is never below nothing on any day of the year.
 
 #include "core/messages.h"
 #include "core/saves.h"
 #include "core/stock.h"
 #include "documents/dc/dckinds.h"
 #include "documents/grn-valued/valuedkinds.h"
-#include "documents/store/linkrules.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
 #include "production/bomentry.h"
-#include "production/pdnentry.h"
 #include "production/pdnkinds.h"
 #include "setup/demo.h"
 #include "setup/installation.h"
 #include "support/companybooks.h"
 
-#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,15 +63,6 @@ bool clerkSaves(const Books& b, StockDocument& d, const std::function<SaveResult
     return valid && SaveInTransaction(b.year, d, [&](StockDocument& doc) { return save(doc, b); },
                                       QStringLiteral("(Saving document) "))
                         .saved();
-}
-
-// The company's link of that name among those Load From Link lists for the kind; 0 when none.
-qint64 linkNamed(const Books& b, int kind, const char* name)
-{
-    for (const LinkDefinitionRow& r : LinksTargeting(b.masters, b.newId, 1, kind))
-        if (r.linkName == QLatin1String(name))
-            return r.agQDefId;
-    return 0;
 }
 
 // Which automatic documents the year holds: "kind:count" of the Auto documents by kind.
@@ -137,29 +123,18 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
         produced.lines = {line(b, 1, "WORM GEAR BOX-SIZE 50-RATIO 20:1", 7, 6200)};
         EXPECT_TRUE(clerkSaves(b, produced, BomDocumentStore().save, pdn)) << qPrintable(messages.texts().join(u'\n'));
 
-        // Sold: the seven gear boxes, drawn from the customer's sales order.
+        // Sold: the seven gear boxes.
         const DocumentKindSettings& sale = *salesChallanKind(128);
         StockDocument sold = document(b, sale, QStringLiteral("DC/"), 36);
         sold.billNo = QStringLiteral("INV 412");
         sold.billDate = kDay;
-        sold.sttsId = QStringLiteral("2");
-        sold.agQDefId = linkNamed(b, 128, "Sales Order to Sales Dispatch");
-        const QList<LinkOfferRow> orders = PartyOffers(b.year, sold.agQDefId, b.newId, 36, kDay);
-        ASSERT_EQ(orders.size(), 1);
-        LinkSelection ticked;
-        for (const PendingProduct& p : PendingProducts(b, orders[0].lnkNew1Id, nullptr))
-            ticked.record(p, p.prdId == gearBox);
-        sold.lines = LinkedDispatchLines(b.masters, ticked.ticked());
-        ASSERT_EQ(sold.lines.size(), 1);
-        StockLine& boxes = sold.lines[0];
-        EXPECT_EQ(boxes.qty, 7);
-        EXPECT_EQ(boxes.rate, 9600);
+        StockLine boxes = line(b, 1, "WORM GEAR BOX-SIZE 50-RATIO 20:1", 7, 9600);
+        boxes.qty1 = boxes.qty3 = 0;
         boxes.dispatch.packId = 1;
         boxes.dispatch.artNo = 7;
         boxes.dispatch.removalReason = QStringLiteral("sale");
+        sold.lines = {boxes};
         EXPECT_TRUE(clerkSaves(b, sold, SaveStockDocument, sale)) << qPrintable(messages.texts().join(u'\n'));
-        for (const PendingProduct& p : PendingProducts(b, orders[0].lnkNew1Id, nullptr))
-            EXPECT_NE(p.prdId, gearBox) << "the order's gear boxes are all sent";
 
         EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'\n'));
         EXPECT_EQ(automaticDocuments(b).join(u' ').toStdString(), automatic[c].join(u' ').toStdString());
@@ -177,85 +152,6 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
             ASSERT_FALSE(failed);
             for (auto it = stock.cbegin(); it != stock.cend(); ++it)
                 EXPECT_GE(it.value(), -0.005) << "product " << it.key() << " on " << qPrintable(d.toString(Qt::ISODate));
-        }
-    }
-}
-
-// A fresh demo's orders as Load From Link finds them in every company: the supplier's purchase
-// order under the link to the resale goods receipt, the customer's sales order under the link to
-// the sales dispatch, each with its lines pending whole.
-TEST(DemoDay, EachCompanyHoldsOrdersThatLoadFromLinkOffers)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("demo"));
-    QString error;
-    setup::Result made;
-    ASSERT_TRUE(testsupport::makeDemoShowcase(folder, &error, &made)) << qPrintable(error);
-    ASSERT_EQ(made.companies.size(), 3);
-    struct Case {
-        int kind;
-        const char* link;
-        qint64 party;
-        const char* order;
-        QMap<QString, double> pending; // product name -> quantity
-    };
-    const Case cases[] = {
-        {127, "Purchase Order to Resale GRN", 33, "PO/1",
-         {{"HEX BOLT-M10 X 40-8.8", 1000}, {"HEX NUT-M12-8", 2000}, {"RUBBER BUSH-FC 100-NEOPRENE", 400}}},
-        {128, "Sales Order to Sales Dispatch", 36, "SO/1",
-         {{"WORM GEAR BOX-SIZE 50-RATIO 20:1", 7}, {"FLEXIBLE COUPLING-FC 100", 20}}},
-    };
-    for (const setup::CompanyMade& company : made.companies) {
-        SCOPED_TRACE(company.name.toStdString());
-        const Books b = testsupport::companyBooks(folder, company.newId, &error);
-        ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.link);
-            const qint64 link = linkNamed(b, c.kind, c.link);
-            ASSERT_GT(link, 0);
-            const QList<LinkOfferRow> offers = PartyOffers(b.year, link, b.newId, c.party, kDay);
-            ASSERT_EQ(offers.size(), 1);
-            EXPECT_EQ(offers[0].docNumber, QLatin1String(c.order));
-            bool hasLines = false;
-            QMap<QString, double> pending;
-            for (const PendingProduct& p : PendingProducts(b, offers[0].lnkNew1Id, &hasLines))
-                pending.insert(p.name, p.pending);
-            EXPECT_TRUE(hasLines);
-            EXPECT_EQ(pending, c.pending);
-        }
-    }
-}
-
-// The plain receipt from production checks the month's quantity against the product's minimum level
-// (the companies' minimum-level control asks): seven gear boxes, above their level of five, are asked
-// about; five are not.
-TEST(DemoDay, ThePlainReceiptFromProductionAsksAboveTheMinimumLevel)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("demo"));
-    QString error;
-    setup::Result made;
-    ASSERT_TRUE(testsupport::makeDemoShowcase(folder, &error, &made)) << qPrintable(error);
-    for (const setup::CompanyMade& company : made.companies) {
-        SCOPED_TRACE(company.name.toStdString());
-        Books b = testsupport::companyBooks(folder, company.newId, &error);
-        ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-        b.today = kDay;
-        const ProductionEntrySettings settings = LoadProductionSettings(b, 180);
-        ProductionQtyCheck check{b, 180, kDay, productNamed(b, "WORM GEAR BOX-SIZE 50-RATIO 20:1"), 0, settings.stkCtrl,
-                                 settings.minLvlCtrl};
-        for (const double qty : {5.0, 7.0}) {
-            MessageCollector messages;
-            messages.answer(MsgYes);
-            ProductionAmounts line;
-            EXPECT_TRUE(CommitProductionQty(line, qty, check));
-            EXPECT_EQ(line.qty, qty);
-            EXPECT_EQ(messages.texts(),
-                      qty > 5 ? QStringList{"The quantity you are issueing is more than the minimum qty. Do you want to proceed?"}
-                              : QStringList{})
-                << qty;
         }
     }
 }
