@@ -55,7 +55,7 @@ TEST_F(StoreTest, TheChecksRunInTheirOrderAndStopAtTheFirstFault)
         {"accepted not a number", false, [](StockDocument& d) { d.lines[1].qty3 = std::nan(""); },
          {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 2}},
         {"rate not a number", false, [](StockDocument& d) { d.lines[0].rate = std::nan(""); },
-         {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 1}},
+         {"Rate is not a valid number."}, "Validation Message", {"Fg", 1}},
         {"two faulty lines", false, [](StockDocument& d) { d.lines[0].qty3 = 0; d.lines[1].qty3 = 0; },
          {"Accepted Quantity can not be zero."}, "Validation Message", {"Fg", 1}},
         {"code 1 blanks", false, extra("1", "   "), {"Blank Value is not allowded."}, "Validation Message", {"fgExtra", 2, 2}},
