@@ -3,11 +3,10 @@
 #include "core/messages.h"
 #include "core/queries.h"
 #include "masters/textprint.h"
-#include "platform/db/filebytes.h"
+#include "platform/report/outputfile.h"
 #include "platform/text/values.h"
 #include "suite-library/amountwords.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -323,13 +322,12 @@ bool PrintTextBill(const Books& books, qint64 spId, int kind)
     for (const QString& l : bill.lines)
         bytes += l.toLatin1() + "\r\n";
 
-    QFile file(books.file(QStringLiteral("pur.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        ShowMessage(QStringLiteral("The bill could not be written to pur.txt: %1").arg(file.errorString()), MsgExclamation,
+    QString why;
+    if (!report::writeOutputFile(books.file(QStringLiteral("pur.txt")), bytes, &why)) {
+        ShowMessage(QStringLiteral("The bill could not be written to pur.txt: %1").arg(why), MsgExclamation,
                     QStringLiteral("Message"));
         return false;
     }
-    file.close();
 
     const QString stored = GetValue(books.settings, QStringLiteral("SELECT PrintName FROM PrintSet WHERE NewId = ?"), {books.newId})
                                .toString()
@@ -339,13 +337,9 @@ bool PrintTextBill(const Books& books, qint64 spId, int kind)
         reportNotPrinted(device, QStringLiteral("the printer is named by a path, not by a plain name"));
         return false;
     }
-    if (db::isDatabaseFile(books.file(device))) {
-        reportNotPrinted(device, QStringLiteral("that is a database file of the program"));
-        return false;
-    }
-    QFile port(books.file(device));
-    if (!port.open(QIODevice::WriteOnly | QIODevice::Truncate) || port.write(bytes) != bytes.size() || !port.flush()) {
-        reportNotPrinted(device, port.errorString());
+    // A device is written in place: it cannot be renamed over.
+    if (!report::writeOutputFile(books.file(device), bytes, &why, report::WriteMode::InPlace)) {
+        reportNotPrinted(device, why);
         return false;
     }
     return true;

@@ -10,7 +10,8 @@
 // Kinds 7 sales invoice, 8 purchase voucher, 9 goods received note, 10 delivery challan, 11 sales
 // return, 12 purchase return; another kind leaves pur.txt empty and still sends it. The device is
 // the company's stored printer name (PrintSet.PrintName), "LPT1" when none, taken as a plain name
-// inside the program folder; a name with a folder in it is refused. A deleted document writes
+// inside the program folder; a name with a folder in it is refused, and both files are written as
+// report::writeOutputFile writes (never over a database file). A deleted document writes
 // nothing ("Bill is deleted by somebody."). False, with a message, when the bill could not be written
 // or sent.
 bool PrintTextBill(const Books& books, qint64 spId, int kind);

@@ -16,10 +16,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,6 +166,96 @@ TEST_F(FileDialogsTest, ThePrintDialogsFileNameAndItsOwnFileDialogKeepTheLocks)
     });
     EXPECT_TRUE(seen);
     expectLocked("after the print dialog");
+}
+
+// Print to a file named as a database file the program holds (or its -shm), picked or typed, and
+// Print pressed: Qt's dialog would open the file to append and close it before it asks whether to
+// overwrite it, and on Yes print a PDF over it. The dialog refuses the file before Qt's test, with
+// Export's message, and stays open; whatever the clerk would answer, the locks stay and the file is
+// as it was.
+TEST_F(FileDialogsTest, ThePrintDialogRefusesAHeldDatabaseFileAsItsOutput)
+{
+    report::setPrintDialogRunner({});
+    const QString year = QFileInfo(s.year.path()).canonicalFilePath();
+    ASSERT_TRUE(held.contains(year) && held.contains(year + QStringLiteral("-shm"))) << held.join(u' ').toStdString();
+    const struct {
+        QString typed;
+        QString file;
+    } cases[] = {
+        {year, year},                                                     // as the "..." dialog puts it
+        {year + QStringLiteral("-shm"), year + QStringLiteral("-shm")},
+        {QFileInfo(year).fileName(), year},                               // typed: from the program folder
+    };
+    report::Document doc = *onePage();
+    for (const auto& c : cases) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            SCOPED_TRACE(QStringLiteral("%1, answering %2").arg(c.typed, answer == QMessageBox::Yes ? "Yes" : "No").toStdString());
+            // The -shm is never read outside SQLite: its size and time stand for its bytes.
+            const bool shm = c.file.endsWith(QStringLiteral("-shm"));
+            QByteArray before;
+            if (!shm)
+                ASSERT_TRUE(db::readFileBytes(c.file, &before));
+            const QFileInfo was(c.file);
+            const qint64 size = was.size();
+            const QDateTime modified = was.lastModified();
+
+            QObject scope; // the timers below end with the case
+            QStringList boxes;
+            bool watching = true, shown = false;
+            // Answers every box over the dialog: Qt's overwrite question as the case says, any other with its button.
+            std::function<void()> answerBoxes = [&] {
+                if (!watching)
+                    return;
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxes << box->text();
+                    if (QAbstractButton* asked = box->button(answer))
+                        asked->click();
+                    else
+                        box->defaultButton() ? box->defaultButton()->click() : box->accept();
+                }
+                QTimer::singleShot(10, &scope, answerBoxes);
+            };
+            std::function<void()> print = [&] {
+                auto* p = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!p) {
+                    QTimer::singleShot(10, &scope, print);
+                    return;
+                }
+                shown = true;
+                auto* printers = p->findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* name = p->findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* buttons = p->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+                if (printers && name && buttons) {
+                    printers->setCurrentIndex(printers->count() - 1); // the file
+                    name->setText(c.typed);
+                    QTimer::singleShot(0, &scope, answerBoxes);
+                    buttons->button(QDialogButtonBox::Ok)->click();
+                } else {
+                    ADD_FAILURE() << "the print dialog has no printer list, file name or buttons";
+                }
+                watching = false;
+                if (p->isVisible())
+                    p->reject();
+            };
+            QTimer::singleShot(0, &scope, print);
+            QString error;
+            EXPECT_TRUE(report::printWithDialog(doc, nullptr, &error)) << error.toStdString();
+            watching = false;
+            ASSERT_TRUE(shown);
+
+            EXPECT_EQ(boxes.join(u'|').toStdString(),
+                      QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(c.file).fileName()).toStdString());
+            expectLocked("after the print dialog");
+            const QFileInfo now(c.file);
+            EXPECT_EQ(now.size(), size);
+            EXPECT_EQ(now.lastModified(), modified);
+            if (!shm) {
+                QByteArray after;
+                ASSERT_TRUE(db::readFileBytes(c.file, &after));
+                EXPECT_TRUE(after == before);
+            }
+        }
+    }
 }
 
 // The merge's folder tree shows folders only, but its model lists every file of the folder it opens.

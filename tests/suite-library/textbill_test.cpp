@@ -3,11 +3,13 @@
 #include "suite-library/textbill.h"
 
 #include "core/messages.h"
+#include "platform/db/filebytes.h"
 #include "rows.h"
 #include "support/fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,21 @@ TEST_F(TextBill, DeletedDocumentAndFailedPrint)
     inst.settings.exec(QStringLiteral("UPDATE PrintSet SET PrintName = ' PRN '"));
     ASSERT_TRUE(PrintTextBill(books, 1, 7));
     EXPECT_EQ(readFile(inst.path(QStringLiteral("PRN"))), expected("textbill_invoice.txt"));
+
+    // Nor a database file of the program, which the writer of files refuses before opening it.
+    messages.clear();
+    const QString year = QFileInfo(inst.year.path()).fileName();
+    QByteArray yearBytes, yearNow;
+    ASSERT_TRUE(db::readFileBytes(inst.year.path(), &yearBytes));
+    inst.settings.exec(QStringLiteral("UPDATE PrintSet SET PrintName = ?"), {year});
+    EXPECT_FALSE(PrintTextBill(books, 1, 7));
+    EXPECT_EQ(messages.texts().join(u'\n').toStdString(),
+              QStringLiteral("The bill is in pur.txt but was not printed on %1: The file %1 is a database file and can not be replaced.")
+                  .arg(year)
+                  .toStdString());
+    ASSERT_TRUE(db::readFileBytes(inst.year.path(), &yearNow));
+    EXPECT_TRUE(yearNow == yearBytes);
+    messages.clear();
 
     // A device that cannot be opened: the print says so.
     ASSERT_TRUE(QDir(inst.folder()).mkdir(QStringLiteral("Busy")));

@@ -1,11 +1,13 @@
 #include "platform/report/painter.h"
 
+#include "platform/report/outputfile.h"
+
 #include <QCoreApplication>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -225,67 +227,52 @@ QPageLayout pageLayout(const PageSetup& page)
                        QPageLayout::Millimeter);
 }
 
-bool writePdf(const Document& doc, const QString& fileName, QString* error, const ProgressFn& progress)
+std::pair<int, int> printedPages(const Document& doc, int from, int to)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
-        return false;
+    if (from <= 0 || to <= 0) {
+        from = 1;
+        to = doc.pageCount();
     }
-    {
-        QPdfWriter writer(&file);
+    from = std::clamp(from, 1, std::max(1, doc.pageCount()));
+    to = std::clamp(to, from, std::max(1, doc.pageCount()));
+    return {from, to};
+}
+
+bool writePdf(const Document& doc, const QString& fileName, QString* error, const ProgressFn& progress, int from, int to)
+{
+    const auto [first, last] = printedPages(doc, from, to);
+    return writeOutputFile(fileName, [&](QFileDevice& out, QString* why) {
+        QPdfWriter writer(&out);
         writer.setResolution(600);
         writer.setPageLayout(pageLayout(doc.page));
         writer.setTitle(doc.title);
         writer.setCreator(QCoreApplication::applicationName());
         QPainter p(&writer);
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            if (i > 0)
+        for (int i = first; i <= last; ++i) {
+            if (i > first)
                 writer.newPage();
-            paintPage(p, doc, i, writer.resolution());
-            if (progress && !progress(QStringLiteral("Writing the file"), i + 1, doc.pageCount())) {
+            paintPage(p, doc, i - 1, writer.resolution());
+            if (progress && !progress(QStringLiteral("Writing the file"), i - first + 1, last - first + 1)) {
                 p.end();
-                file.cancelWriting();
-                if (error)
-                    *error = QStringLiteral("The report was cancelled.");
+                *why = QStringLiteral("The report was cancelled.");
                 return false;
             }
         }
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+        return p.end();
+    }, error);
 }
 
 bool exportDocument(const Document& doc, const QString& fileName, FileType type, QString* error, const ProgressFn& progress)
 {
     if (type == FileType::Pdf)
         return writePdf(doc, fileName, error, progress);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
+    return writeOutputFile(fileName, [&](QFileDevice& out, QString* why) {
+        if (type == FileType::Text ? writePlainText(doc, out, progress) : writeRtf(doc, out, progress))
+            return true;
+        if (out.error() == QFileDevice::NoError)
+            *why = QStringLiteral("The report was cancelled.");
         return false;
-    }
-    const bool written = type == FileType::Text ? writePlainText(doc, file, progress) : writeRtf(doc, file, progress);
-    if (!written) {
-        const bool failed = file.error() != QFileDevice::NoError;
-        file.cancelWriting();
-        if (error)
-            *error = failed ? QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString())
-                            : QStringLiteral("The report was cancelled.");
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    }, error);
 }
 
 } // namespace report

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QPainter;
 
@@ -30,10 +31,16 @@ QPageLayout pageLayout(const PageSetup& page);
 // cut there, but is shortened on paper like any value.
 QStringList CutValues(const Document& doc);
 
-// Writes the document as PDF; the file appears whole or not at all.
-bool writePdf(const Document& doc, const QString& fileName, QString* error, const ProgressFn& progress = {});
+// The pages [from, to] (1-based; 0 for all) as they are printed: within the document, at least one.
+std::pair<int, int> printedPages(const Document& doc, int from, int to);
 
-// Writes the document as PDF, plain text or a word-processor file (RTF); whole or not at all.
+// Writes pages [from, to] of the document (1-based; 0 for all) as PDF. These write through
+// writeOutputFile (outputfile.h): the file appears whole or not at all, and a database file or a
+// name with a wildcard is refused with its message.
+bool writePdf(const Document& doc, const QString& fileName, QString* error, const ProgressFn& progress = {},
+              int from = 0, int to = 0);
+
+// Writes the document as PDF, plain text or a word-processor file (RTF).
 bool exportDocument(const Document& doc, const QString& fileName, FileType type, QString* error,
                     const ProgressFn& progress = {});
 

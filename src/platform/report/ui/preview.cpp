@@ -1,7 +1,6 @@
 #include "platform/report/ui/preview.h"
 
 #include "platform/report/ui/print.h"
-#include "platform/db/filebytes.h"
 #include "platform/ui/filedialogs.h"
 
 #include <QComboBox>
@@ -295,12 +294,6 @@ bool ReportPreview::exportToFile(const QString& fileName, FileType type, QString
     if (!isComplete()) {
         if (error)
             *error = tr("The report is still being arranged.");
-        return false;
-    }
-    // The file is replaced by renaming a new one over it: a database there, held or not, would be lost.
-    if (db::isDatabaseFile(fileName)) {
-        if (error)
-            *error = tr("The file %1 is a database file and can not be replaced.").arg(QFileInfo(fileName).fileName());
         return false;
     }
     return exportDocument(*m_doc, fileName, type, error);

@@ -1,8 +1,14 @@
 #include "platform/report/ui/print.h"
 
+#include "platform/report/outputfile.h"
 #include "platform/report/painter.h"
 #include "platform/ui/filedialogs.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,32 +24,67 @@ PrintDialogRunner& dialogRunner()
     return runner;
 }
 
+// Qt's dialog tests the output file when Print is pressed: it opens it to append, closes it and
+// then asks whether to overwrite it. On a database this process holds, that close drops SQLite's
+// locks whatever the answer. So the file the writer refuses is refused here, before Qt's test, and
+// the dialog stays open for another name.
+void refuseOutputFileFirst(QPrintDialog& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!buttons || !name)
+        return;
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name] {
+        const QString typed = name->text();
+        if (name->isEnabled() && !typed.isEmpty()) {
+            // Qt tests the name as typed (from the current folder) and prints to it from the home folder.
+            QStringList files{QFileInfo(typed).absoluteFilePath()};
+            if (QDir::isRelativePath(typed))
+                files << QDir::home().absoluteFilePath(typed);
+            for (const QString& file : files) {
+                const QString refused = refusedOutputFile(file);
+                if (!refused.isEmpty()) {
+                    QMessageBox::warning(&dialog, dialog.windowTitle(), refused);
+                    name->setFocus();
+                    return;
+                }
+            }
+        }
+        // Qt's own tests (a folder, a file it cannot write, the overwrite question), then its accept.
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection))
+            dialog.accept();
+    });
+}
+
 } // namespace
 
-bool printDocument(const Document& doc, QPrinter& printer, const ProgressFn& progress)
+bool printDocument(const Document& doc, QPrinter& printer, QString* error, const ProgressFn& progress)
 {
+    const auto [from, to] = printedPages(doc, printer.fromPage(), printer.toPage());
+    // Printed to a file, the pages go through the one writer of files, never through the printer's.
+    if (!printer.outputFileName().isEmpty())
+        return writePdf(doc, printer.outputFileName(), error, progress, from, to);
+    auto failed = [&] {
+        if (error)
+            *error = QStringLiteral("The report could not be printed.");
+        return false;
+    };
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(doc.page));
-    int from = printer.fromPage(), to = printer.toPage();
-    if (from <= 0 || to <= 0) {
-        from = 1;
-        to = doc.pageCount();
-    }
-    from = std::clamp(from, 1, std::max(1, doc.pageCount()));
-    to = std::clamp(to, from, std::max(1, doc.pageCount()));
     QPainter p;
     if (!p.begin(&printer))
-        return false;
+        return failed();
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
         paintPage(p, doc, i - 1, printer.resolution());
         if (progress && !progress(QStringLiteral("Printing"), i - from + 1, to - from + 1)) {
             printer.abort();
-            return false;
+            return failed();
         }
     }
-    return p.end();
+    return p.end() || failed();
 }
 
 void setPrintDialogRunner(PrintDialogRunner runner)
@@ -63,18 +104,14 @@ bool printWithDialog(const Document& doc, QWidget* parent, QString* error, const
     } else {
         QPrintDialog dialog(&printer, parent);
         ui::keepFileLocks(&dialog); // its file name completes over a folder
+        refuseOutputFileFirst(dialog);
         dialog.setMinMax(1, std::max(1, doc.pageCount()));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (!accepted)
         return true;
-    if (!printDocument(doc, printer, progress)) {
-        if (error)
-            *error = QStringLiteral("The report could not be printed.");
-        return false;
-    }
-    return true;
+    return printDocument(doc, printer, error, progress);
 }
 
 } // namespace report

@@ -10,11 +10,14 @@ class QWidget;
 
 namespace report {
 
-// Prints pages [from, to] (1-based; 0 for all) on a printer that is already set up.
-bool printDocument(const Document& doc, QPrinter& printer, const ProgressFn& progress = {});
+// Prints the printer's pages [from, to] (1-based; 0 for all) on a printer that is already set up.
+// A printer set to a file writes it as PDF through writePdf (painter.h), which refuses a database
+// file. False with `error` set on a failure.
+bool printDocument(const Document& doc, QPrinter& printer, QString* error, const ProgressFn& progress = {});
 
 // Shows the print dialog for the document and prints when the user accepts. Returns false only on a
-// failure; a cancelled dialog prints nothing and is no failure.
+// failure; a cancelled dialog prints nothing and is no failure. The dialog refuses as its output a
+// file that writeOutputFile (outputfile.h) would refuse, before Qt's own test of the file opens it.
 bool printWithDialog(const Document& doc, QWidget* parent, QString* error, const ProgressFn& progress = {});
 
 // The step that shows the print dialog; tests put their own answer in its place.

@@ -1,7 +1,7 @@
 #include "reports/common/forms/reportoutput.h"
 
 #include "core/messages.h"
-#include "platform/db/filebytes.h"
+#include "platform/report/outputfile.h"
 #include "platform/report/printfile.h"
 #include "platform/ui/layout.h"
 
@@ -54,9 +54,9 @@ bool ReportOutput::applyDestination(report::ReportControl& cr) const
     // to the name.
     const QString path = report::printFilePath(printFile);
     const QString named = printFileFor ? QFileInfo(path).fileName() : typed;
-    if (db::isDatabaseFile(path)) {
-        ShowMessage(QStringLiteral("The file ") + named + QStringLiteral(" is a database file and can not be replaced."),
-                    MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));
+    // What the writer will refuse is told before asking whether to replace it.
+    if (const QString refused = report::refusedOutputFile(path); !refused.isEmpty()) {
+        ShowMessage(refused, MsgOkOnly | MsgExclamation, QStringLiteral("Validation message"));
         txtFileName->setFocus();
         return false;
     }

@@ -28,7 +28,8 @@ public:
 
     // Sets the destination. File needs a name: without one "Please enter correct file name." and
     // the focus to the box; a file that is there already is replaced only when the user says so,
-    // and a database file never.
+    // and a file the writer refuses (a database file, a name with a wildcard) is refused first,
+    // with the writer's message.
     // False: nothing is to be printed.
     bool applyDestination(report::ReportControl& cr) const;
 

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -223,6 +224,79 @@ TEST_F(ControlTest, ExportRefusesToReplaceADatabaseFile)
                              .arg(QFileInfo(target).fileName()));
         ASSERT_TRUE(db::readFileBytes(target, &now));
         EXPECT_EQ(now, bytes) << target.toStdString();
+    }
+}
+
+// Every other way to a file passes the same refusal: a run to a file, and a print whose printer
+// was set to a file (Print to File in the print dialog).
+TEST_F(ControlTest, RunsAndPrintsToAFileRefuseToReplaceADatabaseFile)
+{
+    const QString copy = inst.path(QStringLiteral("report.txt"));
+    ASSERT_TRUE(db::copyFileBytes(inst.year, copy));
+    for (const QString& target : {inst.year, copy}) {
+        QByteArray bytes, now;
+        ASSERT_TRUE(db::readFileBytes(target, &bytes));
+        const QString refusal = QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(target).fileName());
+
+        stockRun();
+        toFile(QFileInfo(target).fileName());
+        EXPECT_FALSE(cr.run()) << target.toStdString();
+        EXPECT_EQ(cr.lastError().toStdString(), refusal.toStdString());
+
+        stockRun();
+        setPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(target);
+            return true;
+        });
+        cr.setDestination(Destination::Printer);
+        EXPECT_FALSE(cr.run()) << target.toStdString();
+        EXPECT_EQ(cr.lastError().toStdString(), refusal.toStdString());
+
+        ASSERT_TRUE(db::readFileBytes(target, &now));
+        EXPECT_TRUE(now == bytes) << target.toStdString();
+    }
+}
+
+// A name typed with a wildcard in Export's dialog names no file: the clerk is told so and nothing
+// is written.
+TEST_F(ControlTest, ExportRefusesANameWithAWildcard)
+{
+    cr.setDestination(Destination::Window);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    const struct {
+        const char* typed;
+        const char* wouldWrite;
+    } cases[] = {{"*", "*.pdf"}, {"stock?", "stock?.pdf"}, {"*.txt", "*.txt"}};
+    for (const auto& c : cases) {
+        QObject scope; // the timer below ends with the case
+        QString told;
+        bool typed = false;
+        std::function<void()> answer = [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && !typed) {
+                typed = true;
+                d->setDirectory(inst.dir.path());
+                auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(QString::fromLatin1(c.typed));
+                QTest::keyClick(name, Qt::Key_Return);
+                if (d->isVisible()) // the dialog did not take the name
+                    d->reject();
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                told = box->text();
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            QTimer::singleShot(10, &scope, answer);
+        };
+        QTimer::singleShot(0, &scope, answer);
+        p->findChild<QToolButton*>(QStringLiteral("export"))->click();
+        EXPECT_TRUE(typed) << c.typed;
+        EXPECT_EQ(told.toStdString(), "Please enter correct file name.") << c.typed;
+        EXPECT_FALSE(QFileInfo::exists(inst.path(QString::fromLatin1(c.wouldWrite)))) << c.wouldWrite;
     }
 }
 
