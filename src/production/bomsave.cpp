@@ -116,6 +116,15 @@ SaveResult automaticIssueStep(StockSave& s, const BomBlock& b)
     Explosion x;
     if (b.bom1Id > 0) {
         const Bom top = BomById(ctx.masters, b.bom1Id, &e);
+        // The issue takes the bill's materials for the batches made: without a batch size above 0
+        // a receipt of output would take none (or give them back), and the inputs' stock would
+        // stay high.
+        if (!e && top.found() && !top.lines.isEmpty() && b.qty > 0 && !(b.batchSize > 0 && std::isfinite(b.batchSize))) {
+            ShowMessage(QStringLiteral("Please enter the Batch Size: the automatic issue takes the materials of the "
+                                       "bill for that many batches."),
+                        MsgOkOnly | MsgInformation, QStringLiteral("Validation Message"));
+            return SaveResult::refused(QStringLiteral("txtBatchSize"));
+        }
         if (!e)
             x = ExplodeBom(ctx, top, b.batchSize, &e);
     }

@@ -17,7 +17,9 @@
 SaveResult SaveIssueWithBOM(StockDocument& doc, const BomBlock& block, const Books& ctx);
 // The receipt with a bill (kind 182): one line, the output, whatever lines `doc` held; its
 // work-in-process lines from the output's newest bill; and its automatic issue when the company
-// asks for one (ReceiptWritesAutomaticIssue, pdnsave.h).
+// asks for one (ReceiptWritesAutomaticIssue, pdnsave.h). A receipt of output from a bill with
+// lines whose batch size is not above 0 would issue nothing for it: refused then with a message,
+// naming the batch size (`txtBatchSize`).
 SaveResult SaveReceiptWithBOM(StockDocument& doc, const BomBlock& block, const Books& ctx);
 
 // One line of a bill's explosion: an input, its quantity, and the bill it came from.

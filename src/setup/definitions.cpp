@@ -281,7 +281,8 @@ bool writeSettingsRows(const db::Connection& c, const db::Connection& docDef, in
                  {++id, kind}, error))
             return false;
 
-    // The company starts with the standard graphics format of every printable kind.
+    // The company starts with the standard graphics format of every printable kind, headed with the
+    // document's whole name: a printed heading is never cut.
     db::Error e;
     const QList<db::Row> formats = docDef.all(
         QStringLiteral("SELECT f.FrmtListId, f.DocId, f.FrmtName, l.FormListId, l.FormUsrName FROM FrmtList f "
@@ -298,7 +299,7 @@ bool writeSettingsRows(const db::Connection& c, const db::Connection& docDef, in
                  QStringLiteral("INSERT INTO PrnFrmt (PrnFrmtId, NewID, OldId, DocId, ERPDocType, FrmtName, FrmtListId, "
                                 "FormListId, RptHdng) VALUES (?, ?, 1, ?, '1', ?, ?, ?, ?)"),
                  {++id, newId, f.toInt("DocId"), f.text("FrmtName"), f.toInt("FrmtListId"), f.toInt("FormListId"),
-                  f.text("FormUsrName").left(30)},
+                  f.text("FormUsrName")},
                  error))
             return false;
     return true;

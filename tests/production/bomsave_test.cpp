@@ -262,6 +262,56 @@ TEST_F(BomSaveTest, WithoutTheSettingOrABillTheReceiptWritesNoIssueLines)
     EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet WHERE SPId = ?", {issue}), 0);
 }
 
+// A receipt of output whose automatic issue would take nothing for it (no batch size, or one not
+// above 0) is refused naming the batch size, with the year file as it was; where the receipt issues
+// nothing from a bill (the setting off, no bill picked) no batch size is asked for.
+TEST_F(BomSaveTest, AReceiptWhoseIssueWouldTakeNothingIsRefusedForItsBatchSize)
+{
+    bills({{1, kP, 10, {{kS, 4}}}, {2, kS, 2, {{kR, 3}}}});
+    struct Case {
+        const char* name;
+        bool setting;
+        qint64 bom1Id;
+        double batchSize;
+        bool saved;
+    } cases[] = {
+        {"no batch size", true, 1, 0, false},
+        {"batch size below 0", true, 1, -1, false},
+        {"batch size not a number", true, 1, std::numeric_limits<double>::quiet_NaN(), false},
+        {"batch size beyond every number", true, 1, std::numeric_limits<double>::infinity(), false},
+        {"setting off", false, 1, 0, true},
+        {"no bill", true, 0, 0, true},
+        {"batch size", true, 1, 0.5, true},
+    };
+    int number = 0;
+    qint64 last = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        autoIssue(c.setting);
+        BomBlock b = block(c.bom1Id, 10, c.batchSize);
+        b.qty = b.produced = 7; // the produced quantity typed, whatever the batch size
+        b.rejected = 0;
+        StockDocument d = doc(182, QString::number(++number));
+        const QStringList before = allRows();
+        messages.clear();
+        const SaveResult r = save(d, b);
+        EXPECT_EQ(r.saved(), c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('\n').toStdString();
+            last = d.spId;
+            continue;
+        }
+        EXPECT_EQ(r.field, "txtBatchSize");
+        EXPECT_EQ(messages.texts(), QStringList{"Please enter the Batch Size: the automatic issue takes the materials of "
+                                                "the bill for that many batches."});
+        EXPECT_EQ(allRows(), before);
+    }
+    // The last receipt: half a batch of S, and R for that below it.
+    const qint64 issue = AutomaticIssueOf(s.year, last, 182);
+    EXPECT_EQ(rows("SELECT PrdId, Qty FROM SPDet WHERE SPId = ? ORDER BY SPDetId", {issue}),
+              QStringList({"702|2", "703|3"}));
+}
+
 TEST_F(BomSaveTest, ABillThatReachesItselfIsRefusedWithTheYearFileUnchanged)
 {
     const QList<BillSpec> cycles[] = {

@@ -159,7 +159,7 @@ TEST_F(InstallationTest, PrintableKindsHaveAFormatAndTheCompanyHasChosenIt)
     ASSERT_TRUE(make());
     db::Connection dd = open(m_dir, setup::docDefFile());
     db::Connection x = open(m_dir, setup::settingsFile(1));
-    for (int kind : {166, 127, 168, 169, 167, 125, 128, 158, 179}) {
+    for (int kind : {166, 127, 168, 169, 167, 125, 128, 158, 179, 182}) {
         auto fmt = dd.one(QStringLiteral("SELECT f.FrmtName, l.FormUsrName FROM FrmtList f JOIN FormList l ON l.DocId = "
                                          "f.DocId WHERE f.DocId = ? AND f.WinText = 'W'"),
                           {kind});
@@ -169,6 +169,12 @@ TEST_F(InstallationTest, PrintableKindsHaveAFormatAndTheCompanyHasChosenIt)
                            {kind})
                       .toString(),
                   fmt->text(QStringLiteral("FrmtName")));
+        // Headed with the document's whole name, however long ("Receive From Production with BOM").
+        EXPECT_EQ(x.scalar(QStringLiteral("SELECT RptHdng FROM PrnFrmt WHERE NewId = 1 AND OldId = 1 AND DocId = ?"),
+                           {kind})
+                      .toString(),
+                  fmt->text(QStringLiteral("FormUsrName")))
+            << kind;
     }
 }
 

@@ -49,7 +49,9 @@ BomBlockPanel::BomBlockPanel(QWidget* form, const Books& books, BomIssueGrid* gr
         .margins(0)
         .attachTo(batch);
     addRow(batch);
-    for (QLineEdit* box : {txtQtyPrd, txtQtyRej, txtRate})
+    // The produced quantity is typed over, as the bill's quantity is: its text selected on entry.
+    quantityBox(txtQtyPrd);
+    for (QLineEdit* box : {txtQtyRej, txtRate})
         numberKeys(box, false);
     numberKeys(txtBatchSize, true);
     for (QLineEdit* box : {txtBatchSize, txtQtyPrd, txtQtyRej, txtRate})

@@ -41,7 +41,9 @@ CREATE TABLE PrnFrmt (
     FrmtName    TEXT COLLATE NOCASE DEFAULT '',
     FrmtListId  INTEGER DEFAULT 0,
     FormListId  INTEGER DEFAULT 0,
-    RptHdng     VARCHAR(30) COLLATE NOCASE DEFAULT ''
+    -- a heading typed in the print-format window keeps 30 characters; a new company's default is
+    -- the document's whole name
+    RptHdng     VARCHAR(50) COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX PrnFrmt_Doc ON PrnFrmt (NewID, OldId, DocId);
 

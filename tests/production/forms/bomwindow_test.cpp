@@ -246,6 +246,87 @@ TEST_F(BomWindow, AReceiptIsAskedAboutItsBatchNumberAndItsIssueIsNotTheClerks)
     EXPECT_GT(AutomaticIssueOf(s.year, receipt, 182), 0);
 }
 
+// The clerk's road through a receipt: the bill, the batch number, Qty Produced 7, Save. Without a
+// batch size its automatic issue would take nothing: refused naming the batch size, which takes the
+// focus, with nothing saved. A click into Qty Produced selects what it holds, as one into the
+// bill's Quantity does, so what is typed replaces it.
+TEST_F(BomWindow, AReceiptWithoutABatchSizeIsRefusedAndAClickSelectsItsQuantities)
+{
+    s.settings.exec("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')", {s.newId()});
+    open(182);
+    startNew(QStringLiteral("1"));
+    pickBill();
+    ASSERT_EQ(uitest::focused(), block()->txtBatchNo);
+    uitest::type(QStringLiteral("B2"));
+    uitest::key(Qt::Key_Tab);
+    ASSERT_EQ(uitest::focused(), block()->txtQtyPrd);
+    uitest::type(QStringLiteral("7"));
+    uitest::key(Qt::Key_Tab);
+    EXPECT_EQ(block()->TxtQty->text(), "7.00");
+    {
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::Ok);
+        save(boxes);
+        EXPECT_EQ(boxes.texts(), QStringList{"Please enter the Batch Size: the automatic issue takes the materials of the "
+                                             "bill for that many batches."});
+    }
+    EXPECT_FALSE(form->blnSaved());
+    EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
+    EXPECT_EQ(uitest::focused(), block()->txtBatchSize);
+    EXPECT_TRUE(rows("SELECT SPId FROM SP").isEmpty());
+
+    for (QLineEdit* box : {block()->TxtQty, block()->txtQtyPrd}) {
+        block()->txtBatchSize->setFocus();
+        uitest::settle();
+        uitest::click(box, QPoint(4, box->height() / 2));
+        ASSERT_EQ(uitest::focused(), box) << box->objectName().toStdString();
+        EXPECT_EQ(box->selectedText(), "7.00") << box->objectName().toStdString();
+    }
+
+    enter(block()->txtBatchSize, QStringLiteral("0.7"));
+    EXPECT_EQ(block()->txtQtyPrd->text(), "7.00");
+    {
+        ModalAnswerer none;
+        save(none);
+        EXPECT_TRUE(none.seen().isEmpty()) << none.texts().join('\n').toStdString();
+    }
+    ASSERT_TRUE(form->blnSaved());
+    EXPECT_EQ(rows("SELECT PrdId, ROUND(Qty, 6) FROM SPDet WHERE SPId = ? ORDER BY SPDetId",
+                   {AutomaticIssueOf(s.year, gSpId, 182)}),
+              QStringList({"501|2.8", "502|4.2"}));
+}
+
+// A long name of the bill's output shows from its start, picked or shown again, and its box takes
+// the width the window gives it.
+TEST_F(BomWindow, ALongOutputNameShowsFromItsStartInTheWindowsWidth)
+{
+    const QString name = QStringLiteral("FLEXIBLE COUPLING-FC 100-TYRE TYPE-TAPER LOCK BUSH-SS304");
+    ASSERT_EQ(name.size(), 56);
+    s.masters.exec("UPDATE PrdMst SET PrdName = ? WHERE PrdId = ?", {name, kPump});
+    open(182);
+    startNew(QStringLiteral("1"));
+    pickBill();
+    QLineEdit* product = block()->TxtProduct;
+    EXPECT_EQ(product->text(), name);
+    EXPECT_EQ(product->cursorPosition(), 0);
+
+    const int width = product->width();
+    form->resize(form->width() + 200, form->height());
+    uitest::settle();
+    EXPECT_GE(product->width(), width + 150);
+
+    enter(block()->txtBatchSize, QStringLiteral("1"));
+    enter(block()->txtBatchNo, QStringLiteral("L-56"));
+    {
+        ModalAnswerer none;
+        save(none);
+        ASSERT_TRUE(form->blnSaved()) << none.texts().join('|').toStdString();
+    }
+    ASSERT_TRUE(form->ShowDocument(gSpId));
+    EXPECT_EQ(product->text(), name);
+    EXPECT_EQ(product->cursorPosition(), 0);
+}
+
 // An issue and a receipt of 4 pump sets typed from the bill, and the production report of June:
 // what was received is what the receipt took in, and its bill's inputs are issued as it needs them.
 TEST_F(BomWindow, TheProductionReportShowsAReceiptAsTyped)
@@ -346,6 +427,45 @@ TEST_F(BomWindow, SaveAndPrintOfAnIssue)
     if (!keep.isEmpty()) {
         QFile::remove(QDir(keep).filePath(QStringLiteral("bomissue.pdf")));
         QFile::copy(pdf.fileName(), QDir(keep).filePath(QStringLiteral("bomissue.pdf")));
+    }
+}
+
+// A printed receipt is headed with its kind's whole name, through the installation's heading or
+// an older installation's (cut to 30 characters); no heading prints the kind, a heading of the
+// company's own prints as it is.
+TEST_F(BomWindow, APrintedReceiptIsHeadedWithItsWholeName)
+{
+    ASSERT_TRUE(setup::copyTemplates(s.folder(), nullptr));
+    MDIInv main; // the print dialog is opened by name through the main window
+    registerMastersForms(registerForm);
+    registerPrintDialogs(registerForm);
+    open(182);
+    startNew(QStringLiteral("1"));
+    pickBill();
+    enter(block()->txtBatchSize, QStringLiteral("2"));
+    enter(block()->txtBatchNo, QStringLiteral("H-1"));
+    {
+        ModalAnswerer none;
+        save(none);
+        ASSERT_TRUE(form->blnSaved()) << none.texts().join('|').toStdString();
+    }
+    ASSERT_TRUE(form->ShowDocument(gSpId));
+    const struct {
+        const char* stored; // nullptr: as the installation made it
+        const char* printed;
+    } cases[] = {
+        {nullptr, "RECEIVE FROM PRODUCTION WITH BOM"},
+        {"Receive From Production with B", "RECEIVE FROM PRODUCTION WITH BOM"},
+        {"", "RECEIPT FROM PRODUCTION WITH BOM"},
+        {"Batch Receipt", "BATCH RECEIPT"},
+    };
+    for (const auto& c : cases) {
+        if (c.stored)
+            s.settings.exec("UPDATE PrnFrmt SET RptHdng = ? WHERE DocId = 182 AND OldId = 1", {QString::fromLatin1(c.stored)});
+        QStringList lines;
+        for (const QString& line : printedText(form->CmdPrint, QStringLiteral("receipt.txt")).split(u'\n'))
+            lines << line.trimmed();
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(c.printed))) << c.printed << "\n" << lines.join(u'\n').toStdString();
     }
 }
 

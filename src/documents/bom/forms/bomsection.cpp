@@ -39,12 +39,15 @@ BomBlockSection::BomBlockSection(QWidget* form, const Books& books, BomLineTarge
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_head = new QWidget(this);
     using namespace ui::layout;
-    Row{CmdBOM, Field(lblBomNo, TxtBomNo), TxtProduct, Field(lblQty, TxtQty), lblUnit, Stretch{}}.margins(0).attachTo(m_head);
+    // The product's box takes the room the window leaves; the empty end only marks where a family's
+    // own boxes go (addBeside).
+    Row{CmdBOM, Field(lblBomNo, TxtBomNo), TxtProduct, Field(lblQty, TxtQty), lblUnit, Stretch{0}}.margins(0).attachTo(m_head);
     m_rows->addWidget(m_head);
     TxtBomNo->setReadOnly(true);
     TxtProduct->setReadOnly(true);
-    // room for a product's whole name, its three parts joined ("WORM GEAR BOX-SIZE 50-RATIO 20:1")
+    // room for a product's name, its three parts joined ("WORM GEAR BOX-SIZE 50-RATIO 20:1"), at least
     TxtProduct->setMinimumWidth(TxtProduct->fontMetrics().horizontalAdvance(QString(36, u'X')));
+    qobject_cast<QBoxLayout*>(m_head->layout())->setStretchFactor(TxtProduct, 1);
     lblUnit->setMinimumWidth(ui::twips(600));
     TxtQty->setAlignment(Qt::AlignRight);
     quantityBox(TxtQty);
@@ -80,6 +83,13 @@ QStringList BomBlockSection::tabOrder() const
     return QStringList{QStringLiteral("CmdBOM"), QStringLiteral("TxtQty")} + extraTabOrder();
 }
 
+// A name longer than the box shows from its start, where the product is told apart.
+void BomBlockSection::showProductName(const QString& name)
+{
+    TxtProduct->setText(name);
+    TxtProduct->setCursorPosition(0);
+}
+
 bool BomBlockSection::bomPicked() const
 {
     return text::val(ui::tag(TxtBomNo)) > 0;
@@ -113,7 +123,7 @@ bool BomBlockSection::pickBom(qint64 bom1Id)
     TxtBomNo->setText(p.bom.number());
     ui::setTag(TxtBomNo, QString::number(p.bom.bom1Id));
     ui::setTag(TxtProduct, QString::number(p.bom.outputId));
-    TxtProduct->setText(p.outputName);
+    showProductName(p.outputName);
     m_outputDecimals = p.outputDecimals;
     ui::setTag(TxtQty, productlines::plainNumber(p.bom.opQty));
     lblUnit->setText(p.outputUnitName);
@@ -181,7 +191,7 @@ void BomBlockSection::fromDocument(const StockDocument& doc)
     ui::setTag(TxtBomNo, b->bom1Id > 0 ? QString::number(b->bom1Id) : QString());
     TxtBomNo->setText(bom.found() ? bom.number() : QString());
     ui::setTag(TxtProduct, b->outputId > 0 ? QString::number(b->outputId) : QString());
-    TxtProduct->setText(output.name);
+    showProductName(output.name);
     m_outputDecimals = output.decimals;
     ui::setTag(TxtQty, productlines::plainNumber(bom.opQty));
     TxtQty->setText(outputQty(b->qty));

@@ -92,6 +92,7 @@ protected:
 
 private:
     void TxtQty_Validate(bool& cancel);
+    void showProductName(const QString& name);
     // The kind's DocSet may hide the block (its seventh character "0").
     void showByDocSet();
 
