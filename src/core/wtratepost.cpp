@@ -79,10 +79,8 @@ bool UpdateWTRate(const Books& books, const QDate& date, qint64 prdId, int kind,
             rate = wtratedetail::takenRate(st.real(2));
         }
     }
-    if (!found && (kind == WTLessBalance || kind == WTAddBalance)) {
-        tr.rollback();
-        return true;
-    }
+    if (!found && (kind == WTLessBalance || kind == WTAddBalance))
+        return tr.rollback() || fail(tr.error());
     if (!found) {
         id = NextKeyShown(cnY, QStringLiteral("WTRate"), QStringLiteral("WTRId"));
         if (id == 0)

@@ -690,10 +690,8 @@ RecalcResult RecalcWTRates(const Books& books, const RecalcProgress& progress, q
     Replay replay;
     if (!replay.readLines(h, scope, kinds, state, &e))
         return fail(e);
-    if (replay.lines.empty()) {
-        tr.rollback();
-        return RecalcResult::NoLines;
-    }
+    if (replay.lines.empty())
+        return tr.rollback() ? RecalcResult::NoLines : fail(tr.error());
     const qint64 maximum = qint64(replay.lines.size()) + 1;
     if (progress)
         progress(0, maximum);

@@ -73,8 +73,15 @@ bool YearFileLocks::release(db::Error* error)
 {
     db::Error first;
     while (!m_locks.empty()) {
-        if (!m_locks.back()->rollback())
-            db::keepFirst(&first, m_locks.back()->error());
+        const Lock& lock = m_locks.back();
+        // The lock wrote nothing: what a refused rollback costs is only the file opened again.
+        if (!lock.t->rollback())
+            db::keepFirst(&first, lock.t->reopened()
+                                      ? db::Error{lock.t->refusal().number,
+                                                  QStringLiteral("The lock on the year file \"%1\" could not be let go "
+                                                                 "(%2); the file was closed and opened again, which let it go.")
+                                                      .arg(lock.file, lock.t->refusal().description)}
+                                      : lock.t->error());
         m_locks.pop_back();
     }
     m_held = false;
@@ -116,7 +123,7 @@ bool YearFileLocks::take(const Books& books, db::Error* error)
             e = lock->error();
             return done(false);
         }
-        m_locks.push_back(std::move(lock));
+        m_locks.push_back({QFileInfo(cn.path()).fileName(), std::move(lock)});
     }
     return done(true);
 }
@@ -137,8 +144,8 @@ SaveResult DeleteWithYearFilesLocked(const Books& books,
     }
     const SaveResult r = SaveInTransaction(books.masters, [&] { return remove(years); }, errorPrefix);
     // A lock that would not let go has its year file opened again: told once, after a delete that
-    // held (a failed one has told its own failure, the one message it gives).
+    // held, saying that it held (a failed one has told its own failure, the one message it gives).
     if (!years.release(&e) && r.saved())
-        ReportSaveError(errorPrefix, e);
+        ReportSaveError(errorPrefix, {e.number, QStringLiteral("The delete is kept. ") + e.description});
     return r;
 }

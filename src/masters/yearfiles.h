@@ -40,11 +40,15 @@ public:
     bool held() const { return m_held; }
     // Lets every lock go, in the reverse of the order they were taken. A year file whose ROLLBACK
     // fails is closed and opened again (so no lock stays), and false comes back with the first
-    // such failure in `error`.
+    // such failure in `error`, told as a lock that would not let go.
     bool release(db::Error* error = nullptr);
 
 private:
-    std::vector<std::unique_ptr<db::Transaction>> m_locks;
+    struct Lock {
+        QString file; // the year file's name, for the message of a lock that would not let go
+        std::unique_ptr<db::Transaction> t;
+    };
+    std::vector<Lock> m_locks;
     bool m_held = false;
 };
 

@@ -455,7 +455,8 @@ SaveResult SaveAdjustment(const Books& books, const BillAdjustment& a, int* fail
         r.e = t.error();
     if (r.ok())
         return {};
-    t.rollback();
+    if (!t.rollback())
+        r.e.description += u' ' + t.error().description;
     ReportBillWiseError(r.e);
     return SaveResult::failed(r.e);
 }

@@ -205,8 +205,11 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
     context.notes.clear();
     const std::optional<qint64> added = step.run(context, &e);
     if (!added) {
-        t.rollback();
-        return stop(log, context.left, step.name, e.isSet() ? e : db::Error{-1, QStringLiteral("The step failed.")});
+        if (!e.isSet())
+            e = {-1, QStringLiteral("The step failed.")};
+        if (!t.rollback())
+            e.description += u'\n' + t.error().description;
+        return stop(log, context.left, step.name, e);
     }
     if (!t.commit())
         return stop(log, context.left, step.name, t.error());

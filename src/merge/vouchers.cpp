@@ -197,7 +197,10 @@ RoadWrite inSavepoint(DocumentRoad& road, const std::function<RoadWrite()>& writ
     }
     const RoadWrite written = write();
     if (written.outcome != RoadWrite::Added) {
-        own.rollback();
+        if (!own.rollback()) { // its writes could not be undone: the step fails with them
+            road.w.fail(own.error());
+            return RoadWrite::Failed;
+        }
         return written;
     }
     if (!own.commit()) {

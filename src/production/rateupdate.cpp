@@ -34,7 +34,9 @@ public:
     }
     ~Update()
     {
-        m_t.rollback(); // unless committed
+        // Unless committed or ended: a refused rollback is told as any failure is.
+        if (m_t.active() && !m_t.rollback())
+            fail(m_t.error());
     }
     bool begun() const { return m_t.active(); }
     const db::Error& beginError() const { return m_t.error(); }
@@ -42,20 +44,24 @@ public:
     // One line done of `all`; false when the user cancelled.
     bool step(qint64 done, qint64 all) { return !m_progress || m_progress(done, all); }
 
-    // Rolls back and shows the library's error box.
-    RateUpdateOutcome fail(const db::Error& e)
+    // Rolls back and shows the library's error box, with the rollback's own failure when it was
+    // refused. `e` is a copy: it may be the transaction's own error, which the rollback replaces.
+    RateUpdateOutcome fail(db::Error e)
     {
-        m_t.rollback();
+        QString said = QString::number(e.number) + u' ' + e.description;
+        if (!m_t.rollback())
+            said += CR + QString::number(m_t.error().number) + u' ' + m_t.error().description;
         if (m_error)
             *m_error = e;
-        ShowMessage(QStringLiteral("Vantrel library detected following error.") + CR + CR + QString::number(e.number) + u' '
-                        + e.description + CR + CR + SupportClosingText(),
+        ShowMessage(QStringLiteral("Vantrel library detected following error.") + CR + CR + said + CR + CR
+                        + SupportClosingText(),
                     MsgCritical, QStringLiteral("Vantrel internal error(") + m_caption + u')');
         return RateUpdateOutcome::Failed;
     }
     RateUpdateOutcome cancel()
     {
-        m_t.rollback();
+        if (!m_t.rollback())
+            return fail(m_t.error());
         ShowMessage(QStringLiteral("The update was cancelled. No rate was changed."), MsgInformation, m_caption);
         return RateUpdateOutcome::Cancelled;
     }

@@ -2,9 +2,13 @@
 
 #include "core/globals.h"
 #include "masters/actmst.h"
+#include "masters/producttree.h"
+#include "masters/productrows.h"
 #include "mastersfixture.h"
 #include "setup/installation.h"
 
+#include <QFileInfo>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -207,34 +211,57 @@ TEST_F(AccountsTest, DeleteLooksAtEveryPlaceAnAccountIsUsed)
 }
 
 // The year's lock, whose ROLLBACK the year connection refuses, is let go all the same: the year
-// file is opened again, the delete stays done with one message, and another workstation writes the
-// year at once.
+// file is opened again, the delete (of an account or a product) stays done with one message that
+// says so, and another workstation writes the year at once.
 TEST_F(AccountsTest, AYearLockWhoseRollbackIsRefusedIsLetGo)
 {
     addAccount(60, QStringLiteral("FREE"));
+    const qint64 prd =
+        productrows::addProduct(s().masters, productrows::addSub(s().masters, productrows::addMain(s().masters, "Tools", "01"),
+                                                                  "Spanners", "0101"),
+                                "Ring spanner");
+    const Books books = OpenBooks();
+    const struct {
+        const char* prefix;
+        std::function<SaveResult(const YearFileLocks&)> remove;
+        QString gone; // counts the row
+    } cases[] = {
+        {"(Deleting the account) ", [&](const YearFileLocks& y) { return DeleteAccount(books, 60, y); },
+         QStringLiteral("SELECT COUNT(*) FROM ActMst WHERE ActId = 60")},
+        {"(Deleting product) ", [&](const YearFileLocks& y) { return DeleteProduct(books, prd, y); },
+         QStringLiteral("SELECT COUNT(*) FROM PrdMst WHERE PrdId = %1").arg(prd)},
+    };
     const db::Connection year = s().year;
-    sqlite3_set_authorizer(
-        year.handle(),
-        [](void*, int action, const char* what, const char*, const char*, const char*) {
-            return action == SQLITE_TRANSACTION && qstrcmp(what, "ROLLBACK") == 0 ? SQLITE_DENY : SQLITE_OK;
-        },
-        nullptr);
-    {
-        MessageCollector boxes;
-        EXPECT_EQ(remove(60), SaveResult::Saved);
-        ASSERT_EQ(boxes.texts().size(), 1);
-        EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("could not be rolled back"))) << boxes.texts().first().toStdString();
-    }
-    sqlite3_set_authorizer(year.handle(), nullptr, nullptr);
-    EXPECT_TRUE(rows(s().masters, QStringLiteral("SELECT ActId FROM ActMst WHERE ActId = 60")).isEmpty());
-    EXPECT_TRUE(year.isOpen());
-    EXPECT_EQ(year.transactionDepth(), 0);
-    EXPECT_NE(sqlite3_get_autocommit(year.handle()), 0);
     db::Error e;
     const db::Connection other = db::Connection::open(year.path(), &e, db::OpenMode::ReadWrite, 200);
     ASSERT_FALSE(e) << e.description.toStdString();
-    db::Transaction write(other);
-    EXPECT_TRUE(write.active()) << write.error().description.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        sqlite3_set_authorizer(
+            year.handle(),
+            [](void*, int action, const char* what, const char*, const char*, const char*) {
+                return action == SQLITE_TRANSACTION && qstrcmp(what, "ROLLBACK") == 0 ? SQLITE_DENY : SQLITE_OK;
+            },
+            nullptr);
+        {
+            MessageCollector boxes;
+            EXPECT_EQ(DeleteWithYearFilesLocked(books, c.remove, QString::fromLatin1(c.prefix)).outcome, SaveResult::Saved);
+            ASSERT_EQ(boxes.texts().size(), 1);
+            EXPECT_EQ(boxes.texts().first().toStdString(),
+                      (QString::fromLatin1(c.prefix) + "The delete is kept. The lock on the year file \""
+                       + QFileInfo(year.path()).fileName()
+                       + "\" could not be let go (not authorized); the file was closed and opened again, which let "
+                         "it go. 23 SQLite")
+                          .toStdString());
+        }
+        sqlite3_set_authorizer(year.handle(), nullptr, nullptr);
+        EXPECT_EQ(s().masters.scalar(c.gone).toInt(), 0);
+        EXPECT_TRUE(year.isOpen());
+        EXPECT_EQ(year.transactionDepth(), 0);
+        EXPECT_NE(sqlite3_get_autocommit(year.handle()), 0);
+        db::Transaction write(other);
+        EXPECT_TRUE(write.active()) << write.error().description.toStdString();
+    }
 }
 
 } // namespace

@@ -229,7 +229,7 @@ TEST_F(BillWiseTest, ANestedSaveGoesWithItsOuterStep)
         db::Transaction outer(books.year);
         EXPECT_TRUE(merge::SaveAdjustment(books, pop(receipt(1000), "1")).saved());
         EXPECT_EQ(rows("SELECT COUNT(*) FROM AgA2"), QStringList{"1"});
-        outer.rollback();
+        EXPECT_TRUE(outer.rollback());
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM AgA2"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM AgA1"), QStringList{"1"});

@@ -432,7 +432,7 @@ TEST_F(BomSaveTest, AFaultAtAnyStatementLeavesTheYearFileAsItWas)
             // A delete runs fewer statements than a save.
             EXPECT_GT(faults, std::string_view(c.name).ends_with("delete") ? 5 : 10) << c.name;
             EXPECT_NE(allRows(), before) << c.name;
-            outer.rollback();
+            EXPECT_TRUE(outer.rollback());
         }
 }
 

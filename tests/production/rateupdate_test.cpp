@@ -384,6 +384,75 @@ TEST_F(RateUpdate, AFaultOrACancelHalfWayLeavesEveryRate)
     EXPECT_EQ(storetest::count(s.year, "SELECT Qty FROM SPDet WHERE SPDetId = 1"), 3);
 }
 
+// A ROLLBACK the year file refuses, after a fault, a cancel or with nothing to update, with the
+// update's statements still open: the transaction and its write lock go all the same (another
+// workstation writes at once), every rate is as it was, and the refusal is told in the library's
+// error box.
+TEST_F(RateUpdate, ARefusedRollbackLeavesNoLockAndIsTold)
+{
+    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
+    order(2, kApr5, kBolt, 40);
+    order(2, kApr5, kOil, 30);
+    for (int i = 0; i < 3; ++i) {
+        document(179, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}}, true);
+        document(125, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}});
+    }
+    const QStringList before = allRates();
+    db::Error opened;
+    const db::Connection other = db::Connection::open(s.year.path(), &opened, db::OpenMode::ReadWrite, 200);
+    ASSERT_FALSE(opened) << opened.description.toStdString();
+    const RateUpdateProgress cancelAt4 = [](qint64 value, qint64) { return value < 4; };
+    const struct {
+        const char* name;
+        int fault; // the write that fails; -1 none
+        std::function<RateUpdateOutcome()> run;
+        RateUpdateOutcome outcome;
+        QStringList before; // the boxes before the error box
+    } cases[] = {
+        {"issue rates, a fault", 7, [&] { return UpdateIssueRates(ctx, 179, ExistingRate::OverWrite); },
+         RateUpdateOutcome::Failed, {}},
+        {"rates from orders, a fault", 7, [&] { return UpdateRatesFromPO(ctx, 125); }, RateUpdateOutcome::Failed, {}},
+        {"issue rates, cancelled", -1,
+         [&] { return UpdateIssueRates(ctx, 179, ExistingRate::OverWrite, [](qint64, qint64) { return false; }); },
+         RateUpdateOutcome::Failed, {}},
+        {"rates from orders, cancelled", -1, [&] { return UpdateRatesFromPO(ctx, 125, cancelAt4); },
+         RateUpdateOutcome::Failed, {}},
+        {"issue rates, none", -1, [&] { return UpdateIssueRates(ctx, 130, ExistingRate::OverWrite); },
+         RateUpdateOutcome::NoLines, {"There is no Records for Rate Update"}},
+        {"rates from orders, none", -1, [&] { return UpdateRatesFromPO(ctx, 180); }, RateUpdateOutcome::NoLines, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            storetest::InjectedFaults faults(s.year, {"SPDet", "SF2", "PSF2"});
+            ASSERT_TRUE(faults.ok());
+            faults.arms()[0](c.fault);
+            faults.refusal().refuseRollback(true);
+            messages.clear();
+            EXPECT_EQ(c.run(), c.outcome);
+        }
+        const QStringList boxes = messages.texts();
+        ASSERT_EQ(boxes.size(), c.before.size() + 1) << boxes.join(" / ").toStdString();
+        EXPECT_EQ(boxes.mid(0, c.before.size()), c.before);
+        EXPECT_TRUE(boxes.last().startsWith("Vantrel library detected following error.")) << boxes.last().toStdString();
+        EXPECT_TRUE(boxes.last().contains("could not be rolled back")) << boxes.last().toStdString();
+        if (c.fault > 0)
+            EXPECT_TRUE(boxes.last().contains("injected fault")) << boxes.last().toStdString();
+        {
+            db::Transaction write(other);
+            EXPECT_TRUE(write.active()) << write.error().description.toStdString();
+        }
+        ASSERT_TRUE(s.year.isOpen());
+        EXPECT_EQ(s.year.transactionDepth(), 0);
+        EXPECT_NE(sqlite3_get_autocommit(s.year.handle()), 0);
+        EXPECT_EQ(allRates(), before);
+    }
+    // The year works on: the update runs through.
+    messages.clear();
+    EXPECT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+    EXPECT_NE(allRates(), before);
+}
+
 // A read that fails anywhere, the settings' document kinds and the kinds' stock directions
 // included, stops the update with that one message and every rate as it was; once nothing fails
 // the update writes what it writes without a fault.

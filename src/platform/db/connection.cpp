@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/filebytes.h"
+#include "platform/db/statement.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ struct Connection::Impl {
         bool lent = false;
     };
     QHash<QByteArray, Kept> kept;
+    QSet<Statement*> statements; // alive on the connection
     Impl()
     {
         QMutexLocker lock(&live().mutex);
@@ -102,9 +104,15 @@ struct Connection::Impl {
         }
         release();
     }
-    // A statement lent out when the file closes is finalized when it comes back.
+    // Every statement of the connection finalized, before the file closes: SQLite closes no
+    // connection with a statement left, and the handle Qt's driver drops then keeps its
+    // transaction, and the file's lock, until the program ends. A Statement still alive ends with
+    // an error of its own (a kept one lent to it included).
     void dropKept()
     {
+        const QString file = QFileInfo(path).fileName();
+        for (Statement* st : std::as_const(statements))
+            st->closed(file);
         for (const Kept& k : std::as_const(kept))
             if (!k.lent)
                 sqlite3_finalize(k.stmt);
@@ -382,6 +390,18 @@ sqlite3_stmt* Connection::borrowKept(const QByteArray& sql, int* rc) const
     return stmt; // the text's kept one is lent already: this one is the borrower's own
 }
 
+void Connection::enlist(Statement* st) const
+{
+    if (m_impl)
+        m_impl->statements.insert(st);
+}
+
+void Connection::delist(Statement* st) const
+{
+    if (m_impl)
+        m_impl->statements.remove(st);
+}
+
 void Connection::returnKept(const QByteArray& sql, sqlite3_stmt* stmt) const
 {
     if (!stmt)
@@ -627,12 +647,20 @@ bool Connection::reopen(Error* error) const
         return false;
     }
     const QVariant cacheSize = scalar(QStringLiteral("PRAGMA cache_size"));
+    sqlite3* const old = handle();
     m_impl->dropKept();
     QSqlDatabase d = database();
     d.close();
-    const Error closing = errorOf(d.lastError()); // a statement still prepared keeps the file open
-    if (closing.isSet() || !d.open()) {
-        setError(closing.isSet() ? closing : errorOf(d.lastError()), error);
+    const Error closing = errorOf(d.lastError());
+    if (closing.isSet()) {
+        // A statement prepared past this layer keeps the file open, and Qt's driver has let go of
+        // the handle: it closes, its lock with it, when that statement is finalized.
+        sqlite3_close_v2(old);
+        setError(closing, error);
+        return false;
+    }
+    if (!d.open()) {
+        setError(errorOf(d.lastError()), error);
         d.close();
         return false;
     }
@@ -666,8 +694,10 @@ Transaction::Transaction(const Connection& connection, Mode mode) : m_connection
 
 Transaction::~Transaction()
 {
+    // Whoever must tell a refused rollback calls rollback() itself; here it still leaves no
+    // transaction behind.
     if (m_active)
-        rollback();
+        static_cast<void>(rollback());
 }
 
 ReadSnapshot::ReadSnapshot(const Connection& connection) : m_read(connection, Transaction::Deferred)
@@ -728,8 +758,10 @@ bool Transaction::rollback()
     sqlite3* h = m_connection.handle();
     if (!h || sqlite3_get_autocommit(h))
         return true;
+    m_refusal = e;
     Error reopened;
-    if (m_connection.reopen(&reopened))
+    m_reopened = m_connection.reopen(&reopened);
+    if (m_reopened)
         m_error = {e.number, QStringLiteral("The transaction on the database file \"%1\" could not be rolled back (%2); "
                                             "the file was closed and opened again, and nothing of the transaction is kept.")
                                  .arg(file, e.description)};

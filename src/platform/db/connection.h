@@ -65,6 +65,7 @@ private:
 };
 
 class Connection;
+class Statement;
 
 // A forward-only stream of rows: while (c.next()) { c.row()... }.
 class Cursor {
@@ -139,11 +140,16 @@ private:
     friend class Transaction;
     friend class Statement;
     std::shared_ptr<Impl> m_impl;
-    // The connection's kept statements (Statement's keepPrepared): one prepared statement per
-    // text, lent to one Statement at a time; `rc` is SQLite's result of preparing it.
     // Closes the file and opens it again with the same settings and attachments (the way out of a
     // transaction SQLite keeps open after a failed ROLLBACK); false with `error` when it cannot.
     bool reopen(Error* error) const;
+    // The Statements alive on the connection: each is finalized before the file closes, since
+    // SQLite refuses to close a connection with a statement left, and the handle it keeps open
+    // then holds its transaction's lock until the program ends.
+    void enlist(Statement* st) const;
+    void delist(Statement* st) const;
+    // The connection's kept statements (Statement's keepPrepared): one prepared statement per
+    // text, lent to one Statement at a time; `rc` is SQLite's result of preparing it.
     sqlite3_stmt* borrowKept(const QByteArray& sql, int* rc) const;
     void returnKept(const QByteArray& sql, sqlite3_stmt* stmt) const;
     bool prepare(QSqlQuery& q, const QString& sql, Error* error) const;
@@ -173,16 +179,23 @@ public:
     bool commit();
     // True when the transaction ended (or the savepoint's work was undone). A ROLLBACK that fails
     // with the transaction still open leaves no transaction behind all the same: the connection is
-    // closed (SQLite rolls back as it closes) and opened again, and this returns false with
-    // `error()` saying so. A savepoint whose work could not be undone dooms the transaction around
-    // it: the outermost commit refuses and rolls back.
-    bool rollback();
+    // closed (SQLite rolls back as it closes; the Statements still open on it end first) and opened
+    // again, and this returns false with `error()` saying so, for the caller to tell. A savepoint
+    // whose work could not be undone dooms the transaction around it: the outermost commit refuses
+    // and rolls back.
+    [[nodiscard]] bool rollback();
+    // After a refused rollback: SQLite's own refusal, and whether the file is open again, for a
+    // caller that words the outcome itself (a transaction that only held the file's lock).
+    const Error& refusal() const { return m_refusal; }
+    bool reopened() const { return m_reopened; }
 
 private:
     Connection m_connection;
     QString m_savepoint; // empty for the outermost transaction
     bool m_active = false;
     Error m_error;
+    Error m_refusal;
+    bool m_reopened = false;
 };
 
 // A read transaction held for as long as this lives: every read of the connection sees the file as

@@ -140,10 +140,10 @@ FileCheck upgrade(const Connection& cn, const QString& path)
             cn.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), Params{}, &e);
         if (!e && !t.commit())
             e = t.error();
-        if (e)
-            t.rollback(); // undone before the watcher is told it has ended
-        else
+        if (!e)
             watched.upgraded();
+        else if (!t.rollback()) // undone before the watcher is told it has ended
+            e.description += u' ' + t.error().description;
     }
     if (!e && t.active() && !t.commit())
         e = t.error();

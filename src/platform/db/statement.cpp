@@ -7,17 +7,25 @@ namespace db {
 
 Statement::Statement(const Connection& connection, const char* sql) : m_connection(connection), m_db(connection.handle())
 {
-    m_rc = m_db ? sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) : SQLITE_MISUSE;
+    m_connection.enlist(this);
+    const int rc = m_db ? sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) : SQLITE_MISUSE;
+    if (rc != SQLITE_OK)
+        fail(rc);
 }
 
 Statement::Statement(const Connection& connection, const QByteArray& sql, KeepPrepared)
     : m_connection(connection), m_db(connection.handle()), m_keptSql(sql)
 {
-    m_stmt = m_connection.borrowKept(sql, &m_rc);
+    m_connection.enlist(this);
+    int rc = SQLITE_OK;
+    m_stmt = m_connection.borrowKept(sql, &rc);
+    if (rc != SQLITE_OK)
+        fail(rc);
 }
 
 Statement::~Statement()
 {
+    m_connection.delist(this);
     if (m_keptSql.isNull())
         sqlite3_finalize(m_stmt);
     else
@@ -31,18 +39,40 @@ bool Statement::ok() const
 
 Error Statement::error() const
 {
-    if (ok())
-        return {};
-    if (!m_db)
-        return {-1, QStringLiteral("The database connection is not open.")};
-    return namingDamagedFile({sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))},
-                             m_connection.path());
+    return ok() ? Error{} : m_error;
+}
+
+void Statement::fail(int rc)
+{
+    m_rc = rc;
+    if (!m_db) {
+        m_error = {-1, QStringLiteral("The database connection is not open.")};
+        return;
+    }
+    // SQLite's message is the connection's, of its last call: this call's own only while its code
+    // is the one this call returned.
+    const int code = sqlite3_extended_errcode(m_db);
+    const bool own = (code & 0xff) == (rc & 0xff);
+    m_error = namingDamagedFile({own ? code : rc, QString::fromUtf8(own ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc))},
+                                m_connection.path());
+}
+
+void Statement::closed(const QString& file)
+{
+    sqlite3_finalize(m_stmt); // a kept one lent to this statement too: the connection drops its own entry
+    m_stmt = nullptr;
+    m_db = nullptr;
+    m_keptSql.clear();
+    if (ok()) {
+        m_rc = SQLITE_ABORT;
+        m_error = {-1, QStringLiteral("The database file \"%1\" was closed while a statement on it was open.").arg(file)};
+    }
 }
 
 void Statement::check(int rc)
 {
     if (rc != SQLITE_OK && ok())
-        m_rc = rc;
+        fail(rc);
 }
 
 void Statement::bind(int i, qint64 v)
@@ -69,7 +99,11 @@ bool Statement::step()
 {
     if (!ok() || !m_stmt)
         return false;
-    m_rc = sqlite3_step(m_stmt);
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        m_rc = rc;
+    else
+        fail(rc);
     return m_rc == SQLITE_ROW;
 }
 
@@ -80,6 +114,7 @@ void Statement::reset()
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     m_rc = SQLITE_OK;
+    m_error = {};
 }
 
 bool Statement::isNull(int c) const

@@ -32,8 +32,11 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // False from the first failure (preparing, binding or stepping) until reset().
+    // False from the first failure (preparing, binding or stepping) until reset(). A statement
+    // whose connection closed under it (a refused rollback closes and opens the file again) stays
+    // failed.
     bool ok() const;
+    // That first failure, as SQLite told it at the call that failed.
     Error error() const;
 
     // Parameters count from 1, as SQLite's ?1, ?2 ...
@@ -62,11 +65,17 @@ public:
     QByteArrayView textView(int c) const;
 
 private:
+    friend struct Connection::Impl;
     void check(int rc);
+    // Keeps the failure `rc` of the call just made, in SQLite's words of that call.
+    void fail(int rc);
+    // The connection closes the file `file`: the statement is finalized and fails from now on.
+    void closed(const QString& file);
     Connection m_connection; // kept open while the statement lives
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_rc = 0;
+    Error m_error;
     QByteArray m_keptSql; // set when borrowed from the connection
 };
 

@@ -294,7 +294,7 @@ TEST_F(ValuedTest, AFaultAtAnyStatementLeavesTheYearFileAndTheRatesAsTheyWere)
             }
             EXPECT_GT(faults, 5) << c.name;
             EXPECT_NE(storeRows(s.year) + ledger(), before) << c.name;
-            outer.rollback();
+            EXPECT_TRUE(outer.rollback());
         }
 }
 

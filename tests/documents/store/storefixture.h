@@ -153,7 +153,8 @@ public:
     ~StatementRefusal()
     {
         for (const db::Connection& cn : m_watched)
-            sqlite3_set_authorizer(cn.handle(), nullptr, nullptr);
+            if (sqlite3* h = cn.handle()) // none when the connection was lost
+                sqlite3_set_authorizer(h, nullptr, nullptr);
     }
     StatementRefusal(const StatementRefusal&) = delete;
     StatementRefusal& operator=(const StatementRefusal&) = delete;

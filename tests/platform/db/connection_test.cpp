@@ -3,7 +3,10 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace db;
@@ -153,7 +156,7 @@ TEST_F(DbTest, SharedConnectionAndRawHandle)
     a.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY)"));
     Transaction t(a);
     b.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
-    t.rollback();
+    EXPECT_TRUE(t.rollback());
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
     ASSERT_NE(a.handle(), nullptr);
     EXPECT_EQ(sqlite3_get_autocommit(a.handle()), 1);
@@ -197,7 +200,7 @@ TEST_F(DbTest, TransactionsNestThroughSavepoints)
             EXPECT_EQ(c.transactionDepth(), 2);
             c.exec(QStringLiteral("INSERT INTO T VALUES (3)"));
             EXPECT_TRUE(save(4, true));
-            inner.rollback(); // takes 3 and its own inner 4 with it
+            EXPECT_TRUE(inner.rollback()); // takes 3 and its own inner 4 with it
         }
         EXPECT_FALSE(save(5, false));
         EXPECT_EQ(ids(), (QList<qint64>{1, 2}));
@@ -310,6 +313,142 @@ TEST_F(DbTest, ARefusedRollbackLeavesNoTransactionOpen)
         EXPECT_TRUE(t.rollback());
     }
     noneOpen();
+}
+
+// A ROLLBACK refused while the caller still holds statements on the connection: they end with it,
+// so the file closes, its transaction and write lock go, and the connection works on; the
+// statements held fail from then on and go quietly.
+TEST_F(DbTest, ARefusedRollbackWithStatementsHeldLeavesNoLock)
+{
+    Connection c = make(QStringLiteral("h.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY)")), 0);
+    ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1), (2)")), 2);
+    Error opened;
+    const Connection other = Connection::open(file(QStringLiteral("h.sdb")), &opened, OpenMode::ReadWrite, 200);
+    ASSERT_FALSE(opened);
+    const QByteArray kept = "SELECT Id FROM T WHERE Id >= ?1";
+    struct Held {
+        std::unique_ptr<Statement> plain, keptOne, keptTwice;
+        std::optional<Cursor> cursor;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Held&)> hold;
+    } cases[] = {
+        {"a statement", [&](Held& h) { h.plain = std::make_unique<Statement>(c, "INSERT INTO T VALUES (?1)"); }},
+        {"a kept statement, stepped",
+         [&](Held& h) {
+             h.keptOne = std::make_unique<Statement>(c, kept, Statement::keepPrepared);
+             h.keptOne->bind(1, 1);
+             EXPECT_TRUE(h.keptOne->step());
+         }},
+        {"two of one text, and a cursor",
+         [&](Held& h) {
+             h.keptOne = std::make_unique<Statement>(c, kept, Statement::keepPrepared);
+             h.keptTwice = std::make_unique<Statement>(c, kept, Statement::keepPrepared);
+             h.cursor = c.query(QStringLiteral("SELECT Id FROM T"));
+             EXPECT_TRUE(h.cursor->next());
+         }},
+    };
+    for (const auto& hold : cases) {
+        SCOPED_TRACE(hold.name);
+        Held held;
+        {
+            Transaction t(c);
+            ASSERT_TRUE(t.active());
+            ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (3)")), 1);
+            hold.hold(held);
+            sqlite3_set_authorizer(
+                c.handle(),
+                [](void*, int action, const char* what, const char*, const char*, const char*) {
+                    return action == SQLITE_TRANSACTION && qstrcmp(what, "ROLLBACK") == 0 ? SQLITE_DENY : SQLITE_OK;
+                },
+                nullptr);
+            EXPECT_FALSE(t.rollback());
+            EXPECT_TRUE(t.reopened());
+            EXPECT_EQ(t.refusal().number, SQLITE_AUTH);
+            EXPECT_TRUE(t.error().description.contains(QStringLiteral("closed and opened again")))
+                << t.error().description.toStdString();
+        }
+        // Another connection takes the write lock at once.
+        {
+            Transaction write(other);
+            EXPECT_TRUE(write.active()) << write.error().description.toStdString();
+        }
+        // This one works on, its transaction undone.
+        ASSERT_TRUE(c.isOpen());
+        EXPECT_EQ(c.transactionDepth(), 0);
+        EXPECT_NE(sqlite3_get_autocommit(c.handle()), 0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+        {
+            Statement again(c, kept, Statement::keepPrepared);
+            again.bind(1, 2);
+            EXPECT_TRUE(again.step()) << again.error().description.toStdString();
+            EXPECT_EQ(again.int64(0), 2);
+        }
+        // The statements held fail, saying why, and stay failed.
+        for (Statement* st : {held.plain.get(), held.keptOne.get(), held.keptTwice.get()}) {
+            if (!st)
+                continue;
+            st->reset();
+            st->bind(1, 9);
+            EXPECT_FALSE(st->step());
+            EXPECT_FALSE(st->ok());
+            EXPECT_TRUE(st->error().description.contains(QStringLiteral("\"h.sdb\" was closed")))
+                << st->error().description.toStdString();
+        }
+        if (held.cursor) {
+            EXPECT_FALSE(held.cursor->next());
+        }
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+}
+
+// A statement's error is the one SQLite gave at the call that failed, whatever ran on the
+// connection since: preparing, binding and stepping.
+TEST_F(DbTest, AStatementsErrorIsTheFailingCallsOwn)
+{
+    Connection c = make(QStringLiteral("e.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY)")), 0);
+    ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (1)")), 1);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Statement>()> fail;
+        int code;
+        QString text;
+    } cases[] = {
+        {"prepare", [&] { return std::make_unique<Statement>(c, "SELECT Missing FROM T"); }, SQLITE_ERROR,
+         QStringLiteral("no such column: Missing")},
+        {"bind",
+         [&] {
+             auto st = std::make_unique<Statement>(c, "SELECT Id FROM T WHERE Id = ?1");
+             st->bind(2, 1);
+             return st;
+         },
+         SQLITE_RANGE, QStringLiteral("column index out of range")},
+        {"step",
+         [&] {
+             auto st = std::make_unique<Statement>(c, QByteArray("INSERT INTO T VALUES (?1)"), Statement::keepPrepared);
+             st->bind(1, 1);
+             st->step();
+             return st;
+         },
+         SQLITE_CONSTRAINT_PRIMARYKEY, QStringLiteral("UNIQUE constraint failed: T.Id")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::unique_ptr<Statement> st = k.fail();
+        ASSERT_FALSE(st->ok());
+        // Calls that succeed since, on the connection and on another statement, stepped to its end.
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        Statement read(c, "SELECT Id FROM T");
+        while (read.step()) {
+        }
+        EXPECT_TRUE(read.ok());
+        EXPECT_FALSE(st->step());
+        EXPECT_EQ(st->error().number, k.code);
+        EXPECT_EQ(st->error().description.toStdString(), k.text.toStdString());
+    }
 }
 
 TEST_F(DbTest, StatementBindsStepsAndReportsFailure)
