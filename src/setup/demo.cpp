@@ -4,12 +4,15 @@
 #include "core/messages.h"
 #include "documents/store/lookups.h"
 #include "documents/gdn/gdnkinds.h"
+#include "documents/store/stockrows.h"
 #include "documents/store/stockstore.h"
+#include "documents/store/stockwriter.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/rowwriter.h"
 
 #include <QDir>
+#include <QHash>
 #include <QVariant>
 
 namespace setup {
@@ -146,6 +149,29 @@ struct Bom {
     double qty;
     QList<BomLine> inputs;
     int fromMonth = 0; // months after the first day of the year the bill applies from
+};
+
+// Orders the suite's order programs made at the year's start, open and offered whole to the
+// documents drawn from them (a goods receipt from a purchase order, a sales dispatch from a sales
+// order). Products are positions in kProducts, counted from 1.
+struct OrderLine {
+    int product;
+    double qty;
+    double rate;
+};
+struct Order {
+    int docId; // 1 sales order, 2 purchase order
+    const char* prefix;
+    int party;
+    QList<OrderLine> lines;
+};
+const Order kOrders[] = {
+    {2, "PO/", 33, {{14, 1000, 6.80}, {16, 2000, 2.10}, {20, 400, 14.75}}},
+    {2, "PO/", 34, {{7, 20, 1850.00}, {10, 20, 1320.00}}},
+    {2, "PO/", 32, {{11, 100, 96.00}, {18, 100, 28.50}, {13, 20, 415.00}}},
+    // The gear boxes a clerk's first batch makes, at the customer's own price.
+    {1, "SO/", 36, {{29, 7, 9600.00}, {33, 20, 1750.00}}},
+    {1, "SO/", 37, {{34, 4, 6400.00}, {36, 6, 2760.00}}},
 };
 
 bool exec(const db::Connection& c, const QString& sql, const db::Params& params, QString* error)
@@ -423,6 +449,66 @@ bool writeOpeningStock(const db::Connection& year, const db::Connection& masters
     return true;
 }
 
+// The orders, dated the year's first day, each with its offer under every link whose base is its
+// kind (as the order programs write them), before any document of the year prices a receipt.
+bool writeOrders(const db::Connection& year, const db::Connection& masters, int newId, int oldId, const QDate& firstDay,
+                 QString* error)
+{
+    const Books ctx = demoBooks(year, masters, newId, oldId, firstDay);
+    db::RowWriter w(year);
+    QHash<int, int> numbers; // kind -> the last number given
+    for (const Order& o : kOrders) {
+        db::Error e;
+        const qint64 group = masters.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {o.party}, &e)
+                                 .toLongLong();
+        QList<qint64> links;
+        for (const db::Row& r : masters.all(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocType1 = '2' "
+                                                           "AND DocId1 = ? ORDER BY AgQDefId"),
+                                            {newId, o.docId}, &e))
+            links << r.toInt(QStringLiteral("AgQDefId"));
+        if (e) {
+            w.fail(e);
+            break;
+        }
+        double amount = 0;
+        for (const OrderLine& l : o.lines)
+            amount += l.qty * l.rate;
+        const int number = ++numbers[o.docId];
+        const QString date = firstDay.toString(Qt::ISODate);
+        const qint64 orderId = w.key(QStringLiteral("SpOrd"), QStringLiteral("SpOrdId"));
+        // A sales order's customer is its party and its consignee alike.
+        w.insert(QStringLiteral("SpOrd"),
+                 {{QStringLiteral("SpOrdId"), orderId},  {QStringLiteral("DocId"), o.docId},
+                  {QStringLiteral("NewId"), newId},      {QStringLiteral("OldId"), oldId},
+                  {QStringLiteral("SttsId"), QStringLiteral("1")}, {QStringLiteral("OrdIsOpen"), QStringLiteral("2")},
+                  {QStringLiteral("DocPref"), QString::fromLatin1(o.prefix)}, {QStringLiteral("DocNo"), number},
+                  {QStringLiteral("DocDate"), date},     {QStringLiteral("EffDate"), date},
+                  {QStringLiteral("ActId"), o.party},    {QStringLiteral("CNTId"), o.party},
+                  {QStringLiteral("GrpId"), group},      {QStringLiteral("DocAmt"), amount},
+                  {QStringLiteral("UserId"), ctx.userId}});
+        OfferedDocument offered{orderId, 0, o.docId, QString::fromLatin1(o.prefix), number, date, group, o.party, amount};
+        offered.docType = QStringLiteral("2");
+        QList<qint64> offers;
+        for (qint64 link : links)
+            offers << WriteOffer(w, ctx, link, offered);
+        int srNo = 0;
+        for (const OrderLine& l : o.lines) {
+            ++srNo;
+            w.insert(QStringLiteral("SpOrdDet"),
+                     {{QStringLiteral("SPOrdDetId"), w.key(QStringLiteral("SpOrdDet"), QStringLiteral("SPOrdDetId"))},
+                      {QStringLiteral("SpOrdId"), orderId}, {QStringLiteral("SrNo"), srNo},
+                      {QStringLiteral("PrdId"), l.product}, {QStringLiteral("Qty"), l.qty},
+                      {QStringLiteral("UnitId"), kProducts[l.product - 1].unit}, {QStringLiteral("Rate"), l.rate},
+                      {QStringLiteral("PrdAmt"), l.qty * l.rate}});
+            for (qint64 offer : offers)
+                w.insert(QStringLiteral("LnkNew2"), stockrows::LnkNew2(w, {offer, srNo, l.product, l.qty, l.rate}));
+        }
+    }
+    if (!w.ok() && error)
+        *error = QStringLiteral("Orders: ") + w.error().description;
+    return w.ok();
+}
+
 // A few months of stock documents of the kinds given, saved as their form saves them.
 bool writeDocuments(const db::Connection& year, const db::Connection& masters, int newId, int oldId,
                     const QDate& firstDay, const QList<DemoKind>& kinds, QString* error)
@@ -543,7 +629,8 @@ bool addDemoData(const QString& dir, int newId, int oldId, QString* error)
                 rules.issueStock = IssueStock::Untested;
                 dispatches.append({k->docId, prefix, rules});
             }
-        return writeOpeningStock(c, masters, newId, oldId, firstDay, error)
+        return writeOrders(c, masters, newId, oldId, firstDay, error)
+            && writeOpeningStock(c, masters, newId, oldId, firstDay, error)
             && writeDocuments(c, masters, newId, oldId, firstDay, receipts, error)
             && writeDocuments(c, masters, newId, oldId, firstDay.addDays(1), dispatches, error);
     });

@@ -1,21 +1,27 @@
-// The demo's three companies through a clerk's day: goods received from a supplier, a batch of gear
-// boxes received from production by their bill, and the batch sold. Nothing is asked or refused,
-// each company writes the automatic documents its settings name and no others, and the stock of a
-// company that refuses an issue above the stock is never below nothing on any day of the year.
+// The demo's three companies through a clerk's day: goods received from a supplier and against his
+// purchase order, a batch of gear boxes received from production by their bill, and the batch sold
+// against the customer's sales order. Nothing is asked or refused, each company writes the automatic documents its settings name
+// and no others, and the stock of a company that refuses an issue above the stock is never below
+// nothing on any day of the year. Every company holds orders that Load From Link offers; the plain
+// receipt from production asks its minimum-level question above the product's minimum level.
 
 #include "core/messages.h"
 #include "core/saves.h"
 #include "core/stock.h"
 #include "documents/dc/dckinds.h"
 #include "documents/grn-valued/valuedkinds.h"
+#include "documents/grn/grnkinds.h"
+#include "documents/store/linkrules.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
 #include "production/bomentry.h"
+#include "production/pdnentry.h"
 #include "production/pdnkinds.h"
 #include "setup/demo.h"
 #include "setup/installation.h"
 #include "support/companybooks.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,6 +71,15 @@ bool clerkSaves(const Books& b, StockDocument& d, const std::function<SaveResult
                         .saved();
 }
 
+// The company's link of that name among those Load From Link lists for the kind; 0 when none.
+qint64 linkNamed(const Books& b, int kind, const char* name)
+{
+    for (const LinkDefinitionRow& r : LinksTargeting(b.masters, b.newId, 1, kind))
+        if (r.linkName == QLatin1String(name))
+            return r.agQDefId;
+    return 0;
+}
+
 // Which automatic documents the year holds: "kind:count" of the Auto documents by kind.
 QStringList automaticDocuments(const Books& b)
 {
@@ -109,6 +124,23 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
         receipt.lines = {line(b, 1, "HEX BOLT-M10 X 40-8.8", 200, 6.8), line(b, 2, "GEAR BOX HOUSING-SIZE 50-CI FG 260", 10, 1850)};
         EXPECT_TRUE(clerkSaves(b, receipt, SaveStockDocument, grn)) << qPrintable(messages.texts().join(u'\n'));
 
+        // Received against the order: the fastener maker's purchase order drawn whole into a resale GRN.
+        const DocumentKindSettings& resale = *plainGrnKind(QStringLiteral("frmGRNReSale"));
+        StockDocument delivered = document(b, resale, QStringLiteral("RS/"), 33);
+        delivered.dcNo = QStringLiteral("DC/882");
+        delivered.dcDate = kDay;
+        delivered.sttsId = QStringLiteral("2");
+        delivered.agQDefId = linkNamed(b, 127, "Purchase Order to Resale GRN");
+        const QList<LinkOfferRow> purchase = PartyOffers(b.year, delivered.agQDefId, b.newId, 33, kDay);
+        ASSERT_EQ(purchase.size(), 1);
+        LinkSelection all;
+        for (const PendingProduct& p : PendingProducts(b, purchase[0].lnkNew1Id, nullptr))
+            all.record(p, true);
+        delivered.lines = LinkedReceiptLines(b.masters, all.ticked());
+        ASSERT_EQ(delivered.lines.size(), 3);
+        EXPECT_TRUE(clerkSaves(b, delivered, SaveStockDocument, resale)) << qPrintable(messages.texts().join(u'\n'));
+        EXPECT_TRUE(PendingProducts(b, purchase[0].lnkNew1Id, nullptr).isEmpty()) << "the order is received whole";
+
         // Produced: seven gear boxes by their bill (a batch of seven bills of one).
         const DocumentKindSettings& pdn = *productionKind(182);
         StockDocument produced = document(b, pdn, QStringLiteral("RB/"), 0);
@@ -123,18 +155,29 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
         produced.lines = {line(b, 1, "WORM GEAR BOX-SIZE 50-RATIO 20:1", 7, 6200)};
         EXPECT_TRUE(clerkSaves(b, produced, BomDocumentStore().save, pdn)) << qPrintable(messages.texts().join(u'\n'));
 
-        // Sold: the seven gear boxes.
+        // Sold: the seven gear boxes, drawn from the customer's sales order.
         const DocumentKindSettings& sale = *salesChallanKind(128);
         StockDocument sold = document(b, sale, QStringLiteral("DC/"), 36);
         sold.billNo = QStringLiteral("INV 412");
         sold.billDate = kDay;
-        StockLine boxes = line(b, 1, "WORM GEAR BOX-SIZE 50-RATIO 20:1", 7, 9600);
-        boxes.qty1 = boxes.qty3 = 0;
+        sold.sttsId = QStringLiteral("2");
+        sold.agQDefId = linkNamed(b, 128, "Sales Order to Sales Dispatch");
+        const QList<LinkOfferRow> orders = PartyOffers(b.year, sold.agQDefId, b.newId, 36, kDay);
+        ASSERT_EQ(orders.size(), 1);
+        LinkSelection ticked;
+        for (const PendingProduct& p : PendingProducts(b, orders[0].lnkNew1Id, nullptr))
+            ticked.record(p, p.prdId == gearBox);
+        sold.lines = LinkedDispatchLines(b.masters, ticked.ticked());
+        ASSERT_EQ(sold.lines.size(), 1);
+        StockLine& boxes = sold.lines[0];
+        EXPECT_EQ(boxes.qty, 7);
+        EXPECT_EQ(boxes.rate, 9600);
         boxes.dispatch.packId = 1;
         boxes.dispatch.artNo = 7;
         boxes.dispatch.removalReason = QStringLiteral("sale");
-        sold.lines = {boxes};
         EXPECT_TRUE(clerkSaves(b, sold, SaveStockDocument, sale)) << qPrintable(messages.texts().join(u'\n'));
+        for (const PendingProduct& p : PendingProducts(b, orders[0].lnkNew1Id, nullptr))
+            EXPECT_NE(p.prdId, gearBox) << "the order's gear boxes are all sent";
 
         EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'\n'));
         EXPECT_EQ(automaticDocuments(b).join(u' ').toStdString(), automatic[c].join(u' ').toStdString());
@@ -152,6 +195,85 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
             ASSERT_FALSE(failed);
             for (auto it = stock.cbegin(); it != stock.cend(); ++it)
                 EXPECT_GE(it.value(), -0.005) << "product " << it.key() << " on " << qPrintable(d.toString(Qt::ISODate));
+        }
+    }
+}
+
+// A fresh demo's orders as Load From Link finds them in every company: the supplier's purchase
+// order under the link to the resale goods receipt, the customer's sales order under the link to
+// the sales dispatch, each with its lines pending whole.
+TEST(DemoDay, EachCompanyHoldsOrdersThatLoadFromLinkOffers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    QString error;
+    setup::Result made;
+    ASSERT_TRUE(testsupport::makeDemoShowcase(folder, &error, &made)) << qPrintable(error);
+    ASSERT_EQ(made.companies.size(), 3);
+    struct Case {
+        int kind;
+        const char* link;
+        qint64 party;
+        const char* order;
+        QMap<QString, double> pending; // product name -> quantity
+    };
+    const Case cases[] = {
+        {127, "Purchase Order to Resale GRN", 33, "PO/1",
+         {{"HEX BOLT-M10 X 40-8.8", 1000}, {"HEX NUT-M12-8", 2000}, {"RUBBER BUSH-FC 100-NEOPRENE", 400}}},
+        {128, "Sales Order to Sales Dispatch", 36, "SO/1",
+         {{"WORM GEAR BOX-SIZE 50-RATIO 20:1", 7}, {"FLEXIBLE COUPLING-FC 100", 20}}},
+    };
+    for (const setup::CompanyMade& company : made.companies) {
+        SCOPED_TRACE(company.name.toStdString());
+        const Books b = testsupport::companyBooks(folder, company.newId, &error);
+        ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.link);
+            const qint64 link = linkNamed(b, c.kind, c.link);
+            ASSERT_GT(link, 0);
+            const QList<LinkOfferRow> offers = PartyOffers(b.year, link, b.newId, c.party, kDay);
+            ASSERT_EQ(offers.size(), 1);
+            EXPECT_EQ(offers[0].docNumber, QLatin1String(c.order));
+            bool hasLines = false;
+            QMap<QString, double> pending;
+            for (const PendingProduct& p : PendingProducts(b, offers[0].lnkNew1Id, &hasLines))
+                pending.insert(p.name, p.pending);
+            EXPECT_TRUE(hasLines);
+            EXPECT_EQ(pending, c.pending);
+        }
+    }
+}
+
+// The plain receipt from production checks the month's quantity against the product's minimum level
+// (the companies' minimum-level control asks): seven gear boxes, above their level of five, are asked
+// about; five are not.
+TEST(DemoDay, ThePlainReceiptFromProductionAsksAboveTheMinimumLevel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    QString error;
+    setup::Result made;
+    ASSERT_TRUE(testsupport::makeDemoShowcase(folder, &error, &made)) << qPrintable(error);
+    for (const setup::CompanyMade& company : made.companies) {
+        SCOPED_TRACE(company.name.toStdString());
+        Books b = testsupport::companyBooks(folder, company.newId, &error);
+        ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+        b.today = kDay;
+        const ProductionEntrySettings settings = LoadProductionSettings(b, 180);
+        ProductionQtyCheck check{b, 180, kDay, productNamed(b, "WORM GEAR BOX-SIZE 50-RATIO 20:1"), 0, settings.stkCtrl,
+                                 settings.minLvlCtrl};
+        for (const double qty : {5.0, 7.0}) {
+            MessageCollector messages;
+            messages.answer(MsgYes);
+            ProductionAmounts line;
+            EXPECT_TRUE(CommitProductionQty(line, qty, check));
+            EXPECT_EQ(line.qty, qty);
+            EXPECT_EQ(messages.texts(),
+                      qty > 5 ? QStringList{"The quantity you are issueing is more than the minimum qty. Do you want to proceed?"}
+                              : QStringList{})
+                << qty;
         }
     }
 }
