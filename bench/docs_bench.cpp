@@ -6,6 +6,7 @@
 // as they were; the commit's own disk write is not counted.
 
 #include "core/globals.h"
+#include "core/wtrate.h"
 #include "core/messages.h"
 #include "core/stock.h"
 #include "documents/grn-valued/valuedkinds.h"
@@ -102,7 +103,7 @@ void BM_SaveReceipt20(benchmark::State& state)
         StockDocument d = receipt(rng, n++);
         timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
-    outer.rollback();
+    static_cast<void>(outer.rollback()); // the bench goes on either way
     benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
@@ -128,7 +129,7 @@ void BM_SaveValuedReceipt20(benchmark::State& state)
             l.rate = 10 + rng.bounded(90);
         timedSave(state, ms, messages, [&] { return saveOne(d, ctx); });
     }
-    outer.rollback();
+    static_cast<void>(outer.rollback()); // the bench goes on either way
     benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_SaveValuedReceipt20)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
@@ -182,9 +183,9 @@ void BM_SaveProductionReceipt20(benchmark::State& state)
         if (timedSave(state, ms, messages, save) && n == 1)
             issueLines = automaticIssueLines(d, 180);
     }
-    outer.rollback();
-    setting.rollback();
-    bills.rollback();
+    static_cast<void>(outer.rollback()); // the bench goes on either way
+    static_cast<void>(setting.rollback()); // the bench goes on either way
+    static_cast<void>(bills.rollback()); // the bench goes on either way
     state.counters["issue_lines"] = double(issueLines);
     benchdata::reportTimes(state, ms);
 }
@@ -249,10 +250,10 @@ void BM_SaveBomReceiptChain(benchmark::State& state)
         };
         if (timedSave(state, ms, messages, save) && n == 1)
             issueLines = automaticIssueLines(d, 182);
-        outer.rollback();
+        static_cast<void>(outer.rollback()); // the bench goes on either way
     }
-    setting.rollback();
-    bills.rollback();
+    static_cast<void>(setting.rollback()); // the bench goes on either way
+    static_cast<void>(bills.rollback()); // the bench goes on either way
     state.counters["issue_lines"] = double(issueLines);
     benchdata::reportTimes(state, ms);
 }
@@ -419,7 +420,7 @@ void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind&
                 std::sort(list.begin(), list.end());
                 list.erase(std::unique(list.begin(), list.end()), list.end());
                 sums[way] = rawledger::fingerprint(ctx, list);
-                outer.rollback();
+                static_cast<void>(outer.rollback()); // the bench goes on either way
             }
             if (sums[0] != sums[1]) {
                 state.SkipWithError("the raw postings give other ledger rows than the program's");
@@ -437,7 +438,7 @@ void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind&
         timedSave(state, ms, messages, [&] { return windowSave(d, ctx, raw ? rawSteps : own); });
     }
     if (outer)
-        outer->rollback();
+        static_cast<void>(outer->rollback()); // the bench goes on either way
     if (!removeWindowDocuments(ctx, k.rules))
         state.SkipWithError("the saved documents could not be deleted");
     benchdata::reportTimes(state, ms);
@@ -486,8 +487,8 @@ void BM_WindowSaveProduction180(benchmark::State& state)
                          l.rate = 100 + rng.bounded(400);
                  }};
     runWindowSaves(state, ctx, k);
-    setting.rollback();
-    bills.rollback();
+    static_cast<void>(setting.rollback()); // the bench goes on either way
+    static_cast<void>(bills.rollback()); // the bench goes on either way
 }
 BENCHMARK(BM_WindowSaveProduction180)->DenseRange(0, 3)->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -516,7 +517,7 @@ void BM_OpenReceipt20(benchmark::State& state)
         if (!ok || d.lines.size() != 20)
             state.SkipWithError("a saved receipt could not be opened");
     }
-    outer.rollback();
+    static_cast<void>(outer.rollback()); // the bench goes on either way
     benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_OpenReceipt20)->Iterations(500)->Unit(benchmark::kMillisecond);
@@ -569,6 +570,12 @@ int run(const QString& dir, bool listing, int& argc, char** argv)
     }
     if (listing && !addDocumentHeaders(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    // A year in use has its weighted-average ledger, and the saves post into it (the generator makes
+    // none): on an empty ledger the raw postings' check would compare postings no year meets.
+    if (cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM WTRate")).toLongLong() == 0 && RecalcWTRates(OpenBooks()) != RecalcResult::Done) {
+        std::fprintf(stderr, "cannot build the weighted-average ledger of %s\n", qPrintable(dir));
         return 1;
     }
     for (const db::Row& r : cnMaster.all(QStringLiteral("SELECT PrdId FROM PrdMst ORDER BY PrdId")))

@@ -59,7 +59,7 @@ void BM_OpeningStockSave(benchmark::State& state)
         if (messages.texts() != QStringList{QStringLiteral("Records Saved.")})
             state.SkipWithError(qPrintable(messages.texts().join(u' ')));
     }
-    outer.rollback();
+    static_cast<void>(outer.rollback()); // the bench goes on either way
     benchdata::reportTimes(state, ms);
 }
 BENCHMARK(BM_OpeningStockSave)->Iterations(10)->Unit(benchmark::kMillisecond);

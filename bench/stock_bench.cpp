@@ -122,7 +122,7 @@ void versusRaw(benchmark::State& st, Routine routine, bool rollBack)
             db::Transaction t(cnYear, db::Transaction::Deferred);
             body();
             if (rollBack)
-                t.rollback();
+                static_cast<void>(t.rollback()); // the bench goes on either way
             else
                 t.commit();
         };
@@ -210,7 +210,7 @@ void BM_UpdateWTRate(benchmark::State& st)
         if (!UpdateWTRate(books, date, prd, WTReceipt, 1.0))
             st.SkipWithError("the post failed");
     });
-    keep.rollback();
+    static_cast<void>(keep.rollback()); // the bench goes on either way
 }
 
 // The same against its own statements replayed raw, each post undone after it is timed so that the
@@ -229,7 +229,7 @@ void BM_UpdateWTRateVsRaw(benchmark::State& st)
                 st.SkipWithError("the post failed");
         },
         true);
-    keep.rollback();
+    static_cast<void>(keep.rollback()); // the bench goes on either way
 }
 
 void BM_PositionPerProduct(benchmark::State& st)
