@@ -24,10 +24,10 @@ namespace {
 // The opening stock's quantity and the rate of its first row.
 const char* const kOpening = "SELECT COALESCE((SELECT SUM(Qty) FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3), 0.0), "
                              "COALESCE((SELECT Rate FROM OpStk WHERE NewId = ?1 AND OldId = ?2 AND PrdId = ?3 ORDER BY OpStkId LIMIT 1), 0.0)";
-// The store balance from the year's first day (?4) to before the date (?5): one sum over the index.
-// Filled in by prepare() with the kinds' lists.
-const char* const kBeforeShape = "SELECT TOTAL(CASE WHEN HdDocId IN (%1) THEN Qty WHEN HdDocId IN (%2) THEN -Qty END) FROM SF2 "
-                                 "WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2 AND HdDate >= ?4 AND HdDate < ?5";
+// The store's lines from the year's first day (?4) to before the date (?5), through the covering
+// index; their kinds' signs come from a table in memory (a CASE over the kinds' lists would test
+// every line against two lists).
+const char* const kBefore = "SELECT HdDocId, Qty FROM SF2 WHERE PrdId = ?3 AND HdNewID = ?1 AND HdOldId = ?2 AND HdDate >= ?4 AND HdDate < ?5";
 // The ledger's rate before the date (?5): its last stored row.
 const char* const kRateBefore = "SELECT WTRate FROM WTRate WHERE NewID = ?1 AND PrdId = ?3 AND WTDate < ?5 "
                                 "ORDER BY WTDate DESC, WTRId DESC LIMIT 1";
@@ -91,14 +91,6 @@ bool prepareOne(sqlite3* db, const QByteArray& sql, sqlite3_stmt** st, QString* 
     return true;
 }
 
-QByteArray list(const QList<int>& kinds)
-{
-    QByteArray out;
-    for (int k : kinds)
-        out += (out.isEmpty() ? "" : ",") + QByteArray::number(k);
-    return out;
-}
-
 QByteArray textAt(sqlite3_stmt* st, int c)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
@@ -143,10 +135,7 @@ bool prepare(const Books& books, QString* error)
         mark(k).store = 1;
     for (int k : stockkinds::movementKinds(QStringLiteral("REC")))
         mark(k).rec = true;
-    const QByteArray before = QByteArray(kBeforeShape)
-                                  .replace("%1", list(stockkinds::receipts()))
-                                  .replace("%2", list(stockkinds::issues()));
-    const QByteArray sql[Count] = {kOpening, before, kRateBefore, kOrders, kLines, kStored, kDelete, kUpdate, kInsert, kLastKey};
+    const QByteArray sql[Count] = {kOpening, kBefore, kRateBefore, kOrders, kLines, kStored, kDelete, kUpdate, kInsert, kLastKey};
     for (int i = 0; i < Count; ++i)
         if (!prepareOne(db, sql[i], &g.st[i], error))
             return false;
@@ -200,7 +189,9 @@ bool repost(const Books& books, const std::vector<qint64>& products, const QByte
         sqlite3_reset(st);
         st = g.st[Before];
         bindRead(st, prd);
-        double storeBefore = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0.0;
+        double storeBefore = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            storeBefore += kindOf(sqlite3_column_int64(st, 0)).store * sqlite3_column_double(st, 1);
         sqlite3_reset(st);
         st = g.st[RateBefore];
         bindRead(st, prd);
