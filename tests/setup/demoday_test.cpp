@@ -80,6 +80,15 @@ qint64 linkNamed(const Books& b, int kind, const char* name)
     return 0;
 }
 
+// The order's pending lines ticked as the clerk ticks them in Load From Link.
+QList<LinkSelection::Row> tickedLines(const Books& b, qint64 lnkNew1Id, const std::function<bool(const PendingProduct&)>& tick)
+{
+    LinkSelection selection;
+    for (const PendingProduct& p : PendingProducts(b, lnkNew1Id, nullptr))
+        selection.record(p, tick(p));
+    return selection.ticked();
+}
+
 // Which automatic documents the year holds: "kind:count" of the Auto documents by kind.
 QStringList automaticDocuments(const Books& b)
 {
@@ -133,10 +142,7 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
         delivered.agQDefId = linkNamed(b, 127, "Purchase Order to Resale GRN");
         const QList<LinkOfferRow> purchase = PartyOffers(b.year, delivered.agQDefId, b.newId, 33, kDay);
         ASSERT_EQ(purchase.size(), 1);
-        LinkSelection all;
-        for (const PendingProduct& p : PendingProducts(b, purchase[0].lnkNew1Id, nullptr))
-            all.record(p, true);
-        delivered.lines = LinkedReceiptLines(b.masters, all.ticked());
+        delivered.lines = LinkedReceiptLines(b.masters, tickedLines(b, purchase[0].lnkNew1Id, [](const PendingProduct&) { return true; }));
         ASSERT_EQ(delivered.lines.size(), 3);
         EXPECT_TRUE(clerkSaves(b, delivered, SaveStockDocument, resale)) << qPrintable(messages.texts().join(u'\n'));
         EXPECT_TRUE(PendingProducts(b, purchase[0].lnkNew1Id, nullptr).isEmpty()) << "the order is received whole";
@@ -164,10 +170,7 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
         sold.agQDefId = linkNamed(b, 128, "Sales Order to Sales Dispatch");
         const QList<LinkOfferRow> orders = PartyOffers(b.year, sold.agQDefId, b.newId, 36, kDay);
         ASSERT_EQ(orders.size(), 1);
-        LinkSelection ticked;
-        for (const PendingProduct& p : PendingProducts(b, orders[0].lnkNew1Id, nullptr))
-            ticked.record(p, p.prdId == gearBox);
-        sold.lines = LinkedDispatchLines(b.masters, ticked.ticked());
+        sold.lines = LinkedDispatchLines(b.masters, tickedLines(b, orders[0].lnkNew1Id, [&](const PendingProduct& p) { return p.prdId == gearBox; }));
         ASSERT_EQ(sold.lines.size(), 1);
         StockLine& boxes = sold.lines[0];
         EXPECT_EQ(boxes.qty, 7);
