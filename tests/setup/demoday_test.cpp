@@ -156,7 +156,7 @@ TEST(DemoDay, EachCompanyReceivesProducesAndSellsWithoutARefusal)
                                 .toLongLong();
         ASSERT_GT(bill, 0);
         BomBlock block{.bom1Id = bill, .outputId = gearBox, .qty = 7, .outputUnitId = 1, .rate = 6200,
-                       .batchSize = 7, .batchNo = QStringLiteral("GB-0902"), .produced = 7};
+                       .batchSize = 7, .batchNo = QStringLiteral("GB-0902"), .produced = 7, .lineBomQtys = {}};
         produced.sections.set(block);
         produced.lines = {line(b, 1, "WORM GEAR BOX-SIZE 50-RATIO 20:1", 7, 6200)};
         EXPECT_TRUE(clerkSaves(b, produced, BomDocumentStore().save, pdn)) << qPrintable(messages.texts().join(u'\n'));
