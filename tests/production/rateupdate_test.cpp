@@ -16,6 +16,8 @@ using storetest::kNotParty;
 
 namespace {
 
+const QDate kApr5(2024, 4, 5), kApr10(2024, 4, 10), kApr20(2024, 4, 20);
+
 class RateUpdate : public storetest::StoreTest {
 protected:
     struct Line {
@@ -71,6 +73,19 @@ protected:
     }
     QStringList allRates() { return rates("SPDet") + rates("SF2") + rates("PSF2"); }
 
+    // A priced receipt, an order of each product, then three issues without a rate and three
+    // receipts without one: what both rate updates have to write.
+    void receiptsOrdersAndIssues()
+    {
+        document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
+        order(2, kApr5, kBolt, 40);
+        order(2, kApr5, kOil, 30);
+        for (int i = 0; i < 3; ++i) {
+            document(179, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}}, true);
+            document(125, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}});
+        }
+    }
+
     void exec(const char* sql, const db::Params& p)
     {
         db::Error e;
@@ -85,8 +100,6 @@ protected:
         exec("INSERT INTO MdlsDefM (MdlId, MdlFrTrnId, EngnId, EngnFrTrnId) VALUES (19, ?, ?, ?)", {sp, engine, header});
     }
 };
-
-const QDate kApr5(2024, 4, 5), kApr10(2024, 4, 10), kApr20(2024, 4, 20);
 
 TEST_F(RateUpdate, IssuesTakeTheWeightedRateOfTheirDayWithoutThemselves)
 {
@@ -346,13 +359,7 @@ TEST_F(RateUpdate, EveryReceiptLineTakesTheNetRateOfItsOwnNewestOrderToTheLastBi
 // A write refused half-way, or the user's cancel, leaves every rate as it was.
 TEST_F(RateUpdate, AFaultOrACancelHalfWayLeavesEveryRate)
 {
-    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
-    order(2, kApr5, kBolt, 40);
-    order(2, kApr5, kOil, 30);
-    for (int i = 0; i < 3; ++i) {
-        document(179, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}}, true);
-        document(125, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}});
-    }
+    receiptsOrdersAndIssues();
     const QStringList before = allRates();
     const std::function<RateUpdateOutcome(const RateUpdateProgress&)> updates[] = {
         [&](const RateUpdateProgress& p) { return UpdateIssueRates(ctx, 179, ExistingRate::OverWrite, p); },
@@ -390,13 +397,7 @@ TEST_F(RateUpdate, AFaultOrACancelHalfWayLeavesEveryRate)
 // error box.
 TEST_F(RateUpdate, ARefusedRollbackLeavesNoLockAndIsTold)
 {
-    document(125, kApr5, {{kBolt, 10, 50}, {kOil, 4, 20}});
-    order(2, kApr5, kBolt, 40);
-    order(2, kApr5, kOil, 30);
-    for (int i = 0; i < 3; ++i) {
-        document(179, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}}, true);
-        document(125, kApr10, {{kBolt, 1, 0}, {kOil, 1, 0}});
-    }
+    receiptsOrdersAndIssues();
     const QStringList before = allRates();
     db::Error opened;
     const db::Connection other = db::Connection::open(s.year.path(), &opened, db::OpenMode::ReadWrite, 200);
@@ -436,8 +437,9 @@ TEST_F(RateUpdate, ARefusedRollbackLeavesNoLockAndIsTold)
         EXPECT_EQ(boxes.mid(0, c.before.size()), c.before);
         EXPECT_TRUE(boxes.last().startsWith("Vantrel library detected following error.")) << boxes.last().toStdString();
         EXPECT_TRUE(boxes.last().contains("could not be rolled back")) << boxes.last().toStdString();
-        if (c.fault > 0)
+        if (c.fault > 0) {
             EXPECT_TRUE(boxes.last().contains("injected fault")) << boxes.last().toStdString();
+        }
         {
             db::Transaction write(other);
             EXPECT_TRUE(write.active()) << write.error().description.toStdString();
