@@ -13,6 +13,7 @@
 #include <QPair>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 #include <numeric>
 
@@ -104,11 +105,15 @@ bool run(db::Statement& st, double rate, qint64 a, qint64 b, db::Error& e)
 // after the update, the first few by document and line.
 class LeftLines {
 public:
-    // Whether `rate` may be written on a line of these quantities; when not, the line is noted.
-    bool allowed(const db::Connection& year, qint64 spId, qint64 srNo, double rate, std::initializer_list<double> quantities)
+    // Whether `rate` may be written on a line of these quantities; when not, the line is noted with
+    // `source`'s rate when the source itself is what is not allowed (an order line no window takes).
+    bool allowed(const db::Connection& year, qint64 spId, qint64 srNo, double rate, std::initializer_list<double> quantities,
+                 const std::optional<double>& source = std::nullopt)
     {
-        if (LineRateAllowed(rate, quantities))
+        if (!source && LineRateAllowed(rate, quantities))
             return true;
+        if (source)
+            rate = *source;
         if (m_first.size() < kListed) {
             const auto doc = year.one(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
             const QString name = doc ? doc->text(QStringLiteral("DocPref")).trimmed() + doc->text(QStringLiteral("DocNo"))
@@ -322,7 +327,14 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
         if (!st.ok())
             return u.fail(st.error());
     }
-    QHash<QPair<qint64, qint64>, double> netRateOf; // order, product
+    // The order's net rate of a product, and the order line's own rate when that line is one no
+    // window or merge takes (its rate or its amount beyond a line's): such a line prices nothing.
+    struct OrderRate {
+        double net;
+        std::optional<double> refused;
+    };
+    QHash<QPair<qint64, qint64>, OrderRate> netRateOf; // order, product
+    db::Statement orderLine(cn, "SELECT Rate, Qty FROM SpOrdDet WHERE SpOrdId = ?1 AND PrdId = ?2 ORDER BY SPOrdDetId LIMIT 1");
     const QHash<qint64, ProductionTies> tiesOf = tiesOfKind(books, docId, e);
     if (e)
         return u.fail(e);
@@ -356,15 +368,25 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
                 const qint64 orderId = std::prev(after)->id;
                 auto known = netRateOf.constFind({orderId, l.prdId});
                 if (known == netRateOf.cend()) {
-                    const double rate = GetNetRate(orderId, l.prdId, cn, books.newId, books.oldId, 2, 1, &e);
+                    orderLine.reset();
+                    orderLine.bind(1, orderId);
+                    orderLine.bind(2, l.prdId);
+                    const bool found = orderLine.step();
+                    if (!orderLine.ok())
+                        return u.fail(orderLine.error());
+                    OrderRate r{0, std::nullopt};
+                    if (found && !LineRateAllowed(orderLine.real(0), {orderLine.real(1)}))
+                        r.refused = orderLine.real(0);
+                    else
+                        r.net = GetNetRate(orderId, l.prdId, cn, books.newId, books.oldId, 2, 1, &e);
                     if (e)
                         return u.fail(e);
-                    known = netRateOf.insert({orderId, l.prdId}, rate);
+                    known = netRateOf.insert({orderId, l.prdId}, r);
                 }
-                const double rate = *known;
+                const double rate = known->net;
                 const ProductionTies ties = tiesOf.value(l.spId);
                 // The store line keeps the document line's rate: the ledgers print it.
-                if (left.allowed(cn, l.spId, l.srNo, rate, {l.qty[0], l.qty[1], l.qty[2], l.qty[3]})
+                if (left.allowed(cn, l.spId, l.srNo, rate, {l.qty[0], l.qty[1], l.qty[2], l.qty[3]}, known->refused)
                     && (!run(line, rate, l.spDetId, -1, e)
                         || (ties.storeHeaderId && !run(store, rate, ties.storeHeaderId, l.prdId, e))))
                     return u.fail(e);

@@ -56,12 +56,13 @@ protected:
     }
     // A purchase order (2) or requisition (5) of the party with one line; its net rate is the line's
     // rate and the order's sales tax percentage.
-    void order(int kind, const QDate& day, qint64 prdId, double rate, double taxRate = 0, qint64 party = kParty)
+    void order(int kind, const QDate& day, qint64 prdId, double rate, double taxRate = 0, qint64 party = kParty,
+               double qty = 10)
     {
         const qint64 id = next("SpOrd", "SpOrdId");
         exec("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocDate, ActId, STaxRate) VALUES (?, ?, 1, 1, ?, ?, ?)",
              {id, kind, day.toString(Qt::ISODate), party, taxRate});
-        exec("INSERT INTO SpOrdDet (SpOrdId, SrNo, PrdId, Qty, Rate) VALUES (?, 1, ?, 10, ?)", {id, prdId, rate});
+        exec("INSERT INTO SpOrdDet (SpOrdId, SrNo, PrdId, Qty, Rate) VALUES (?, 1, ?, ?, ?)", {id, prdId, qty, rate});
     }
     // The rates of the lines of every document, store line and work-in-process line, in id order.
     QStringList rates(const char* table, const char* key = "rowid")
@@ -196,16 +197,20 @@ TEST_F(RateUpdate, ReceiptsTakeTheNetRateOfThePartysNewestOrderUpToTheirDay)
 TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
 {
     const double inf = std::numeric_limits<double>::infinity();
+    // An order line's own amount counts too: 1e11 x 50 is beyond any line, though the receipt's 10
+    // at that rate is not; an order's rate that is no number is shown as the order holds it.
     const struct {
         double rate;
         const char* shown;
-    } cases[] = {{1e13, "10000000000000"}, {-5, "-5"}, {1e308, "1e+308"}, {inf, "nan"}};
+        double orderQty = 10;
+    } cases[] = {{1e13, "10000000000000"}, {-5, "-5"},  {1e308, "1e+308"},
+                 {inf, "inf"},             {-inf, "-inf"}, {1e11, "100000000000", 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         for (const char* table : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
         const qint64 grn = document(125, kApr10, {{kBolt, 10, 7}, {kOil, 4, 3}});
-        order(2, kApr5, kBolt, c.rate);
+        order(2, kApr5, kBolt, c.rate, 0, kParty, c.orderQty);
         order(2, kApr5, kOil, 20);
         messages.clear();
         ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);

@@ -116,9 +116,13 @@ double netOf(const StockDocument& d)
 QString lineRefusal(const StockLine& l, const KindRules& k)
 {
     const QString amount = QStringLiteral("Amount can not be zero.");
-    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3, l.linkBalance, l.dispatch.artNo})
+    for (const double v : {l.qty, l.qty1, l.qty2, l.qty3})
         if (!std::isfinite(v))
             return k.quantityMessage;
+    if (!std::isfinite(l.dispatch.artNo))
+        return QStringLiteral("Pack Nos is not a valid number.");
+    if (!std::isfinite(l.linkBalance))
+        return QStringLiteral("Balance Qty is not a valid number.");
     for (const double v : {l.rate, l.dispatch.linkRate})
         if (!std::isfinite(v))
             return QStringLiteral("Rate is not a valid number.");

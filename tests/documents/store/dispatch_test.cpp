@@ -247,6 +247,8 @@ TEST_F(DispatchStore, ALinesRefusalNamesTheFigureRefused)
         {"frmGDNCharge", false, [inf](StockDocument& d) { d.lines[1].amount = inf; }, "Amount is not a valid number.", {"Fg", 2}},
         {"frmGDNCharge", false, [inf](StockDocument& d) { d.lines[1].qty = inf; }, "Quantity can not be zero.", {"Fg", 2}},
         {"frmGDNOnLoan", false, [nan](StockDocument& d) { d.lines[0].qty = nan; }, "Quantity can not be zero.", {"Fg", 1}},
+        {"frmGDNCharge", false, [inf](StockDocument& d) { d.lines[1].dispatch.artNo = inf; }, "Pack Nos is not a valid number.", {"Fg", 2}},
+        {"frmGDNOnLoan", false, [nan](StockDocument& d) { d.lines[0].linkBalance = nan; }, "Balance Qty is not a valid number.", {"Fg", 1}},
         // Each line's amount a number, their sum none.
         {"frmGDNCharge", false,
          [](StockDocument& d) {
