@@ -9,7 +9,8 @@
 // folder this user may not write is read from (db::copyDatabaseFile into a scratch folder, under
 // the file's shared lock). Each figure is a run on a connection opened for it, the file in the
 // system's cache (an untimed run reads it there first): N runs (5), the median and range of the
-// wall and processor times.
+// wall and processor times. The run's check is timed as the run calls it, telling the window it is
+// working; below the table, per file, the longest the window went without being told.
 
 #include "generate.h"
 #include "merge/source.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
     }
     std::printf("| file | size | read | runs | wall, median (range) | processor, median (range) |\n|---|---|---|---|---|---|\n");
     int status = 0;
+    QStringList gaps;
     auto row = [&](const QString& path, const char* what, const Times& t) {
         std::printf("| %s | %.1f MB | %s | %d | %s | %s |\n", qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() / 1e6,
                     what, runs, qPrintable(figure(t.wall)), qPrintable(figure(t.cpu)));
@@ -150,6 +152,7 @@ int main(int argc, char** argv)
             row(path, "copy under its lock (a folder this user may not write)", copy);
         else
             status = 1;
+        double gap = 0; // seconds, the longest from the start, a call of `working` or the end to the next
         const struct {
             const char* what;
             std::function<bool(const db::Connection&)> check;
@@ -158,7 +161,13 @@ int main(int argc, char** argv)
             {"`PRAGMA integrity_check(1)`, SQLite's 2 MB cache",
              [](const db::Connection& cn) { return pragmaOk(cn, "PRAGMA integrity_check(1)"); }},
             {"`SourceFileDamage` (the check now: the same with a 16 MB cache)",
-             [&path](const db::Connection& cn) { return !merge::SourceFileDamage(cn, path); }},
+             [&](const db::Connection& cn) {
+                 QElapsedTimer since;
+                 since.start();
+                 const bool ok = !merge::SourceFileDamage(cn, path, [&] { gap = std::max(gap, since.restart() / 1000.0); });
+                 gap = std::max(gap, since.elapsed() / 1000.0);
+                 return ok;
+             }},
         };
         for (const auto& r : reads) {
             Times t;
@@ -167,7 +176,9 @@ int main(int argc, char** argv)
             else
                 status = 1;
         }
+        gaps << QStringLiteral("%1: %2 s").arg(QFileInfo(path).fileName()).arg(gap, 0, 'f', 2);
     }
+    std::printf("\nThe run's check, the longest without telling the window it works: %s\n", qPrintable(gaps.join(QStringLiteral(", "))));
     db::Connection::closeAll();
     return status;
 }

@@ -105,6 +105,10 @@ struct Progress {
     // The second bar, over the parts of one product added (of 10) or the schedules of one order;
     // -1 hides it.
     std::function<void(int value, int maximum)> detail;
+    // A read with no rows to count (the check of the source): true as it starts, false as it ends.
+    std::function<void(bool)> waiting;
+    // Called at most ten times a second while such a read goes on.
+    std::function<void()> working;
 };
 
 // A reference of a source row found again in the destination's masters file (`masterSizes`, over

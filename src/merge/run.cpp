@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -226,17 +227,19 @@ std::optional<RunOutcome> runStep(MergeLog& log, const Step& step, StepContext& 
 
 const QString kTransactions = QStringLiteral("MergeTransactions");
 
-// The source year's file, checked and opened read-only into the context; a source year that the
-// source's system file lacks leaves it closed. The refusal (naming the file) when it cannot be read.
-std::optional<QString> openSourceYear(StepContext& context)
+// Whether the source's system file holds the source year (`found`) and, when `open` (a family will
+// read it), its file checked at its opening and opened read-only into the context. The refusal
+// (naming the file) when it cannot be read.
+std::optional<QString> openSourceYear(StepContext& context, bool open, bool* found)
 {
     const Source& source = context.source;
     db::Error e;
     const std::optional<db::Row> year = source.system.one(QStringLiteral("SELECT OldId FROM OldMst WHERE NewId = ? AND OldId = ?"),
                                                           {source.newId, source.oldId}, &e);
+    *found = year.has_value();
     if (e)
         return db::namingDamagedFile(e, SourceSystemFile(source.folder)).description;
-    if (!year)
+    if (!year || !open)
         return std::nullopt;
     QString message;
     const QString path = SourceYearFile(source, &message);
@@ -253,9 +256,9 @@ std::optional<QString> openSourceYear(StepContext& context)
 // The transactions: the ticked families in their order on the source year opened before the run.
 // A source year that the source's system file lacks merges nothing and writes no line.
 std::optional<RunOutcome> runTransactions(MergeLog& log, const RunChoice& choice, const QList<Family>& families,
-                                          StepContext& context)
+                                          bool yearFound, StepContext& context)
 {
-    if (!context.sourceYear.isOpen())
+    if (!yearFound)
         return std::nullopt;
     db::Error e;
     bool accounts = false;
@@ -335,32 +338,82 @@ struct SourceReads {
     }
 };
 
+const QString kCheckCaption = QStringLiteral("Checking Source Data");
+
+// The check of the source shown as the run's first step: its caption, a wait without rows to
+// count, and its bar over the files checked. The caption is cleared when it ends: the first
+// master steps show none of their own.
+class CheckShown {
+public:
+    CheckShown(const Progress& progress, int files) : m_progress(progress)
+    {
+        if (m_progress.waiting)
+            m_progress.waiting(true);
+        if (m_progress.caption)
+            m_progress.caption(kCheckCaption);
+        if (m_progress.start)
+            m_progress.start(files);
+    }
+    ~CheckShown()
+    {
+        if (m_progress.caption)
+            m_progress.caption(QString());
+        if (m_progress.waiting)
+            m_progress.waiting(false);
+    }
+    CheckShown(const CheckShown&) = delete;
+    CheckShown& operator=(const CheckShown&) = delete;
+    void fileChecked() const
+    {
+        if (m_progress.advance)
+            m_progress.advance();
+    }
+
+private:
+    const Progress& m_progress;
+};
+
 // The run up to its last read of the source; its outcome, the message not yet shown.
 RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QList<Step>& steps,
                         const QList<Family>& families, const QDateTime& now, SourceReads& reads)
 {
     const Books& destination = context.destination;
     const Source& source = context.source;
+    // The files the chosen steps read: the system file (the year's row) always, the masters file
+    // when a master step or a family runs (a family finds its masters there), the year file when a
+    // family runs. A file no step reads is neither checked nor able to refuse the run.
+    const bool readsYear = std::any_of(families.begin(), families.end(),
+                                       [&](const Family& f) { return choice.families.contains(f.box); });
+    const bool readsMasters = choice.masters || choice.transactions || readsYear;
     // Every source file the run reads is opened, its snapshot taken and checked whole before
     // anything is written, the log included: a damaged, foreign or misplaced source year leaves the
     // destination as it was, and the check reads what the run will read. Each snapshot is a read
     // transaction held for the run: every statement of every step reads the source as it stood at
     // the run's start, so a document another workstation is writing there comes whole or not at
     // all, and the families agree with each other.
-    std::optional<QString> refused = openSourceYear(context);
-    reads.year = context.sourceYear;
-    for (const db::Connection& cn : {source.masters, context.sourceYear}) {
-        if (refused || !cn.isOpen())
-            continue;
-        reads.snapshots.push_back(std::make_unique<db::ReadSnapshot>(cn));
-        if (reads.snapshots.back()->error())
-            refused = reads.snapshots.back()->error().description;
+    bool yearFound = false;
+    std::optional<QString> refused;
+    {
+        const CheckShown shown(context.progress, 1 + int(readsMasters) + int(readsYear));
+        refused = openSourceYear(context, readsYear, &yearFound);
+        reads.year = context.sourceYear;
+        const db::Connection none;
+        for (const db::Connection& cn : {readsMasters ? source.masters : none, context.sourceYear}) {
+            if (refused || !cn.isOpen())
+                continue;
+            reads.snapshots.push_back(std::make_unique<db::ReadSnapshot>(cn));
+            if (reads.snapshots.back()->error())
+                refused = reads.snapshots.back()->error().description;
+        }
+        for (const auto& [cn, path] : {std::pair{source.system, SourceSystemFile(source.folder)},
+                                       std::pair{readsMasters ? source.masters : none, source.masterFile},
+                                       std::pair{context.sourceYear, context.sourceYearFile}}) {
+            if (refused || !cn.isOpen())
+                continue;
+            refused = SourceFileDamage(cn, path, context.progress.working);
+            shown.fileChecked();
+        }
     }
-    for (const auto& [cn, path] : {std::pair{source.system, SourceSystemFile(source.folder)},
-                                   std::pair{source.masters, source.masterFile},
-                                   std::pair{context.sourceYear, context.sourceYearFile}})
-        if (!refused)
-            refused = SourceFileDamage(cn, path);
     if (refused)
         return {false, kTransactions, QStringLiteral("The merge cannot read its source:\n%1").arg(*refused)};
     // A family's transaction keeps its lines, their stock index and the ledger's rows in the page
@@ -385,7 +438,7 @@ RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QLi
         if (!log.write(QString()))
             return stop(log, context.left, MergeLog::fileName(), unwritten(), false);
     }
-    if (auto out = runTransactions(log, choice, families, context))
+    if (auto out = runTransactions(log, choice, families, yearFound, context))
         return *out;
     log.close();
     if (!context.left.any())

@@ -134,10 +134,11 @@ struct RunOutcome {
     QString message;     // what was shown
 };
 
-// Runs the merge into `destination` from `source`: the header, the master steps when masters are
+// Runs the merge into `destination` from `source`: first the check of the source files the chosen
+// steps read (shown through `progress`), then the header, the master steps when masters are
 // ticked (always with transactions) and an empty line, then the transactions: when the source
-// year is in the source's system file, its file is opened read-only and the ticked families run
-// in their order, with an empty line and "Accounts" after row 13. On a failure the message is
+// year is in the source's system file, its file is opened read-only when a family is ticked and
+// the ticked families run in their order, with an empty line and "Accounts" after row 13. On a failure the message is
 // reported through the message sink; a completed run shows one only when it left documents or lines
 // behind (how many, and the log that lists them).
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,

@@ -5,7 +5,9 @@
 #include "platform/text/values.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace merge {
 
@@ -28,7 +30,46 @@ db::Connection OpenSourceFile(const QString& path, QString* message)
     return cn;
 }
 
-std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString& path)
+namespace {
+
+// Tells `working` now and then while a statement of the connection runs: a large year's check
+// takes half a minute in one statement.
+class WorkingTicks {
+public:
+    WorkingTicks(const db::Connection& cn, const std::function<void()>& working) : m_cn(cn), m_working(working)
+    {
+        if (!m_working)
+            return;
+        m_clock.start();
+        sqlite3_progress_handler(m_cn.handle(), 20000, &WorkingTicks::tick, this);
+    }
+    ~WorkingTicks()
+    {
+        if (m_working)
+            sqlite3_progress_handler(m_cn.handle(), 0, nullptr, nullptr);
+    }
+    WorkingTicks(const WorkingTicks&) = delete;
+    WorkingTicks& operator=(const WorkingTicks&) = delete;
+
+private:
+    static int tick(void* self)
+    {
+        auto* t = static_cast<WorkingTicks*>(self);
+        if (t->m_clock.elapsed() >= 100) {
+            t->m_working();
+            t->m_clock.restart();
+        }
+        return 0;
+    }
+
+    const db::Connection& m_cn;
+    const std::function<void()>& m_working;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString& path, const std::function<void()>& working)
 {
     if (!cn.isOpen())
         return std::nullopt;
@@ -37,7 +78,11 @@ std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString&
     // of a read-write connection's size for the check takes a third off its time.
     const db::ScopedCacheSize cache(cn, -16384);
     db::Error e;
-    const QList<db::Row> found = cn.all(QStringLiteral("PRAGMA integrity_check(1)"), {}, &e);
+    QList<db::Row> found;
+    {
+        const WorkingTicks ticks(cn, working);
+        found = cn.all(QStringLiteral("PRAGMA integrity_check(1)"), {}, &e);
+    }
     if (e) {
         const db::Error named = db::namingDamagedFile(e, path);
         return named.description != e.description

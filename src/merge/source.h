@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace merge {
@@ -23,8 +24,9 @@ db::Connection OpenSourceFile(const QString& path, QString* message);
 // A source file read whole, as a run reads it before it writes anything: every page of every table
 // and index, and every index matched against its table (an index whose entries disagree with their
 // rows would find a document's lines short). The refusal, naming the file; nullopt when it reads
-// well or is not open.
-std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString& path);
+// well or is not open. `working` is called at most ten times a second while it reads.
+std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString& path,
+                                        const std::function<void()>& working = {});
 
 // A company of the source system file with its years, as the picker lists them.
 struct SourceYear {

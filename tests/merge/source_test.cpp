@@ -189,6 +189,60 @@ TEST_F(MergeRulesTest, APageZeroedInsideASourceFileRefusesTheRunBeforeAnythingIs
     }
 }
 
+// The year file is read only by a family, the masters file only by a master step or a family: a
+// file no chosen step reads, damaged or missing, is not checked and refuses nothing.
+TEST_F(MergeRulesTest, ADamagedFileNoChosenStepReadsRefusesNoRun)
+{
+    const struct {
+        bool year;
+        const char* damage;
+        merge::RunChoice choice;
+    } cases[] = {{true, "cut", {.masters = true}},
+                 {true, "zeroed", {.masters = true}},
+                 {true, "missing", {.masters = true}},
+                 {false, "zeroed", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.year ? "year " : "masters ") + c.damage);
+        testsupport::Installation source;
+        ASSERT_TRUE(source.ok());
+        db::Error e;
+        ASSERT_EQ(db::insertRow(source.masters, QStringLiteral("UnitMst"), {{"UnitId", 7}, {"UnitName", "DRUMS"}}, &e), 1);
+        const db::Connection& cn = c.year ? source.year : source.masters;
+        const qint64 root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"),
+                                      {c.year ? QStringLiteral("SF2") : QStringLiteral("PrdMst")})
+                                .toLongLong();
+        const qint64 pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        ASSERT_GT(root, 1);
+        const QString path = source.path(c.year ? source.yearFile() : QStringLiteral("M1.sdb"));
+        source.closeAll();
+        QFile f(path);
+        const QByteArray damage(c.damage);
+        if (damage == "cut") {
+            ASSERT_TRUE(f.resize(f.size() - 4096));
+        } else if (damage == "missing") {
+            ASSERT_TRUE(f.remove());
+        } else {
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((root - 1) * pageSize));
+            ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
+            f.close();
+        }
+        QString message;
+        const std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);
+        ASSERT_TRUE(s) << message.toStdString();
+        messages.clear();
+        const merge::RunOutcome out =
+            merge::RunMerge(books, *s, c.choice, merge::MasterSteps(), {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        EXPECT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList());
+        const QStringList log = logLines(books);
+        EXPECT_EQ(log.filter(QStringLiteral("Units Merged : ")).size(), c.choice.masters ? 1 : 0);
+        // The year's row is in the system file: the transactions write their lines.
+        EXPECT_EQ(log.mid(log.size() - 2), QStringList({"", "Accounts"}));
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT UnitName FROM UnitMst WHERE UnitId > 1")), QStringList{"DRUMS"});
+}
+
 // One key of the receipt's line changed in the index of the lines by document, every page of the
 // file still well formed: the index disagrees with its table, and the merge would find the receipt
 // without its line. The run is refused before its first step, naming the file.

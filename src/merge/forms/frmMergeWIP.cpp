@@ -238,6 +238,15 @@ void frmMergeWIP::CmdOk_Click()
         PrgBar2->setRange(0, std::max(maximum, 1));
         PrgBar2->setValue(std::max(value, 0));
     };
+    // The check of the source reads for long without a row to count: the wait cursor, and the
+    // window painted as it goes, though it takes no input until the run ends.
+    progress.waiting = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    progress.working = [this] { repaint(); };
     QStringList families;
     for (QCheckBox* box : familyBoxes())
         if (box->isChecked())

@@ -9,10 +9,13 @@
 #include "setup/installation.h"
 #include "support/modal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -155,6 +158,45 @@ TEST_F(MergeDialogTest, APickedSourceIsMergedAndTheWindowCloses)
     EXPECT_TRUE(text.contains("\r\nCountries Merged : 1\r\n"));
     // The ticked families in their own order, whatever order they were ticked in.
     EXPECT_TRUE(text.endsWith("\r\n\r\nGRN Merged : 0\r\nShortage of Stock Merged : 0\r\n\r\nAccounts\r\n")) << text.toStdString();
+}
+
+// The check of the source is the run's first step: as it starts on each file it reads, the window
+// shows its caption, the wait cursor and the bar over the files checked; the cursor is back after.
+TEST_F(MergeDialogTest, TheCheckOfTheSourceShowsAsTheRunsFirstStep)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    form->setFolder(src.folder());
+    {
+        ModalAnswerer boxes;
+        boxes.answer(pickYear(QStringLiteral("O1")));
+        form->CmdSelComp->click();
+    }
+    ASSERT_TRUE(form->source().has_value());
+    struct Seen {
+        QPointer<frmMergeWIP> form;
+        QStringList states;
+    } seen{form, {}};
+    auto check = [](unsigned, void* context, void* statement, void*) -> int {
+        auto* s = static_cast<Seen*>(context);
+        if (!s->form || !QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("integrity_check"))
+            return 0;
+        const QCursor* cursor = QApplication::overrideCursor();
+        const frmMergeWIP& f = *s->form;
+        s->states << QStringLiteral("%1|%2|%3/%4")
+                         .arg(f.Picture1->isVisible() ? f.Picture1->text() : QStringLiteral("hidden"),
+                              cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("arrow"))
+                         .arg(f.PrgBar1->isVisible() ? f.PrgBar1->value() : -1)
+                         .arg(f.PrgBar1->maximum());
+        return 0;
+    };
+    for (const db::Connection& cn : {form->source()->system, form->source()->masters})
+        sqlite3_trace_v2(cn.handle(), SQLITE_TRACE_STMT, check, &seen);
+    form->ChMaster->click();
+    form->CmdOk->click();
+    uitest::settle();
+    EXPECT_EQ(seen.states, QStringList({"Checking Source Data|wait|0/2", "Checking Source Data|wait|1/2"}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
 }
 
 // A source whose masters file is damaged is refused with its name; the earlier choice stays and
