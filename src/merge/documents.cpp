@@ -350,21 +350,6 @@ QList<qint64> DocumentRoad::offeringLinks(const QString& baseType, int docId)
     return links;
 }
 
-namespace {
-
-// Logged before the family's count line: a source document left behind for having no lines.
-void noteWithoutLines(DocumentRoad& road, const db::Row& h, const QString& prefixColumn)
-{
-    road.context.notes.leftBehind(QStringLiteral("Document %1%2 (kind %3) of %4 not merged: it has no lines")
-                                      .arg(h.text(prefixColumn).trimmed())
-                                      .arg(h.toInt(QStringLiteral("DocNo")))
-                                      .arg(h.toInt(QStringLiteral("DocId")))
-                                      .arg(LogDate(dayOf(h.value(QStringLiteral("DocDate"))))),
-                                  1, 0);
-}
-
-} // namespace
-
 std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& context, db::Error* error)
 {
     DocumentRoad road(context);
@@ -420,9 +405,7 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
             const std::optional<qint64> found = heldBefore.at(i) ? std::optional<qint64>(1) : present(h);
             if (!found || !road.w.ok())
                 return false;
-            if (*found == 0 && family.lines && family.lines(h) == 0) {
-                noteWithoutLines(road, h, family.prefix);
-            } else if (*found == 0) {
+            if (*found == 0) {
                 const RoadWrite written = family.write(road, h);
                 if (written.outcome == RoadWrite::Failed || !road.w.ok())
                     return false;
@@ -745,7 +728,6 @@ std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error
     family.present = PresentDocument;
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SPId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -766,7 +748,6 @@ std::optional<qint64> MergeBillDocuments(StepContext& context, const QString& do
     family.present = PresentDocument;
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
     family.write = [&read, bill](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read, bill); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SPId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -783,7 +764,6 @@ std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* err
         return road.w.ok();
     };
     family.write = [&lines](DocumentRoad& road, const db::Row& h) { return writeStockAdjustment(road, h, lines); };
-    family.lines = [&lines](const db::Row& h) { return lines.value(h.toInt(QStringLiteral("SF1Id"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 

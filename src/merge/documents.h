@@ -78,11 +78,9 @@ struct RoadFamily {
     std::function<bool(DocumentRoad& road, const QList<qint64>& headers)> prepare;
     // The destination's document of that kind, number and prefix key, if any: its key, 0 for none.
     std::function<std::optional<qint64>(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)> present;
-    // Writes one source document that is not present; Failed with the failure left in the writer.
+    // Writes one source document that is not present, a document without lines as its header
+    // alone; Failed with the failure left in the writer.
     std::function<RoadWrite(DocumentRoad& road, const db::Row& header)> write;
-    // How many lines `prepare` read of a source header. No window saves a document without lines:
-    // one is left behind, logged and counted, never written as a bare header. Optional.
-    std::function<qsizetype(const db::Row& header)> lines;
 };
 
 // One run of the road: the step's context, the writer of its rows (keys as the maximum plus one,

@@ -282,7 +282,6 @@ std::optional<qint64> MergeOrders(StepContext& context, int kind, db::Error* err
     };
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& orders) { return readSourceOrders(road, read, orders); };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeOrder(road, h, read); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SpOrdId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 

@@ -121,7 +121,6 @@ std::optional<qint64> MergeQuotations(StepContext& context, db::Error* error)
         return road.w.ok();
     };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeQuotation(road, h, read); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SPId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 
