@@ -826,6 +826,66 @@ TEST_F(MergeTransactionsTest, BillsArePostedOnThePartyAndTheFixedAccounts)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM File1"), QStringList{"5"});
 }
 
+// A charge, discount or tax of a receipt or a sales bill, on its header or a line, that is no number
+// or is beyond the largest amount (a quantity too, where no line amount betrays it) would reach the
+// offers, the stock and the accounts: the document is left behind, logged and counted, and the
+// destination, its ledgers and balances included, stays as the rest of the merge leaves it.
+TEST_F(MergeTransactionsTest, ChargesDiscountsAndTaxesThatAreNoFigureLeaveTheirDocumentBehind)
+{
+    const QStringList families{"ChGRN", "ChSale"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* table; // SP: the header; SPDet: its second line
+        const char* column;
+        QVariant value;
+    } cases[] = {
+        {"SP", "PackChrgVal", inf},
+        {"SP", "DiscVal", inf},
+        {"SP", "AddOthVal", -inf},
+        {"SP", "LOVal2", 1e13},
+        {"SP", "TransIns", "inf"}, // a text the program reads back as a number
+        {"SP", "STaxVal", "nan"},
+        {"SPDet", "Disc1Val", inf},
+        {"SPDet", "STax1Val", -inf},
+        {"SPDet", "Disc2Val", "inf"},
+        {"SPDet", "EDVal", 1e13},
+        {"SPDet", "Qty", 1e13}, // at rate 0
+    };
+    QStringList notes;
+    int n = 10;
+    for (const auto& c : cases) {
+        for (const auto& [kind, prefix] : {std::pair{125, "H/"}, std::pair{165, "B/"}}) {
+            const qint64 spId = document(src.year, kind, prefix, n, "2024-05-03", 101, {{501, 1, 1, 5}, {502, 2, 2, 0}});
+            exec(src.year, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {spId});
+            const bool header = qstrcmp(c.table, "SP") == 0;
+            exec(src.year,
+                 header ? QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(QLatin1String(c.column))
+                        : QStringLiteral("UPDATE SPDet SET %1 = ? WHERE SPId = ? AND SrNo = 2").arg(QLatin1String(c.column)),
+                 {c.value, spId});
+            notes << QStringLiteral("Document %1%2 (kind %3) of 03-May-2024 not merged: %4 has a figure that is not allowed")
+                         .arg(QLatin1String(prefix))
+                         .arg(n)
+                         .arg(kind)
+                         .arg(header ? QStringLiteral("its header") : QStringLiteral("line 2"));
+        }
+        ++n;
+    }
+    messages.clear();
+    const merge::RunOutcome out = run(families);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 22 documents and 44 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    EXPECT_EQ(messages.texts(), QStringList{out.message});
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(countLines(log), QStringList({"GRN Merged : 0", "Sales Invoice Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), before);
+}
+
 // An order as the suite's other programs store it: SpOrd and its lines. Its SpOrdId.
 qint64 order(const db::Connection& year, int docId, const QString& prefix, int number, const QString& date,
              const QString& open, double amount, const QList<Line>& lines, const QString& status = QStringLiteral("1"))
@@ -1083,6 +1143,88 @@ TEST_F(MergeOrdersTest, ADocumentWithoutLinesGoesOverAsItsHeader)
     EXPECT_EQ(rows("SELECT SP.DocPref || SP.DocNo, (SELECT COUNT(*) FROM SPDet WHERE SPDet.SPId = SP.SPId) FROM SP "
                    "WHERE SP.DocId = 77"),
               QStringList{"Q/9|0"});
+}
+
+// What an order or a quotation copies besides its lines' rates (its header's charges and amount,
+// which its offer carries, its terms' values, its schedules' monthly quantities) that is no number
+// or beyond the largest amount leaves the document behind, logged and counted; the destination
+// stays as the rest of the merge leaves it.
+TEST_F(MergeOrdersTest, OrderAndQuotationFiguresThatAreNoNumberLeaveTheirDocumentBehind)
+{
+    const QStringList families{"ChQuot", "ChSO"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const db::Connection& s = src.year;
+    auto lastOrder = [&] { return s.scalar("SELECT MAX(SpOrdId) FROM SpOrd").toLongLong(); };
+    const struct {
+        const char* what;
+        const char* sql; // %1 the order's key, ? the value
+        QVariant value;
+        const char* where;
+    } orderCases[] = {
+        {"offered amount", "UPDATE SpOrd SET DocAmt = ? WHERE SpOrdId = %1", inf, "its header"},
+        {"charge", "UPDATE SpOrd SET PackChrgVal = ? WHERE SpOrdId = %1", "inf", "its header"},
+        {"discount", "UPDATE SpOrd SET DiscVal = ? WHERE SpOrdId = %1", 1e13, "its header"},
+        {"term", "INSERT INTO SPOrdTerm (SPOrdTermId, SpOrdId, TermId, TermVal) VALUES ((SELECT MAX(SPOrdTermId) + 1 FROM "
+                 "SPOrdTerm), %1, 1, ?)",
+         -inf, "term 1"},
+        {"monthly quantity",
+         "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) VALUES (%1 + 100, %1, 1, "
+         "'2024-05-12', 'S', 7, '2024-06-01', '2024-06-30'); INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, SrNo, DetPrdId, "
+         "PrdQty, PrdRate) VALUES (%1 + 100, %1 + 100, 1, 501, 6, 5); INSERT INTO PrdSch (PrdSchId, SpOrdSchDId, SpOrdSchId, "
+         "SchPrdId, SchMonth, SchFrDt, SchToDt, SchQty) VALUES (%1 + 100, %1 + 100, %1 + 100, 501, '6', '2024-06-01', "
+         "'2024-06-30', ?)",
+         inf, "line 1 of schedule S7"},
+    };
+    QStringList notes;
+    int n = 10;
+    for (const auto& c : orderCases) {
+        SCOPED_TRACE(c.what);
+        order(s, 1, "H/", n, "2024-05-11", "2", 10, {{501, 10, 0, 5, 1}});
+        const qint64 id = lastOrder();
+        for (const QString& sql : QString::fromLatin1(c.sql).arg(id).split(QStringLiteral("; ")))
+            exec(s, sql, sql.contains(u'?') ? db::Params{c.value} : db::Params{});
+        notes << QStringLiteral("Document H/%1 (kind 1) of 11-May-2024 not merged: %2 has a figure that is not allowed")
+                     .arg(n)
+                     .arg(QLatin1String(c.where));
+        ++n;
+    }
+    const struct {
+        const char* what;
+        const char* sql; // %1 the quotation's key, ? the value
+        QVariant value;
+        const char* where;
+    } quotationCases[] = {
+        {"discount", "UPDATE SP SET DiscVal = ? WHERE SPId = %1", inf, "its header"},
+        {"tax", "UPDATE SP SET STaxVal = ? WHERE SPId = %1", "-inf", "its header"},
+        {"term", "INSERT INTO SpTerm (SPTermId, SpId, TermId, TermVal) VALUES (%1, %1, 1, ?)", 1e13, "term 1"},
+    };
+    for (const auto& c : quotationCases) {
+        SCOPED_TRACE(c.what);
+        const qint64 sp = nextKey(s, "SP", "SPId");
+        exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId) "
+                "VALUES (?, 'Q/', ?, 1, 1, 77, '2024-05-05', 101, '1')",
+             {sp, n});
+        exec(s, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, 1, 501, 3, 1, 5)",
+             {nextKey(s, "SPDet", "SPDetId"), sp});
+        exec(s, QString::fromLatin1(c.sql).arg(sp), {c.value});
+        notes << QStringLiteral("Document Q/%1 (kind 77) of 05-May-2024 not merged: %2 has a figure that is not allowed")
+                     .arg(n)
+                     .arg(QLatin1String(c.where));
+        ++n;
+    }
+    messages.clear();
+    const merge::RunOutcome out = run(families);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 8 documents and 8 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(countLines(log), QStringList({"Quotation Stock Merged : 0", "Sales Order Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), before);
 }
 
 // Rates of a hostile source on order and quotation lines (below 0, beyond the largest amount, no
