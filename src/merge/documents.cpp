@@ -195,10 +195,8 @@ qint64 DocumentRoad::groupOf(qint64 actId)
     return group.value_or(0);
 }
 
-db::Columns DocumentRoad::fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src)
+const QList<int>& DocumentRoad::positions(const QList<MemberColumn>& columns, const db::Row& src)
 {
-    if (!w.ok())
-        return {};
     QList<int>& positions = m_positions[&columns];
     if (positions.size() != columns.size() || positions.value(0) >= src.count()
         || src.record().fieldName(positions.value(0)).compare(columns.at(0).column, Qt::CaseInsensitive) != 0) {
@@ -206,9 +204,31 @@ db::Columns DocumentRoad::fill(const QString& table, const QList<MemberColumn>& 
         for (const MemberColumn& c : columns)
             positions << int(src.record().indexOf(c.column));
     }
+    return positions;
+}
+
+bool DocumentRoad::figuresAllowed(const QList<MemberColumn>& columns, const db::Row& src)
+{
+    const QList<int>& at = positions(columns, src);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns.at(i).fill == Fill::Unchanged && at.at(i) >= 0 && !FigureAllowed(src.value(at.at(i))))
+            return false;
+    return true;
+}
+
+db::Columns DocumentRoad::fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src)
+{
+    if (!w.ok())
+        return {};
+    // Every family asks first and leaves such a document behind; a row that gets here with one
+    // stops the step rather than write it.
+    if (!figuresAllowed(columns, src)) {
+        w.fail({-1, QStringLiteral("A figure of %1 that is not allowed was about to be written.").arg(table)});
+        return {};
+    }
     db::Error e;
     const std::optional<db::Columns> row = FillColumns(NameKey{table, {}, {}, {}}, columns, src, books(), context.source,
-                                                       yearSizes, &e, &context.references, &positions);
+                                                       yearSizes, &e, &context.references, &positions(columns, src));
     if (!row)
         w.fail(e);
     return row.value_or(db::Columns{});
@@ -350,21 +370,6 @@ QList<qint64> DocumentRoad::offeringLinks(const QString& baseType, int docId)
     return links;
 }
 
-namespace {
-
-// Logged before the family's count line: a source document left behind for having no lines.
-void noteWithoutLines(DocumentRoad& road, const db::Row& h, const QString& prefixColumn)
-{
-    road.context.notes.leftBehind(QStringLiteral("Document %1%2 (kind %3) of %4 not merged: it has no lines")
-                                      .arg(h.text(prefixColumn).trimmed())
-                                      .arg(h.toInt(QStringLiteral("DocNo")))
-                                      .arg(h.toInt(QStringLiteral("DocId")))
-                                      .arg(LogDate(dayOf(h.value(QStringLiteral("DocDate"))))),
-                                  1, 0);
-}
-
-} // namespace
-
 std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& context, db::Error* error)
 {
     DocumentRoad road(context);
@@ -420,9 +425,7 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
             const std::optional<qint64> found = heldBefore.at(i) ? std::optional<qint64>(1) : present(h);
             if (!found || !road.w.ok())
                 return false;
-            if (*found == 0 && family.lines && family.lines(h) == 0) {
-                noteWithoutLines(road, h, family.prefix);
-            } else if (*found == 0) {
+            if (*found == 0) {
                 const RoadWrite written = family.write(road, h);
                 if (written.outcome == RoadWrite::Failed || !road.w.ok())
                     return false;
@@ -487,7 +490,8 @@ bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<
 
 // A stock document, or a bill when `bill` is given: a bill writes its stock rows only when it
 // moves stock (UpStk "1"), posts its amount as one voucher with one line, and is tied to both. A
-// document with a line the store's line check refuses is not merged, and logged.
+// document with a header figure not allowed, or a line the store's line check refuses, is not
+// merged, and logged: its amount would reach the offers and the accounts.
 RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read, const BillPosting* bill = nullptr)
 {
     db::RowWriter& w = road.w;
@@ -495,6 +499,7 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
     const QList<db::Row> lines = read.lines.value(sourceId);
     const QList<db::Row> fields = read.fields.value(sourceId);
+    const QList<MemberColumn>& spColumns = bill ? billHeaderColumns() : headerColumns();
     QHash<qint64, SourceStockLine> stock;
     if (const auto tie = read.ties.constFind(sourceId); tie != read.ties.constEnd())
         for (const db::Row& s : read.stock.value(tie->first().toInt(QStringLiteral("EngnFrTrnId"))))
@@ -507,18 +512,24 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocumen
         const bool own = moved != stock.constEnd();
         const double qty = (own ? moved->qty : l.value(QStringLiteral("Qty"))).toDouble();
         const QVariant rate = own ? moved->rate : l.value(QStringLiteral("Rate"));
-        // What it moves must be above 0, and both its rates (the stock line's and its own) allowed.
+        // What it moves must be above 0, both its rates (the stock line's and its own) allowed, and
+        // every figure it copies (its discounts and tax too).
         if (!(qty > 0)
             || !SourceLineAllowed({rate, l.value(QStringLiteral("Rate"))},
                                   {qty, l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")),
-                                   l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))})) {
+                                   l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))})
+            || !road.figuresAllowed(lineColumns(), l)) {
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
     }
+    if (!road.figuresAllowed(spColumns, h)) {
+        NoteRefusedFigure(road, h, QStringLiteral("DocPref"), QStringLiteral("its header"), lines.size());
+        return RoadWrite::NotAdded;
+    }
 
     // The header.
-    db::Columns sp = road.fill(QStringLiteral("SP"), bill ? billHeaderColumns() : headerColumns(), h);
+    db::Columns sp = road.fill(QStringLiteral("SP"), spColumns, h);
     if (!w.ok())
         return false;
     const bool stockRows = !bill || h.text(QStringLiteral("UpStk")).trimmed() == u"1";
@@ -697,14 +708,24 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
 
 } // namespace
 
+bool FigureAllowed(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    // Read as the program reads it back: a text "inf" is a number too.
+    bool number = false;
+    const double v = value.toDouble(&number);
+    return !number || std::fabs(v) <= kLargestLineAmount;
+}
+
 bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities,
                        std::initializer_list<double> others)
 {
     for (const double v : quantities)
-        if (!std::isfinite(v))
+        if (!FigureAllowed(v))
             return false;
     for (const double v : others)
-        if (!std::isfinite(v))
+        if (!FigureAllowed(v))
             return false;
     for (const QVariant& rate : rates)
         if (rate.isNull() || !LineRateAllowed(rate.toDouble(), quantities))
@@ -712,15 +733,21 @@ bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_l
     return true;
 }
 
+void NoteRefusedFigure(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, const QString& where,
+                       qsizetype lines, const QString& noun)
+{
+    road.context.notes.leftBehind(
+        QStringLiteral("%1 %2%3 (kind %4) of %5 not merged: %6 has a figure that is not allowed")
+            .arg(noun, h.text(prefixColumn).trimmed(), QString::number(h.toInt(QStringLiteral("DocNo"))),
+                 QString::number(h.toInt(QStringLiteral("DocId"))), LogDate(dayOf(h.value(QStringLiteral("DocDate")))), where),
+        1, lines);
+}
+
 void NoteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line, qsizetype lines,
                      const QString& schedule)
 {
-    road.context.notes.leftBehind(
-        QStringLiteral("Document %1%2 (kind %3) of %4 not merged: line %5%6 has a figure that is not allowed")
-            .arg(h.text(prefixColumn).trimmed(), QString::number(h.toInt(QStringLiteral("DocNo"))),
-                 QString::number(h.toInt(QStringLiteral("DocId"))), LogDate(dayOf(h.value(QStringLiteral("DocDate")))),
-                 QString::number(line), schedule.isEmpty() ? QString() : QStringLiteral(" of schedule ") + schedule),
-        1, lines);
+    const QString of = schedule.isEmpty() ? QString() : QStringLiteral(" of schedule ") + schedule;
+    NoteRefusedFigure(road, h, prefixColumn, QStringLiteral("line %1%2").arg(QString::number(line), of), lines);
 }
 
 std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
@@ -745,7 +772,6 @@ std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error
     family.present = PresentDocument;
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SPId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -766,7 +792,6 @@ std::optional<qint64> MergeBillDocuments(StepContext& context, const QString& do
     family.present = PresentDocument;
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
     family.write = [&read, bill](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read, bill); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SPId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -783,7 +808,6 @@ std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* err
         return road.w.ok();
     };
     family.write = [&lines](DocumentRoad& road, const db::Row& h) { return writeStockAdjustment(road, h, lines); };
-    family.lines = [&lines](const db::Row& h) { return lines.value(h.toInt(QStringLiteral("SF1Id"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -826,6 +850,9 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         return fail();
     if (context.progress.start)
         context.progress.start(count.isEmpty() ? 0 : int(count.first().toInt(QStringLiteral("n"))));
+    static const QList<MemberColumn> copied =
+        columns(Fill::AsText, {"Rmk", "PrdExt1", "PrdExt2", "PrdExt3", "PrdExt4", "PrdExt5"})
+        + columns(Fill::Unchanged, {"DocId", "Qty", "Rate", "BasQty", "BasRate"});
     qint64 added = 0;
     while (road.next(rows)) {
         const db::Row r = rows.row();
@@ -833,9 +860,8 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         if (!w.ok())
             return fail();
         const double qty = r.toDouble(QStringLiteral("Qty"));
-        const bool allowed = qty > 0
-                             && SourceLineAllowed({r.value(QStringLiteral("Rate"))}, {qty},
-                                                  {r.toDouble(QStringLiteral("BasQty")), r.toDouble(QStringLiteral("BasRate"))});
+        const bool allowed =
+            qty > 0 && SourceLineAllowed({r.value(QStringLiteral("Rate"))}, {qty}) && road.figuresAllowed(copied, r);
         if (prdId > 0 && !held.contains(prdId) && !allowed)
             context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
                                          .arg(r.toInt(QStringLiteral("PrdId"))),
@@ -844,9 +870,6 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
             const qint64 unitId = road.ref(kUnit, r.value(QStringLiteral("UnitId")));
             const qint64 godown = road.ref(kGodown, r.value(QStringLiteral("GdnId")));
             const qint64 cost = road.ref(kCost, r.value(QStringLiteral("CostId")));
-            static const QList<MemberColumn> copied =
-                columns(Fill::AsText, {"Rmk", "PrdExt1", "PrdExt2", "PrdExt3", "PrdExt4", "PrdExt5"})
-                + columns(Fill::Unchanged, {"DocId", "Qty", "Rate", "BasQty", "BasRate"});
             db::Columns row = road.fill(QStringLiteral("OpStk"), copied, r);
             if (!w.ok())
                 return fail();

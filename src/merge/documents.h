@@ -78,11 +78,9 @@ struct RoadFamily {
     std::function<bool(DocumentRoad& road, const QList<qint64>& headers)> prepare;
     // The destination's document of that kind, number and prefix key, if any: its key, 0 for none.
     std::function<std::optional<qint64>(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)> present;
-    // Writes one source document that is not present; Failed with the failure left in the writer.
+    // Writes one source document that is not present, a document without lines as its header
+    // alone; Failed with the failure left in the writer.
     std::function<RoadWrite(DocumentRoad& road, const db::Row& header)> write;
-    // How many lines `prepare` read of a source header. No window saves a document without lines:
-    // one is left behind, logged and counted, never written as a bare header. Optional.
-    std::function<qsizetype(const db::Row& header)> lines;
 };
 
 // One run of the road: the step's context, the writer of its rows (keys as the maximum plus one,
@@ -101,8 +99,13 @@ public:
     qint64 ref(const NameKey& ref, const QVariant& sourceId);
     qint64 groupOf(qint64 actId);
     // A row filled as `columns` say (cut to the year's `table`); empty with the failure left in
-    // the writer.
+    // the writer. A row that would copy a figure not allowed (figuresAllowed) is never written:
+    // the step fails.
     db::Columns fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
+    // Whether every figure that `columns` copy unchanged from `src` is allowed (FigureAllowed): a
+    // family asks before anything of its document is written, and leaves a document that fails
+    // behind.
+    bool figuresAllowed(const QList<MemberColumn>& columns, const db::Row& src);
     // Rows of the source year; a failure is left in the writer, naming the source file.
     QList<db::Row> source(const QString& sql, const db::Params& params);
     // The rows of a source query as a stream, for a walk whose length is the source's; `next`
@@ -133,6 +136,7 @@ public:
 private:
     // Each column list's indexes in the rows it fills (one query's rows share them).
     QHash<const QList<MemberColumn>*, QList<int>> m_positions;
+    const QList<int>& positions(const QList<MemberColumn>& columns, const db::Row& src);
     QHash<QString, QList<qint64>> m_links; // class|kind -> the links it offers under
     QSet<qint64> m_products;
     QDate m_from;
@@ -143,16 +147,25 @@ private:
 // for none.
 std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey);
 
+// A figure the merge copies (a quantity, rate, amount, charge, discount or tax, of a header or a
+// line, in any family) goes over only as a number within kLargestLineAmount either side: one that
+// is no number, or beyond, would reach the ledgers and the accounts' balances. Null, or a text
+// that reads as no number (a date), is no figure.
+bool FigureAllowed(const QVariant& value);
+
 // The one check of a source line's figures, before anything of its document is written: its
-// quantities and `others` are numbers, and each of its `rates` is one the store takes from outside
-// (LineRateAllowed with every one of the quantities), never Null. A family whose lines move stock
-// asks besides that what a line moves is above 0.
+// quantities and `others` are figures allowed (FigureAllowed), and each of its `rates` is one the
+// store takes from outside (LineRateAllowed with every one of the quantities), never Null. A family
+// whose lines move stock asks besides that what a line moves is above 0.
 bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities,
                        std::initializer_list<double> others = {});
 
 // Logged before the family's count line and counted: a source document (its prefix in
-// `prefixColumn`) left behind with its `lines` lines, for its line `line` (of its schedule
-// `schedule`, when given) the check refused.
+// `prefixColumn`; a voucher when `noun` says so) left behind with its `lines` lines, for a figure of
+// `where` ("its header", "line 2", "term 1") the check refused.
+void NoteRefusedFigure(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, const QString& where,
+                       qsizetype lines, const QString& noun = QStringLiteral("Document"));
+// The same for its line `line` (of its schedule `schedule`, when given).
 void NoteRefusedLine(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, int line, qsizetype lines,
                      const QString& schedule = {});
 

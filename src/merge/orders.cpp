@@ -171,15 +171,19 @@ bool writeSchedules(DocumentRoad& road, const SourceOrders& read, qint64 sourceO
     return w.ok();
 }
 
-// The line check of the stock lines over an order's lines and its schedules' lines: a line's rate,
-// and the net rate the ledger and the receipts' update take from it with the order's percentages,
-// must be rates the store takes from outside with the line's quantities, its other figures numbers.
-struct RefusedLine {
-    int line = 0;     // from 1 within its order or schedule; 0 when none is refused
-    QString schedule; // the schedule it stands in, if any
+// The checks before an order is written: every figure it copies (its header's, its terms' and
+// lines', its schedules' with their lines and monthly rows) allowed, and the line check of the stock
+// lines over its lines and its schedules' lines: a line's rate, and the net rate the ledger and the
+// receipts' update take from it with the order's percentages, must be rates the store takes from
+// outside with the line's quantities.
+struct Refused {
+    QString part;     // "its header", "term 1"; empty for a line
+    int line = 0;     // from 1 within its order or schedule
+    QString schedule; // the schedule the line stands in, if any
+    bool any() const { return !part.isEmpty() || line > 0; }
 };
 
-RefusedLine refusedOrderLine(const db::Row& h, const SourceOrders& read, qint64 sourceId)
+Refused refusedOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read, qint64 sourceId)
 {
     auto number = [](const db::Row& r, const char* column) { return r.toDouble(QString::fromLatin1(column)); };
     const QList<db::Row> lines = read.lines.value(sourceId);
@@ -187,18 +191,31 @@ RefusedLine refusedOrderLine(const db::Row& h, const SourceOrders& read, qint64 
         const db::Row& l = lines.at(i);
         const double net = OrderNetRateByRates(number(l, "Rate"), number(l, "EDRate"), number(h, "ETRate"),
                                                number(h, "PackChrgRate"), number(h, "LessOthRate"), number(h, "STaxRate"));
-        if (!SourceLineAllowed({l.value(QStringLiteral("Rate")), net}, {number(l, "Qty"), number(l, "Qty1")},
-                               {number(l, "Disc1Rate"), number(l, "Disc1Val"), number(l, "Disc2Rate"), number(l, "Disc2Val"),
-                                number(l, "ExRate"), number(l, "ExPUnit"), number(l, "STax1Rate"), number(l, "STax1Val"),
-                                number(l, "EDVal"), number(l, "PrdAmt")}))
-            return {i + 1, {}};
+        if (!SourceLineAllowed({l.value(QStringLiteral("Rate")), net}, {number(l, "Qty"), number(l, "Qty1")})
+            || !road.figuresAllowed(orderLineColumns(), l))
+            return {{}, i + 1, {}};
     }
     for (const db::Row& s : read.schedules.value(sourceId)) {
+        const QString schedule = s.text(QStringLiteral("SchPref")).trimmed() + QString::number(s.toInt(QStringLiteral("SchNo")));
+        if (!road.figuresAllowed(scheduleColumns(), s))
+            return {QStringLiteral("schedule ") + schedule, 0, {}};
         const QList<db::Row> scheduled = read.schedLines.value(s.toInt(QStringLiteral("SpOrdSchId")));
-        for (int i = 0; i < scheduled.size(); ++i)
-            if (!SourceLineAllowed({scheduled.at(i).value(QStringLiteral("PrdRate"))}, {number(scheduled.at(i), "PrdQty")}))
-                return {i + 1, s.text(QStringLiteral("SchPref")).trimmed() + QString::number(s.toInt(QStringLiteral("SchNo")))};
+        for (int i = 0; i < scheduled.size(); ++i) {
+            const db::Row& l = scheduled.at(i);
+            bool allowed = SourceLineAllowed({l.value(QStringLiteral("PrdRate"))}, {number(l, "PrdQty")})
+                           && road.figuresAllowed(scheduleLineColumns(), l);
+            for (const db::Row& m : read.months.value(l.toInt(QStringLiteral("SpOrdSchDId"))))
+                allowed = allowed && road.figuresAllowed(monthColumns(), m);
+            if (!allowed)
+                return {{}, i + 1, schedule};
+        }
     }
+    if (!road.figuresAllowed(orderColumns(), h))
+        return {QStringLiteral("its header"), 0, {}};
+    const QList<db::Row> terms = read.terms.value(sourceId);
+    for (int i = 0; i < terms.size(); ++i)
+        if (!FigureAllowed(terms.at(i).value(QStringLiteral("TermVal"))))
+            return {QStringLiteral("term %1").arg(i + 1), 0, {}};
     return {};
 }
 
@@ -207,8 +224,12 @@ RoadWrite writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& r
     db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SpOrdId"));
-    if (const RefusedLine refused = refusedOrderLine(h, read, sourceId); refused.line > 0) {
-        NoteRefusedLine(road, h, QStringLiteral("DocPref"), refused.line, read.lines.value(sourceId).size(), refused.schedule);
+    if (const Refused refused = refusedOrder(road, h, read, sourceId); refused.any()) {
+        const qsizetype lines = read.lines.value(sourceId).size();
+        if (refused.part.isEmpty())
+            NoteRefusedLine(road, h, QStringLiteral("DocPref"), refused.line, lines, refused.schedule);
+        else
+            NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused.part, lines);
         return RoadWrite::NotAdded;
     }
     db::Columns order = road.fill(QStringLiteral("SpOrd"), orderColumns(), h);
@@ -282,7 +303,6 @@ std::optional<qint64> MergeOrders(StepContext& context, int kind, db::Error* err
     };
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& orders) { return readSourceOrders(road, read, orders); };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeOrder(road, h, read); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SpOrdId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 

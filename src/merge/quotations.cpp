@@ -59,18 +59,27 @@ RoadWrite writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuota
     db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
-    // A quotation moves no stock: its lines meet the stock lines' rate rule alone.
+    // A quotation moves no stock: its lines meet the stock lines' rate rule alone, and every figure
+    // it copies, its header's and its terms' too, is allowed.
     const QList<db::Row> lines = read.lines.value(sourceId);
     for (int i = 0; i < lines.size(); ++i) {
         const db::Row& l = lines.at(i);
         auto number = [&l](const char* column) { return l.toDouble(QString::fromLatin1(column)); };
         if (!SourceLineAllowed({l.value(QStringLiteral("Rate"))},
-                               {number("Qty"), number("Qty1"), number("Qty2"), number("Qty3"), number("Qty4")},
-                               {number("MRPRate"), number("Disc1Rate"), number("Disc1Val"), number("Disc2Rate"),
-                                number("Disc2Val"), number("ExRate"), number("ExPUnit")})) {
+                               {number("Qty"), number("Qty1"), number("Qty2"), number("Qty3"), number("Qty4")})
+            || !road.figuresAllowed(quotationLineColumns(), l)) {
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
+    }
+    const QList<db::Row> terms = read.terms.value(sourceId);
+    QString refused = road.figuresAllowed(quotationColumns(), h) ? QString() : QStringLiteral("its header");
+    for (int i = 0; i < terms.size() && refused.isEmpty(); ++i)
+        if (!FigureAllowed(terms.at(i).value(QStringLiteral("TermVal"))))
+            refused = QStringLiteral("term %1").arg(i + 1);
+    if (!refused.isEmpty()) {
+        NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused, lines.size());
+        return RoadWrite::NotAdded;
     }
     db::Columns sp = road.fill(QStringLiteral("SP"), quotationColumns(), h);
     if (!w.ok())
@@ -94,7 +103,7 @@ RoadWrite writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuota
             return false;
         w.insert(QStringLiteral("SPDet"), stockrows::SPDet(w, spId, ++srNo).add(det));
     }
-    for (const db::Row& t : read.terms.value(sourceId)) {
+    for (const db::Row& t : terms) {
         const qint64 term = road.ref(refs::term, t.value(QStringLiteral("TermId")));
         w.insert(QStringLiteral("SpTerm"),
                  {{QStringLiteral("SPTermId"), w.key(QStringLiteral("SpTerm"), QStringLiteral("SPTermId"))},
@@ -121,7 +130,6 @@ std::optional<qint64> MergeQuotations(StepContext& context, db::Error* error)
         return road.w.ok();
     };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeQuotation(road, h, read); };
-    family.lines = [&read](const db::Row& h) { return read.lines.value(h.toInt(QStringLiteral("SPId"))).size(); };
     return RunDocumentRoad(family, context, error);
 }
 

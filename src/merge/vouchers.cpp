@@ -210,15 +210,43 @@ RoadWrite inSavepoint(DocumentRoad& road, const std::function<RoadWrite()>& writ
     return written;
 }
 
-// Writes one source voucher as a whole (inside inSavepoint). An amount whose on-account entry the
-// model refuses gets no item; when an entry fails, the voucher is undone and logged as not merged,
-// and the step goes on.
+// Where a voucher holds a figure not allowed (its amounts, its details', its notes' counts and values),
+// as its note names it; empty when it holds none.
+QString refusedVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily& f, const SourceVouchers& read)
+{
+    const qint64 sourceId = h.toInt(QStringLiteral("File1Id"));
+    const QList<db::Row> lines = read.lines.value(sourceId);
+    for (int i = 0; i < lines.size(); ++i) {
+        const db::Row& l = lines.at(i);
+        bool allowed = road.figuresAllowed(f.lineAccount ? cashLineColumns() : lineColumns(), l);
+        if (f.details)
+            for (const db::Row& d : read.details.value(sourceId))
+                if (d.toInt(QStringLiteral("File2Id")) == l.toInt(QStringLiteral("File2Id")))
+                    allowed = allowed && road.figuresAllowed(detailColumns(), d);
+        if (!allowed)
+            return QStringLiteral("line %1").arg(i + 1);
+    }
+    const QList<db::Row> notes = read.notes.value(sourceId);
+    for (int i = 0; i < notes.size(); ++i)
+        if (!FigureAllowed(notes.at(i).value(QStringLiteral("Note"))) || !FigureAllowed(notes.at(i).value(QStringLiteral("Nos"))))
+            return QStringLiteral("note %1").arg(i + 1);
+    return road.figuresAllowed(headerColumns(), h) ? QString() : QStringLiteral("its header");
+}
+
+// Writes one source voucher as a whole (inside inSavepoint). One holding a figure not allowed is
+// left behind and logged. An amount whose on-account entry the model refuses gets no item; when an
+// entry fails, the voucher is undone and logged as not merged, and the step goes on.
 RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily& f, const SourceVouchers& read,
                        OnAccount& onAccount)
 {
     const qint64 sourceId = h.toInt(QStringLiteral("File1Id"));
     if (read.posted.contains(sourceId))
         return RoadWrite::NotAdded; // the bill document's posting goes over with the bill
+    if (const QString refused = refusedVoucher(road, h, f, read); !refused.isEmpty()) {
+        NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused, read.lines.value(sourceId).size(),
+                          QStringLiteral("Voucher"));
+        return RoadWrite::NotAdded;
+    }
     db::RowWriter& w = road.w;
     const Books& b = road.books();
     const qint64 actId = road.ref(refs::account, h.value(QStringLiteral("ActId")));
@@ -307,11 +335,16 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
 }
 
 // Writes one source opening balance on the destination account (inside inSavepoint), as a voucher
-// is written.
+// is written; one whose amount is not allowed is left behind and logged.
 RoadWrite writeOpening(DocumentRoad& road, const db::Row& r, qint64 actId, OnAccount& onAccount)
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
+    if (!road.figuresAllowed(openingColumns(), r)) {
+        road.context.notes.leftBehind(
+            QStringLiteral("Opening balance of account %1 not merged: a figure of it is not allowed").arg(actId), 0, 1);
+        return RoadWrite::NotAdded;
+    }
     db::Columns row = road.fill(QStringLiteral("OpBal"), openingColumns(), r);
     if (!w.ok())
         return RoadWrite::Failed;

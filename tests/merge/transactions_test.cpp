@@ -339,20 +339,22 @@ TEST_F(MergeTransactionsTest, FamiliesRunByTheirBoxesInTheirOrder)
 }
 
 // Every link of the destination whose base is the kind gets its offer, each line offered under
-// each, the offer worth the document's amount with its header's charges.
+// each; a document without lines still goes over, its offer worth its header's charges alone.
 TEST_F(MergeTransactionsTest, EachLinkOfTheKindOffersTheDocument)
 {
     addDestination("AgQDef", {{"AgQDefId", 21}, {"NewID", 1}, {"LinkName", "GRN to DC"}, {"DocType1", "1"},
                               {"DocId1", 125}, {"DocType2", "1"}, {"DocId2", 128}});
-    const qint64 charged = document(src.year, 125, "N/", 1, "2024-05-03", 101, {{503, 4, 4, 2}});
-    src.year.exec("UPDATE SP SET PackChrgVal = 12.5, DiscVal = 2.5, AOVal2 = NULL WHERE SPId = ?", {charged});
+    const qint64 bare = document(src.year, 125, "N/", 1, "2024-05-03", 101, {});
+    src.year.exec("UPDATE SP SET PackChrgVal = 12.5, DiscVal = 2.5, AOVal2 = NULL WHERE SPId = ?", {bare});
     ASSERT_TRUE(run({"ChGRN"}).completed) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(rows("SELECT AgQDefId, DocPref || DocNo, DocAmt FROM LnkNew1 WHERE AgQDefId IN (20, 21) ORDER BY DocNo, DocPref, AgQDefId"),
-              QStringList({"20|G/1|1500", "21|G/1|1500", "20|N/1|18", "21|N/1|18"}));
-    EXPECT_EQ(rows("SELECT LnkNew1.AgQDefId, LnkNew1.DocPref, SrNo, PrdId, Qty FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
-                   "ORDER BY LnkNew1.AgQDefId, LnkNew1.DocPref, SrNo"),
-              QStringList({"20|G/|1|601|90", "20|G/|2|602|20", "20|N/|1|603|4", "21|G/|1|601|90", "21|G/|2|602|20",
-                           "21|N/|1|603|4"}));
+              QStringList({"20|G/1|1500", "21|G/1|1500", "20|N/1|10", "21|N/1|10"}));
+    EXPECT_EQ(rows("SELECT LnkNew1.AgQDefId, SrNo, PrdId, Qty FROM LnkNew2 JOIN LnkNew1 USING (LnkNew1Id) "
+                   "ORDER BY LnkNew1.AgQDefId, SrNo"),
+              QStringList({"20|1|601|90", "20|2|602|20", "21|1|601|90", "21|2|602|20"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'N/'"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MdlsDefM JOIN SP ON SP.SPId = MdlsDefM.MdlFrTrnId WHERE SP.DocPref = 'N/'"),
+              QStringList{"1"});
 }
 
 // A receipt as the program's own save stores it goes over moving what it moved in the source: its
@@ -824,6 +826,66 @@ TEST_F(MergeTransactionsTest, BillsArePostedOnThePartyAndTheFixedAccounts)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM File1"), QStringList{"5"});
 }
 
+// A charge, discount or tax of a receipt or a sales bill, on its header or a line, that is no number
+// or is beyond the largest amount (a quantity too, where no line amount betrays it) would reach the
+// offers, the stock and the accounts: the document is left behind, logged and counted, and the
+// destination, its ledgers and balances included, stays as the rest of the merge leaves it.
+TEST_F(MergeTransactionsTest, ChargesDiscountsAndTaxesThatAreNoFigureLeaveTheirDocumentBehind)
+{
+    const QStringList families{"ChGRN", "ChSale"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* table; // SP: the header; SPDet: its second line
+        const char* column;
+        QVariant value;
+    } cases[] = {
+        {"SP", "PackChrgVal", inf},
+        {"SP", "DiscVal", inf},
+        {"SP", "AddOthVal", -inf},
+        {"SP", "LOVal2", 1e13},
+        {"SP", "TransIns", "inf"}, // a text the program reads back as a number
+        {"SP", "STaxVal", "nan"},
+        {"SPDet", "Disc1Val", inf},
+        {"SPDet", "STax1Val", -inf},
+        {"SPDet", "Disc2Val", "inf"},
+        {"SPDet", "EDVal", 1e13},
+        {"SPDet", "Qty", 1e13}, // at rate 0
+    };
+    QStringList notes;
+    int n = 10;
+    for (const auto& c : cases) {
+        for (const auto& [kind, prefix] : {std::pair{125, "H/"}, std::pair{165, "B/"}}) {
+            const qint64 spId = document(src.year, kind, prefix, n, "2024-05-03", 101, {{501, 1, 1, 5}, {502, 2, 2, 0}});
+            exec(src.year, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {spId});
+            const bool header = qstrcmp(c.table, "SP") == 0;
+            exec(src.year,
+                 header ? QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(QLatin1String(c.column))
+                        : QStringLiteral("UPDATE SPDet SET %1 = ? WHERE SPId = ? AND SrNo = 2").arg(QLatin1String(c.column)),
+                 {c.value, spId});
+            notes << QStringLiteral("Document %1%2 (kind %3) of 03-May-2024 not merged: %4 has a figure that is not allowed")
+                         .arg(QLatin1String(prefix))
+                         .arg(n)
+                         .arg(kind)
+                         .arg(header ? QStringLiteral("its header") : QStringLiteral("line 2"));
+        }
+        ++n;
+    }
+    messages.clear();
+    const merge::RunOutcome out = run(families);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 22 documents and 44 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    EXPECT_EQ(messages.texts(), QStringList{out.message});
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(countLines(log), QStringList({"GRN Merged : 0", "Sales Invoice Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), before);
+}
+
 // An order as the suite's other programs store it: SpOrd and its lines. Its SpOrdId.
 qint64 order(const db::Connection& year, int docId, const QString& prefix, int number, const QString& date,
              const QString& open, double amount, const QList<Line>& lines, const QString& status = QStringLiteral("1"))
@@ -1038,40 +1100,131 @@ TEST_F(MergeOrdersTest, QuotationsGoOverWithTheirLinesAndTerms)
               QStringList{"1|0|1"});
 }
 
-// A source document without lines (its lines deleted, or never written) is no document a window
-// saves: in every family it is left behind, logged before its family's count line and counted in
-// the closing message, and the family goes on with the others.
-TEST_F(MergeOrdersTest, ADocumentWithoutLinesIsLeftBehindLoggedAndCounted)
+// A source document without lines (its lines deleted, or never written) goes over as its header
+// with what goes with it: an excess of stock as its stock header, a sales bill with its stock
+// header, its ties and its posting worth the header's charges alone, an open order with its offer
+// worth its own amount, a quotation alone. Nothing is left behind.
+TEST_F(MergeOrdersTest, ADocumentWithoutLinesGoesOverAsItsHeader)
 {
-    document(src.year, 125, "N/", 1, "2024-05-03", 101, {});
     adjustment(src.year, 83, "X/", 1, "2024-07-06", {});
-    order(src.year, 1, "SO/", 8, "2024-05-11", "2", 0, {});
+    const qint64 bill = document(src.year, 165, "B/", 1, "2024-07-10", 101, {});
+    exec(src.year, "UPDATE SP SET UpStk = '1', PackChrgVal = 40, LessOthVal = 15, AOVal2 = NULL WHERE SPId = ?", {bill});
+    order(src.year, 1, "SO/", 8, "2024-05-11", "2", 75, {});
     exec(src.year, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId, UpStk) "
                    "VALUES (60, 'Q/', 9, 1, 1, 77, '2024-05-07', 101, '1', '0')",
          {});
-    const merge::RunOutcome out = run({"ChGRN", "ChExStk", "ChSO", "ChQuot"});
+    const merge::RunOutcome out = run({"ChSale", "ChQuot", "ChExStk", "ChSO"});
     ASSERT_TRUE(out.completed) << out.message.toStdString();
-    const QStringList log = logLines(books);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(logLines(books).join(u'\n').contains(QStringLiteral("not merged")));
+    EXPECT_EQ(countLines(logLines(books)), QStringList({"Sales Invoice Merged : 1", "Quotation Stock Merged : 1",
+                                                        "Excess of Stock Merged : 2", "Sales Order Merged : 2"}));
+    // The excess: its stock header alone.
+    EXPECT_EQ(rows("SELECT SF1.DocPrefix || SF1.DocNo, COUNT(SF2.SF2Id) FROM SF1 LEFT JOIN SF2 USING (SF1Id) "
+                   "WHERE SF1.DocId = 83 AND SF1.DocPrefix = 'X/' GROUP BY SF1.SF1Id"),
+              QStringList{"X/1|0"});
+    // The bill: header, stock header and both ties, posted at 40 less 15.
+    EXPECT_EQ(rows("SELECT SP.DocPref || SP.DocNo, (SELECT COUNT(*) FROM SPDet WHERE SPDet.SPId = SP.SPId), "
+                   "(SELECT COUNT(*) FROM SF1 WHERE SF1.DocId = 165), (SELECT COUNT(*) FROM MdlsDefM WHERE MdlFrTrnId = SP.SPId) "
+                   "FROM SP WHERE SP.DocId = 165"),
+              QStringList{"B/1|0|1|2"});
+    EXPECT_EQ(rows("SELECT File1.DocPref || File1.DocNo, File1.ActId, File1.ActEffect, File1.DocAmt, File2.ActId, "
+                   "File2.ActEffect, File2.Amt FROM File1 JOIN File2 USING (File1Id)"),
+              QStringList{"B/1|201|1|25|2|2|25"});
+    // The open order: its header and its offer worth its own amount, without lines.
+    EXPECT_EQ(rows("SELECT SpOrd.DocPref || SpOrd.DocNo, SpOrd.DocAmt, LnkNew1.DocAmt, "
+                   "(SELECT COUNT(*) FROM SpOrdDet WHERE SpOrdDet.SpOrdId = SpOrd.SpOrdId), "
+                   "(SELECT COUNT(*) FROM LnkNew2 WHERE LnkNew2.LnkNew1Id = LnkNew1.LnkNew1Id) FROM SpOrd "
+                   "JOIN LnkNew1 ON LnkNew1.TrnId = SpOrd.SpOrdId AND LnkNew1.DocType = '2' AND LnkNew1.AgQDefId = ? "
+                   "WHERE SpOrd.DocNo = 8",
+                   {kOrderLink}),
+              QStringList{"SO/8|75|75|0|0"});
+    // The quotation: its header alone.
+    EXPECT_EQ(rows("SELECT SP.DocPref || SP.DocNo, (SELECT COUNT(*) FROM SPDet WHERE SPDet.SPId = SP.SPId) FROM SP "
+                   "WHERE SP.DocId = 77"),
+              QStringList{"Q/9|0"});
+}
+
+// What an order or a quotation copies besides its lines' rates (its header's charges and amount,
+// which its offer carries, its terms' values, its schedules' monthly quantities) that is no number
+// or beyond the largest amount leaves the document behind, logged and counted; the destination
+// stays as the rest of the merge leaves it.
+TEST_F(MergeOrdersTest, OrderAndQuotationFiguresThatAreNoNumberLeaveTheirDocumentBehind)
+{
+    const QStringList families{"ChQuot", "ChSO"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const db::Connection& s = src.year;
+    auto lastOrder = [&] { return s.scalar("SELECT MAX(SpOrdId) FROM SpOrd").toLongLong(); };
     const struct {
-        const char* note;
-        const char* count;
-    } left[] = {
-        {"Document N/1 (kind 125) of 03-May-2024 not merged: it has no lines", "GRN Merged : 2"},
-        {"Document X/1 (kind 83) of 06-Jul-2024 not merged: it has no lines", "Excess of Stock Merged : 1"},
-        {"Document SO/8 (kind 1) of 11-May-2024 not merged: it has no lines", "Sales Order Merged : 1"},
-        {"Document Q/9 (kind 77) of 07-May-2024 not merged: it has no lines", "Quotation Stock Merged : 0"},
+        const char* what;
+        const char* sql; // %1 the order's key, ? the value
+        QVariant value;
+        const char* where;
+    } orderCases[] = {
+        {"offered amount", "UPDATE SpOrd SET DocAmt = ? WHERE SpOrdId = %1", inf, "its header"},
+        {"charge", "UPDATE SpOrd SET PackChrgVal = ? WHERE SpOrdId = %1", "inf", "its header"},
+        {"discount", "UPDATE SpOrd SET DiscVal = ? WHERE SpOrdId = %1", 1e13, "its header"},
+        {"term", "INSERT INTO SPOrdTerm (SPOrdTermId, SpOrdId, TermId, TermVal) VALUES ((SELECT MAX(SPOrdTermId) + 1 FROM "
+                 "SPOrdTerm), %1, 1, ?)",
+         -inf, "term 1"},
+        {"monthly quantity",
+         "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) VALUES (%1 + 100, %1, 1, "
+         "'2024-05-12', 'S', 7, '2024-06-01', '2024-06-30'); INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, SrNo, DetPrdId, "
+         "PrdQty, PrdRate) VALUES (%1 + 100, %1 + 100, 1, 501, 6, 5); INSERT INTO PrdSch (PrdSchId, SpOrdSchDId, SpOrdSchId, "
+         "SchPrdId, SchMonth, SchFrDt, SchToDt, SchQty) VALUES (%1 + 100, %1 + 100, %1 + 100, 501, '6', '2024-06-01', "
+         "'2024-06-30', ?)",
+         inf, "line 1 of schedule S7"},
     };
-    for (const auto& l : left) {
-        const qsizetype at = log.indexOf(QString::fromLatin1(l.note));
-        ASSERT_GE(at, 0) << l.note;
-        EXPECT_EQ(log.value(at + 1), QString::fromLatin1(l.count)) << l.note;
+    QStringList notes;
+    int n = 10;
+    for (const auto& c : orderCases) {
+        SCOPED_TRACE(c.what);
+        order(s, 1, "H/", n, "2024-05-11", "2", 10, {{501, 10, 0, 5, 1}});
+        const qint64 id = lastOrder();
+        for (const QString& sql : QString::fromLatin1(c.sql).arg(id).split(QStringLiteral("; ")))
+            exec(s, sql, sql.contains(u'?') ? db::Params{c.value} : db::Params{});
+        notes << QStringLiteral("Document H/%1 (kind 1) of 11-May-2024 not merged: %2 has a figure that is not allowed")
+                     .arg(n)
+                     .arg(QLatin1String(c.where));
+        ++n;
     }
-    EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
-              QStringList({"125 G/1", "125 G/2", "126 R/1"}));
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocPrefix IN ('N/', 'X/')"), QStringList{"0"});
-    EXPECT_EQ(rows("SELECT DocPref || DocNo FROM SpOrd WHERE SpOrdId > 1"), QStringList{"SO/1"});
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The merge is done, but it left behind 4 documents and 0 lines in all; see %1.")
-                                                .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName())))});
+    const struct {
+        const char* what;
+        const char* sql; // %1 the quotation's key, ? the value
+        QVariant value;
+        const char* where;
+    } quotationCases[] = {
+        {"discount", "UPDATE SP SET DiscVal = ? WHERE SPId = %1", inf, "its header"},
+        {"tax", "UPDATE SP SET STaxVal = ? WHERE SPId = %1", "-inf", "its header"},
+        {"term", "INSERT INTO SpTerm (SPTermId, SpId, TermId, TermVal) VALUES (%1, %1, 1, ?)", 1e13, "term 1"},
+    };
+    for (const auto& c : quotationCases) {
+        SCOPED_TRACE(c.what);
+        const qint64 sp = nextKey(s, "SP", "SPId");
+        exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId) "
+                "VALUES (?, 'Q/', ?, 1, 1, 77, '2024-05-05', 101, '1')",
+             {sp, n});
+        exec(s, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, 1, 501, 3, 1, 5)",
+             {nextKey(s, "SPDet", "SPDetId"), sp});
+        exec(s, QString::fromLatin1(c.sql).arg(sp), {c.value});
+        notes << QStringLiteral("Document Q/%1 (kind 77) of 05-May-2024 not merged: %2 has a figure that is not allowed")
+                     .arg(n)
+                     .arg(QLatin1String(c.where));
+        ++n;
+    }
+    messages.clear();
+    const merge::RunOutcome out = run(families);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 8 documents and 8 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(countLines(log), QStringList({"Quotation Stock Merged : 0", "Sales Order Merged : 0"}));
+    EXPECT_EQ(dump(dst.year), before);
 }
 
 // Rates of a hostile source on order and quotation lines (below 0, beyond the largest amount, no

@@ -8,7 +8,9 @@
 #include "merge/run.h"
 #include "platform/text/values.h"
 
+#include <QDir>
 #include <QMap>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -334,6 +336,44 @@ TEST_F(MergeVouchersTest, AVoucherWhoseBillWiseEntryFailsIsUndoneAndLogged)
     EXPECT_EQ(rows("SELECT DocPref || DocNo FROM File1 ORDER BY File1Id"), QStringList({"R/1", "R/3"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM File2 WHERE File1Id NOT IN (SELECT File1Id FROM File1)"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT DocPref || DocNo, DocAmt FROM AgA1 ORDER BY AgA1Id"), QStringList({"R/1|400", "R/3|10"}));
+}
+
+// An amount of a voucher (its header's, a line's, a line's detail's), a deposit's notes or an
+// opening balance that is no number or beyond the largest amount would reach the accounts'
+// balances and the bill-wise ledger: the voucher or opening balance is left behind, logged and
+// counted, and the destination stays as the rest of the merge leaves it.
+TEST_F(MergeVouchersTest, AmountsThatAreNoNumberLeaveTheirVoucherBehind)
+{
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const db::Connection& s = src.year;
+    voucher(s, 15, "R/", 10, "2024-05-10", 103, "1", inf, {{101, "2", 400}});
+    voucher(s, 15, "R/", 11, "2024-05-10", 103, "1", 400, {{101, "2", 400}});
+    exec(s, "UPDATE File2 SET Amt = '-inf' WHERE File2Id = (SELECT MAX(File2Id) FROM File2)");
+    const qint64 detailed = voucher(s, 15, "R/", 12, "2024-05-10", 103, "1", 400, {{101, "2", 400}});
+    exec(s, "INSERT INTO File3 (File3Id, File1Id, File2Id, PersId, ActEffect, Amt) "
+            "VALUES (2, ?, (SELECT File2Id FROM File2 WHERE File1Id = ?), 101, '2', ?)",
+         {detailed, detailed, inf});
+    const qint64 counted = voucher(s, 62, "CD/", 10, "2024-08-01", 103, "1", 500, {{1, "2", 300}, {1, "2", 200}}, 103);
+    exec(s, "INSERT INTO File4 (File4Id, File1Id, Note, Nos) VALUES (4, ?, 100, 1e13)", {counted});
+    voucher(s, 64, "J/", 10, "2024-07-01", 101, "1", 150, {{24, "2", 150}, {24, "2", 1e13}});
+    opening(s, 24, inf); // the salaries account has no opening balance yet
+    messages.clear();
+    const merge::RunOutcome out = run();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 5 documents and 8 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const char* note : {"Voucher R/10 (kind 15) of 10-May-2024 not merged: its header has a figure that is not allowed",
+                             "Voucher R/11 (kind 15) of 10-May-2024 not merged: line 1 has a figure that is not allowed",
+                             "Voucher R/12 (kind 15) of 10-May-2024 not merged: line 1 has a figure that is not allowed",
+                             "Voucher CD/10 (kind 62) of 01-Aug-2024 not merged: note 1 has a figure that is not allowed",
+                             "Voucher J/10 (kind 64) of 01-Jul-2024 not merged: line 2 has a figure that is not allowed",
+                             "Opening balance of account 24 not merged: a figure of it is not allowed"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(note))) << note;
+    EXPECT_EQ(dump(dst.year), before);
 }
 
 // The group of an account that cannot be read (it decides whether the amount stands on account)
