@@ -310,6 +310,52 @@ TEST_F(FileDialogsTest, ExportRefusesAHeldFileReachedByAnotherName)
     }
 }
 
+// Where Qt has no test of the print dialog's file to call, the dialog's own asks Qt's questions in
+// its words: a folder is refused, a file that is there is replaced only on Yes, a new one is written
+// without a question. A held database file is still refused first, with no question asked.
+TEST_F(FileDialogsTest, WithoutQtsTestThePrintDialogStillAsksBeforeReplacingAFile)
+{
+    report::setPrintDialogRunner({});
+    report::setPrintDialogOwnChecks(true);
+    struct Restore {
+        ~Restore() { report::setPrintDialogOwnChecks(false); }
+    } restore;
+    const QString there = folder + QStringLiteral("/Stock.pdf"), fresh = folder + QStringLiteral("/New.pdf"),
+                  sub = folder + QStringLiteral("/Reports"), year = QFileInfo(s.year.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString replace = QStringLiteral("%1 already exists.\nDo you want to overwrite it?");
+    const struct {
+        QString typed;
+        QMessageBox::StandardButton answer;
+        QString boxes;
+        bool printed;
+    } cases[] = {
+        {there, QMessageBox::No, replace.arg(there), false},
+        {there, QMessageBox::Yes, replace.arg(there), true},
+        {fresh, QMessageBox::No, QString(), true},
+        {sub, QMessageBox::Yes, QStringLiteral("%1 is a directory.\nPlease choose a different file name.").arg(sub), false},
+        {year, QMessageBox::Yes,
+         QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(year).fileName()), false},
+    };
+    report::Document doc = *onePage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, answering %2").arg(c.typed, c.answer == QMessageBox::Yes ? "Yes" : "No").toStdString());
+        QFile::remove(fresh);
+        QFile old(there);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("keep me");
+        old.close();
+        const QString before = testsupport::fileState(year);
+
+        EXPECT_EQ(printToFile(doc, c.typed, c.answer).join(u'|').toStdString(), c.boxes.toStdString());
+        EXPECT_EQ(testsupport::fileBytes(c.typed).startsWith("%PDF-"), c.printed);
+        if (c.typed != there)
+            EXPECT_EQ(testsupport::fileBytes(there), QByteArray("keep me"));
+        expectLocked("after the print dialog");
+        EXPECT_EQ(testsupport::fileState(year), before);
+    }
+}
+
 // The merge's folder tree shows folders only, but its model lists every file of the folder it opens.
 TEST_F(FileDialogsTest, TheMergesFolderTreeKeepsTheLocks)
 {
