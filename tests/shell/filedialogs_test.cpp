@@ -349,8 +349,9 @@ TEST_F(FileDialogsTest, WithoutQtsTestThePrintDialogStillAsksBeforeReplacingAFil
 
         EXPECT_EQ(printToFile(doc, c.typed, c.answer).join(u'|').toStdString(), c.boxes.toStdString());
         EXPECT_EQ(testsupport::fileBytes(c.typed).startsWith("%PDF-"), c.printed);
-        if (c.typed != there)
+        if (c.typed != there) {
             EXPECT_EQ(testsupport::fileBytes(there), QByteArray("keep me"));
+        }
         expectLocked("after the print dialog");
         EXPECT_EQ(testsupport::fileState(year), before);
     }
