@@ -5,9 +5,13 @@
 #include "rulesfixture.h"
 
 #include "merge/run.h"
+#include "platform/db/filebytes.h"
+#include "support/workstations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 class MergeRunTest : public MergeRulesTest {
 protected:
@@ -22,7 +26,10 @@ protected:
     }
     merge::RunOutcome run(const QList<merge::Step>& steps, merge::RunChoice choice = {.masters = true})
     {
-        const merge::Source s = openSource();
+        return runFrom(openSource(), choice, steps);
+    }
+    merge::RunOutcome runFrom(const merge::Source& s, const merge::RunChoice& choice, const QList<merge::Step>& steps = merge::MasterSteps())
+    {
         return merge::RunMerge(books, s, choice, steps, {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
     }
     QStringList header() const
@@ -118,6 +125,24 @@ TEST_F(MergeRunTest, MergingTheOpenCompanyIntoItselfAddsNothing)
         if (line.contains(QStringLiteral("Merged : ")))
             EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM CountryMst")), QStringList{"1"});
+}
+
+// A source folder reached through a link merges as the folder itself does, its year file too, and
+// the files this process holds keep their locks.
+TEST_F(MergeRunTest, ASourceFolderReachedThroughALinkMerges)
+{
+    QTemporaryDir links;
+    const QString linked = links.filePath(QStringLiteral("source"));
+    ASSERT_TRUE(QFile::link(QDir(src.folder()).canonicalPath(), linked));
+    src.closeAll(); // another installation: nothing of it open here
+    QString message;
+    const std::optional<merge::Source> s = merge::OpenSource(linked, src.newId(), src.oldId(), &message);
+    ASSERT_TRUE(s) << message.toStdString();
+    const merge::RunOutcome out = runFrom(*s, {.masters = true, .transactions = true, .families = {"ChDC"}});
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT CityName FROM CityMst ORDER BY CityId")), (QStringList{"Surat", "Rajkot"}));
+    EXPECT_EQ(logLines(books).last(), QStringLiteral("Accounts"));
+    EXPECT_EQ(testsupport::filesWithoutLock(QCoreApplication::applicationPid(), db::lockedByThisProcess()), QStringList());
 }
 
 // A log that cannot be made stops the run before anything is merged, and says so.

@@ -9,6 +9,7 @@
 #include "platform/report/ui/preview.h"
 #include "platform/report/ui/print.h"
 #include "platform/ui/ui_test_util.h"
+#include "support/filelinks.h"
 #include "support/session.h"
 #include "support/workstations.h"
 
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -89,6 +91,56 @@ protected:
         QTimer::singleShot(0, look);
         open();
         return seen;
+    }
+
+    // Print to File in the print dialog with `typed` as the file's name and Print pressed, every box
+    // over the dialog answered with `answer` (one without that button with its own); the dialog is
+    // cancelled if it stayed open. The boxes' texts.
+    QStringList printToFile(const report::Document& doc, const QString& typed, QMessageBox::StandardButton answer)
+    {
+        QObject scope; // the timers below end with the call
+        QStringList boxes;
+        bool watching = true, shown = false;
+        std::function<void()> answerBoxes = [&] {
+            if (!watching)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                if (QAbstractButton* asked = box->button(answer))
+                    asked->click();
+                else
+                    box->defaultButton() ? box->defaultButton()->click() : box->accept();
+            }
+            QTimer::singleShot(10, &scope, answerBoxes);
+        };
+        std::function<void()> print = [&] {
+            auto* p = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!p) {
+                QTimer::singleShot(10, &scope, print);
+                return;
+            }
+            shown = true;
+            auto* printers = p->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = p->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = p->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            if (printers && name && buttons) {
+                printers->setCurrentIndex(printers->count() - 1); // the file
+                name->setText(typed);
+                QTimer::singleShot(0, &scope, answerBoxes);
+                buttons->button(QDialogButtonBox::Ok)->click();
+            } else {
+                ADD_FAILURE() << "the print dialog has no printer list, file name or buttons";
+            }
+            watching = false;
+            if (p->isVisible())
+                p->reject();
+        };
+        QTimer::singleShot(0, &scope, print);
+        QString error;
+        EXPECT_TRUE(report::printWithDialog(doc, nullptr, &error)) << error.toStdString();
+        watching = false;
+        EXPECT_TRUE(shown) << "no print dialog";
+        return boxes;
     }
 
     testsupport::Session s;
@@ -168,24 +220,27 @@ TEST_F(FileDialogsTest, ThePrintDialogsFileNameAndItsOwnFileDialogKeepTheLocks)
     expectLocked("after the print dialog");
 }
 
-// Print to a file named as a database file the program holds (or its -shm), picked or typed, and
-// Print pressed: Qt's dialog would open the file to append and close it before it asks whether to
-// overwrite it, and on Yes print a PDF over it. The dialog refuses the file before Qt's test, with
-// Export's message, and stays open; whatever the clerk would answer, the locks stay and the file is
-// as it was.
+// Print to a file named as a database file the program holds (or its -shm), picked or typed, or
+// reached by another way (a linked folder, a link, a second name), and Print pressed: Qt's dialog
+// would open the file to append and close it before it asks whether to overwrite it, and on Yes
+// print a PDF over it. The dialog refuses the file before Qt's test, with Export's message, and
+// stays open; whatever the clerk would answer, the locks stay and the file is as it was.
 TEST_F(FileDialogsTest, ThePrintDialogRefusesAHeldDatabaseFileAsItsOutput)
 {
     report::setPrintDialogRunner({});
     const QString year = QFileInfo(s.year.path()).canonicalFilePath();
     ASSERT_TRUE(held.contains(year) && held.contains(year + QStringLiteral("-shm"))) << held.join(u' ').toStdString();
-    const struct {
+    struct Case {
         QString typed;
         QString file;
-    } cases[] = {
+    };
+    QList<Case> cases = {
         {year, year},                                                     // as the "..." dialog puts it
         {year + QStringLiteral("-shm"), year + QStringLiteral("-shm")},
         {QFileInfo(year).fileName(), year},                               // typed: from the program folder
     };
+    for (const testsupport::LinkedFile& l : testsupport::linksToHeldFile(year, folder + QStringLiteral("/links")))
+        cases.append({l.path, l.file});
     report::Document doc = *onePage();
     for (const auto& c : cases) {
         for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
@@ -199,52 +254,9 @@ TEST_F(FileDialogsTest, ThePrintDialogRefusesAHeldDatabaseFileAsItsOutput)
             const qint64 size = was.size();
             const QDateTime modified = was.lastModified();
 
-            QObject scope; // the timers below end with the case
-            QStringList boxes;
-            bool watching = true, shown = false;
-            // Answers every box over the dialog: Qt's overwrite question as the case says, any other with its button.
-            std::function<void()> answerBoxes = [&] {
-                if (!watching)
-                    return;
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    boxes << box->text();
-                    if (QAbstractButton* asked = box->button(answer))
-                        asked->click();
-                    else
-                        box->defaultButton() ? box->defaultButton()->click() : box->accept();
-                }
-                QTimer::singleShot(10, &scope, answerBoxes);
-            };
-            std::function<void()> print = [&] {
-                auto* p = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-                if (!p) {
-                    QTimer::singleShot(10, &scope, print);
-                    return;
-                }
-                shown = true;
-                auto* printers = p->findChild<QComboBox*>(QStringLiteral("printers"));
-                auto* name = p->findChild<QLineEdit*>(QStringLiteral("filename"));
-                auto* buttons = p->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
-                if (printers && name && buttons) {
-                    printers->setCurrentIndex(printers->count() - 1); // the file
-                    name->setText(c.typed);
-                    QTimer::singleShot(0, &scope, answerBoxes);
-                    buttons->button(QDialogButtonBox::Ok)->click();
-                } else {
-                    ADD_FAILURE() << "the print dialog has no printer list, file name or buttons";
-                }
-                watching = false;
-                if (p->isVisible())
-                    p->reject();
-            };
-            QTimer::singleShot(0, &scope, print);
-            QString error;
-            EXPECT_TRUE(report::printWithDialog(doc, nullptr, &error)) << error.toStdString();
-            watching = false;
-            ASSERT_TRUE(shown);
-
+            const QStringList boxes = printToFile(doc, c.typed, answer);
             EXPECT_EQ(boxes.join(u'|').toStdString(),
-                      QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(c.file).fileName()).toStdString());
+                      QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(c.typed).fileName()).toStdString());
             expectLocked("after the print dialog");
             const QFileInfo now(c.file);
             EXPECT_EQ(now.size(), size);
@@ -255,6 +267,93 @@ TEST_F(FileDialogsTest, ThePrintDialogRefusesAHeldDatabaseFileAsItsOutput)
                 EXPECT_TRUE(after == before);
             }
         }
+    }
+}
+
+// Export named as a held file by another way (a linked folder, a link, a second name), Qt's
+// "replace?" answered Yes: the writer refuses it with its message, the locks stay and the file is as
+// it was.
+TEST_F(FileDialogsTest, ExportRefusesAHeldFileReachedByAnotherName)
+{
+    report::ReportPreview preview(onePage());
+    preview.show();
+    uitest::settle();
+    for (const testsupport::LinkedFile& l : testsupport::linksToHeldFile(s.year.path(), folder + QStringLiteral("/links"))) {
+        SCOPED_TRACE(l.what.toStdString());
+        const QString before = testsupport::fileState(l.file);
+        QObject scope; // the timer below ends with the case
+        QStringList boxes;
+        bool named = false;
+        std::function<void()> answer = [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                boxes << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->defaultButton() ? box->defaultButton()->click() : box->accept();
+            } else if (auto* d = qobject_cast<QFileDialog*>(w); d && !named) {
+                named = true;
+                d->selectFile(l.path);
+                QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+            }
+            QTimer::singleShot(10, &scope, answer);
+        };
+        QTimer::singleShot(0, &scope, answer);
+        preview.exportWithDialog();
+        EXPECT_TRUE(named);
+        EXPECT_EQ(boxes.value(boxes.size() - 1).toStdString(),
+                  QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(l.path).fileName()).toStdString())
+            << boxes.join(u'|').toStdString();
+        expectLocked("after Export");
+        EXPECT_EQ(testsupport::fileState(l.file), before);
+    }
+}
+
+// Where Qt has no test of the print dialog's file to call, the dialog's own asks Qt's questions in
+// its words: a folder is refused, a file that is there is replaced only on Yes, a new one is written
+// without a question. A held database file is still refused first, with no question asked.
+TEST_F(FileDialogsTest, WithoutQtsTestThePrintDialogStillAsksBeforeReplacingAFile)
+{
+    report::setPrintDialogRunner({});
+    report::setPrintDialogOwnChecks(true);
+    struct Restore {
+        ~Restore() { report::setPrintDialogOwnChecks(false); }
+    } restore;
+    const QString there = folder + QStringLiteral("/Stock.pdf"), fresh = folder + QStringLiteral("/New.pdf"),
+                  sub = folder + QStringLiteral("/Reports"), year = QFileInfo(s.year.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString replace = QStringLiteral("%1 already exists.\nDo you want to overwrite it?");
+    const struct {
+        QString typed;
+        QMessageBox::StandardButton answer;
+        QString boxes;
+        bool printed;
+    } cases[] = {
+        {there, QMessageBox::No, replace.arg(there), false},
+        {there, QMessageBox::Yes, replace.arg(there), true},
+        {fresh, QMessageBox::No, QString(), true},
+        {sub, QMessageBox::Yes, QStringLiteral("%1 is a directory.\nPlease choose a different file name.").arg(sub), false},
+        {year, QMessageBox::Yes,
+         QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(year).fileName()), false},
+    };
+    report::Document doc = *onePage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, answering %2").arg(c.typed, c.answer == QMessageBox::Yes ? "Yes" : "No").toStdString());
+        QFile::remove(fresh);
+        QFile old(there);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("keep me");
+        old.close();
+        const QString before = testsupport::fileState(year);
+
+        EXPECT_EQ(printToFile(doc, c.typed, c.answer).join(u'|').toStdString(), c.boxes.toStdString());
+        EXPECT_EQ(testsupport::fileBytes(c.typed).startsWith("%PDF-"), c.printed);
+        if (c.typed != there) {
+            EXPECT_EQ(testsupport::fileBytes(there), QByteArray("keep me"));
+        }
+        expectLocked("after the print dialog");
+        EXPECT_EQ(testsupport::fileState(year), before);
     }
 }
 

@@ -14,9 +14,12 @@
 #include "platform/ui/ui_test_util.h"
 #include "support/fixture.h"
 #include "support/modal.h"
+#include "support/workstations.h"
 #include "suite-library/leftovers.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QLineEdit>
@@ -24,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -211,6 +215,30 @@ TEST_F(StartupTest, SelectionNeedsAYearThenOpensTheCompanyAndShowsTheLogin)
     EXPECT_TRUE(cnYear.isOpen() && cnMaster.isOpen() && cnSettings.isOpen() && cnSecureDb.isOpen() && cnWork.isOpen());
     EXPECT_TRUE(cnYear == cnYear2);
     EXPECT_FALSE(cnMaster == cnMaster2);
+}
+
+// An installation folder reached through a link opens as the folder itself does: its files are
+// checked and read, the company and year opened, and this process holds SQLite's lock on each.
+TEST_F(StartupTest, AnInstallationFolderReachedThroughALinkOpens)
+{
+    QTemporaryDir links;
+    const QString linked = links.filePath(QStringLiteral("Palmor"));
+    ASSERT_TRUE(QFile::link(QDir(inst.folder()).canonicalPath(), linked));
+    inst.closeAll(); // nothing of it open before the program starts
+    ResetGlobals();
+    gAppPath = linked;
+    InitGlobals();
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok); // should a refusal come
+    boxes.allowUnused();
+    ASSERT_TRUE(start()) << boxes.texts().join(u'|').toStdString();
+    selectYear();
+    EXPECT_TRUE(login()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(cnYear.isOpen() && cnMaster.isOpen() && cnSettings.isOpen() && cnSecureDb.isOpen() && cnWork.isOpen());
+    const QStringList held = db::lockedByThisProcess();
+    EXPECT_TRUE(held.contains(QFileInfo(inst.path(inst.yearFile())).canonicalFilePath())) << held.join(u' ').toStdString();
+    EXPECT_EQ(testsupport::filesWithoutLock(QCoreApplication::applicationPid(), held), QStringList());
 }
 
 TEST_F(StartupTest, OptionStringDefaults)

@@ -4,6 +4,7 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <sys/stat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -163,6 +165,34 @@ bool heldByThisProcess(const QString& path)
         const char* file = sqlite3_db_filename(i->handle, "main");
         if (file && *file && QFileInfo(QString::fromUtf8(file)).canonicalFilePath() == wanted)
             return true;
+    }
+    return false;
+}
+
+bool holdsFile(const QString& path)
+{
+    // stat() follows every link on the way, as SQLite's file layer does when it opens a name; a
+    // second (hard) name of a file is the same device and inode.
+    struct stat wanted {};
+    if (::stat(QFile::encodeName(path).constData(), &wanted) != 0)
+        return false;
+    auto same = [&](const QByteArray& name) {
+        struct stat st {};
+        return ::stat(name.constData(), &st) == 0 && st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino;
+    };
+    QMutexLocker lock(&live().mutex);
+    for (Connection::Impl* i : std::as_const(live().impls)) {
+        if (i->name.isEmpty() || !i->handle)
+            continue;
+        for (int n = 0; const char* schema = sqlite3_db_name(i->handle, n); ++n) {
+            const char* file = sqlite3_db_filename(i->handle, schema);
+            if (!file || !*file)
+                continue;
+            const QByteArray main(file);
+            if (same(main) || same(sqlite3_filename_wal(file)) || same(sqlite3_filename_journal(file))
+                || same(main + "-shm"))
+                return true;
+        }
     }
     return false;
 }

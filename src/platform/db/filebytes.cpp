@@ -31,6 +31,9 @@ public:
         }
         QByteArray full(vfs->mxPathname + 1, '\0');
         m_rc = vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(full.size()), full.data());
+        // The path went through a link: `full` is the file it leads to, which SQLite opens too.
+        if (m_rc == SQLITE_OK_SYMLINK)
+            m_rc = SQLITE_OK;
         if (m_rc != SQLITE_OK)
             return;
         // The layer reads parameters after a main database's name: give it a name made for that.
@@ -114,11 +117,22 @@ bool readFileBytes(const QString& path, QByteArray* out, Error* error, qint64 ma
     return true;
 }
 
+QString followLinks(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
 bool isDatabaseFile(const QString& path)
 {
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return true;
+    for (const QString& name : {path, followLinks(path)})
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+                return true;
+    // Asked before anything opens it: an index has no header to read, and a descriptor of ours
+    // closed on it would drop its locks.
+    if (holdsFile(path))
+        return true;
     QByteArray head;
     return readFileBytes(path, &head, nullptr, 16) && head == QByteArray("SQLite format 3", 16);
 }
@@ -188,7 +202,8 @@ bool copyDatabaseFile(const QString& from, const QString& to, bool withLog, int 
     }
     // Nobody has the file open while no index lies beside it; whoever opens it now makes one, and
     // cannot remove it while the lock is held.
-    const QString log = from + QStringLiteral("-wal"), index = from + QStringLiteral("-shm");
+    const QString file = followLinks(from);
+    const QString log = file + QStringLiteral("-wal"), index = file + QStringLiteral("-shm");
     auto unchanged = [&] { return !QFileInfo::exists(index) && QFileInfo::exists(log) == withLog; };
     if (unchanged()) {
         if (!copyOpenFile(f, from, to, error) || (withLog && !copyFileBytes(log, to + QStringLiteral("-wal"), error)))

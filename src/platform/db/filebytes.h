@@ -34,13 +34,23 @@ bool copyFileBytes(const QString& from, const QString& to, Error* error = nullpt
 bool copyDatabaseFile(const QString& from, const QString& to, bool withLog, int busyTimeoutMs, bool* stoodStill,
                       Error* error = nullptr);
 
-// Whether the file is an SQLite database or one of its journals (by its name's ending or its header),
-// so that nothing but SQLite writes over it.
+// Whether the file is an SQLite database or one of its journals, so that nothing but SQLite writes
+// over it: by its name's ending (as named or as a link leads to it), by being a file this process
+// holds (holdsFile) or by its header.
 bool isDatabaseFile(const QString& path);
+
+// The file SQLite opens for `path`, every link on the way followed as its file layer follows them:
+// its log and index lie beside that file. `path` itself when there is no such file.
+QString followLinks(const QString& path);
 
 // Whether a connection of this process has the file open (the same file, whatever name it was
 // opened by).
 bool heldByThisProcess(const QString& path);
+
+// Whether the file is one this process holds through its connections: a database file (attached
+// ones too) or the log, index or journal beside one. Known by device and inode, whatever link or
+// second name leads to it; nothing is opened to tell.
+bool holdsFile(const QString& path);
 
 // The files this process's connections hold that SQLite keeps its lock on for as long as they are
 // open (every file of a connection in WAL mode, attached ones too; a file read as immutable holds

@@ -33,7 +33,7 @@ quint32 be32(const QByteArray& h, int at)
 // kill, or files closed on a full disk, leave it so.
 bool walHoldsPages(const QString& path)
 {
-    return QFileInfo(path + QStringLiteral("-wal")).size() > 32;
+    return QFileInfo(followLinks(path) + QStringLiteral("-wal")).size() > 32;
 }
 
 // Opens the file as SQLite would, so that it replays the log, and reads the schema. The log is
@@ -340,7 +340,8 @@ FileCheck checkDatabaseFile(const QString& path)
                                    .arg(version)
                                    .arg(kSchemaVersion)));
 
-    const QFileInfo folder(info.absolutePath());
+    // SQLite makes the log beside the file a link leads to.
+    const QFileInfo folder(QFileInfo(followLinks(path)).absolutePath());
     if (!writable(folder))
         return versioned(fault(FileFault::ReadOnlyFolder, QStringLiteral("The program folder \"%1\" is read-only.")
                                                               .arg(QDir::toNativeSeparators(folder.absoluteFilePath()))));
@@ -398,8 +399,9 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
     return cn;
 }
 
-ReadSite readSiteOf(const QString& path)
+ReadSite readSiteOf(const QString& linked)
 {
+    const QString path = followLinks(linked); // where SQLite looks for the log and index
     const QFileInfo folder(QFileInfo(path).absolutePath());
     const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     ReadSite site;

@@ -14,15 +14,19 @@
 #include "reports/common/forms/RptWIPBill.h"
 #include "masters/forms/frmPrntFrmt.h"
 #include "masters/forms/mastersforms.h"
+#include "platform/db/filebytes.h"
 #include "reports/common/forms/printdialogs.h"
 #include "platform/ui/ui_test_util.h"
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "support/filelinks.h"
 #include "support/reportprint.h"
 #include "support/session.h"
+#include "support/workstations.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -340,6 +344,28 @@ TEST_F(PrintDialogsTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(messages.messages()[0].text, "The file " + name + " is a database file and can not be replaced.");
     }
     EXPECT_TRUE(testsupport::fileBytes(strMasterDb) == before);
+}
+
+// Destination: File named as the year file by another way (a linked folder, a link, a second name),
+// whatever the answer to "replace?" would be: refused before the question, the locks stay and the
+// file is as it was.
+TEST_F(PrintDialogsTest, FileDestinationRefusesAHeldFileReachedByAnotherName)
+{
+    const qint64 id = addReceipt();
+    RptWIPBill dlg(s.windowBooks(), 166, id);
+    dlg.output.optFile->setChecked(true);
+    messages.answer(MsgYes);
+    const QStringList held = db::lockedByThisProcess();
+    for (const testsupport::LinkedFile& l : testsupport::linksToHeldFile(s.year.path(), s.path(QStringLiteral("links")))) {
+        SCOPED_TRACE(l.what.toStdString());
+        const QString before = testsupport::fileState(l.file);
+        messages.clear();
+        dlg.output.txtFileName->setText(l.path);
+        dlg.cmdOk->click();
+        EXPECT_EQ(messages.texts(), QStringList{"The file " + QFileInfo(l.path).fileName() + " is a database file and can not be replaced."});
+        EXPECT_EQ(testsupport::filesWithoutLock(QCoreApplication::applicationPid(), held), QStringList());
+        EXPECT_EQ(testsupport::fileState(l.file), before);
+    }
 }
 
 TEST_F(PrintDialogsTest, ShortageAndExcessShareTheTemplateUnderTheirOwnHeadings)

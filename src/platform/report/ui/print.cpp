@@ -24,6 +24,29 @@ PrintDialogRunner& dialogRunner()
     return runner;
 }
 
+bool& ownChecksOnly()
+{
+    static bool own = false;
+    return own;
+}
+
+// Qt's tests of the output file where Qt has none to call: its folder and overwrite questions in its
+// own words, asked from the file's name and type alone (Qt's test opens the file).
+bool confirmOutputFile(QPrintDialog& dialog, const QString& typed, const QString& file)
+{
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        QMessageBox::warning(&dialog, dialog.windowTitle(),
+                             QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.").arg(typed));
+        return false;
+    }
+    return !info.exists()
+        || QMessageBox::question(&dialog, dialog.windowTitle(),
+                                 QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(typed),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 // Qt's dialog tests the output file when Print is pressed: it opens it to append, closes it and
 // then asks whether to overwrite it. On a database this process holds, that close drops SQLite's
 // locks whatever the answer. So the file the writer refuses is refused here, before Qt's test, and
@@ -37,12 +60,14 @@ void refuseOutputFileFirst(QPrintDialog& dialog)
     QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name] {
         const QString typed = name->text();
-        if (name->isEnabled() && !typed.isEmpty()) {
-            // Qt tests the name as typed (from the current folder) and prints to it from the home folder.
+        const bool toFile = name->isEnabled() && !typed.isEmpty();
+        // Qt tests the name as typed (from the current folder) and prints to it from the home folder.
+        const QString printed = QDir::isRelativePath(typed) ? QDir::home().absoluteFilePath(typed) : typed;
+        if (toFile) {
             QStringList files{QFileInfo(typed).absoluteFilePath()};
             if (QDir::isRelativePath(typed))
-                files << QDir::home().absoluteFilePath(typed);
-            for (const QString& file : files) {
+                files << printed;
+            for (const QString& file : std::as_const(files)) {
                 const QString refused = refusedOutputFile(file);
                 if (!refused.isEmpty()) {
                     QMessageBox::warning(&dialog, dialog.windowTitle(), refused);
@@ -52,7 +77,10 @@ void refuseOutputFileFirst(QPrintDialog& dialog)
             }
         }
         // Qt's own tests (a folder, a file it cannot write, the overwrite question), then its accept.
-        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection))
+        const bool qtChecks = !ownChecksOnly() && dialog.metaObject()->indexOfSlot("_q_checkFields()") >= 0;
+        if (qtChecks)
+            QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection);
+        else if (!toFile || confirmOutputFile(dialog, typed, printed))
             dialog.accept();
     });
 }
@@ -90,6 +118,11 @@ bool printDocument(const Document& doc, QPrinter& printer, QString* error, const
 void setPrintDialogRunner(PrintDialogRunner runner)
 {
     dialogRunner() = std::move(runner);
+}
+
+void setPrintDialogOwnChecks(bool own)
+{
+    ownChecksOnly() = own;
 }
 
 bool printWithDialog(const Document& doc, QWidget* parent, QString* error, const ProgressFn& progress)

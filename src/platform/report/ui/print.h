@@ -24,4 +24,8 @@ bool printWithDialog(const Document& doc, QWidget* parent, QString* error, const
 using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
 void setPrintDialogRunner(PrintDialogRunner runner); // an empty runner restores the real dialog
 
+// For tests: the dialog's own tests of the output file in place of Qt's private ones, as on a Qt
+// that has none to call (false restores Qt's).
+void setPrintDialogOwnChecks(bool own);
+
 } // namespace report
