@@ -1,5 +1,6 @@
 // Every report dialog opens with the keys in the control its description names first, on a real X
-// display with a window manager and without one.
+// display with a window manager and without one; the link reports keep the keys in the link box
+// (Close aside) until a link is chosen.
 
 #include "app/wiring.h"
 #include "core/globals.h"
@@ -216,6 +217,57 @@ TEST_F(ReportFocus, EveryReportDialogOpensOnTheControlItsDescriptionNamesFirst)
         }
     EXPECT_GT(opened, 40);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " dialogs:\n" << qPrintable(faults.join(u'\n'));
+}
+
+// The link reports open with the link box's list dropped; Tab, Shift+Tab and Enter reach nothing
+// but the link box and Close (each refusal saying "Select Link Name.") until a link is chosen,
+// and go on from the box once one is.
+TEST_F(ReportFocus, LinkReportsKeepTheKeysInTheLinkBoxUntilALinkIsChosen)
+{
+    const QSet<QString> allowed = {QStringLiteral("CboLink"), QStringLiteral("cmdClose")};
+    // Enter on Close would press it: it comes only while the box has the keys.
+    const QList<Qt::Key> keys = {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab,
+                                 Qt::Key_Tab, Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Tab};
+    for (const QString name : {"RptPendLink", "RptNonPendLink", "RptPendLinkDoc", "RptNonPendLinkDoc"}) {
+        SCOPED_TRACE(name.toStdString());
+        QString fault;
+        QPointer<QWidget> form = open(name, 0, &fault);
+        ASSERT_TRUE(form) << qPrintable(fault);
+        auto* box = form->findChild<ui::ComboBox*>(QStringLiteral("CboLink"));
+        ASSERT_TRUE(box);
+        ASSERT_GT(box->count(), 0);
+        EXPECT_EQ(nameOf(keysIn(form)), "CboLink");
+        EXPECT_TRUE(box->view()->isVisible()) << "the link list is not open";
+        {
+            ModalAnswerer boxes;
+            boxes.allowUnused();
+            for (int i = 0; i < 2 * keys.size(); ++i)
+                boxes.answer(ui::Answer::Ok);
+            QStringList path;
+            for (const Qt::Key k : keys) {
+                uitest::key(k);
+                ASSERT_TRUE(form) << "closed by the keys " << qPrintable(path.join(u' '));
+                path << nameOf(keysIn(form));
+            }
+            QStringList strays;
+            for (const QString& at : path)
+                if (!allowed.contains(at) && !strays.contains(at))
+                    strays << at;
+            EXPECT_TRUE(strays.isEmpty()) << "before a link was chosen the keys reached " << qPrintable(strays.join(u' '))
+                                          << " on the way " << qPrintable(path.join(u' '));
+            EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Select Link Name."))) << qPrintable(boxes.texts().join(u'|'));
+            for (const QString& text : boxes.texts())
+                EXPECT_EQ(text, QStringLiteral("Select Link Name."));
+        }
+        // A link chosen: Tab goes on from the box.
+        box->setFocus();
+        uitest::settle();
+        uitest::type(box->itemText(0));
+        uitest::key(Qt::Key_Tab);
+        EXPECT_NE(nameOf(keysIn(form)), "CboLink");
+        EXPECT_NE(nameOf(keysIn(form)), "cmdClose");
+        closeAll();
+    }
 }
 
 } // namespace
