@@ -2,8 +2,8 @@
 // The print dialogs' common body: the output frame, the file name box, Ok and Close (the cancel
 // button, which validates nothing) and the report control `Cr`. Base is ui::FormDialog for the
 // modal dialogs and ui::Form for an MDI child; the dialog adds what its Ok does. Every dialog opens
-// with its tabs in order (its own fields, then the output, Ok and Close) and the focus in its
-// first field, so the clerk's first keys go there and never to an output option.
+// with its tabs in order (its own fields as its layout reads, then the output, Ok and Close) and
+// the focus in its first field, so the clerk's first keys go there and never to an output option.
 
 #include "core/books.h"
 #include "reports/common/forms/reportoutput.h"
@@ -11,8 +11,12 @@
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
+#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <algorithm>
 
 template <class Base>
 class ReportDialogOf : public Base {
@@ -44,33 +48,66 @@ public:
     virtual void cmdOk_Click() = 0;
 
 protected:
-    // The first show orders the tabs and puts the focus in the first field.
+    // The first show orders the tabs and puts the focus in the first field (or in the control the
+    // dialog opens on, while it can take it).
     void showEvent(QShowEvent* event) override
     {
         if (!m_opened) {
             m_opened = true;
             orderTabs();
-            if (QWidget* first = firstField())
+            const bool own = m_openOn && m_openOn->isEnabled() && m_openOn->isVisibleTo(this);
+            if (QWidget* first = own ? m_openOn.data() : firstField())
                 first->setFocus(Qt::TabFocusReason);
         }
         Base::showEvent(event);
     }
 
+    // A dialog that opens on another control than its first field.
+    void openOn(QWidget* control) { m_openOn = control; }
+
 private:
     bool m_opened = false;
+    QPointer<QWidget> m_openOn;
 
-    // The tab order: the body's controls first (as made), then the output frame, the file name
-    // box, Ok and Close.
+    // The tab order: the body's controls as its layout reads, top to bottom and left to right (a
+    // frame's controls where the frame stands; a control outside the layout after them, as made),
+    // then the output frame, the file name box, Ok and Close. A base's controls (the run dialogs'
+    // date pickers) are made before the dialog's own, so the order made is not the order shown.
     void orderTabs()
     {
+        QList<QWidget*> placed;
+        placeOf(body->layout(), placed);
+        auto rank = [&](QWidget* w) {
+            for (QWidget* p = w; p && p != body; p = p->parentWidget())
+                if (const qsizetype i = placed.indexOf(p); i >= 0)
+                    return i;
+            return placed.size();
+        };
         QList<QWidget*> order;
         this->visitControls([&](QWidget* w) {
             if (w->focusPolicy() != Qt::NoFocus && body->isAncestorOf(w))
                 order << w;
         });
+        std::stable_sort(order.begin(), order.end(), [&](QWidget* a, QWidget* b) { return rank(a) < rank(b); });
         order << output.optScreen << output.optPrinter << output.optFile << output.txtFileName << cmdOk << cmdClose;
         for (int i = 1; i < order.size(); ++i)
             QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+
+    // The widgets of a layout in its order, each followed by those of its own layout.
+    static void placeOf(QLayout* layout, QList<QWidget*>& placed)
+    {
+        if (!layout)
+            return;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QWidget* w = item->widget()) {
+                placed << w;
+                placeOf(w->layout(), placed);
+            } else {
+                placeOf(item->layout(), placed);
+            }
+        }
     }
 
     // The first control the tab chain reaches from the dialog: one Tab would take the focus

@@ -9,6 +9,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <memory>
 
@@ -42,32 +43,63 @@ LinkBox::LinkBox(QWidget* form, const Books& books)
     CboLink->setListIndex(-1);
     ui::dropApostrophe(CboLink);
     ui::onGotFocus(CboLink, [] { ui::sendKey(Qt::Key_F4); });
-    ui::onValidate(CboLink, [this, books](bool& cancel) {
-        const QString name = CboLink->text();
-        if (name.trimmed().isEmpty()) {
-            ShowMessage(QStringLiteral("Select Link Name."), MsgInformation, kValidation);
-            cancel = true;
+    ui::onValidate(CboLink, [this, books](bool& cancel) { cancel = !take(books); });
+    // Until a link is chosen the keys stay in the box, Close aside. Close checks nothing, so a
+    // control reached past it asks the box's check then, and a refusal brings the keys back. The
+    // window system handing the window its keys again (from no control) is no such move.
+    m_guard = QObject::connect(qApp, &QApplication::focusChanged, CboLink, [this, books](QWidget* was, QWidget* now) {
+        if (!was || m_link.agQDefId > 0 || !pastTheBox(now))
             return;
-        }
-        db::Error e;
-        const links::ChosenLink found = links::LinkByName(books, name, &e);
-        if (e) {
-            informative(e);
-            cancel = true;
-            return;
-        }
-        if (found.agQDefId == 0) {
-            ShowMessage(QStringLiteral("Link Name not found."), MsgInformation, kValidation);
-            cancel = true;
-            return;
-        }
-        const bool other = found.agQDefId != m_link.agQDefId;
-        m_link = found;
-        ui::setTag(CboLink, QString::number(found.agQDefId));
-        lblBaseMdl->setText(found.kindName);
-        if (other && changed)
-            changed();
+        QMetaObject::invokeMethod(
+            CboLink,
+            [this, books] {
+                // A move from the box itself has had its check already and came back.
+                if (m_link.agQDefId > 0 || !pastTheBox(QApplication::focusWidget()))
+                    return;
+                if (!take(books))
+                    CboLink->setFocus();
+            },
+            Qt::QueuedConnection);
     });
+}
+
+LinkBox::~LinkBox()
+{
+    // The form's controls still go after the box, and their focus with them.
+    QObject::disconnect(m_guard);
+}
+
+bool LinkBox::take(const Books& books)
+{
+    const QString name = CboLink->text();
+    if (name.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Select Link Name."), MsgInformation, kValidation);
+        return false;
+    }
+    db::Error e;
+    const links::ChosenLink found = links::LinkByName(books, name, &e);
+    if (e) {
+        informative(e);
+        return false;
+    }
+    if (found.agQDefId == 0) {
+        ShowMessage(QStringLiteral("Link Name not found."), MsgInformation, kValidation);
+        return false;
+    }
+    const bool other = found.agQDefId != m_link.agQDefId;
+    m_link = found;
+    ui::setTag(CboLink, QString::number(found.agQDefId));
+    lblBaseMdl->setText(found.kindName);
+    if (other && changed)
+        changed();
+    return true;
+}
+
+bool LinkBox::pastTheBox(QWidget* focused) const
+{
+    QWidget* control = ui::controlOf(focused);
+    return control && control != CboLink && control->window() == CboLink->window()
+        && ui::FormBase::of(control) == ui::FormBase::of(CboLink) && ui::causesValidation(control);
 }
 
 bool LinkBox::check() const

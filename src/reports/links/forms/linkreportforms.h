@@ -14,10 +14,14 @@ namespace ui {
 class CodeNamePair;
 }
 
-// The link box with its label of the source's kind: a name that finds no link keeps the focus.
+// The link box with its label of the source's kind: a name that finds no link keeps the focus,
+// and no other control but Close takes it before a link is chosen.
 class LinkBox {
 public:
     LinkBox(QWidget* form, const Books& books);
+    ~LinkBox();
+    LinkBox(const LinkBox&) = delete;
+    LinkBox& operator=(const LinkBox&) = delete;
     ui::ComboBox* CboLink;
     QLabel* lblPend;
     QLabel* lblBaseMdl;
@@ -28,7 +32,13 @@ public:
     std::function<void()> changed;
 
 private:
+    // The link the box names becomes the chosen one; false, with its message, when none.
+    bool take(const Books& books);
+    // Whether the focus sits on another control of the box's form that its check stands before.
+    bool pastTheBox(QWidget* focused) const;
+
     links::ChosenLink m_link;
+    QMetaObject::Connection m_guard;
 };
 
 class RptPendLink : public RunReportDialog {

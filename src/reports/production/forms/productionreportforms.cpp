@@ -26,6 +26,8 @@ RptPrdn::RptPrdn(const Books& books)
     kind->addButton(optSum);
     kind->addButton(optDetail);
     optSum->setChecked(true);
+    // The to-date takes the focus at load.
+    openOn(DTPToDt);
     Column{Row{Field(QStringLiteral("From "), DTPFrDt), Field(QStringLiteral("To"), DTPToDt), Stretch{}},
            Row{optSum, optDetail, Stretch{}},
            Row{products.optAllPrd, products.OptSelPrd, products.txtPrdCode, products.cboProduct},
@@ -71,6 +73,8 @@ RptPrdVar::RptPrdVar(const Books& books)
     connect(optDate, &QRadioButton::toggled, this, follow);
     optDate->setChecked(true);
     follow();
+    // The to-date takes the focus at load, while the dates are in use.
+    openOn(DTPToDt);
     Column{Row{optDate, Field(lblFrDt, DTPFrDt), Field(lblToDt, DTPToDt), Stretch{}},
            Row{optBatch, txtBatchNo, Stretch{}},
            Row{products.optAllPrd, products.OptSelPrd, products.txtPrdCode, products.cboProduct}}

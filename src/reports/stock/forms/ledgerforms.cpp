@@ -54,6 +54,7 @@ RptStockLedger::RptStockLedger(const Books& books) : LedgerDialog(books, QString
                                                 stockledger::StkLdgrTables())
 {
     placeTwips(3000, 1500, 7530, 3795);
+    products.txtPrdCode->setObjectName(QStringLiteral("txtPrdId"));
     products.OptSelPrd->setChecked(true);
     products.optAllPrd->hide();
     products.OptSelPrd->hide();
@@ -102,7 +103,7 @@ RptStkLdgrTree::RptStkLdgrTree(const Books& books) : LedgerDialog(books, QString
     output.optPrinter->setText(QStringLiteral("&Printer"));
     output.optFile->setText(QStringLiteral("&File"));
     clampDatesOnLeaving();
-    Column{Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}, tree.TvwPrd, tree.chSel}
+    Column{tree.chSel, tree.TvwPrd, Row{Field(QStringLiteral("Start Date :"), DTPFrDt), Field(QStringLiteral("End Date :"), DTPToDt)}}
         .attachTo(body);
 }
 
@@ -126,6 +127,7 @@ RptStkLdgParty::RptStkLdgParty(const Books& books)
     : LedgerDialog(books, QStringLiteral("RptStkLdgParty"), QStringLiteral("Party Wise Stock Ledger Report"), stockledger::StkLdgrTables())
 {
     placeTwips(3000, 1500, 7530, 4560);
+    products.txtPrdCode->setObjectName(QStringLiteral("txtPrdId"));
     products.optAllPrd->setText(QStringLiteral("All"));
     products.setNotFoundMessages(QStringLiteral("Product Not found"), QStringLiteral("Product not found."));
     clampDatesOnLeaving();

@@ -1,10 +1,10 @@
-// Every report dialog opens with the keys in its first field, on a real X display with a window
-// manager and without one: the first control of its tab chain, a field of its own above the output
-// options (Screen, Printer, File and the file name come last). A dialog with nothing but the output
-// opens on the option chosen.
+// Every report dialog opens with the keys in the control its description names first, on a real X
+// display with a window manager and without one; the link reports keep the keys in the link box
+// (Close aside) until a link is chosen.
 
 #include "app/wiring.h"
 #include "core/globals.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_test_util.h"
@@ -22,14 +22,70 @@
 #include "support/modal.h"
 #include "support/session.h"
 
-#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QMap>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The control each dialog opens on: the first of the controls its description lists, or the one
+// it says takes the focus at load.
+const QMap<QString, QString>& opensOn()
+{
+    static const QMap<QString, QString> table = {
+        // Nothing but the output: the output chosen at start.
+        {"RptWIPBill", "optScreen"},
+        {"RptStock", "optScreen"},
+        {"RptPrdMst", "optScreen"},
+        {"RptTermMst", "optScreen"},
+        {"RptUnitMst", "optScreen"},
+        // Production: the production reports give the focus to the to-date at load.
+        {"RptPrdn", "DTPToDt"},
+        {"RptPrdVar", "DTPToDt"},
+        {"RptCons", "DTPFrDt"},
+        {"RptIsuRecProdBom", "DTPFrDt"},
+        {"rptMR", "DTPFrDt"},
+        {"RptMtrlRqmt", "CboLink"},
+        // The registers: the From date of their frame.
+        {"RptWIPDatewise", "DTPFrDt"},
+        {"RptWIPSummary", "DTPFrDt"},
+        {"RptWIPPrtyWse", "DTPFrDt"},
+        {"RptWIPPrdWse", "DTPFrDt"},
+        {"RptWIPPrtyPrdWse", "DTPFrDt"},
+        {"RptWIPPrdPrtyWse", "DTPFrDt"},
+        {"RptWIPPrdGrpWse", "DTPFrDt"},
+        {"RptRejDatewise", "DTPFrDt"},
+        {"RptRejSummary", "DTPFrDt"},
+        {"RptRejPrtyWse", "DTPFrDt"},
+        {"RptRejPrdWse", "DTPFrDt"},
+        {"RptRejPrtyPrdWse", "DTPFrDt"},
+        {"RptRejPrdPrtyWse", "DTPFrDt"},
+        // Stock reports.
+        {"rptStkMntTree", "dtpStartDate"},
+        {"rptStkMntTreeSel", "dtpStartDate"},
+        {"rptBnkStkSt", "dtpStartDate"},
+        {"RptStkPosTree", "dtpDate"},
+        {"RptStkVal", "dtpDate"},
+        {"RptFstMovItm", "dtpFrDt"},
+        {"RptSlwMovItm", "dtpFrDt"},
+        {"RptNonMovItm", "dtpFrDt"},
+        {"RptStockLedger", "txtPrdId"},
+        {"RptStkLdgrTree", "chSel"},
+        {"RptStkLdgParty", "TxtParty"},
+        {"rptStkMntDtPrd", "chkSelAll"},
+        // The link reports.
+        {"RptPendLink", "CboLink"},
+        {"RptNonPendLink", "CboLink"},
+        {"RptPendLinkDoc", "CboLink"},
+        {"RptNonPendLinkDoc", "CboLink"},
+    };
+    return table;
+}
 
 // Every report dialog of the program: the names its report libraries register.
 QStringList reportForms()
@@ -63,37 +119,6 @@ QList<int> kindsOf(const QString& name)
     return kinds;
 }
 
-// The first control the Tab key reaches from the window itself, as the window system walks it.
-QWidget* firstInTabChain(QWidget* form)
-{
-    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
-        if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(form)
-            && w->isEnabled())
-            return ui::controlOf(w);
-    return nullptr;
-}
-
-bool isOutputOption(QWidget* w)
-{
-    static const QSet<QString> output = {QStringLiteral("optScreen"), QStringLiteral("optPrinter"), QStringLiteral("optFile"),
-                                         QStringLiteral("txtFileName"), QStringLiteral("TxtFilename"), QStringLiteral("OptDest")};
-    return w && output.contains(w->objectName());
-}
-
-// Whether the dialog has a field of its own (above its output).
-bool hasOwnField(QWidget* form)
-{
-    QWidget* body = form->findChild<QWidget*>(QStringLiteral("fraBody"));
-    bool found = false;
-    if (body)
-        ui::visitControls(body, [&](QWidget* w) {
-            if (w != body && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) && w->isEnabled()
-                && !isOutputOption(w))
-                found = true;
-        });
-    return found;
-}
-
 // The main window as the program shows it, given the keyboard by the window system (without a
 // window manager nothing else would).
 class ReportFocus : public testsupport::DemoBooks {
@@ -122,61 +147,127 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         uitest::settle();
     }
+    // Opens a dialog as its menu item does; nullptr, with the fault, when it never takes the keys.
+    QWidget* open(const QString& name, int kind, QString* fault)
+    {
+        // A box a dialog shows as it loads is answered; the dialog still opens.
+        ModalAnswerer boxes;
+        boxes.allowUnused();
+        boxes.answer(ui::Answer::Ok);
+        gRptDocId = kind;
+        QWidget* form = createForm(name, s.windowBooks(), kind);
+        if (!form) {
+            *fault = QStringLiteral("not made");
+            return nullptr;
+        }
+        main->showChild(form);
+        flush();
+        QWidget* window = form->window();
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000)) {
+            *fault = QStringLiteral("its window never took the keys");
+            return nullptr;
+        }
+        return form;
+    }
+    void closeAll()
+    {
+        ui::setUnloadAsked(main->loadedWindows());
+        for (QWidget* w : main->loadedWindows()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                sub->close();
+            else
+                w->close();
+        }
+        flush();
+    }
+    // The control with the keys: with a list dropped, the control it belongs to.
+    static QWidget* keysIn(QWidget* form)
+    {
+        return QApplication::activePopupWidget() ? ui::FormBase::of(form)->activeControl()
+                                                 : ui::controlOf(QApplication::focusWidget());
+    }
+    static QString nameOf(QWidget* w) { return w ? w->objectName() : QStringLiteral("nothing"); }
     MDIInv* main = nullptr;
 };
 
-TEST_F(ReportFocus, EveryReportDialogOpensWithTheKeysInItsFirstField)
+TEST_F(ReportFocus, EveryReportDialogOpensOnTheControlItsDescriptionNamesFirst)
 {
     const QStringList names = reportForms();
-    ASSERT_GT(names.size(), 25);
     QStringList faults;
+    for (const QString& name : names)
+        if (!opensOn().contains(name))
+            faults << name + QStringLiteral(": no control named to open on");
+    for (auto it = opensOn().cbegin(); it != opensOn().cend(); ++it)
+        if (!names.contains(it.key()))
+            faults << it.key() + QStringLiteral(": not a report dialog");
     int opened = 0;
     for (const QString& name : names)
         for (const int kind : kindsOf(name)) {
             const QString what = QStringLiteral("%1 (kind %2)").arg(name).arg(kind);
-            // A box a dialog shows as it loads is answered; the dialog still opens.
-            ModalAnswerer boxes;
-            boxes.allowUnused();
-            boxes.answer(ui::Answer::Ok);
-            gRptDocId = kind;
-            QWidget* form = createForm(name, s.windowBooks(), kind);
-            if (!form) {
-                faults << what + QStringLiteral(": not made");
-                continue;
-            }
-            main->showChild(form);
-            flush();
-            ++opened;
-            QWidget* window = form->window();
-            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000)) {
-                faults << what + QStringLiteral(": its window never took the keys");
+            QString fault;
+            if (QWidget* form = open(name, kind, &fault)) {
+                ++opened;
+                const QString at = nameOf(keysIn(form));
+                if (at != opensOn().value(name))
+                    faults << what + QStringLiteral(": opens on %1, not on %2").arg(at, opensOn().value(name));
             } else {
-                // The control with the keys; an editable list that drops itself on the focus has them
-                // back once its list goes.
-                QWidget* focused = QApplication::activePopupWidget() ? ui::FormBase::of(form)->activeControl()
-                                                                     : ui::controlOf(QApplication::focusWidget());
-                QWidget* first = firstInTabChain(form);
-                const QString at = focused ? focused->objectName() : QStringLiteral("nothing");
-                if (!focused || focused != first)
-                    faults << what + QStringLiteral(": the keys go to %1, the first of its tab chain is %2")
-                                         .arg(at, first ? first->objectName() : QStringLiteral("nothing"));
-                else if (hasOwnField(form) && isOutputOption(focused))
-                    faults << what + QStringLiteral(": opens on its output option %1").arg(at);
-                else if (!hasOwnField(form) && !(qobject_cast<QAbstractButton*>(focused)
-                                                 && qobject_cast<QAbstractButton*>(focused)->isChecked()))
-                    faults << what + QStringLiteral(": opens on %1, not on the output chosen").arg(at);
+                faults << what + QStringLiteral(": ") + fault;
             }
-            ui::setUnloadAsked(main->loadedWindows());
-            for (QWidget* w : main->loadedWindows()) {
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-                    sub->close();
-                else
-                    w->close();
-            }
-            flush();
+            closeAll();
         }
     EXPECT_GT(opened, 40);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " dialogs:\n" << qPrintable(faults.join(u'\n'));
+}
+
+// The link reports open with the link box's list dropped; Tab, Shift+Tab and Enter reach nothing
+// but the link box and Close (each refusal saying "Select Link Name.") until a link is chosen,
+// and go on from the box once one is.
+TEST_F(ReportFocus, LinkReportsKeepTheKeysInTheLinkBoxUntilALinkIsChosen)
+{
+    const QSet<QString> allowed = {QStringLiteral("CboLink"), QStringLiteral("cmdClose")};
+    // Enter on Close would press it: it comes only while the box has the keys.
+    const QList<Qt::Key> keys = {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab,
+                                 Qt::Key_Tab, Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Tab};
+    for (const QString name : {"RptPendLink", "RptNonPendLink", "RptPendLinkDoc", "RptNonPendLinkDoc"}) {
+        SCOPED_TRACE(name.toStdString());
+        QString fault;
+        QPointer<QWidget> form = open(name, 0, &fault);
+        ASSERT_TRUE(form) << qPrintable(fault);
+        auto* box = form->findChild<ui::ComboBox*>(QStringLiteral("CboLink"));
+        ASSERT_TRUE(box);
+        ASSERT_GT(box->count(), 0);
+        EXPECT_EQ(nameOf(keysIn(form)), "CboLink");
+        EXPECT_TRUE(box->view()->isVisible()) << "the link list is not open";
+        {
+            ModalAnswerer boxes;
+            boxes.allowUnused();
+            for (int i = 0; i < 2 * keys.size(); ++i)
+                boxes.answer(ui::Answer::Ok);
+            QStringList path;
+            for (const Qt::Key k : keys) {
+                uitest::key(k);
+                ASSERT_TRUE(form) << "closed by the keys " << qPrintable(path.join(u' '));
+                path << nameOf(keysIn(form));
+            }
+            QStringList strays;
+            for (const QString& at : path)
+                if (!allowed.contains(at) && !strays.contains(at))
+                    strays << at;
+            EXPECT_TRUE(strays.isEmpty()) << "before a link was chosen the keys reached " << qPrintable(strays.join(u' '))
+                                          << " on the way " << qPrintable(path.join(u' '));
+            EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Select Link Name."))) << qPrintable(boxes.texts().join(u'|'));
+            for (const QString& text : boxes.texts())
+                EXPECT_EQ(text, QStringLiteral("Select Link Name."));
+        }
+        // A link chosen: Tab goes on from the box.
+        box->setFocus();
+        uitest::settle();
+        uitest::type(box->itemText(0));
+        uitest::key(Qt::Key_Tab);
+        EXPECT_NE(nameOf(keysIn(form)), "CboLink");
+        EXPECT_NE(nameOf(keysIn(form)), "cmdClose");
+        closeAll();
+    }
 }
 
 } // namespace
