@@ -17,6 +17,8 @@ namespace benchdata {
 // The median, 90th percentile and largest of a loop's times in ms, as the benchmark's counters.
 inline void reportTimes(benchmark::State& state, std::vector<double>& ms)
 {
+    if (ms.empty()) // stopped before its first sample
+        return;
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p90_ms"] = ms[ms.size() * 9 / 10];

@@ -71,6 +71,17 @@ bool saveOne(StockDocument& d, const Books& ctx)
     return SaveInTransaction(ctx.year, [&] { return SaveStockDocument(d, ctx); }, QStringLiteral("(Saving) ")).saved();
 }
 
+// Whether the step's transaction began; when it did not (another process held the file past the
+// busy timeout) the step stops with its error before it writes anything, which would otherwise be
+// committed as it goes and stay after the rollback.
+bool begun(benchmark::State& state, const db::Transaction& t)
+{
+    if (t.active())
+        return true;
+    state.SkipWithError(qPrintable(t.error().description));
+    return false;
+}
+
 // Times one save into `ms`; a failed one stops the benchmark with the messages it showed. False
 // when it failed.
 template <class Save>
@@ -98,6 +109,8 @@ void BM_SaveReceipt20(benchmark::State& state)
     QRandomGenerator rng(166);
     std::vector<double> ms;
     db::Transaction outer(cnYear);
+    if (!begun(state, outer))
+        return;
     int n = 0;
     for (auto _ : state) {
         StockDocument d = receipt(rng, n++);
@@ -121,6 +134,8 @@ void BM_SaveValuedReceipt20(benchmark::State& state)
     QRandomGenerator rng(125);
     std::vector<double> ms;
     db::Transaction outer(cnYear);
+    if (!begun(state, outer))
+        return;
     int n = 0;
     for (auto _ : state) {
         StockDocument d = receipt(rng, n++, 125, QStringLiteral("BV/"));
@@ -146,6 +161,8 @@ void BM_SaveProductionReceipt20(benchmark::State& state)
     const Books ctx = OpenBooks();
     db::Transaction bills(ctx.masters);
     db::Transaction setting(ctx.settings);
+    if (!begun(state, bills) || !begun(state, setting))
+        return;
     db::Error e;
     ctx.settings.exec(QStringLiteral("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')"), {ctx.newId}, &e);
     if (!e)
@@ -169,6 +186,8 @@ void BM_SaveProductionReceipt20(benchmark::State& state)
     QRandomGenerator rng(180);
     std::vector<double> ms;
     db::Transaction outer(cnYear);
+    if (!begun(state, outer))
+        return;
     int n = 0;
     qint64 issueLines = 0;
     for (auto _ : state) {
@@ -203,6 +222,8 @@ void BM_SaveBomReceiptChain(benchmark::State& state)
     const Books ctx = OpenBooks();
     db::Transaction bills(ctx.masters);
     db::Transaction setting(ctx.settings);
+    if (!begun(state, bills) || !begun(state, setting))
+        return;
     db::Error e;
     ctx.settings.exec(QStringLiteral("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')"), {ctx.newId}, &e);
     // Level k makes the first input of level k - 1 from products of its own, so no bill reaches itself.
@@ -238,6 +259,8 @@ void BM_SaveBomReceiptChain(benchmark::State& state)
         // Each save meets the year as it was: 3,400 rows a save would otherwise pile up in one
         // transaction beyond the page cache, which no clerk's save does.
         db::Transaction outer(cnYear);
+        if (!begun(state, outer))
+            break;
         StockDocument d;
         d.docId = 182;
         d.rules = rules;
@@ -410,6 +433,8 @@ void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind&
             QByteArray sums[2];
             for (int way = 0; way < 2; ++way) {
                 db::Transaction outer(cnYear);
+                if (!begun(state, outer))
+                    return;
                 StockDocument d = doc;
                 const WriterSteps steps = withRepost(own, way == 0 ? programRepost(&products) : rawRepost());
                 if (!windowSave(d, ctx, steps)) {
@@ -431,8 +456,11 @@ void runWindowSaves(benchmark::State& state, const Books& ctx, const WindowKind&
     }
     std::vector<double> ms;
     std::optional<db::Transaction> outer; // without the commit: every save a savepoint in it
-    if (!committed)
+    if (!committed) {
         outer.emplace(cnYear);
+        if (!begun(state, *outer))
+            return;
+    }
     for (auto _ : state) {
         StockDocument d = next();
         timedSave(state, ms, messages, [&] { return windowSave(d, ctx, raw ? rawSteps : own); });
@@ -465,6 +493,8 @@ void BM_WindowSaveProduction180(benchmark::State& state)
     const Books ctx = OpenBooks();
     db::Transaction bills(ctx.masters);
     db::Transaction setting(ctx.settings);
+    if (!begun(state, bills) || !begun(state, setting))
+        return;
     db::Error e;
     ctx.settings.exec(QStringLiteral("INSERT OR REPLACE INTO SysSet (NewId, Set1) VALUES (?, '20')"), {ctx.newId}, &e);
     if (!e)
@@ -498,6 +528,8 @@ void BM_OpenReceipt20(benchmark::State& state)
     const Books ctx = OpenBooks();
     QRandomGenerator rng(167);
     db::Transaction outer(cnYear);
+    if (!begun(state, outer))
+        return;
     std::vector<qint64> saved;
     for (int n = 0; n < 500; ++n) {
         StockDocument d = receipt(rng, n);
@@ -530,6 +562,10 @@ bool addDocumentHeaders(QString* error)
     if (cnYear.scalar(QStringLiteral("SELECT COUNT(*) FROM SP")).toLongLong() > 0)
         return true;
     db::Transaction t(cnYear);
+    if (!t.active()) {
+        *error = t.error().description;
+        return false;
+    }
     db::Error e;
     for (const char* sql : {
              "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId, UpStk) "

@@ -37,6 +37,10 @@ bool prepare(const Books& books)
         return false;
     }
     db::Transaction t(books.year);
+    if (!t.active()) {
+        std::fprintf(stderr, "%s\n", qPrintable(t.error().description));
+        return false;
+    }
     const QString statements[] = {
         QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
                        "SELECT SPId, NewID, OldId, 990, '1', SPId, DocId, DocPref, DocNo, DocDate, Act1Id FROM SP"),

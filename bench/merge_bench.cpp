@@ -49,6 +49,8 @@ bool run(const db::Connection& cn, const QString& sql, const db::Params& p = {})
 bool masters(const db::Connection& m, qint64 offset)
 {
     db::Transaction t(m);
+    if (!t.active())
+        return fail(t.error().description);
     for (int i = 1; i <= kProducts; ++i)
         if (!run(m, QStringLiteral("INSERT INTO PrdMst (PrdId, NewID, PrdName, PrdUnit1Id) VALUES (?, 1, ?, 1)"),
                  {offset + i, QStringLiteral("PRODUCT %1").arg(i)}))
@@ -70,6 +72,8 @@ bool sourceYear(const db::Connection& y, int documents, const QString& prefix, q
 {
     QRandomGenerator random(seed);
     db::Transaction t(y);
+    if (!t.active())
+        return fail(t.error().description);
     qint64 sf2 = 0, det = 0;
     const int kinds[] = {125, 126, 128, 157};
     for (int n = 1; n <= documents; ++n) {

@@ -46,6 +46,10 @@ void BM_OpeningStockSave(benchmark::State& state)
     FrmOpStkWIP form(books, 1);
     std::vector<double> ms;
     db::Transaction outer(books.year);
+    if (!outer.active()) {
+        state.SkipWithError(qPrintable(outer.error().description));
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         form.cmdShow_Click();

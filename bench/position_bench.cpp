@@ -43,7 +43,8 @@ bool prepareLevels(const Books& books)
     std::fprintf(stderr, "setting the products' levels ...\n");
     db::Error e;
     db::Transaction t(books.masters);
-    const bool ok = books.masters.exec(QStringLiteral("UPDATE PrdMst SET PrdMinLevel = (PrdId % 7) * 40, "
+    const bool ok = t.active()
+        && books.masters.exec(QStringLiteral("UPDATE PrdMst SET PrdMinLevel = (PrdId % 7) * 40, "
                                                       "PrdMaxLevel = CASE WHEN PrdId % 5 = 0 THEN 0 ELSE 150 + (PrdId % 11) * 30 END"),
                                        {}, &e)
             >= 0

@@ -45,7 +45,8 @@ bool prepare(const Books& books)
         return true;
     std::fprintf(stderr, "making the bills ...\n");
     db::Transaction t(books.masters);
-    if (books.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, DocDate, OPPrdId, OpQty) "
+    if (!t.active()
+        || books.masters.exec(QStringLiteral("INSERT INTO BOM1 (BOM1Id, NewId, DocDate, OPPrdId, OpQty) "
                                           "SELECT PrdId, NewID, '2024-04-01', PrdId, 2 FROM PrdMst"),
                            {}, &e)
             < 0

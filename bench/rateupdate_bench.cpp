@@ -69,8 +69,8 @@ bool orderReceipts(const Books& books)
         return true;
     db::Error e;
     db::Transaction t(y);
-    const bool ok =
-        y.exec(QStringLiteral("CREATE TEMP TABLE Ordered AS SELECT SPId, (SELECT MAX(SpOrdId) FROM SpOrd) "
+    const bool ok = t.active()
+        && y.exec(QStringLiteral("CREATE TEMP TABLE Ordered AS SELECT SPId, (SELECT MAX(SpOrdId) FROM SpOrd) "
                               "+ row_number() OVER (ORDER BY SPId) AS SpOrdId FROM SP WHERE DocId = ? AND SPId % 3 = 0"),
                {kReceiptKind}, &e) >= 0
         && y.exec(QStringLiteral("INSERT INTO SpOrd (SpOrdId, DocId, NewId, OldId, DocPref, DocNo, DocDate, ActId, DocRmk, "
@@ -118,7 +118,8 @@ bool prepare(const Books& books)
     db::Transaction t(y);
     const qint64 missing = kLines - issueLines(books);
     // Whole documents of the other production kinds, in id order, while they fit.
-    const bool ok = y.exec(QStringLiteral("CREATE TEMP TABLE Moved AS SELECT SPId FROM (SELECT SP.SPId AS SPId, "
+    const bool ok = t.active()
+        && y.exec(QStringLiteral("CREATE TEMP TABLE Moved AS SELECT SPId FROM (SELECT SP.SPId AS SPId, "
                                           "SUM(COUNT(*)) OVER (ORDER BY SP.SPId) AS UpTo FROM SP JOIN SPDet ON SPDet.SPId = SP.SPId "
                                           "WHERE SP.DocId IN (181, 182, 180) GROUP BY SP.SPId) WHERE UpTo <= ?"),
                            {missing}, &e)
@@ -224,8 +225,8 @@ bool wipeRates(const Books& books, int kind)
     db::Error e;
     db::Transaction t(books.year);
     const db::Params p{kind, books.newId, books.oldId};
-    const bool ok =
-        books.year.exec(QStringLiteral("UPDATE SPDet SET Rate = -1 WHERE SPId IN (SELECT SPId FROM SP WHERE DocId = ? AND NewID = ? AND OldId = ?)"), p, &e) >= 0
+    const bool ok = t.active()
+        && books.year.exec(QStringLiteral("UPDATE SPDet SET Rate = -1 WHERE SPId IN (SELECT SPId FROM SP WHERE DocId = ? AND NewID = ? AND OldId = ?)"), p, &e) >= 0
         && books.year.exec(QStringLiteral("UPDATE SF2 SET Rate = -1 WHERE SF1Id IN (SELECT SF1Id FROM SF1 WHERE DocId = ? AND NewID = ? AND OldId = ?)"), p, &e) >= 0
         && books.year.exec(QStringLiteral("UPDATE PSF2 SET Rate = -1 WHERE PSF1Id IN (SELECT PSF1Id FROM PSF1 WHERE DocId = ? AND NewID = ? AND OldId = ?)"), p, &e) >= 0;
     if (!ok || !t.commit()) {

@@ -75,7 +75,8 @@ bool copyDocuments(const Books& books)
     std::fprintf(stderr, "copying the documents ...\n");
     db::Error e;
     db::Transaction t(books.year);
-    if (books.year.exec(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) "
+    if (!t.active()
+        || books.year.exec(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, File1Id) "
                                        "SELECT SF1Id, DocPrefix, DocNo, NewID, OldId, DocId, DocDate, PartyId, 0 FROM SF1"),
                         {}, &e)
             < 0
@@ -115,7 +116,8 @@ bool spreadProductGroups(const Books& books)
     std::fprintf(stderr, "making the product groups ...\n");
     db::Error e;
     db::Transaction t(books.masters);
-    const bool ok = books.masters.exec(QStringLiteral("WITH RECURSIVE N(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM N WHERE i < 19) "
+    const bool ok = t.active()
+        && books.masters.exec(QStringLiteral("WITH RECURSIVE N(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM N WHERE i < 19) "
                                                       "INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName) "
                                                       "SELECT 1000 + i, ?, 'MAIN GROUP ' || i FROM N"),
                                        {books.newId}, &e)

@@ -31,6 +31,10 @@ bool makeData(const QString& dir, QString* error)
     gOldId = r.oldId;
     cnMaster = cnMaster2 = db::Connection::openExisting(QDir(dir).filePath(setup::mastersFile(r.newId)));
     db::Transaction t(cnMaster);
+    if (!t.active()) {
+        *error = t.error().description;
+        return false;
+    }
     qint64 product = 0;
     for (int m = 1; m <= 20; ++m) {
         cnMaster.exec(QStringLiteral("INSERT INTO PrdGrpMn (PrdGrpMnId, NewID, PrdGrpMnName, PrdGrpMnCode) VALUES (?, ?, ?, ?)"),

@@ -35,11 +35,18 @@ SaveResult SaveInTransaction(const db::Connection& cn, const std::function<SaveR
         return SaveResult::failed(t.error());
     }
     SaveResult r = save();
-    if (!r.saved())
-        return r; // rolled back as the transaction goes
+    if (!r.saved()) {
+        // The save told its own failure; a refused rollback is told besides.
+        if (!t.rollback())
+            reportError(t.error());
+        return r;
+    }
     if (!t.commit()) {
-        reportError(t.error());
-        return SaveResult::failed(t.error());
+        db::Error e = t.error();
+        if (!t.rollback())
+            e.description += u'\n' + t.error().description;
+        reportError(e);
+        return SaveResult::failed(e);
     }
     return r;
 }

@@ -300,6 +300,10 @@ bool setSuperUserPassword(const QString& dir, const QString& plain, QString* err
     if (!c.isOpen())
         return false;
     db::Transaction t(c);
+    if (!t.active()) {
+        fail(error, t.error().description);
+        return false;
+    }
     db::Error e;
     c.exec(QStringLiteral("DELETE FROM VTCompSettings"), db::Params{}, &e);
     if (!e)

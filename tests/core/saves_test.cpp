@@ -8,7 +8,9 @@
 #include "platform/db/password.h"
 #include "support/session.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -103,6 +105,51 @@ TEST_F(SavesTest, EverySaveOfAFileRollsBackInItsCallersTransaction)
     }
     EXPECT_EQ(LoadWTDocSet(s.settings), LoadWTDocSet(s.settings)); // readable
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+TEST_F(SavesTest, ARollbackTheFileRefusesAfterASaveIsTold)
+{
+    const db::Connection& cn = s.users;
+    const QString prefix = QStringLiteral("(Saving user) ");
+    UserRecord ravi = newUser(QStringLiteral("Ravi"));
+    ASSERT_TRUE(SaveInTransaction(cn, [&] { return SaveUser(cn, ravi); }, prefix).saved());
+    const QString refusedRollback = QStringLiteral("could not be rolled back");
+    const struct {
+        const char* name;
+        QString user;
+        bool refuseCommit;
+        SaveResult::Outcome outcome;
+        QStringList said; // what each message holds, in order
+    } cases[] = {
+        {"a save refused", QStringLiteral("RAVI"), false, SaveResult::Refused,
+         {QStringLiteral("User Name already exist"), refusedRollback}},
+        {"a commit refused", QStringLiteral("Asha"), true, SaveResult::Failed,
+         {QStringLiteral("not authorized") + u'|' + refusedRollback}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        static bool refuseCommit = false;
+        refuseCommit = k.refuseCommit;
+        sqlite3_set_authorizer(
+            cn.handle(),
+            [](void*, int action, const char* what, const char*, const char*, const char*) {
+                return action == SQLITE_TRANSACTION
+                            && (qstrcmp(what, "ROLLBACK") == 0 || (refuseCommit && qstrcmp(what, "COMMIT") == 0))
+                    ? SQLITE_DENY
+                    : SQLITE_OK;
+            },
+            nullptr);
+        UserRecord user = newUser(k.user);
+        EXPECT_EQ(SaveInTransaction(cn, [&] { return SaveUser(cn, user); }, prefix).outcome, k.outcome);
+        const QStringList texts = messages.texts();
+        EXPECT_EQ(texts.size(), k.said.size()) << texts.join(u'|').toStdString();
+        for (qsizetype i = 0; i < std::min(texts.size(), k.said.size()); ++i)
+            for (const QString& part : k.said[i].split(u'|'))
+                EXPECT_TRUE(texts[i].contains(part)) << texts[i].toStdString();
+        EXPECT_EQ(cn.transactionDepth(), 0);
+        EXPECT_EQ(count(cn, QStringLiteral("SELECT COUNT(*) FROM UserMst")), 1);
+    }
 }
 
 TEST_F(SavesTest, ASaveCalledWithoutATransactionWritesNothing)

@@ -84,6 +84,8 @@ struct Connection::Impl {
     int depth = 0;        // open Transaction objects
     quint64 savepoints = 0;
     Error undoFailed;     // a savepoint's work that could not be undone: the transaction must not commit
+    Error ended;          // SQLite ended the open transaction by itself: nothing more of it is written
+    bool committing = false; // the outermost Transaction's own COMMIT is running
     QHash<QString, QString> attached; // alias -> the URI attached, for a reopen
     sqlite3* handle = nullptr;
     // Statements kept prepared between calls, by their text; finalized before the file closes.
@@ -112,6 +114,8 @@ struct Connection::Impl {
     // an error of its own (a kept one lent to it included).
     void dropKept()
     {
+        if (handle)
+            sqlite3_commit_hook(handle, nullptr, nullptr);
         const QString file = QFileInfo(path).fileName();
         for (Statement* st : std::as_const(statements))
             st->closed(file);
@@ -120,6 +124,50 @@ struct Connection::Impl {
                 sqlite3_finalize(k.stmt);
         kept.clear();
         handle = nullptr;
+    }
+    // SQLite ends a transaction by itself after some failures (a full disk, an I/O error, no
+    // memory, an interrupted write). A Transaction still open then sees autocommit: whatever runs
+    // next would be committed on its own, and a savepoint would begin a transaction of its own.
+    // `cause` is the failure just met, which may be the one that ended it.
+    bool endedBySqlite(const Error& cause = {})
+    {
+        if (depth == 0)
+            return false;
+        if (!ended && handle && sqlite3_get_autocommit(handle)) {
+            const QString file = QFileInfo(path).fileName();
+            ended = cause && cause.number != SQLITE_CONSTRAINT_COMMITHOOK
+                ? Error{cause.number, QStringLiteral("The transaction on the database file \"%1\" was rolled back by "
+                                                     "SQLite (%2); nothing of it is kept.")
+                                          .arg(file, cause.description)}
+                : Error{SQLITE_ABORT_ROLLBACK, QStringLiteral("The transaction on the database file \"%1\" was rolled "
+                                                              "back by SQLite; nothing of it is kept.")
+                                                   .arg(file)};
+        }
+        return ended.isSet();
+    }
+    // Every commit on the connection passes here, whichever door its statement came through: none
+    // but the outermost Transaction's own while one is open. A write run after SQLite ended the
+    // transaction is refused so, and SQLite rolls it back.
+    static int refuseCommit(void* arg)
+    {
+        auto* impl = static_cast<Impl*>(arg);
+        if (impl->depth == 0 || impl->committing)
+            return 0;
+        impl->endedBySqlite();
+        return 1;
+    }
+    void guardCommits()
+    {
+        if (handle)
+            sqlite3_commit_hook(handle, &Impl::refuseCommit, this);
+    }
+    // A failure as its caller is told it: a write refused because SQLite had ended the
+    // transaction says so; a damaged file is named.
+    Error failure(const Error& e)
+    {
+        if (e && endedBySqlite(e) && e.number == SQLITE_CONSTRAINT_COMMITHOOK)
+            return ended;
+        return namingDamagedFile(e, path);
     }
     void release()
     {
@@ -259,7 +307,7 @@ bool Cursor::next()
     if (m_query->next())
         return true;
     if (m_query->lastError().type() != QSqlError::NoError)
-        m_error = namingDamagedFile(errorOf(m_query->lastError()), m_path);
+        m_error = static_cast<Connection::Impl*>(m_owner.get())->failure(errorOf(m_query->lastError()));
     return false;
 }
 
@@ -316,6 +364,7 @@ Connection Connection::open(const QString& path, Error* error, OpenMode mode, in
     }
     c.m_impl = impl;
     impl->handle = c.handle();
+    impl->guardCommits();
     if (mode == OpenMode::ReadWrite) {
         Error e;
         c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"), Params{}, &e);
@@ -454,9 +503,14 @@ const Error& Connection::lastError() const
     return m_impl ? m_impl->lastError : none;
 }
 
+Error Connection::failure(const Error& e) const
+{
+    return m_impl ? m_impl->failure(e) : e;
+}
+
 void Connection::setError(const Error& error, Error* out) const
 {
-    const Error e = namingDamagedFile(error, path());
+    const Error e = failure(error);
     if (m_impl)
         m_impl->lastError = e;
     if (out)
@@ -551,7 +605,6 @@ Cursor Connection::queryImpl(const QString& sql, const P& params) const
         return c;
     }
     c.m_owner = m_impl;
-    c.m_path = m_impl->path;
     c.m_query = std::make_unique<QSqlQuery>(database());
     if (!prepare(*c.m_query, sql, &c.m_error))
         return c;
@@ -695,6 +748,7 @@ bool Connection::reopen(Error* error) const
         return false;
     }
     m_impl->handle = handle();
+    m_impl->guardCommits();
     Error e;
     if (cacheSize.isValid())
         exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()), Params{}, &e);
@@ -712,14 +766,20 @@ Transaction::Transaction(const Connection& connection, Mode mode) : m_connection
     }
     Connection::Impl& impl = *m_connection.m_impl;
     if (impl.depth > 0) {
+        if (impl.endedBySqlite()) { // a savepoint now would begin a transaction of its own
+            m_error = impl.ended;
+            return;
+        }
         m_savepoint = QStringLiteral("palmor_sp%1").arg(++impl.savepoints);
         m_active = m_connection.exec(QStringLiteral("SAVEPOINT ") + m_savepoint, Params{}, &m_error) >= 0;
     } else {
         m_active = m_connection.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
                                      Params{}, &m_error) >= 0;
     }
-    if (m_active && ++impl.depth == 1)
+    if (m_active && ++impl.depth == 1) {
         impl.undoFailed = {};
+        impl.ended = {};
+    }
 }
 
 Transaction::~Transaction()
@@ -745,15 +805,23 @@ bool Transaction::commit()
             m_error = {-1, QStringLiteral("No transaction is active.")};
         return false;
     }
-    if (!nested() && m_connection.m_impl->undoFailed) {
-        m_error = m_connection.m_impl->undoFailed;
+    Connection::Impl& impl = *m_connection.m_impl;
+    if (impl.endedBySqlite()) {
+        m_error = impl.ended;
+        return false;
+    }
+    if (!nested() && impl.undoFailed) {
+        m_error = impl.undoFailed;
         return false; // the destructor rolls it back
     }
     const QString sql = nested() ? QStringLiteral("RELEASE ") + m_savepoint : QStringLiteral("COMMIT");
-    if (m_connection.exec(sql, Params{}, &m_error) < 0)
+    impl.committing = !nested();
+    const bool committed = m_connection.exec(sql, Params{}, &m_error) >= 0;
+    impl.committing = false;
+    if (!committed)
         return false; // still active: the destructor rolls it back
     m_active = false;
-    --m_connection.m_impl->depth;
+    --impl.depth;
     return true;
 }
 
@@ -763,11 +831,14 @@ bool Transaction::rollback()
         return true;
     m_active = false;
     Connection::Impl* impl = m_connection.m_impl.get();
+    const bool ended = impl && impl->endedBySqlite();
     if (impl)
         --impl->depth;
     const QString file = QFileInfo(m_connection.path()).fileName();
     Error e;
     if (nested()) {
+        if (ended)
+            return true; // its work went with the whole transaction
         // Undoes the savepoint's work and removes it; the outer transaction goes on. A RELEASE that
         // fails after the undo leaves an empty savepoint, which the outer transaction's end removes.
         if (m_connection.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint, Params{}, &e) >= 0) {

@@ -78,8 +78,7 @@ public:
 
 private:
     friend class Connection;
-    std::shared_ptr<void> m_owner; // keeps the connection alive while the stream is read
-    QString m_path;
+    std::shared_ptr<void> m_owner; // the connection's Impl, kept alive while the stream is read
     std::unique_ptr<QSqlQuery> m_query;
     Error m_error;
 };
@@ -154,6 +153,8 @@ private:
     void returnKept(const QByteArray& sql, sqlite3_stmt* stmt) const;
     bool prepare(QSqlQuery& q, const QString& sql, Error* error) const;
     bool run(QSqlQuery& q, Error* error) const;
+    // A failure of a statement on the connection as its caller is told it.
+    Error failure(const Error& e) const;
     void setError(const Error& e, Error* out) const;
     template <class P> QVariant scalarImpl(const QString& sql, const P& params, Error* error) const;
     template <class P> std::optional<Row> oneImpl(const QString& sql, const P& params, Error* error) const;
@@ -164,7 +165,10 @@ private:
 // A transaction on one connection: begins at construction, commits only when told, rolls back
 // when it goes out of scope uncommitted. Made while another is open on the same connection it is a
 // savepoint inside it: its commit keeps its work for the outer one to decide, its rollback undoes
-// only its own part. The mode counts only for the outermost.
+// only its own part. The mode counts only for the outermost. Once SQLite has rolled the
+// transaction back by itself (a full disk, an I/O error, an interrupted write) nothing more is
+// committed on the connection until the outermost ends: writes fail, commit() fails, and a nested
+// Transaction does not begin, each with an error saying so.
 class Transaction {
 public:
     enum Mode { Immediate, Deferred };

@@ -53,8 +53,7 @@ void Statement::fail(int rc)
     // is the one this call returned.
     const int code = sqlite3_extended_errcode(m_db);
     const bool own = (code & 0xff) == (rc & 0xff);
-    m_error = namingDamagedFile({own ? code : rc, QString::fromUtf8(own ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc))},
-                                m_connection.path());
+    m_error = m_connection.failure({own ? code : rc, QString::fromUtf8(own ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc))});
 }
 
 void Statement::closed(const QString& file)

@@ -404,6 +404,104 @@ TEST_F(DbTest, ARefusedRollbackWithStatementsHeldLeavesNoLock)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
 }
 
+// SQLite rolls a whole transaction back by itself after some failures (a full disk, an I/O error,
+// an interrupted write). Nothing written on the connection after that is kept, whichever door it
+// comes through; a savepoint begins no transaction of its own, and neither commit says it kept.
+TEST_F(DbTest, NothingWrittenAfterSqliteEndedTheTransactionIsKept)
+{
+    const struct {
+        const char* name;
+        std::function<Error(const Connection&)> fail;
+    } failures[] = {
+        {"a write over the file's largest size",
+         [](const Connection& c) {
+             c.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(c.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+             Error e;
+             c.exec(QStringLiteral("INSERT INTO T (Id, B) VALUES (90, zeroblob(200000))"), {}, &e);
+             c.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+             EXPECT_EQ(e.number & 0xff, SQLITE_FULL) << e.description.toStdString();
+             return e;
+         }},
+        {"an interrupted write",
+         [](const Connection& c) {
+             sqlite3_progress_handler(c.handle(), 1, [](void*) { return 1; }, nullptr);
+             Error e;
+             c.exec(QStringLiteral("INSERT INTO T (Id, B) VALUES (90, 'x')"), {}, &e);
+             sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+             EXPECT_EQ(e.number & 0xff, SQLITE_INTERRUPT) << e.description.toStdString();
+             return e;
+         }},
+    };
+    int round = 0;
+    for (const auto& failure : failures) {
+        for (const bool commit : {true, false}) {
+            SCOPED_TRACE(std::string(failure.name) + (commit ? ", committed" : ", rolled back"));
+            const QString name = QStringLiteral("end%1.sdb").arg(++round);
+            Connection c = make(name);
+            ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, B BLOB)")), 0);
+            ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO T (Id) VALUES (1)")), 1);
+            const Connection other = make(name);
+            auto ids = [&] {
+                QList<qint64> out;
+                for (const Row& r : other.all(QStringLiteral("SELECT Id FROM T ORDER BY Id")))
+                    out << r.toInt(QStringLiteral("Id"));
+                return out;
+            };
+            auto saysEnded = [](const Error& e) {
+                return e.description.contains(QStringLiteral("was rolled back by SQLite"));
+            };
+            {
+                Transaction outer(c);
+                ASSERT_TRUE(outer.active());
+                ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO T (Id) VALUES (2)")), 1);
+                std::optional<Transaction> before(std::in_place, c);
+                ASSERT_TRUE(before->active());
+                const Error cause = failure.fail(c);
+                ASSERT_NE(sqlite3_get_autocommit(c.handle()), 0) << "SQLite kept the transaction: nothing to show";
+
+                Error e;
+                EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T (Id) VALUES (3)"), {}, &e), -1);
+                EXPECT_TRUE(saysEnded(e)) << e.description.toStdString();
+                EXPECT_EQ(e.number, cause.number);
+                Statement st(c, "INSERT INTO T (Id) VALUES (4)");
+                EXPECT_FALSE(st.step());
+                EXPECT_TRUE(saysEnded(st.error())) << st.error().description.toStdString();
+                EXPECT_FALSE(c.execScript(QStringLiteral("INSERT INTO T (Id) VALUES (5);"), &e));
+                EXPECT_TRUE(saysEnded(e)) << e.description.toStdString();
+                EXPECT_NE(sqlite3_exec(c.handle(), "INSERT INTO T (Id) VALUES (6)", nullptr, nullptr, nullptr), SQLITE_OK);
+                EXPECT_FALSE(before->commit());
+                EXPECT_TRUE(saysEnded(before->error())) << before->error().description.toStdString();
+                before.reset();
+                {
+                    Transaction after(c);
+                    EXPECT_FALSE(after.active());
+                    EXPECT_TRUE(saysEnded(after.error())) << after.error().description.toStdString();
+                    EXPECT_NE(sqlite3_get_autocommit(c.handle()), 0);
+                    EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T (Id) VALUES (7)")), -1);
+                    EXPECT_FALSE(after.commit());
+                }
+                if (commit) {
+                    EXPECT_FALSE(outer.commit());
+                    EXPECT_TRUE(saysEnded(outer.error())) << outer.error().description.toStdString();
+                    EXPECT_EQ(outer.error().number, cause.number);
+                } else {
+                    EXPECT_TRUE(outer.rollback()); // nothing of it, or after it, is kept
+                }
+            }
+            EXPECT_EQ(c.transactionDepth(), 0);
+            EXPECT_EQ(ids(), QList<qint64>{1});
+            // The next transaction on the connection writes and commits as ever.
+            {
+                Transaction t(c);
+                ASSERT_TRUE(t.active());
+                EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T (Id) VALUES (8)")), 1);
+                EXPECT_TRUE(t.commit()) << t.error().description.toStdString();
+            }
+            EXPECT_EQ(ids(), (QList<qint64>{1, 8}));
+        }
+    }
+}
+
 // A statement's error is the one SQLite gave at the call that failed, whatever ran on the
 // connection since: preparing, binding and stepping.
 TEST_F(DbTest, AStatementsErrorIsTheFailingCallsOwn)
