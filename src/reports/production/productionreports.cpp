@@ -239,13 +239,14 @@ bool FillCons(reportrun::RunWriter& w, const ConsChoice& c)
         p << c.productId;
     }
     // The rate: the newest ledger row of the product on or before the document's day (an index seek).
-    return w.exec(QStringLiteral("INSERT INTO Cons (ConsId, Date, number, PrdId, Qty, Rate) "
-                                 "SELECT ?, SP.DocDate, %1, D.PrdId, D.Qty, COALESCE((SELECT W.WTRate FROM y.WTRate W "
-                                 "WHERE W.NewID = SP.NewID AND W.PrdId = D.PrdId AND W.WTDate <= SP.DocDate "
-                                 "ORDER BY W.WTDate DESC LIMIT 1), 0) ")
-                      .arg(kDocNo)
-                      + from + more + QStringLiteral(" ORDER BY ") + kLineOrder,
-                  p);
+    // The period's lines are sorted into the report's order in a small cache, which sorts them faster.
+    return w.execSorting(QStringLiteral("INSERT INTO Cons (ConsId, Date, number, PrdId, Qty, Rate) "
+                                        "SELECT ?, SP.DocDate, %1, D.PrdId, D.Qty, COALESCE((SELECT W.WTRate FROM y.WTRate W "
+                                        "WHERE W.NewID = SP.NewID AND W.PrdId = D.PrdId AND W.WTDate <= SP.DocDate "
+                                        "ORDER BY W.WTDate DESC LIMIT 1), 0) ")
+                             .arg(kDocNo)
+                             + from + more + QStringLiteral(" ORDER BY ") + kLineOrder,
+                         p);
 }
 
 ReportRequest ConsReport(const Books& books, const reportrun::ReportRun& run, const ConsChoice& c, bool detail)
