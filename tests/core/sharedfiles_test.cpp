@@ -51,9 +51,7 @@ TEST_F(SharedFilesTest, EveryFileAWorkstationHoldsCarriesSQLitesLock)
     ASSERT_TRUE(a.ready()) << a.startOutput().toStdString();
     const QStringList files = a.ask(QStringLiteral("files")).split(u'|');
     ASSERT_EQ(files.size(), 8) << files.join(u' ').toStdString(); // system, definitions, masters, year, and the rest
-    const QSet<quint64> locked = testsupport::lockedInodes(a.pid());
-    for (const QString& f : files)
-        EXPECT_TRUE(locked.contains(testsupport::inodeOf(f))) << QFileInfo(f).fileName().toStdString();
+    EXPECT_EQ(testsupport::filesWithoutLock(a.pid(), files), QStringList());
     EXPECT_EQ(a.exit(), 0);
 }
 

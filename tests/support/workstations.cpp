@@ -5,6 +5,7 @@
 #include "support/probe.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -114,23 +115,51 @@ bool OpenWorkstations::ready() const
     return true;
 }
 
-QSet<quint64> lockedInodes(qint64 pid)
+namespace {
+
+// A file by what it is, not by its name.
+struct FileKey {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileKey&) const = default;
+};
+size_t qHash(const FileKey& k, size_t seed = 0) { return qHashMulti(seed, k.device, k.inode); }
+
+bool keyOf(const QByteArray& path, FileKey* key)
 {
-    // "1: POSIX  ADVISORY  READ 4242 fe:01:131074 1073741826 1073742335"; a waiter's line has "->".
-    QSet<quint64> out;
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    const QByteArray text = f.readAll();
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> w = line.simplified().split(' ');
-        if (w.size() < 6 || w[1] != "POSIX" || w.contains("->"))
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    *key = {quint64(st.st_dev), quint64(st.st_ino)};
+    return true;
+}
+
+// The files the process holds a POSIX lock on, from its own descriptors. A descriptor's fdinfo lists
+// the locks taken through it ("lock:\t1: POSIX  ADVISORY  READ 4242 fe:01:131074 1073741826 1073742335"),
+// read from that file's lock list in one go: nothing another process does shifts or hides them, as
+// it does the lines of /proc/locks. Every lock the process holds is on a file it still has open
+// (closing any descriptor of a file drops them all), so looking through every descriptor finds it.
+QSet<FileKey> lockedFiles(qint64 pid)
+{
+    QSet<FileKey> out;
+    const QByteArray dir = "/proc/" + QByteArray::number(pid);
+    const QDir fds(QString::fromLatin1(dir + "/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        FileKey key;
+        // stat follows the descriptor to its file without opening it.
+        if (!keyOf(dir + "/fd/" + fd.toLatin1(), &key))
             continue;
-        if (w[4].toLongLong() == pid)
-            out.insert(w[5].split(':').value(2).toULongLong());
+        QFile info(QString::fromLatin1(dir + "/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("lock:") && line.simplified().split(' ').value(2) == "POSIX")
+                out.insert(key);
     }
     return out;
 }
+
+} // namespace
 
 quint64 inodeOf(const QString& path)
 {
@@ -140,13 +169,12 @@ quint64 inodeOf(const QString& path)
 
 QStringList filesWithoutLock(qint64 pid, const QStringList& files)
 {
-    // The kernel lists the locks a page at a time, and between two pages the other processes'
-    // locks come and go and shift the lines, so one of ours may be missed; a dropped lock stays
-    // dropped: a file is named only when three readings agree.
-    QStringList out = files;
-    for (int reading = 0; reading < 3 && !out.isEmpty(); ++reading) {
-        const QSet<quint64> locked = lockedInodes(pid);
-        out.removeIf([&](const QString& f) { return locked.contains(inodeOf(f)); });
+    const QSet<FileKey> locked = lockedFiles(pid);
+    QStringList out;
+    for (const QString& f : files) {
+        FileKey key;
+        if (!keyOf(QFile::encodeName(f), &key) || !locked.contains(key))
+            out << f;
     }
     return out;
 }

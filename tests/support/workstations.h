@@ -52,17 +52,17 @@ private:
     std::vector<std::unique_ptr<Workstation>> m_open;
 };
 
-// The inodes of the files a process holds a POSIX lock on (/proc/locks).
-QSet<quint64> lockedInodes(qint64 pid);
 // A file's inode, 0 when it does not exist.
 quint64 inodeOf(const QString& path);
-// The files of `files` on which the process holds no POSIX lock (by inode).
+// The files of `files` on which the process holds no POSIX lock, by device and inode, read from the
+// locks listed under its own descriptors, which no other process disturbs. Asked while the process
+// takes no lock: from its own thread, or of a workstation waiting for its next command.
 QStringList filesWithoutLock(qint64 pid, const QStringList& files);
 
 // From here on, every test of this program must end with this process still holding SQLite's lock
-// on every database file its connections hold (db::lockedByThisProcess against /proc/locks): a file
-// dialog, folder model or anything else that opened and closed one of them dropped it, and the test
-// fails naming the file. The widget tests' main installs it.
+// on every database file its connections hold (db::lockedByThisProcess against filesWithoutLock): a
+// file dialog, folder model or anything else that opened and closed one of them dropped it, and the
+// test fails naming the file. The widget tests' main installs it.
 void guardDatabaseLocks();
 
 struct ProbeRun {

@@ -55,7 +55,7 @@ bool holdsFile(const QString& path);
 // The files this process's connections hold that SQLite keeps its lock on for as long as they are
 // open (every file of a connection in WAL mode, attached ones too; a file read as immutable holds
 // none), each with its -shm index where one lies beside it; canonical paths. A descriptor of ours
-// closed on any of them would have dropped that lock: tests check /proc/locks against this.
+// closed on any of them would have dropped that lock: tests check the process's locks against this.
 QStringList lockedByThisProcess();
 
 // For tests: called with a connection's files as lockedByThisProcess lists them just before the
