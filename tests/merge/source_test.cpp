@@ -9,6 +9,30 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+// Where a zeroed page damages `object` in the file of `cn`: its root page and the page size.
+struct Page {
+    qint64 root = 0, size = 0;
+};
+Page rootPageOf(const db::Connection& cn, const QString& object)
+{
+    return {cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"), {object}).toLongLong(),
+            cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong()};
+}
+
+// Writes zeros over that page of the closed file at `path`.
+void zeroPage(const QString& path, const Page& page)
+{
+    ASSERT_GT(page.root, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page.root - 1) * page.size));
+    ASSERT_EQ(f.write(QByteArray(page.size, '\0')), page.size);
+}
+
+} // namespace
+
 TEST_F(MergeRulesTest, ASourceIsLabelledAndItsCompaniesListedWithTheirYears)
 {
     QString error;
@@ -140,8 +164,9 @@ TEST_F(MergeRulesTest, AnUnreadableSourceYearRefusesTheRunBeforeAnythingIsWritte
         } else {
             ASSERT_TRUE(QFile::rename(path, outside.filePath(QStringLiteral("FY.sdb"))));
             const QString name = damage == "link" ? QStringLiteral("LINK.sdb") : QStringLiteral("../FY.sdb");
-            if (damage == "link")
+            if (damage == "link") {
                 ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("FY.sdb")), source.path(name)));
+            }
             db::Connection sys = db::Connection::openExisting(source.path(QStringLiteral("VTSYSDB.MDB")));
             ASSERT_EQ(sys.exec(QStringLiteral("UPDATE OldMst SET dbName = ? WHERE OldId = 1"), {name}), 1);
         }
@@ -168,20 +193,10 @@ TEST_F(MergeRulesTest, APageZeroedInsideASourceFileRefusesTheRunBeforeAnythingIs
         ASSERT_TRUE(source.ok());
         db::Error e;
         ASSERT_EQ(db::insertRow(source.masters, QStringLiteral("UnitMst"), {{"UnitId", 7}, {"UnitName", "DRUMS"}}, &e), 1);
-        const db::Connection& cn = c.year ? source.year : source.masters;
-        const qint64 root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"),
-                                      {QString::fromLatin1(c.object)})
-                                .toLongLong();
-        const qint64 pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        ASSERT_GT(root, 1);
+        const Page page = rootPageOf(c.year ? source.year : source.masters, QString::fromLatin1(c.object));
         const QString name = c.year ? source.yearFile() : QStringLiteral("M1.sdb");
         source.closeAll();
-        {
-            QFile f(source.path(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek((root - 1) * pageSize));
-            ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
-        }
+        ASSERT_NO_FATAL_FAILURE(zeroPage(source.path(name), page));
         const merge::RunOutcome out = refusedRun(source, {"ChGRN", "ChExStk"});
         EXPECT_FALSE(out.completed);
         EXPECT_TRUE(out.message.contains(QStringLiteral("The database file \"%1\" is damaged").arg(name))) << out.message.toStdString();
@@ -207,12 +222,8 @@ TEST_F(MergeRulesTest, ADamagedFileNoChosenStepReadsRefusesNoRun)
         ASSERT_TRUE(source.ok());
         db::Error e;
         ASSERT_EQ(db::insertRow(source.masters, QStringLiteral("UnitMst"), {{"UnitId", 7}, {"UnitName", "DRUMS"}}, &e), 1);
-        const db::Connection& cn = c.year ? source.year : source.masters;
-        const qint64 root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"),
-                                      {c.year ? QStringLiteral("SF2") : QStringLiteral("PrdMst")})
-                                .toLongLong();
-        const qint64 pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        ASSERT_GT(root, 1);
+        const Page page = rootPageOf(c.year ? source.year : source.masters,
+                                     c.year ? QStringLiteral("SF2") : QStringLiteral("PrdMst"));
         const QString path = source.path(c.year ? source.yearFile() : QStringLiteral("M1.sdb"));
         source.closeAll();
         QFile f(path);
@@ -222,10 +233,7 @@ TEST_F(MergeRulesTest, ADamagedFileNoChosenStepReadsRefusesNoRun)
         } else if (damage == "missing") {
             ASSERT_TRUE(f.remove());
         } else {
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek((root - 1) * pageSize));
-            ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
-            f.close();
+            ASSERT_NO_FATAL_FAILURE(zeroPage(path, page));
         }
         QString message;
         const std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);

@@ -62,6 +62,14 @@ protected:
     }
     void TearDown() override { delete form.data(); }
     QString logPath() const { return books.file(merge::MergeLog::fileName()); }
+    // The source's year picked in the picker from the source folder.
+    void pickSource()
+    {
+        form->setFolder(src.folder());
+        ModalAnswerer boxes;
+        boxes.answer(pickYear(QStringLiteral("O1")));
+        form->CmdSelComp->click();
+    }
     QPointer<frmMergeWIP> form;
 };
 
@@ -114,12 +122,7 @@ TEST_F(MergeDialogTest, OkWithoutASourceAndAFolderWithoutFilesAreRefused)
 TEST_F(MergeDialogTest, APickedSourceIsMergedAndTheWindowCloses)
 {
     addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
-    form->setFolder(src.folder());
-    {
-        ModalAnswerer boxes;
-        boxes.answer(pickYear(QStringLiteral("O1")));
-        form->CmdSelComp->click();
-    }
+    pickSource();
     ASSERT_TRUE(form->source().has_value());
     EXPECT_EQ(form->lblCompName->text(), QStringLiteral("My Company  \n (From 01-Apr-2024  To 31-Mar-2025)"));
     EXPECT_EQ(form->source()->folder, QDir(src.folder()).absolutePath());
@@ -165,12 +168,7 @@ TEST_F(MergeDialogTest, APickedSourceIsMergedAndTheWindowCloses)
 TEST_F(MergeDialogTest, TheCheckOfTheSourceShowsAsTheRunsFirstStep)
 {
     addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
-    form->setFolder(src.folder());
-    {
-        ModalAnswerer boxes;
-        boxes.answer(pickYear(QStringLiteral("O1")));
-        form->CmdSelComp->click();
-    }
+    pickSource();
     ASSERT_TRUE(form->source().has_value());
     struct Seen {
         QPointer<frmMergeWIP> form;
@@ -306,12 +304,7 @@ TEST_F(MergeDialogTest, AFailingRunSaysWhereItStopped)
     addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
     addSource(QStringLiteral("TermMst"), {{"TermId", 1}, {"TermName", "Cash"}});
     dst.masters.exec(QStringLiteral("DROP TABLE TermMst"));
-    form->setFolder(src.folder());
-    {
-        ModalAnswerer boxes;
-        boxes.answer(pickYear(QStringLiteral("O1")));
-        form->CmdSelComp->click();
-    }
+    pickSource();
     form->ChTrans->click();
     ModalAnswerer boxes;
     boxes.answer(ui::Answer::Ok);
@@ -336,12 +329,7 @@ TEST_F(MergeDialogTest, TheCompanyListHoldsTheSourcesOtherCompanies)
     ASSERT_EQ(books.newId, src.newId()); // the open company's id names the source's "My Company"
     QString error;
     ASSERT_GT(setup::addCompany(src.folder(), alpha(), &error), 0) << error.toStdString();
-    form->setFolder(src.folder());
-    {
-        ModalAnswerer boxes;
-        boxes.answer(pickYear(QStringLiteral("O1")));
-        form->CmdSelComp->click();
-    }
+    pickSource();
     ASSERT_TRUE(form->source().has_value());
     form->FillCompanyCombo();
     ASSERT_EQ(form->CboCompName->count(), 1);
