@@ -241,6 +241,13 @@ TEST_F(FileDialogsTest, ThePrintDialogRefusesAHeldDatabaseFileAsItsOutput)
     };
     for (const testsupport::LinkedFile& l : testsupport::linksToHeldFile(year, folder + QStringLiteral("/links")))
         cases.append({l.path, l.file});
+    // ".." after a link to the program folder leaves the folder the link leads to, as the system
+    // opens the name; cleaned as text it would name a file that is not there.
+    ASSERT_TRUE(QFile::link(folder, folder + QStringLiteral("/links/deep")));
+    const QString beside = QStringLiteral("links/deep/../") + QFileInfo(folder).fileName() + u'/' + QFileInfo(year).fileName();
+    ASSERT_FALSE(QFileInfo::exists(QDir::cleanPath(folder + u'/' + beside)));
+    cases.append({folder + u'/' + beside, year});
+    cases.append({beside, year}); // typed: from the program folder
     report::Document doc = *onePage();
     for (const auto& c : cases) {
         for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
@@ -248,8 +255,9 @@ TEST_F(FileDialogsTest, ThePrintDialogRefusesAHeldDatabaseFileAsItsOutput)
             // The -shm is never read outside SQLite: its size and time stand for its bytes.
             const bool shm = c.file.endsWith(QStringLiteral("-shm"));
             QByteArray before;
-            if (!shm)
+            if (!shm) {
                 ASSERT_TRUE(db::readFileBytes(c.file, &before));
+            }
             const QFileInfo was(c.file);
             const qint64 size = was.size();
             const QDateTime modified = was.lastModified();

@@ -169,15 +169,20 @@ struct Connection::Impl {
             return ended;
         return namingDamagedFile(e, path);
     }
-    void release()
+    // The test hook, told the files whose locks must still be held, before they are closed.
+    void beforeClosing() const
     {
-        if (name.isEmpty())
-            return;
         if (closingHook() && handle) {
             QStringList files;
             addLockedFiles(handle, files);
             closingHook()(files);
         }
+    }
+    void release()
+    {
+        if (name.isEmpty())
+            return;
+        beforeClosing();
         dropKept();
         {
             QSqlDatabase d = QSqlDatabase::database(name, false);
@@ -436,6 +441,7 @@ void Connection::close()
 {
     if (!m_impl)
         return;
+    m_impl->beforeClosing();
     m_impl->dropKept();
     {
         QSqlDatabase d = database();
@@ -707,7 +713,7 @@ bool Connection::attach(const QString& path, const QString& alias, Error* error)
         setError({-1, QStringLiteral("The file %1 does not exist.").arg(path)}, error);
         return false;
     }
-    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    QString uri = QUrl::fromLocalFile(absoluteAsOpened(path)).toString(QUrl::FullyEncoded);
     uri += QStringLiteral("?mode=ro");
     if (exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), Params{uri}, error) < 0)
         return false;

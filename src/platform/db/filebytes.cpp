@@ -1,5 +1,6 @@
 #include "platform/db/filebytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -115,6 +116,11 @@ bool readFileBytes(const QString& path, QByteArray* out, Error* error, qint64 ma
     if (error)
         *error = {};
     return true;
+}
+
+QString absoluteAsOpened(const QString& path)
+{
+    return QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
 }
 
 QString followLinks(const QString& path)

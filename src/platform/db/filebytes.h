@@ -39,6 +39,11 @@ bool copyDatabaseFile(const QString& from, const QString& to, bool withLog, int 
 // holds (holdsFile) or by its header.
 bool isDatabaseFile(const QString& path);
 
+// `path` made absolute as the system opens it: a relative name after the current folder, nothing
+// else changed. Never cleaned as text, which would name another file: in "w/link/../x" the ".."
+// leaves the folder the link leads to, not w.
+QString absoluteAsOpened(const QString& path);
+
 // The file SQLite opens for `path`, every link on the way followed as its file layer follows them:
 // its log and index lie beside that file. `path` itself when there is no such file.
 QString followLinks(const QString& path);

@@ -213,7 +213,7 @@ const char* makesNothingVfs()
 QString fileUri(const QString& path, const QString& query)
 {
     return QStringLiteral("file:%1?%2")
-        .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")), query);
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(absoluteAsOpened(path), "/")), query);
 }
 
 // The scratch folders of the copies read in place of files, each with its copy: a folder goes once

@@ -345,7 +345,7 @@ QString resolveFileName(const QString& path)
     int k = parts.front().isEmpty() ? 1 : 0;
     bool found = true; // every part so far is there
     while (k < parts.size()) {
-        if (parts[k].isEmpty()) {
+        if (parts[k].isEmpty() || parts[k] == u".") {
             ++k;
             continue;
         }
@@ -376,7 +376,10 @@ QString resolveFileName(const QString& path)
                 dir.setPath(dir.filePath(name));
         }
     }
-    return QDir::cleanPath(result);
+    // Not cleaned as text: after a link, ".." leaves the folder the link leads to.
+    if (result.size() > 1 && result.endsWith(u'/'))
+        result.chop(1);
+    return result;
 }
 
 // ---------------------------------------------------------------- running

@@ -1,5 +1,6 @@
 #include "platform/report/job.h"
 
+#include "platform/db/filebytes.h"
 #include "platform/report/painter.h"
 #include "platform/report/printfile.h"
 
@@ -30,8 +31,8 @@ QString printFilePath(const QString& printFileName)
 {
     const QString name = printFileName.trimmed();
     const int cut = int(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')));
-    return cut < 0 ? QFileInfo(name).absoluteFilePath()
-                   : QDir::cleanPath(resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1));
+    // Never cleaned as text: the file is the one the system opens for the name.
+    return cut < 0 ? db::absoluteAsOpened(name) : resolveFileName(name.left(cut + 1)) + u'/' + name.mid(cut + 1);
 }
 
 void ReportJob::reset()
@@ -141,7 +142,7 @@ bool ReportJob::runToFile(const ProgressFn& progress)
     if (m_printFile.trimmed().isEmpty())
         return fail(QStringLiteral("No file name is set for the report."));
     const QString outFile = printFilePath(m_printFile);
-    if (!QFileInfo(outFile).absoluteDir().exists())
+    if (!QFileInfo(QFileInfo(outFile).path()).isDir())
         return fail(QStringLiteral("The folder of the file %1 does not exist.").arg(QDir::toNativeSeparators(outFile)));
 
     RunResult result = buildReport(request(), progress);

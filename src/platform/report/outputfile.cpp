@@ -2,12 +2,26 @@
 
 #include "platform/db/filebytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <memory>
 
 namespace report {
+
+namespace {
+
+// QSaveFile makes its new file in the folder of the name cleaned as text, which after a link and
+// ".." is another folder or none: it is given the folder the system opens for the name instead.
+QString savedName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.path()).canonicalFilePath();
+    return folder.isEmpty() ? path : QDir(folder).filePath(info.fileName());
+}
+
+} // namespace
 
 QString refusedOutputFile(const QString& path)
 {
@@ -33,7 +47,7 @@ bool writeOutputFile(const QString& path, const FileFiller& fill, QString* error
         return fail(refused);
     std::unique_ptr<QFileDevice> file;
     if (mode == WriteMode::Replace)
-        file = std::make_unique<QSaveFile>(path);
+        file = std::make_unique<QSaveFile>(savedName(path));
     else
         file = std::make_unique<QFile>(path);
     auto cannot = [&] { return fail(QStringLiteral("The file %1 cannot be written: %2").arg(path, file->errorString())); };

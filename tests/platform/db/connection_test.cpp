@@ -1,6 +1,9 @@
 #include "platform/db/connection.h"
+#include "platform/db/filebytes.h"
 #include "platform/db/statement.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
@@ -146,6 +149,19 @@ TEST_F(DbTest, AttachedFileReadInOneQueryAndReadOnly)
     EXPECT_EQ(r.exec(QStringLiteral("DELETE FROM f1.PrdMst")), -1);
     EXPECT_FALSE(r.attach(file(QStringLiteral("missing.sdb")), QStringLiteral("f3"), &e));
     EXPECT_FALSE(r.attach(file(QStringLiteral("M1.sdb")), QStringLiteral("x;DROP"), &e));
+
+    // Named through a link and "..": the file attached is the one checked, as the system opens the
+    // name, not the name cleaned as text (here another file).
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("w"))));
+    ASSERT_TRUE(QFile::link(dir.path(), file(QStringLiteral("w/deep"))));
+    const QString base = QFileInfo(dir.path()).fileName();
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("w/") + base)));
+    Connection decoy = make(QStringLiteral("w/%1/M1.sdb").arg(base));
+    decoy.exec(QStringLiteral("CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, PrdName TEXT)"));
+    decoy.exec(QStringLiteral("INSERT INTO PrdMst VALUES (7, 'Decoy')"));
+    ASSERT_TRUE(r.attach(file(QStringLiteral("w/deep/../%1/M1.sdb").arg(base)), QStringLiteral("f4"), &e))
+        << e.description.toStdString();
+    EXPECT_EQ(r.scalar(QStringLiteral("SELECT PrdName FROM f4.PrdMst")).toString(), QStringLiteral("Bolt"));
 }
 
 TEST_F(DbTest, SharedConnectionAndRawHandle)
@@ -634,4 +650,21 @@ TEST_F(DbTest, AKeptStatementStaysPreparedUntilTheConnectionCloses)
     ASSERT_EQ(sumFrom(1), 8);
     c.close();
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("k.sdb-wal"))));
+}
+
+// A connection closed by its owner tells the lock guard's hook the files it holds before it lets go
+// of them, as one that ends does, so that a lock dropped while it was open is named.
+TEST_F(DbTest, ClosingTellsTheHookTheFilesItStillHolds)
+{
+    QStringList told;
+    setClosingHook([&](const QStringList& files) { told += files; });
+    struct Restore {
+        ~Restore() { setClosingHook({}); }
+    } restore;
+    Connection c = make(QStringLiteral("h.sdb"));
+    ASSERT_GE(c.exec(QStringLiteral("CREATE TABLE T (x)")), 0);
+    const QString held = QFileInfo(file(QStringLiteral("h.sdb"))).canonicalFilePath();
+    ASSERT_EQ(lockedByThisProcess().filter(held), (QStringList{held, held + QStringLiteral("-shm")}));
+    c.close();
+    EXPECT_EQ(told, (QStringList{held, held + QStringLiteral("-shm")}));
 }

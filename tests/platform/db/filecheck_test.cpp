@@ -342,6 +342,43 @@ TEST_F(LogReplayTest, AFileCutShortWithoutItsPagesIsRefusedAndLeftAsItWas)
     }
 }
 
+// A year reached through a link from another folder (one nobody may write): SQLite keeps its log and
+// index beside the file the link leads to, so the checks look for the log there, and the copy read in
+// place of a file nobody has open takes the log from there. Cut short with its pages in the log, the
+// file opens whole, to write and only to read (from a copy: nothing is made beside it).
+TEST_F(LogReplayTest, AFileReachedThroughALinkHasItsLogBesideTheFileItLeadsTo)
+{
+    const QString links = m_tmp.filePath(QStringLiteral("links"));
+    ASSERT_TRUE(QDir().mkpath(links));
+    const QString linked = links + u'/' + s_result->yearFile;
+    ASSERT_TRUE(QFile::link(path, linked));
+    ASSERT_TRUE(QFile::setPermissions(links, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const struct {
+        const char* what;
+        std::function<db::Connection(db::FileCheck*)> open;
+        bool onlyRead;
+    } opens[] = {
+        {"opened to write", [&](db::FileCheck* check) { return db::openChecked(linked, check, 200); }, false},
+        {"opened only to read", [&](db::FileCheck* check) { return db::openCheckedReadOnly(linked, check, 200); }, true},
+    };
+    for (const auto& o : opens) {
+        SCOPED_TRACE(o.what);
+        crashState(oldPages, log);
+        const QByteArray before = bytesOf(path);
+        db::FileCheck check;
+        db::Connection c = o.open(&check);
+        ASSERT_TRUE(c.isOpen()) << check.message.toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), kFillerRows);
+        EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        if (o.onlyRead) {
+            EXPECT_EQ(bytesOf(path), before);
+            EXPECT_EQ(bytesOf(path + QStringLiteral("-wal")), log);
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+        }
+    }
+    QFile::setPermissions(links, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // A page that cannot be read, met after the file opened, is named with its file whichever way the
 // query ran.
 TEST_F(LogReplayTest, ADamagedPageMetLaterNamesItsFile)
@@ -613,6 +650,42 @@ TEST(ReadOnlyReader, MakesNothingInAFolderThisUserMayNotWrite)
         EXPECT_TRUE(QFileInfo::exists(year + QStringLiteral("-wal")));
         EXPECT_EQ(reader.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("20344 2034400"));
     }
+}
+
+// A file only read, named through a link and "..", in a folder nobody may write (read as it stands):
+// SQLite is handed the name the checks looked at, not the name cleaned as text, which names another
+// file (here one of other rows).
+TEST(ReadOnlyReader, AFileNamedThroughALinkAndDotDotIsReadAsTheSystemOpensTheName)
+{
+    testsupport::Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const QString year = yearWithProbeRows(inst);
+    const QString folder = inst.folder();
+    QTemporaryDir w;
+    ASSERT_TRUE(QFile::link(folder, w.filePath(QStringLiteral("deep"))));
+    const QString base = QFileInfo(folder).fileName();
+    const QString named = w.filePath(QStringLiteral("deep/../%1/%2").arg(base, inst.yearFile()));
+    // What the name reads as text: another year, without the rows.
+    ASSERT_TRUE(QDir().mkpath(w.filePath(base)));
+    ASSERT_TRUE(QFile::copy(year, QDir::cleanPath(named)));
+    {
+        db::Error e;
+        db::Connection other = db::Connection::open(QDir::cleanPath(named), &e);
+        ASSERT_FALSE(e) << e.description.toStdString();
+        other.exec(QStringLiteral("DELETE FROM ProbeNote"), {}, &e);
+        ASSERT_FALSE(e) << e.description.toStdString();
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const std::string files = listing(folder);
+    db::FileCheck check;
+    db::Connection reader = db::openCheckedReadOnly(named, &check);
+    ASSERT_TRUE(reader.isOpen()) << check.message.toStdString();
+    db::Error e;
+    EXPECT_EQ(reader.scalar(kProbeCount, {}, &e).toString(), QStringLiteral("144 14400"));
+    EXPECT_FALSE(e) << e.description.toStdString();
+    EXPECT_EQ(listing(folder), files);
+    reader.close();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // A folder nobody may write, whose file a connection of this process reads as it stands (the

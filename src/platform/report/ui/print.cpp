@@ -64,7 +64,9 @@ void refuseOutputFileFirst(QPrintDialog& dialog)
         // Qt tests the name as typed (from the current folder) and prints to it from the home folder.
         const QString printed = QDir::isRelativePath(typed) ? QDir::home().absoluteFilePath(typed) : typed;
         if (toFile) {
-            QStringList files{QFileInfo(typed).absoluteFilePath()};
+            // The name as Qt's test opens it, never cleaned as text: "w/link/../inst/x" is beside the
+            // folder the link leads to, not in w.
+            QStringList files{typed};
             if (QDir::isRelativePath(typed))
                 files << printed;
             for (const QString& file : std::as_const(files)) {

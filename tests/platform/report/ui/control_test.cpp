@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace report;
 using namespace reporttest;
@@ -199,13 +200,33 @@ TEST_F(ControlTest, ExportGivesANameWithoutAnExtensionTheChosenTypes)
         QFile f(inst.path(QString::fromLatin1(c.written)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written;
         EXPECT_TRUE(f.readAll().startsWith(c.begins)) << c.written;
-        if (QByteArray(c.written) != c.typed)
+        if (QByteArray(c.written) != c.typed) {
             EXPECT_FALSE(QFileInfo::exists(typed)) << c.typed;
+        }
     }
 }
 
+// The log a workstation keeps beside a year this process does not hold (another company's, another
+// installation's), left there as an open workstation's is.
+QString logNotHeld(const QString& folder)
+{
+    const QString year = folder + QStringLiteral("/Y2025.sdb");
+    EXPECT_TRUE(QDir().mkpath(folder));
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(year).constData(), &h), SQLITE_OK);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(h, "PRAGMA journal_mode = WAL; CREATE TABLE T (x); INSERT INTO T VALUES (1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    const QString log = year + QStringLiteral("-wal");
+    EXPECT_GT(QFileInfo(log).size(), 32);
+    return log;
+}
+
 // An export named as a database file (a year or masters file of the installation, whatever its
-// extension) leaves the file as it was: the export replaces a file by renaming over it.
+// extension, or a link named x.pdf to the log of a year this process does not hold, whose name and
+// header say nothing) leaves the file as it was: the export replaces a file by renaming over it, and
+// through a link it replaces the file the link leads to.
 TEST_F(ControlTest, ExportRefusesToReplaceADatabaseFile)
 {
     cr.setDestination(Destination::Window);
@@ -214,7 +235,9 @@ TEST_F(ControlTest, ExportRefusesToReplaceADatabaseFile)
     ASSERT_NE(p, nullptr);
     const QString copy = inst.path(QStringLiteral("report.pdf"));
     ASSERT_TRUE(db::copyFileBytes(inst.year, copy));
-    for (const QString& target : {inst.masters, copy}) {
+    const QString linkToLog = inst.path(QStringLiteral("x.pdf"));
+    ASSERT_TRUE(QFile::link(logNotHeld(inst.path(QStringLiteral("other"))), linkToLog));
+    for (const QString& target : {inst.masters, copy, linkToLog}) {
         // Read through SQLite's file layer, which keeps the locks of a file this process holds.
         QByteArray bytes, now;
         ASSERT_TRUE(db::readFileBytes(target, &bytes));
@@ -256,6 +279,35 @@ TEST_F(ControlTest, RunsAndPrintsToAFileRefuseToReplaceADatabaseFile)
         ASSERT_TRUE(db::readFileBytes(target, &now));
         EXPECT_TRUE(now == bytes) << target.toStdString();
     }
+}
+
+// A print file named through a link and "..": the file is the one the system opens for the name,
+// not the name cleaned as text (which would lie in a folder that is not there), and a database
+// file reached so is refused.
+TEST_F(ControlTest, ARunToAFileWritesTheFileTheSystemOpensForItsName)
+{
+    ASSERT_TRUE(QDir().mkpath(inst.path(QStringLiteral("w"))));
+    ASSERT_TRUE(QFile::link(inst.dir.path(), inst.path(QStringLiteral("w/deep"))));
+    const QString beside = inst.path(QStringLiteral("w/deep/../%1/").arg(QFileInfo(inst.dir.path()).fileName()));
+    ASSERT_FALSE(QFileInfo::exists(QDir::cleanPath(beside)));
+
+    stockRun();
+    toFile(QStringLiteral("w/deep/../%1/out.txt").arg(QFileInfo(inst.dir.path()).fileName()));
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    EXPECT_EQ(cr.writtenFile(), beside + QStringLiteral("out.txt"));
+    QFile out(inst.path(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(out.readAll().contains("Grand Total"));
+
+    QByteArray bytes, now;
+    ASSERT_TRUE(db::readFileBytes(inst.year, &bytes));
+    stockRun();
+    toFile(QStringLiteral("w/deep/../%1/%2").arg(QFileInfo(inst.dir.path()).fileName(), QFileInfo(inst.year).fileName()));
+    EXPECT_FALSE(cr.run());
+    EXPECT_EQ(cr.lastError().toStdString(),
+              QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(inst.year).fileName()).toStdString());
+    ASSERT_TRUE(db::readFileBytes(inst.year, &now));
+    EXPECT_TRUE(now == bytes);
 }
 
 // A name typed with a wildcard in Export's dialog names no file: the clerk is told so and nothing
