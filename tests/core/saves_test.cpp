@@ -51,15 +51,17 @@ TEST_F(SavesTest, OneSaveInsideAnothersTransactionRollsBackWithIt)
                                             QStringLiteral("Sail#7")})
                             .saved());
             EXPECT_EQ(count(cn, QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE UserId = ?"), {user.id}), 2);
-            if (commit)
+            if (commit) {
                 ASSERT_TRUE(t.commit());
+            }
         }
         EXPECT_EQ(count(cn, QStringLiteral("SELECT COUNT(*) FROM UserMst WHERE UserName = 'Ravi'")), commit ? 1 : 0);
         EXPECT_EQ(count(cn, QStringLiteral("SELECT COUNT(*) FROM UserRights")), commit ? 2 : 0);
-        if (commit)
+        if (commit) {
             EXPECT_TRUE(db::password::verify(QStringLiteral("Sail#7"),
                                              cn.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = ?"),
                                                        {user.id}).toString()));
+        }
     }
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'|').toStdString();
 }

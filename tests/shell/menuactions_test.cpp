@@ -116,10 +116,12 @@ TEST_F(MenuActionsTest, EveryPatternGivesTheKindAtConstruction)
     for (QWidget* w : main->loadedWindows()) {
         auto* s = qobject_cast<StandIn*>(w);
         ASSERT_TRUE(s);
-        if (s->objectName() == u"frmDCSale")
+        if (s->objectName() == u"frmDCSale") {
             EXPECT_EQ(s->intLocDocId, 128);
-        if (s->objectName() == u"frmGRNNonRet")
+        }
+        if (s->objectName() == u"frmGRNNonRet") {
             EXPECT_EQ(s->AssignId, 199);
+        }
         if (s->objectName() == u"FrmOpStkWIP") {
             EXPECT_EQ(s->intDecide, s->kindAtConstruction);
             EXPECT_EQ(s->findChild<QWidget*>(QStringLiteral("TxtParty"))->isHidden(), s->intDecide == 1);
@@ -228,8 +230,9 @@ TEST_F(MenuActionsTest, EveryWindowOfSeveralKindsTakesItsKinds)
         for (int kind : *it) {
             std::unique_ptr<QWidget> w(createForm(it.key(), OpenBooks(), kind));
             ASSERT_TRUE(w) << it.key().toStdString() << " " << kind;
-            if (oneWindow.contains(it.key()))
+            if (oneWindow.contains(it.key())) {
                 EXPECT_GE(w->metaObject()->indexOfMethod("setKind(int)"), 0) << it.key().toStdString();
+            }
         }
     }
 }

@@ -209,8 +209,9 @@ TEST_F(StockFigures, GroupFiguresAreTheSumsOfTheirProducts)
         double routine = 0;
         for (qint64 p : c.products)
             routine += GetOpenCloseStock(books, c.day, c.day, p, c.kind);
-        if (c.oldId == 1)
+        if (c.oldId == 1) {
             EXPECT_EQ(v, routine) << c.grp << c.kind;
+        }
     }
 }
 
@@ -291,8 +292,9 @@ TEST_F(StockFigures, StockValueByEachBasis)
         const double v = GetStockValue(books, c.date, c.basis, c.grp, c.kind, {}, &e);
         EXPECT_NEAR(v, c.value, 1e-9) << c.basis << " " << c.grp << " " << c.kind;
         EXPECT_FALSE(e);
-        if (!(QString(c.kind) == "OP" && c.date == kFirst && c.grp == 0))
+        if (!(QString(c.kind) == "OP" && c.date == kFirst && c.grp == 0)) {
             EXPECT_EQ(v, valueByRoutines(books, c.date, c.basis, c.grp, QString(c.kind).trimmed())) << c.basis << " " << c.grp;
+        }
     }
 }
 

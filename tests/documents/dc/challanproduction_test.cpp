@@ -366,8 +366,9 @@ TEST_F(ChallanProductionTest, AShortInputOrABillMakingNothingRollsTheChallanBack
         const SaveResult r = save(d, ctx);
         EXPECT_EQ(r.saved(), c.refusal.isEmpty());
         EXPECT_EQ(messages.texts(), c.refusal);
-        if (!r.saved())
+        if (!r.saved()) {
             EXPECT_EQ(yearRows(s.year), before);
+        }
         s.year.exec("DELETE FROM SP");
         s.year.exec("DELETE FROM SPDet");
         s.year.exec("DELETE FROM SF1");

@@ -90,10 +90,11 @@ protected:
         dlg.cmdOk->click();
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        if (!wasThere)
+        if (!wasThere) {
             EXPECT_EQ(messages.messages().value(messages.messages().size() - 1),
                       (Message{FileWrittenText(f.fileName()), MsgInformation, QStringLiteral("Informative message")}))
             << dlg.objectName().toStdString();
+        }
         return QString::fromUtf8(f.readAll());
     }
     // The messages other than those naming the files written.

@@ -156,8 +156,9 @@ TEST_F(ProductTreeTest, ACompanyWithoutGroupsOffersOnlyAddMain)
     for (const QString& wide : {QStringLiteral("Total Main Groups = 9999"), QStringLiteral("Total Sub Groups = 9999"),
                                 QStringLiteral("Total Products = 99999")})
         for (QLabel* l : {f->lblMnGr, f->lblSubGr, f->lblPrd})
-            if (wide.left(12) == l->text().left(12))
+            if (wide.left(12) == l->text().left(12)) {
                 EXPECT_GE(l->width(), fm.horizontalAdvance(wide)) << wide.toStdString();
+            }
     EXPECT_TRUE(f->rect().contains(f->lblPrd->geometry())) << "the totals stand inside the window";
     EXPECT_FALSE(f->TView1->isEnabled());
     EXPECT_EQ(buttons(f), "10000000000");

@@ -63,8 +63,9 @@ TEST(ReportDates, TheYearChecksInTheirOrder)
         const ReportDateCheck r = CheckYearDates(b, c.from, c.to, order);
         EXPECT_EQ(r.message, QLatin1String(c.message)) << qPrintable(c.from.toString(Qt::ISODate));
         EXPECT_EQ(r.focus, c.focus) << c.message;
-        if (!r.passed())
+        if (!r.passed()) {
             EXPECT_EQ(r.title, QString::fromLatin1(*c.message == 'F' ? "Vlidation Messgae" : "Validation Message"));
+        }
     }
     EXPECT_TRUE(CheckStartBeforeEnd(QDate(2024, 5, 1), QDate(2024, 5, 1)).passed());
     const ReportDateCheck later = CheckStartBeforeEnd(QDate(2024, 5, 2), QDate(2024, 5, 1));
