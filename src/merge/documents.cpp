@@ -10,7 +10,6 @@
 #include "platform/text/values.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace merge {
 
@@ -164,10 +163,24 @@ std::optional<qint64> firstOfPrefix(DocumentRoad& road, db::Statement& st, int d
 }
 
 // The source's own stock lines of a document by line number: what it moved (a receipt moves its
-// accepted quantity, not the challan's).
+// accepted quantity, not the challan's), its figures as read (`allowed` false when one is not).
 struct SourceStockLine {
     QVariant qty, rate, unitId;
+    bool allowed = true;
 };
+
+// The figures of a stock line (SF2) a merge copies: what it moves and at what rate, and for a
+// shortage or excess its base quantity and rate.
+const QList<MemberColumn>& stockLineFigures()
+{
+    static const QList<MemberColumn> list = columns(Fill::Unchanged, {"Qty", "Rate"});
+    return list;
+}
+const QList<MemberColumn>& adjustmentLineFigures()
+{
+    static const QList<MemberColumn> list = columns(Fill::Unchanged, {"Qty", "Rate", "BasQty", "BasRate"});
+    return list;
+}
 
 } // namespace
 
@@ -207,23 +220,70 @@ const QList<int>& DocumentRoad::positions(const QList<MemberColumn>& columns, co
     return positions;
 }
 
-bool DocumentRoad::figuresAllowed(const QList<MemberColumn>& columns, const db::Row& src)
+const QList<FigurePlace>* DocumentRoad::figurePlaces(const QString& table, const QList<MemberColumn>& columns,
+                                                     const db::Row& src)
 {
+    auto it = m_figures.find(&columns);
+    if (it == m_figures.end() || it->table != table) {
+        Figures f{table, {}, {}, {}, {}};
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).fill != Fill::Unchanged)
+                continue;
+            db::Error e;
+            const std::optional<ColumnShape> shape = yearSizes.shape(table, columns.at(i).column, &e);
+            if (!shape) {
+                w.fail(e);
+                return nullptr;
+            }
+            if (shape->figures) {
+                f.inList << i;
+                f.nullable << !shape->notNull;
+            }
+        }
+        it = m_figures.insert(&columns, f);
+    }
     const QList<int>& at = positions(columns, src);
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (columns.at(i).fill == Fill::Unchanged && at.at(i) >= 0 && !FigureAllowed(src.value(at.at(i))))
-            return false;
-    return true;
+    if (it->positions != at) {
+        it->positions = at;
+        it->places.clear();
+        for (qsizetype k = 0; k < it->inList.size(); ++k)
+            if (const int i = at.at(it->inList.at(k)); i >= 0)
+                it->places << FigurePlace{i, it->nullable.at(k)};
+    }
+    return &it->places;
+}
+
+bool DocumentRoad::readFigures(const QString& table, const QList<MemberColumn>& columns, db::Row& src)
+{
+    if (!w.ok())
+        return false;
+    const QList<FigurePlace>* places = figurePlaces(table, columns, src);
+    if (!places)
+        return false;
+    db::Error e;
+    switch (ReadFigures(books().year, src, *places, &e)) {
+    case FigureRead::Read:
+        return true;
+    case FigureRead::Refused:
+        return false;
+    case FigureRead::Failed:
+        w.fail(e);
+        return false;
+    }
+    return false;
 }
 
 db::Columns DocumentRoad::fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src)
 {
     if (!w.ok())
         return {};
-    // Every family asks first and leaves such a document behind; a row that gets here with one
-    // stops the step rather than write it.
-    if (!figuresAllowed(columns, src)) {
-        w.fail({-1, QStringLiteral("A figure of %1 that is not allowed was about to be written.").arg(table)});
+    // Every family reads its figures first and leaves a document with one not allowed behind; a
+    // row that gets here with one unread (a text, a blob) stops the step rather than write it.
+    const QList<FigurePlace>* places = figurePlaces(table, columns, src);
+    if (!places)
+        return {};
+    if (!FiguresRead(src, *places)) {
+        w.fail({-1, QStringLiteral("A figure of %1 that was not read as a number was about to be written.").arg(table)});
         return {};
     }
     db::Error e;
@@ -492,38 +552,48 @@ bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<
 // moves stock (UpStk "1"), posts its amount as one voucher with one line, and is tied to both. A
 // document with a header figure not allowed, or a line the store's line check refuses, is not
 // merged, and logged: its amount would reach the offers and the accounts.
-RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& h, SourceDocuments& read, const BillPosting* bill = nullptr)
+RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& header, SourceDocuments& read, const BillPosting* bill = nullptr)
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
+    // The document's figures as read: what is checked, summed and written.
+    db::Row h = header;
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
-    const QList<db::Row> lines = read.lines.value(sourceId);
+    QList<db::Row> lines = read.lines.value(sourceId);
     const QList<db::Row> fields = read.fields.value(sourceId);
     const QList<MemberColumn>& spColumns = bill ? billHeaderColumns() : headerColumns();
     QHash<qint64, SourceStockLine> stock;
     if (const auto tie = read.ties.constFind(sourceId); tie != read.ties.constEnd())
-        for (const db::Row& s : read.stock.value(tie->first().toInt(QStringLiteral("EngnFrTrnId"))))
-            if (!stock.contains(s.toInt(QStringLiteral("SrNo"))))
+        for (db::Row s : read.stock.value(tie->first().toInt(QStringLiteral("EngnFrTrnId"))))
+            if (!stock.contains(s.toInt(QStringLiteral("SrNo")))) {
+                const bool allowed = road.readFigures(QStringLiteral("SF2"), stockLineFigures(), s);
+                if (!w.ok())
+                    return false;
                 stock.insert(s.toInt(QStringLiteral("SrNo")), {s.value(QStringLiteral("Qty")), s.value(QStringLiteral("Rate")),
-                                                               s.value(QStringLiteral("UnitId"))});
+                                                               s.value(QStringLiteral("UnitId")), allowed});
+            }
     for (int i = 0; i < lines.size(); ++i) {
-        const db::Row& l = lines.at(i);
+        db::Row& l = lines[i];
         const auto moved = stock.constFind(l.toInt(QStringLiteral("SrNo")));
         const bool own = moved != stock.constEnd();
+        const bool figures = road.readFigures(QStringLiteral("SPDet"), lineColumns(), l) && (!own || moved->allowed);
+        if (!w.ok())
+            return false;
         const double qty = (own ? moved->qty : l.value(QStringLiteral("Qty"))).toDouble();
         const QVariant rate = own ? moved->rate : l.value(QStringLiteral("Rate"));
-        // What it moves must be above 0, both its rates (the stock line's and its own) allowed, and
-        // every figure it copies (its discounts and tax too).
-        if (!(qty > 0)
+        // Every figure it copies (its discounts and tax too) allowed, what it moves above 0, and
+        // both its rates (the stock line's and its own) allowed.
+        if (!figures || !(qty > 0)
             || !SourceLineAllowed({rate, l.value(QStringLiteral("Rate"))},
                                   {qty, l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")),
-                                   l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))})
-            || !road.figuresAllowed(lineColumns(), l)) {
+                                   l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))})) {
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
     }
-    if (!road.figuresAllowed(spColumns, h)) {
+    if (!road.readFigures(QStringLiteral("SP"), spColumns, h)) {
+        if (!w.ok())
+            return false;
         NoteRefusedFigure(road, h, QStringLiteral("DocPref"), QStringLiteral("its header"), lines.size());
         return RoadWrite::NotAdded;
     }
@@ -666,13 +736,14 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
-    const QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
+    QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
     for (int i = 0; i < lines.size(); ++i) {
-        const db::Row& l = lines.at(i);
+        db::Row& l = lines[i];
+        const bool figures = road.readFigures(QStringLiteral("SF2"), adjustmentLineFigures(), l);
+        if (!w.ok())
+            return false;
         const double qty = l.toDouble(QStringLiteral("Qty"));
-        if (!(qty > 0)
-            || !SourceLineAllowed({l.value(QStringLiteral("Rate"))}, {qty},
-                                  {l.toDouble(QStringLiteral("BasQty")), l.toDouble(QStringLiteral("BasRate"))})) {
+        if (!figures || !(qty > 0) || !SourceLineAllowed({l.value(QStringLiteral("Rate"))}, {qty})) {
             NoteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
@@ -708,23 +779,9 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
 
 } // namespace
 
-bool FigureAllowed(const QVariant& value)
-{
-    if (value.isNull())
-        return true;
-    // Read as the program reads it back: a text "inf" is a number too.
-    bool number = false;
-    const double v = value.toDouble(&number);
-    return !number || std::fabs(v) <= kLargestLineAmount;
-}
-
-bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities,
-                       std::initializer_list<double> others)
+bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities)
 {
     for (const double v : quantities)
-        if (!FigureAllowed(v))
-            return false;
-    for (const double v : others)
         if (!FigureAllowed(v))
             return false;
     for (const QVariant& rate : rates)
@@ -855,13 +912,13 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         + columns(Fill::Unchanged, {"DocId", "Qty", "Rate", "BasQty", "BasRate"});
     qint64 added = 0;
     while (road.next(rows)) {
-        const db::Row r = rows.row();
+        db::Row r = rows.row();
         const qint64 prdId = road.ref(kProduct, r.value(QStringLiteral("PrdId")));
+        const bool figures = road.readFigures(QStringLiteral("OpStk"), copied, r);
         if (!w.ok())
             return fail();
         const double qty = r.toDouble(QStringLiteral("Qty"));
-        const bool allowed =
-            qty > 0 && SourceLineAllowed({r.value(QStringLiteral("Rate"))}, {qty}) && road.figuresAllowed(copied, r);
+        const bool allowed = figures && qty > 0 && SourceLineAllowed({r.value(QStringLiteral("Rate"))}, {qty});
         if (prdId > 0 && !held.contains(prdId) && !allowed)
             context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
                                          .arg(r.toInt(QStringLiteral("PrdId"))),

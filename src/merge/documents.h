@@ -13,6 +13,7 @@
 // ledger of the products it wrote follows, as it follows the program's own saves.
 
 #include "documents/store/stockwriter.h"
+#include "merge/figures.h"
 #include "merge/run.h"
 
 #include <QDate>
@@ -99,13 +100,15 @@ public:
     qint64 ref(const NameKey& ref, const QVariant& sourceId);
     qint64 groupOf(qint64 actId);
     // A row filled as `columns` say (cut to the year's `table`); empty with the failure left in
-    // the writer. A row that would copy a figure not allowed (figuresAllowed) is never written:
-    // the step fails.
+    // the writer. A row whose figures were not read (readFigures) is never written: the step
+    // fails.
     db::Columns fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
-    // Whether every figure that `columns` copy unchanged from `src` is allowed (FigureAllowed): a
-    // family asks before anything of its document is written, and leaves a document that fails
-    // behind.
-    bool figuresAllowed(const QList<MemberColumn>& columns, const db::Row& src);
+    // Reads in place every figure that `columns` copy unchanged from `src` into the year's `table`
+    // (a column of figures there) as SQLite will use it (ReadFigure), so that what the family
+    // checks, sums and writes is that number; false when one is not allowed, or with the failure
+    // left in the writer. A family reads before anything of its document is written, and leaves a
+    // document that fails behind.
+    bool readFigures(const QString& table, const QList<MemberColumn>& columns, db::Row& src);
     // Rows of the source year; a failure is left in the writer, naming the source file.
     QList<db::Row> source(const QString& sql, const db::Params& params);
     // The rows of a source query as a stream, for a walk whose length is the source's; `next`
@@ -137,6 +140,17 @@ private:
     // Each column list's indexes in the rows it fills (one query's rows share them).
     QHash<const QList<MemberColumn>*, QList<int>> m_positions;
     const QList<int>& positions(const QList<MemberColumn>& columns, const db::Row& src);
+    // Each column list's figures in its table, placed in the rows it reads (rebuilt with positions).
+    struct Figures {
+        QString table;
+        QList<qsizetype> inList;  // the figures' places in the list
+        QList<bool> nullable;
+        QList<int> positions;     // the positions the places were taken from
+        QList<FigurePlace> places;
+    };
+    QHash<const QList<MemberColumn>*, Figures> m_figures;
+    // nullptr with the failure left in the writer when the year's schema could not be read.
+    const QList<FigurePlace>* figurePlaces(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
     QHash<QString, QList<qint64>> m_links; // class|kind -> the links it offers under
     QSet<qint64> m_products;
     QDate m_from;
@@ -147,18 +161,12 @@ private:
 // for none.
 std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey);
 
-// A figure the merge copies (a quantity, rate, amount, charge, discount or tax, of a header or a
-// line, in any family) goes over only as a number within kLargestLineAmount either side: one that
-// is no number, or beyond, would reach the ledgers and the accounts' balances. Null, or a text
-// that reads as no number (a date), is no figure.
-bool FigureAllowed(const QVariant& value);
-
-// The one check of a source line's figures, before anything of its document is written: its
-// quantities and `others` are figures allowed (FigureAllowed), and each of its `rates` is one the
-// store takes from outside (LineRateAllowed with every one of the quantities), never Null. A family
-// whose lines move stock asks besides that what a line moves is above 0.
-bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities,
-                       std::initializer_list<double> others = {});
+// The one check of a source line's figures (read already: DocumentRoad::readFigures), before
+// anything of its document is written: its quantities are figures allowed (FigureAllowed), and each
+// of its `rates` is one the store takes from outside (LineRateAllowed with every one of the
+// quantities), never Null. A family whose lines move stock asks besides that what a line moves is
+// above 0.
+bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities);
 
 // Logged before the family's count line and counted: a source document (its prefix in
 // `prefixColumn`; a voucher when `noun` says so) left behind with its `lines` lines, for a figure of

@@ -1,4 +1,5 @@
 #include "merge/masters.h"
+#include "merge/figures.h"
 
 #include "platform/db/columns.h"
 #include "platform/db/rowwriter.h"
@@ -54,10 +55,10 @@ std::optional<qint64> FindByName(ColumnSizes& sizes, const NameKey& where, const
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
 }
 
-std::optional<int> ColumnSizes::size(const QString& table, const QString& column, db::Error* error)
+std::optional<ColumnShape> ColumnSizes::shape(const QString& table, const QString& column, db::Error* error)
 {
     const QString t = table.toUpper();
-    if (!m_sizes.contains(t)) {
+    if (!m_shapes.contains(t)) {
         db::Error e;
         const QList<db::Row> info = m_cn.all(QStringLiteral("PRAGMA table_info(%1)").arg(table), {}, &e);
         if (!e && info.isEmpty())
@@ -68,16 +69,18 @@ std::optional<int> ColumnSizes::size(const QString& table, const QString& column
             return std::nullopt;
         }
         static const QRegularExpression declared(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-        QHash<QString, int> sizes;
+        QHash<QString, ColumnShape> shapes;
         for (const db::Row& c : info) {
-            const QRegularExpressionMatch m = declared.match(c.text(QStringLiteral("type")));
-            sizes.insert(c.text(QStringLiteral("name")).toUpper(), m.hasMatch() ? m.captured(1).toInt() : 0);
+            const QString type = c.text(QStringLiteral("type"));
+            const QRegularExpressionMatch m = declared.match(type);
+            shapes.insert(c.text(QStringLiteral("name")).toUpper(),
+                          {m.hasMatch() ? m.captured(1).toInt() : 0, HoldsFigures(type), c.toInt(QStringLiteral("notnull")) != 0});
         }
-        m_sizes.insert(t, sizes);
+        m_shapes.insert(t, shapes);
     }
-    const QHash<QString, int>& sizes = m_sizes[t];
-    const auto it = sizes.constFind(column.toUpper());
-    if (it == sizes.constEnd()) {
+    const QHash<QString, ColumnShape>& shapes = m_shapes[t];
+    const auto it = shapes.constFind(column.toUpper());
+    if (it == shapes.constEnd()) {
         if (error)
             *error = ownError(QStringLiteral("The column %1.%2 is not in \"%3\".").arg(table, column, m_cn.path()));
         return std::nullopt;
@@ -85,6 +88,14 @@ std::optional<int> ColumnSizes::size(const QString& table, const QString& column
     if (error)
         *error = {};
     return *it;
+}
+
+std::optional<int> ColumnSizes::size(const QString& table, const QString& column, db::Error* error)
+{
+    const std::optional<ColumnShape> s = shape(table, column, error);
+    if (!s)
+        return std::nullopt;
+    return s->size;
 }
 
 std::optional<QString> ColumnSizes::cut(const QString& table, const QString& column, const QVariant& value, db::Error* error)

@@ -26,7 +26,15 @@ struct NameKey {
     QString company;
 };
 
-// The declared sizes of the destination's text columns (VARCHAR(n)), read once per table.
+// What the destination's schema says of a column: its declared size (VARCHAR(n); 0 when it declares
+// none), whether it holds figures (HoldsFigures) and whether it refuses Null.
+struct ColumnShape {
+    int size = 0;
+    bool figures = false;
+    bool notNull = false;
+};
+
+// The declared sizes and shapes of the destination's columns, read once per table.
 class ColumnSizes {
 public:
     explicit ColumnSizes(const db::Connection& cn) : m_cn(cn) {}
@@ -34,12 +42,14 @@ public:
     // The column's size; 0 when it declares none. nullopt with `error` set when the schema could
     // not be read.
     std::optional<int> size(const QString& table, const QString& column, db::Error* error);
+    // The column's shape; nullopt with `error` set when the schema could not be read.
+    std::optional<ColumnShape> shape(const QString& table, const QString& column, db::Error* error);
     // The value as text (Null: empty), cut to the column's size.
     std::optional<QString> cut(const QString& table, const QString& column, const QVariant& value, db::Error* error);
 
 private:
     db::Connection m_cn;
-    QHash<QString, QHash<QString, int>> m_sizes; // table (upper case) -> column (upper case) -> size
+    QHash<QString, QHash<QString, ColumnShape>> m_shapes; // table (upper case) -> column (upper case) -> shape
 };
 
 // The key of the row of `sizes`' file whose name, trimmed and in upper case, equals `name` as the

@@ -183,48 +183,64 @@ struct Refused {
     bool any() const { return !part.isEmpty() || line > 0; }
 };
 
-Refused refusedOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read, qint64 sourceId)
+const QList<MemberColumn>& termColumns()
+{
+    static const QList<MemberColumn> list = MemberColumns(Fill::Unchanged, {"TermVal"});
+    return list;
+}
+
+// Reads the order's figures in place (the header `h` and its rows in `read`), as SQLite will use
+// them, and says where the first one not allowed stands. What the order's checks, offers and rows
+// take is what was read.
+Refused refusedOrder(DocumentRoad& road, db::Row& h, SourceOrders& read, qint64 sourceId)
 {
     auto number = [](const db::Row& r, const char* column) { return r.toDouble(QString::fromLatin1(column)); };
-    const QList<db::Row> lines = read.lines.value(sourceId);
+    // Its percentages make the lines' net rates: read first, named after the lines as before.
+    const bool header = road.readFigures(QStringLiteral("SpOrd"), orderColumns(), h);
+    QList<db::Row>& lines = read.lines[sourceId];
     for (int i = 0; i < lines.size(); ++i) {
-        const db::Row& l = lines.at(i);
+        db::Row& l = lines[i];
+        if (!road.readFigures(QStringLiteral("SpOrdDet"), orderLineColumns(), l))
+            return {{}, i + 1, {}};
         const double net = OrderNetRateByRates(number(l, "Rate"), number(l, "EDRate"), number(h, "ETRate"),
                                                number(h, "PackChrgRate"), number(h, "LessOthRate"), number(h, "STaxRate"));
-        if (!SourceLineAllowed({l.value(QStringLiteral("Rate")), net}, {number(l, "Qty"), number(l, "Qty1")})
-            || !road.figuresAllowed(orderLineColumns(), l))
+        if (!SourceLineAllowed({l.value(QStringLiteral("Rate")), net}, {number(l, "Qty"), number(l, "Qty1")}))
             return {{}, i + 1, {}};
     }
-    for (const db::Row& s : read.schedules.value(sourceId)) {
+    for (db::Row& s : read.schedules[sourceId]) {
         const QString schedule = s.text(QStringLiteral("SchPref")).trimmed() + QString::number(s.toInt(QStringLiteral("SchNo")));
-        if (!road.figuresAllowed(scheduleColumns(), s))
+        if (!road.readFigures(QStringLiteral("SPOrdSch"), scheduleColumns(), s))
             return {QStringLiteral("schedule ") + schedule, 0, {}};
-        const QList<db::Row> scheduled = read.schedLines.value(s.toInt(QStringLiteral("SpOrdSchId")));
+        QList<db::Row>& scheduled = read.schedLines[s.toInt(QStringLiteral("SpOrdSchId"))];
         for (int i = 0; i < scheduled.size(); ++i) {
-            const db::Row& l = scheduled.at(i);
-            bool allowed = SourceLineAllowed({l.value(QStringLiteral("PrdRate"))}, {number(l, "PrdQty")})
-                           && road.figuresAllowed(scheduleLineColumns(), l);
-            for (const db::Row& m : read.months.value(l.toInt(QStringLiteral("SpOrdSchDId"))))
-                allowed = allowed && road.figuresAllowed(monthColumns(), m);
+            db::Row& l = scheduled[i];
+            bool allowed = road.readFigures(QStringLiteral("SpOrdSchD"), scheduleLineColumns(), l)
+                           && SourceLineAllowed({l.value(QStringLiteral("PrdRate"))}, {number(l, "PrdQty")});
+            for (db::Row& m : read.months[l.toInt(QStringLiteral("SpOrdSchDId"))])
+                allowed = allowed && road.readFigures(QStringLiteral("PrdSch"), monthColumns(), m);
             if (!allowed)
                 return {{}, i + 1, schedule};
         }
     }
-    if (!road.figuresAllowed(orderColumns(), h))
+    if (!header)
         return {QStringLiteral("its header"), 0, {}};
-    const QList<db::Row> terms = read.terms.value(sourceId);
+    QList<db::Row>& terms = read.terms[sourceId];
     for (int i = 0; i < terms.size(); ++i)
-        if (!FigureAllowed(terms.at(i).value(QStringLiteral("TermVal"))))
+        if (!road.readFigures(QStringLiteral("SPOrdTerm"), termColumns(), terms[i]))
             return {QStringLiteral("term %1").arg(i + 1), 0, {}};
     return {};
 }
 
-RoadWrite writeOrder(DocumentRoad& road, const db::Row& h, const SourceOrders& read)
+RoadWrite writeOrder(DocumentRoad& road, const db::Row& header, SourceOrders& read)
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
+    db::Row h = header; // its figures as read
     const qint64 sourceId = h.toInt(QStringLiteral("SpOrdId"));
-    if (const Refused refused = refusedOrder(road, h, read, sourceId); refused.any()) {
+    const Refused refused = refusedOrder(road, h, read, sourceId);
+    if (!w.ok())
+        return false;
+    if (refused.any()) {
         const qsizetype lines = read.lines.value(sourceId).size();
         if (refused.part.isEmpty())
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), refused.line, lines, refused.schedule);

@@ -1,6 +1,7 @@
 #include "merge/products.h"
 
 #include "documents/store/stockstore.h"
+#include "merge/figures.h"
 #include "merge/run.h"
 
 #include "masters/addproduct.h"
@@ -152,9 +153,30 @@ bool ProductMerge::noteLeft(const QString& line)
     return false;
 }
 
+std::optional<bool> ProductMerge::readFigures(const QString& table, std::initializer_list<const char*> columns, db::Row& row,
+                                              db::Error* error)
+{
+    QList<FigurePlace> places;
+    for (const char* c : columns) {
+        const QString column = QString::fromLatin1(c);
+        const int at = int(row.record().indexOf(column));
+        if (at < 0)
+            continue;
+        const std::optional<ColumnShape> shape = m_sizes.shape(table, column, error);
+        if (!shape)
+            return std::nullopt;
+        if (shape->figures)
+            places << FigurePlace{at, !shape->notNull};
+    }
+    const FigureRead read = ReadFigures(m_destination.masters, row, places, error);
+    if (read == FigureRead::Failed)
+        return std::nullopt;
+    return read == FigureRead::Read;
+}
+
 bool ProductMerge::copyRows(const QString& table, const QString& key, const QList<MemberColumn>& columns,
                             const QVariant& sourcePrdId, qint64 prdId, db::Error* error,
-                            const std::function<bool(const db::Row&)>& allowed)
+                            const std::function<std::optional<bool>(db::Row&)>& allowed)
 {
     db::Error e;
     const QList<db::Row> rows = m_source.masters.all(QStringLiteral("SELECT * FROM %1 WHERE PrdId = ? ORDER BY %2").arg(table, key),
@@ -164,9 +186,14 @@ bool ProductMerge::copyRows(const QString& table, const QString& key, const QLis
         return false;
     }
     const NameKey self{table, key, {}, {}};
-    for (const db::Row& src : rows) {
-        if (allowed && !allowed(src))
-            continue;
+    for (db::Row src : rows) {
+        if (allowed) {
+            const std::optional<bool> take = allowed(src);
+            if (!take)
+                return false;
+            if (!*take)
+                continue;
+        }
         const qint64 next = db::NextKey(m_destination.masters, table, key, error);
         if (next == 0)
             return false;
@@ -236,15 +263,20 @@ std::optional<qint64> ProductMerge::addProduct(const db::Row& src, db::Error* er
         return std::nullopt;
     detail(8);
     // A party rate is proposed on the lines of every valued document: one the store would not take
-    // from outside stays behind (an empty one reads as 0 and goes over).
-    const auto rateAllowed = [&](const db::Row& r) {
+    // from outside, as SQLite reads it, stays behind (an empty one reads as 0 and goes over).
+    const auto rateAllowed = [&](db::Row& r) -> std::optional<bool> {
+        const std::optional<bool> read = readFigures(QStringLiteral("PrtyWRate"), {"PurRate", "SalRate"}, r, error);
+        if (!read)
+            return std::nullopt;
+        bool allowed = *read;
         for (const char* column : {"PurRate", "SalRate"}) {
             const QVariant v = r.value(QString::fromLatin1(column));
-            if (!v.isNull() && !LineRateAllowed(v.toDouble(), {}))
-                return noteLeft(QStringLiteral("Party rate of product %1 of %2 not merged: a rate of it is not allowed")
-                                    .arg(src.text(QStringLiteral("PrdName")).trimmed(),
-                                         LogDate(text::fromIso(r.text(QStringLiteral("RateDate")).left(10)))));
+            allowed = allowed && (v.isNull() || LineRateAllowed(v.toDouble(), {}));
         }
+        if (!allowed)
+            return noteLeft(QStringLiteral("Party rate of product %1 of %2 not merged: a rate of it is not allowed")
+                                .arg(src.text(QStringLiteral("PrdName")).trimmed(),
+                                     LogDate(text::fromIso(r.text(QStringLiteral("RateDate")).left(10)))));
         return true;
     };
     if (!copyRows(QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"),
@@ -278,8 +310,19 @@ std::optional<qint64> ProductMerge::ImpProduct(const Progress& progress, db::Err
                                                        m_destination.newId, error);
         if (!found)
             return std::nullopt;
-        if (*found == 0) {
-            const std::optional<qint64> added = addProduct(src, error);
+        // Its levels as SQLite will use them: a product with one that is no figure allowed stays
+        // behind, before anything of it is written.
+        db::Row product = src;
+        const std::optional<bool> levels =
+            *found == 0 ? readFigures(QStringLiteral("PrdMst"), {"PrdMinLevel", "PrdMaxLevel", "PrdReord"}, product, error)
+                        : std::optional<bool>(true);
+        if (!levels)
+            return std::nullopt;
+        if (*found == 0 && !*levels)
+            noteLeft(QStringLiteral("Product %1 not merged: a figure of it is not allowed")
+                         .arg(src.text(QStringLiteral("PrdName")).trimmed()));
+        if (*found == 0 && *levels) {
+            const std::optional<qint64> added = addProduct(product, error);
             detail(-1);
             if (!added)
                 return std::nullopt;

@@ -2,8 +2,9 @@
 // The products of a merge, found again by name: a source product the open company lacks is added
 // with its sub group and main group (each only when the company lacks it too), the values of its
 // five name parts, its suppliers, party rates and extra-field values. A product that stands is left
-// as it is, and nothing of the source's product of that name goes over. A party rate the store
-// would not take from outside (LineRateAllowed) is left behind, noted in the step's notes.
+// as it is, and nothing of the source's product of that name goes over. A product whose levels are
+// no figures allowed (ReadFigure), or a party rate the store would not take from outside
+// (LineRateAllowed, read the same way), is left behind, noted in the step's notes.
 
 #include "core/books.h"
 #include "merge/masters.h"
@@ -64,9 +65,15 @@ private:
     // Notes a source row left behind (a row of its own); false.
     bool noteLeft(const QString& line);
     // The source product's rows of `table` added for the new product, those `allowed` passes (all
-    // when not given).
+    // when not given; it may read the row's figures in place, and fails with `error` set by
+    // answering nullopt).
     bool copyRows(const QString& table, const QString& key, const QList<MemberColumn>& columns, const QVariant& sourcePrdId,
-                  qint64 prdId, db::Error* error, const std::function<bool(const db::Row&)>& allowed = {});
+                  qint64 prdId, db::Error* error, const std::function<std::optional<bool>(db::Row&)>& allowed = {});
+    // Reads in place the figures among `columns` of a source row of the masters' `table`, as SQLite
+    // will use them (ReadFigures): whether every one is allowed; nullopt with `error` set when the
+    // schema could not be read or SQLite not asked.
+    std::optional<bool> readFigures(const QString& table, std::initializer_list<const char*> columns, db::Row& row,
+                                    db::Error* error);
 
     const Books& m_destination;
     const Source& m_source;

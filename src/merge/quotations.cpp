@@ -54,29 +54,41 @@ struct SourceQuotations {
     QHash<qint64, QList<db::Row>> terms; // SPId -> SpTerm
 };
 
-RoadWrite writeQuotation(DocumentRoad& road, const db::Row& h, const SourceQuotations& read)
+const QList<MemberColumn>& termColumns()
+{
+    static const QList<MemberColumn> list = MemberColumns(Fill::Unchanged, {"TermVal"});
+    return list;
+}
+
+RoadWrite writeQuotation(DocumentRoad& road, const db::Row& header, const SourceQuotations& read)
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
+    db::Row h = header; // its figures as read: what is checked and written
     const qint64 sourceId = h.toInt(QStringLiteral("SPId"));
     // A quotation moves no stock: its lines meet the stock lines' rate rule alone, and every figure
     // it copies, its header's and its terms' too, is allowed.
-    const QList<db::Row> lines = read.lines.value(sourceId);
+    QList<db::Row> lines = read.lines.value(sourceId);
     for (int i = 0; i < lines.size(); ++i) {
-        const db::Row& l = lines.at(i);
+        db::Row& l = lines[i];
         auto number = [&l](const char* column) { return l.toDouble(QString::fromLatin1(column)); };
-        if (!SourceLineAllowed({l.value(QStringLiteral("Rate"))},
-                               {number("Qty"), number("Qty1"), number("Qty2"), number("Qty3"), number("Qty4")})
-            || !road.figuresAllowed(quotationLineColumns(), l)) {
+        const bool figures = road.readFigures(QStringLiteral("SPDet"), quotationLineColumns(), l);
+        if (!w.ok())
+            return false;
+        if (!figures
+            || !SourceLineAllowed({l.value(QStringLiteral("Rate"))},
+                                  {number("Qty"), number("Qty1"), number("Qty2"), number("Qty3"), number("Qty4")})) {
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
     }
-    const QList<db::Row> terms = read.terms.value(sourceId);
-    QString refused = road.figuresAllowed(quotationColumns(), h) ? QString() : QStringLiteral("its header");
+    QList<db::Row> terms = read.terms.value(sourceId);
+    QString refused = road.readFigures(QStringLiteral("SP"), quotationColumns(), h) ? QString() : QStringLiteral("its header");
     for (int i = 0; i < terms.size() && refused.isEmpty(); ++i)
-        if (!FigureAllowed(terms.at(i).value(QStringLiteral("TermVal"))))
+        if (!road.readFigures(QStringLiteral("SpTerm"), termColumns(), terms[i]))
             refused = QStringLiteral("term %1").arg(i + 1);
+    if (!w.ok())
+        return false;
     if (!refused.isEmpty()) {
         NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused, lines.size());
         return RoadWrite::NotAdded;

@@ -210,39 +210,50 @@ RoadWrite inSavepoint(DocumentRoad& road, const std::function<RoadWrite()>& writ
     return written;
 }
 
-// Where a voucher holds a figure not allowed (its amounts, its details', its notes' counts and values),
-// as its note names it; empty when it holds none.
-QString refusedVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily& f, const SourceVouchers& read)
+const QList<MemberColumn>& noteColumns()
+{
+    static const QList<MemberColumn> list = MemberColumns(Fill::Unchanged, {"Note", "Nos"});
+    return list;
+}
+
+// Reads a voucher's figures in place (its amounts, its details', its notes' counts and values), as
+// SQLite will use them, and says where the first one not allowed stands, as its note names it;
+// empty when it holds none.
+QString refusedVoucher(DocumentRoad& road, db::Row& h, const VoucherFamily& f, SourceVouchers& read)
 {
     const qint64 sourceId = h.toInt(QStringLiteral("File1Id"));
-    const QList<db::Row> lines = read.lines.value(sourceId);
+    QList<db::Row>& lines = read.lines[sourceId];
     for (int i = 0; i < lines.size(); ++i) {
-        const db::Row& l = lines.at(i);
-        bool allowed = road.figuresAllowed(f.lineAccount ? cashLineColumns() : lineColumns(), l);
+        db::Row& l = lines[i];
+        bool allowed = road.readFigures(QStringLiteral("File2"), f.lineAccount ? cashLineColumns() : lineColumns(), l);
         if (f.details)
-            for (const db::Row& d : read.details.value(sourceId))
+            for (db::Row& d : read.details[sourceId])
                 if (d.toInt(QStringLiteral("File2Id")) == l.toInt(QStringLiteral("File2Id")))
-                    allowed = allowed && road.figuresAllowed(detailColumns(), d);
+                    allowed = allowed && road.readFigures(QStringLiteral("File3"), detailColumns(), d);
         if (!allowed)
             return QStringLiteral("line %1").arg(i + 1);
     }
-    const QList<db::Row> notes = read.notes.value(sourceId);
+    QList<db::Row>& notes = read.notes[sourceId];
     for (int i = 0; i < notes.size(); ++i)
-        if (!FigureAllowed(notes.at(i).value(QStringLiteral("Note"))) || !FigureAllowed(notes.at(i).value(QStringLiteral("Nos"))))
+        if (!road.readFigures(QStringLiteral("File4"), noteColumns(), notes[i]))
             return QStringLiteral("note %1").arg(i + 1);
-    return road.figuresAllowed(headerColumns(), h) ? QString() : QStringLiteral("its header");
+    return road.readFigures(QStringLiteral("File1"), headerColumns(), h) ? QString() : QStringLiteral("its header");
 }
 
 // Writes one source voucher as a whole (inside inSavepoint). One holding a figure not allowed is
 // left behind and logged. An amount whose on-account entry the model refuses gets no item; when an
 // entry fails, the voucher is undone and logged as not merged, and the step goes on.
-RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily& f, const SourceVouchers& read,
+RoadWrite writeVoucher(DocumentRoad& road, const db::Row& source, const VoucherFamily& f, SourceVouchers& read,
                        OnAccount& onAccount)
 {
+    db::Row h = source; // its figures as read: what is checked, entered and written
     const qint64 sourceId = h.toInt(QStringLiteral("File1Id"));
     if (read.posted.contains(sourceId))
         return RoadWrite::NotAdded; // the bill document's posting goes over with the bill
-    if (const QString refused = refusedVoucher(road, h, f, read); !refused.isEmpty()) {
+    const QString refused = refusedVoucher(road, h, f, read);
+    if (!road.w.ok())
+        return RoadWrite::Failed;
+    if (!refused.isEmpty()) {
         NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused, read.lines.value(sourceId).size(),
                           QStringLiteral("Voucher"));
         return RoadWrite::NotAdded;
@@ -336,11 +347,15 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& h, const VoucherFamily
 
 // Writes one source opening balance on the destination account (inside inSavepoint), as a voucher
 // is written; one whose amount is not allowed is left behind and logged.
-RoadWrite writeOpening(DocumentRoad& road, const db::Row& r, qint64 actId, OnAccount& onAccount)
+RoadWrite writeOpening(DocumentRoad& road, const db::Row& source, qint64 actId, OnAccount& onAccount)
 {
     db::RowWriter& w = road.w;
     const Books& b = road.books();
-    if (!road.figuresAllowed(openingColumns(), r)) {
+    db::Row r = source; // its amount as read: what is written and entered
+    const bool figures = road.readFigures(QStringLiteral("OpBal"), openingColumns(), r);
+    if (!w.ok())
+        return RoadWrite::Failed;
+    if (!figures) {
         road.context.notes.leftBehind(
             QStringLiteral("Opening balance of account %1 not merged: a figure of it is not allowed").arg(actId), 0, 1);
         return RoadWrite::NotAdded;

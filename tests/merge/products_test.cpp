@@ -241,6 +241,69 @@ TEST_F(ProductMergeTest, HostilePartyRatesAreLeftBehindAndCounted)
               (QStringList{"2024-04-01|100.0|120.0", "2024-04-01|95.0|115.0", "2024-05-02|-|125.0"}));
 }
 
+// A product's levels and party rates are read as SQLite reads them, not as Qt does: a level that
+// is no whole number (a text "1e13x", whose leading number SQLite's arithmetic takes), or beyond the
+// largest amount (a blob whose bytes read "1e400", 1e13, -Inf), leaves the product behind before
+// anything of it is written, noted and counted; a party rate so leaves its row behind. A text or
+// blob that SQLite reads whole as a number goes over as that number.
+TEST_F(ProductMergeTest, LevelsAndRatesAreReadAsSQLiteReadsThem)
+{
+    const struct {
+        const char* name;
+        const char* column;
+        const char* value;
+    } hostile[] = {
+        {"Blob Min", "PrdMinLevel", "CAST('1e400' AS BLOB)"}, {"Text Max", "PrdMaxLevel", "'1e13x'"},
+        {"Large Reorder", "PrdReord", "1e13"},                {"Minus Inf Min", "PrdMinLevel", "-1e400"},
+        {"Blob Max", "PrdMaxLevel", "CAST('1e13' AS BLOB)"},  {"Text Reorder", "PrdReord", "'1e400x'"},
+    };
+    auto exec = [&](const QString& sql, const db::Params& params) {
+        db::Error e;
+        src.masters.exec(sql, params, &e);
+        ASSERT_FALSE(e) << e.description.toStdString();
+    };
+    int id = 60;
+    for (const auto& h : hostile) {
+        addSource(QStringLiteral("PrdMst"), {{"PrdId", ++id}, {"NewID", 1}, {"PrdName", h.name}, {"PrdUnit1Id", 1}, {"PrdGrpId", 6}});
+        exec(QStringLiteral("UPDATE PrdMst SET %1 = %2 WHERE PrdId = ?").arg(QLatin1String(h.column), QLatin1String(h.value)), {id});
+    }
+    addSource(QStringLiteral("PrdGrpMst"), {{"PrdGrpId", 6}, {"NewID", 1}, {"PrdGrpName", "Enamels"}});
+    addSource(QStringLiteral("PrdMst"), {{"PrdId", ++id}, {"NewID", 1}, {"PrdName", "Good Paint"}, {"PrdUnit1Id", 1}});
+    exec(QStringLiteral("UPDATE PrdMst SET PrdMinLevel = CAST(' 5 ' AS BLOB), PrdMaxLevel = CAST('50' AS BLOB), "
+                        "PrdReord = CAST('1e1' AS BLOB) WHERE PrdId = ?"),
+         {id});
+    const struct {
+        const char* purchase;
+        const char* sale;
+    } rates[] = {{"'1e13x'", "120"}, {"100", "CAST('1e400' AS BLOB)"}, {"CAST(' 95 ' AS BLOB)", "CAST('115' AS BLOB)"}};
+    int rate = 60;
+    for (const auto& r : rates) {
+        addSource(QStringLiteral("PrtyWRate"), {{"PrtyWRateId", ++rate}, {"NewID", 1}, {"PrdId", id}, {"RateType", "1"},
+                                                {"RateDate", "2024-05-01"}});
+        exec(QStringLiteral("UPDATE PrtyWRate SET PurRate = %1, SalRate = %2 WHERE PrtyWRateId = ?")
+                 .arg(QLatin1String(r.purchase), QLatin1String(r.sale)),
+             {rate});
+    }
+    messages.clear();
+    const merge::RunOutcome out = run();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 0 documents and 8 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const auto& h : hostile)
+        EXPECT_TRUE(log.contains(QStringLiteral("Product %1 not merged: a figure of it is not allowed").arg(QLatin1String(h.name))))
+            << h.name;
+    EXPECT_EQ(log.count(QStringLiteral("Party rate of product Good Paint of 01-May-2024 not merged: a rate of it is not allowed")), 2);
+    EXPECT_TRUE(countLines(log).contains(QStringLiteral("Products Merged : 1")));
+    // Nothing of a product left behind was written, its sub group neither.
+    EXPECT_EQ(column(QStringLiteral("SELECT PrdName || '|' || typeof(PrdMinLevel) || PrdMinLevel || '|' || typeof(PrdMaxLevel) || "
+                                    "PrdMaxLevel || '|' || typeof(PrdReord) || PrdReord FROM PrdMst")),
+              QStringList{"Good Paint|real5.0|real50.0|real10.0"});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PrdGrpMst WHERE PrdGrpName = 'Enamels'")), QStringList{"0"});
+    EXPECT_EQ(column(QStringLiteral("SELECT typeof(PurRate) || PurRate || '|' || typeof(SalRate) || SalRate FROM PrtyWRate")),
+              QStringList{"real95.0|real115.0"});
+}
+
 // A write that fails on the product step's last table undoes the whole step: the groups, name
 // parts and products it had added are gone, the steps before it stay.
 TEST_F(ProductMergeTest, AFaultInTheProductStepLeavesTheDestinationAsBeforeIt)

@@ -1296,4 +1296,152 @@ TEST_F(MergeOrdersTest, HostileOrderAndQuotationRatesAreLeftBehindAndCounted)
     EXPECT_EQ(rows(ledgerSql), ledger);
 }
 
+// A figure that Qt cannot read as a number and SQLite can (a blob whose bytes read "1e400", a
+// text "1e13x" whose leading number SQLite's arithmetic takes) is read as SQLite reads it: beyond
+// the largest amount, or no whole number, it leaves its document behind, logged and counted, in
+// every family of documents and in every place one holds a figure; the destination stays as the
+// rest of the merge leaves it. A text or blob that SQLite reads whole as a number goes over as that
+// number, and the bill's posting is worth what its stored rows say.
+TEST_F(MergeOrdersTest, FiguresAreReadAsSQLiteReadsThem)
+{
+    const db::Connection& s = src.year;
+    const qint64 read = document(s, 165, "A/", 1, "2024-05-04", 101, {{501, 2, 2, 10}});
+    exec(s, "UPDATE SP SET UpStk = '1', PackChrgVal = CAST('12.5' AS BLOB) WHERE SPId = ?", {read});
+    exec(s, "UPDATE SPDet SET Disc1Val = CAST(' 2.5 ' AS BLOB) WHERE SPId = ?", {read});
+    ASSERT_EQ(rowTexts(s, "SELECT typeof(SP.PackChrgVal), typeof(Disc1Val) FROM SP JOIN SPDet USING (SPId) WHERE SPId = ?", {read}),
+              QStringList{"blob|blob"});
+    const QStringList families{"ChGRN", "ChSale", "ChExStk", "ChQuot", "ChSO"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT typeof(SP.PackChrgVal), SP.PackChrgVal, typeof(Disc1Val), Disc1Val FROM SP JOIN SPDet USING (SPId) "
+                   "WHERE DocPref = 'A/'"),
+              QStringList{"real|12.5|real|2.5"});
+    EXPECT_EQ(rows("SELECT typeof(DocAmt), DocAmt FROM File1 WHERE DocPref = 'A/'"), QStringList{"real|30"});
+    const QStringList before = dump(dst.year);
+
+    // As the hostile source holds them: each a blob or a text SQLite's arithmetic reads as Inf,
+    // -Inf or 1e13, and Qt as no number.
+    const char* const values[] = {"CAST('1e400' AS BLOB)", "CAST('-1e400' AS BLOB)", "'1e13x'", "'1e400x'"};
+    // Where a document holds a figure: %1 its key, %2 the value.
+    const struct {
+        const char* kind;
+        const char* sql;
+        const char* where;
+    } places[] = {
+        {"receipt", "UPDATE SP SET DiscVal = %2 WHERE SPId = %1", "its header"},
+        {"receipt", "UPDATE SPDet SET Disc1Val = %2 WHERE SPId = %1 AND SrNo = 2", "line 2"},
+        {"receipt", "UPDATE SF2 SET Rate = %2 WHERE SrNo = 2 AND SF1Id = (SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 "
+                    "AND MdlFrTrnId = %1)",
+         "line 2"},
+        {"bill", "UPDATE SP SET PackChrgVal = %2 WHERE SPId = %1", "its header"},
+        {"bill", "UPDATE SPDet SET STax1Val = %2 WHERE SPId = %1 AND SrNo = 2", "line 2"},
+        {"excess", "UPDATE SF2 SET BasRate = %2 WHERE SF1Id = %1 AND SrNo = 2", "line 2"},
+        {"order", "UPDATE SpOrd SET ETVal = %2 WHERE SpOrdId = %1", "its header"},
+        {"order", "UPDATE SpOrdDet SET Disc1Val = %2 WHERE SpOrdId = %1", "line 1"},
+        {"order", "INSERT INTO SPOrdTerm (SPOrdTermId, SpOrdId, TermId, TermVal) VALUES (%1 + 100, %1, 1, %2)", "term 1"},
+        {"order", "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) VALUES (%1 + 100, "
+                  "%1, 1, '2024-05-12', 'S', 7, '2024-06-01', '2024-06-30'); INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, "
+                  "SrNo, DetPrdId, PrdQty, PrdRate) VALUES (%1 + 100, %1 + 100, 1, 501, 6, %2)",
+         "line 1 of schedule S7"},
+        {"order", "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) VALUES (%1 + 100, "
+                  "%1, 1, '2024-05-12', 'S', 7, '2024-06-01', '2024-06-30'); INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, "
+                  "SrNo, DetPrdId, PrdQty, PrdRate) VALUES (%1 + 100, %1 + 100, 1, 501, 6, 5); INSERT INTO PrdSch (PrdSchId, "
+                  "SpOrdSchDId, SpOrdSchId, SchPrdId, SchMonth, SchFrDt, SchToDt, SchQty) VALUES (%1 + 100, %1 + 100, %1 + 100, "
+                  "501, '6', '2024-06-01', '2024-06-30', %2)",
+         "line 1 of schedule S7"},
+        {"quotation", "UPDATE SP SET STaxVal = %2 WHERE SPId = %1", "its header"},
+        {"quotation", "UPDATE SPDet SET Disc2Val = %2 WHERE SPId = %1", "line 1"},
+        {"quotation", "INSERT INTO SpTerm (SPTermId, SpId, TermId, TermVal) VALUES (%1, %1, 1, %2)", "term 1"},
+    };
+    QStringList notes;
+    int n = 10;
+    qint64 lines = 0;
+    for (const char* value : values) {
+        for (const auto& p : places) {
+            const QString kind = QString::fromLatin1(p.kind);
+            SCOPED_TRACE((kind + u' ' + QLatin1String(p.sql) + u' ' + QLatin1String(value)).toStdString());
+            qint64 key = 0;
+            QString named; // as its note names it
+            if (kind == u"receipt" || kind == u"bill") {
+                const int docId = kind == u"receipt" ? 125 : 165;
+                const QString prefix = kind == u"receipt" ? QStringLiteral("H/") : QStringLiteral("B/");
+                key = document(s, docId, prefix, n, "2024-05-03", 101, {{501, 1, 1, 5}, {502, 2, 2, 5}});
+                exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {key});
+                named = QStringLiteral("%1%2 (kind %3) of 03-May-2024").arg(prefix).arg(n).arg(docId);
+                lines += 2;
+            } else if (kind == u"excess") {
+                key = nextKey(s, "SF1", "SF1Id");
+                adjustment(s, 83, "X/", n, "2024-07-06", {{503, 1, 1, 1, 1}, {503, 2, 2, 2, 2}});
+                named = QStringLiteral("X/%1 (kind 83) of 06-Jul-2024").arg(n);
+                lines += 2;
+            } else if (kind == u"order") {
+                key = order(s, 1, "O/", n, "2024-05-11", "2", 10, {{501, 10, 0, 5, 1}});
+                named = QStringLiteral("O/%1 (kind 1) of 11-May-2024").arg(n);
+                lines += 1;
+            } else {
+                key = nextKey(s, "SP", "SPId");
+                exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId) "
+                        "VALUES (?, 'Q/', ?, 1, 1, 77, '2024-05-05', 101, '1')",
+                     {key, n});
+                exec(s, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, 1, 501, 3, 1, 5)",
+                     {nextKey(s, "SPDet", "SPDetId"), key});
+                named = QStringLiteral("Q/%1 (kind 77) of 05-May-2024").arg(n);
+                lines += 1;
+            }
+            for (const QString& sql : QString::fromLatin1(p.sql).arg(key).arg(QLatin1String(value)).split(QStringLiteral("; ")))
+                exec(s, sql, {});
+            notes << QStringLiteral("Document %1 not merged: %2 has a figure that is not allowed").arg(named, QLatin1String(p.where));
+            ++n;
+        }
+    }
+    messages.clear();
+    const merge::RunOutcome out = run(families);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind %1 documents and %2 lines in all; see %3.")
+                               .arg(notes.size())
+                               .arg(lines)
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(dump(dst.year), before);
+}
+
+// An opening stock row with a figure beyond the largest amount, or one that SQLite reads otherwise
+// than Qt does, stays behind, logged and counted; the product's other rows go over.
+TEST_F(MergeTransactionsTest, AnOpeningStockRowWithAFigureNotAllowedStaysBehind)
+{
+    addSource("PrdMst", {{"PrdId", 504}, {"NewID", 1}, {"PrdName", "SPANNER"}, {"PrdUnit1Id", 1}});
+    addDestination("PrdMst", {{"PrdId", 604}, {"NewID", 1}, {"PrdName", "SPANNER"}, {"PrdUnit1Id", 1}});
+    const db::Connection& s = src.year;
+    const struct {
+        const char* column;
+        const char* value;
+    } cases[] = {
+        {"BasQty", "1e13"},
+        {"BasRate", "-1e13"},
+        {"BasQty", "CAST('1e400' AS BLOB)"},
+        {"BasRate", "'1e13x'"},
+        {"Rate", "'4x'"},
+        {"Qty", "CAST('1e13' AS BLOB)"},
+    };
+    for (const auto& c : cases) {
+        opening(s, 504, 1, 3, 4);
+        exec(s, QStringLiteral("UPDATE OpStk SET %1 = %2 WHERE OpStkId = (SELECT MAX(OpStkId) FROM OpStk)")
+                    .arg(QLatin1String(c.column), QLatin1String(c.value)),
+             {});
+    }
+    // Read whole as numbers, these go over as them.
+    opening(s, 504, 2, 7, 4);
+    exec(s, "UPDATE OpStk SET BasQty = CAST(' 7 ' AS BLOB), BasRate = CAST('4e0' AS BLOB) WHERE OpStkId = (SELECT MAX(OpStkId) FROM OpStk)",
+         {});
+    messages.clear();
+    const merge::RunOutcome out = run({"ChOpStk"});
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 0 documents and 6 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    EXPECT_EQ(logLines(books).count(QStringLiteral("Opening stock of product 504 not merged: a figure of it is not allowed")), 6);
+    EXPECT_EQ(rows("SELECT GdnId, Qty, Rate, typeof(BasQty), BasQty, typeof(BasRate), BasRate FROM OpStk WHERE PrdId = 604"),
+              QStringList{"12|7|4|real|7|real|4"});
+}
+
 } // namespace

@@ -376,6 +376,78 @@ TEST_F(MergeVouchersTest, AmountsThatAreNoNumberLeaveTheirVoucherBehind)
     EXPECT_EQ(dump(dst.year), before);
 }
 
+// An amount that Qt cannot read as a number and SQLite can (a blob whose bytes read "1e400", a text
+// "1e13x" whose leading number SQLite's arithmetic takes) is read as SQLite reads it: beyond the
+// largest amount, or no whole number, it leaves its voucher or opening balance behind, logged and
+// counted, wherever it stands; the destination stays as the rest of the merge leaves it. A text or
+// blob that SQLite reads whole as a number goes over as that number, its bill-wise item too.
+TEST_F(MergeVouchersTest, AmountsAreReadAsSQLiteReadsThem)
+{
+    const db::Connection& s = src.year;
+    const qint64 read = voucher(s, 15, "R/", 2, "2024-05-11", 103, "1", 0, {{101, "2", 0}});
+    exec(s, "UPDATE File1 SET DocAmt = CAST(' 90 ' AS BLOB) WHERE File1Id = ?", {read});
+    exec(s, "UPDATE File2 SET Amt = CAST('9e1' AS BLOB) WHERE File1Id = ?", {read});
+    ASSERT_EQ(rowTexts(s, "SELECT typeof(File1.DocAmt), typeof(Amt) FROM File1 JOIN File2 USING (File1Id) WHERE File1Id = ?", {read}),
+              QStringList{"blob|blob"});
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT typeof(File1.DocAmt), File1.DocAmt, typeof(Amt), Amt FROM File1 JOIN File2 USING (File1Id) "
+                   "WHERE File1.DocPref = 'R/' AND File1.DocNo = 2"),
+              QStringList{"real|90|real|90"});
+    EXPECT_EQ(rows("SELECT ActId, ActEffect, DocAmt FROM AgA1 WHERE DocPref = 'R/' AND DocNo = 2"), QStringList{"201|2|90"});
+    const QStringList before = dump(dst.year);
+
+    // As the hostile source holds them: each a blob or a text SQLite's arithmetic reads as Inf,
+    // -Inf or 1e13, and Qt as no number.
+    const char* const values[] = {"CAST('1e400' AS BLOB)", "CAST('-1e400' AS BLOB)", "'1e13x'", "'1e400x'"};
+    // Where a voucher holds an amount: %1 its key, %2 the value.
+    const struct {
+        int kind;
+        const char* sql;
+        const char* where;
+    } places[] = {
+        {15, "UPDATE File1 SET DocAmt = %2 WHERE File1Id = %1", "its header"},
+        {15, "UPDATE File2 SET Amt = %2 WHERE File1Id = %1", "line 1"},
+        {15, "INSERT INTO File3 (File3Id, File1Id, File2Id, PersId, ActEffect, Amt) VALUES (%1 + 100, %1, (SELECT File2Id FROM "
+             "File2 WHERE File1Id = %1), 101, '2', %2)",
+         "line 1"},
+        {62, "INSERT INTO File4 (File4Id, File1Id, Note, Nos) VALUES (%1 + 100, %1, 100, %2)", "note 1"},
+        {62, "INSERT INTO File4 (File4Id, File1Id, Note, Nos) VALUES (%1 + 100, %1, %2, 5)", "note 1"},
+    };
+    QStringList notes;
+    int n = 10;
+    for (const char* value : values) {
+        for (const auto& p : places) {
+            SCOPED_TRACE((QLatin1String(p.sql) + u' ' + QLatin1String(value)).toStdString());
+            const bool receipt = p.kind == 15;
+            const qint64 key = voucher(s, p.kind, receipt ? "R/" : "CD/", n, receipt ? "2024-05-10" : "2024-08-01", 103, "1", 500,
+                                       {{receipt ? 101 : 1, "2", 500}}, 103);
+            exec(s, QString::fromLatin1(p.sql).arg(key).arg(QLatin1String(value)));
+            notes << QStringLiteral("Voucher %1%2 (kind %3) of %4 not merged: %5 has a figure that is not allowed")
+                         .arg(receipt ? QStringLiteral("R/") : QStringLiteral("CD/"))
+                         .arg(n)
+                         .arg(p.kind)
+                         .arg(receipt ? QStringLiteral("10-May-2024") : QStringLiteral("01-Aug-2024"), QLatin1String(p.where));
+            ++n;
+        }
+        // The salaries account has no opening balance yet.
+        opening(s, kSalaries, 0);
+        exec(s, QStringLiteral("UPDATE OpBal SET OpAmt = %1 WHERE OpBalId = (SELECT MAX(OpBalId) FROM OpBal)").arg(QLatin1String(value)));
+    }
+    messages.clear();
+    const merge::RunOutcome out = run();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    const qsizetype vouchers = notes.size(), openings = std::size(values);
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind %1 documents and %2 lines in all; see %3.")
+                               .arg(vouchers)
+                               .arg(vouchers + openings)
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Opening balance of account 24 not merged: a figure of it is not allowed")), openings);
+    EXPECT_EQ(dump(dst.year), before);
+}
+
 // The group of an account that cannot be read (it decides whether the amount stands on account)
 // stops the family with the merge's one message, which says why, and the family is undone.
 TEST_F(MergeVouchersTest, AnAccountGroupThatCannotBeReadStopsTheFamilyWithOneMessage)

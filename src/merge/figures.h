@@ -1,0 +1,51 @@
+#pragma once
+// A figure the merge copies (a quantity, rate, amount, charge, discount, tax or level) goes over as
+// SQLite will use it, never as Qt reads it. A column of figures keeps a text as a number only when
+// the whole of it reads as one, and SQLite's arithmetic reads the leading number of any other text
+// or blob: "1e13x" or a blob "1e400" are 0 to Qt and 1e13 or Inf to the ledgers. So a figure is read
+// the way the column would keep it, and that number, never the source's text or blob, is what the
+// merge checks, sums and writes.
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace merge {
+
+// Whether a column of this declared type holds figures: SQLite gives it REAL or NUMERIC affinity
+// (its rules in their order: INT, then CHAR, CLOB or TEXT, then BLOB or no type, then REAL, FLOA or
+// DOUB; anything else is NUMERIC).
+bool HoldsFigures(const QString& declaredType);
+
+// A number within kLargestLineAmount either side (an infinity or NaN is none).
+bool FigureAllowed(double value);
+
+enum class FigureRead { Read, Refused, Failed };
+
+// `value` of a column of figures as SQLite will use it: Null where the column takes Null, a whole
+// number or a real as it is, a text (or a blob, by its bytes as text) only when SQLite reads the
+// whole of it as a number, asked on `cn` with the column's own rule, as that number. Read, with
+// `out` set, when what it reads is allowed (FigureAllowed); Refused otherwise; Failed with `error`
+// set when SQLite could not be asked.
+FigureRead ReadFigure(const db::Connection& cn, const QVariant& value, bool nullable, QVariant* out, db::Error* error);
+
+// Whether `value` is a figure as ReadFigure leaves it: Null where allowed, else a number allowed.
+bool FigureIsRead(const QVariant& value, bool nullable);
+
+// A figure of a row: its place in the row, and whether its column takes Null.
+struct FigurePlace {
+    int at;
+    bool nullable;
+};
+
+// Reads in place the figures of `row` at `places` (ReadFigure, asked on `cn`): one held as a text
+// or blob is replaced by the number read, so that what is checked, summed and written afterwards
+// is that number. Read when every one is allowed; Refused at the first that is not, the row left
+// as it was; Failed with `error` set.
+FigureRead ReadFigures(const db::Connection& cn, db::Row& row, const QList<FigurePlace>& places, db::Error* error);
+
+// Whether every figure of `row` at `places` is as ReadFigures leaves it (FigureIsRead).
+bool FiguresRead(const db::Row& row, const QList<FigurePlace>& places);
+
+} // namespace merge
