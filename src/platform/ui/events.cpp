@@ -179,6 +179,13 @@ QWidget* scopeOf(QWidget* control)
     return control->window();
 }
 
+// The control a floating editor belongs to (its grid); nullptr for other controls.
+QWidget* tabOwnerOf(const QWidget* control)
+{
+    QObject* owner = control->property(TabOwnerProperty).value<QObject*>();
+    return owner && owner->isWidgetType() ? static_cast<QWidget*>(owner) : nullptr;
+}
+
 class Dispatcher : public QObject {
 public:
     static Dispatcher& instance()
@@ -203,9 +210,12 @@ public:
     void forget(QWidget* root)
     {
         m_hooks.remove(root);
+        m_owed.remove(root);
         const auto inside = root->findChildren<QWidget*>();
-        for (QWidget* w : inside)
+        for (QWidget* w : inside) {
             m_hooks.remove(w);
+            m_owed.remove(w);
+        }
     }
 
     const Hooks* findHooks(const QWidget* w) const
@@ -236,18 +246,76 @@ public:
         return !cancel;
     }
 
-    // Whether leaving prevC for newC asks prevC to validate first.
-    bool needsValidation(QWidget* prevC, QWidget* newC)
+    // A move between two controls of one form that no check made and none has passed yet.
+    bool checkedMove(QWidget* prevC, QWidget* newC) const
     {
         if (!prevC || !newC || prevC == newC || m_validating > 0)
             return false;
         if (m_validated && m_validated == newC)
             return false;
-        if (scopeOf(prevC) != scopeOf(newC) || !causesValidation(newC))
-            return false;
-        const Hooks* h = findHooks(prevC);
+        return scopeOf(prevC) == scopeOf(newC);
+    }
+
+    bool hasCheck(const QWidget* control) const
+    {
+        const Hooks* h = findHooks(control);
         // A control being hidden or disabled is not left by the user.
-        return h && h->validate && prevC->isVisible() && prevC->isEnabled();
+        return h && h->validate && control->isVisible() && control->isEnabled();
+    }
+
+    // Whether leaving prevC for newC asks prevC to validate first.
+    bool needsValidation(QWidget* prevC, QWidget* newC)
+    {
+        return checkedMove(prevC, newC) && causesValidation(newC) && hasCheck(prevC);
+    }
+
+    // A check skipped because the focus went to a control that causes no validation (Close,
+    // Cancel) is owed: it runs when the focus next goes on to a control that does, so Ok never
+    // acts on a value other than the one shown.
+    void oweSkippedCheck(QWidget* prevC, QWidget* newC)
+    {
+        if (!checkedMove(prevC, newC) || causesValidation(newC) || tabOwnerOf(newC) == prevC)
+            return; // a grid's own floating editor: leaving that checks the grid
+        // A floating editor left owes its grid's check (the edit itself is dropped).
+        QWidget* owner = tabOwnerOf(prevC);
+        QWidget* owing = owner && scopeOf(owner) == scopeOf(prevC) ? owner : prevC;
+        if (hasCheck(owing))
+            m_owed.insert(scopeOf(owing), owing);
+    }
+
+    // The control whose check is owed when the focus leaves prevC for newC; nullptr when none.
+    // One hidden, disabled or gone meanwhile owes nothing.
+    QWidget* owedCheck(QWidget* prevC, QWidget* newC)
+    {
+        if (!checkedMove(prevC, newC) || !causesValidation(newC))
+            return nullptr;
+        QWidget* scope = scopeOf(newC);
+        const auto it = m_owed.constFind(scope);
+        if (it == m_owed.constEnd())
+            return nullptr;
+        QWidget* owed = *it;
+        if (!owed || owed == prevC || owed == newC || scopeOf(owed) != scope || !hasCheck(owed)) {
+            m_owed.remove(scope);
+            return nullptr;
+        }
+        return owed;
+    }
+
+    // Runs the check owed before leaving prevC for newC. A refusal sends the focus back to the
+    // control that owes it, as its own refusal would have kept it there.
+    bool runOwedCheck(QWidget* prevC, QWidget* newC)
+    {
+        QPointer<QWidget> owed = owedCheck(prevC, newC);
+        if (!owed)
+            return true;
+        QWidget* scope = scopeOf(newC);
+        if (runValidate(owed, newC)) {
+            m_owed.remove(scope);
+            return true;
+        }
+        if (owed && owed->isVisible() && owed->isEnabled())
+            owed->setFocus(Qt::OtherFocusReason);
+        return false;
     }
 
     bool validateLeaving(QWidget* target, bool moving)
@@ -257,7 +325,10 @@ public:
             return true;
         QWidget* prevC = controlOf(fw);
         QWidget* newC = controlOf(target);
-        if (!needsValidation(prevC, newC))
+        const bool own = needsValidation(prevC, newC);
+        if (!runOwedCheck(prevC, newC))
+            return false;
+        if (!own)
             return true;
         const bool ok = runValidate(prevC, newC);
         if (ok && moving)
@@ -360,8 +431,10 @@ public:
         QWidget* newC = nowW ? controlOf(nowW) : nullptr;
         const bool windowSwitch = isWindowSwitch(reason) || inPopup(nowW) || inPopup(w);
 
-        if (!windowSwitch && needsValidation(prevC, newC)) {
-            // Put the focus back where it was, quietly, and ask the control being left.
+        const bool own = !windowSwitch && needsValidation(prevC, newC);
+        if (own || (!windowSwitch && owedCheck(prevC, newC))) {
+            // Put the focus back where it was, quietly, and ask the control being left (after
+            // the one whose check is owed).
             QPointer<QWidget> prevW = w;
             m_reverting = true;
             m_revertNew = nowW;
@@ -370,7 +443,7 @@ public:
             m_reverting = false;
             m_revertNew = nullptr;
             m_revertPrev = nullptr;
-            const bool ok = runValidate(prevC, newC);
+            const bool ok = runOwedCheck(prevC, newC) && (!own || runValidate(prevC, newC));
             if (ok && nowW && prevW && QApplication::focusWidget() == prevW) {
                 m_validated = newC;
                 nowW->setFocus(reason);
@@ -383,6 +456,8 @@ public:
             }
             return true;
         }
+        if (!windowSwitch)
+            oweSkippedCheck(prevC, newC);
         if (m_validated && m_validated == newC)
             m_validated = nullptr;
 
@@ -416,6 +491,8 @@ public:
         QPointer<QWidget> last = m_lastControl.value(scope);
         if (!inPopup(w))
             m_lastControl.insert(scope, control);
+        if (m_owed.value(scope) == control)
+            m_owed.remove(scope); // back in the control: leaving it checks it again
         QPointer<QWidget> guard = control;
         deliver(w, e);
         if (!windowSwitch && control != last && guard)
@@ -682,6 +759,7 @@ private:
     QPointer<QWidget> m_validated;
     QPointer<QWidget> m_redeliver;
     QHash<const QWidget*, QPointer<QWidget>> m_lastControl; // per form: the control that last had the focus
+    QHash<const QWidget*, QPointer<QWidget>> m_owed;        // per form: the control whose check is owed
     QPointer<QWidget> m_arriving;
     QPointer<QWidget> m_validationTarget;
     QList<int>* m_sentDuringKey = nullptr;

@@ -15,7 +15,10 @@ class QWidget;
 namespace ui {
 
 // Validate: runs when the focus is about to move from this control to a control that causes
-// validation (by a click, Tab, Enter as Tab, or code). Setting cancel keeps the focus here.
+// validation (by a click, Tab, Enter as Tab, or code). Setting cancel keeps the focus here. Left
+// for a control that causes none (Close), the check is owed: it runs when the focus goes on from
+// there to one that does, and a cancel then sends the focus back here. A control hidden or
+// disabled meanwhile owes nothing.
 using ValidateHandler = std::function<void(bool& cancel)>;
 // KeyPress: the character typed (named in platform/text/keys.h: text::key::Enter, ...). Setting it
 // to 0 swallows the key; setting another character types that one instead.

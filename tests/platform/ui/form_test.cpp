@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -350,6 +351,55 @@ TEST_F(FormTest, CancelButtonBypassesValidateAndStillWorks)
     EXPECT_EQ(focused(), form.TxtParty);
 }
 
+// A box left for Cancel (which causes no validation) owes its check: it runs when the focus goes on
+// from Cancel to a control that causes validation, however it goes; a refusal brings the focus back
+// to the box with the typed text, and the click or access key does nothing. Passed, the move goes
+// on and Save acts on the value shown, the check not asked again.
+TEST_F(FormTest, ACheckSkippedForCancelRunsWhenTheFocusGoesOnFromThere)
+{
+    int checks = 0;
+    ui::onValidate(form.TxtName, [&](bool& cancel) {
+        ++checks;
+        cancel = form.TxtName->text() != "OK";
+    });
+    type("X9");
+    const QList<std::pair<const char*, std::function<void()>>> moves = {
+        {"Shift+Tab to Save", [] { key(Qt::Key_Tab, Qt::ShiftModifier); }},
+        {"click on Save", [this] { click(form.CmdSave); }},
+        {"mnemonic of Save", [] { key(Qt::Key_S, Qt::AltModifier); }},
+        {"click on another box", [this] { click(form.TxtNo); }},
+        {"code", [this] { form.TxtParty->setFocus(); settle(); }},
+    };
+    for (const auto& [how, move] : moves) {
+        SCOPED_TRACE(how);
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(focused(), form.CmdCancel);
+        const int before = checks;
+        EXPECT_EQ(checks, before) << "Cancel itself asks nothing";
+        move();
+        QTest::qWaitFor([&] { return checks != before; });
+        EXPECT_EQ(checks, before + 1);
+        EXPECT_EQ(focused(), form.TxtName);
+        EXPECT_EQ(form.TxtName->text(), "X9");
+        EXPECT_EQ(form.saves, 0);
+        EXPECT_EQ(form.cancels, 0);
+    }
+
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("OK");
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), form.CmdCancel);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), form.CmdSave);
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.saves, 1);
+    const int passed = checks;
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), form.CmdSave);
+    EXPECT_EQ(checks, passed);
+}
+
 TEST_F(FormTest, F4SentOnFocusOpensTheComboListAndEnterTakesTheHighlightedItem)
 {
     form.TxtParty->setFocus();
@@ -423,6 +473,65 @@ TEST(Form, DefaultButtonTakesEnterFromBoxesButNotFromOtherButtons)
     key(Qt::Key_Return);
     EXPECT_EQ(others, 1) << "Enter on a button presses that button";
     EXPECT_EQ(oks, 1);
+}
+
+// An owed check runs only while its box can still be left by the user: hidden, disabled or gone
+// meanwhile, it owes nothing and the focus goes on; a form that Cancel closes asks nothing, and
+// the next form starts owing nothing.
+TEST(Form, AnOwedCheckEndsWithItsBox)
+{
+    enum class Then { Kept, Disabled, Hidden, Deleted, FormClosed };
+    for (const Then then : {Then::Kept, Then::Disabled, Then::Hidden, Then::Deleted, Then::FormClosed}) {
+        SCOPED_TRACE(int(then));
+        QPointer<TestForm> form = new TestForm;
+        ASSERT_TRUE(uitest::showActive(form));
+        form->TxtName->setFocus();
+        settle();
+        int checks = 0;
+        QPointer<QLineEdit> box = form->TxtName;
+        ui::onValidate(box, [&checks](bool& cancel) {
+            ++checks;
+            cancel = true;
+        });
+        if (then == Then::FormClosed) {
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(form->CmdCancel, &QPushButton::clicked, form, [&form] { form->unload(); });
+        }
+        type("X9");
+        if (then == Then::FormClosed) {
+            click(form->CmdCancel);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
+            EXPECT_TRUE(form.isNull());
+            EXPECT_EQ(checks, 0);
+            TestForm next;
+            ASSERT_TRUE(uitest::showActive(&next));
+            next.TxtName->setFocus();
+            settle();
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(focused(), next.CmdSave);
+            EXPECT_EQ(checks, 0);
+            continue;
+        }
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(focused(), form->CmdCancel);
+        if (then == Then::Disabled)
+            box->setEnabled(false);
+        else if (then == Then::Hidden)
+            box->hide();
+        else if (then == Then::Deleted)
+            delete box;
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        if (then == Then::Kept) {
+            EXPECT_EQ(checks, 1);
+            EXPECT_EQ(focused(), box);
+        } else {
+            EXPECT_EQ(checks, 0);
+            EXPECT_EQ(focused(), form->CmdSave);
+        }
+        delete form;
+    }
 }
 
 namespace {

@@ -527,6 +527,31 @@ TEST_F(EntryGridTest, SaveWithAnEditorOpenCommitsItThroughItsRuleAndChecksTheRow
     EXPECT_EQ(form.saved[1][0].qty, 2);
 }
 
+// A row left for Close, from the grid or from an edit open on it (dropped as the editor is left),
+// owes the row check: a click on Save after Close's question was answered No checks the row first,
+// and a refusal brings the focus back to the grid with nothing saved.
+TEST_F(EntryGridTest, ARowLeftForCloseIsCheckedBeforeSave)
+{
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "from the editor" : "from the grid");
+        form.fillProduct(1, 2);
+        Fg->setCol(Qty);
+        if (editing)
+            type("7");
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::No).answer(ui::Answer::Ok);
+        click(form.CmdClose);
+        EXPECT_EQ(focused(), form.CmdClose);
+        const int before = form.rowChecks;
+        click(form.CmdSave);
+        EXPECT_EQ(boxes.texts(), QStringList({"Are you sure to Quit?", "Quantity can not be zero."}));
+        EXPECT_EQ(form.rowChecks, before + 1);
+        EXPECT_TRUE(form.saved.isEmpty());
+        EXPECT_EQ(focused(), Fg->table());
+        Fg->clear();
+    }
+}
+
 TEST_F(EntryGridTest, ClearAndTypeAgain)
 {
     typeKeys(line(3).left(4));

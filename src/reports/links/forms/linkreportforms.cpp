@@ -9,7 +9,6 @@
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <memory>
 
@@ -43,30 +42,9 @@ LinkBox::LinkBox(QWidget* form, const Books& books)
     CboLink->setListIndex(-1);
     ui::dropApostrophe(CboLink);
     ui::onGotFocus(CboLink, [] { ui::sendKey(Qt::Key_F4); });
+    // The check Close skips runs when the keys go on past Close: until a link is chosen they
+    // stay in the box, Close aside.
     ui::onValidate(CboLink, [this, books](bool& cancel) { cancel = !take(books); });
-    // Until a link is chosen the keys stay in the box, Close aside. Close checks nothing, so a
-    // control reached past it asks the box's check then, and a refusal brings the keys back. The
-    // window system handing the window its keys again (from no control) is no such move.
-    m_guard = QObject::connect(qApp, &QApplication::focusChanged, CboLink, [this, books](QWidget* was, QWidget* now) {
-        if (!was || m_link.agQDefId > 0 || !pastTheBox(now))
-            return;
-        QMetaObject::invokeMethod(
-            CboLink,
-            [this, books] {
-                // A move from the box itself has had its check already and came back.
-                if (m_link.agQDefId > 0 || !pastTheBox(QApplication::focusWidget()))
-                    return;
-                if (!take(books))
-                    CboLink->setFocus();
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-LinkBox::~LinkBox()
-{
-    // The form's controls still go after the box, and their focus with them.
-    QObject::disconnect(m_guard);
 }
 
 bool LinkBox::take(const Books& books)
@@ -93,13 +71,6 @@ bool LinkBox::take(const Books& books)
     if (other && changed)
         changed();
     return true;
-}
-
-bool LinkBox::pastTheBox(QWidget* focused) const
-{
-    QWidget* control = ui::controlOf(focused);
-    return control && control != CboLink && control->window() == CboLink->window()
-        && ui::FormBase::of(control) == ui::FormBase::of(CboLink) && ui::causesValidation(control);
 }
 
 bool LinkBox::check() const

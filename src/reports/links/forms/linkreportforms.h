@@ -19,7 +19,6 @@ class CodeNamePair;
 class LinkBox {
 public:
     LinkBox(QWidget* form, const Books& books);
-    ~LinkBox();
     LinkBox(const LinkBox&) = delete;
     LinkBox& operator=(const LinkBox&) = delete;
     ui::ComboBox* CboLink;
@@ -34,11 +33,8 @@ public:
 private:
     // The link the box names becomes the chosen one; false, with its message, when none.
     bool take(const Books& books);
-    // Whether the focus sits on another control of the box's form that its check stands before.
-    bool pastTheBox(QWidget* focused) const;
 
     links::ChosenLink m_link;
-    QMetaObject::Connection m_guard;
 };
 
 class RptPendLink : public RunReportDialog {

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/ui_test_util.h"
 #include "reports/links/forms/linkreportforms.h"
@@ -223,6 +224,58 @@ TEST_F(LinkForms, OneDocumentIsLookedUpAgainUnderTheLinkChosenLast)
     const QString text = file(QStringLiteral("doc.txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("GR/9"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3.000"))) << text.toStdString();
+}
+
+// A link chosen, the clerk goes back into the box, types another name over it, and leaves by
+// Shift+Tab through Close to Ok and Enter. Close skipped the box's check; it runs on the way from
+// Close to Ok, so the report is of the link the box shows, and a name that finds no link keeps the
+// keys in the box with nothing run.
+TEST_F(LinkForms, ANameTypedOverTheChosenLinkIsCheckedPastClose)
+{
+    struct Case {
+        QString typed;
+        QString listed; // the document the report lists; empty: refused
+    };
+    for (const Case& c : {Case{QStringLiteral("GRN TO GDN"), QStringLiteral("GR/9")}, Case{QStringLiteral("XYZ"), QString()}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        MessageCollector messages;
+        QPointer<RptPendLink> dlg = new RptPendLink(s.windowBooks(), links::Figure::Pending);
+        const QString name = QStringLiteral("past-close.txt");
+        QFile::remove(QDir(gAppPath).filePath(name));
+        ASSERT_TRUE(uitest::showActive(dlg));
+        toFile(*dlg, name);
+        auto keysIn = [&] {
+            return QApplication::activePopupWidget() ? dlg->activeControl() : ui::controlOf(uitest::focused());
+        };
+        dlg->link.CboLink->setFocus(); // where the dialog opens
+        uitest::settle();
+        ASSERT_EQ(keysIn(), dlg->link.CboLink);
+        uitest::type(QStringLiteral("SO TO DC"));
+        uitest::key(Qt::Key_Tab);
+        ASSERT_EQ(dlg->link.link().agQDefId, 901);
+        uitest::key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(keysIn(), dlg->link.CboLink);
+        uitest::key(Qt::Key_A, Qt::ControlModifier);
+        uitest::type(c.typed);
+        uitest::key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(keysIn(), dlg->cmdClose);
+        uitest::key(Qt::Key_Tab, Qt::ShiftModifier);
+        uitest::key(Qt::Key_Return);
+        const QString text = file(name);
+        if (c.listed.isEmpty()) {
+            EXPECT_TRUE(messages.texts().contains(QStringLiteral("Link Name not found."))) << qPrintable(messages.texts().join(u'|'));
+            for (const QString& m : messages.texts())
+                EXPECT_EQ(m, QStringLiteral("Link Name not found."));
+            EXPECT_EQ(keysIn(), dlg->link.CboLink);
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+            EXPECT_EQ(rows(), 0);
+        } else {
+            EXPECT_EQ(dlg->link.link().agQDefId, 903);
+            EXPECT_TRUE(text.contains(c.listed)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("SO/5"))) << text.toStdString();
+        }
+        delete dlg;
+    }
 }
 
 // The party list holds the one set of party groups, employees among them.

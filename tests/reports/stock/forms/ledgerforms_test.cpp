@@ -117,6 +117,58 @@ TEST_F(Ledgers, NamesTypedInOtherCapitalsWithBlanksAreFound)
     party->close();
 }
 
+// A product chosen by its code, the clerk goes back into the code box, types another code, and
+// leaves by Shift+Tab through Cancel to Ok and Enter. Cancel skipped the box's check; it runs on the
+// way from Cancel to Ok, so the ledger is of the product the box shows, and a code that finds none
+// keeps the keys in the box with nothing run.
+TEST_F(Ledgers, ACodeTypedOverTheChosenProductIsCheckedPastCancel)
+{
+    struct Case {
+        QString typed;
+        QString named; // the product the ledger is headed with; empty: refused
+    };
+    for (const Case& c : {Case{QStringLiteral("TP1"), QStringLiteral("teak plank")}, Case{QStringLiteral("ZZ9"), QString()}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QFile::remove(QDir(gAppPath).filePath(QStringLiteral("StkLdgr.doc")));
+        MessageCollector messages;
+        auto dlg = open<RptStockLedger>("RptStockLedger");
+        ASSERT_TRUE(dlg);
+        ASSERT_TRUE(uitest::showActive(dlg));
+        QLineEdit* code = dlg->products.txtPrdCode;
+        code->setFocus(); // where the dialog opens
+        uitest::settle();
+        uitest::type(QStringLiteral("PP2"));
+        uitest::key(Qt::Key_Tab);
+        ASSERT_EQ(dlg->products.pickedId(), stockstory::kPine);
+        uitest::key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(uitest::focused(), code);
+        ModalAnswerer boxes;
+        boxes.allowUnused();
+        boxes.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+        uitest::type(c.typed);
+        uitest::key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(uitest::focused(), dlg->cmdClose);
+        uitest::key(Qt::Key_Tab, Qt::ShiftModifier);
+        uitest::key(Qt::Key_Return);
+        const QString text = file("StkLdgr.doc");
+        if (c.named.isEmpty()) {
+            EXPECT_FALSE(boxes.texts().isEmpty());
+            for (const QString& t : boxes.texts())
+                EXPECT_EQ(t, QStringLiteral("Product Not found"));
+            EXPECT_EQ(uitest::focused(), code);
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+            EXPECT_EQ(rows(), 0);
+        } else {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+            EXPECT_EQ(dlg->products.pickedId(), stockstory::kTeak);
+            EXPECT_TRUE(text.contains(c.typed)) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("PINE PLANK"))) << text.toStdString();
+        }
+        dlg->close();
+    }
+}
+
 TEST_F(Ledgers, OneProductRunsOncePerOpeningIntoTheWordProcessorFile)
 {
     MessageCollector messages;
