@@ -106,19 +106,19 @@ bool run(db::Statement& st, double rate, qint64 a, qint64 b, db::Error& e)
 class LeftLines {
 public:
     // Whether `rate` may be written on a line of these quantities; when not, the line is noted with
-    // `source`'s rate when the source itself is what is not allowed (an order line no window takes).
+    // `source`, the source's rate as it holds it, when the source itself is what is not allowed (an
+    // order line no window takes).
     bool allowed(const db::Connection& year, qint64 spId, qint64 srNo, double rate, std::initializer_list<double> quantities,
-                 const std::optional<double>& source = std::nullopt)
+                 const std::optional<QString>& source = std::nullopt)
     {
         if (!source && LineRateAllowed(rate, quantities))
             return true;
-        if (source)
-            rate = *source;
         if (m_first.size() < kListed) {
             const auto doc = year.one(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
             const QString name = doc ? doc->text(QStringLiteral("DocPref")).trimmed() + doc->text(QStringLiteral("DocNo"))
                                      : QString::number(spId);
-            m_first << QStringLiteral("%1, line %2: %3").arg(name, QString::number(srNo), QString::number(rate, 'g', 15));
+            m_first << QStringLiteral("%1, line %2: %3")
+                           .arg(name, QString::number(srNo), source ? *source : QString::number(rate, 'g', 15));
         }
         ++m_count;
         return false;
@@ -327,14 +327,18 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
         if (!st.ok())
             return u.fail(st.error());
     }
-    // The order's net rate of a product, and the order line's own rate when that line is one no
-    // window or merge takes (its rate or its amount beyond a line's): such a line prices nothing.
+    // The order's net rate of a product, and the order line's own rate, as the order holds it, when
+    // that line is one no window or merge takes (no rate, or its rate or its amount beyond a line's):
+    // such a line prices nothing.
     struct OrderRate {
         double net;
-        std::optional<double> refused;
+        std::optional<QString> refused;
     };
     QHash<QPair<qint64, qint64>, OrderRate> netRateOf; // order, product
-    db::Statement orderLine(cn, "SELECT Rate, Qty FROM SpOrdDet WHERE SpOrdId = ?1 AND PrdId = ?2 ORDER BY SPOrdDetId LIMIT 1");
+    // The rate is a number only where SQLite reads it whole as one (a NULL, a text such as "abc" or
+    // "12abc", a blob is none, though arithmetic would read it as 0 or 12).
+    db::Statement orderLine(cn, "SELECT Rate, Qty, CAST(Rate AS NUMERIC) = +Rate FROM SpOrdDet "
+                                "WHERE SpOrdId = ?1 AND PrdId = ?2 ORDER BY SPOrdDetId LIMIT 1");
     const QHash<qint64, ProductionTies> tiesOf = tiesOfKind(books, docId, e);
     if (e)
         return u.fail(e);
@@ -375,8 +379,10 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
                     if (!orderLine.ok())
                         return u.fail(orderLine.error());
                     OrderRate r{0, std::nullopt};
-                    if (found && !LineRateAllowed(orderLine.real(0), {orderLine.real(1)}))
-                        r.refused = orderLine.real(0);
+                    if (found && (orderLine.isNull(2) || orderLine.int64(2) == 0))
+                        r.refused = orderLine.isNull(0) ? QStringLiteral("Null") : QString::fromUtf8(orderLine.text(0));
+                    else if (found && !LineRateAllowed(orderLine.real(0), {orderLine.real(1)}))
+                        r.refused = QString::number(orderLine.real(0), 'g', 15);
                     else
                         r.net = GetNetRate(orderId, l.prdId, cn, books.newId, books.oldId, 2, 1, &e);
                     if (e)

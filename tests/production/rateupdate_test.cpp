@@ -56,7 +56,7 @@ protected:
     }
     // A purchase order (2) or requisition (5) of the party with one line; its net rate is the line's
     // rate and the order's sales tax percentage.
-    void order(int kind, const QDate& day, qint64 prdId, double rate, double taxRate = 0, qint64 party = kParty,
+    void order(int kind, const QDate& day, qint64 prdId, const QVariant& rate, double taxRate = 0, qint64 party = kParty,
                double qty = 10)
     {
         const qint64 id = next("SpOrd", "SpOrdId");
@@ -224,6 +224,49 @@ TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
                                        .arg(QLatin1String(c.shown)),
                                    MsgExclamation, "Update Rate in GRN Non"}}));
     }
+}
+
+// An order line without a rate as SQLite reads it (NULL, a NaN stored as one, a text or blob that is
+// not wholly a number) prices nothing: the receipt's line keeps its rate, told with the order's rate
+// as the order holds it. Arithmetic would read each as 0 (or the "12" of "12abc").
+TEST_F(RateUpdate, AnOrderLineWithoutARateLeavesTheReceiptLineAndIsTold)
+{
+    const struct {
+        QVariant rate;
+        const char* shown;
+    } cases[] = {{QVariant(), "Null"},
+                 {std::numeric_limits<double>::quiet_NaN(), "Null"},
+                 {QStringLiteral("abc"), "abc"},
+                 {QStringLiteral("12abc"), "12abc"},
+                 {QByteArray("12"), "12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        for (const char* table : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
+        const qint64 grn = document(125, kApr10, {{kBolt, 10, 7}, {kOil, 4, 3}});
+        order(2, kApr5, kBolt, c.rate);
+        order(2, kApr5, kOil, 20);
+        messages.clear();
+        ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+        EXPECT_EQ(rates("SPDet", "SPDetId"), QStringList({"7", "20"}));
+        EXPECT_EQ(rates("SF2", "SF2Id"), QStringList({"7", "20"}));
+        EXPECT_EQ(messages.messages(),
+                  (QList<Message>{{"Successfully Updated Product Rate in \" GRN Non Returnable \" from \" Purchase Order. \"",
+                                   MsgOkOnly, ""},
+                                  {QStringLiteral("1 line kept its rate, as the rate found for it is not allowed:\nD%1, line 1: %2")
+                                       .arg(grn)
+                                       .arg(QLatin1String(c.shown)),
+                                   MsgExclamation, "Update Rate in GRN Non"}}));
+    }
+    // A text SQLite reads whole as a number is that number (the column would have made it one).
+    for (const char* table : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
+        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
+    document(125, kApr10, {{kBolt, 10, 7}});
+    order(2, kApr5, kBolt, QStringLiteral(" 12.5 "));
+    messages.clear();
+    ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
+    EXPECT_EQ(rates("SPDet", "SPDetId"), QStringList({"12.5"}));
+    EXPECT_EQ(messages.messages().size(), 1);
 }
 
 // A weighted rate no line may take from outside (a receipt's rate beyond the largest amount, written

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -19,6 +20,10 @@ ComboBox::ComboBox(QWidget* parent, Style style)
     setStyle(style);
     setMaxVisibleItems(8);
     view()->installEventFilter(this);
+    // The open list takes every mouse event, on it or not: the list window, its items.
+    view()->window()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
+    installEventFilter(this);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             emit clicked();
@@ -32,6 +37,7 @@ void ComboBox::setStyle(Style style)
         setInsertPolicy(QComboBox::NoInsert);
         setDuplicatesEnabled(true); // Enter keeps the text as typed, even one that matches an item
         setCompleter(nullptr);      // the text is what was typed; no completion of its own
+        lineEdit()->installEventFilter(this);
     }
 }
 
@@ -120,7 +126,12 @@ bool ComboBox::setText(const QString& text)
 
 void ComboBox::showPopup()
 {
+    const bool wasOpen = view()->isVisible();
     QComboBox::showPopup();
+    // Dropped down while a press on the box is held (its own on the arrow, or the F4 sent when the
+    // press gave the box the focus): that press's release is no click away from the list.
+    if (!wasOpen && view()->isVisible() && m_pressHeld && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+        m_keepOpen = true;
     if (isEditable())
         highlightMatch();
 }
@@ -161,8 +172,48 @@ void ComboBox::takeHighlighted()
     }
 }
 
+bool ComboBox::mouseEvent(QObject* watched, QEvent* event)
+{
+    const bool onList = watched == view()->window() || watched == view() || watched == view()->viewport();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!onList && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_pressHeld = true;
+            m_pressAt = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        }
+        break;
+    case QEvent::MouseMove:
+        // Dragged, as Qt counts it for a press on the arrow: Qt's rules take the release (away
+        // from the list, it closes it).
+        if (onList && m_keepOpen
+            && (static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_pressAt).manhattanLength()
+                   >= QApplication::startDragDistance())
+            m_keepOpen = false;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
+        m_pressHeld = false;
+        if (onList && m_keepOpen) {
+            m_keepOpen = false;
+            return true;
+        }
+        break;
+    case QEvent::Hide:
+        if (watched == view()->window())
+            m_keepOpen = false;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 bool ComboBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (mouseEvent(watched, event))
+        return true;
     // The open list takes Enter at the shortcut stage and would choose its highlighted item; ask
     // for the key as a key press instead, where the rules below apply.
     if (watched == view() && event->type() == QEvent::ShortcutOverride) {

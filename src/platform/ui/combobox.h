@@ -8,6 +8,10 @@
 // (the one following the typed text, or one moved to with the arrow keys; an item's whole name
 // typed in other capitals stays as typed); a text that no item starts with stays as typed. Enter
 // then closes the list and reaches the form's and the combo's key handlers as Enter.
+//
+// A list that drops down while a press on the box is held (its own press on the arrow, or the F4 a
+// form sends when the press gives the box the focus) stays open through that press's release, however
+// long the press; a press dragged away from where it began is left to the list's own rules.
 
 #include <QComboBox>
 
@@ -54,6 +58,12 @@ protected:
 private:
     void highlightMatch();
     void takeHighlighted();
+    // Watches the presses on the box and its text, and the open list's mouse events.
+    bool mouseEvent(QObject* watched, QEvent* event);
+
+    bool m_pressHeld = false; // a left press on the box or its text, until its release
+    QPoint m_pressAt;         // where it began, on the screen
+    bool m_keepOpen = false;  // the list dropped down during that press: its release does not close it
 };
 
 } // namespace ui

@@ -704,8 +704,9 @@ public:
     void performSentKey(int key)
     {
         if (QWidget* popup = QApplication::activePopupWidget()) {
-            // F4 again closes an open list.
-            if (key == Qt::Key_F4) {
+            // F4 again closes an open list; not while a press is held: that press dropped it down
+            // (on the arrow of a box the press gave the focus to).
+            if (key == Qt::Key_F4 && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
                 if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget()))
                     combo->hidePopup();
             }

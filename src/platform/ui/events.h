@@ -72,8 +72,8 @@ void setTabOwner(QWidget* control, QWidget* owner);
 // A key the form sends itself: done after the current event, in the order sent, on the control
 // that has the focus by then. Sent while a key is handled, it is done before that key's handling
 // returns, so a key already waiting finds the focus where this one moved it. Qt::Key_Tab moves to the next control (validating on the way),
-// Qt::Key_F4 opens or closes a combo's list, and the arrows, Home, End, Page Up and Page Down move
-// the current cell of a grid or the caret of a text box.
+// Qt::Key_F4 opens or closes a combo's list (not one a press still held has dropped), and the
+// arrows, Home, End, Page Up and Page Down move the current cell of a grid or the caret of a text box.
 void sendKey(int key);
 
 // Moves the focus to the next (or previous) control of the form in tab order, as Tab does.

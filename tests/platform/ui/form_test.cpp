@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -643,3 +644,77 @@ TEST(Form, VisitsEveryControlInFormOrderWithoutInnerParts)
 }
 
 #include "form_test.moc"
+
+// A click into the party combo: its press gives the box the focus, whose GotFocus drops the list
+// while the button is still down. The release of that press is no click away from the list (as the
+// release of a press on the arrow, which drops the list itself): the list stays open, follows the
+// start of a name typed, and Enter takes the name. A press dragged away is the list's own affair.
+TEST_F(FormTest, AListTheFocusDropsOnAPressStaysOpenThroughThatPressesRelease)
+{
+    QWindow* window = form.windowHandle();
+    ASSERT_TRUE(window);
+    auto inWindow = [&](QWidget* w, QPoint p) { return w->mapTo(&form, p); };
+    QStyleOptionComboBox opt;
+    opt.initFrom(form.CboParty);
+    opt.editable = true;
+    const QRect arrow = form.CboParty->QWidget::style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                                       QStyle::SC_ComboBoxArrow, form.CboParty);
+    ASSERT_TRUE(arrow.isValid());
+    QLineEdit* text = form.CboParty->lineEdit();
+    const struct Case {
+        const char* name;
+        QPoint press;   // in the window
+        QPoint release; // in the window
+        bool open;      // the list after the release
+    } cases[] = {
+        {"on the text", inWindow(text, text->rect().center()), inWindow(text, text->rect().center()), true},
+        {"on the text, moved a little", inWindow(text, text->rect().center()), inWindow(text, text->rect().center() + QPoint(2, 1)), true},
+        {"dragged to the name box", inWindow(text, text->rect().center()), inWindow(form.TxtName, form.TxtName->rect().center()), false},
+        // Last: the list's own press holds its later releases off for a while.
+        {"on the arrow", inWindow(form.CboParty, arrow.center()), inWindow(form.CboParty, arrow.center()), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.CboParty->hidePopup();
+        form.CboParty->setEditText(QString());
+        form.TxtParty->setFocus();
+        settle();
+        ASSERT_FALSE(form.CboParty->view()->isVisible());
+        QTest::mousePress(window, Qt::LeftButton, {}, c.press);
+        settle();
+        ASSERT_TRUE(form.CboParty->view()->isVisible()) << "the list drops down while the button is down";
+        if (c.release != c.press)
+            QTest::mouseMove(window, c.release);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, c.release);
+        settle();
+        EXPECT_EQ(form.activeControl(), form.CboParty);
+        ASSERT_EQ(form.CboParty->view()->isVisible(), c.open);
+        if (!c.open)
+            continue;
+        type("ap");
+        key(Qt::Key_Return);
+        EXPECT_EQ(form.CboParty->text(), "APPLE STORES");
+        EXPECT_EQ(form.CboParty->listIndex(), 1);
+        EXPECT_EQ(focused(), form.CmdSave);
+    }
+
+    // A second click on the box, the list open, closes it as any click away from the list does,
+    // and the box keeps the focus; the next release and click do nothing more.
+    form.CboParty->setEditText(QString());
+    form.TxtParty->setFocus();
+    settle();
+    const QPoint box = inWindow(text, text->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, box);
+    settle();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, box);
+    settle();
+    ASSERT_TRUE(form.CboParty->view()->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, box + QPoint(5, 0));
+    settle();
+    EXPECT_FALSE(form.CboParty->view()->isVisible());
+    EXPECT_EQ(form.activeControl(), form.CboParty);
+    QTest::mouseClick(window, Qt::LeftButton, {}, box + QPoint(10, 0));
+    settle();
+    EXPECT_FALSE(form.CboParty->view()->isVisible());
+    EXPECT_EQ(form.activeControl(), form.CboParty);
+}
