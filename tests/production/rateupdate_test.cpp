@@ -192,49 +192,26 @@ TEST_F(RateUpdate, ReceiptsTakeTheNetRateOfThePartysNewestOrderUpToTheirDay)
 }
 
 // An order whose net rate no line may take from outside (below 0, beyond the largest amount, no
-// number) prices no receipt: the line and its store line keep their rate, the other lines are
-// priced, and the update says which line it left after its own message.
+// number, or no rate as SQLite reads it: NULL, a NaN stored as one, a text or blob that is not wholly
+// a number, which arithmetic would read as 0 or the "12" of "12abc") prices no receipt: the line and
+// its store line keep their rate, the other lines are priced, and the update says which line it left
+// after its own message, with the order's rate as the order holds it.
 TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
 {
     const double inf = std::numeric_limits<double>::infinity();
     // An order line's own amount counts too: 1e11 x 50 is beyond any line, though the receipt's 10
-    // at that rate is not; an order's rate that is no number is shown as the order holds it.
-    const struct {
-        double rate;
-        const char* shown;
-        double orderQty = 10;
-    } cases[] = {{1e13, "10000000000000"}, {-5, "-5"},  {1e308, "1e+308"},
-                 {inf, "inf"},             {-inf, "-inf"}, {1e11, "100000000000", 50}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        for (const char* table : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
-        const qint64 grn = document(125, kApr10, {{kBolt, 10, 7}, {kOil, 4, 3}});
-        order(2, kApr5, kBolt, c.rate, 0, kParty, c.orderQty);
-        order(2, kApr5, kOil, 20);
-        messages.clear();
-        ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
-        EXPECT_EQ(rates("SPDet", "SPDetId"), QStringList({"7", "20"}));
-        EXPECT_EQ(rates("SF2", "SF2Id"), QStringList({"7", "20"}));
-        EXPECT_EQ(messages.messages(),
-                  (QList<Message>{{"Successfully Updated Product Rate in \" GRN Non Returnable \" from \" Purchase Order. \"",
-                                   MsgOkOnly, ""},
-                                  {QStringLiteral("1 line kept its rate, as the rate found for it is not allowed:\nD%1, line 1: %2")
-                                       .arg(grn)
-                                       .arg(QLatin1String(c.shown)),
-                                   MsgExclamation, "Update Rate in GRN Non"}}));
-    }
-}
-
-// An order line without a rate as SQLite reads it (NULL, a NaN stored as one, a text or blob that is
-// not wholly a number) prices nothing: the receipt's line keeps its rate, told with the order's rate
-// as the order holds it. Arithmetic would read each as 0 (or the "12" of "12abc").
-TEST_F(RateUpdate, AnOrderLineWithoutARateLeavesTheReceiptLineAndIsTold)
-{
+    // at that rate is not.
     const struct {
         QVariant rate;
         const char* shown;
-    } cases[] = {{QVariant(), "Null"},
+        double orderQty = 10;
+    } cases[] = {{1e13, "10000000000000"},
+                 {-5, "-5"},
+                 {1e308, "1e+308"},
+                 {inf, "inf"},
+                 {-inf, "-inf"},
+                 {1e11, "100000000000", 50},
+                 {QVariant(), "Null"},
                  {std::numeric_limits<double>::quiet_NaN(), "Null"},
                  {QStringLiteral("abc"), "abc"},
                  {QStringLiteral("12abc"), "12abc"},
@@ -244,7 +221,7 @@ TEST_F(RateUpdate, AnOrderLineWithoutARateLeavesTheReceiptLineAndIsTold)
         for (const char* table : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
         const qint64 grn = document(125, kApr10, {{kBolt, 10, 7}, {kOil, 4, 3}});
-        order(2, kApr5, kBolt, c.rate);
+        order(2, kApr5, kBolt, c.rate, 0, kParty, c.orderQty);
         order(2, kApr5, kOil, 20);
         messages.clear();
         ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
