@@ -121,9 +121,11 @@ TEST_F(MergeRunTest, MergingTheOpenCompanyIntoItselfAddsNothing)
     ASSERT_TRUE(self) << message.toStdString();
     const merge::RunOutcome out = merge::RunMerge(books, *self, {.masters = true}, merge::MasterSteps(), {}, QDateTime::currentDateTime());
     ASSERT_TRUE(out.completed) << messages.texts().join(u'\n').toStdString();
-    for (const QString& line : logLines(books))
-        if (line.contains(QStringLiteral("Merged : ")))
+    for (const QString& line : logLines(books)) {
+        if (line.contains(QStringLiteral("Merged : "))) {
             EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+        }
+    }
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM CountryMst")), QStringList{"1"});
 }
 
