@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QWindow>
 
 // The user's input dropped, wherever in the program it comes: a click or key would start another
-// action, or close the window, while the run reads its source; the window system's close too.
+// action, or close the window, while the run reads its source; the window system's close too. A
+// box another window puts up meanwhile (a preview's failure) takes its answer, else the program
+// would wait on it for good; Qt keeps the other windows from input while it shows.
 class frmMergeWIP::InputHeld : public QObject {
 public:
     InputHeld() { qApp->installEventFilter(this); }
@@ -19,8 +22,13 @@ public:
     InputHeld& operator=(const InputHeld&) = delete;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* receiver, QEvent* e) override
     {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            const auto* w = qobject_cast<QWidget*>(receiver);
+            if (w ? w->window() == box : receiver == box->windowHandle())
+                return false;
+        }
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

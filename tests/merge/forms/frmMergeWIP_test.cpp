@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -214,7 +215,8 @@ TEST_F(MergeDialogTest, TheCheckOfTheSourceShowsAsTheRunsFirstStep)
 // While the check of the source goes on, the window's thread runs the program's events: the busy
 // bar goes on painting itself. The user's clicks and keys are dropped, on the window and on any
 // other, and a close, by the window system or by the program, is refused: the run ends as it would
-// have, and the window closes then. Afterwards the program takes input again.
+// have, and the window closes then. A box another window puts up meanwhile is answered. Afterwards
+// the program takes input again.
 TEST_F(MergeDialogTest, WhileTheSourceIsCheckedTheWindowPaintsAndTakesNoInput)
 {
     addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
@@ -240,6 +242,7 @@ TEST_F(MergeDialogTest, WhileTheSourceIsCheckedTheWindowPaintsAndTakesNoInput)
         bool tried = false;
         int paintsThen = 0;
         bool busy = false, shownAfterCloses = false;
+        int boxAnswer = 0;
     } during;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -262,6 +265,12 @@ TEST_F(MergeDialogTest, WhileTheSourceIsCheckedTheWindowPaintsAndTakesNoInput)
             main.windowHandle()->close();
             form->outerWindow()->close();
             during.shownAfterCloses = form->isVisible() && other.isVisible() && main.isVisible();
+            // A box another window puts up meanwhile takes the user's answer.
+            ModalAnswerer boxes;
+            boxes.answer([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Preview"), QStringLiteral("The report cannot be laid out."),
+                            QMessageBox::Ok);
+            during.boxAnswer = box.exec();
             return;
         }
         // Held until the busy bar has painted itself twice more: the window's events run.
@@ -276,6 +285,7 @@ TEST_F(MergeDialogTest, WhileTheSourceIsCheckedTheWindowPaintsAndTakesNoInput)
     EXPECT_TRUE(during.busy);
     EXPECT_GE(barPaints.count, during.paintsThen + 2);
     EXPECT_TRUE(during.shownAfterCloses);
+    EXPECT_EQ(during.boxAnswer, int(QMessageBox::Ok));
     EXPECT_EQ(cancels, 0);
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(otherClicks, 0);
