@@ -117,7 +117,8 @@ struct Progress {
     std::function<void(int value, int maximum)> detail;
     // A read with no rows to count (the check of the source): true as it starts, false as it ends.
     std::function<void(bool)> waiting;
-    // Called at most ten times a second while such a read goes on.
+    // Called on the run's thread about 25 times a second while such a read goes on (on a thread of
+    // its own, over a connection the run leaves alone meanwhile).
     std::function<void()> working;
 };
 

@@ -5,8 +5,9 @@
 #include "platform/text/values.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <chrono>
+#include <future>
 #include <sqlite3.h>
 
 namespace merge {
@@ -32,40 +33,32 @@ db::Connection OpenSourceFile(const QString& path, QString* message)
 
 namespace {
 
-// Tells `working` now and then while a statement of the connection runs: a large year's check
-// takes half a minute in one statement.
-class WorkingTicks {
-public:
-    WorkingTicks(const db::Connection& cn, const std::function<void()>& working) : m_cn(cn), m_working(working)
-    {
-        if (!m_working)
-            return;
-        m_clock.start();
-        sqlite3_progress_handler(m_cn.handle(), 20000, &WorkingTicks::tick, this);
-    }
-    ~WorkingTicks()
-    {
-        if (m_working)
-            sqlite3_progress_handler(m_cn.handle(), 0, nullptr, nullptr);
-    }
-    WorkingTicks(const WorkingTicks&) = delete;
-    WorkingTicks& operator=(const WorkingTicks&) = delete;
-
-private:
-    static int tick(void* self)
-    {
-        auto* t = static_cast<WorkingTicks*>(self);
-        if (t->m_clock.elapsed() >= 100) {
-            t->m_working();
-            t->m_clock.restart();
-        }
-        return 0;
-    }
-
-    const db::Connection& m_cn;
-    const std::function<void()>& m_working;
-    QElapsedTimer m_clock;
+// What the check's statement gave: SQLite's code and words when it failed, else its rows (one, "ok",
+// when the file reads well; integrity_check(1) gives the first fault otherwise).
+struct CheckOutcome {
+    int code = SQLITE_OK;
+    QString message;
+    QStringList rows;
 };
+
+CheckOutcome integrityCheck(sqlite3* db)
+{
+    CheckOutcome out;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out.rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (rc != SQLITE_DONE) {
+        out.code = sqlite3_extended_errcode(db);
+        out.message = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// How often the caller's thread is told while the check goes on.
+constexpr std::chrono::milliseconds kWorkingEvery(40);
 
 } // namespace
 
@@ -77,22 +70,27 @@ std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString&
     // Matching a large year's indexes against their tables seeks all over the file: a page cache
     // of a read-write connection's size for the check takes a third off its time.
     const db::ScopedCacheSize cache(cn, -16384);
-    db::Error e;
-    QList<db::Row> found;
-    {
-        const WorkingTicks ticks(cn, working);
-        found = cn.all(QStringLiteral("PRAGMA integrity_check(1)"), {}, &e);
-    }
-    if (e) {
+    // The run is on the window's thread but for this read: SQLite reads every page of the file
+    // inside one step of the check, calling no handler meanwhile, and a large year takes half a
+    // minute. It runs on a thread of its own, on the caller's connection (inside the read snapshot
+    // the run holds, so it reads what the run will read), which the caller's thread leaves alone
+    // until the check ends; the caller's thread is told `working` meanwhile.
+    std::future<CheckOutcome> check = std::async(std::launch::async, integrityCheck, cn.handle());
+    while (check.wait_for(kWorkingEvery) != std::future_status::ready)
+        if (working)
+            working();
+    const CheckOutcome found = check.get();
+    if (found.code != SQLITE_OK) {
+        const db::Error e{found.code, found.message};
         const db::Error named = db::namingDamagedFile(e, path);
         return named.description != e.description
             ? named.description
             : QStringLiteral("The database file \"%1\" cannot be read: %2").arg(name, e.description);
     }
-    if (found.size() == 1 && found.first().value(0).toString() == u"ok")
+    if (found.rows == QStringList{QStringLiteral("ok")})
         return std::nullopt;
     return QStringLiteral("The database file \"%1\" is damaged: %2")
-        .arg(name, found.isEmpty() ? QStringLiteral("it cannot be checked") : found.first().value(0).toString());
+        .arg(name, found.rows.isEmpty() ? QStringLiteral("it cannot be checked") : found.rows.first());
 }
 
 std::optional<QList<SourceCompany>> ListSourceCompanies(const db::Connection& system, db::Error* error)

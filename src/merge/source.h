@@ -24,7 +24,8 @@ db::Connection OpenSourceFile(const QString& path, QString* message);
 // A source file read whole, as a run reads it before it writes anything: every page of every table
 // and index, and every index matched against its table (an index whose entries disagree with their
 // rows would find a document's lines short). The refusal, naming the file; nullopt when it reads
-// well or is not open. `working` is called at most ten times a second while it reads.
+// well or is not open. The read runs on a thread of its own over `cn`, which nothing else may use
+// until it returns; `working` is called on the caller's thread about 25 times a second meanwhile.
 std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString& path,
                                         const std::function<void()>& working = {});
 

@@ -1,6 +1,7 @@
 // A run that fails in a step: the step is undone, the steps before it stay, the log names it and
 // is closed, and the user is told.
 
+#include "checkhold.h"
 #include "mergefixture.h"
 #include "rulesfixture.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 class MergeRunTest : public MergeRulesTest {
 protected:
@@ -121,9 +123,11 @@ TEST_F(MergeRunTest, MergingTheOpenCompanyIntoItselfAddsNothing)
     ASSERT_TRUE(self) << message.toStdString();
     const merge::RunOutcome out = merge::RunMerge(books, *self, {.masters = true}, merge::MasterSteps(), {}, QDateTime::currentDateTime());
     ASSERT_TRUE(out.completed) << messages.texts().join(u'\n').toStdString();
-    for (const QString& line : logLines(books))
-        if (line.contains(QStringLiteral("Merged : ")))
+    for (const QString& line : logLines(books)) {
+        if (line.contains(QStringLiteral("Merged : "))) {
             EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
+        }
+    }
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM CountryMst")), QStringList{"1"});
 }
 
@@ -154,4 +158,35 @@ TEST_F(MergeRunTest, ALogThatCannotBeWrittenStopsTheRunFirst)
     EXPECT_TRUE(column(QStringLiteral("SELECT CountryName FROM CountryMst")).isEmpty());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.texts()[0].contains(merge::MergeLog::fileName())) << messages.texts()[0].toStdString();
+}
+
+// The check of the source is the run's first step: the wait, its caption and the bar over the
+// files it reads; while each file is read (the check held at its start) the run's own thread is
+// told that it works, the check going on on a thread of its own; then the file counts on the bar.
+TEST_F(MergeRunTest, WhileEachSourceFileIsCheckedTheRunsThreadIsToldItWorks)
+{
+    const merge::Source s = openSource();
+    CheckHold hold({s.system, s.masters});
+    const Qt::HANDLE runThread = QThread::currentThreadId();
+    QStringList calls;
+    merge::Progress progress;
+    progress.waiting = [&](bool on) { calls << (on ? QStringLiteral("waiting") : QStringLiteral("no longer waiting")); };
+    progress.caption = [&](const QString& caption) { calls << QStringLiteral("caption ") + caption; };
+    progress.start = [&](int rows) { calls << QStringLiteral("start %1").arg(rows); };
+    progress.advance = [&] { calls << QStringLiteral("advance"); };
+    progress.working = [&] {
+        EXPECT_EQ(QThread::currentThreadId(), runThread);
+        if (hold.held()) {
+            calls << QStringLiteral("working while file %1 is checked").arg(hold.begun());
+            hold.letGo();
+        }
+    };
+    const merge::RunOutcome out =
+        merge::RunMerge(books, s, {.masters = true}, merge::MasterSteps(), progress, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(hold.begun(), 2);
+    EXPECT_EQ(calls.mid(0, calls.indexOf(QStringLiteral("no longer waiting")) + 1),
+              QStringList({"waiting", "caption Checking Source Data", "start 2", "working while file 1 is checked", "advance",
+                           "working while file 2 is checked", "advance", "caption ", "no longer waiting"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT CityName FROM CityMst ORDER BY CityId")), (QStringList{"Surat", "Rajkot"}));
 }

@@ -4,10 +4,15 @@
 #include "mergefixture.h"
 #include "rulesfixture.h"
 
+#include "platform/db/filebytes.h"
 #include "setup/installation.h"
+#include "support/filelinks.h"
+#include "support/workstations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 namespace {
 
@@ -294,4 +299,55 @@ TEST_F(MergeRulesTest, AnIndexThatDisagreesWithItsTableRefusesTheRunBeforeAnythi
     EXPECT_TRUE(out.message.contains(QStringLiteral("The database file \"%1\" is damaged").arg(name))) << out.message.toStdString();
     EXPECT_TRUE(out.message.contains(QStringLiteral("SPDet_SPId"))) << out.message.toStdString();
     EXPECT_EQ(messages.texts(), QStringList{out.message});
+}
+
+// A source file that is a second (hard) name of one of this installation's own live files, its log
+// beside the other name: refused as this installation's own file before anything opens it, whether
+// it is the source's system, masters or year file. Nothing is made beside the second name, no lock
+// of this process is dropped, and the destination stays as it was.
+TEST_F(MergeRulesTest, ASourceFileThatIsASecondNameOfAnOwnFileIsRefusedAsSuch)
+{
+    const struct {
+        const char* what;
+        QString name;     // in the source folder
+        QString destFile; // the destination's live file it names
+    } cases[] = {
+        {"system file", QStringLiteral("VTSYSDB.MDB"), dst.path(QStringLiteral("VTSYSDB.MDB"))},
+        {"masters file", QStringLiteral("M1.sdb"), dst.path(QStringLiteral("M1.sdb"))},
+        {"year file", src.yearFile(), dst.path(dst.yearFile())},
+    };
+    addDestination(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::Installation source;
+        ASSERT_TRUE(source.ok());
+        db::Error e;
+        ASSERT_EQ(db::insertRow(source.masters, QStringLiteral("UnitMst"), {{"UnitId", 7}, {"UnitName", "DRUMS"}}, &e), 1);
+        source.closeAll();
+        const QString name = c.name == src.yearFile() ? source.yearFile() : c.name;
+        const QString path = source.path(name);
+        ASSERT_TRUE(QFile::exists(c.destFile + QStringLiteral("-wal"))) << "the destination's file is not live";
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::link(QFile::encodeName(c.destFile).constData(), QFile::encodeName(path).constData()), 0);
+        const QString destBefore = testsupport::fileState(c.destFile);
+
+        messages.clear();
+        QString message;
+        std::optional<merge::Source> s = merge::OpenSource(source.folder(), 1, 1, &message);
+        if (s) {
+            const merge::RunOutcome out = merge::RunMerge(books, *s, {.masters = true, .transactions = true, .families = {"ChGRN"}},
+                                                          merge::MasterSteps(), {}, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+            EXPECT_FALSE(out.completed);
+            EXPECT_EQ(messages.texts(), QStringList{out.message});
+            message = out.message;
+            s.reset();
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("The database file \"%1\" is this installation's own file").arg(name)))
+            << message.toStdString();
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+        EXPECT_EQ(testsupport::filesWithoutLock(QCoreApplication::applicationPid(), db::lockedByThisProcess()), QStringList());
+        EXPECT_EQ(column(QStringLiteral("SELECT UnitName FROM UnitMst WHERE UnitId > 1")), QStringList());
+        EXPECT_EQ(testsupport::fileState(c.destFile), destBefore);
+    }
 }

@@ -8,6 +8,55 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QWindow>
+
+// The user's input dropped, wherever in the program it comes: a click or key would start another
+// action, or close the window, while the run reads its source; the window system's close too. A
+// box another window puts up meanwhile (a preview's failure) takes its answer, else the program
+// would wait on it for good; Qt keeps the other windows from input while it shows.
+class frmMergeWIP::InputHeld : public QObject {
+public:
+    InputHeld() { qApp->installEventFilter(this); }
+    ~InputHeld() override { qApp->removeEventFilter(this); }
+    InputHeld(const InputHeld&) = delete;
+    InputHeld& operator=(const InputHeld&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            const auto* w = qobject_cast<QWidget*>(receiver);
+            if (w ? w->window() == box : receiver == box->windowHandle())
+                return false;
+        }
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            if (!e->spontaneous())
+                return false;
+            e->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
 {
@@ -95,6 +144,8 @@ frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
         setMinimumWidth(right);
     }
 }
+
+frmMergeWIP::~frmMergeWIP() = default;
 
 namespace {
 
@@ -238,22 +289,31 @@ void frmMergeWIP::CmdOk_Click()
         PrgBar2->setRange(0, std::max(maximum, 1));
         PrgBar2->setValue(std::max(value, 0));
     };
-    // The check of the source reads for long without a row to count: the wait cursor, and the
-    // window painted as it goes, though it takes no input until the run ends.
-    progress.waiting = [](bool on) {
-        if (on)
+    // The check of the source reads for long without a row to count: the wait cursor and the second
+    // bar busy, and the program's events run (the windows paint themselves, the bar moves) while
+    // the user's input is dropped, as every step of the run takes none.
+    progress.waiting = [this](bool on) {
+        if (on) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
+            m_inputHeld = std::make_unique<InputHeld>();
+            PrgBar2->setRange(0, 0);
+            PrgBar2->show();
+        } else {
+            PrgBar2->hide();
+            m_inputHeld.reset();
             QApplication::restoreOverrideCursor();
+        }
     };
-    progress.working = [this] { repaint(); };
+    progress.working = [] { QCoreApplication::processEvents(); };
     QStringList families;
     for (QCheckBox* box : familyBoxes())
         if (box->isChecked())
             families << box->objectName();
+    m_running = true;
     merge::RunMerge(m_books, *m_source,
                     {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked(), .families = families},
                     merge::MasterSteps(), progress, QDateTime::currentDateTime());
+    m_running = false;
     PrgBar1->hide();
     PrgBar2->hide();
     Picture1->clear();

@@ -18,12 +18,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
+#include <memory>
 #include <optional>
 
 class frmMergeWIP : public ui::Form {
     Q_OBJECT
 public:
     explicit frmMergeWIP(const Books& books);
+    ~frmMergeWIP() override;
 
     QLabel* Label1 = ui::make<QLabel>(this, "Label1", "Seelct Path of Source Data :");
     ui::ComboBox* Drive1 = ui::make<ui::ComboBox>(this, "Drive1");
@@ -64,7 +66,11 @@ public:
     void CmdSelComp_Click();
     void CmdOk_Click();
 
+    // A run cannot be stopped: the window stays until it ends.
+    bool queryUnload() override { return !m_running; }
+
 private:
+    class InputHeld;
     // Makes the family boxes on Frame1, after ChTrans in the tab order, and sets their members.
     QList<QCheckBox*> makeFamilyBoxes();
     void ChTrans_Click(bool ticked);
@@ -72,4 +78,6 @@ private:
     QFileSystemModel* m_dirs = nullptr;
     QString m_root;
     std::optional<merge::Source> m_source;
+    bool m_running = false;
+    std::unique_ptr<InputHeld> m_inputHeld; // while the source is checked
 };

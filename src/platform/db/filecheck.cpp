@@ -429,7 +429,14 @@ ReadOpen chooseReadOpen(const ReadSite& site)
 Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs)
 {
     const bool held = heldByThisProcess(path);
-    FileCheck c = held ? FileCheck{} : checkDatabaseFile(path);
+    // A second name of a file this process holds (or of its log or index): SQLite would look for the
+    // log beside that name, read the file without it and make one there.
+    const bool secondName = !held && holdsFile(path);
+    FileCheck c = held         ? FileCheck{}
+                  : secondName ? fault(FileFault::OwnFile,
+                                       QStringLiteral("The database file \"%1\" is this installation's own file under another name.")
+                                           .arg(QFileInfo(path).fileName()))
+                               : checkDatabaseFile(path);
     if (c.fault == FileFault::ReadOnlyFile || c.fault == FileFault::ReadOnlyFolder || upgradable(c))
         c = {};
     Connection cn;

@@ -50,6 +50,7 @@ enum class FileFault {
     Locked,          // another program holds it
     DiskFull,        // its disk has no room for the journal files
     CannotOpen,      // the system refused it (permissions, too many files, an I/O error)
+    OwnFile,         // a second name of a file this process holds
 };
 
 struct FileCheck {
@@ -78,7 +79,8 @@ Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs 
 // every such version holds). Opened read-only, its schema read; nothing is ever written to it, and
 // nothing is made beside it in a folder this user may not write. It is read the way
 // chooseReadOpen() says, holding the strongest lock its place allows: a reader whose run must see
-// one state of a file another workstation writes holds a ReadSnapshot over the run.
+// one state of a file another workstation writes holds a ReadSnapshot over the run. A second name
+// of a file this process holds is refused (OwnFile) before anything opens it.
 Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTimeoutMs = 5000);
 
 // What decides how a file that is only read is opened: its medium, who may write its folder, and

@@ -1,5 +1,6 @@
 // The Merge dialog and its source picker over two installations.
 
+#include "checkhold.h"
 #include "core/globals.h"
 #include "merge/forms/frmMergeWIP.h"
 #include "merge/forms/frmSelCompWIP.h"
@@ -14,8 +15,11 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMessageBox>
 #include <QTest>
-#include <sqlite3.h>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -48,6 +52,18 @@ std::function<void(QWidget*)> pickYear(const QString& key)
         picker->cmdOk->click();
     };
 }
+
+// Counts the paint events of a widget.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 } // namespace
 
@@ -170,31 +186,115 @@ TEST_F(MergeDialogTest, TheCheckOfTheSourceShowsAsTheRunsFirstStep)
     addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
     pickSource();
     ASSERT_TRUE(form->source().has_value());
-    struct Seen {
-        QPointer<frmMergeWIP> form;
-        QStringList states;
-    } seen{form, {}};
-    auto check = [](unsigned, void* context, void* statement, void*) -> int {
-        auto* s = static_cast<Seen*>(context);
-        if (!s->form || !QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("integrity_check"))
-            return 0;
+    // Each file's check waits at its start while the window's thread reads what the window shows.
+    CheckHold hold({form->source()->system, form->source()->masters});
+    QStringList states;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!hold.held() || !form)
+            return;
         const QCursor* cursor = QApplication::overrideCursor();
-        const frmMergeWIP& f = *s->form;
-        s->states << QStringLiteral("%1|%2|%3/%4")
-                         .arg(f.Picture1->isVisible() ? f.Picture1->text() : QStringLiteral("hidden"),
-                              cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("arrow"))
-                         .arg(f.PrgBar1->isVisible() ? f.PrgBar1->value() : -1)
-                         .arg(f.PrgBar1->maximum());
-        return 0;
-    };
-    for (const db::Connection& cn : {form->source()->system, form->source()->masters})
-        sqlite3_trace_v2(cn.handle(), SQLITE_TRACE_STMT, check, &seen);
+        const frmMergeWIP& f = *form;
+        states << QStringLiteral("%1|%2|%3/%4")
+                      .arg(f.Picture1->isVisible() ? f.Picture1->text() : QStringLiteral("hidden"),
+                           cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("arrow"))
+                      .arg(f.PrgBar1->isVisible() ? f.PrgBar1->value() : -1)
+                      .arg(f.PrgBar1->maximum());
+        hold.letGo();
+    });
+    watch.start(0);
     form->ChMaster->click();
     form->CmdOk->click();
+    watch.stop();
     uitest::settle();
-    EXPECT_EQ(seen.states, QStringList({"Checking Source Data|wait|0/2", "Checking Source Data|wait|1/2"}));
+    EXPECT_EQ(states, QStringList({"Checking Source Data|wait|0/2", "Checking Source Data|wait|1/2"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+}
+
+// While the check of the source goes on, the window's thread runs the program's events: the busy
+// bar goes on painting itself. The user's clicks and keys are dropped, on the window and on any
+// other, and a close, by the window system or by the program, is refused: the run ends as it would
+// have, and the window closes then. A box another window puts up meanwhile is answered. Afterwards
+// the program takes input again.
+TEST_F(MergeDialogTest, WhileTheSourceIsCheckedTheWindowPaintsAndTakesNoInput)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    pickSource();
+    ASSERT_TRUE(form->source().has_value());
+    // In the program's main window, as the menu opens it, beside another window.
+    QMdiArea main;
+    main.resize(1000, 700);
+    ui::addToMdi(form, &main);
+    ASSERT_TRUE(uitest::showActive(&main));
+    ui::showForm(form);
+    QPushButton other(QStringLiteral("Another window"));
+    other.show();
+    uitest::settle();
+    int otherClicks = 0, cancels = 0, oks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    QObject::connect(form->CmdCancel, &QPushButton::clicked, [&] { ++cancels; });
+    QObject::connect(form->CmdOk, &QPushButton::clicked, [&] { ++oks; });
+    PaintCount barPaints(form->PrgBar2);
+
+    CheckHold hold({form->source()->system, form->source()->masters});
+    struct {
+        bool tried = false;
+        int paintsThen = 0;
+        bool busy = false, shownAfterCloses = false;
+        int boxAnswer = 0;
+    } during;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!hold.held() || !form)
+            return;
+        if (hold.begun() > 1) { // the masters file: nothing more to try
+            hold.letGo();
+            return;
+        }
+        if (!during.tried) {
+            during.tried = true;
+            during.paintsThen = barPaints.count;
+            during.busy = form->PrgBar2->isVisible() && form->PrgBar2->maximum() == 0;
+            QTest::mouseClick(form->CmdCancel, Qt::LeftButton);
+            QTest::keyClick(form->CmdOk, Qt::Key_Space);
+            QTest::keyClick(form->Dir1, Qt::Key_Escape);
+            QTest::mouseClick(&other, Qt::LeftButton);
+            // The window system's close boxes, and the merge window's own frame's.
+            other.windowHandle()->close();
+            main.windowHandle()->close();
+            form->outerWindow()->close();
+            during.shownAfterCloses = form->isVisible() && other.isVisible() && main.isVisible();
+            // A box another window puts up meanwhile takes the user's answer.
+            ModalAnswerer boxes;
+            boxes.answer([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Preview"), QStringLiteral("The report cannot be laid out."),
+                            QMessageBox::Ok);
+            during.boxAnswer = box.exec();
+            return;
+        }
+        // Held until the busy bar has painted itself twice more: the window's events run.
+        if (barPaints.count >= during.paintsThen + 2)
+            hold.letGo();
+    });
+    watch.start(0);
+    form->ChMaster->click();
+    QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(during.tried);
+    EXPECT_TRUE(during.busy);
+    EXPECT_GE(barPaints.count, during.paintsThen + 2);
+    EXPECT_TRUE(during.shownAfterCloses);
+    EXPECT_EQ(during.boxAnswer, int(QMessageBox::Ok));
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(otherClicks, 0);
+    uitest::settle();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 1);
 }
 
 // A source whose masters file is damaged is refused with its name; the earlier choice stays and
