@@ -11,10 +11,10 @@
 #include "documents/store/storefixture.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/listview.h"
-#include "app/wiring.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_test_util.h"
 #include "shell/MDIInv.h"
+#include "support/mainwindow.h"
 #include "support/modal.h"
 #include "support/session.h"
 #include "setup/installation.h"
@@ -33,49 +33,10 @@
 
 namespace {
 
-// Until the X server has made `w` the active window (the window manager may take a moment).
-bool activeSoon(QWidget* w)
-{
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 5000);
-}
-
-struct Base : ::testing::Test {
-    void SetUp() override
-    {
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        storetest::addMasters(s);
-    }
-    testsupport::Session s;
-};
-
-// The main window as the program shows it, given the keyboard by the window system (without a
-// window manager nothing else would).
-class Focus : public Base {
+// The main window as the program shows it, given the keyboard by the window system.
+class Focus : public testsupport::WithMainWindow<storetest::StoreMasters, testsupport::AllMenus,
+                                                 testsupport::ActiveByWindowSystem> {
 protected:
-    void SetUp() override
-    {
-        Base::SetUp();
-        if (HasFatalFailure())
-            return;
-        wireApplication();
-        main = new MDIInv;
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(activeSoon(main));
-        main->GrantAllMenus();
-    }
-    void TearDown() override
-    {
-        ui::setUnloadAsked(main->loadedWindows());
-        delete main;
-        flush();
-    }
-    static void flush()
-    {
-        uitest::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        uitest::settle();
-    }
     // A menu item chosen with the keys: Alt and the menu's letter, then the item's.
     void menu(Qt::Key title, Qt::Key item)
     {
@@ -87,8 +48,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         flush();
     }
-
-    MDIInv* main = nullptr;
 };
 
 } // namespace
@@ -104,7 +63,7 @@ TEST_F(Focus, TheBillSearchTakesItsListAndEnterPicksTheBill)
     flush();
     auto* form = qobject_cast<StockDocumentForm*>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_TRUE(form);
-    ASSERT_TRUE(activeSoon(form));
+    ASSERT_TRUE(uitest::activeSoon(form));
     {
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::Yes);
@@ -123,7 +82,7 @@ TEST_F(Focus, TheBillSearchTakesItsListAndEnterPicksTheBill)
     dialogs.answer([&](QWidget* w) {
         auto* d = qobject_cast<frmSearchBOM*>(w);
         ASSERT_TRUE(d);
-        ASSERT_TRUE(activeSoon(d));
+        ASSERT_TRUE(uitest::activeSoon(d));
         listHadTheKeys = QApplication::focusWidget() == d->lvwDoc;
         uitest::key(Qt::Key_Down); // one bill: Down stays on it
         uitest::key(Qt::Key_Return);
@@ -134,7 +93,7 @@ TEST_F(Focus, TheBillSearchTakesItsListAndEnterPicksTheBill)
     EXPECT_TRUE(listHadTheKeys);
     EXPECT_EQ(block->TxtBomNo->text(), "BM7");
     // The window that asked has the keys again.
-    EXPECT_TRUE(activeSoon(form));
+    EXPECT_TRUE(uitest::activeSoon(form));
 }
 
 TEST_F(Focus, ADateTypedWhereThePickerWasClicked)
@@ -144,7 +103,7 @@ TEST_F(Focus, ADateTypedWhereThePickerWasClicked)
     picker.resize(200, 30);
     picker.show();
     picker.activateWindow();
-    ASSERT_TRUE(activeSoon(&picker));
+    ASSERT_TRUE(uitest::activeSoon(&picker));
     QLineEdit* text = picker.findChild<QLineEdit*>();
     ASSERT_TRUE(text);
     // A click where the text's cursor would stand before character `at` of "dd/MM/yyyy".
@@ -189,7 +148,7 @@ TEST_F(Focus, TheWindowMenuBringsAWindowBackWithTheKeys)
     ASSERT_EQ(main->mdiArea()->activeSubWindow(), subs[1]);
     menu(Qt::Key_W, Qt::Key_1);
     EXPECT_EQ(main->mdiArea()->activeSubWindow(), subs[0]);
-    EXPECT_TRUE(activeSoon(main));
+    EXPECT_TRUE(uitest::activeSoon(main));
     EXPECT_TRUE(subs[0]->isAncestorOf(QApplication::focusWidget()))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
@@ -209,7 +168,7 @@ TEST_F(Focus, AWindowOpenedFromTheMenuTakesTheKeysOnItsFirstControl)
     ASSERT_TRUE(sub);
     auto* form = qobject_cast<FrmOpStkWIP*>(sub->widget());
     ASSERT_TRUE(form);
-    EXPECT_TRUE(activeSoon(main));
+    EXPECT_TRUE(uitest::activeSoon(main));
     EXPECT_TRUE(form->cboMnGrp->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == form->cboMnGrp)
         << focusName();
     if (QApplication::activePopupWidget())
@@ -228,7 +187,7 @@ TEST_F(Focus, AWindowOpenedFromTheMenuTakesTheKeysOnItsFirstControl)
         uitest::key(Qt::Key_Escape);
     menu(Qt::Key_W, Qt::Key_1);
     EXPECT_EQ(main->mdiArea()->activeSubWindow(), sub);
-    EXPECT_TRUE(activeSoon(main));
+    EXPECT_TRUE(uitest::activeSoon(main));
     EXPECT_TRUE(sub->isAncestorOf(QApplication::focusWidget())) << focusName();
 }
 
@@ -243,7 +202,7 @@ TEST_F(Focus, ThePreviewGivesTheDialogBackAtItsSize)
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->widget()->objectName(), "RptPrdn");
     const QRect size = dialog->geometry();
-    ASSERT_TRUE(activeSoon(dialog->widget()));
+    ASSERT_TRUE(uitest::activeSoon(dialog->widget()));
     uitest::key(Qt::Key_O, Qt::AltModifier); // Ok, to the screen
     flush();
     QMdiSubWindow* preview = main->mdiArea()->activeSubWindow();
@@ -255,7 +214,7 @@ TEST_F(Focus, ThePreviewGivesTheDialogBackAtItsSize)
     EXPECT_EQ(main->mdiArea()->activeSubWindow(), dialog);
     EXPECT_FALSE(dialog->isMaximized());
     EXPECT_EQ(dialog->geometry(), size);
-    EXPECT_TRUE(activeSoon(main));
+    EXPECT_TRUE(uitest::activeSoon(main));
     EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
@@ -267,7 +226,7 @@ TEST_F(Focus, EscapeClosesThePreviewAfterAnExport)
     main->trigger(QStringLiteral("mnuPrdnRpt1"));
     flush();
     QMdiSubWindow* dialog = main->mdiArea()->activeSubWindow();
-    ASSERT_TRUE(dialog && activeSoon(dialog->widget()));
+    ASSERT_TRUE(dialog && uitest::activeSoon(dialog->widget()));
     uitest::key(Qt::Key_O, Qt::AltModifier); // Ok, to the screen
     flush();
     QMdiSubWindow* preview = main->mdiArea()->activeSubWindow();
@@ -287,7 +246,7 @@ TEST_F(Focus, EscapeClosesThePreviewAfterAnExport)
     preview->widget()->findChild<QToolButton*>(QStringLiteral("export"))->click();
     flush();
     ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_TRUE(activeSoon(main));
+    EXPECT_TRUE(uitest::activeSoon(main));
     uitest::key(Qt::Key_Escape);
     flush();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);

@@ -6,6 +6,7 @@
 //   class MastersFormsFixture : public testsupport::WithMainWindow<MastersFixture> { ... };
 //   class MenuFixture : public testsupport::WithMainWindow<MastersFixture, testsupport::AllMenus> {};
 //   TEST_F(MastersFormsFixture, ...) { main->trigger("mnuActMst"); flush(); typeInto(box, "kapil"); }
+//   class Focus : public WithMainWindow<Base, AllMenus, ActiveByWindowSystem> {}; // on a real display
 
 #include "app/wiring.h"
 #include "platform/ui/form.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -22,7 +24,12 @@ namespace testsupport {
 // The window's menus: as the session's user may use them, or every item granted.
 enum MenuRights { UserMenus, AllMenus };
 
-template <class Base, MenuRights menus = UserMenus>
+// How the window is shown and made active: by the test, which is all the offscreen platform has;
+// or by the window system, as on a real display, shown at its size or as the program shows it
+// (maximised over the screen).
+enum Showing { ActiveByTest, ActiveByWindowSystem, MaximisedByWindowSystem };
+
+template <class Base, MenuRights menus = UserMenus, Showing showing = ActiveByTest>
 class WithMainWindow : public Base {
 protected:
     void SetUp() override
@@ -32,7 +39,19 @@ protected:
             return;
         wireApplication();
         main = new MDIInv;
-        ASSERT_TRUE(uitest::showActive(main));
+        if (showing == ActiveByTest) {
+            ASSERT_TRUE(uitest::showActive(main));
+        } else {
+            if (showing == MaximisedByWindowSystem) {
+                // The whole screen, which without a window manager only its size gives.
+                main->setGeometry(main->screen()->availableGeometry());
+                main->showMaximized();
+            } else {
+                main->show();
+            }
+            main->activateWindow(); // without a window manager nothing else would
+            ASSERT_TRUE(uitest::activeSoon(main));
+        }
         if (menus == AllMenus)
             main->GrantAllMenus();
     }

@@ -223,6 +223,17 @@ private:
     bool m_ok = false;
 };
 
+// A test over a session holding these masters, checked before the test runs.
+class StoreMasters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        addMasters(s);
+    }
+    testsupport::Session s;
+};
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -72,6 +72,13 @@ inline bool showActive(QWidget* w)
     return QTest::qWaitForWindowActive(w);
 }
 
+// Until the window system has made `w`'s window the active one (a window manager may take a moment).
+inline bool activeSoon(QWidget* w)
+{
+    QWidget* window = w->window(); // `w` may close itself meanwhile
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
 // In typeQueued, the Down arrow.
 inline constexpr QChar DownKey = QChar(0x2193);
 

@@ -3,7 +3,6 @@
 // that the box drops on getting the focus open, so the start of a name and Enter take the party
 // listed; Tab into it drops the list too.
 
-#include "app/wiring.h"
 #include "documents/form/StockDocumentForm.h"
 #include "documents/store/storefixture.h"
 #include "platform/ui/combobox.h"
@@ -11,14 +10,13 @@
 #include "platform/ui/form.h"
 #include "platform/ui/ui_test_util.h"
 #include "shell/MDIInv.h"
+#include "support/mainwindow.h"
 #include "support/modal.h"
 #include "support/session.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -27,34 +25,22 @@ using storetest::kParty;
 
 namespace {
 
-// Until the X server has made `w` the active window (the window manager may take a moment).
-bool activeSoon(QWidget* w)
-{
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 5000);
-}
-
-class PartyClick : public ::testing::Test {
+class PartyClick : public testsupport::WithMainWindow<storetest::StoreMasters, testsupport::AllMenus,
+                                                      testsupport::MaximisedByWindowSystem> {
 protected:
     // "GDN - Sales" from the menu, a new note A/1 begun.
     void SetUp() override
     {
-        ASSERT_TRUE(s.ok()) << s.error().toStdString();
-        storetest::addMasters(s);
-        wireApplication();
-        main = new MDIInv;
-        // As the program shows it: the whole screen, which without a window manager only its size gives.
-        main->setGeometry(main->screen()->availableGeometry());
-        main->showMaximized();
-        main->activateWindow(); // without a window manager nothing else would
-        ASSERT_TRUE(activeSoon(main));
-        main->GrantAllMenus();
+        WithMainWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         main->trigger(QStringLiteral("mnuGDNSal2"));
         flush();
         QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
         ASSERT_TRUE(sub);
         form = qobject_cast<StockDocumentForm*>(sub->widget());
         ASSERT_TRUE(form);
-        ASSERT_TRUE(activeSoon(form));
+        ASSERT_TRUE(uitest::activeSoon(form));
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::Yes);
         form->TxtDocPrefix->setFocus();
@@ -90,23 +76,6 @@ protected:
         ui::setTag(form->TxtParty, QString());
     }
 
-    void TearDown() override
-    {
-        if (!main)
-            return;
-        ui::setUnloadAsked(main->loadedWindows()); // what was typed goes unasked
-        delete main;
-        flush();
-    }
-    static void flush()
-    {
-        uitest::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        uitest::settle();
-    }
-
-    testsupport::Session s;
-    MDIInv* main = nullptr;
     StockDocumentForm* form = nullptr;
 };
 

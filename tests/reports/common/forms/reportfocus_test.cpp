@@ -2,7 +2,6 @@
 // display with a window manager and without one; the link reports keep the keys in the link box
 // (Close aside) until a link is chosen.
 
-#include "app/wiring.h"
 #include "core/globals.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
@@ -19,6 +18,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "shell/menutable.h"
+#include "support/mainwindow.h"
 #include "support/modal.h"
 #include "support/session.h"
 
@@ -119,34 +119,10 @@ QList<int> kindsOf(const QString& name)
     return kinds;
 }
 
-// The main window as the program shows it, given the keyboard by the window system (without a
-// window manager nothing else would).
-class ReportFocus : public testsupport::DemoBooks {
+// The main window as the program shows it, given the keyboard by the window system.
+class ReportFocus : public testsupport::WithMainWindow<testsupport::DemoBooks, testsupport::AllMenus,
+                                                       testsupport::ActiveByWindowSystem> {
 protected:
-    void SetUp() override
-    {
-        DemoBooks::SetUp();
-        if (HasFatalFailure())
-            return;
-        wireApplication();
-        main = new MDIInv;
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main; }, 5000));
-        main->GrantAllMenus();
-    }
-    void TearDown() override
-    {
-        ui::setUnloadAsked(main->loadedWindows());
-        delete main;
-        flush();
-    }
-    static void flush()
-    {
-        uitest::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        uitest::settle();
-    }
     // Opens a dialog as its menu item does; nullptr, with the fault, when it never takes the keys.
     QWidget* open(const QString& name, int kind, QString* fault)
     {
@@ -162,8 +138,7 @@ protected:
         }
         main->showChild(form);
         flush();
-        QWidget* window = form->window();
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000)) {
+        if (!uitest::activeSoon(form)) {
             *fault = QStringLiteral("its window never took the keys");
             return nullptr;
         }
@@ -187,7 +162,6 @@ protected:
                                                  : ui::controlOf(QApplication::focusWidget());
     }
     static QString nameOf(QWidget* w) { return w ? w->objectName() : QStringLiteral("nothing"); }
-    MDIInv* main = nullptr;
 };
 
 TEST_F(ReportFocus, EveryReportDialogOpensOnTheControlItsDescriptionNamesFirst)
