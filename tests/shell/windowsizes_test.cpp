@@ -89,14 +89,7 @@ TEST_F(WindowSizes, EveryWindowTheMenuOpensFitsA1280By800Screen)
             if (!qobject_cast<QMdiSubWindow*>(w->parentWidget()))
                 if (const QString m = misfit(item.name, w->window()); !m.isEmpty())
                     misfits << m;
-        ui::setUnloadAsked(main->loadedWindows());
-        for (QWidget* w : main->loadedWindows()) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-                sub->close();
-            else
-                w->close();
-        }
-        flush();
+        closeAll();
     }
     EXPECT_GT(opened, 100);
     EXPECT_TRUE(misfits.isEmpty()) << misfits.size() << " windows do not fit:\n" << qPrintable(misfits.join(u'\n'));

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,19 @@ protected:
         uitest::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         uitest::settle();
+    }
+
+    // Closes every window the main window holds, unasked, and runs what their closing queued.
+    void closeAll()
+    {
+        ui::setUnloadAsked(main->loadedWindows());
+        for (QWidget* w : main->loadedWindows()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                sub->close();
+            else
+                w->close();
+        }
+        flush();
     }
 
     // Types into a box as the user does, over what it held (nothing: the Delete key).

@@ -144,17 +144,6 @@ protected:
         }
         return form;
     }
-    void closeAll()
-    {
-        ui::setUnloadAsked(main->loadedWindows());
-        for (QWidget* w : main->loadedWindows()) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-                sub->close();
-            else
-                w->close();
-        }
-        flush();
-    }
     // The control with the keys: with a list dropped, the control it belongs to.
     static QWidget* keysIn(QWidget* form)
     {
