@@ -182,6 +182,8 @@ struct Connection::Impl {
     {
         if (name.isEmpty())
             return;
+        if (!QSqlDatabase::contains(name))
+            handle = nullptr; // Qt has closed it already: the handle is freed
         beforeClosing();
         dropKept();
         {
@@ -342,17 +344,19 @@ Connection Connection::open(const QString& path, Error* error, OpenMode mode, in
 {
     keepFreedHeap();
     Connection c;
+    auto impl = std::make_shared<Impl>();
+    impl->name = QStringLiteral("palmor-%1").arg(++g_counter);
+    impl->path = path;
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->name);
     {
+        // Added after Qt's own clean-up of its connections, which the first addDatabase adds, so
+        // that it runs before it (the last added runs first): Qt closes every handle then.
         QMutexLocker lock(&live().mutex);
         if (!live().routineAdded) {
             qAddPostRoutine(&Connection::closeAll);
             live().routineAdded = true;
         }
     }
-    auto impl = std::make_shared<Impl>();
-    impl->name = QStringLiteral("palmor-%1").arg(++g_counter);
-    impl->path = path;
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->name);
     d.setDatabaseName(path);
     QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs),
                         QStringLiteral("QSQLITE_OPEN_URI")};

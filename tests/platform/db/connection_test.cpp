@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -667,4 +668,26 @@ TEST_F(DbTest, ClosingTellsTheHookTheFilesItStillHolds)
     ASSERT_EQ(lockedByThisProcess().filter(held), (QStringList{held, held + QStringLiteral("-shm")}));
     c.close();
     EXPECT_EQ(told, (QStringList{held, held + QStringLiteral("-shm")}));
+}
+
+void qt_call_post_routines(); // Qt's own, run as the application object goes
+
+// At the program's end the connections still open are closed before Qt's SQL module closes its own
+// handles: closed after, they would reach handles Qt had freed (a crash now and then at exit), and
+// the files' locks would already be gone when the lock guard is told them.
+TEST_F(DbTest, AtTheEndConnectionsCloseBeforeQtFreesTheirHandles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QStringList told;
+            setClosingHook([&](const QStringList& files) { told += files; });
+            static Connection c = make(QStringLiteral("end.sdb")); // open until the end
+            if (c.exec(QStringLiteral("CREATE TABLE T (x)")) < 0)
+                std::_Exit(2);
+            qt_call_post_routines();
+            const QString real = QFileInfo(file(QStringLiteral("end.sdb"))).canonicalFilePath();
+            std::_Exit(told == QStringList{real, real + QStringLiteral("-shm")} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
