@@ -16,13 +16,15 @@ bool MergeLog::open(const QString& path, QString* message)
 {
     close();
     m_path = QDir::toNativeSeparators(path);
-    if (QFile::exists(path) && !QFile::remove(path)) {
+    // A link (one leading nowhere too) goes with the name: the log is a new file of its own, never
+    // written through a link into another file.
+    if ((QFile::exists(path) || QFileInfo(path).isSymLink()) && !QFile::remove(path)) {
         if (message)
             *message = QStringLiteral("The merge log \"%1\" cannot be replaced.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     m_file = std::make_unique<QFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (message)
             *message = QStringLiteral("The merge log \"%1\" cannot be written: %2")
                            .arg(QDir::toNativeSeparators(path), m_file->errorString());

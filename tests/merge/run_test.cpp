@@ -160,6 +160,20 @@ TEST_F(MergeRunTest, ALogThatCannotBeWrittenStopsTheRunFirst)
     EXPECT_TRUE(messages.texts()[0].contains(merge::MergeLog::fileName())) << messages.texts()[0].toStdString();
 }
 
+// A log name that is a link leading nowhere is replaced by a log of its own: nothing is made where
+// the link leads.
+TEST_F(MergeRunTest, ALogNamedByADanglingLinkIsMadeInItsPlace)
+{
+    const QString log = books.file(merge::MergeLog::fileName());
+    const QString target = QDir(dst.folder()).filePath(QStringLiteral("elsewhere.sdb"));
+    ASSERT_TRUE(QFile::link(target, log));
+    const merge::RunOutcome out = run(merge::MasterSteps());
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(logLines(books).isEmpty());
+}
+
 // The check of the source is the run's first step: the wait, its caption and the bar over the
 // files it reads; while each file is read (the check held at its start) the run's own thread is
 // told that it works, the check going on on a thread of its own; then the file counts on the bar.
