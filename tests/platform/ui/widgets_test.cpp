@@ -151,6 +151,21 @@ TEST(ComboBox, TheKeysThatEditTheTextWorkWithTheListOpen)
         settle();
     }
 
+    // However the list was opened: F4 and Alt+Down on the box as well.
+    for (const Press& open : {Press{Qt::Key_F4}, Press{Qt::Key_Down, Qt::AltModifier}}) {
+        SCOPED_TRACE(open.key == Qt::Key_F4 ? "F4" : "Alt+Down");
+        combo.setListIndex(1);
+        combo.lineEdit()->setCursorPosition(3);
+        key(open.key, open.mods);
+        ASSERT_TRUE(combo.view()->isVisible());
+        key(Qt::Key_A, ctrl);
+        type("MAL");
+        EXPECT_EQ(combo.text(), QStringLiteral("MAL"));
+        EXPECT_EQ(combo.view()->currentIndex().row(), 2) << "the list follows the text";
+        combo.hidePopup();
+        settle();
+    }
+
     // The list follows the text so edited, and moves with its own keys; Enter takes its item.
     combo.setListIndex(1);
     combo.showPopup();
