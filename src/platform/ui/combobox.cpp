@@ -7,12 +7,40 @@
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace ui {
 
 namespace {
 constexpr int ItemDataRole = Qt::UserRole;
+
+// A key a text box acts on: it types, deletes, moves the caret or the selection, or is one of the
+// box's own editing keys (Ctrl+A, the clipboard, undo). Up, Down, PageUp and PageDown are none:
+// they move in the list.
+bool editsText(const QKeyEvent* ke)
+{
+    switch (ke->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true; // with any modifiers: Shift selects, Ctrl goes by words
+    default:
+        break;
+    }
+    if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
+        return true;
+    for (const QKeySequence::StandardKey k :
+         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+          QKeySequence::Redo, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+        if (ke->matches(k))
+            return true;
+    return false;
 }
+} // namespace
 
 ComboBox::ComboBox(QWidget* parent, Style style)
     : QComboBox(parent)
@@ -242,17 +270,19 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event)
             hidePopup();
             return true;
         }
-        if (isEditable() && lineEdit()) {
+        // The keys that edit the box's text do so with the list open, however it was opened; the
+        // list keeps the keys that move in it.
+        if (isEditable() && lineEdit() && editsText(ke)) {
             const bool typing = key == Qt::Key_Backspace || key == Qt::Key_Delete
                 || (!ke->text().isEmpty() && ke->text().at(0).isPrint());
-            if (typing || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End) {
-                // The form's and the combo's key handlers see typed keys here too.
-                QKeyEvent copy(QEvent::KeyPress, key, ke->modifiers(), ke->text());
-                QCoreApplication::sendEvent(this, &copy);
-                if (typing)
-                    highlightMatch();
-                return true;
-            }
+            const QString before = currentText();
+            // The form's and the combo's key handlers see these keys here too.
+            QKeyEvent copy(QEvent::KeyPress, key, ke->modifiers(), ke->text());
+            QPointer<ComboBox> self(this);
+            QCoreApplication::sendEvent(this, &copy);
+            if (self && (typing || currentText() != before))
+                highlightMatch();
+            return true;
         }
     }
     return QComboBox::eventFilter(watched, event);

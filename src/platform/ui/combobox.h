@@ -3,8 +3,10 @@
 // the editable kind (a text box with a list) and the drop-down list kind, and a click handler that
 // runs as the selection changes.
 //
-// While the list is dropped down in the editable kind, typed keys edit the text and the list
-// follows the first item that starts with it. Enter on an open list takes the item it highlights
+// While the list is dropped down in the editable kind, however it was, the keys that edit a text
+// box's text edit the combo's (typing, Ctrl+A, Home, End, the arrows Left and Right with Shift or
+// Ctrl, Ctrl+Backspace, the clipboard's, undo) and the list follows the first item that starts with
+// it; Up, Down, PageUp and PageDown move in the list. Enter on an open list takes the item it highlights
 // (the one following the typed text, or one moved to with the arrow keys; an item's whole name
 // typed in other capitals stays as typed); a text that no item starts with stays as typed. Enter
 // then closes the list and reaches the form's and the combo's key handlers as Enter.

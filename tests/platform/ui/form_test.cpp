@@ -268,7 +268,7 @@ TEST_F(FormTest, RefusingValidateKeepsTheFocusAndTheTypedText)
         const int before = form.validations;
         move();
         // A shortcut's click comes once the button has been shown pressed.
-        QTest::qWaitFor([&] { return form.validations != before; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.validations != before; })) << "no check ran";
         EXPECT_EQ(form.validations, before + 1);
         EXPECT_EQ(focused(), form.TxtParty);
         EXPECT_EQ(form.TxtParty->text(), "X9");
@@ -373,12 +373,12 @@ TEST_F(FormTest, ACheckSkippedForCancelRunsWhenTheFocusGoesOnFromThere)
     };
     for (const auto& [how, move] : moves) {
         SCOPED_TRACE(how);
+        const int before = checks;
         key(Qt::Key_Tab, Qt::ShiftModifier);
         ASSERT_EQ(focused(), form.CmdCancel);
-        const int before = checks;
         EXPECT_EQ(checks, before) << "Cancel itself asks nothing";
         move();
-        QTest::qWaitFor([&] { return checks != before; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checks != before; })) << "the check owed never ran";
         EXPECT_EQ(checks, before + 1);
         EXPECT_EQ(focused(), form.TxtName);
         EXPECT_EQ(form.TxtName->text(), "X9");

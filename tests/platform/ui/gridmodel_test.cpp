@@ -522,8 +522,8 @@ TEST_F(EntryGridTest, SaveWithAnEditorOpenCommitsItThroughItsRuleAndChecksTheRow
     Fg->setCol(Qty);
     type("2");
     key(Qt::Key_S, Qt::AltModifier);
-    QTest::qWaitFor([&] { return form.saved.size() == 2; }); // the click comes after the button is shown pressed
-    ASSERT_EQ(form.saved.size(), 2);
+    // The click comes after the button is shown pressed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.saved.size() == 2; })) << "saved " << form.saved.size() << " times";
     EXPECT_EQ(form.saved[1][0].qty, 2);
 }
 

@@ -39,10 +39,14 @@ inline QWidget* keyTarget()
     return QApplication::focusWidget();
 }
 
+// A key with the text the X keyboard gives it: Ctrl with a letter carries the letter's control
+// character (Ctrl+A is U+0001), not the letter QTest would put there.
 inline void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     QWidget* t = keyTarget();
-    if (t)
+    if (t && (m & Qt::ControlModifier) && k >= Qt::Key_A && k <= Qt::Key_Z)
+        QTest::sendKeyEvent(QTest::Click, t, k, QString(QChar(k - Qt::Key_A + 1)), m);
+    else if (t)
         QTest::keyClick(t, k, m);
     settle();
 }

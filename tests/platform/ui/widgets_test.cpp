@@ -102,6 +102,102 @@ TEST(ComboBox, EnterOnAnOpenListTakesTheHighlightedItemAndATextMatchingNoneStays
     EXPECT_EQ(combo.count(), 2) << "nothing is added to the list";
 }
 
+// The keys that edit a box's text do so with its list open, as with it closed (the caret left
+// inside the name, as a click there leaves it); the keys that move in a list stay with the list.
+TEST(ComboBox, TheKeysThatEditTheTextWorkWithTheListOpen)
+{
+    ui::ComboBox combo;
+    for (const char* name : {"ARJUN TRADERS", "GODAVARI PUMPS LTD", "MALWA AGRO MACHINERY", "MALWA SEEDS"})
+        combo.addItem(name, combo.count() + 1);
+    ASSERT_TRUE(uitest::showActive(&combo));
+    combo.setFocus();
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+    };
+    struct Case {
+        const char* name;
+        QList<Press> keys;
+        QString typed;
+        QString text;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {"Ctrl+A", {{Qt::Key_A, ctrl}}, "MAL", "MAL"},
+        {"Home", {{Qt::Key_Home}}, "X", "XGODAVARI PUMPS LTD"},
+        {"End", {{Qt::Key_End}}, "X", "GODAVARI PUMPS LTDX"},
+        {"Shift+Home", {{Qt::Key_Home, shift}}, "X", "XAVARI PUMPS LTD"},
+        {"Shift+End", {{Qt::Key_End, shift}}, "X", "GODX"},
+        {"Shift+Right", {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}, "X", "GODXARI PUMPS LTD"},
+        {"Shift+Left", {{Qt::Key_Left, shift}}, "X", "GOXAVARI PUMPS LTD"},
+        {"Ctrl+Right", {{Qt::Key_Right, ctrl}}, "X", "GODAVARI XPUMPS LTD"},
+        {"Ctrl+Shift+Right", {{Qt::Key_Right, ctrl | shift}}, "X", "GODXPUMPS LTD"},
+        {"Ctrl+Backspace", {{Qt::Key_Backspace, ctrl}}, "", "AVARI PUMPS LTD"},
+        {"Ctrl+Z", {{Qt::Key_Delete}, {Qt::Key_Z, ctrl}}, "", "GODAVARI PUMPS LTD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo.setListIndex(1);
+        combo.showPopup();
+        settle();
+        ASSERT_TRUE(combo.view()->isVisible());
+        combo.lineEdit()->setCursorPosition(3);
+        for (const Press& p : c.keys)
+            key(p.key, p.mods);
+        type(c.typed);
+        EXPECT_TRUE(combo.view()->isVisible()) << "the list stays open";
+        EXPECT_EQ(combo.text(), c.text);
+        combo.hidePopup();
+        settle();
+    }
+
+    // However the list was opened: F4 and Alt+Down on the box as well.
+    for (const Press& open : {Press{Qt::Key_F4}, Press{Qt::Key_Down, Qt::AltModifier}}) {
+        SCOPED_TRACE(open.key == Qt::Key_F4 ? "F4" : "Alt+Down");
+        combo.setListIndex(1);
+        combo.lineEdit()->setCursorPosition(3);
+        key(open.key, open.mods);
+        ASSERT_TRUE(combo.view()->isVisible());
+        key(Qt::Key_A, ctrl);
+        type("MAL");
+        EXPECT_EQ(combo.text(), QStringLiteral("MAL"));
+        EXPECT_EQ(combo.view()->currentIndex().row(), 2) << "the list follows the text";
+        combo.hidePopup();
+        settle();
+    }
+
+    // The list follows the text so edited, and moves with its own keys; Enter takes its item.
+    combo.setListIndex(1);
+    combo.showPopup();
+    settle();
+    combo.lineEdit()->setCursorPosition(3);
+    key(Qt::Key_A, ctrl);
+    type("MAL");
+    EXPECT_EQ(combo.view()->currentIndex().row(), 2);
+    key(Qt::Key_Down);
+    EXPECT_EQ(combo.view()->currentIndex().row(), 3);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(combo.view()->currentIndex().row(), 0);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(combo.view()->currentIndex().row(), 3);
+    key(Qt::Key_Up);
+    EXPECT_EQ(combo.view()->currentIndex().row(), 2);
+    EXPECT_EQ(combo.text(), QStringLiteral("MAL")) << "the list's keys leave the text alone";
+    key(Qt::Key_Return);
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_EQ(combo.text(), QStringLiteral("MALWA AGRO MACHINERY"));
+    EXPECT_EQ(combo.listIndex(), 2);
+
+    // Escape closes the list and keeps the text.
+    combo.showPopup();
+    settle();
+    key(Qt::Key_A, ctrl);
+    type("ARJ");
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_EQ(combo.text(), QStringLiteral("ARJ"));
+}
+
 // A wheel notch over a control, as the mouse sends it.
 static void wheel(QWidget* w, int notches)
 {

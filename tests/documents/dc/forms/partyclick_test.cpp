@@ -1,7 +1,8 @@
 // The party name box of "GDN - Sales" in the program's main window on a real X display, with a
 // window manager and without one: a click into it (on the name or on the arrow) leaves the list
 // that the box drops on getting the focus open, so the start of a name and Enter take the party
-// listed; Tab into it drops the list too.
+// listed; Tab into it drops the list too. On a box that holds a party already, the keys that edit
+// its text work on the list so opened: Ctrl+A and the start of another name take that one.
 
 #include "documents/form/StockDocumentForm.h"
 #include "documents/store/storefixture.h"
@@ -23,6 +24,9 @@
 
 using storetest::kParty;
 
+constexpr qint64 kGodavari = 136; // "GODAVARI PUMPS LTD", code "GPL"
+constexpr qint64 kMalwa = 137;    // "MALWA AGRO MACHINERY", code "MAM"
+
 namespace {
 
 class PartyClick : public testsupport::WithMainWindow<storetest::StoreMasters, testsupport::AllMenus,
@@ -34,6 +38,8 @@ protected:
         WithMainWindow::SetUp();
         if (HasFatalFailure())
             return;
+        s.masters.exec("INSERT INTO ActMst (ActId, NewID, ActName, ActGrpId, ActUsrCode1) VALUES "
+                       "(136, 1, 'GODAVARI PUMPS LTD', 5, 'GPL'), (137, 1, 'MALWA AGRO MACHINERY', 5, 'MAM')");
         main->trigger(QStringLiteral("mnuGDNSal2"));
         flush();
         QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
@@ -53,17 +59,43 @@ protected:
         ASSERT_GE(form->CboParty->findText(QStringLiteral("ARJUN TRADERS")), 0);
     }
     // The start of the party's name and Enter: the party listed is taken, no new one offered.
-    void nameTyped()
+    void nameTyped(const QString& start = QStringLiteral("ARJ"), const QString& name = QStringLiteral("ARJUN TRADERS"),
+                   const QString& code = QStringLiteral("AT1"), qint64 id = kParty)
     {
         ModalAnswerer boxes;
         boxes.answer(ui::Answer::No);
         boxes.allowUnused();
-        uitest::type(QStringLiteral("ARJ"));
+        uitest::type(start);
         uitest::key(Qt::Key_Return);
         EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join('\n').toStdString();
-        EXPECT_EQ(form->CboParty->text(), "ARJUN TRADERS");
-        EXPECT_EQ(form->TxtParty->text(), "AT1");
-        EXPECT_EQ(ui::tag(form->TxtParty), QString::number(kParty));
+        EXPECT_EQ(form->CboParty->text(), name);
+        EXPECT_EQ(form->TxtParty->text(), code);
+        EXPECT_EQ(ui::tag(form->TxtParty), QString::number(id));
+    }
+    // Where a click goes into the name box: on the name, on the arrow.
+    QList<std::pair<const char*, QPoint>> clickPoints() const
+    {
+        ui::ComboBox* box = form->CboParty;
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.editable = true;
+        const QRect arrow =
+            box->QWidget::style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
+        return {{"on the name", box->lineEdit()->geometry().center()}, {"on the arrow", arrow.center()}};
+    }
+    // A press at a point of the box, and its release: the list drops down while the button is down.
+    void pressAndRelease(QPoint inBox)
+    {
+        QWindow* window = main->windowHandle();
+        ASSERT_TRUE(window);
+        const QPoint at = form->CboParty->mapTo(main, inBox);
+        ASSERT_TRUE(main->rect().contains(at));
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        flush();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        flush();
+        EXPECT_EQ(form->activeControl(), form->CboParty);
+        ASSERT_TRUE(form->CboParty->view()->isVisible());
     }
     // Back to the code box with no party chosen.
     void noParty()
@@ -84,27 +116,12 @@ protected:
 TEST_F(PartyClick, AClickIntoTheNameBoxKeepsTheListItDropsForTheNameTyped)
 {
     ui::ComboBox* box = form->CboParty;
-    QStyleOptionComboBox opt;
-    opt.initFrom(box);
-    opt.editable = true;
-    const QRect arrow = box->QWidget::style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
-    const struct {
-        const char* name;
-        QPoint at; // in the box
-    } cases[] = {{"on the name", box->lineEdit()->geometry().center()}, {"on the arrow", arrow.center()}};
-    QWindow* window = main->windowHandle();
-    ASSERT_TRUE(window);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [where, at] : clickPoints()) {
+        SCOPED_TRACE(where);
         noParty();
-        const QPoint at = box->mapTo(main, c.at);
-        ASSERT_TRUE(main->rect().contains(at));
-        QTest::mousePress(window, Qt::LeftButton, {}, at);
-        flush(); // the list drops down while the button is down
-        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-        flush();
-        EXPECT_EQ(form->activeControl(), box);
-        ASSERT_TRUE(box->view()->isVisible());
+        pressAndRelease(at);
+        if (HasFatalFailure())
+            return;
         nameTyped();
     }
 
@@ -114,4 +131,22 @@ TEST_F(PartyClick, AClickIntoTheNameBoxKeepsTheListItDropsForTheNameTyped)
     EXPECT_EQ(form->activeControl(), box);
     ASSERT_TRUE(box->view()->isVisible());
     nameTyped();
+}
+
+TEST_F(PartyClick, OnAFilledNameBoxCtrlAAndAnotherNameTakeThatOneFromTheListAClickOpened)
+{
+    for (const auto& [where, at] : clickPoints()) {
+        SCOPED_TRACE(where);
+        noParty();
+        uitest::key(Qt::Key_Tab);
+        ASSERT_TRUE(form->CboParty->view()->isVisible());
+        nameTyped(QStringLiteral("GOD"), QStringLiteral("GODAVARI PUMPS LTD"), QStringLiteral("GPL"), kGodavari);
+        ASSERT_NE(form->activeControl(), form->CboParty) << "Enter moved on";
+
+        pressAndRelease(at);
+        if (HasFatalFailure())
+            return;
+        uitest::key(Qt::Key_A, Qt::ControlModifier);
+        nameTyped(QStringLiteral("MAL"), QStringLiteral("MALWA AGRO MACHINERY"), QStringLiteral("MAM"), kMalwa);
+    }
 }
