@@ -79,7 +79,8 @@ protected:
     void expectYearKept(const QString& before) const
     {
         EXPECT_EQ(testsupport::fileState(year).toStdString(), before.toStdString());
-        EXPECT_EQ(testsupport::filesWithoutLock(QCoreApplication::applicationPid(), held), QStringList());
+        EXPECT_EQ(testsupport::filesWithoutLock(QCoreApplication::applicationPid(), held).join(u' ').toStdString(), "")
+            << "the locks stay";
     }
 
     testsupport::Installation inst;
