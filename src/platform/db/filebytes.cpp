@@ -4,8 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -123,6 +129,43 @@ QString absoluteAsOpened(const QString& path)
     return QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
 }
 
+QString fileToWrite(const QString& path, QString* why)
+{
+    auto fail = [&](int code) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(code));
+        return QString();
+    };
+    if (path.isEmpty())
+        return fail(ENOENT);
+    QByteArray name = QFile::encodeName(absoluteAsOpened(path));
+    // The system follows at most 40 links for one name.
+    for (int links = 0; links <= 40; ++links) {
+        const qsizetype cut = name.lastIndexOf('/');
+        const QByteArray last = name.mid(cut + 1);
+        if (last.isEmpty() || last == "." || last == "..")
+            return fail(EISDIR);
+        char real[PATH_MAX];
+        if (!::realpath(cut == 0 ? "/" : name.left(cut).constData(), real))
+            return fail(errno);
+        const QByteArray folder(real);
+        const QByteArray file = (folder == "/" ? folder : folder + '/') + last;
+        struct stat st {};
+        if (::lstat(file.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return QFile::decodeName(file);
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(file.constData(), target, sizeof target);
+        if (n < 0)
+            return fail(errno);
+        if (n == 0 || size_t(n) >= sizeof target)
+            return fail(n == 0 ? ENOENT : ENAMETOOLONG);
+        const QByteArray to(target, n);
+        // A relative target is read from the folder the link lies in.
+        name = to.startsWith('/') ? to : folder + '/' + to;
+    }
+    return fail(ELOOP);
+}
+
 QString followLinks(const QString& path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -149,9 +192,21 @@ namespace {
 // spared for it), written whole or not at all.
 bool copyOpenFile(const VfsFile& f, const QString& from, const QString& to, Error* error)
 {
+    auto cannot = [&](const QString& why) {
+        if (error)
+            *error = {-1, QStringLiteral("Cannot write %1: %2").arg(QFileInfo(to).fileName(), why)};
+        return false;
+    };
+    // The name settled once: the check and the write take the same file, never one behind a link.
+    QString why;
+    const QString file = fileToWrite(to, &why);
+    if (file.isEmpty())
+        return cannot(why);
+    if (QFileInfo::exists(file) && isDatabaseFile(file))
+        return cannot(QStringLiteral("it is a database file"));
     sqlite3_int64 size = 0;
     int rc = f.file()->pMethods->xFileSize(f.file(), &size);
-    QSaveFile target(to);
+    QSaveFile target(file);
     const bool opened = rc == SQLITE_OK && target.open(QIODevice::WriteOnly);
     constexpr qint64 kChunk = 1 << 20;
     QByteArray bytes;
@@ -169,11 +224,8 @@ bool copyOpenFile(const VfsFile& f, const QString& from, const QString& to, Erro
             *error = vfsError(rc, from, "Cannot read");
         return false;
     }
-    if (!written || !target.commit()) {
-        if (error)
-            *error = {-1, QStringLiteral("Cannot write %1: %2").arg(QFileInfo(to).fileName(), target.errorString())};
-        return false;
-    }
+    if (!written || !target.commit())
+        return cannot(target.errorString());
     return true;
 }
 

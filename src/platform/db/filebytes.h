@@ -21,8 +21,9 @@ namespace db {
 // `error` set when it cannot be opened or read; a file shorter than asked gives what it holds.
 bool readFileBytes(const QString& path, QByteArray* out, Error* error = nullptr, qint64 maxBytes = -1);
 
-// Copies the file byte for byte to `to` (written whole or not at all). The copy of a database in
-// use is the file as it stands, without what its log holds.
+// Copies the file byte for byte to `to` (written whole or not at all), the file fileToWrite names;
+// a database file or journal there is never replaced. The copy of a database in use is the file as
+// it stands, without what its log holds.
 bool copyFileBytes(const QString& from, const QString& to, Error* error = nullptr);
 
 // Copies a database file that no connection has open, with its log when `withLog` (a log left
@@ -43,6 +44,15 @@ bool isDatabaseFile(const QString& path);
 // else changed. Never cleaned as text, which would name another file: in "w/link/../x" the ".."
 // leaves the folder the link leads to, not w.
 QString absoluteAsOpened(const QString& path);
+
+// The file a write to `path` lands on, resolved as the system resolves the name when it opens it to
+// write: the folder with every link followed, then a last part that is a link read and followed from
+// the folder the link lies in (a link leading nowhere to the file its target names, which the write
+// would make), up to 40 links. The result has no link left to follow: a writer that replaces a file
+// by renaming over it (QSaveFile follows a link by its text, cleaned) and a check by device and inode
+// then take the same file. Empty, with `why` set, when nothing can be written there (no such folder,
+// a name that is a folder, too many links).
+QString fileToWrite(const QString& path, QString* why = nullptr);
 
 // The file SQLite opens for `path`, every link on the way followed as its file layer follows them:
 // its log and index lie beside that file. `path` itself when there is no such file.

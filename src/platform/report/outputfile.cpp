@@ -2,7 +2,6 @@
 
 #include "platform/db/filebytes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,27 +11,25 @@ namespace report {
 
 namespace {
 
-// QSaveFile makes its new file in the folder of the name cleaned as text, which after a link and
-// ".." is another folder or none: it is given the folder the system opens for the name instead.
-QString savedName(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.path()).canonicalFilePath();
-    return folder.isEmpty() ? path : QDir(folder).filePath(info.fileName());
-}
-
-} // namespace
-
-QString refusedOutputFile(const QString& path)
+// Why nothing may be written to `path`, whose write lands on `file` (fileToWrite); the message names
+// the file as it was given.
+QString refused(const QString& path, const QString& file)
 {
     const QString name = QFileInfo(path).fileName();
     if (name.contains(u'*') || name.contains(u'?'))
         return QStringLiteral("Please enter correct file name.");
     // A Replace renames a new file over it and an InPlace empties it: a database there, held or
     // not, would be lost.
-    if (db::isDatabaseFile(path))
+    if (!file.isEmpty() && db::isDatabaseFile(file))
         return QStringLiteral("The file %1 is a database file and can not be replaced.").arg(name);
     return {};
+}
+
+} // namespace
+
+QString refusedOutputFile(const QString& path)
+{
+    return refused(path, db::fileToWrite(path));
 }
 
 bool writeOutputFile(const QString& path, const FileFiller& fill, QString* error, WriteMode mode)
@@ -42,28 +39,32 @@ bool writeOutputFile(const QString& path, const FileFiller& fill, QString* error
             *error = why;
         return false;
     };
-    const QString refused = refusedOutputFile(path);
-    if (!refused.isEmpty())
-        return fail(refused);
-    std::unique_ptr<QFileDevice> file;
+    // Settled once: the refusal and the write take this file, which no link stands in for.
+    QString unresolved;
+    const QString file = db::fileToWrite(path, &unresolved);
+    if (const QString why = refused(path, file); !why.isEmpty())
+        return fail(why);
+    if (file.isEmpty())
+        return fail(QStringLiteral("The file %1 cannot be written: %2").arg(path, unresolved));
+    std::unique_ptr<QFileDevice> out;
     if (mode == WriteMode::Replace)
-        file = std::make_unique<QSaveFile>(savedName(path));
+        out = std::make_unique<QSaveFile>(file);
     else
-        file = std::make_unique<QFile>(path);
-    auto cannot = [&] { return fail(QStringLiteral("The file %1 cannot be written: %2").arg(path, file->errorString())); };
-    if (!file->open(mode == WriteMode::Replace ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate))
+        out = std::make_unique<QFile>(file);
+    auto cannot = [&] { return fail(QStringLiteral("The file %1 cannot be written: %2").arg(path, out->errorString())); };
+    if (!out->open(mode == WriteMode::Replace ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate))
         return cannot();
     QString why;
-    const bool filled = fill(*file, &why);
-    auto* save = qobject_cast<QSaveFile*>(file.get());
+    const bool filled = fill(*out, &why);
+    auto* save = qobject_cast<QSaveFile*>(out.get());
     if (!filled) {
         if (why.isEmpty())
-            why = QStringLiteral("The file %1 cannot be written: %2").arg(path, file->errorString());
+            why = QStringLiteral("The file %1 cannot be written: %2").arg(path, out->errorString());
         if (save)
             save->cancelWriting();
         return fail(why);
     }
-    if (save ? !save->commit() : !file->flush())
+    if (save ? !save->commit() : !out->flush())
         return cannot();
     return true;
 }

@@ -16,8 +16,10 @@ class QFileDevice;
 namespace report {
 
 // Why nothing may be written to `path`, empty when it may: "The file <name> is a database file and
-// can not be replaced." or "Please enter correct file name.". Opens nothing outside SQLite's file
-// layer, so a window that would open the file itself (Qt's print dialog) asks it first.
+// can not be replaced." or "Please enter correct file name.". The file looked at is the one a write
+// lands on (db::fileToWrite: every link followed as the system follows it), the one writeOutputFile
+// writes. Opens nothing outside SQLite's file layer, so a window that would open the file itself
+// (Qt's print dialog) asks it first.
 QString refusedOutputFile(const QString& path);
 
 enum class WriteMode {
@@ -29,9 +31,11 @@ enum class WriteMode {
 // else the file's own error is told.
 using FileFiller = std::function<bool(QFileDevice& out, QString* error)>;
 
-// Writes the file `path` with what `fill` puts in it. False, with `error` set, when the file is
-// refused (refusedOutputFile: nothing is opened), cannot be written, or `fill` gave up; a
-// Replace that fails leaves the old file as it was.
+// Writes the file `path` with what `fill` puts in it: the file db::fileToWrite settles for the name,
+// refused or written, so a link under the name is written through to the file the system would open
+// and the link stays. False, with `error` set, when the file is refused (refusedOutputFile: nothing
+// is opened), cannot be written, or `fill` gave up; a Replace that fails leaves the old file as it
+// was.
 bool writeOutputFile(const QString& path, const FileFiller& fill, QString* error, WriteMode mode = WriteMode::Replace);
 bool writeOutputFile(const QString& path, const QByteArray& bytes, QString* error, WriteMode mode = WriteMode::Replace);
 

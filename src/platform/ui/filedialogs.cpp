@@ -87,10 +87,37 @@ void keepFileLocks(QObject* root)
         give(m);
 }
 
+namespace {
+
+// The extension of a filter's first pattern ("PDF file (*.pdf)": "pdf"), empty when it names none.
+QString suffixOfFilter(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(u'('), close = filter.lastIndexOf(u')');
+    const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    const QString first = patterns.split(u' ', Qt::SkipEmptyParts).value(0);
+    const QString suffix = first.startsWith(QStringLiteral("*.")) ? first.mid(2) : QString();
+    return suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'[') ? QString() : suffix;
+}
+
+// A name typed without an extension gets the chosen type's before the dialog asks whether the file
+// is there to replace, so the name it asks about is the name it returns. Taken when the name is
+// accepted, from the filter chosen then, however it was chosen.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override
+    {
+        setDefaultSuffix(suffixOfFilter(selectedNameFilter()));
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         QString* selectedFilter)
 {
-    QFileDialog dialog(parent, caption);
+    SaveDialog dialog(parent, caption);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     keepFileLocks(&dialog); // before it lists a folder
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -29,7 +29,9 @@ QAbstractFileIconProvider* nameOnlyIconProvider();
 void keepFileLocks(QObject* root);
 
 // A file name to write, chosen in the program's file dialog (as QFileDialog::getSaveFileName);
-// empty when cancelled.
+// empty when cancelled. A name typed without a '.' gets the extension of the chosen filter's first
+// pattern before the dialog asks whether to replace the file: write the name returned, as it is.
+// `selectedFilter` (when given) picks the filter shown first and is set to the one chosen.
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         QString* selectedFilter = nullptr);
 

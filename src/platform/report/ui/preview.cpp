@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -319,12 +318,10 @@ void ReportPreview::exportWithDialog()
     if (name.isEmpty())
         return;
     const FileType type = filter == txt ? FileType::Text : filter == rtf ? FileType::WordProcessor : FileType::Pdf;
-    // A name typed without an extension gets the one of the type chosen.
-    QString file = name;
-    if (QFileInfo(name).suffix().isEmpty())
-        file += type == FileType::Text ? QStringLiteral(".txt") : type == FileType::WordProcessor ? QStringLiteral(".rtf") : QStringLiteral(".pdf");
+    // Written as the dialog named it: it gave a name without an extension the chosen type's before
+    // asking whether to replace the file.
     QString error;
-    if (!exportToFile(file, type, &error))
+    if (!exportToFile(name, type, &error))
         QMessageBox::warning(this, windowTitle(), error);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/filebytes.h"
 #include "platform/report/ui/print.h"
 #include "platform/report/ui/reportcontrol.h"
+#include "support/modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -202,6 +203,63 @@ TEST_F(ControlTest, ExportGivesANameWithoutAnExtensionTheChosenTypes)
         EXPECT_TRUE(f.readAll().startsWith(c.begins)) << c.written;
         if (QByteArray(c.written) != c.typed) {
             EXPECT_FALSE(QFileInfo::exists(typed)) << c.typed;
+        }
+    }
+}
+
+// A name typed without an extension in Export's dialog is asked about as the file it will be written
+// to: an existing stock.pdf (stock.txt with the text type) gets the dialog's question, is kept on No
+// and replaced on Yes.
+TEST_F(ControlTest, ExportAsksAboutTheFileItWillWriteWhenTheNameHasNoExtension)
+{
+    cr.setDestination(Destination::Window);
+    ASSERT_TRUE(cr.run()) << cr.lastError().toStdString();
+    ReportPreview* p = cr.preview();
+    ASSERT_NE(p, nullptr);
+    const struct {
+        const char* filter;
+        const char* file;
+        const char* holds;
+    } cases[] = {
+        {"PDF file (*.pdf)", "stock.pdf", "%PDF-"},
+        {"Text file (*.txt)", "stock.txt", "Grand Total"},
+    };
+    for (const auto& c : cases) {
+        for (const ui::Answer replace : {ui::Answer::No, ui::Answer::Yes}) {
+            SCOPED_TRACE(QStringLiteral("%1, answered %2").arg(QString::fromLatin1(c.file), replace == ui::Answer::Yes ? "Yes" : "No").toStdString());
+            const QString file = inst.path(QString::fromLatin1(c.file));
+            {
+                QFile old(file);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                old.write("the clerk's own");
+            }
+            ModalAnswerer boxes;
+            boxes.answer([&](QWidget* w) {
+                auto* d = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(d, nullptr);
+                d->setDirectory(inst.dir.path());
+                d->selectNameFilter(QString::fromLatin1(c.filter));
+                auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(QStringLiteral("stock"));
+                QTest::keyClick(name, Qt::Key_Return); // the question is answered inside
+                if (d->isVisible()) // kept: the clerk cancels
+                    d->reject();
+            });
+            boxes.answer(replace);
+            p->findChild<QToolButton*>(QStringLiteral("export"))->click();
+            ASSERT_EQ(boxes.seen().size(), 2) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(boxes.seen().at(1).text.toStdString(),
+                      QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QString::fromLatin1(c.file)).toStdString());
+            QFile now(file);
+            ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+            const QByteArray bytes = now.readAll();
+            if (replace == ui::Answer::Yes) {
+                EXPECT_TRUE(bytes.contains(c.holds)) << bytes.left(40).toStdString();
+            } else {
+                EXPECT_EQ(bytes, QByteArray("the clerk's own"));
+            }
+            EXPECT_FALSE(QFileInfo::exists(inst.path(QStringLiteral("stock"))));
         }
     }
 }
