@@ -1639,7 +1639,7 @@ TEST_F(MergeOrdersTest, WholeNumbersCopiedUnchangedAreReadAsTheColumnKeepsThem)
 // A product the run leaves behind (a level that is no figure) keeps behind with it what names it: a
 // sale with a line of it, a sales order, its opening stock, each logged and counted. Once the source
 // is mended, the next run brings the product and them with it: the sale's line on the product, its
-// stock moved once.
+// stock moved once. A product the destination merely lacks still goes over as 0.
 TEST_F(MergeOrdersTest, WhatNamesAProductLeftBehindStaysBehindUntilTheProductComes)
 {
     const db::Connection& s = src.year;
@@ -1649,6 +1649,8 @@ TEST_F(MergeOrdersTest, WhatNamesAProductLeftBehindStaysBehindUntilTheProductCom
     exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {sale});
     order(s, 1, "O/", 9, "2024-05-11", "2", 10, {{504, 4, 0, 30, 1}});
     opening(s, 504, 1, 10, 25);
+    // A product the source itself lacks is no product this run left behind: its line goes over as 0.
+    document(s, 165, "S/", 6, "2024-07-11", 101, {{599, 1, 1, 30}});
     const QStringList families{"ChSale", "ChOpStk", "ChSO"};
     auto runWithMasters = [&] {
         return merge::RunMerge(books, openSource(), {.masters = true, .families = families}, merge::MasterSteps(), {},
@@ -1666,9 +1668,9 @@ TEST_F(MergeOrdersTest, WhatNamesAProductLeftBehindStaysBehindUntilTheProductCom
                              "Document O/9 (kind 1) of 11-May-2024 not merged: line 1 names a product that was not merged",
                              "Opening stock of product 504 not merged: the product was not merged"})
         EXPECT_TRUE(log.contains(QString::fromLatin1(note))) << note;
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP WHERE DocPref = 'S/'"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT SP.DocNo, SPDet.PrdId FROM SP JOIN SPDet USING (SPId) WHERE DocPref = 'S/'"), QStringList{"6|0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SpOrd WHERE DocPref = 'O/'"), QStringList{"0"});
-    for (const char* table : {"SPDet", "SF2", "OpStk", "SpOrdDet"})
+    for (const char* table : {"OpStk", "SpOrdDet"})
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PrdId = 0").arg(QLatin1String(table))), QStringList{"0"})
             << table;
 
@@ -1680,7 +1682,8 @@ TEST_F(MergeOrdersTest, WhatNamesAProductLeftBehindStaysBehindUntilTheProductCom
     EXPECT_EQ(messages.texts(), QStringList());
     const qint64 spanner = dst.masters.scalar("SELECT PrdId FROM PrdMst WHERE PrdName = 'SPANNER'").toLongLong();
     ASSERT_GT(spanner, 0);
-    EXPECT_EQ(rows("SELECT SPDet.SrNo, SPDet.PrdId, SPDet.Qty FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'S/' ORDER BY SrNo"),
+    EXPECT_EQ(rows("SELECT SPDet.SrNo, SPDet.PrdId, SPDet.Qty FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'S/' "
+                   "AND SP.DocNo = 5 ORDER BY SrNo"),
               QStringList({QStringLiteral("1|%1|2").arg(kBolt), QStringLiteral("2|%1|7").arg(spanner)}));
     EXPECT_EQ(rows("SELECT SpOrdDet.PrdId FROM SpOrdDet JOIN SpOrd USING (SpOrdId) WHERE SpOrd.DocPref = 'O/'"),
               QStringList{QString::number(spanner)});
