@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/stock.h"
 #include "documents/store/stockrows.h"
+#include "documents/store/stockstore.h"
 #include "documents/store/stockwriter.h"
 #include "platform/text/values.h"
 
@@ -42,11 +43,17 @@ QList<db::Row> headersOfPrefix(const db::Connection& year, const Books& books, i
     return out;
 }
 
+// The highest number of a series among `rows`: a stored number that is no whole number of a series
+// (a text, a blob, a real, one beyond kLargestDocNo; a damaged file) counts none.
 qint64 maxNumber(const QList<db::Row>& rows)
 {
     qint64 max = 0;
-    for (const db::Row& r : rows)
-        max = std::max(max, r.value(QStringLiteral("DocNo")).toLongLong());
+    for (const db::Row& r : rows) {
+        const QVariant v = r.value(QStringLiteral("DocNo"));
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            if (const qint64 n = v.toLongLong(); n <= kLargestDocNo)
+                max = std::max(max, n);
+    }
     return max;
 }
 

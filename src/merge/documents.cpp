@@ -128,6 +128,20 @@ QDate dayOf(const QVariant& v)
     return text::fromIso(v.toString().left(10));
 }
 
+// A document's number as its note shows it: the number read, or what the source holds instead
+// (its printable characters, cut).
+QString numberAsHeld(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return QString::number(v.toLongLong());
+    const QString held = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray()) : v.toString();
+    QString shown;
+    for (const QChar c : held)
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f && shown.size() < 24)
+            shown += c;
+    return shown;
+}
+
 // The amount of a source document: its lines less their discounts with their tax, then the
 // header's charges and deductions.
 double documentAmount(const db::Row& h, const QList<db::Row>& lines)
@@ -181,6 +195,12 @@ const QList<MemberColumn>& adjustmentLineFigures()
     static const QList<MemberColumn> list = columns(Fill::Unchanged, {"Qty", "Rate", "BasQty", "BasRate"});
     return list;
 }
+// What a shortage or excess header copies as the source holds it (stockHeader): its kind and link.
+const QList<MemberColumn>& adjustmentHeaderColumns()
+{
+    static const QList<MemberColumn> list = columns(Fill::Unchanged, {"DocId", "LinkId"});
+    return list;
+}
 
 } // namespace
 
@@ -208,6 +228,15 @@ qint64 DocumentRoad::groupOf(qint64 actId)
     return group.value_or(0);
 }
 
+bool DocumentRoad::productLeft(const QVariant& sourceId)
+{
+    // Keyed as the references read a source key.
+    const qint64 id = sourceId.isNull() ? 0 : sourceId.toLongLong();
+    if (id == 0 || !context.productsLeft.contains(id))
+        return false;
+    return ref(kProduct, sourceId) == 0 && w.ok();
+}
+
 const QList<int>& DocumentRoad::positions(const QList<MemberColumn>& columns, const db::Row& src)
 {
     QList<int>& positions = m_positions[&columns];
@@ -225,7 +254,7 @@ const QList<FigurePlace>* DocumentRoad::figurePlaces(const QString& table, const
 {
     auto it = m_figures.find(&columns);
     if (it == m_figures.end() || it->table != table) {
-        Figures f{table, {}, {}, {}, {}};
+        Figures f{table, {}, {}, {}, {}, {}};
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (columns.at(i).fill != Fill::Unchanged)
                 continue;
@@ -235,9 +264,12 @@ const QList<FigurePlace>* DocumentRoad::figurePlaces(const QString& table, const
                 w.fail(e);
                 return nullptr;
             }
-            if (shape->figures) {
+            // A whole number copied unchanged is a key, a kind or a number of the source's (its
+            // document's number the road has read already).
+            if (shape->figures || shape->whole) {
                 f.inList << i;
                 f.nullable << !shape->notNull;
+                f.whole << (shape->whole ? std::optional<Whole>(Whole::Key) : std::nullopt);
             }
         }
         it = m_figures.insert(&columns, f);
@@ -248,7 +280,7 @@ const QList<FigurePlace>* DocumentRoad::figurePlaces(const QString& table, const
         it->places.clear();
         for (qsizetype k = 0; k < it->inList.size(); ++k)
             if (const int i = at.at(it->inList.at(k)); i >= 0)
-                it->places << FigurePlace{i, it->nullable.at(k)};
+                it->places << FigurePlace{i, it->nullable.at(k), it->whole.at(k)};
     }
     return &it->places;
 }
@@ -463,15 +495,34 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
         return family.present(road, int(h.toInt(QStringLiteral("DocId"))), h.toInt(QStringLiteral("DocNo")),
                               DocPrefixKey(h.text(family.prefix)));
     };
+    // A header's number is read once, as SQLite reads it and the destination will store it (a
+    // whole number from 1 to kLargestWhole): that number is what is tested and written. A header
+    // without one could never be found again, and is left behind.
+    auto numbered = [&](db::Row& h) -> std::optional<bool> {
+        db::Error e;
+        switch (ReadFigures(books.year, h, {FigurePlace{int(h.record().indexOf(QStringLiteral("DocNo"))), false, Whole::DocumentNumber}},
+                            &e)) {
+        case FigureRead::Read:
+            return true;
+        case FigureRead::Refused:
+            return false;
+        case FigureRead::Failed:
+            break;
+        }
+        road.w.fail(e);
+        return std::nullopt;
+    };
     qint64 added = 0;
     QList<db::Row> batch;
+    QList<bool> hasNumber;
     QList<bool> heldBefore;
     QList<qint64> keys;
     auto walk = [&]() -> bool {
         heldBefore.clear();
         keys.clear();
-        for (const db::Row& h : std::as_const(batch)) {
-            const std::optional<qint64> found = present(h);
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const db::Row& h = batch.at(i);
+            const std::optional<qint64> found = hasNumber.at(i) ? present(h) : std::optional<qint64>(0);
             if (!found || !road.w.ok())
                 return false;
             heldBefore << (*found != 0);
@@ -482,6 +533,15 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
             return false;
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const db::Row& h = batch.at(i);
+            if (!hasNumber.at(i)) {
+                if (const std::optional<qsizetype> lines = family.lines ? family.lines(h) : std::optional<qsizetype>(0))
+                    NoteLeftBehind(road, h, family.prefix,
+                                   QStringLiteral("its number is no whole number from 1 to %1").arg(kLargestWhole), *lines,
+                                   family.noun);
+                if (context.progress.advance)
+                    context.progress.advance();
+                continue;
+            }
             const std::optional<qint64> found = heldBefore.at(i) ? std::optional<qint64>(1) : present(h);
             if (!found || !road.w.ok())
                 return false;
@@ -496,10 +556,16 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
                 context.progress.advance();
         }
         batch.clear();
+        hasNumber.clear();
         return true;
     };
     while (road.next(headers)) {
-        batch << headers.row();
+        db::Row h = headers.row();
+        const std::optional<bool> number = numbered(h);
+        if (!number)
+            return fail();
+        batch << h;
+        hasNumber << *number;
         if (batch.size() == kRoadBatch && !walk())
             return fail();
     }
@@ -588,6 +654,13 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& header, SourceDo
                                   {qty, l.toDouble(QStringLiteral("Qty")), l.toDouble(QStringLiteral("Qty1")),
                                    l.toDouble(QStringLiteral("Qty2")), l.toDouble(QStringLiteral("Qty3"))})) {
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
+            return RoadWrite::NotAdded;
+        }
+        const bool productLeft = road.productLeft(l.value(QStringLiteral("PrdId")));
+        if (!w.ok())
+            return false;
+        if (productLeft) {
+            NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size(), {}, LineRefusal::Product);
             return RoadWrite::NotAdded;
         }
     }
@@ -732,8 +805,9 @@ std::optional<qint64> presentStockHeader(DocumentRoad& road, int docId, qint64 d
     return firstOfPrefix(road, st, docId, docNo, prefixKey);
 }
 
-RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash<qint64, QList<db::Row>>& read)
+RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& header, const QHash<qint64, QList<db::Row>>& read)
 {
+    db::Row h = header; // its whole numbers as read: what is written
     db::RowWriter& w = road.w;
     const Books& b = road.books();
     QList<db::Row> lines = read.value(h.toInt(QStringLiteral("SF1Id")));
@@ -747,6 +821,20 @@ RoadWrite writeStockAdjustment(DocumentRoad& road, const db::Row& h, const QHash
             NoteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
+        const bool productLeft = road.productLeft(l.value(QStringLiteral("PrdId")));
+        if (!w.ok())
+            return false;
+        if (productLeft) {
+            NoteRefusedLine(road, h, QStringLiteral("DocPrefix"), i + 1, lines.size(), {}, LineRefusal::Product);
+            return RoadWrite::NotAdded;
+        }
+    }
+    // The header's own whole numbers (its link), as its stock header will hold them.
+    if (!road.readFigures(QStringLiteral("SF1"), adjustmentHeaderColumns(), h)) {
+        if (!w.ok())
+            return false;
+        NoteRefusedFigure(road, h, QStringLiteral("DocPrefix"), QStringLiteral("its header"), lines.size());
+        return RoadWrite::NotAdded;
     }
     const qint64 party = road.ref(kAccount, h.value(QStringLiteral("PartyId")));
     const qint64 salesman = road.ref(kAccount, h.value(QStringLiteral("SManId")));
@@ -790,21 +878,31 @@ bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_l
     return true;
 }
 
+void NoteLeftBehind(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, const QString& why,
+                    qsizetype lines, const QString& noun)
+{
+    road.context.notes.leftBehind(QStringLiteral("%1 %2%3 (kind %4) of %5 not merged: %6")
+                                      .arg(noun, h.text(prefixColumn).trimmed(), numberAsHeld(h.value(QStringLiteral("DocNo"))),
+                                           QString::number(h.toInt(QStringLiteral("DocId"))),
+                                           LogDate(dayOf(h.value(QStringLiteral("DocDate")))), why),
+                                  1, lines);
+}
+
 void NoteRefusedFigure(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, const QString& where,
                        qsizetype lines, const QString& noun)
 {
-    road.context.notes.leftBehind(
-        QStringLiteral("%1 %2%3 (kind %4) of %5 not merged: %6 has a figure that is not allowed")
-            .arg(noun, h.text(prefixColumn).trimmed(), QString::number(h.toInt(QStringLiteral("DocNo"))),
-                 QString::number(h.toInt(QStringLiteral("DocId"))), LogDate(dayOf(h.value(QStringLiteral("DocDate")))), where),
-        1, lines);
+    NoteLeftBehind(road, h, prefixColumn, where + QStringLiteral(" has a figure that is not allowed"), lines, noun);
 }
 
 void NoteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line, qsizetype lines,
-                     const QString& schedule)
+                     const QString& schedule, LineRefusal why)
 {
     const QString of = schedule.isEmpty() ? QString() : QStringLiteral(" of schedule ") + schedule;
-    NoteRefusedFigure(road, h, prefixColumn, QStringLiteral("line %1%2").arg(QString::number(line), of), lines);
+    const QString where = QStringLiteral("line %1%2").arg(QString::number(line), of);
+    if (why == LineRefusal::Product)
+        NoteLeftBehind(road, h, prefixColumn, where + QStringLiteral(" names a product that was not merged"), lines);
+    else
+        NoteRefusedFigure(road, h, prefixColumn, where, lines);
 }
 
 std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docNo, const QString& prefixKey)
@@ -829,6 +927,7 @@ std::optional<qint64> MergeStockDocuments(StepContext& context, db::Error* error
     family.present = PresentDocument;
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read); };
+    family.lines = [&read](const db::Row& h) { return std::optional<qsizetype>(read.lines.value(h.toInt(QStringLiteral("SPId"))).size()); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -849,6 +948,7 @@ std::optional<qint64> MergeBillDocuments(StepContext& context, const QString& do
     family.present = PresentDocument;
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& headers) { return readSourceDocuments(road, read, headers); };
     family.write = [&read, bill](DocumentRoad& road, const db::Row& h) { return writeStockDocument(road, h, read, bill); };
+    family.lines = [&read](const db::Row& h) { return std::optional<qsizetype>(read.lines.value(h.toInt(QStringLiteral("SPId"))).size()); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -865,6 +965,7 @@ std::optional<qint64> MergeStockAdjustments(StepContext& context, db::Error* err
         return road.w.ok();
     };
     family.write = [&lines](DocumentRoad& road, const db::Row& h) { return writeStockAdjustment(road, h, lines); };
+    family.lines = [&lines](const db::Row& h) { return std::optional<qsizetype>(lines.value(h.toInt(QStringLiteral("SF1Id"))).size()); };
     return RunDocumentRoad(family, context, error);
 }
 
@@ -915,12 +1016,19 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         db::Row r = rows.row();
         const qint64 prdId = road.ref(kProduct, r.value(QStringLiteral("PrdId")));
         const bool figures = road.readFigures(QStringLiteral("OpStk"), copied, r);
+        // A product the destination lacks is passed over, but one this run left behind keeps its
+        // opening stock behind with it.
+        const bool productLeft = prdId == 0 && road.productLeft(r.value(QStringLiteral("PrdId")));
         if (!w.ok())
             return fail();
         const double qty = r.toDouble(QStringLiteral("Qty"));
         const bool allowed = figures && qty > 0 && SourceLineAllowed({r.value(QStringLiteral("Rate"))}, {qty});
         if (prdId > 0 && !held.contains(prdId) && !allowed)
             context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
+                                         .arg(r.toInt(QStringLiteral("PrdId"))),
+                                     0, 1);
+        if (productLeft)
+            context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: the product was not merged")
                                          .arg(r.toInt(QStringLiteral("PrdId"))),
                                      0, 1);
         if (prdId > 0 && !held.contains(prdId) && allowed) {

@@ -82,6 +82,11 @@ struct RoadFamily {
     // Writes one source document that is not present, a document without lines as its header
     // alone; Failed with the failure left in the writer.
     std::function<RoadWrite(DocumentRoad& road, const db::Row& header)> write;
+    // The lines of a source header of the batch prepared, as the note of a header left behind
+    // counts them; nullopt: the family passes it over unnoted (a voucher a bill posted goes over
+    // with its bill). Optional: none.
+    std::function<std::optional<qsizetype>(const db::Row& header)> lines;
+    QString noun = QStringLiteral("Document"); // as its notes name a header
 };
 
 // One run of the road: the step's context, the writer of its rows (keys as the maximum plus one,
@@ -99,13 +104,19 @@ public:
     // writer when the look-up failed.
     qint64 ref(const NameKey& ref, const QVariant& sourceId);
     qint64 groupOf(qint64 actId);
+    // Whether the source product `sourceId` names is one this run left behind (StepContext::
+    // productsLeft) that the destination has none of by its name: what names it stays behind, so a
+    // later run brings both. A product the destination merely lacks is not (it goes over as 0).
+    // False with the failure left in the writer when the look-up failed.
+    bool productLeft(const QVariant& sourceId);
     // A row filled as `columns` say (cut to the year's `table`); empty with the failure left in
     // the writer. A row whose figures were not read (readFigures) is never written: the step
     // fails.
     db::Columns fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
-    // Reads in place every figure that `columns` copy unchanged from `src` into the year's `table`
-    // (a column of figures there) as SQLite will use it (ReadFigure), so that what the family
-    // checks, sums and writes is that number; false when one is not allowed, or with the failure
+    // Reads in place every figure and whole number that `columns` copy unchanged from `src` into
+    // the year's `table` (a column of figures or of whole numbers there) as SQLite will use or store
+    // it (ReadFigure, ReadWhole as a key), so that what the family checks, sums and writes is that
+    // number; false when one is not allowed, or with the failure
     // left in the writer. A family reads before anything of its document is written, and leaves a
     // document that fails behind.
     bool readFigures(const QString& table, const QList<MemberColumn>& columns, db::Row& src);
@@ -140,11 +151,13 @@ private:
     // Each column list's indexes in the rows it fills (one query's rows share them).
     QHash<const QList<MemberColumn>*, QList<int>> m_positions;
     const QList<int>& positions(const QList<MemberColumn>& columns, const db::Row& src);
-    // Each column list's figures in its table, placed in the rows it reads (rebuilt with positions).
+    // Each column list's figures and whole numbers in its table, placed in the rows it reads
+    // (rebuilt with positions).
     struct Figures {
         QString table;
         QList<qsizetype> inList;  // the figures' places in the list
         QList<bool> nullable;
+        QList<std::optional<Whole>> whole; // a whole number's kind; none for a figure
         QList<int> positions;     // the positions the places were taken from
         QList<FigurePlace> places;
     };
@@ -169,13 +182,18 @@ std::optional<qint64> PresentDocument(DocumentRoad& road, int docId, qint64 docN
 bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_list<double> quantities);
 
 // Logged before the family's count line and counted: a source document (its prefix in
-// `prefixColumn`; a voucher when `noun` says so) left behind with its `lines` lines, for a figure of
-// `where` ("its header", "line 2", "term 1") the check refused.
+// `prefixColumn`; a voucher when `noun` says so) left behind with its `lines` lines, for `why` ("its
+// number is ...", "line 2 has a figure that is not allowed").
+void NoteLeftBehind(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, const QString& why,
+                    qsizetype lines, const QString& noun = QStringLiteral("Document"));
+// The same for a figure of `where` ("its header", "line 2", "term 1") the check refused.
 void NoteRefusedFigure(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, const QString& where,
                        qsizetype lines, const QString& noun = QStringLiteral("Document"));
+// Why a line is left behind: a figure the check refused, or a product this run left behind.
+enum class LineRefusal { Figure, Product };
 // The same for its line `line` (of its schedule `schedule`, when given).
 void NoteRefusedLine(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, int line, qsizetype lines,
-                     const QString& schedule = {});
+                     const QString& schedule = {}, LineRefusal why = LineRefusal::Figure);
 
 // How many source headers the road walks at a time (what their families read of them is held for
 // one batch).

@@ -74,7 +74,8 @@ std::optional<ColumnShape> ColumnSizes::shape(const QString& table, const QStrin
             const QString type = c.text(QStringLiteral("type"));
             const QRegularExpressionMatch m = declared.match(type);
             shapes.insert(c.text(QStringLiteral("name")).toUpper(),
-                          {m.hasMatch() ? m.captured(1).toInt() : 0, HoldsFigures(type), c.toInt(QStringLiteral("notnull")) != 0});
+                          {m.hasMatch() ? m.captured(1).toInt() : 0, HoldsFigures(type), c.toInt(QStringLiteral("notnull")) != 0,
+                           HoldsWholeNumbers(type)});
         }
         m_shapes.insert(t, shapes);
     }

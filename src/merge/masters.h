@@ -27,11 +27,13 @@ struct NameKey {
 };
 
 // What the destination's schema says of a column: its declared size (VARCHAR(n); 0 when it declares
-// none), whether it holds figures (HoldsFigures) and whether it refuses Null.
+// none), whether it holds figures (HoldsFigures), whether it refuses Null, and whether it holds
+// whole numbers (HoldsWholeNumbers).
 struct ColumnShape {
     int size = 0;
     bool figures = false;
     bool notNull = false;
+    bool whole = false;
 };
 
 // The declared sizes and shapes of the destination's columns, read once per table.

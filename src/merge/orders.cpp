@@ -180,6 +180,7 @@ struct Refused {
     QString part;     // "its header", "term 1"; empty for a line
     int line = 0;     // from 1 within its order or schedule
     QString schedule; // the schedule the line stands in, if any
+    LineRefusal why = LineRefusal::Figure; // a line's
     bool any() const { return !part.isEmpty() || line > 0; }
 };
 
@@ -206,6 +207,8 @@ Refused refusedOrder(DocumentRoad& road, db::Row& h, SourceOrders& read, qint64 
                                                number(h, "PackChrgRate"), number(h, "LessOthRate"), number(h, "STaxRate"));
         if (!SourceLineAllowed({l.value(QStringLiteral("Rate")), net}, {number(l, "Qty"), number(l, "Qty1")}))
             return {{}, i + 1, {}};
+        if (road.productLeft(l.value(QStringLiteral("PrdId"))))
+            return {{}, i + 1, {}, LineRefusal::Product};
     }
     for (db::Row& s : read.schedules[sourceId]) {
         const QString schedule = s.text(QStringLiteral("SchPref")).trimmed() + QString::number(s.toInt(QStringLiteral("SchNo")));
@@ -220,6 +223,8 @@ Refused refusedOrder(DocumentRoad& road, db::Row& h, SourceOrders& read, qint64 
                 allowed = allowed && road.readFigures(QStringLiteral("PrdSch"), monthColumns(), m);
             if (!allowed)
                 return {{}, i + 1, schedule};
+            if (road.productLeft(l.value(QStringLiteral("DetPrdId"))))
+                return {{}, i + 1, schedule, LineRefusal::Product};
         }
     }
     if (!header)
@@ -243,7 +248,7 @@ RoadWrite writeOrder(DocumentRoad& road, const db::Row& header, SourceOrders& re
     if (refused.any()) {
         const qsizetype lines = read.lines.value(sourceId).size();
         if (refused.part.isEmpty())
-            NoteRefusedLine(road, h, QStringLiteral("DocPref"), refused.line, lines, refused.schedule);
+            NoteRefusedLine(road, h, QStringLiteral("DocPref"), refused.line, lines, refused.schedule, refused.why);
         else
             NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused.part, lines);
         return RoadWrite::NotAdded;
@@ -319,6 +324,7 @@ std::optional<qint64> MergeOrders(StepContext& context, int kind, db::Error* err
     };
     family.prepare = [&read](DocumentRoad& road, const QList<qint64>& orders) { return readSourceOrders(road, read, orders); };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeOrder(road, h, read); };
+    family.lines = [&read](const db::Row& h) { return std::optional<qsizetype>(read.lines.value(h.toInt(QStringLiteral("SpOrdId"))).size()); };
     return RunDocumentRoad(family, context, error);
 }
 

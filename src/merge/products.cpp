@@ -318,9 +318,12 @@ std::optional<qint64> ProductMerge::ImpProduct(const Progress& progress, db::Err
                         : std::optional<bool>(true);
         if (!levels)
             return std::nullopt;
-        if (*found == 0 && !*levels)
+        if (*found == 0 && !*levels) {
             noteLeft(QStringLiteral("Product %1 not merged: a figure of it is not allowed")
                          .arg(src.text(QStringLiteral("PrdName")).trimmed()));
+            if (m_left)
+                m_left->insert(idOf(src.value(QStringLiteral("PrdId"))));
+        }
         if (*found == 0 && *levels) {
             const std::optional<qint64> added = addProduct(product, error);
             detail(-1);

@@ -4,12 +4,14 @@
 // five name parts, its suppliers, party rates and extra-field values. A product that stands is left
 // as it is, and nothing of the source's product of that name goes over. A product whose levels are
 // no figures allowed (ReadFigure), or a party rate the store would not take from outside
-// (LineRateAllowed, read the same way), is left behind, noted in the step's notes.
+// (LineRateAllowed, read the same way), is left behind, noted in the step's notes; the documents
+// that name a product left behind stay behind with it (see documents.h).
 
 #include "core/books.h"
 #include "merge/masters.h"
 #include "merge/source.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
@@ -34,9 +36,11 @@ QStringList ProductLogLines(const ProductCounts& counts);
 // query, a look-up, a key or a write failed (nothing written may then be kept).
 class ProductMerge {
 public:
-    // `notes`, where given, hears of the rows left behind.
-    ProductMerge(const Books& destination, const Source& source, ColumnSizes& sizes, StepNotes* notes = nullptr)
-        : m_destination(destination), m_source(source), m_sizes(sizes), m_notes(notes)
+    // `notes`, where given, hears of the rows left behind; `left`, where given, gets the source key
+    // (PrdId, as the references read it) of each product left behind.
+    ProductMerge(const Books& destination, const Source& source, ColumnSizes& sizes, StepNotes* notes = nullptr,
+                 QSet<qint64>* left = nullptr)
+        : m_destination(destination), m_source(source), m_sizes(sizes), m_notes(notes), m_left(left)
     {
     }
 
@@ -79,6 +83,7 @@ private:
     const Source& m_source;
     ColumnSizes& m_sizes;
     StepNotes* m_notes;
+    QSet<qint64>* m_left;
     ProductCounts m_counts;
     std::function<void(int, int)> m_detail; // the second bar of the last ImpProduct
 };

@@ -81,6 +81,13 @@ RoadWrite writeQuotation(DocumentRoad& road, const db::Row& header, const Source
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size());
             return RoadWrite::NotAdded;
         }
+        const bool productLeft = road.productLeft(l.value(QStringLiteral("PrdId")));
+        if (!w.ok())
+            return false;
+        if (productLeft) {
+            NoteRefusedLine(road, h, QStringLiteral("DocPref"), i + 1, lines.size(), {}, LineRefusal::Product);
+            return RoadWrite::NotAdded;
+        }
     }
     QList<db::Row> terms = read.terms.value(sourceId);
     QString refused = road.readFigures(QStringLiteral("SP"), quotationColumns(), h) ? QString() : QStringLiteral("its header");
@@ -142,6 +149,7 @@ std::optional<qint64> MergeQuotations(StepContext& context, db::Error* error)
         return road.w.ok();
     };
     family.write = [&read](DocumentRoad& road, const db::Row& h) { return writeQuotation(road, h, read); };
+    family.lines = [&read](const db::Row& h) { return std::optional<qsizetype>(read.lines.value(h.toInt(QStringLiteral("SPId"))).size()); };
     return RunDocumentRoad(family, context, error);
 }
 

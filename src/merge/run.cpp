@@ -145,7 +145,7 @@ QList<Step> MasterSteps()
         if (m.name == QStringLiteral("ImpPrdField"))
             steps << Step{QStringLiteral("ImpProduct"), QStringLiteral("Products Merged : "), Step::Masters,
                           [](StepContext& c, db::Error* e) {
-                              ProductMerge products(c.destination, c.source, c.sizes, &c.notes);
+                              ProductMerge products(c.destination, c.source, c.sizes, &c.notes, &c.productsLeft);
                               const std::optional<qint64> added = products.ImpProduct(c.progress, e);
                               if (added)
                                   c.lines = ProductLogLines(products.counts());

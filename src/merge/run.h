@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -87,6 +88,9 @@ struct StepContext {
     QList<int> kinds = {};
     // The masters found by name, kept over the families (the masters stand still meanwhile).
     ReferenceCache references = {};
+    // The source keys of the products this run left behind: what names one stays behind with it,
+    // so that a later run, the source mended, brings both.
+    QSet<qint64> productsLeft = {};
 };
 
 // One step: its name (in the failure's log line and message), its log label and what it does.

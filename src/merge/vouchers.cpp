@@ -453,6 +453,13 @@ std::optional<qint64> MergeVouchers(StepContext& context, const VoucherFamily& f
     family.write = [&](DocumentRoad& road, const db::Row& h) {
         return inSavepoint(road, [&] { return writeVoucher(road, h, f, read, onAccount); });
     };
+    family.lines = [&read](const db::Row& h) -> std::optional<qsizetype> {
+        const qint64 sourceId = h.toInt(QStringLiteral("File1Id"));
+        if (read.posted.contains(sourceId))
+            return std::nullopt; // the bill document's posting goes over with the bill
+        return read.lines.value(sourceId).size();
+    };
+    family.noun = QStringLiteral("Voucher");
     return RunDocumentRoad(family, context, error);
 }
 

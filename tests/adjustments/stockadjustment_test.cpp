@@ -96,6 +96,23 @@ TEST_F(StockAdjustmentTest, ShortageIssuesAndExcessReceivesWritingOnlyTheStockHe
         EXPECT_EQ(s().year.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
 }
 
+// A damaged year may hold a number that is no whole number of a series (a blob, a text, a real,
+// one past 32 bits): the series' next number counts none of them.
+TEST_F(StockAdjustmentTest, TheNextNumberCountsOnlyWholeNumbersOfASeries)
+{
+    StockAdjustment a = adjustment(kShortageKind, QStringLiteral("SA"), 804, {line(101, 1, 1, 0)});
+    ASSERT_TRUE(save(a).saved());
+    for (const char* value : {"CAST('1e400' AS BLOB)", "'99999999999x'", "'99999999999'", "1e15", "2147483648"}) {
+        SCOPED_TRACE(value);
+        StockAdjustment damaged = adjustment(kShortageKind, QStringLiteral("SA"), 1, {line(101, 1, 1, 0)});
+        ASSERT_TRUE(save(damaged).saved());
+        db::Error e;
+        s().year.exec(QStringLiteral("UPDATE SF1 SET DocNo = %1 WHERE SF1Id = ?").arg(QLatin1String(value)), {damaged.sf1Id}, &e);
+        ASSERT_FALSE(e);
+        EXPECT_EQ(NextAdjustmentNo(books(), kShortageKind, QStringLiteral("SA")), 805);
+    }
+}
+
 TEST_F(StockAdjustmentTest, NumbersRunPerKindAndPrefixFoldedAndTheTakenNumberMovesOn)
 {
     StockAdjustment a = adjustment(kShortageKind, QStringLiteral("SA"), 1, {line(101, 1, 1, 0)});

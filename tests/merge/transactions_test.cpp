@@ -10,8 +10,10 @@
 #include "core/wtrate.h"
 #include "documents/grn-valued/valuedkinds.h"
 #include "documents/store/linkrules.h"
+#include "documents/store/lookups.h"
 #include "documents/store/stockstore.h"
 #include "merge/documents.h"
+#include "merge/figures.h"
 #include "merge/run.h"
 #include "platform/text/values.h"
 #include "support/workstations.h"
@@ -1404,6 +1406,294 @@ TEST_F(MergeOrdersTest, FiguresAreReadAsSQLiteReadsThem)
     for (const QString& note : notes)
         EXPECT_TRUE(log.contains(note)) << note.toStdString();
     EXPECT_EQ(dump(dst.year), before);
+}
+
+// A document's number is read once, as SQLite reads it and the destination stores it: a whole
+// number from 1 to 2147483647, and that number is what the presence test takes and the rows are
+// written with. A document whose number is none (a blob, a text with a trailing letter, a fraction,
+// 0, one past 32 bits, Null) is left behind, logged and counted on every run, nothing of it written
+// and its series' next number unchanged; a document with a number goes over once.
+TEST_F(MergeOrdersTest, ADocumentWhoseNumberIsNoneIsLeftBehindOnEveryRun)
+{
+    const db::Connection& s = src.year;
+    const QStringList families{"ChDC", "ChSale", "ChExStk", "ChQuot", "ChSO"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    // Numbered as a save numbers them: each goes over once.
+    document(s, 128, "C/", 5, "2024-06-16", 101, {{501, 2, 2, 5}});
+    const qint64 bill = document(s, 165, "B/", 7, "2024-06-17", 101, {{501, 3, 3, 5}});
+    exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {bill});
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT DocId, DocPref, typeof(DocNo), DocNo FROM SP WHERE DocPref IN ('C/', 'B/') ORDER BY DocId"),
+              QStringList({"128|C/|integer|5", "165|B/|integer|7"}));
+    EXPECT_EQ(rows("SELECT DocPref, typeof(DocNo), DocNo FROM File1 WHERE DocPref = 'B/'"), QStringList{"B/|integer|7"});
+    const QStringList before = dump(dst.year);
+
+    // %1 the document's key, %2 the number as the source holds it.
+    const struct {
+        const char* kind;
+        const char* value;
+        const char* shown; // as its note shows it
+    } cases[] = {
+        {"challan", "CAST('1e400' AS BLOB)", "1e400"},
+        {"bill", "'901x'", "901x"},
+        {"bill", "12.5", "12.5"},
+        {"bill", "CAST('12' AS BLOB)", "12"}, // a blob stays one in the destination, and equals no number
+        {"excess", "'12abc'", "12abc"},
+        {"order", "0", "0"},
+        {"order", "NULL", ""},
+        {"quotation", "2147483648", "2147483648"},
+        {"quotation", "-3", "-3"},
+    };
+    QStringList notes;
+    qint64 lines = 0;
+    int n = 10;
+    for (const auto& c : cases) {
+        const QString kind = QString::fromLatin1(c.kind);
+        SCOPED_TRACE((kind + u' ' + QLatin1String(c.value)).toStdString());
+        QString update, named;
+        if (kind == u"challan" || kind == u"bill") {
+            const bool challan = kind == u"challan";
+            const qint64 key = document(s, challan ? 128 : 165, challan ? "C/" : "B/", n, "2024-06-18", 101,
+                                        {{501, 1, 1, 5}, {502, 2, 2, 5}});
+            exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {key});
+            update = QStringLiteral("UPDATE SP SET DocNo = %2 WHERE SPId = %1").arg(key);
+            named = QStringLiteral("%1%3 (kind %2) of 18-Jun-2024").arg(challan ? "C/" : "B/").arg(challan ? 128 : 165);
+            lines += 2;
+        } else if (kind == u"excess") {
+            const qint64 key = nextKey(s, "SF1", "SF1Id");
+            adjustment(s, 83, "X/", n, "2024-07-06", {{503, 1, 1, 1, 1}});
+            update = QStringLiteral("UPDATE SF1 SET DocNo = %2 WHERE SF1Id = %1").arg(key);
+            named = QStringLiteral("X/%3 (kind 83) of 06-Jul-2024");
+            lines += 1;
+        } else if (kind == u"order") {
+            const qint64 key = order(s, 1, "O/", n, "2024-05-11", "2", 10, {{501, 10, 0, 5, 1}});
+            update = QStringLiteral("UPDATE SpOrd SET DocNo = %2 WHERE SpOrdId = %1").arg(key);
+            named = QStringLiteral("O/%3 (kind 1) of 11-May-2024");
+            lines += 1;
+        } else {
+            const qint64 key = nextKey(s, "SP", "SPId");
+            exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId) "
+                    "VALUES (?, 'Q/', ?, 1, 1, 77, '2024-05-05', 101, '1')",
+                 {key, n});
+            update = QStringLiteral("UPDATE SP SET DocNo = %2 WHERE SPId = %1").arg(key);
+            named = QStringLiteral("Q/%3 (kind 77) of 05-May-2024");
+        }
+        exec(s, update.replace(QStringLiteral("%2"), QLatin1String(c.value)), {});
+        notes << QStringLiteral("Document %1 not merged: its number is no whole number from 1 to 2147483647")
+                     .arg(named.replace(QStringLiteral("%3"), QLatin1String(c.shown)));
+        ++n;
+    }
+    const qint64 nextChallan = NextDocNo(dst.year, 1, 1, 128, QStringLiteral("C/"));
+    const qint64 nextBill = NextDocNo(dst.year, 1, 1, 165, QStringLiteral("B/"));
+    EXPECT_EQ(nextBill, 8);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        messages.clear();
+        const merge::RunOutcome out = run(families);
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind %1 documents and %2 lines in all; see %3.")
+                                   .arg(notes.size())
+                                   .arg(lines)
+                                   .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+        const QStringList log = logLines(books);
+        for (const QString& note : notes)
+            EXPECT_EQ(log.count(note), 1) << note.toStdString();
+        EXPECT_EQ(dump(dst.year), before);
+        EXPECT_EQ(NextDocNo(dst.year, 1, 1, 128, QStringLiteral("C/")), nextChallan);
+        EXPECT_EQ(NextDocNo(dst.year, 1, 1, 165, QStringLiteral("B/")), nextBill);
+    }
+}
+
+// A number is read as a column of whole numbers keeps it: an integer as it is, a real or a text
+// only when SQLite reads the whole of it as a whole number (as that integer), a blob never; and it
+// must lie in its kind's range (a document's number from 1, a key or kind from 0, up to 2^31 - 1).
+TEST_F(MergeTransactionsTest, WholeNumbersAreReadAsTheColumnKeepsThem)
+{
+    using merge::Whole;
+    const QVariant refused = QStringLiteral("refused");
+    const struct {
+        QVariant value;
+        Whole kind;
+        QVariant read; // the integer, Null, or refused
+    } cases[] = {
+        {qint64(12), Whole::DocumentNumber, qint64(12)},
+        {12.0, Whole::DocumentNumber, qint64(12)},
+        {QStringLiteral(" 12 "), Whole::DocumentNumber, qint64(12)},
+        {QStringLiteral("1.2e1"), Whole::DocumentNumber, qint64(12)},
+        {QStringLiteral("2147483647"), Whole::DocumentNumber, qint64(2147483647)},
+        {qint64(0), Whole::Key, qint64(0)},
+        {QVariant(), Whole::Key, QVariant()},
+        {QVariant(), Whole::DocumentNumber, refused},
+        {qint64(0), Whole::DocumentNumber, refused},
+        {qint64(-1), Whole::Key, refused},
+        {qint64(2147483648), Whole::Key, refused},
+        {std::numeric_limits<qint64>::max(), Whole::Key, refused},
+        {12.5, Whole::DocumentNumber, refused},
+        {1e300, Whole::Key, refused},
+        {std::numeric_limits<double>::infinity(), Whole::Key, refused},
+        {std::numeric_limits<double>::quiet_NaN(), Whole::Key, refused},
+        {QStringLiteral("12abc"), Whole::DocumentNumber, refused},
+        {QStringLiteral("1e13x"), Whole::Key, refused},
+        {QStringLiteral("12.5"), Whole::DocumentNumber, refused},
+        {QStringLiteral("1e400"), Whole::DocumentNumber, refused},
+        {QStringLiteral("0x10"), Whole::Key, refused},
+        {QStringLiteral(""), Whole::Key, refused},
+        {QByteArray("12"), Whole::DocumentNumber, refused},
+        {QByteArray("1e400"), Whole::Key, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        QVariant out = QStringLiteral("untouched");
+        db::Error e;
+        const merge::FigureRead r = merge::ReadWhole(dst.year, c.value, true, c.kind, &out, &e);
+        ASSERT_FALSE(e) << e.description.toStdString();
+        if (c.read == refused) {
+            EXPECT_EQ(r, merge::FigureRead::Refused);
+            continue;
+        }
+        ASSERT_EQ(r, merge::FigureRead::Read);
+        EXPECT_EQ(out.isNull(), c.read.isNull());
+        if (!c.read.isNull()) {
+            EXPECT_EQ(out.typeId(), QMetaType::LongLong);
+            EXPECT_EQ(out.toLongLong(), c.read.toLongLong());
+        }
+        EXPECT_TRUE(merge::WholeIsRead(out, true, c.kind));
+    }
+}
+
+// A whole number a family copies as the source holds it (a header's link, the goods receipt it
+// names, a quotation's salesman and voucher, an order's link, an excess header's link) is read as
+// the destination's column keeps it, a key from 0 to 2^31 - 1: a blob, a text with a trailing
+// letter, a real past it or an integer past it leaves its document behind, logged and counted,
+// and the destination stays as the rest of the merge leaves it.
+TEST_F(MergeOrdersTest, WholeNumbersCopiedUnchangedAreReadAsTheColumnKeepsThem)
+{
+    const db::Connection& s = src.year;
+    const QStringList families{"ChDC", "ChSale", "ChExStk", "ChQuot", "ChSO"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const char* const values[] = {"CAST('1e400' AS BLOB)", "'1e13x'", "1e300", "9223372036854775807", "-1"};
+    // %1 the document's key, %2 the value.
+    const struct {
+        const char* kind;
+        const char* sql;
+    } places[] = {
+        {"challan", "UPDATE SP SET LinkId = %2 WHERE SPId = %1"},
+        {"bill", "UPDATE SP SET DCGRN = %2 WHERE SPId = %1"},
+        {"bill", "UPDATE SP SET LinkId = %2 WHERE SPId = %1"},
+        {"quotation", "UPDATE SP SET SManId = %2 WHERE SPId = %1"},
+        {"quotation", "UPDATE SP SET File1Id = %2 WHERE SPId = %1"},
+        {"order", "UPDATE SpOrd SET LinkId = %2 WHERE SpOrdId = %1"},
+        {"excess", "UPDATE SF1 SET LinkId = %2 WHERE SF1Id = %1"},
+    };
+    QStringList notes;
+    qint64 lines = 0;
+    int n = 10;
+    for (const char* value : values) {
+        for (const auto& p : places) {
+            const QString kind = QString::fromLatin1(p.kind);
+            SCOPED_TRACE((kind + u' ' + QLatin1String(p.sql) + u' ' + QLatin1String(value)).toStdString());
+            qint64 key = 0;
+            QString named;
+            if (kind == u"challan" || kind == u"bill") {
+                const bool challan = kind == u"challan";
+                key = document(s, challan ? 128 : 165, challan ? "C/" : "B/", n, "2024-06-18", 101, {{501, 1, 1, 5}});
+                exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {key});
+                named = QStringLiteral("%1%2 (kind %3) of 18-Jun-2024").arg(challan ? "C/" : "B/").arg(n).arg(challan ? 128 : 165);
+            } else if (kind == u"excess") {
+                key = nextKey(s, "SF1", "SF1Id");
+                adjustment(s, 83, "X/", n, "2024-07-06", {{503, 1, 1, 1, 1}});
+                named = QStringLiteral("X/%1 (kind 83) of 06-Jul-2024").arg(n);
+            } else if (kind == u"order") {
+                key = order(s, 1, "O/", n, "2024-05-11", "2", 10, {{501, 10, 0, 5, 1}});
+                named = QStringLiteral("O/%1 (kind 1) of 11-May-2024").arg(n);
+            } else {
+                key = nextKey(s, "SP", "SPId");
+                exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId) "
+                        "VALUES (?, 'Q/', ?, 1, 1, 77, '2024-05-05', 101, '1')",
+                     {key, n});
+                exec(s, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, 1, 501, 3, 1, 5)",
+                     {nextKey(s, "SPDet", "SPDetId"), key});
+                named = QStringLiteral("Q/%1 (kind 77) of 05-May-2024").arg(n);
+            }
+            lines += 1;
+            exec(s, QString::fromLatin1(p.sql).arg(key).arg(QLatin1String(value)), {});
+            notes << QStringLiteral("Document %1 not merged: its header has a figure that is not allowed").arg(named);
+            ++n;
+        }
+    }
+    messages.clear();
+    const merge::RunOutcome out = run(families);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind %1 documents and %2 lines in all; see %3.")
+                               .arg(notes.size())
+                               .arg(lines)
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const QString& note : notes)
+        EXPECT_TRUE(log.contains(note)) << note.toStdString();
+    EXPECT_EQ(dump(dst.year), before);
+}
+
+// A product the run leaves behind (a level that is no figure) keeps behind with it what names it: a
+// sale with a line of it, a sales order, its opening stock, each logged and counted. Once the source
+// is mended, the next run brings the product and them with it: the sale's line on the product, its
+// stock moved once. A product the destination merely lacks still goes over as 0.
+TEST_F(MergeOrdersTest, WhatNamesAProductLeftBehindStaysBehindUntilTheProductComes)
+{
+    const db::Connection& s = src.year;
+    addSource("PrdMst", {{"PrdId", 504}, {"NewID", 1}, {"PrdName", "SPANNER"}, {"PrdUnit1Id", 1}});
+    exec(src.masters, "UPDATE PrdMst SET PrdMinLevel = CAST('1e400' AS BLOB) WHERE PrdId = 504", {});
+    const qint64 sale = document(s, 165, "S/", 5, "2024-07-10", 101, {{501, 2, 2, 20}, {504, 7, 7, 30}});
+    exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {sale});
+    order(s, 1, "O/", 9, "2024-05-11", "2", 10, {{504, 4, 0, 30, 1}});
+    opening(s, 504, 1, 10, 25);
+    // A product the source itself lacks is no product this run left behind: its line goes over as 0.
+    document(s, 165, "S/", 6, "2024-07-11", 101, {{599, 1, 1, 30}});
+    const QStringList families{"ChSale", "ChOpStk", "ChSO"};
+    auto runWithMasters = [&] {
+        return merge::RunMerge(books, openSource(), {.masters = true, .families = families}, merge::MasterSteps(), {},
+                               QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    };
+    messages.clear();
+    merge::RunOutcome out = runWithMasters();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    // The product and the opening stock rows of their own, the sale and the order with their lines.
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 2 documents and 5 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    QStringList log = logLines(books);
+    for (const char* note : {"Product SPANNER not merged: a figure of it is not allowed",
+                             "Document S/5 (kind 165) of 10-Jul-2024 not merged: line 2 names a product that was not merged",
+                             "Document O/9 (kind 1) of 11-May-2024 not merged: line 1 names a product that was not merged",
+                             "Opening stock of product 504 not merged: the product was not merged"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(note))) << note;
+    EXPECT_EQ(rows("SELECT SP.DocNo, SPDet.PrdId FROM SP JOIN SPDet USING (SPId) WHERE DocPref = 'S/'"), QStringList{"6|0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SpOrd WHERE DocPref = 'O/'"), QStringList{"0"});
+    for (const char* table : {"OpStk", "SpOrdDet"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PrdId = 0").arg(QLatin1String(table))), QStringList{"0"})
+            << table;
+
+    // Mended, the source brings the product, and the sale, the order and the opening stock with it.
+    exec(src.masters, "UPDATE PrdMst SET PrdMinLevel = 5 WHERE PrdId = 504", {});
+    messages.clear();
+    out = runWithMasters();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(messages.texts(), QStringList());
+    const qint64 spanner = dst.masters.scalar("SELECT PrdId FROM PrdMst WHERE PrdName = 'SPANNER'").toLongLong();
+    ASSERT_GT(spanner, 0);
+    EXPECT_EQ(rows("SELECT SPDet.SrNo, SPDet.PrdId, SPDet.Qty FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'S/' "
+                   "AND SP.DocNo = 5 ORDER BY SrNo"),
+              QStringList({QStringLiteral("1|%1|2").arg(kBolt), QStringLiteral("2|%1|7").arg(spanner)}));
+    EXPECT_EQ(rows("SELECT SpOrdDet.PrdId FROM SpOrdDet JOIN SpOrd USING (SpOrdId) WHERE SpOrd.DocPref = 'O/'"),
+              QStringList{QString::number(spanner)});
+    EXPECT_EQ(rows("SELECT GdnId, Qty FROM OpStk WHERE PrdId = ?", {spanner}), QStringList{"11|10"});
+    EXPECT_DOUBLE_EQ(closing(spanner), 3);
+
+    // Once: a third run finds them all.
+    ASSERT_TRUE(runWithMasters().completed) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SF2 WHERE PrdId = ?", {spanner}), QStringList{"1"});
+    EXPECT_DOUBLE_EQ(closing(spanner), 3);
 }
 
 // An opening stock row with a figure beyond the largest amount, or one that SQLite reads otherwise

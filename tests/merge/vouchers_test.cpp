@@ -448,6 +448,59 @@ TEST_F(MergeVouchersTest, AmountsAreReadAsSQLiteReadsThem)
     EXPECT_EQ(dump(dst.year), before);
 }
 
+// A voucher's number is read once, as SQLite reads it and the destination stores it (a whole
+// number from 1 to 2147483647), and its salesman, line and link as keys (from 0 to it), as are an
+// opening balance's number: a blob, a text with a trailing letter, a real or an integer past them
+// leaves its voucher or opening balance behind, logged and counted on every run, and the
+// destination stays as the rest of the merge leaves it.
+TEST_F(MergeVouchersTest, NumbersAndKeysAreReadAsTheColumnKeepsThem)
+{
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const db::Connection& s = src.year;
+    const struct {
+        const char* column;
+        const char* value;
+    } cases[] = {
+        {"DocNo", "CAST('1e400' AS BLOB)"}, {"DocNo", "'911x'"},          {"DocNo", "0"},
+        {"SManId", "CAST('1e400' AS BLOB)"}, {"SManId", "'1e13x'"},      {"LnId", "1e300"},
+        {"LnId", "9223372036854775807"},     {"LinkId", "'7x'"},         {"LinkId", "-1"},
+    };
+    QStringList notes;
+    int n = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QLatin1String(c.column) + u' ' + QLatin1String(c.value)).toStdString());
+        const qint64 key = voucher(s, 15, "R/", n, "2024-05-10", 103, "1", 400, {{101, "2", 400}});
+        exec(s, QStringLiteral("UPDATE File1 SET %1 = %2 WHERE File1Id = ?").arg(QLatin1String(c.column), QLatin1String(c.value)),
+             {key});
+        const bool number = qstrcmp(c.column, "DocNo") == 0;
+        const QString shown = number ? rowTexts(s, "SELECT CAST(DocNo AS TEXT) FROM File1 WHERE File1Id = ?", {key}).value(0)
+                                     : QString::number(n);
+        notes << QStringLiteral("Voucher R/%1 (kind 15) of 10-May-2024 not merged: %2")
+                     .arg(shown, number ? QStringLiteral("its number is no whole number from 1 to 2147483647")
+                                        : QStringLiteral("its header has a figure that is not allowed"));
+        ++n;
+    }
+    opening(s, kSalaries, 10); // the salaries account has no opening balance yet
+    exec(s, "UPDATE OpBal SET DocNo = '1e13x' WHERE OpBalId = (SELECT MAX(OpBalId) FROM OpBal)");
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        messages.clear();
+        const merge::RunOutcome out = run();
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind %1 documents and %2 lines in all; see %3.")
+                                   .arg(notes.size())
+                                   .arg(notes.size() + 1)
+                                   .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+        const QStringList log = logLines(books);
+        for (const QString& note : notes)
+            EXPECT_EQ(log.count(note), 1) << note.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Opening balance of account 24 not merged: a figure of it is not allowed")), 1);
+        EXPECT_EQ(dump(dst.year), before);
+    }
+}
+
 // The group of an account that cannot be read (it decides whether the amount stands on account)
 // stops the family with the merge's one message, which says why, and the family is undone.
 TEST_F(MergeVouchersTest, AnAccountGroupThatCannotBeReadStopsTheFamilyWithOneMessage)

@@ -37,6 +37,11 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
 // and totals infinite.
 constexpr double kLargestLineAmount = 1e12;
 
+// The largest number of a document's series, and of a key or kind a document names: the program
+// keeps them as 32-bit numbers, so a larger one, or one that is no whole number, is no number of a
+// series (a damaged file) and a merge's source never brings one.
+constexpr qint64 kLargestDocNo = 2147483647;
+
 // The rate rule over figures that come in from outside (a merge's source, a rate update): the rate
 // is a number not below 0, and neither it nor it times any of the line's `quantities` is above
 // kLargestLineAmount (a quantity that is no number fails it too). A window's lines are not held to

@@ -251,6 +251,25 @@ TEST_F(StoreTest, ANumberTakenMeanwhileGivesTheNextOfTheSeriesWithoutAMessage)
     EXPECT_EQ(NextDocNo(s.year, 1, 1, 168, QStringLiteral("ab")), 1);
 }
 
+// A damaged year may hold a number that is no whole number of a series (a blob, a text, one past
+// 32 bits, 0 or below): the series' next number counts none of them, on its own kind and over a
+// shared series.
+TEST_F(StoreTest, TheNextNumberCountsOnlyWholeNumbersOfASeries)
+{
+    StockDocument first = receipt(166, QStringLiteral("AB"), QStringLiteral("804"), kDay);
+    ASSERT_TRUE(save(first, ctx).saved());
+    for (const char* value : {"CAST('1e400' AS BLOB)", "'12abc'", "2147483648", "9223372036854775807", "-5"}) {
+        SCOPED_TRACE(value);
+        StockDocument damaged = receipt(166, QStringLiteral("AB"), QStringLiteral("1"), kDay);
+        ASSERT_TRUE(save(damaged, ctx).saved());
+        db::Error e;
+        s.year.exec(QStringLiteral("UPDATE SP SET DocNo = %1 WHERE SPId = ?").arg(QLatin1String(value)), {damaged.spId}, &e);
+        ASSERT_FALSE(e);
+        EXPECT_EQ(NextDocNo(s.year, 1, 1, 166, QStringLiteral("ab")), 805);
+        EXPECT_EQ(NextDocNo(s.year, 1, 1, {166, 127}, 166, QStringLiteral("ab")), 805);
+    }
+}
+
 TEST_F(StoreTest, AnAccentedPrefixIsOneSeriesInEitherCase)
 {
     // SQLite's own upper() leaves é and ß as they are: the series must not split on case.
