@@ -1,5 +1,6 @@
 #include "merge/masters.h"
 #include "merge/figures.h"
+#include "merge/run.h"
 
 #include "platform/db/columns.h"
 #include "platform/db/rowwriter.h"
@@ -397,7 +398,7 @@ bool AddRow(const db::Connection& cn, const QString& table, const QString& keyCo
 }
 
 std::optional<qint64> MergeMember(const MasterMember& member, const Books& destination, const Source& source,
-                                  ColumnSizes& sizes, const Progress& progress, db::Error* error)
+                                  ColumnSizes& sizes, const Progress& progress, db::Error* error, StepNotes* notes)
 {
     auto fail = [&](const db::Error& e) -> std::optional<qint64> {
         if (error)
@@ -423,9 +424,39 @@ std::optional<qint64> MergeMember(const MasterMember& member, const Books& desti
     if (progress.start)
         progress.start(int(rows.size()));
 
+    // What is copied unchanged into a column of whole numbers or figures is read as that column
+    // keeps it: a link's kinds read otherwise would match no definition and be added again at
+    // every run.
+    QList<FigurePlace> places;
+    for (const MemberColumn& c : member.columns) {
+        if (c.fill != Fill::Unchanged || rows.isEmpty())
+            continue;
+        const std::optional<ColumnShape> shape = sizes.shape(member.table, c.column, &e);
+        if (!shape)
+            return fail(e);
+        const int at = rows.first().record().indexOf(c.column);
+        if (at >= 0 && (shape->figures || shape->whole))
+            places << FigurePlace{at, !shape->notNull, shape->whole ? std::optional<Whole>(Whole::Key) : std::nullopt};
+    }
+
     qint64 added = 0;
     const NameKey self{member.table, member.key, member.nameColumn, member.company};
-    for (const db::Row& src : rows) {
+    for (db::Row src : rows) {
+        switch (ReadFigures(destination.masters, src, places, &e)) {
+        case FigureRead::Read:
+            break;
+        case FigureRead::Refused:
+            if (notes)
+                notes->leftBehind(QStringLiteral("%1 %2 not merged: a figure of it is not allowed")
+                                      .arg(member.caption.isEmpty() ? member.table : member.caption,
+                                           src.text(member.nameColumn).trimmed()),
+                                  0, 1);
+            if (progress.advance)
+                progress.advance();
+            continue;
+        case FigureRead::Failed:
+            return fail(e);
+        }
         const std::optional<qint64> found = member.matchByLinkKinds
                                                 ? FindLink(destination.masters, destination.newId, src, &e)
                                                 : FindByName(sizes, self, src.text(member.nameColumn),

@@ -139,7 +139,7 @@ QList<Step> MasterSteps()
         if (m.name == QStringLiteral("ImpCostCentre"))
             continue;
         steps << Step{m.name, m.label, Step::Masters, [name = m.name](StepContext& c, db::Error* e) {
-                          return MergeMember(*FindMember(name), c.destination, c.source, c.sizes, c.progress, e);
+                          return MergeMember(*FindMember(name), c.destination, c.source, c.sizes, c.progress, e, &c.notes);
                       }};
         // Products find units, product fields and accounts again by name, so they come after them.
         if (m.name == QStringLiteral("ImpPrdField"))

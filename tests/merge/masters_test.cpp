@@ -5,7 +5,10 @@
 
 #include "merge/run.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <limits>
 
 class MasterMergeTest : public MergeRulesTest {
 protected:
@@ -147,6 +150,49 @@ TEST_F(MasterMergeTest, ASecondRunAddsNothing)
     for (const QString& line : countLines(logLines(books)))
         EXPECT_TRUE(line.endsWith(QStringLiteral(" : 0"))) << line.toStdString();
     EXPECT_EQ(dump(dst.masters), before);
+}
+
+// The kinds of a link definition and of an extra field are copied as the source holds them: one
+// that SQLite keeps as no whole number would match no definition and be added again at every run.
+// Such a row is left behind, noted and counted; a kind held as text that reads whole goes over as
+// that number, and is found again by it.
+TEST_F(MasterMergeTest, AKindThatIsNoWholeNumberLeavesItsRowBehind)
+{
+    const struct {
+        const char* name;
+        QVariant kind;
+    } hostile[] = {
+        {"Trailing letters", QStringLiteral("9001x")},
+        {"Blob", QByteArray("9001")},
+        {"Too large", 1e300},
+        {"Largest integer", std::numeric_limits<qint64>::max()},
+        {"Fraction", 90.5},
+    };
+    int id = 900;
+    for (const auto& h : hostile)
+        addSource(QStringLiteral("AgQDef"), {{"AgQDefId", id++}, {"NewID", 1}, {"LinkName", h.name}, {"DocType1", "1"},
+                                             {"DocId1", h.kind}, {"DocType2", "1"}, {"DocId2", 9002}});
+    addSource(QStringLiteral("AgQDef"), {{"AgQDefId", id++}, {"NewID", 1}, {"LinkName", "Kind as text"}, {"DocType1", "1"},
+                                         {"DocId1", QStringLiteral(" 9003 ")}, {"DocType2", "1"}, {"DocId2", 9004}});
+    addSource(QStringLiteral("SpFldMst"), {{"SPFldId", 1}, {"SpFldNewId", 1}, {"SpFldDocId", QStringLiteral("53x")}, {"SpFldName", "Vehicle"}});
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const merge::RunOutcome out = run();
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 0 documents and 6 lines in all; see %1.")
+                                   .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+        const QStringList log = logLines(books);
+        for (const auto& h : hostile)
+            EXPECT_EQ(log.count(QStringLiteral("Link Definition %1 not merged: a figure of it is not allowed").arg(QLatin1String(h.name))), 1)
+                << h.name;
+        EXPECT_EQ(log.count(QStringLiteral("SpFldMst Vehicle not merged: a figure of it is not allowed")), 1);
+        EXPECT_TRUE(countLines(log).contains(pass == 0 ? QStringLiteral("Links Merged : 1") : QStringLiteral("Links Merged : 0")));
+        EXPECT_EQ(column(QStringLiteral("SELECT LinkName || '|' || typeof(DocId1) || DocId1 FROM AgQDef WHERE DocId2 IN (9002, 9004) "
+                                        "OR LinkName IN ('Trailing letters', 'Blob', 'Too large', 'Largest integer', 'Fraction')")),
+                  QStringList{"Kind as text|integer9003"});
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM SpFldMst")), QStringList{"0"});
+    }
 }
 
 TEST_F(MergeRulesTest, FindByNameBindsTheNameAndKeepsToTheCompany)
