@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -449,13 +450,55 @@ RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QLi
             QStringLiteral("The merge is done, but it %1; see %2.").arg(leftBehindText(context.left), log.path())};
 }
 
+// How often the steps let their caller's windows paint.
+constexpr std::chrono::milliseconds kPaintEvery(100);
+
+// The caller's progress with `painting` called after a call of the steps once kPaintEvery has
+// passed since the last: the steps run on the caller's thread, which runs no events of its own
+// until the run ends.
+Progress paced(const Progress& progress)
+{
+    if (!progress.painting)
+        return progress;
+    using Clock = std::chrono::steady_clock;
+    auto tick = [painting = progress.painting, last = std::make_shared<Clock::time_point>(Clock::now())] {
+        if (Clock::now() - *last < kPaintEvery)
+            return;
+        painting();
+        *last = Clock::now();
+    };
+    Progress out = progress;
+    out.caption = [f = progress.caption, tick](const QString& caption) {
+        if (f)
+            f(caption);
+        tick();
+    };
+    out.start = [f = progress.start, tick](int rows) {
+        if (f)
+            f(rows);
+        tick();
+    };
+    out.advance = [f = progress.advance, tick] {
+        if (f)
+            f();
+        tick();
+    };
+    out.detail = [f = progress.detail, tick](int value, int maximum) {
+        if (f)
+            f(value, maximum);
+        tick();
+    };
+    return out;
+}
+
 } // namespace
 
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
                     const QList<Family>& families, const Progress& progress, const QDateTime& now)
 {
     ColumnSizes sizes(destination.masters);
-    StepContext context{destination, source, sizes, progress};
+    const Progress shown = paced(progress);
+    StepContext context{destination, source, sizes, shown};
     RunOutcome out;
     {
         SourceReads reads;
