@@ -226,11 +226,14 @@ int main(int argc, char** argv)
     struct Untold {
         QElapsedTimer clock;
         qint64 stepsFrom = -1, last = -1, longest = 0;
+        QString caption, longestIn; // the caption shown when the longest began
         void told()
         {
             const qint64 now = clock.elapsed();
-            if (last >= 0)
-                longest = std::max(longest, now - last);
+            if (last >= 0 && now - last > longest) {
+                longest = now - last;
+                longestIn = caption;
+            }
             last = now;
         }
     };
@@ -243,6 +246,7 @@ int main(int argc, char** argv)
                 untold.last = untold.stepsFrom;
             }
         };
+        progress.caption = [&](const QString& caption) { untold.caption = caption; };
         progress.painting = [&] {
             QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
             untold.told();
@@ -259,8 +263,8 @@ int main(int argc, char** argv)
         untold.told();
         std::printf("%-26s %6lld ms wall %6.0f ms cpu  peak %4ld MB (%ld MB before)  %s\n", what, ms, cpu,
                     statusKb("VmHWM:") / 1024, before / 1024, qPrintable(counts(books).join(QStringLiteral(", "))));
-        std::printf("%-26s steps %lld ms, the longest the window went untold in them %lld ms\n", "",
-                    untold.clock.elapsed() - untold.stepsFrom, untold.longest);
+        std::printf("%-26s steps %lld ms, the longest the window went untold in them %lld ms (%s)\n", "",
+                    untold.clock.elapsed() - untold.stepsFrom, untold.longest, qPrintable(untold.longestIn));
         std::fflush(stdout);
         return out.completed;
     };
