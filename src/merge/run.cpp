@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace merge {
@@ -376,6 +377,41 @@ private:
     const Progress& m_progress;
 };
 
+// While the steps run, SQLite itself lets the windows paint from inside a long statement (a
+// family's count and first read of its headers, the ledgers' repost after it), every so many of its
+// steps, paced as the progress calls are. Only after the check: its thread reads the source's
+// connections until it ends.
+class PaintingInStatements {
+public:
+    PaintingInStatements(const std::function<void()>& painting, const QList<db::Connection>& connections)
+        : m_painting(painting)
+    {
+        if (!m_painting)
+            return;
+        for (const db::Connection& cn : connections)
+            if (cn.isOpen() && cn.handle()) {
+                sqlite3_progress_handler(cn.handle(), 20000, &PaintingInStatements::tick, this);
+                m_handles << cn.handle();
+            }
+    }
+    ~PaintingInStatements()
+    {
+        for (sqlite3* h : m_handles)
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    }
+    PaintingInStatements(const PaintingInStatements&) = delete;
+    PaintingInStatements& operator=(const PaintingInStatements&) = delete;
+
+private:
+    static int tick(void* self)
+    {
+        static_cast<PaintingInStatements*>(self)->m_painting();
+        return 0;
+    }
+    const std::function<void()>& m_painting;
+    QList<sqlite3*> m_handles;
+};
+
 // The run up to its last read of the source; its outcome, the message not yet shown.
 RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QList<Step>& steps,
                         const QList<Family>& families, const QDateTime& now, SourceReads& reads)
@@ -424,6 +460,8 @@ RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QLi
     // of the whole destination year; the year's usual 128 MB would take the run's memory past
     // 100 MB, so it runs with 56 MB, whatever the year holds.
     const db::ScopedCacheSize cache(destination.year, -57344);
+    const PaintingInStatements painting(context.progress.painting,
+                                        {source.masters, context.sourceYear, destination.masters, destination.year});
 
     MergeLog log;
     QString message;
@@ -488,6 +526,7 @@ Progress paced(const Progress& progress)
             f(value, maximum);
         tick();
     };
+    out.painting = tick;
     return out;
 }
 
