@@ -7,7 +7,8 @@
 // destination (each family one transaction, its commit included) and a second run of the same
 // source, which finds every document present and adds nothing. With HELD, the destination's year
 // first receives HELD documents of other numbers, merged from a third installation (untimed).
-// Each figure gives the process's peak resident memory while it ran (the peak is reset before it).
+// Each figure gives the process's peak resident memory while it ran (the peak is reset before it)
+// and the longest the window's thread would go without being let to paint through the steps.
 
 #include "core/globals.h"
 #include "core/messages.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -217,17 +219,52 @@ int main(int argc, char** argv)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
     };
+    // The window's thread through the steps: told when the run lets it paint (`painting`, here
+    // running the process's events as the window runs them); the longest it went untold, from the
+    // check's end, a call or the run's end to the next. Without `painting` (as before it came) the
+    // window was told nothing from the check's end to the run's: the steps' whole time.
+    struct Untold {
+        QElapsedTimer clock;
+        qint64 stepsFrom = -1, last = -1, longest = 0;
+        QString caption, longestIn; // the caption shown when the longest began
+        void told()
+        {
+            const qint64 now = clock.elapsed();
+            if (last >= 0 && now - last > longest) {
+                longest = now - last;
+                longestIn = caption;
+            }
+            last = now;
+        }
+    };
     auto timed = [&](const char* what) {
+        Untold untold;
+        merge::Progress progress;
+        progress.waiting = [&](bool on) {
+            if (!on) {
+                untold.stepsFrom = untold.clock.elapsed();
+                untold.last = untold.stepsFrom;
+            }
+        };
+        progress.caption = [&](const QString& caption) { untold.caption = caption; };
+        progress.painting = [&] {
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+            untold.told();
+        };
         const long before = statusKb("VmRSS:");
         resetPeak();
         QElapsedTimer timer;
         timer.start();
+        untold.clock.start();
         const double cpu0 = cpuMs();
-        const merge::RunOutcome out = merge::RunMerge(books, *source, choice, {}, {}, QDateTime::currentDateTime());
+        const merge::RunOutcome out = merge::RunMerge(books, *source, choice, {}, progress, QDateTime::currentDateTime());
         const qint64 ms = timer.elapsed();
         const double cpu = cpuMs() - cpu0;
+        untold.told();
         std::printf("%-26s %6lld ms wall %6.0f ms cpu  peak %4ld MB (%ld MB before)  %s\n", what, ms, cpu,
                     statusKb("VmHWM:") / 1024, before / 1024, qPrintable(counts(books).join(QStringLiteral(", "))));
+        std::printf("%-26s steps %lld ms, the longest the window went untold in them %lld ms (%s)\n", "",
+                    untold.clock.elapsed() - untold.stepsFrom, untold.longest, qPrintable(untold.longestIn));
         std::fflush(stdout);
         return out.completed;
     };

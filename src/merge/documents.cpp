@@ -412,8 +412,12 @@ bool DocumentRoad::followLedger()
     // A product's ledger stands alone, and a repost holds its products' lines of the year while it
     // replays them: a few products at a time keep that within bounds however many were moved.
     SaveResult r;
-    for (qsizetype i = 0; i < products.size() && r.saved(); i += kLedgerProducts)
+    for (qsizetype i = 0; i < products.size() && r.saved(); i += kLedgerProducts) {
         r = RepostWeightedRates(books(), products.mid(i, kLedgerProducts), m_wholeYear ? QDate() : m_from);
+        // The reposts make no progress call of their own, and may take seconds in all.
+        if (context.progress.painting)
+            context.progress.painting();
+    }
     if (r.saved()) {
         said.reportDistinct();
         return w.ok();

@@ -124,6 +124,10 @@ struct Progress {
     // Called on the run's thread about 25 times a second while such a read goes on (on a thread of
     // its own, over a connection the run leaves alone meanwhile).
     std::function<void()> working;
+    // Called on the run's thread from inside the steps, after one of the calls above when a tenth of
+    // a second has passed since the last: the step's transaction is open on the destination, so it
+    // is time for the windows to paint, never for anything that could start other work.
+    std::function<void()> painting;
 };
 
 // A reference of a source row found again in the destination's masters file (`masterSizes`, over

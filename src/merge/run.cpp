@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace merge {
@@ -375,6 +377,41 @@ private:
     const Progress& m_progress;
 };
 
+// While the steps run, SQLite itself lets the windows paint from inside a long statement (a
+// family's count and first read of its headers, the ledgers' repost after it), every so many of its
+// steps, paced as the progress calls are. Only after the check: its thread reads the source's
+// connections until it ends.
+class PaintingInStatements {
+public:
+    PaintingInStatements(const std::function<void()>& painting, const QList<db::Connection>& connections)
+        : m_painting(painting)
+    {
+        if (!m_painting)
+            return;
+        for (const db::Connection& cn : connections)
+            if (cn.isOpen() && cn.handle()) {
+                sqlite3_progress_handler(cn.handle(), 20000, &PaintingInStatements::tick, this);
+                m_handles << cn.handle();
+            }
+    }
+    ~PaintingInStatements()
+    {
+        for (sqlite3* h : m_handles)
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    }
+    PaintingInStatements(const PaintingInStatements&) = delete;
+    PaintingInStatements& operator=(const PaintingInStatements&) = delete;
+
+private:
+    static int tick(void* self)
+    {
+        static_cast<PaintingInStatements*>(self)->m_painting();
+        return 0;
+    }
+    const std::function<void()>& m_painting;
+    QList<sqlite3*> m_handles;
+};
+
 // The run up to its last read of the source; its outcome, the message not yet shown.
 RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QList<Step>& steps,
                         const QList<Family>& families, const QDateTime& now, SourceReads& reads)
@@ -423,6 +460,8 @@ RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QLi
     // of the whole destination year; the year's usual 128 MB would take the run's memory past
     // 100 MB, so it runs with 56 MB, whatever the year holds.
     const db::ScopedCacheSize cache(destination.year, -57344);
+    const PaintingInStatements painting(context.progress.painting,
+                                        {source.masters, context.sourceYear, destination.masters, destination.year});
 
     MergeLog log;
     QString message;
@@ -449,13 +488,56 @@ RunOutcome readAndMerge(StepContext& context, const RunChoice& choice, const QLi
             QStringLiteral("The merge is done, but it %1; see %2.").arg(leftBehindText(context.left), log.path())};
 }
 
+// How often the steps let their caller's windows paint.
+constexpr std::chrono::milliseconds kPaintEvery(100);
+
+// The caller's progress with `painting` called after a call of the steps once kPaintEvery has
+// passed since the last: the steps run on the caller's thread, which runs no events of its own
+// until the run ends.
+Progress paced(const Progress& progress)
+{
+    if (!progress.painting)
+        return progress;
+    using Clock = std::chrono::steady_clock;
+    auto tick = [painting = progress.painting, last = std::make_shared<Clock::time_point>(Clock::now())] {
+        if (Clock::now() - *last < kPaintEvery)
+            return;
+        painting();
+        *last = Clock::now();
+    };
+    Progress out = progress;
+    out.caption = [f = progress.caption, tick](const QString& caption) {
+        if (f)
+            f(caption);
+        tick();
+    };
+    out.start = [f = progress.start, tick](int rows) {
+        if (f)
+            f(rows);
+        tick();
+    };
+    out.advance = [f = progress.advance, tick] {
+        if (f)
+            f();
+        tick();
+    };
+    out.detail = [f = progress.detail, tick](int value, int maximum) {
+        if (f)
+            f(value, maximum);
+        tick();
+    };
+    out.painting = tick;
+    return out;
+}
+
 } // namespace
 
 RunOutcome RunMerge(const Books& destination, const Source& source, const RunChoice& choice, const QList<Step>& steps,
                     const QList<Family>& families, const Progress& progress, const QDateTime& now)
 {
     ColumnSizes sizes(destination.masters);
-    StepContext context{destination, source, sizes, progress};
+    const Progress shown = paced(progress);
+    StepContext context{destination, source, sizes, shown};
     RunOutcome out;
     {
         SourceReads reads;

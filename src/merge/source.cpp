@@ -9,6 +9,9 @@
 #include <chrono>
 #include <future>
 #include <sqlite3.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace merge {
 
@@ -67,19 +70,27 @@ std::optional<QString> SourceFileDamage(const db::Connection& cn, const QString&
     if (!cn.isOpen())
         return std::nullopt;
     const QString name = QFileInfo(path).fileName();
-    // Matching a large year's indexes against their tables seeks all over the file: a page cache
-    // of a read-write connection's size for the check takes a third off its time.
-    const db::ScopedCacheSize cache(cn, -16384);
-    // The run is on the window's thread but for this read: SQLite reads every page of the file
-    // inside one step of the check, calling no handler meanwhile, and a large year takes half a
-    // minute. It runs on a thread of its own, on the caller's connection (inside the read snapshot
-    // the run holds, so it reads what the run will read), which the caller's thread leaves alone
-    // until the check ends; the caller's thread is told `working` meanwhile.
-    std::future<CheckOutcome> check = std::async(std::launch::async, integrityCheck, cn.handle());
-    while (check.wait_for(kWorkingEvery) != std::future_status::ready)
-        if (working)
-            working();
-    const CheckOutcome found = check.get();
+    CheckOutcome found;
+    {
+        // Matching a large year's indexes against their tables seeks all over the file: a page
+        // cache of a read-write connection's size for the check takes a third off its time.
+        const db::ScopedCacheSize cache(cn, -16384);
+        // The run is on the window's thread but for this read: SQLite reads every page of the file
+        // inside one step of the check, calling no handler meanwhile, and a large year takes half a
+        // minute. It runs on a thread of its own, on the caller's connection (inside the read
+        // snapshot the run holds, so it reads what the run will read), which the caller's thread
+        // leaves alone until the check ends; the caller's thread is told `working` meanwhile.
+        std::future<CheckOutcome> check = std::async(std::launch::async, integrityCheck, cn.handle());
+        while (check.wait_for(kWorkingEvery) != std::future_status::ready)
+            if (working)
+                working();
+        found = check.get();
+    }
+#ifdef __GLIBC__
+    // The check's thread took the cache's pages from a malloc arena of its own, which keeps them
+    // once they are freed with the cache above: the run's own caches would grow beside them.
+    malloc_trim(0);
+#endif
     if (found.code != SQLITE_OK) {
         const db::Error e{found.code, found.message};
         const db::Error named = db::namingDamagedFile(e, path);

@@ -327,18 +327,25 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
         if (!st.ok())
             return u.fail(st.error());
     }
-    // The order's net rate of a product, and the order line's own rate, as the order holds it, when
-    // that line is one no window or merge takes (no rate, or its rate or its amount beyond a line's):
-    // such a line prices nothing.
+    // The order's net rate of a product, and what the order holds that no window or merge takes
+    // (no rate, its rate or its amount beyond a line's, or a percentage that is no number), as the
+    // order holds it: such a line prices nothing.
     struct OrderRate {
         double net;
         std::optional<QString> refused;
     };
     QHash<QPair<qint64, qint64>, OrderRate> netRateOf; // order, product
-    // The rate is a number only where SQLite reads it whole as one (a NULL, a text such as "abc" or
-    // "12abc", a blob is none, though arithmetic would read it as 0 or 12).
-    db::Statement orderLine(cn, "SELECT Rate, Qty, CAST(Rate AS NUMERIC) = +Rate FROM SpOrdDet "
-                                "WHERE SpOrdId = ?1 AND PrdId = ?2 ORDER BY SPOrdDetId LIMIT 1");
+    // The order line's rate and the percentages its net rate takes (GetNetRate's mode 1), each with
+    // whether it is a number: only where SQLite reads it whole as one (a NULL, a text such as "abc"
+    // or "12abc", a blob is none, though arithmetic would read it as 0 or 12). A percentage left
+    // NULL is none, 0 %, as the net rate reads it.
+    constexpr int kOrderRates = 6;
+    QByteArray orderRates = "SELECT d.Qty";
+    for (const char* c : {"d.Rate", "d.EDRate", "o.ETRate", "o.PackChrgRate", "o.LessOthRate", "o.STaxRate"})
+        orderRates += QByteArray(", ") + c + ", CAST(" + c + " AS NUMERIC) = +" + c;
+    orderRates += " FROM SpOrdDet d LEFT JOIN SpOrd o ON o.SpOrdId = d.SpOrdId "
+                  "WHERE d.SpOrdId = ?1 AND d.PrdId = ?2 ORDER BY d.SPOrdDetId LIMIT 1";
+    db::Statement orderLine(cn, orderRates.constData());
     const QHash<qint64, ProductionTies> tiesOf = tiesOfKind(books, docId, e);
     if (e)
         return u.fail(e);
@@ -379,11 +386,14 @@ RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpd
                     if (!orderLine.ok())
                         return u.fail(orderLine.error());
                     OrderRate r{0, std::nullopt};
-                    if (found && (orderLine.isNull(2) || orderLine.int64(2) == 0))
-                        r.refused = orderLine.isNull(0) ? QStringLiteral("Null") : QString::fromUtf8(orderLine.text(0));
-                    else if (found && !LineRateAllowed(orderLine.real(0), {orderLine.real(1)}))
-                        r.refused = QString::number(orderLine.real(0), 'g', 15);
-                    else
+                    for (int i = 0; found && i < kOrderRates && !r.refused; ++i) {
+                        const int value = 1 + 2 * i, number = value + 1;
+                        if ((i == 0 || !orderLine.isNull(value)) && (orderLine.isNull(number) || orderLine.int64(number) == 0))
+                            r.refused = orderLine.isNull(value) ? QStringLiteral("Null") : QString::fromUtf8(orderLine.text(value));
+                    }
+                    if (!r.refused && found && !LineRateAllowed(orderLine.real(1), {orderLine.real(0)}))
+                        r.refused = QString::number(orderLine.real(1), 'g', 15);
+                    if (!r.refused)
                         r.net = GetNetRate(orderId, l.prdId, cn, books.newId, books.oldId, 2, 1, &e);
                     if (e)
                         return u.fail(e);

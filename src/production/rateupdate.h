@@ -39,8 +39,9 @@ RateUpdateOutcome UpdateIssueRates(const Books& books, int docId, ExistingRate e
 // the document's store header; a line the party has no such order for keeps its rate. Says so
 // after the last document, whether or not a rate changed; nothing when the kind has no document. A
 // line whose order gives a rate no line may take from outside (LineRateAllowed), or whose order line
-// has no rate (NULL, or a text or blob that SQLite does not read whole as a number), keeps its rate,
-// and the update says which after it.
+// has no rate (NULL, or a text or blob that SQLite does not read whole as a number), or whose line's
+// or order's percentages of the net rate are such a text or blob, keeps its rate, and the update
+// says which after it.
 // `progress` follows the documents, `lineProgress` the lines of the current one.
 RateUpdateOutcome UpdateRatesFromPO(const Books& books, int docId, const RateUpdateProgress& progress = {},
                                     db::Error* error = nullptr, const RateUpdateProgress& lineProgress = {});

@@ -204,3 +204,48 @@ TEST_F(MergeRunTest, WhileEachSourceFileIsCheckedTheRunsThreadIsToldItWorks)
                            "working while file 2 is checked", "advance", "caption ", "no longer waiting"}));
     EXPECT_EQ(column(QStringLiteral("SELECT CityName FROM CityMst ORDER BY CityId")), (QStringList{"Surat", "Rajkot"}));
 }
+
+// A step's long statement lets the window paint from inside it (on the destination's and the
+// source's files alike), the run's thread told; after the run no handler is left on the files.
+TEST_F(MergeRunTest, ALongStatementOfAStepLetsTheWindowPaintFromInsideIt)
+{
+    const merge::Source s = openSource();
+    const Qt::HANDLE runThread = QThread::currentThreadId();
+    bool inStatement = false;
+    QStringList paintedIn;
+    merge::Progress progress;
+    progress.painting = [&] {
+        EXPECT_EQ(QThread::currentThreadId(), runThread);
+        if (inStatement)
+            paintedIn << QStringLiteral("statement");
+    };
+    // Each statement runs until the window has been told from inside one: however fast the machine.
+    auto longStatement = [&](const db::Connection& cn, const QString& file, db::Error* e) {
+        const int before = int(paintedIn.size());
+        for (int i = 0; i < 500 && paintedIn.size() == before && !e->isSet(); ++i) {
+            inStatement = true;
+            cn.scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                     "SELECT SUM(i) FROM n"),
+                      {}, e);
+            inStatement = false;
+        }
+        EXPECT_GT(paintedIn.size(), before) << file.toStdString();
+    };
+    QList<merge::Step> steps{merge::Step{QStringLiteral("Long"), QStringLiteral("Long : "), merge::Step::Masters,
+                                         [&](merge::StepContext& c, db::Error* e) -> std::optional<qint64> {
+                                             longStatement(c.destination.masters, QStringLiteral("destination"), e);
+                                             longStatement(c.source.masters, QStringLiteral("source"), e);
+                                             if (e->isSet())
+                                                 return std::nullopt;
+                                             return 0;
+                                         }}};
+    const merge::RunOutcome out = merge::RunMerge(books, s, {.masters = true}, steps, {}, progress, QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    const qsizetype afterRun = paintedIn.size();
+    inStatement = true;
+    db::Error e;
+    books.masters.scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000) SELECT SUM(i) FROM n"), {}, &e);
+    inStatement = false;
+    EXPECT_FALSE(e.isSet());
+    EXPECT_EQ(paintedIn.size(), afterRun);
+}

@@ -195,7 +195,9 @@ TEST_F(RateUpdate, ReceiptsTakeTheNetRateOfThePartysNewestOrderUpToTheirDay)
 // number, or no rate as SQLite reads it: NULL, a NaN stored as one, a text or blob that is not wholly
 // a number, which arithmetic would read as 0 or the "12" of "12abc") prices no receipt: the line and
 // its store line keep their rate, the other lines are priced, and the update says which line it left
-// after its own message, with the order's rate as the order holds it.
+// after its own message, with the order's rate as the order holds it. So does an order of a good
+// rate whose line's or header's percentage of the net rate is such a text or blob: its leading
+// number would add 12 % or 5 %.
 TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -205,7 +207,16 @@ TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
         QVariant rate;
         const char* shown;
         double orderQty = 10;
-    } cases[] = {{1e13, "10000000000000"},
+        const char* percentage = nullptr; // "table.column" of the bolt's order
+        QVariant percent = {};
+    } cases[] = {{50, "12abc", 10, "SpOrdDet.EDRate", QStringLiteral("12abc")},
+                 {50, "12", 10, "SpOrdDet.EDRate", QByteArray("12")},
+                 {50, "5x", 10, "SpOrd.ETRate", QStringLiteral("5x")},
+                 {50, "5x", 10, "SpOrd.PackChrgRate", QStringLiteral("5x")},
+                 {50, "5x", 10, "SpOrd.LessOthRate", QStringLiteral("5x")},
+                 {50, "5x", 10, "SpOrd.STaxRate", QStringLiteral("5x")},
+                 {50, "5", 10, "SpOrd.STaxRate", QByteArray("5")},
+                 {1e13, "10000000000000"},
                  {-5, "-5"},
                  {1e308, "1e+308"},
                  {inf, "inf"},
@@ -222,6 +233,10 @@ TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
         const qint64 grn = document(125, kApr10, {{kBolt, 10, 7}, {kOil, 4, 3}});
         order(2, kApr5, kBolt, c.rate, 0, kParty, c.orderQty);
+        if (c.percentage) {
+            const QStringList at = QString::fromLatin1(c.percentage).split(u'.');
+            exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(at[0], at[1]).toLatin1().constData(), {c.percent});
+        }
         order(2, kApr5, kOil, 20);
         messages.clear();
         ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
@@ -235,14 +250,17 @@ TEST_F(RateUpdate, ARateNoLineMayTakeLeavesTheReceiptLineAndIsTold)
                                        .arg(QLatin1String(c.shown)),
                                    MsgExclamation, "Update Rate in GRN Non"}}));
     }
-    // A text SQLite reads whole as a number is that number (the column would have made it one).
+    // A text SQLite reads whole as a number is that number (the column would have made it one), and
+    // a percentage left NULL is none.
     for (const char* table : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM", "SpOrd", "SpOrdDet"})
         exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toLatin1().constData(), {});
     document(125, kApr10, {{kBolt, 10, 7}});
     order(2, kApr5, kBolt, QStringLiteral(" 12.5 "));
+    exec("UPDATE SpOrd SET STaxRate = ' 4e1 ', ETRate = NULL", {});
+    exec("UPDATE SpOrdDet SET EDRate = NULL", {});
     messages.clear();
     ASSERT_EQ(UpdateRatesFromPO(ctx, 125), RateUpdateOutcome::Done);
-    EXPECT_EQ(rates("SPDet", "SPDetId"), QStringList({"12.5"}));
+    EXPECT_EQ(rates("SPDet", "SPDetId"), QStringList({"17.5"}));
     EXPECT_EQ(messages.messages().size(), 1);
 }
 

@@ -11,7 +11,7 @@
 #include <QWindow>
 
 // The user's input dropped, wherever in the program it comes: a click or key would start another
-// action, or close the window, while the run reads its source; the window system's close too. A
+// action, or close the window, while the run goes on; the window system's close too. A
 // box another window puts up meanwhile (a preview's failure) takes its answer, else the program
 // would wait on it for good; Qt keeps the other windows from input while it shows.
 class frmMergeWIP::InputHeld : public QObject {
@@ -221,6 +221,8 @@ void frmMergeWIP::ChTrans_Click(bool ticked)
 
 void frmMergeWIP::FillCompanyCombo()
 {
+    if (m_running) // the run's check reads the source's files on a thread of its own
+        return;
     CboCompName->clear();
     if (!m_source)
         return;
@@ -238,6 +240,8 @@ void frmMergeWIP::FillCompanyCombo()
 
 void frmMergeWIP::CmdSelComp_Click()
 {
+    if (m_running) // the run reads the source picked
+        return;
     const QString folder = selectedFolder();
     if (!merge::HoldsSystemFile(folder)) {
         ShowMessage(QStringLiteral("Database files not found in the Selected path."), MsgCritical,
@@ -265,6 +269,10 @@ void frmMergeWIP::CmdSelComp_Click()
 
 void frmMergeWIP::CmdOk_Click()
 {
+    // Pressed again while the run's events go on (through the accessibility interface, which sends
+    // no input event, or from the program): a second run would work on the same connections.
+    if (m_running)
+        return;
     if (!m_source || m_source->newId < 1) {
         ShowMessage(QStringLiteral("No Company to import data."), MsgInformation, QStringLiteral("validation Message"));
         return;
@@ -290,29 +298,34 @@ void frmMergeWIP::CmdOk_Click()
         PrgBar2->setValue(std::max(value, 0));
     };
     // The check of the source reads for long without a row to count: the wait cursor and the second
-    // bar busy, and the program's events run (the windows paint themselves, the bar moves) while
-    // the user's input is dropped, as every step of the run takes none.
+    // bar busy, and the program's events run (the windows paint themselves, the bar moves).
     progress.waiting = [this](bool on) {
         if (on) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_inputHeld = std::make_unique<InputHeld>();
             PrgBar2->setRange(0, 0);
             PrgBar2->show();
         } else {
             PrgBar2->hide();
-            m_inputHeld.reset();
             QApplication::restoreOverrideCursor();
         }
     };
     progress.working = [] { QCoreApplication::processEvents(); };
+    // Inside a step its transaction is open on the books: the windows paint themselves, but no timer
+    // runs (one could start other work on the books) until the run ends.
+    progress.painting = [] {
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+    };
     QStringList families;
     for (QCheckBox* box : familyBoxes())
         if (box->isChecked())
             families << box->objectName();
+    // The user's input is dropped for the whole run, as no step of it takes any.
     m_running = true;
+    m_inputHeld = std::make_unique<InputHeld>();
     merge::RunMerge(m_books, *m_source,
                     {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked(), .families = families},
                     merge::MasterSteps(), progress, QDateTime::currentDateTime());
+    m_inputHeld.reset();
     m_running = false;
     PrgBar1->hide();
     PrgBar2->hide();

@@ -79,5 +79,5 @@ private:
     QString m_root;
     std::optional<merge::Source> m_source;
     bool m_running = false;
-    std::unique_ptr<InputHeld> m_inputHeld; // while the source is checked
+    std::unique_ptr<InputHeld> m_inputHeld; // while the run goes on
 };

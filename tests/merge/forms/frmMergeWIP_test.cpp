@@ -10,6 +10,8 @@
 #include "setup/installation.h"
 #include "support/modal.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -20,6 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -293,6 +298,133 @@ TEST_F(MergeDialogTest, WhileTheSourceIsCheckedTheWindowPaintsAndTakesNoInput)
     EXPECT_TRUE(form.isNull() || !form->isVisible());
     EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 1);
+}
+
+// Ok pressed again while the run checks its source, through the accessibility interface (no input
+// event: the held input does not see it) or by the program, starts no second run on the same
+// connections; neither does Select Company change the source under it.
+TEST_F(MergeDialogTest, OkPressedAgainWhileTheRunChecksStartsNoSecondRun)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    pickSource();
+    ASSERT_TRUE(form->source().has_value());
+    const QString folder = form->source()->folder;
+    int oks = 0, picks = 0;
+    QObject::connect(form->CmdOk, &QPushButton::clicked, [&] { ++oks; });
+    QObject::connect(form->CmdSelComp, &QPushButton::clicked, [&] { ++picks; });
+    QAccessibleInterface* okAccessible = QAccessible::queryAccessibleInterface(form->CmdOk);
+    ASSERT_NE(okAccessible, nullptr);
+    ASSERT_NE(okAccessible->actionInterface(), nullptr);
+
+    CheckHold hold({form->source()->system, form->source()->masters});
+    bool pressed = false;
+    ModalAnswerer boxes; // a picker, should one come up
+    boxes.answer(QStringLiteral("cmdCancel")).allowUnused();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!hold.held() || !form)
+            return;
+        if (!pressed) {
+            pressed = true;
+            okAccessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QMetaObject::invokeMethod(form->CmdOk, &QPushButton::click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(form->CmdSelComp, &QPushButton::click, Qt::QueuedConnection);
+            return;
+        }
+        // Held until both presses have come (the accessible one after its click's animation; the
+        // first click is counted after its run), or a second run has begun a check of its own.
+        if ((oks == 2 && picks == 1) || hold.begun() > 2)
+            hold.letGo();
+    });
+    watch.start(0);
+    form->ChMaster->click();
+    form->CmdOk->click();
+    watch.stop();
+    uitest::settle();
+    EXPECT_EQ(oks, 3);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(hold.begun(), 2); // the system and masters files, once
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+    QFile log(logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("Countries Merged : 1"), 1);
+    if (form) {
+        EXPECT_EQ(form->source()->folder, folder);
+    }
+}
+
+// Through the steps after the check, the window's thread lets the windows paint a few times a
+// second: an update asked for inside a step is painted before the steps end, while a key and a
+// click that came meanwhile are dropped, then as after the run, and a timer waits for its end.
+TEST_F(MergeDialogTest, ThroughTheStepsTheWindowsPaintAndTakeNoInput)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    pickSource();
+    ASSERT_TRUE(form->source().has_value());
+    QPushButton other(QStringLiteral("Another window"));
+    other.show();
+    uitest::settle();
+    int otherClicks = 0, cancels = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    QObject::connect(form->CmdCancel, &QPushButton::clicked, [&] { ++cancels; });
+    PaintCount otherPaints(&other);
+
+    // A timer started inside a step waits for the run's end: it could start other work on the books.
+    bool runEnded = false, timerInRun = false;
+    QTimer later;
+    later.setSingleShot(true);
+    later.setInterval(0);
+    QObject::connect(&later, &QTimer::timeout, [&] { timerInRun = !runEnded; });
+
+    // Inside the first master step's write: an update and the user's input come, and the step
+    // takes longer than the window's thread may go without painting.
+    struct Watch {
+        PaintCount* paints;
+        QPushButton* other;
+        QWidget* cancel;
+        QTimer* timer;
+        bool inStep = false;
+        int paintsThen = 0, paintsInSteps = 0;
+    } watch{&otherPaints, &other, form->CmdCancel, &later};
+    auto traced = [](unsigned, void* self, void* statement, void*) -> int {
+        auto& w = *static_cast<Watch*>(self);
+        const QByteArray sql(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (!w.inStep && sql.startsWith("INSERT INTO CountryMst")) {
+            w.inStep = true;
+            w.paintsThen = w.paints->count;
+            w.other->update();
+            w.timer->start();
+            const QPoint at = w.other->rect().center();
+            QCoreApplication::postEvent(w.other, new QMouseEvent(QEvent::MouseButtonPress, at, w.other->mapToGlobal(at),
+                                                                 Qt::LeftButton, Qt::LeftButton, {}));
+            QCoreApplication::postEvent(w.other, new QMouseEvent(QEvent::MouseButtonRelease, at, w.other->mapToGlobal(at),
+                                                                 Qt::LeftButton, {}, {}));
+            QCoreApplication::postEvent(w.cancel, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}, QStringLiteral(" ")));
+            QCoreApplication::postEvent(w.cancel, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}, QStringLiteral(" ")));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } else if (w.inStep) {
+            w.paintsInSteps = w.paints->count; // seen by a later statement of the steps
+        }
+        return 0;
+    };
+    sqlite3_trace_v2(books.masters.handle(), SQLITE_TRACE_STMT, traced, &watch);
+    form->ChMaster->click();
+    form->CmdOk->click();
+    runEnded = true;
+    sqlite3_trace_v2(books.masters.handle(), 0, nullptr, nullptr);
+    ASSERT_TRUE(watch.inStep);
+    EXPECT_GT(watch.paintsInSteps, watch.paintsThen);
+    uitest::settle();
+    EXPECT_FALSE(later.isActive());
+    EXPECT_FALSE(timerInRun);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(otherClicks, 1);
 }
