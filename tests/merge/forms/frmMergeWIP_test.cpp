@@ -19,12 +19,12 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <chrono>
 #include <sqlite3.h>
-#include <thread>
 
 namespace {
 
@@ -405,7 +405,11 @@ TEST_F(MergeDialogTest, ThroughTheStepsTheWindowsPaintAndTakeNoInput)
                                                                  Qt::LeftButton, {}, {}));
             QCoreApplication::postEvent(w.cancel, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}, QStringLiteral(" ")));
             QCoreApplication::postEvent(w.cancel, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}, QStringLiteral(" ")));
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The run lets the windows paint once its pacing interval has passed since the last
+            // time it did: polled on the clock, which a loaded machine only makes longer.
+            const QDeadlineTimer paced(300);
+            while (!paced.hasExpired())
+                QThread::yieldCurrentThread();
         } else if (w.inStep) {
             w.paintsInSteps = w.paints->count; // seen by a later statement of the steps
         }
