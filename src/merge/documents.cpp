@@ -228,13 +228,48 @@ qint64 DocumentRoad::groupOf(qint64 actId)
     return group.value_or(0);
 }
 
-bool DocumentRoad::productLeft(const QVariant& sourceId)
+std::optional<db::Row> DocumentRoad::masterLeft(const NameKey& masters, const QVariant& sourceId)
 {
     // Keyed as the references read a source key.
     const qint64 id = sourceId.isNull() ? 0 : sourceId.toLongLong();
-    if (id == 0 || !context.productsLeft.contains(id))
-        return false;
-    return ref(kProduct, sourceId) == 0 && w.ok();
+    const QHash<qint64, db::Row>& left = context.leftOf(masters.table);
+    const auto it = left.constFind(id);
+    if (id == 0 || it == left.constEnd() || ref(masters, sourceId) != 0 || !w.ok())
+        return std::nullopt;
+    return *it;
+}
+
+QString DocumentRoad::mastersLeftBehind(const QList<db::Row>& fields, const QString& baseType, int docId)
+{
+    for (const db::Row& f : fields) {
+        const std::optional<db::Row> field = masterLeft(kSpField, f.value(QStringLiteral("SPFldId")));
+        if (field)
+            return QStringLiteral("its extra field %1 was not merged").arg(field->text(kSpField.name).trimmed());
+    }
+    if (baseType.isEmpty() || !w.ok())
+        return {};
+    // A link definition's offers are written as a document goes over, never later: one left
+    // behind holds back the documents it would offer, those of its base kind, or every one of its
+    // class when that kind cannot be read.
+    const QString id = baseType + u'|' + QString::number(docId);
+    auto known = m_linksLeft.constFind(id);
+    if (known == m_linksLeft.constEnd()) {
+        bool held = false;
+        for (const db::Row& link : std::as_const(context.leftOf(QStringLiteral("AgQDef")))) {
+            if (link.text(QStringLiteral("DocType1")).trimmed() != baseType)
+                continue;
+            QVariant kind;
+            db::Error e;
+            const FigureRead read = ReadWhole(books().masters, link.value(QStringLiteral("DocId1")), true, Whole::Key, &kind, &e);
+            if (read == FigureRead::Failed) {
+                w.fail(e);
+                return {};
+            }
+            held = held || read == FigureRead::Refused || (!kind.isNull() && kind.toLongLong() == docId);
+        }
+        known = m_linksLeft.insert(id, held);
+    }
+    return *known ? QStringLiteral("a link definition of its kind was not merged") : QString();
 }
 
 const QList<int>& DocumentRoad::positions(const QList<MemberColumn>& columns, const db::Row& src)
@@ -672,6 +707,13 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& header, SourceDo
         if (!w.ok())
             return false;
         NoteRefusedFigure(road, h, QStringLiteral("DocPref"), QStringLiteral("its header"), lines.size());
+        return RoadWrite::NotAdded;
+    }
+    const QString mastersLeft = road.mastersLeftBehind(fields, QStringLiteral("1"), int(h.toInt(QStringLiteral("DocId"))));
+    if (!w.ok())
+        return false;
+    if (!mastersLeft.isEmpty()) {
+        NoteLeftBehind(road, h, QStringLiteral("DocPref"), mastersLeft, lines.size());
         return RoadWrite::NotAdded;
     }
 

@@ -104,11 +104,18 @@ public:
     // writer when the look-up failed.
     qint64 ref(const NameKey& ref, const QVariant& sourceId);
     qint64 groupOf(qint64 actId);
-    // Whether the source product `sourceId` names is one this run left behind (StepContext::
-    // productsLeft) that the destination has none of by its name: what names it stays behind, so a
-    // later run brings both. A product the destination merely lacks is not (it goes over as 0).
-    // False with the failure left in the writer when the look-up failed.
-    bool productLeft(const QVariant& sourceId);
+    // The source row of the master that `sourceId` names through `ref` when it is one this run
+    // left behind (StepContext::mastersLeft) and the destination has none of its name: what names it
+    // stays behind, so a later run brings both. A master the destination merely lacks is none (it
+    // goes over as 0). None with the failure left in the writer when the look-up failed.
+    std::optional<db::Row> masterLeft(const NameKey& ref, const QVariant& sourceId);
+    bool productLeft(const QVariant& sourceId) { return masterLeft(refs::product, sourceId).has_value(); }
+    // Why a document of that kind with the extra-field values `fields` (SpFldDet) stays behind with
+    // a master this run left behind: an extra field of it, or, when it offers itself under the
+    // links whose base is its class `baseType` ("1" a document, "2" an order; empty: it offers
+    // nothing), a link definition of that base or of a base kind that is no whole number (its
+    // offers would be missing for good). Empty when none, or with the failure left in the writer.
+    QString mastersLeftBehind(const QList<db::Row>& fields, const QString& baseType, int docId);
     // A row filled as `columns` say (cut to the year's `table`); empty with the failure left in
     // the writer. A row whose figures were not read (readFigures) is never written: the step
     // fails.
@@ -165,6 +172,7 @@ private:
     // nullptr with the failure left in the writer when the year's schema could not be read.
     const QList<FigurePlace>* figurePlaces(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
     QHash<QString, QList<qint64>> m_links; // class|kind -> the links it offers under
+    QHash<QString, bool> m_linksLeft;      // class|kind -> whether a link left behind has it as its base
     QSet<qint64> m_products;
     QDate m_from;
     bool m_wholeYear = false;

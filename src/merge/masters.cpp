@@ -234,16 +234,18 @@ bool CopyAccountDetails(const QList<MemberColumn>& columns, const QVariant& sour
     return !e;
 }
 
-// The destination's link definition of the same kinds and documents: its key, 0 when none.
+// The destination's link definition of the same kinds and documents: its key, 0 when none. A kind
+// or class left Null is matched as Null: it is written so, and the store still offers a document
+// under a definition whose target alone is Null.
 std::optional<qint64> FindLink(const db::Connection& cn, int newId, const db::Row& src, db::Error* error)
 {
     db::Error e;
-    const QVariant v = cn.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocId1 = ? "
-                                                "AND UPPER(TRIM(DocType1)) = UPPER(TRIM(?)) "
-                                                "AND UPPER(TRIM(DocType2)) = UPPER(TRIM(?)) AND DocId2 = ? "
+    const QVariant v = cn.scalar(QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND DocId1 IS ? "
+                                                "AND UPPER(TRIM(DocType1)) IS UPPER(TRIM(?)) "
+                                                "AND UPPER(TRIM(DocType2)) IS UPPER(TRIM(?)) AND DocId2 IS ? "
                                                 "ORDER BY AgQDefId LIMIT 1"),
-                                 {newId, src.value(QStringLiteral("DocId1")), src.text(QStringLiteral("DocType1")),
-                                  src.text(QStringLiteral("DocType2")), src.value(QStringLiteral("DocId2"))},
+                                 {newId, src.value(QStringLiteral("DocId1")), src.value(QStringLiteral("DocType1")),
+                                  src.value(QStringLiteral("DocType2")), src.value(QStringLiteral("DocId2"))},
                                  &e);
     if (error)
         *error = e;
@@ -398,7 +400,8 @@ bool AddRow(const db::Connection& cn, const QString& table, const QString& keyCo
 }
 
 std::optional<qint64> MergeMember(const MasterMember& member, const Books& destination, const Source& source,
-                                  ColumnSizes& sizes, const Progress& progress, db::Error* error, StepNotes* notes)
+                                  ColumnSizes& sizes, const Progress& progress, db::Error* error, StepNotes* notes,
+                                  QHash<qint64, db::Row>* left)
 {
     auto fail = [&](const db::Error& e) -> std::optional<qint64> {
         if (error)
@@ -451,6 +454,8 @@ std::optional<qint64> MergeMember(const MasterMember& member, const Books& desti
                                       .arg(member.caption.isEmpty() ? member.table : member.caption,
                                            src.text(member.nameColumn).trimmed()),
                                   0, 1);
+            if (left)
+                left->insert(src.toInt(member.key), src);
             if (progress.advance)
                 progress.advance();
             continue;

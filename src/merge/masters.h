@@ -171,12 +171,13 @@ bool AddRow(const db::Connection& cn, const QString& table, const QString& keyCo
 // One member over the source company's rows, writing the destination masters file inside the
 // transaction its caller holds there. A whole number or figure it copies unchanged (a link's kinds)
 // is read first as the column will keep it (ReadFigures), and that is what it matches and writes; a
-// row with one that is not allowed is left behind, noted and counted in `notes` where given.
-// Returns the rows added; nullopt with `error` set when a query, a look-up, a key or a write failed
-// (nothing it wrote may then be kept).
+// row with one that is not allowed is left behind, noted and counted in `notes` where given, and
+// kept in `left` where given, under its source key (as the references read a key) as the source
+// holds it. Returns the rows added; nullopt with `error` set when a query, a look-up, a key or a
+// write failed (nothing it wrote may then be kept).
 std::optional<qint64> MergeMember(const MasterMember& member, const Books& destination, const Source& source,
                                   ColumnSizes& sizes, const Progress& progress, db::Error* error,
-                                  StepNotes* notes = nullptr);
+                                  StepNotes* notes = nullptr, QHash<qint64, db::Row>* left = nullptr);
 
 // Makes sure the company's masters file holds account 29 "TDS" (any row with id 29 counts), in one
 // transaction on it (a savepoint inside the caller's). False with `error` set on failure.

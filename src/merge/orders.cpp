@@ -253,6 +253,16 @@ RoadWrite writeOrder(DocumentRoad& road, const db::Row& header, SourceOrders& re
             NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused.part, lines);
         return RoadWrite::NotAdded;
     }
+    // An open order offers itself, and every schedule offers itself.
+    const bool offering = h.text(QStringLiteral("OrdIsOpen")).trimmed() == u"2" || !read.schedules.value(sourceId).isEmpty();
+    const QString mastersLeft = road.mastersLeftBehind(read.fields.value(sourceId), offering ? QStringLiteral("2") : QString(),
+                                                       int(h.toInt(QStringLiteral("DocId"))));
+    if (!w.ok())
+        return false;
+    if (!mastersLeft.isEmpty()) {
+        NoteLeftBehind(road, h, QStringLiteral("DocPref"), mastersLeft, read.lines.value(sourceId).size());
+        return RoadWrite::NotAdded;
+    }
     db::Columns order = road.fill(QStringLiteral("SpOrd"), orderColumns(), h);
     if (!w.ok())
         return false;

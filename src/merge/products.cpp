@@ -322,7 +322,7 @@ std::optional<qint64> ProductMerge::ImpProduct(const Progress& progress, db::Err
             noteLeft(QStringLiteral("Product %1 not merged: a figure of it is not allowed")
                          .arg(src.text(QStringLiteral("PrdName")).trimmed()));
             if (m_left)
-                m_left->insert(idOf(src.value(QStringLiteral("PrdId"))));
+                m_left->insert(idOf(src.value(QStringLiteral("PrdId"))), src);
         }
         if (*found == 0 && *levels) {
             const std::optional<qint64> added = addProduct(product, error);

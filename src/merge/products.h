@@ -11,7 +11,7 @@
 #include "merge/masters.h"
 #include "merge/source.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
@@ -36,10 +36,10 @@ QStringList ProductLogLines(const ProductCounts& counts);
 // query, a look-up, a key or a write failed (nothing written may then be kept).
 class ProductMerge {
 public:
-    // `notes`, where given, hears of the rows left behind; `left`, where given, gets the source key
-    // (PrdId, as the references read it) of each product left behind.
+    // `notes`, where given, hears of the rows left behind; `left`, where given, gets each product
+    // left behind as the source holds it, under its source key (PrdId, as the references read it).
     ProductMerge(const Books& destination, const Source& source, ColumnSizes& sizes, StepNotes* notes = nullptr,
-                 QSet<qint64>* left = nullptr)
+                 QHash<qint64, db::Row>* left = nullptr)
         : m_destination(destination), m_source(source), m_sizes(sizes), m_notes(notes), m_left(left)
     {
     }
@@ -83,7 +83,7 @@ private:
     const Source& m_source;
     ColumnSizes& m_sizes;
     StepNotes* m_notes;
-    QSet<qint64>* m_left;
+    QHash<qint64, db::Row>* m_left;
     ProductCounts m_counts;
     std::function<void(int, int)> m_detail; // the second bar of the last ImpProduct
 };

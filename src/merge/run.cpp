@@ -141,13 +141,16 @@ QList<Step> MasterSteps()
         if (m.name == QStringLiteral("ImpCostCentre"))
             continue;
         steps << Step{m.name, m.label, Step::Masters, [name = m.name](StepContext& c, db::Error* e) {
-                          return MergeMember(*FindMember(name), c.destination, c.source, c.sizes, c.progress, e, &c.notes);
+                          const MasterMember& member = *FindMember(name);
+                          return MergeMember(member, c.destination, c.source, c.sizes, c.progress, e, &c.notes,
+                                             &c.leftOf(member.table));
                       }};
         // Products find units, product fields and accounts again by name, so they come after them.
         if (m.name == QStringLiteral("ImpPrdField"))
             steps << Step{QStringLiteral("ImpProduct"), QStringLiteral("Products Merged : "), Step::Masters,
                           [](StepContext& c, db::Error* e) {
-                              ProductMerge products(c.destination, c.source, c.sizes, &c.notes, &c.productsLeft);
+                              ProductMerge products(c.destination, c.source, c.sizes, &c.notes,
+                                                    &c.leftOf(QStringLiteral("PrdMst")));
                               const std::optional<qint64> added = products.ImpProduct(c.progress, e);
                               if (added)
                                   c.lines = ProductLogLines(products.counts());

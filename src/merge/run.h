@@ -10,8 +10,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -88,9 +88,11 @@ struct StepContext {
     QList<int> kinds = {};
     // The masters found by name, kept over the families (the masters stand still meanwhile).
     ReferenceCache references = {};
-    // The source keys of the products this run left behind: what names one stays behind with it,
-    // so that a later run, the source mended, brings both.
-    QSet<qint64> productsLeft = {};
+    // The master rows this run left behind (products, extra fields, link definitions), each as the
+    // source holds it under its source key, per table (upper case): what names one stays behind
+    // with it, so that a later run, the source mended, brings both.
+    QHash<QString, QHash<qint64, db::Row>> mastersLeft = {};
+    QHash<qint64, db::Row>& leftOf(const QString& table) { return mastersLeft[table.toUpper()]; }
 };
 
 // One step: its name (in the failure's log line and message), its log label and what it does.

@@ -1696,6 +1696,225 @@ TEST_F(MergeOrdersTest, WhatNamesAProductLeftBehindStaysBehindUntilTheProductCom
     EXPECT_DOUBLE_EQ(closing(spanner), 3);
 }
 
+// A product left behind keeps behind every kind of document that names it: an excess document
+// with a line of it, a quotation with a line of it, an order whose schedule has a line of it. Once
+// the source is mended, the next run brings them, and a third brings nothing more.
+TEST_F(MergeOrdersTest, EveryFamilyKeepsWhatNamesAProductLeftBehind)
+{
+    const db::Connection& s = src.year;
+    addSource("PrdMst", {{"PrdId", 504}, {"NewID", 1}, {"PrdName", "SPANNER"}, {"PrdUnit1Id", 1}});
+    exec(src.masters, "UPDATE PrdMst SET PrdMinLevel = CAST('1e400' AS BLOB) WHERE PrdId = 504", {});
+    adjustment(s, 83, "X/", 7, "2024-07-06", {{503, 1, 1, 1, 1}, {504, 2, 2, 3, 2}});
+    const qint64 quotation = nextKey(s, "SP", "SPId");
+    exec(s, "INSERT INTO SP (SPId, DocPref, DocNo, NewID, OldId, DocId, DocDate, Act1Id, SttsId) "
+            "VALUES (?, 'Q/', 7, 1, 1, 77, '2024-05-05', 101, '1')",
+         {quotation});
+    exec(s, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?, ?, 1, 504, 3, 1, 5)",
+         {nextKey(s, "SPDet", "SPDetId"), quotation});
+    const qint64 scheduled = order(s, 1, "O/", 7, "2024-05-11", "1", 10, {{501, 10, 0, 5, 1}});
+    exec(s, "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) "
+            "VALUES (70, ?, 1, '2024-05-12', 'S', 3, '2024-06-01', '2024-06-30')",
+         {scheduled});
+    exec(s, "INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, SrNo, DetPrdId, PrdQty, PrdRate) VALUES (70, 70, 1, 504, 5, 5)", {});
+    const QStringList families{"ChQuot", "ChExStk", "ChSO"};
+    auto runWithMasters = [&] {
+        return merge::RunMerge(books, openSource(), {.masters = true, .families = families}, merge::MasterSteps(), {},
+                               QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    };
+    messages.clear();
+    merge::RunOutcome out = runWithMasters();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 3 documents and 5 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const char* note : {"Document Q/7 (kind 77) of 05-May-2024 not merged: line 1 names a product that was not merged",
+                             "Document X/7 (kind 83) of 06-Jul-2024 not merged: line 2 names a product that was not merged",
+                             "Document O/7 (kind 1) of 11-May-2024 not merged: line 1 of schedule S3 names a product that was "
+                             "not merged"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(note))) << note;
+    const QString merged = QStringLiteral("SELECT (SELECT COUNT(*) FROM SP WHERE DocPref = 'Q/' AND DocNo = 7) || '|' || "
+                                          "(SELECT COUNT(*) FROM SF1 WHERE DocPrefix = 'X/' AND DocNo = 7) || '|' || "
+                                          "(SELECT COUNT(*) FROM SpOrd WHERE DocPref = 'O/' AND DocNo = 7)");
+    EXPECT_EQ(rows(merged), QStringList{"0|0|0"});
+
+    exec(src.masters, "UPDATE PrdMst SET PrdMinLevel = 5 WHERE PrdId = 504", {});
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        messages.clear();
+        ASSERT_TRUE(runWithMasters().completed) << messages.texts().join(u'\n').toStdString();
+        EXPECT_EQ(messages.texts(), QStringList());
+        const qint64 spanner = dst.masters.scalar("SELECT PrdId FROM PrdMst WHERE PrdName = 'SPANNER'").toLongLong();
+        ASSERT_GT(spanner, 0);
+        EXPECT_EQ(rows(merged), QStringList{"1|1|1"});
+        EXPECT_EQ(rows("SELECT SPDet.PrdId FROM SPDet JOIN SP USING (SPId) WHERE SP.DocPref = 'Q/' AND SP.DocNo = 7"),
+                  QStringList{QString::number(spanner)});
+        EXPECT_EQ(rows("SELECT SF2.SrNo, SF2.PrdId FROM SF2 JOIN SF1 USING (SF1Id) WHERE SF1.DocPrefix = 'X/' ORDER BY SF2.SrNo"),
+                  QStringList({QStringLiteral("1|%1").arg(kWasher), QStringLiteral("2|%1").arg(spanner)}));
+        EXPECT_EQ(rows("SELECT DetPrdId FROM SpOrdSchD JOIN SPOrdSch USING (SpOrdSchId) WHERE SchNo = 3"),
+                  QStringList{QString::number(spanner)});
+    }
+}
+
+// An extra field the run leaves behind (its kind no whole number) keeps behind the challan and the
+// order that hold a value of it, logged and counted; a field the source itself lacks is no field
+// left behind: its value goes over as 0. Once the source is mended, the next run brings the field
+// and them with it, each value on that field, and a third run doubles nothing.
+TEST_F(MergeOrdersTest, WhatNamesAnExtraFieldLeftBehindStaysBehindUntilTheFieldComes)
+{
+    const db::Connection& s = src.year;
+    addSource("SpFldMst", {{"SPFldId", 5}, {"SpFldNewId", 1}, {"SpFldDocType", "1"}, {"SpFldDocId", QStringLiteral("128x")},
+                           {"SpFldName", "VEHICLE NO"}});
+    const qint64 challan = document(s, 128, "C/", 1, "2024-06-18", 101, {{501, 1, 1, 5}, {502, 2, 2, 50}});
+    const qint64 ordered = order(s, 1, "O/", 8, "2024-05-11", "1", 10, {{501, 4, 0, 5, 1}});
+    const qint64 lacking = document(s, 128, "C/", 2, "2024-06-19", 101, {{501, 1, 1, 5}});
+    exec(s, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (50, ?, '1', 5, 'MH12 AB 1234'), "
+            "(51, ?, '2', 5, 'MH12 AB 1234'), (52, ?, '1', 77, 'none such')",
+         {challan, ordered, lacking});
+    const QStringList families{"ChDC", "ChSO"};
+    auto runWithMasters = [&] {
+        return merge::RunMerge(books, openSource(), {.masters = true, .families = families}, merge::MasterSteps(), {},
+                               QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    };
+    messages.clear();
+    merge::RunOutcome out = runWithMasters();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    // The field as a row of its own, the challan and the order with their lines.
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 2 documents and 4 lines in all; see %1.")
+                               .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+    const QStringList log = logLines(books);
+    for (const char* note : {"SpFldMst VEHICLE NO not merged: a figure of it is not allowed",
+                             "Document C/1 (kind 128) of 18-Jun-2024 not merged: its extra field VEHICLE NO was not merged",
+                             "Document O/8 (kind 1) of 11-May-2024 not merged: its extra field VEHICLE NO was not merged"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(note))) << note;
+    const QString values = QStringLiteral("SELECT SpFldDocType, SPFldId, SpFldVal FROM SpFldDet WHERE SpFldVal <> 'Pune' "
+                                          "ORDER BY SpFldVal, SpFldDocType");
+    EXPECT_EQ(rows(values), QStringList{"1|0|none such"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SP WHERE DocPref = 'C/' AND DocNo = 1"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SpOrd WHERE DocPref = 'O/'"), QStringList{"0"});
+
+    exec(src.masters, "UPDATE SpFldMst SET SpFldDocId = 128 WHERE SPFldId = 5", {});
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        messages.clear();
+        out = runWithMasters();
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList());
+        const qint64 field = dst.masters.scalar("SELECT SPFldId FROM SpFldMst WHERE SpFldName = 'VEHICLE NO'").toLongLong();
+        ASSERT_GT(field, 0);
+        EXPECT_EQ(rows(values), QStringList({QStringLiteral("1|%1|MH12 AB 1234").arg(field),
+                                             QStringLiteral("2|%1|MH12 AB 1234").arg(field), "1|0|none such"}));
+        EXPECT_EQ(rows("SELECT SP.DocNo FROM SpFldDet JOIN SP USING (SPId) WHERE SpFldDet.SpFldDocType = '1' "
+                       "AND SpFldDet.SPFldId = ? AND SP.DocPref = 'C/'",
+                       {field}),
+                  QStringList{"1"});
+        EXPECT_EQ(rows("SELECT SpOrd.DocNo FROM SpFldDet JOIN SpOrd ON SpOrd.SpOrdId = SpFldDet.SPId "
+                       "WHERE SpFldDet.SpFldDocType = '2' AND SpFldDet.SPFldId = ? AND SpOrd.DocPref = 'O/'",
+                       {field}),
+                  QStringList{"8"});
+        EXPECT_EQ(dst.masters.scalar("SELECT COUNT(*) FROM SpFldMst WHERE SpFldName = 'VEHICLE NO'").toLongLong(), 1);
+    }
+}
+
+// A link definition the run leaves behind (a kind of it no whole number) keeps behind the
+// documents it would offer: the four challans of its base kind, logged and counted, or, when its
+// base kind itself cannot be read, every document of its class. Once the source is mended, the
+// next run brings the definition and the challans, each offered once under it; a third run doubles
+// nothing.
+class MergeLinkLeftBehindTest : public MergeTransactionsTest {
+protected:
+    void check(const char* column, const QVariant& hostile)
+    {
+        const db::Connection& s = src.year;
+        addSource("AgQDef", {{"AgQDefId", 60}, {"NewID", 1}, {"LinkName", "DC to RGDN"}, {"DocType1", "1"}, {"DocId1", 128},
+                             {"DocType2", "1"}, {"DocId2", 156}});
+        exec(src.masters, QStringLiteral("UPDATE AgQDef SET %1 = ? WHERE AgQDefId = 60").arg(QLatin1String(column)), {hostile});
+        // D/2 is the story's own challan of kind 128.
+        for (int n = 1; n <= 3; ++n)
+            document(s, 128, "C/", n, "2024-06-18", 101, {{501, double(n), double(n), 5}});
+        const QStringList families{"ChDC"};
+        auto runWithMasters = [&] {
+            return merge::RunMerge(books, openSource(), {.masters = true, .families = families}, merge::MasterSteps(), {},
+                                   QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+        };
+        messages.clear();
+        merge::RunOutcome out = runWithMasters();
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 4 documents and 6 lines in all; see %1.")
+                                   .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+        const QStringList log = logLines(books);
+        EXPECT_TRUE(log.contains(QStringLiteral("Link Definition DC to RGDN not merged: a figure of it is not allowed")));
+        QStringList challans{QStringLiteral("D/2 (kind 128) of 15-Jun-2024")};
+        for (int n = 1; n <= 3; ++n)
+            challans << QStringLiteral("C/%1 (kind 128) of 18-Jun-2024").arg(n);
+        for (const QString& c : challans)
+            EXPECT_TRUE(log.contains(QStringLiteral("Document %1 not merged: a link definition of its kind was not merged").arg(c)))
+                << c.toStdString();
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM SP WHERE DocId = 128"), QStringList{"0"});
+
+        exec(src.masters, QStringLiteral("UPDATE AgQDef SET %1 = ? WHERE AgQDefId = 60").arg(QLatin1String(column)),
+             {QString::fromLatin1(column) == u"DocId1" ? 128 : 156});
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            messages.clear();
+            out = runWithMasters();
+            ASSERT_TRUE(out.completed) << out.message.toStdString();
+            EXPECT_EQ(messages.texts(), QStringList());
+            EXPECT_EQ(dst.masters.scalar("SELECT COUNT(*) FROM AgQDef WHERE LinkName = 'DC to RGDN'").toLongLong(), 1);
+            const qint64 link = dst.masters.scalar("SELECT AgQDefId FROM AgQDef WHERE LinkName = 'DC to RGDN'").toLongLong();
+            EXPECT_EQ(rows("SELECT DocPref || DocNo FROM LnkNew1 WHERE AgQDefId = ? ORDER BY DocPref, DocNo", {link}),
+                      QStringList({"C/1", "C/2", "C/3", "D/2"}));
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM SP WHERE DocId = 128"), QStringList{"4"});
+        }
+    }
+};
+
+TEST_F(MergeLinkLeftBehindTest, ItsTargetKindNoWholeNumber)
+{
+    check("DocId2", QStringLiteral("156x"));
+}
+
+TEST_F(MergeLinkLeftBehindTest, ItsBaseKindNoWholeNumber)
+{
+    check("DocId1", QByteArray("128"));
+}
+
+// A link definition with a class or kind left Null is found again by it: merged twice, it is one
+// definition, and the challan merged after offers itself once under each that the store offers
+// under (a Null target offers; a Null base offers nothing).
+TEST_F(MergeTransactionsTest, ALinkDefinitionWithANullKindIsAddedOnce)
+{
+    const struct {
+        const char* column;
+        int offers;
+    } cases[] = {{"DocType1", 0}, {"DocId1", 0}, {"DocType2", 1}, {"DocId2", 1}};
+    int id = 70;
+    for (const auto& c : cases) {
+        addSource("AgQDef", {{"AgQDefId", id}, {"NewID", 1}, {"LinkName", c.column}, {"DocType1", "1"}, {"DocId1", 128},
+                             {"DocType2", "1"}, {"DocId2", 156}});
+        exec(src.masters, QStringLiteral("UPDATE AgQDef SET %1 = NULL WHERE AgQDefId = ?").arg(QLatin1String(c.column)), {id++});
+    }
+    for (const QStringList& families : {QStringList(), QStringList{"ChDC"}}) {
+        messages.clear();
+        ASSERT_TRUE(merge::RunMerge(books, openSource(), {.masters = true, .families = families}, merge::MasterSteps(), {},
+                                    QDateTime(QDate(2024, 6, 5), QTime(21, 7)))
+                        .completed)
+            << messages.texts().join(u'\n').toStdString();
+        EXPECT_EQ(messages.texts(), QStringList());
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(dst.masters.scalar(QStringLiteral("SELECT COUNT(*) FROM AgQDef WHERE LinkName = ? AND %1 IS NULL")
+                                         .arg(QLatin1String(c.column)),
+                                     {QString::fromLatin1(c.column)})
+                      .toLongLong(),
+                  1);
+        int offers = 0;
+        for (const QString& link : rowTexts(dst.masters, "SELECT AgQDefId FROM AgQDef WHERE LinkName = ?", {QString::fromLatin1(c.column)}))
+            offers += rows("SELECT COUNT(*) FROM LnkNew1 WHERE AgQDefId = ? AND DocPref = 'D/' AND DocNo = 2", {link}).value(0).toInt();
+        EXPECT_EQ(offers, c.offers);
+    }
+}
+
 // An opening stock row with a figure beyond the largest amount, or one that SQLite reads otherwise
 // than Qt does, stays behind, logged and counted; the product's other rows go over.
 TEST_F(MergeTransactionsTest, AnOpeningStockRowWithAFigureNotAllowedStaysBehind)
