@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QPointer>
 #include <QSet>
@@ -368,10 +369,16 @@ void frmMergeWIP::CmdOk_Click()
     // Inside a step its transaction is open on the books, and inside a statement SQLite lets nothing
     // use the connection: only the windows' repaints asked for run there (the posted update requests,
     // sent by type). Everything else, posted work, timers and the window system's events, waits in
-    // its queue for the run's end: Qt runs no queue of events without running the posted ones.
+    // its queue for the run's end: Qt runs no queue of events without running the posted ones. What
+    // another window uncovered meanwhile is put back from each window's own image, as its expose
+    // would have done.
     progress.painting = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+                if (QBackingStore* image = w->backingStore())
+                    image->flush(QRegion(w->rect()), w->windowHandle());
     };
     QStringList families;
     for (QCheckBox* box : familyBoxes())
