@@ -66,7 +66,8 @@ protected:
 // command pressed through the accessibility interface (no input event) is refused by a disabled
 // action or control, as a click is. The window that holds the merge window (the main window) keeps
 // only the line of frames leading to it; everything beside that line is disabled.
-class frmMergeWIP::OthersDisabled {
+namespace {
+class OthersDisabled {
 public:
     explicit OthersDisabled(QWidget* kept)
     {
@@ -113,6 +114,7 @@ private:
     QList<QPointer<QWidget>> m_widgets;
     QList<QPointer<QAction>> m_actions;
 };
+} // namespace
 
 frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
 {
@@ -388,18 +390,19 @@ void frmMergeWIP::CmdOk_Click()
     // windows and commands are disabled.
     m_running = true;
     m_inputHeld = std::make_unique<InputHeld>();
-    auto others = std::make_unique<OthersDisabled>(this);
-    merge::RunMerge(m_books, *m_source,
-                    {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked(), .families = families},
-                    merge::MasterSteps(), progress, QDateTime::currentDateTime());
-    PrgBar1->hide();
-    PrgBar2->hide();
-    Picture1->clear();
-    Picture1->hide();
-    // The run has ended: what waited in the queues through its steps comes now, the input dropped
-    // and the commands still refused, timers after.
-    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-    others.reset();
+    {
+        const OthersDisabled others(this);
+        merge::RunMerge(m_books, *m_source,
+                        {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked(), .families = families},
+                        merge::MasterSteps(), progress, QDateTime::currentDateTime());
+        PrgBar1->hide();
+        PrgBar2->hide();
+        Picture1->clear();
+        Picture1->hide();
+        // The run has ended: what waited in the queues through its steps comes now, the input
+        // dropped and the commands still refused, timers after.
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    }
     m_inputHeld.reset();
     m_running = false;
     unload();

@@ -71,7 +71,6 @@ public:
 
 private:
     class InputHeld;
-    class OthersDisabled;
     // Makes the family boxes on Frame1, after ChTrans in the tab order, and sets their members.
     QList<QCheckBox*> makeFamilyBoxes();
     void ChTrans_Click(bool ticked);
