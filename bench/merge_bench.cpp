@@ -1,4 +1,4 @@
-// palmor-merge-bench [DOCUMENTS [HELD]]
+// palmor-merge-bench [DOCUMENTS [HELD [off]]]
 //
 // The transactions merge of a 10,000-document source year (a runner of its own): two fresh
 // installations in a temporary folder, the source filled with receipts and dispatch notes of 1 to
@@ -8,7 +8,9 @@
 // source, which finds every document present and adds nothing. With HELD, the destination's year
 // first receives HELD documents of other numbers, merged from a third installation (untimed).
 // Each figure gives the process's peak resident memory while it ran (the peak is reset before it)
-// and the longest the window's thread would go without being let to paint through the steps.
+// and the longest the window's thread would go without being let to paint through the steps. With
+// "off" the run is given no painting (no progress handler, no paced calls), as before it came.
+// Under valgrind's callgrind (--instr-atstart=no) only the first timed run is instrumented.
 
 #include "core/globals.h"
 #include "core/messages.h"
@@ -28,6 +30,12 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 namespace {
 
@@ -181,6 +189,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int documents = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int held = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool painting = !(argc > 3 && std::strcmp(argv[3], "off") == 0);
     MessageCollector messages;
     QTemporaryDir tmp;
     const QString srcDir = tmp.filePath(QStringLiteral("source")), dstDir = tmp.filePath(QStringLiteral("destination")),
@@ -237,7 +246,7 @@ int main(int argc, char** argv)
             last = now;
         }
     };
-    auto timed = [&](const char* what) {
+    auto timed = [&](const char* what, bool instrumented) {
         Untold untold;
         merge::Progress progress;
         progress.waiting = [&](bool on) {
@@ -247,17 +256,24 @@ int main(int argc, char** argv)
             }
         };
         progress.caption = [&](const QString& caption) { untold.caption = caption; };
-        progress.painting = [&] {
-            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
-            untold.told();
-        };
+        // As the window paints through the steps: the repaints asked for, sent by type.
+        if (painting)
+            progress.painting = [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+                untold.told();
+            };
         const long before = statusKb("VmRSS:");
         resetPeak();
         QElapsedTimer timer;
         timer.start();
         untold.clock.start();
         const double cpu0 = cpuMs();
+        if (instrumented)
+            CALLGRIND_START_INSTRUMENTATION;
         const merge::RunOutcome out = merge::RunMerge(books, *source, choice, {}, progress, QDateTime::currentDateTime());
+        if (instrumented)
+            CALLGRIND_STOP_INSTRUMENTATION;
         const qint64 ms = timer.elapsed();
         const double cpu = cpuMs() - cpu0;
         untold.told();
@@ -268,9 +284,9 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         return out.completed;
     };
-    std::printf("source: %d documents, destination holding %d\n", documents, held);
+    std::printf("source: %d documents, destination holding %d, painting %s\n", documents, held, painting ? "on" : "off");
     std::fflush(stdout);
-    if (!timed("BM_MergeStockFamilies") || !timed("BM_MergeAgainAddsNothing"))
+    if (!timed("BM_MergeStockFamilies", true) || !timed("BM_MergeAgainAddsNothing", false))
         return fail(messages.texts().join(u'\n')), 1;
     const qint64 merged = books.year.scalar(QStringLiteral("SELECT COUNT(*) FROM SF1")).toLongLong();
     std::printf("destination: %lld stock headers, %lld ledger rows\n", merged,

@@ -383,7 +383,9 @@ private:
 // While the steps run, SQLite itself lets the windows paint from inside a long statement (a
 // family's count and first read of its headers, the ledgers' repost after it), every so many of its
 // steps, paced as the progress calls are. Only after the check: its thread reads the source's
-// connections until it ends.
+// connections until it ends. The connections are kept, not their handles: a step whose rollback
+// fails has its file closed and opened again (`db::Transaction::rollback`), which frees the handle
+// the handler was set on; the one in force at the end is cleared.
 class PaintingInStatements {
 public:
     PaintingInStatements(const std::function<void()>& painting, const QList<db::Connection>& connections)
@@ -393,26 +395,28 @@ public:
             return;
         for (const db::Connection& cn : connections)
             if (cn.isOpen() && cn.handle()) {
-                sqlite3_progress_handler(cn.handle(), 20000, &PaintingInStatements::tick, this);
-                m_handles << cn.handle();
+                sqlite3_progress_handler(cn.handle(), kSteps, &PaintingInStatements::tick, this);
+                m_connections << cn;
             }
     }
     ~PaintingInStatements()
     {
-        for (sqlite3* h : m_handles)
-            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        for (const db::Connection& cn : std::as_const(m_connections))
+            if (sqlite3* h = cn.isOpen() ? cn.handle() : nullptr)
+                sqlite3_progress_handler(h, 0, nullptr, nullptr);
     }
     PaintingInStatements(const PaintingInStatements&) = delete;
     PaintingInStatements& operator=(const PaintingInStatements&) = delete;
 
 private:
+    static constexpr int kSteps = 20000; // SQLite's steps between two calls
     static int tick(void* self)
     {
         static_cast<PaintingInStatements*>(self)->m_painting();
         return 0;
     }
     const std::function<void()>& m_painting;
-    QList<sqlite3*> m_handles;
+    QList<db::Connection> m_connections;
 };
 
 // The run up to its last read of the source; its outcome, the message not yet shown.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <QThread>
 
 class MergeRunTest : public MergeRulesTest {
@@ -248,4 +249,66 @@ TEST_F(MergeRunTest, ALongStatementOfAStepLetsTheWindowPaintFromInsideIt)
     inStatement = false;
     EXPECT_FALSE(e.isSet());
     EXPECT_EQ(paintedIn.size(), afterRun);
+}
+
+// A step whose rollback fails too (an authorizer refusing ROLLBACK stands for an I/O error) has its
+// file closed and opened again, which frees the handle the run's painting was set on: the run stops
+// as a failed step does, its row is gone, and the reopened connection calls no handler of the run's
+// (the run's end clears the handler on the connection as it then stands; valgrind shows no access
+// to the freed handle).
+TEST_F(MergeRunTest, AStepWhoseRollbackFailsLeavesNoHandlerOnTheReopenedFile)
+{
+    const merge::Source s = openSource();
+    int painted = 0;
+    merge::Progress progress;
+    progress.painting = [&] { ++painted; };
+    sqlite3* before = nullptr;
+    QList<merge::Step> steps{merge::Step{QStringLiteral("Refused"), QStringLiteral("Refused : "), merge::Step::Masters,
+                                         [&](merge::StepContext& c, db::Error* e) -> std::optional<qint64> {
+                                             const db::Connection& cn = c.destination.masters;
+                                             if (cn.exec(QStringLiteral("INSERT INTO CountryMst (CountryId, CountryName) "
+                                                                        "VALUES (7, 'Nowhere')"),
+                                                         {}, e) < 0)
+                                                 return std::nullopt;
+                                             before = cn.handle();
+                                             sqlite3_set_authorizer(
+                                                 before,
+                                                 [](void*, int action, const char* op, const char*, const char*, const char*) {
+                                                     return action == SQLITE_TRANSACTION && qstrcmp(op, "ROLLBACK") == 0
+                                                                ? SQLITE_DENY
+                                                                : SQLITE_OK;
+                                                 },
+                                                 nullptr);
+                                             *e = {-1, QStringLiteral("injected fault")};
+                                             return std::nullopt;
+                                         }}};
+    const merge::RunOutcome out = merge::RunMerge(books, s, {.masters = true}, steps, {}, progress,
+                                                  QDateTime(QDate(2024, 6, 5), QTime(21, 7)));
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.failedStep, QStringLiteral("Refused"));
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(books.masters.isOpen());
+    ASSERT_NE(books.masters.handle(), nullptr);
+    EXPECT_EQ(books.masters.transactionDepth(), 0);
+    EXPECT_TRUE(sqlite3_get_autocommit(books.masters.handle()));
+    EXPECT_TRUE(column(QStringLiteral("SELECT CountryName FROM CountryMst")).isEmpty());
+    const QStringList log = logLines(books);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Merge stopped at Refused: injected fault"))) << log.last().toStdString();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("could not be rolled back")))
+        << messages.messages()[0].text.toStdString();
+
+    // No handler of the run's on the files as they now stand: a long statement calls none.
+    const int afterRun = painted;
+    for (const db::Connection& cn : {books.masters, books.year, s.masters}) {
+        db::Error e;
+        cn.scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000) "
+                                 "SELECT SUM(i) FROM n"),
+                  {}, &e);
+        EXPECT_FALSE(e.isSet()) << e.description.toStdString();
+    }
+    EXPECT_EQ(painted, afterRun);
+    // The file takes writes again, without the refusal.
+    EXPECT_EQ(books.masters.exec(QStringLiteral("INSERT INTO CountryMst (CountryId, CountryName) VALUES (8, 'Here')")), 1);
 }

@@ -6,8 +6,12 @@
 #include "merge/run.h"
 #include "platform/ui/filedialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
+#include <QPointer>
+#include <QSet>
 #include <QWindow>
 
 // The user's input dropped, wherever in the program it comes: a click or key would start another
@@ -57,6 +61,60 @@ protected:
         }
     }
 };
+
+// The program's other windows and its commands, disabled for the run and given back after it: a
+// command pressed through the accessibility interface (no input event) is refused by a disabled
+// action or control, as a click is. The window that holds the merge window (the main window) keeps
+// only the line of frames leading to it; everything beside that line is disabled.
+namespace {
+class OthersDisabled {
+public:
+    explicit OthersDisabled(QWidget* kept)
+    {
+        QWidget* top = kept->window();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != top && w->isVisible())
+                disable(w);
+        for (QWidget* w = kept; w != top && w->parentWidget(); w = w->parentWidget())
+            for (QObject* o : w->parentWidget()->children())
+                if (auto* beside = qobject_cast<QWidget*>(o); beside && beside != w && !beside->isWindow())
+                    disable(beside);
+        QSet<QAction*> seen;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (w == kept || kept->isAncestorOf(w))
+                continue;
+            for (QAction* a : w->actions())
+                if (!seen.contains(a) && a->isEnabled()) {
+                    seen.insert(a);
+                    a->setEnabled(false);
+                    m_actions << a;
+                }
+        }
+    }
+    ~OthersDisabled()
+    {
+        for (const QPointer<QAction>& a : std::as_const(m_actions))
+            if (a)
+                a->setEnabled(true);
+        for (const QPointer<QWidget>& w : std::as_const(m_widgets))
+            if (w)
+                w->setEnabled(true);
+    }
+    OthersDisabled(const OthersDisabled&) = delete;
+    OthersDisabled& operator=(const OthersDisabled&) = delete;
+
+private:
+    void disable(QWidget* w)
+    {
+        if (w->testAttribute(Qt::WA_ForceDisabled))
+            return; // disabled by its own window: left to it
+        w->setEnabled(false);
+        m_widgets << w;
+    }
+    QList<QPointer<QWidget>> m_widgets;
+    QList<QPointer<QAction>> m_actions;
+};
+} // namespace
 
 frmMergeWIP::frmMergeWIP(const Books& books) : m_books(books)
 {
@@ -310,26 +368,42 @@ void frmMergeWIP::CmdOk_Click()
         }
     };
     progress.working = [] { QCoreApplication::processEvents(); };
-    // Inside a step its transaction is open on the books: the windows paint themselves, but no timer
-    // runs (one could start other work on the books) until the run ends.
+    // Inside a step its transaction is open on the books, and inside a statement SQLite lets nothing
+    // use the connection: only the windows' repaints asked for run there (the posted update requests,
+    // sent by type). Everything else, posted work, timers and the window system's events, waits in
+    // its queue for the run's end: Qt runs no queue of events without running the posted ones. What
+    // another window uncovered meanwhile is put back from each window's own image, as its expose
+    // would have done.
     progress.painting = [] {
-        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+                if (QBackingStore* image = w->backingStore())
+                    image->flush(QRegion(w->rect()), w->windowHandle());
     };
     QStringList families;
     for (QCheckBox* box : familyBoxes())
         if (box->isChecked())
             families << box->objectName();
-    // The user's input is dropped for the whole run, as no step of it takes any.
+    // The user's input is dropped for the whole run, as no step of it takes any; the program's other
+    // windows and commands are disabled.
     m_running = true;
     m_inputHeld = std::make_unique<InputHeld>();
-    merge::RunMerge(m_books, *m_source,
-                    {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked(), .families = families},
-                    merge::MasterSteps(), progress, QDateTime::currentDateTime());
+    {
+        const OthersDisabled others(this);
+        merge::RunMerge(m_books, *m_source,
+                        {.masters = ChMaster->isChecked(), .transactions = ChTrans->isChecked(), .families = families},
+                        merge::MasterSteps(), progress, QDateTime::currentDateTime());
+        PrgBar1->hide();
+        PrgBar2->hide();
+        Picture1->clear();
+        Picture1->hide();
+        // The run has ended: what waited in the queues through its steps comes now, the input
+        // dropped and the commands still refused, timers after.
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    }
     m_inputHeld.reset();
     m_running = false;
-    PrgBar1->hide();
-    PrgBar2->hide();
-    Picture1->clear();
-    Picture1->hide();
     unload();
 }

@@ -114,8 +114,12 @@ struct Connection::Impl {
     // an error of its own (a kept one lent to it included).
     void dropKept()
     {
-        if (handle)
+        // What was set on the handle goes with it: a handle SQLite keeps open past this (a statement
+        // prepared past this layer) must call no hook or handler of whoever set it.
+        if (handle) {
             sqlite3_commit_hook(handle, nullptr, nullptr);
+            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        }
         const QString file = QFileInfo(path).fileName();
         for (Statement* st : std::as_const(statements))
             st->closed(file);

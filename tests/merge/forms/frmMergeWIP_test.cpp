@@ -17,7 +17,12 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -431,6 +436,112 @@ TEST_F(MergeDialogTest, ThroughTheStepsTheWindowsPaintAndTakeNoInput)
     EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(otherClicks, 1);
+}
+
+// Inside a step's long statement only the windows' repaints run: a queued call, a zero-time single
+// shot and a menu command pressed through the accessibility interface (as the window system's
+// accessibility bridge delivers a press: posted) wait for the run's end, and the command, disabled
+// for the run, takes no press meanwhile, made from inside the step either; the windows still paint.
+// After the run the command is enabled again.
+TEST_F(MergeDialogTest, InsideAStepOnlyTheWindowsRepaintsRun)
+{
+    addSource(QStringLiteral("CountryMst"), {{"CountryId", 1}, {"CountryName", "India"}});
+    pickSource();
+    ASSERT_TRUE(form->source().has_value());
+    // The program's main window: a menu command, the merge window and another window in its area.
+    QMainWindow main;
+    main.resize(1000, 700);
+    QMenu* file = main.menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* save = file->addAction(QStringLiteral("&Save"));
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* another = new QLabel(QStringLiteral("Another window"));
+    area->addSubWindow(another)->show();
+    ui::addToMdi(form, area);
+    ASSERT_TRUE(uitest::showActive(&main));
+    ui::showForm(form);
+    uitest::settle();
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(file);
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* saveItem = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (menu->child(i)->object() == save)
+            saveItem = menu->child(i);
+    ASSERT_NE(saveItem, nullptr);
+    ASSERT_NE(saveItem->actionInterface(), nullptr);
+    auto pressSave = [saveItem] { saveItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); };
+
+    // What ran, in order; posted work notes whether a transaction was open on the books then.
+    QStringList ran;
+    auto inTransaction = [this] {
+        return !sqlite3_get_autocommit(books.masters.handle()) || !sqlite3_get_autocommit(books.year.handle());
+    };
+    QObject::connect(save, &QAction::triggered, [&] { ran << (inTransaction() ? "save in a transaction" : "save"); });
+    PaintCount anotherPaints(another), captionPaints(form->Picture1);
+
+    // The country's insert runs long (a trigger's join of 150 rows three times over); at its start
+    // the work is posted, the command pressed, repaints asked for, and the run's pacing interval
+    // waited for (polled on the clock, which a loaded machine only makes longer).
+    ASSERT_GE(books.masters.exec(QStringLiteral("CREATE TEMP TABLE slow AS WITH RECURSIVE n(i) AS "
+                                                "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) SELECT i FROM n")),
+              0);
+    ASSERT_GE(books.masters.exec(QStringLiteral("CREATE TEMP TRIGGER slowInsert AFTER INSERT ON main.CountryMst BEGIN "
+                                                "SELECT COUNT(*) FROM temp.slow a, temp.slow b, temp.slow c; END")),
+              0);
+    struct Watch {
+        std::function<void()> atStart;
+        bool begun = false, ended = false, commandEnabled = true;
+        int anotherThen = 0, captionThen = 0, anotherInIt = 0, captionInIt = 0;
+        PaintCount *anotherPaints, *captionPaints;
+    } watch{{}, false, false, true, 0, 0, 0, 0, &anotherPaints, &captionPaints};
+    QObject context;
+    watch.atStart = [&] {
+        QMetaObject::invokeMethod(&context, [&] { ran << (inTransaction() ? "queued call in a transaction" : "queued call"); },
+                                  Qt::QueuedConnection);
+        QTimer::singleShot(0, &context, [&] { ran << (inTransaction() ? "single shot in a transaction" : "single shot"); });
+        QMetaObject::invokeMethod(&context, pressSave, Qt::QueuedConnection);
+        watch.commandEnabled = save->isEnabled();
+        pressSave();
+        another->update();
+        form->Picture1->update();
+        watch.anotherThen = anotherPaints.count;
+        watch.captionThen = captionPaints.count;
+        const QDeadlineTimer paced(300);
+        while (!paced.hasExpired())
+            QThread::yieldCurrentThread();
+    };
+    auto traced = [](unsigned kind, void* self, void* statement, void*) -> int {
+        auto& w = *static_cast<Watch*>(self);
+        const QByteArray sql(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (!sql.startsWith("INSERT INTO CountryMst"))
+            return 0;
+        if (kind == SQLITE_TRACE_STMT && !w.begun) {
+            w.begun = true;
+            w.atStart();
+        } else if (kind == SQLITE_TRACE_PROFILE && w.begun && !w.ended) {
+            w.ended = true;
+            w.anotherInIt = w.anotherPaints->count;
+            w.captionInIt = w.captionPaints->count;
+        }
+        return 0;
+    };
+    sqlite3_trace_v2(books.masters.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traced, &watch);
+    form->ChMaster->click();
+    form->CmdOk->click();
+    sqlite3_trace_v2(books.masters.handle(), 0, nullptr, nullptr);
+    ASSERT_TRUE(watch.begun);
+    ASSERT_TRUE(watch.ended);
+    EXPECT_FALSE(watch.commandEnabled);
+    EXPECT_GT(watch.anotherInIt, watch.anotherThen);
+    EXPECT_GT(watch.captionInIt, watch.captionThen);
+    uitest::settle();
+    // Nothing ran inside the step; the queued call and the single shot ran after the run, with no
+    // transaction open; the command pressed during the run was refused.
+    EXPECT_EQ(ran, QStringList({"queued call", "single shot"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT CountryName FROM CountryMst")), QStringList{"India"});
+    EXPECT_TRUE(save->isEnabled());
+    pressSave();
+    EXPECT_EQ(ran.value(2), QStringLiteral("save"));
 }
 
 // A source whose masters file is damaged is refused with its name; the earlier choice stays and
