@@ -257,11 +257,12 @@ std::optional<qint64> FindLink(const db::Connection& cn, int newId, const db::Ro
 std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
                                     const Source& source, ColumnSizes& masterSizes, db::Error* error)
 {
-    if (sourceId.isNull() || sourceId.toLongLong() == 0)
-        return 0;
+    const std::optional<qint64> id = ReadReference(destination.masters, sourceId, error);
+    if (!id || *id == 0)
+        return id;
     db::Error e;
     const QVariant name = source.masters.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(ref.name, ref.table, ref.key),
-                                                {sourceId.toLongLong()}, &e);
+                                                {*id}, &e);
     if (e) {
         if (error)
             *error = db::namingDamagedFile(e, source.masterFile);
@@ -275,7 +276,10 @@ std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId
 std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& sourceId, const Books& destination,
                                            const Source& source, db::Error* error)
 {
-    const qint64 id = sourceId.isNull() ? 0 : sourceId.toLongLong();
+    const std::optional<qint64> read = ReadReference(destination.masters, sourceId, error);
+    if (!read)
+        return std::nullopt;
+    const qint64 id = *read;
     // A table looked up with and without the company answers differently.
     QHash<qint64, qint64>& keys = m_keys[ref.table.toUpper() + u'|' + ref.company.toUpper()];
     if (const auto it = keys.constFind(id); it != keys.constEnd()) {
@@ -285,7 +289,7 @@ std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& s
     }
     if (!m_sizes)
         m_sizes.emplace(destination.masters);
-    const std::optional<qint64> found = FindReference(ref, sourceId, destination, source, *m_sizes, error);
+    const std::optional<qint64> found = FindReference(ref, id, destination, source, *m_sizes, error);
     if (found)
         keys.insert(id, *found);
     return found;
