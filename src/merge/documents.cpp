@@ -128,18 +128,21 @@ QDate dayOf(const QVariant& v)
     return text::fromIso(v.toString().left(10));
 }
 
-// A document's number as its note shows it: the number read, or what the source holds instead
-// (its printable characters, cut).
-QString numberAsHeld(const QVariant& v)
+// A document as its note names it: its prefix and the number read, or what the source holds
+// instead (its printable characters, cut); a blob is named so, since its bytes would read as a
+// number it is not.
+QString documentAsHeld(const QString& prefix, const QVariant& v)
 {
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-        return QString::number(v.toLongLong());
-    const QString held = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray()) : v.toString();
+        return prefix + QString::number(v.toLongLong());
+    if (v.typeId() == QMetaType::QByteArray)
+        return prefix.isEmpty() ? QStringLiteral("(a blob)") : prefix + QStringLiteral(" (a blob)");
+    const QString held = v.toString();
     QString shown;
     for (const QChar c : held)
         if (c.unicode() >= 0x20 && c.unicode() < 0x7f && shown.size() < 24)
             shown += c;
-    return shown;
+    return prefix + shown;
 }
 
 // The amount of a source document: its lines less their discounts with their tax, then the
@@ -231,10 +234,15 @@ qint64 DocumentRoad::groupOf(qint64 actId)
 std::optional<db::Row> DocumentRoad::masterLeft(const NameKey& masters, const QVariant& sourceId)
 {
     // Keyed as the references read a source key.
-    const qint64 id = sourceId.isNull() ? 0 : sourceId.toLongLong();
+    db::Error e;
+    const std::optional<qint64> id = ReadReference(books().year, sourceId, &e);
+    if (!id) {
+        w.fail(e);
+        return std::nullopt;
+    }
     const QHash<qint64, db::Row>& left = context.leftOf(masters.table);
-    const auto it = left.constFind(id);
-    if (id == 0 || it == left.constEnd() || ref(masters, sourceId) != 0 || !w.ok())
+    const auto it = left.constFind(*id);
+    if (*id == 0 || it == left.constEnd() || ref(masters, sourceId) != 0 || !w.ok())
         return std::nullopt;
     return *it;
 }
@@ -329,6 +337,23 @@ bool DocumentRoad::readFigures(const QString& table, const QList<MemberColumn>& 
         return false;
     db::Error e;
     switch (ReadFigures(books().year, src, *places, &e)) {
+    case FigureRead::Read:
+        return true;
+    case FigureRead::Refused:
+        return false;
+    case FigureRead::Failed:
+        w.fail(e);
+        return false;
+    }
+    return false;
+}
+
+bool DocumentRoad::readKey(db::Row& src, const QString& column)
+{
+    if (!w.ok())
+        return false;
+    db::Error e;
+    switch (ReadFigures(books().year, src, {FigurePlace{int(src.record().indexOf(column)), false, Whole::Key}}, &e)) {
     case FigureRead::Read:
         return true;
     case FigureRead::Refused:
@@ -553,6 +578,7 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
     };
     qint64 added = 0;
     QList<db::Row> batch;
+    QList<bool> hasKey; // its own key, which pairs its rows, read as SQLite compares it
     QList<bool> hasNumber;
     QList<bool> heldBefore;
     QList<qint64> keys;
@@ -561,17 +587,23 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
         keys.clear();
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const db::Row& h = batch.at(i);
-            const std::optional<qint64> found = hasNumber.at(i) ? present(h) : std::optional<qint64>(0);
+            const std::optional<qint64> found = hasKey.at(i) && hasNumber.at(i) ? present(h) : std::optional<qint64>(0);
             if (!found || !road.w.ok())
                 return false;
             heldBefore << (*found != 0);
-            if (*found == 0)
+            if (*found == 0 && hasKey.at(i))
                 keys << h.toInt(family.key);
         }
         if (family.prepare && !keys.isEmpty() && (!family.prepare(road, keys) || !road.w.ok()))
             return false;
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const db::Row& h = batch.at(i);
+            if (!hasKey.at(i)) { // its rows cannot be told, nor counted
+                NoteRefusedKey(road, h, family.prefix, QStringLiteral("its header"), 0, family.noun);
+                if (context.progress.advance)
+                    context.progress.advance();
+                continue;
+            }
             if (!hasNumber.at(i)) {
                 if (const std::optional<qsizetype> lines = family.lines ? family.lines(h) : std::optional<qsizetype>(0))
                     NoteLeftBehind(road, h, family.prefix,
@@ -595,15 +627,18 @@ std::optional<qint64> RunDocumentRoad(const RoadFamily& family, StepContext& con
                 context.progress.advance();
         }
         batch.clear();
+        hasKey.clear();
         hasNumber.clear();
         return true;
     };
     while (road.next(headers)) {
         db::Row h = headers.row();
-        const std::optional<bool> number = numbered(h);
+        const bool keyed = road.readKey(h, family.key);
+        const std::optional<bool> number = road.w.ok() ? numbered(h) : std::nullopt;
         if (!number)
             return fail();
         batch << h;
+        hasKey << keyed;
         hasNumber << *number;
         if (batch.size() == kRoadBatch && !walk())
             return fail();
@@ -646,9 +681,11 @@ bool readSourceDocuments(DocumentRoad& road, SourceDocuments& into, const QList<
                                 QStringLiteral(" AND SpFldDocType = '1'"));
     into.ties = road.sourceBy(QStringLiteral("MdlsDefM"), QStringLiteral("MdlFrTrnId"), headers, QStringLiteral("MdlDefMId"),
                               QStringLiteral(" AND MdlId = 19 AND EngnId = 2"));
+    // A tie whose stock header is no whole number leaves its document behind (writeStockDocument).
     QList<qint64> stockHeaders;
     for (const QList<db::Row>& tie : std::as_const(into.ties))
-        stockHeaders << tie.first().toInt(QStringLiteral("EngnFrTrnId"));
+        if (db::Row t = tie.first(); road.readKey(t, QStringLiteral("EngnFrTrnId")))
+            stockHeaders << t.toInt(QStringLiteral("EngnFrTrnId"));
     into.stock = road.sourceBy(QStringLiteral("SF2"), QStringLiteral("SF1Id"), stockHeaders, QStringLiteral("SF2Id"));
     return road.w.ok();
 }
@@ -667,9 +704,26 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& header, SourceDo
     QList<db::Row> lines = read.lines.value(sourceId);
     const QList<db::Row> fields = read.fields.value(sourceId);
     const QList<MemberColumn>& spColumns = bill ? billHeaderColumns() : headerColumns();
+    // Its stock lines are paired with its lines by their line numbers as SQLite compares them: a
+    // key that is no whole number leaves the document behind, as it would move another line.
     QHash<qint64, SourceStockLine> stock;
-    if (const auto tie = read.ties.constFind(sourceId); tie != read.ties.constEnd())
-        for (db::Row s : read.stock.value(tie->first().toInt(QStringLiteral("EngnFrTrnId"))))
+    if (const auto tie = read.ties.constFind(sourceId); tie != read.ties.constEnd()) {
+        db::Row t = tie->first();
+        if (!road.readKey(t, QStringLiteral("EngnFrTrnId"))) {
+            if (!w.ok())
+                return false;
+            NoteRefusedKey(road, h, QStringLiteral("DocPref"), QStringLiteral("its stock tie"), lines.size());
+            return RoadWrite::NotAdded;
+        }
+        const QList<db::Row> stockLines = read.stock.value(t.toInt(QStringLiteral("EngnFrTrnId")));
+        for (int i = 0; i < stockLines.size(); ++i) {
+            db::Row s = stockLines.at(i);
+            if (!road.readKey(s, QStringLiteral("SrNo"))) {
+                if (!w.ok())
+                    return false;
+                NoteRefusedKey(road, h, QStringLiteral("DocPref"), QStringLiteral("stock line %1").arg(i + 1), lines.size());
+                return RoadWrite::NotAdded;
+            }
             if (!stock.contains(s.toInt(QStringLiteral("SrNo")))) {
                 const bool allowed = road.readFigures(QStringLiteral("SF2"), stockLineFigures(), s);
                 if (!w.ok())
@@ -677,8 +731,16 @@ RoadWrite writeStockDocument(DocumentRoad& road, const db::Row& header, SourceDo
                 stock.insert(s.toInt(QStringLiteral("SrNo")), {s.value(QStringLiteral("Qty")), s.value(QStringLiteral("Rate")),
                                                                s.value(QStringLiteral("UnitId")), allowed});
             }
+        }
+    }
     for (int i = 0; i < lines.size(); ++i) {
         db::Row& l = lines[i];
+        if (!stock.isEmpty() && !road.readKey(l, QStringLiteral("SrNo"))) {
+            if (!w.ok())
+                return false;
+            NoteRefusedKey(road, h, QStringLiteral("DocPref"), QStringLiteral("line %1").arg(i + 1), lines.size());
+            return RoadWrite::NotAdded;
+        }
         const auto moved = stock.constFind(l.toInt(QStringLiteral("SrNo")));
         const bool own = moved != stock.constEnd();
         const bool figures = road.readFigures(QStringLiteral("SPDet"), lineColumns(), l) && (!own || moved->allowed);
@@ -927,8 +989,8 @@ bool SourceLineAllowed(std::initializer_list<QVariant> rates, std::initializer_l
 void NoteLeftBehind(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, const QString& why,
                     qsizetype lines, const QString& noun)
 {
-    road.context.notes.leftBehind(QStringLiteral("%1 %2%3 (kind %4) of %5 not merged: %6")
-                                      .arg(noun, h.text(prefixColumn).trimmed(), numberAsHeld(h.value(QStringLiteral("DocNo"))),
+    road.context.notes.leftBehind(QStringLiteral("%1 %2 (kind %3) of %4 not merged: %5")
+                                      .arg(noun, documentAsHeld(h.text(prefixColumn).trimmed(), h.value(QStringLiteral("DocNo"))),
                                            QString::number(h.toInt(QStringLiteral("DocId"))),
                                            LogDate(dayOf(h.value(QStringLiteral("DocDate")))), why),
                                   1, lines);
@@ -938,6 +1000,13 @@ void NoteRefusedFigure(DocumentRoad& road, const db::Row& h, const QString& pref
                        qsizetype lines, const QString& noun)
 {
     NoteLeftBehind(road, h, prefixColumn, where + QStringLiteral(" has a figure that is not allowed"), lines, noun);
+}
+
+void NoteRefusedKey(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, const QString& where,
+                    qsizetype lines, const QString& noun)
+{
+    NoteLeftBehind(road, h, prefixColumn,
+                   where + QStringLiteral(" has a key that is no whole number from 0 to %1").arg(kLargestWhole), lines, noun);
 }
 
 void NoteRefusedLine(DocumentRoad& road, const db::Row& h, const QString& prefixColumn, int line, qsizetype lines,
@@ -1070,8 +1139,11 @@ std::optional<qint64> MergeOpeningStock(StepContext& context, db::Error* error)
         const double qty = r.toDouble(QStringLiteral("Qty"));
         const bool allowed = figures && qty > 0 && SourceLineAllowed({r.value(QStringLiteral("Rate"))}, {qty});
         if (prdId > 0 && !held.contains(prdId) && !allowed)
-            context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: a figure of it is not allowed")
-                                         .arg(r.toInt(QStringLiteral("PrdId"))),
+            context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: %2")
+                                         .arg(QString::number(r.toInt(QStringLiteral("PrdId"))),
+                                              figures && !r.value(QStringLiteral("Qty")).isNull() && !(qty > 0)
+                                                  ? QStringLiteral("its quantity is not above 0")
+                                                  : QStringLiteral("a figure of it is not allowed")),
                                      0, 1);
         if (productLeft)
             context.notes.leftBehind(QStringLiteral("Opening stock of product %1 not merged: the product was not merged")

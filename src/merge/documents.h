@@ -127,6 +127,12 @@ public:
     // left in the writer. A family reads before anything of its document is written, and leaves a
     // document that fails behind.
     bool readFigures(const QString& table, const QList<MemberColumn>& columns, db::Row& src);
+    // Reads in place a key that pairs source rows (a header's own key, a stock line's line number,
+    // a detail's line, a schedule's) as SQLite compares it: a whole number from 0 to kLargestWhole
+    // (ReadWhole as a key; Null pairs nothing), never as Qt reads it (1.5 or a blob '2' would be 2).
+    // False when it is none, or with the failure left in the writer; a family leaves what it pairs
+    // behind.
+    bool readKey(db::Row& src, const QString& column);
     // Rows of the source year; a failure is left in the writer, naming the source file.
     QList<db::Row> source(const QString& sql, const db::Params& params);
     // The rows of a source query as a stream, for a walk whose length is the source's; `next`
@@ -197,6 +203,10 @@ void NoteLeftBehind(DocumentRoad& road, const db::Row& header, const QString& pr
 // The same for a figure of `where` ("its header", "line 2", "term 1") the check refused.
 void NoteRefusedFigure(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, const QString& where,
                        qsizetype lines, const QString& noun = QStringLiteral("Document"));
+// The same for a key of `where` ("stock line 1", "detail 2", "its header") that pairs rows and is
+// no whole number (DocumentRoad::readKey).
+void NoteRefusedKey(DocumentRoad& road, const db::Row& header, const QString& prefixColumn, const QString& where,
+                    qsizetype lines, const QString& noun = QStringLiteral("Document"));
 // Why a line is left behind: a figure the check refused, or a product this run left behind.
 enum class LineRefusal { Figure, Product };
 // The same for its line `line` (of its schedule `schedule`, when given).

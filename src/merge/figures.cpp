@@ -155,6 +155,20 @@ FigureRead ReadWhole(const db::Connection& cn, const QVariant& value, bool nulla
     return FigureRead::Read;
 }
 
+std::optional<qint64> ReadReference(const db::Connection& cn, const QVariant& value, db::Error* error)
+{
+    QVariant key;
+    switch (ReadWhole(cn, value, true, Whole::Key, &key, error)) {
+    case FigureRead::Read:
+        return key.isNull() ? 0 : key.toLongLong();
+    case FigureRead::Refused:
+        return 0;
+    case FigureRead::Failed:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool WholeIsRead(const QVariant& value, bool nullable, Whole kind)
 {
     if (!value.isValid() || value.isNull())

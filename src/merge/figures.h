@@ -54,6 +54,12 @@ bool FigureIsRead(const QVariant& value, bool nullable);
 FigureRead ReadWhole(const db::Connection& cn, const QVariant& value, bool nullable, Whole kind, QVariant* out,
                      db::Error* error);
 
+// A source key that names a row (the master a document or master refers to) as SQLite compares it
+// with that row's whole-number key: the key read (ReadWhole as a key), or 0 when it names none (Null,
+// or no whole number from 0 to kLargestWhole: 9.5 or a blob '9' names no row 9 or 10); nullopt with
+// `error` set when SQLite could not be asked.
+std::optional<qint64> ReadReference(const db::Connection& cn, const QVariant& value, db::Error* error);
+
 // Whether `value` is a whole number as ReadWhole leaves it.
 bool WholeIsRead(const QVariant& value, bool nullable, Whole kind);
 

@@ -259,11 +259,12 @@ std::optional<qint64> FindLink(const db::Connection& cn, int newId, const db::Ro
 std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
                                     const Source& source, ColumnSizes& masterSizes, db::Error* error)
 {
-    if (sourceId.isNull() || sourceId.toLongLong() == 0)
-        return 0;
+    const std::optional<qint64> id = ReadReference(destination.masters, sourceId, error);
+    if (!id || *id == 0)
+        return id;
     db::Error e;
     const QVariant name = source.masters.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(ref.name, ref.table, ref.key),
-                                                {sourceId.toLongLong()}, &e);
+                                                {*id}, &e);
     if (e) {
         if (error)
             *error = db::namingDamagedFile(e, source.masterFile);
@@ -277,7 +278,10 @@ std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId
 std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& sourceId, const Books& destination,
                                            const Source& source, db::Error* error)
 {
-    const qint64 id = sourceId.isNull() ? 0 : sourceId.toLongLong();
+    const std::optional<qint64> read = ReadReference(destination.masters, sourceId, error);
+    if (!read)
+        return std::nullopt;
+    const qint64 id = *read;
     // A table looked up with and without the company answers differently.
     QHash<qint64, qint64>& keys = m_keys[ref.table.toUpper() + u'|' + ref.company.toUpper()];
     if (const auto it = keys.constFind(id); it != keys.constEnd()) {
@@ -287,7 +291,7 @@ std::optional<qint64> ReferenceCache::find(const NameKey& ref, const QVariant& s
     }
     if (!m_sizes)
         m_sizes.emplace(destination.masters);
-    const std::optional<qint64> found = FindReference(ref, sourceId, destination, source, *m_sizes, error);
+    const std::optional<qint64> found = FindReference(ref, id, destination, source, *m_sizes, error);
     if (found)
         keys.insert(id, *found);
     return found;
@@ -454,8 +458,13 @@ std::optional<qint64> MergeMember(const MasterMember& member, const Books& desti
                                       .arg(member.caption.isEmpty() ? member.table : member.caption,
                                            src.text(member.nameColumn).trimmed()),
                                   0, 1);
-            if (left)
-                left->insert(src.toInt(member.key), src);
+            if (left) {
+                // Keyed as the references that name it read a source key.
+                const std::optional<qint64> id = ReadReference(destination.masters, src.value(member.key), &e);
+                if (!id)
+                    return fail(e);
+                left->insert(*id, src);
+            }
             if (progress.advance)
                 progress.advance();
             continue;

@@ -132,8 +132,9 @@ struct Progress {
 
 // A reference of a source row found again in the destination's masters file (`masterSizes`, over
 // `destination.masters`) by the referenced row's name (within the open company where `ref` has a
-// company column); 0 when the source names no row or the destination has none of that name;
-// nullopt with `error` set when a query failed.
+// company column); 0 when the source names no row (its key read as SQLite compares it,
+// ReadReference: 9.5 names neither row 9 nor 10) or the destination has none of that name; nullopt
+// with `error` set when a query failed.
 std::optional<qint64> FindReference(const NameKey& ref, const QVariant& sourceId, const Books& destination,
                                     const Source& source, ColumnSizes& masterSizes, db::Error* error);
 

@@ -79,12 +79,15 @@ struct SourceOrders {
     QHash<qint64, QList<db::Row>> months;    // SpOrdSchDId -> PrdSch
 };
 
-QList<qint64> keysOf(const QHash<qint64, QList<db::Row>>& groups, const QString& key)
+// The keys of the rows, as SQLite compares them (one that is no whole number leaves its order
+// behind: refusedOrder).
+QList<qint64> keysOf(DocumentRoad& road, const QHash<qint64, QList<db::Row>>& groups, const QString& key)
 {
     QList<qint64> out;
     for (const QList<db::Row>& rows : groups)
-        for (const db::Row& r : rows)
-            out << r.toInt(key);
+        for (db::Row r : rows)
+            if (road.readKey(r, key))
+                out << r.toInt(key);
     return out;
 }
 
@@ -96,9 +99,9 @@ bool readSourceOrders(DocumentRoad& road, SourceOrders& into, const QList<qint64
                                 QStringLiteral(" AND SpFldDocType = '2'"));
     into.schedules = road.sourceBy(QStringLiteral("SPOrdSch"), QStringLiteral("SPOrdId"), orders, QStringLiteral("SpOrdSchId"));
     into.schedLines = road.sourceBy(QStringLiteral("SpOrdSchD"), QStringLiteral("SpOrdSchId"),
-                                    keysOf(into.schedules, QStringLiteral("SpOrdSchId")), QStringLiteral("SpOrdSchDId"));
+                                    keysOf(road, into.schedules, QStringLiteral("SpOrdSchId")), QStringLiteral("SpOrdSchDId"));
     into.months = road.sourceBy(QStringLiteral("PrdSch"), QStringLiteral("SpOrdSchDId"),
-                                keysOf(into.schedLines, QStringLiteral("SpOrdSchDId")), QStringLiteral("PrdSchId"));
+                                keysOf(road, into.schedLines, QStringLiteral("SpOrdSchDId")), QStringLiteral("PrdSchId"));
     return road.w.ok();
 }
 
@@ -181,6 +184,7 @@ struct Refused {
     int line = 0;     // from 1 within its order or schedule
     QString schedule; // the schedule the line stands in, if any
     LineRefusal why = LineRefusal::Figure; // a line's
+    bool key = false; // `part` has a key that pairs rows and is no whole number
     bool any() const { return !part.isEmpty() || line > 0; }
 };
 
@@ -214,9 +218,15 @@ Refused refusedOrder(DocumentRoad& road, db::Row& h, SourceOrders& read, qint64 
         const QString schedule = s.text(QStringLiteral("SchPref")).trimmed() + QString::number(s.toInt(QStringLiteral("SchNo")));
         if (!road.readFigures(QStringLiteral("SPOrdSch"), scheduleColumns(), s))
             return {QStringLiteral("schedule ") + schedule, 0, {}};
+        // Its lines and their monthly rows are paired by keys as SQLite compares them.
+        if (!road.readKey(s, QStringLiteral("SpOrdSchId")))
+            return {QStringLiteral("schedule ") + schedule, 0, {}, LineRefusal::Figure, true};
         QList<db::Row>& scheduled = read.schedLines[s.toInt(QStringLiteral("SpOrdSchId"))];
         for (int i = 0; i < scheduled.size(); ++i) {
             db::Row& l = scheduled[i];
+            if (!road.readKey(l, QStringLiteral("SpOrdSchDId")))
+                return {QStringLiteral("line %1 of schedule %2").arg(QString::number(i + 1), schedule), 0, {},
+                        LineRefusal::Figure, true};
             bool allowed = road.readFigures(QStringLiteral("SpOrdSchD"), scheduleLineColumns(), l)
                            && SourceLineAllowed({l.value(QStringLiteral("PrdRate"))}, {number(l, "PrdQty")});
             for (db::Row& m : read.months[l.toInt(QStringLiteral("SpOrdSchDId"))])
@@ -247,7 +257,9 @@ RoadWrite writeOrder(DocumentRoad& road, const db::Row& header, SourceOrders& re
         return false;
     if (refused.any()) {
         const qsizetype lines = read.lines.value(sourceId).size();
-        if (refused.part.isEmpty())
+        if (refused.key)
+            NoteRefusedKey(road, h, QStringLiteral("DocPref"), refused.part, lines);
+        else if (refused.part.isEmpty())
             NoteRefusedLine(road, h, QStringLiteral("DocPref"), refused.line, lines, refused.schedule, refused.why);
         else
             NoteRefusedFigure(road, h, QStringLiteral("DocPref"), refused.part, lines);

@@ -35,12 +35,6 @@ std::nullopt_t failWith(db::Error* error, const db::Error& e)
     return std::nullopt;
 }
 
-// A source id as a key: a Null or a text that is no number gives 0.
-qint64 idOf(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
 } // namespace
 
 QStringList ProductLogLines(const ProductCounts& c)
@@ -55,12 +49,12 @@ QStringList ProductLogLines(const ProductCounts& c)
 
 std::optional<qint64> ProductMerge::ImpPrdMainGroup(const QVariant& sourceId, db::Error* error)
 {
-    const qint64 id = idOf(sourceId);
-    if (id <= 0)
-        return 0;
+    const std::optional<qint64> id = ReadReference(m_destination.masters, sourceId, error);
+    if (!id || *id <= 0)
+        return id;
     db::Error e;
     // A main group the source lacks gives an empty name, found or added once like any other.
-    const std::optional<db::Row> src = m_source.masters.one(QStringLiteral("SELECT * FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {id}, &e);
+    const std::optional<db::Row> src = m_source.masters.one(QStringLiteral("SELECT * FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {*id}, &e);
     if (e)
         return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     const db::Row row = src.value_or(db::Row());
@@ -84,11 +78,11 @@ std::optional<qint64> ProductMerge::ImpPrdMainGroup(const QVariant& sourceId, db
 
 std::optional<qint64> ProductMerge::ImpPrdGroup(const QVariant& sourceId, db::Error* error)
 {
-    const qint64 id = idOf(sourceId);
-    if (id < 1)
-        return 0;
+    const std::optional<qint64> id = ReadReference(m_destination.masters, sourceId, error);
+    if (!id || *id < 1)
+        return id;
     db::Error e;
-    const std::optional<db::Row> src = m_source.masters.one(QStringLiteral("SELECT * FROM PrdGrpMst WHERE PrdGrpId = ?"), {id}, &e);
+    const std::optional<db::Row> src = m_source.masters.one(QStringLiteral("SELECT * FROM PrdGrpMst WHERE PrdGrpId = ?"), {*id}, &e);
     if (e)
         return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     if (!src)
@@ -118,14 +112,14 @@ std::optional<qint64> ProductMerge::ImpPrdGroup(const QVariant& sourceId, db::Er
 
 std::optional<qint64> ProductMerge::ImpPrdPart(const QVariant& sourceId, int list, db::Error* error)
 {
-    const qint64 id = idOf(sourceId);
-    if (id < 1 || list < 1 || list > 5)
-        return 0;
+    const std::optional<qint64> id = ReadReference(m_destination.masters, sourceId, error);
+    if (!id || *id < 1 || list < 1 || list > 5)
+        return id ? std::optional<qint64>(0) : std::nullopt;
     const QString table = QStringLiteral("PrdMst%1").arg(list);
     const QString nameColumn = QStringLiteral("PrdName%1").arg(list);
     db::Error e;
     const QVariant name = m_source.masters.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE PrdId%3 = ?").arg(nameColumn, table).arg(list),
-                                                  {id}, &e);
+                                                  {*id}, &e);
     if (e)
         return failWith(error, db::namingDamagedFile(e, m_source.masterFile));
     // A value the source lacks has an empty name, found or added once like any other.
@@ -321,8 +315,12 @@ std::optional<qint64> ProductMerge::ImpProduct(const Progress& progress, db::Err
         if (*found == 0 && !*levels) {
             noteLeft(QStringLiteral("Product %1 not merged: a figure of it is not allowed")
                          .arg(src.text(QStringLiteral("PrdName")).trimmed()));
+            // Keyed as the references read a source key.
+            const std::optional<qint64> id = ReadReference(m_destination.masters, src.value(QStringLiteral("PrdId")), error);
+            if (!id)
+                return std::nullopt;
             if (m_left)
-                m_left->insert(idOf(src.value(QStringLiteral("PrdId"))), src);
+                m_left->insert(*id, src);
         }
         if (*found == 0 && *levels) {
             const std::optional<qint64> added = addProduct(product, error);

@@ -216,6 +216,24 @@ const QList<MemberColumn>& noteColumns()
     return list;
 }
 
+// Reads in place the keys that pair a voucher's details with its lines, as SQLite compares them
+// (a detail of line 9004.6 or a blob '9004' would land under line 9005 or 9004), and says where the
+// first that is no whole number stands; empty when none is.
+QString unpairedVoucher(DocumentRoad& road, const VoucherFamily& f, SourceVouchers& read, qint64 sourceId)
+{
+    if (!f.details || read.details.value(sourceId).isEmpty())
+        return {};
+    QList<db::Row>& lines = read.lines[sourceId];
+    for (int i = 0; i < lines.size(); ++i)
+        if (!road.readKey(lines[i], QStringLiteral("File2Id")))
+            return QStringLiteral("line %1").arg(i + 1);
+    QList<db::Row>& details = read.details[sourceId];
+    for (int i = 0; i < details.size(); ++i)
+        if (!road.readKey(details[i], QStringLiteral("File2Id")))
+            return QStringLiteral("detail %1").arg(i + 1);
+    return {};
+}
+
 // Reads a voucher's figures in place (its amounts, its details', its notes' counts and values), as
 // SQLite will use them, and says where the first one not allowed stands, as its note names it;
 // empty when it holds none.
@@ -250,6 +268,14 @@ RoadWrite writeVoucher(DocumentRoad& road, const db::Row& source, const VoucherF
     const qint64 sourceId = h.toInt(QStringLiteral("File1Id"));
     if (read.posted.contains(sourceId))
         return RoadWrite::NotAdded; // the bill document's posting goes over with the bill
+    const QString unpaired = unpairedVoucher(road, f, read, sourceId);
+    if (!road.w.ok())
+        return RoadWrite::Failed;
+    if (!unpaired.isEmpty()) {
+        NoteRefusedKey(road, h, QStringLiteral("DocPref"), unpaired, read.lines.value(sourceId).size(),
+                       QStringLiteral("Voucher"));
+        return RoadWrite::NotAdded;
+    }
     const QString refused = refusedVoucher(road, h, f, read);
     if (!road.w.ok())
         return RoadWrite::Failed;

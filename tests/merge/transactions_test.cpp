@@ -528,7 +528,8 @@ TEST_F(MergeTransactionsTest, HostileFiguresOfTheSourceAreLeftBehindAndLogged)
         EXPECT_TRUE(log.contains(note)) << note.toStdString();
     for (int k = 10; k < n; ++k)
         EXPECT_TRUE(log.contains(QStringLiteral("Document X/%1 (kind 83) of 06-Jul-2024 not merged: line 2 has a figure that is not allowed").arg(k)));
-    EXPECT_EQ(log.count(QStringLiteral("Opening stock of product 502 not merged: a figure of it is not allowed")), 6);
+    EXPECT_EQ(log.count(QStringLiteral("Opening stock of product 502 not merged: a figure of it is not allowed")), 4);
+    EXPECT_EQ(log.count(QStringLiteral("Opening stock of product 502 not merged: its quantity is not above 0")), 2); // -7, 0
     EXPECT_EQ(rows("SELECT DocId || ' ' || DocPref || DocNo FROM SP ORDER BY DocId, DocNo"),
               QStringList({"125 G/1", "125 G/2", "126 R/1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SF1 WHERE DocPrefix IN ('H/', 'X/')"), QStringList{"0"});
@@ -1434,10 +1435,10 @@ TEST_F(MergeOrdersTest, ADocumentWhoseNumberIsNoneIsLeftBehindOnEveryRun)
         const char* value;
         const char* shown; // as its note shows it
     } cases[] = {
-        {"challan", "CAST('1e400' AS BLOB)", "1e400"},
+        {"challan", "CAST('1e400' AS BLOB)", " (a blob)"}, // named so: its bytes would read as a number
         {"bill", "'901x'", "901x"},
         {"bill", "12.5", "12.5"},
-        {"bill", "CAST('12' AS BLOB)", "12"}, // a blob stays one in the destination, and equals no number
+        {"bill", "CAST('12' AS BLOB)", " (a blob)"}, // a blob stays one in the destination, and equals no number
         {"excess", "'12abc'", "12abc"},
         {"order", "0", "0"},
         {"order", "NULL", ""},
@@ -1501,6 +1502,150 @@ TEST_F(MergeOrdersTest, ADocumentWhoseNumberIsNoneIsLeftBehindOnEveryRun)
         EXPECT_EQ(dump(dst.year), before);
         EXPECT_EQ(NextDocNo(dst.year, 1, 1, 128, QStringLiteral("C/")), nextChallan);
         EXPECT_EQ(NextDocNo(dst.year, 1, 1, 165, QStringLiteral("B/")), nextBill);
+    }
+}
+
+// A bill's stock lines are paired with its lines by their line numbers (and the tie names its stock
+// header) as SQLite compares them, never as Qt reads them: a stock line numbered 1.5 or a blob '2'
+// would be taken for line 2 (line 2 written moving 111 of the oil, where the source moved 112, and
+// the bolts left short). A key that is no whole number leaves the bill behind on every run,
+// logged and counted, and nothing of it is written.
+TEST_F(MergeOrdersTest, StockLinesArePairedWithTheirLinesByKeysAsSQLiteComparesThem)
+{
+    const db::Connection& s = src.year;
+    const QStringList families{"ChSale"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+    const double bolts = closing(kBolt), oil = closing(kOil);
+
+    // %1 the bill's SPId, %2 its stock header's SF1Id.
+    const struct {
+        const char* update;
+        const char* where; // as its note names it
+    } cases[] = {
+        {"UPDATE SF2 SET SrNo = 1.5 WHERE SF2Id = (SELECT MIN(SF2Id) FROM SF2 WHERE SF1Id = %2)", "stock line 1"},
+        {"UPDATE SF2 SET SrNo = CAST('2' AS BLOB) WHERE SF2Id = (SELECT MIN(SF2Id) FROM SF2 WHERE SF1Id = %2)", "stock line 1"},
+        {"UPDATE SF2 SET SrNo = NULL WHERE SF2Id = (SELECT MAX(SF2Id) FROM SF2 WHERE SF1Id = %2)", "stock line 2"},
+        {"UPDATE SF2 SET SrNo = -2 WHERE SF2Id = (SELECT MAX(SF2Id) FROM SF2 WHERE SF1Id = %2)", "stock line 2"},
+        {"UPDATE SPDet SET SrNo = 1.4 WHERE SPDetId = (SELECT MAX(SPDetId) FROM SPDet WHERE SPId = %1)", "line 2"},
+        {"UPDATE SPDet SET SrNo = CAST('2' AS BLOB) WHERE SPDetId = (SELECT MAX(SPDetId) FROM SPDet WHERE SPId = %1)", "line 2"},
+        {"UPDATE MdlsDefM SET EngnFrTrnId = EngnFrTrnId - 0.6 WHERE MdlFrTrnId = %1", "its stock tie"},
+    };
+    QStringList notes;
+    int n = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.update);
+        const qint64 bill = document(s, 165, "B/", n, "2024-06-18", 101, {{501, 111, 111, 5}, {502, 112, 112, 5}});
+        exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {bill});
+        const qint64 sf1 = s.scalar("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlFrTrnId = ?", {bill}).toLongLong();
+        exec(s,
+             QString::fromLatin1(c.update)
+                 .replace(QStringLiteral("%1"), QString::number(bill))
+                 .replace(QStringLiteral("%2"), QString::number(sf1)),
+             {});
+        notes << QStringLiteral("Document B/%1 (kind 165) of 18-Jun-2024 not merged: %2 has a key that is no whole number "
+                                "from 0 to 2147483647")
+                     .arg(n)
+                     .arg(QLatin1String(c.where));
+        ++n;
+    }
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        messages.clear();
+        const merge::RunOutcome out = run(families);
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind %1 documents and %2 lines in all; see %3.")
+                                   .arg(notes.size())
+                                   .arg(2 * notes.size())
+                                   .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+        const QStringList log = logLines(books);
+        for (const QString& note : notes)
+            EXPECT_EQ(log.count(note), 1) << note.toStdString();
+        EXPECT_EQ(countLines(log), QStringList{"Sales Invoice Merged : 0"});
+        EXPECT_EQ(dump(dst.year), before);
+        EXPECT_DOUBLE_EQ(closing(kBolt), bolts);
+        EXPECT_DOUBLE_EQ(closing(kOil), oil);
+    }
+}
+
+// A key naming a master is read as SQLite compares it with the master's key: a product key 502.4 or
+// a blob '503' names no product (Qt would read them as the oil and the washers), and its line goes
+// over as a line naming a product the destination lacks does, on 0; a whole 502 names the oil.
+TEST_F(MergeTransactionsTest, AKeyNamingAMasterIsReadAsSQLiteComparesIt)
+{
+    const db::Connection& s = src.year;
+    document(s, 128, "K/", 1, "2024-06-18", 101, {{501, 1, 1, 5}, {501, 2, 2, 5}, {501, 3, 3, 5}});
+    adjustment(s, 83, "K/", 1, "2024-07-06", {{501, 1, 1, 1, 1}, {501, 2, 2, 1, 2}, {501, 3, 3, 1, 3}});
+    const QString product = QStringLiteral("PrdId = CASE Qty WHEN 1 THEN 502.4 WHEN 2 THEN CAST('503' AS BLOB) ELSE 502 END");
+    exec(s, QStringLiteral("UPDATE SPDet SET %1 WHERE SPId IN (SELECT SPId FROM SP WHERE DocPref = 'K/')").arg(product), {});
+    exec(s, QStringLiteral("UPDATE SF2 SET %1 WHERE SF1Id IN (SELECT SF1Id FROM SF1 WHERE DocPrefix = 'K/')").arg(product), {});
+    ASSERT_EQ(rowTexts(s, "SELECT typeof(PrdId) FROM SF2 WHERE SF1Id IN (SELECT SF1Id FROM SF1 WHERE DocPrefix = 'K/') "
+                          "ORDER BY SF2Id"),
+              QStringList({"real", "blob", "integer", "real", "blob", "integer"}));
+    ASSERT_TRUE(run({"ChDC", "ChExStk"}).completed) << messages.texts().join(u'\n').toStdString();
+    const QString oil = QString::number(kOil);
+    EXPECT_EQ(rows("SELECT PrdId FROM SPDet WHERE SPId IN (SELECT SPId FROM SP WHERE DocPref = 'K/') ORDER BY SrNo"),
+              QStringList({"0", "0", oil}));
+    EXPECT_EQ(rows("SELECT SF2.PrdId FROM SF2 JOIN SF1 USING (SF1Id) WHERE SF1.DocPrefix = 'K/' ORDER BY SF1.DocId, SF2.SrNo"),
+              QStringList({"0", "0", oil, "0", "0", oil}));
+}
+
+// A row's own key pairs its lines, its schedule's lines or their monthly rows: in a source whose
+// table keeps other keys than whole numbers (its key no rowid), one that is none leaves its
+// document behind, logged and counted, where Qt's reading would give it another's rows.
+TEST_F(MergeOrdersTest, AHeaderOrScheduleWhoseOwnKeyIsNoWholeNumberIsLeftBehind)
+{
+    const db::Connection& s = src.year;
+    const QStringList families{"ChSale", "ChExStk", "ChSO"};
+    ASSERT_TRUE(run(families).completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+    // The tables as another program might keep them: the same columns, the key a plain column (the
+    // triggers of other tables naming them left as they are).
+    exec(s, "PRAGMA legacy_alter_table = ON", {});
+    for (const char* table : {"SP", "SF1", "SpOrd", "SPOrdSch", "SpOrdSchD"}) {
+        exec(s, QStringLiteral("ALTER TABLE %1 RENAME TO Held").arg(QLatin1String(table)), {});
+        exec(s, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM Held").arg(QLatin1String(table)), {});
+        exec(s, "DROP TABLE Held", {});
+    }
+    const qint64 bill = document(s, 165, "B/", 30, "2024-06-18", 101, {{501, 1, 1, 5}});
+    exec(s, "UPDATE SP SET UpStk = '1' WHERE SPId = ?", {bill});
+    exec(s, "UPDATE SP SET SPId = SPId + 0.4 WHERE SPId = ?", {bill}); // Qt would give it its own lines again
+    const qint64 excess = nextKey(s, "SF1", "SF1Id");
+    adjustment(s, 83, "X/", 30, "2024-07-06", {{503, 1, 1, 1, 1}});
+    exec(s, "UPDATE SF1 SET SF1Id = CAST(SF1Id AS TEXT) || 'x' WHERE SF1Id = ?", {excess});
+    const qint64 withSchedule = order(s, 1, "O/", 30, "2024-05-11", "1", 10, {{501, 10, 0, 5, 1}});
+    exec(s, "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) "
+            "VALUES (4.6, ?, 1, '2024-05-12', 'S', 2, '2024-06-01', '2024-06-30')", // Qt: the first order's schedule 4
+         {withSchedule});
+    const qint64 withLine = order(s, 1, "O/", 31, "2024-05-11", "1", 10, {{501, 10, 0, 5, 1}});
+    exec(s, "INSERT INTO SPOrdSch (SpOrdSchId, SPOrdId, DocId, SchDate, SchPref, SchNo, SchFrDt, SchToDt) "
+            "VALUES (6, ?, 1, '2024-05-12', 'S', 3, '2024-06-01', '2024-06-30')",
+         {withLine});
+    exec(s, "INSERT INTO SpOrdSchD (SpOrdSchDId, SpOrdSchId, SrNo, DetPrdId, PrdQty, PrdRate) "
+            "VALUES (CAST('8' AS BLOB), 6, 1, 501, 5, 5)", // Qt: the first order's schedule line 8
+         {});
+    const qint64 keyless = order(s, 1, "O/", 32, "2024-05-11", "1", 10, {{501, 10, 0, 5, 1}});
+    exec(s, "UPDATE SpOrd SET SpOrdId = NULL WHERE SpOrdId = ?", {keyless});
+    const QString suffix = QStringLiteral(" has a key that is no whole number from 0 to 2147483647");
+    const QStringList notes{
+        QStringLiteral("Document B/30 (kind 165) of 18-Jun-2024 not merged: its header") + suffix,
+        QStringLiteral("Document X/30 (kind 83) of 06-Jul-2024 not merged: its header") + suffix,
+        QStringLiteral("Document O/30 (kind 1) of 11-May-2024 not merged: schedule S2") + suffix,
+        QStringLiteral("Document O/31 (kind 1) of 11-May-2024 not merged: line 1 of schedule S3") + suffix,
+        QStringLiteral("Document O/32 (kind 1) of 11-May-2024 not merged: its header") + suffix,
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        messages.clear();
+        const merge::RunOutcome out = run(families);
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        // The lines of a header whose key is none cannot be told.
+        EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 5 documents and 2 lines in all; see %1.")
+                                   .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+        const QStringList log = logLines(books);
+        for (const QString& note : notes)
+            EXPECT_EQ(log.count(note), 1) << note.toStdString();
+        EXPECT_EQ(dump(dst.year), before);
     }
 }
 
@@ -1922,16 +2067,21 @@ TEST_F(MergeTransactionsTest, AnOpeningStockRowWithAFigureNotAllowedStaysBehind)
     addSource("PrdMst", {{"PrdId", 504}, {"NewID", 1}, {"PrdName", "SPANNER"}, {"PrdUnit1Id", 1}});
     addDestination("PrdMst", {{"PrdId", 604}, {"NewID", 1}, {"PrdName", "SPANNER"}, {"PrdUnit1Id", 1}});
     const db::Connection& s = src.year;
+    const QString figure = QStringLiteral("Opening stock of product 504 not merged: a figure of it is not allowed");
+    const QString quantity = QStringLiteral("Opening stock of product 504 not merged: its quantity is not above 0");
     const struct {
         const char* column;
         const char* value;
+        const QString& note;
     } cases[] = {
-        {"BasQty", "1e13"},
-        {"BasRate", "-1e13"},
-        {"BasQty", "CAST('1e400' AS BLOB)"},
-        {"BasRate", "'1e13x'"},
-        {"Rate", "'4x'"},
-        {"Qty", "CAST('1e13' AS BLOB)"},
+        {"BasQty", "1e13", figure},
+        {"BasRate", "-1e13", figure},
+        {"BasQty", "CAST('1e400' AS BLOB)", figure},
+        {"BasRate", "'1e13x'", figure},
+        {"Rate", "'4x'", figure},
+        {"Qty", "CAST('1e13' AS BLOB)", figure},
+        {"Qty", "0", quantity},
+        {"Qty", "CAST('-2' AS BLOB)", quantity},
     };
     for (const auto& c : cases) {
         opening(s, 504, 1, 3, 4);
@@ -1946,9 +2096,11 @@ TEST_F(MergeTransactionsTest, AnOpeningStockRowWithAFigureNotAllowedStaysBehind)
     messages.clear();
     const merge::RunOutcome out = run({"ChOpStk"});
     ASSERT_TRUE(out.completed) << out.message.toStdString();
-    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 0 documents and 6 lines in all; see %1.")
+    EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind 0 documents and 8 lines in all; see %1.")
                                .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
-    EXPECT_EQ(logLines(books).count(QStringLiteral("Opening stock of product 504 not merged: a figure of it is not allowed")), 6);
+    const QStringList log = logLines(books);
+    EXPECT_EQ(log.count(figure), 6);
+    EXPECT_EQ(log.count(quantity), 2);
     EXPECT_EQ(rows("SELECT GdnId, Qty, Rate, typeof(BasQty), BasQty, typeof(BasRate), BasRate FROM OpStk WHERE PrdId = 604"),
               QStringList{"12|7|4|real|7|real|4"});
 }

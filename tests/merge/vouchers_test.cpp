@@ -475,8 +475,13 @@ TEST_F(MergeVouchersTest, NumbersAndKeysAreReadAsTheColumnKeepsThem)
         exec(s, QStringLiteral("UPDATE File1 SET %1 = %2 WHERE File1Id = ?").arg(QLatin1String(c.column), QLatin1String(c.value)),
              {key});
         const bool number = qstrcmp(c.column, "DocNo") == 0;
-        const QString shown = number ? rowTexts(s, "SELECT CAST(DocNo AS TEXT) FROM File1 WHERE File1Id = ?", {key}).value(0)
-                                     : QString::number(n);
+        // A blob is named so: its bytes would read as a number.
+        const QString shown =
+            number ? rowTexts(s, "SELECT CASE typeof(DocNo) WHEN 'blob' THEN ' (a blob)' ELSE CAST(DocNo AS TEXT) END FROM File1 "
+                                 "WHERE File1Id = ?",
+                              {key})
+                         .value(0)
+                   : QString::number(n);
         notes << QStringLiteral("Voucher R/%1 (kind 15) of 10-May-2024 not merged: %2")
                      .arg(shown, number ? QStringLiteral("its number is no whole number from 1 to 2147483647")
                                         : QStringLiteral("its header has a figure that is not allowed"));
@@ -497,6 +502,74 @@ TEST_F(MergeVouchersTest, NumbersAndKeysAreReadAsTheColumnKeepsThem)
         for (const QString& note : notes)
             EXPECT_EQ(log.count(note), 1) << note.toStdString();
         EXPECT_EQ(log.count(QStringLiteral("Opening balance of account 24 not merged: a figure of it is not allowed")), 1);
+        EXPECT_EQ(dump(dst.year), before);
+    }
+}
+
+// A voucher's details are paired with its lines (and its lines with it) by keys as SQLite compares
+// them, never as Qt reads them: a detail of the 500 line whose line key is 0.6 short of it, or a
+// blob of the other line's key, would land under the 200 line. A key that is no whole number
+// leaves the voucher behind on every run, logged and counted, and nothing of it is written. The
+// lines' and the header's own keys are read so too, in a source whose tables keep other keys.
+TEST_F(MergeVouchersTest, DetailsArePairedWithTheirLinesByKeysAsSQLiteComparesThem)
+{
+    ASSERT_TRUE(run().completed) << messages.texts().join(u'\n').toStdString();
+    const QStringList before = dump(dst.year);
+
+    const db::Connection& s = src.year;
+    // The tables as another program might keep them: the same columns, the key a plain column.
+    for (const char* table : {"File1", "File2"}) {
+        exec(s, QStringLiteral("ALTER TABLE %1 RENAME TO Held").arg(QLatin1String(table)));
+        exec(s, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM Held").arg(QLatin1String(table)));
+        exec(s, "DROP TABLE Held");
+    }
+    // %1 the voucher's File1Id, %2 the key of its first line (the 200), %3 its second's (the 500).
+    const struct {
+        const char* update;
+        const char* where; // as its note names it; its lines are counted unless it is the header
+    } cases[] = {
+        {"UPDATE File3 SET File2Id = File2Id - 0.6 WHERE File1Id = %1 AND File2Id = %3", "detail 2"},
+        {"UPDATE File3 SET File2Id = CAST('%2' AS BLOB) WHERE File1Id = %1 AND File2Id = %3", "detail 2"},
+        {"UPDATE File2 SET File2Id = File2Id + 0.4 WHERE File2Id = %2", "line 1"},
+        {"UPDATE File1 SET File1Id = File1Id + 0.4 WHERE File1Id = %1", "its header"},
+    };
+    QStringList notes;
+    qint64 lines = 0;
+    int n = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.update);
+        const qint64 key = voucher(s, 15, "R/", n, "2024-05-10", 103, "1", 700, {{101, "2", 200}, {102, "2", 500}}, 103);
+        const QStringList lineKeys = rowTexts(s, "SELECT File2Id FROM File2 WHERE File1Id = ? ORDER BY File2Id", {key});
+        ASSERT_EQ(lineKeys.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            exec(s, "INSERT INTO File3 (File3Id, File1Id, File2Id, PersId, ActEffect, Amt, ChqNo, ChqDate, DrawnBank) "
+                    "VALUES (?, ?, ?, ?, '2', ?, 'C-9', '2024-05-10', 103)",
+                 {nextKey(s, "File3", "File3Id"), key, lineKeys.at(i).toLongLong(), 101 + i, i == 0 ? 200 : 500});
+        exec(s, QString::fromLatin1(c.update)
+                    .replace(QStringLiteral("%1"), QString::number(key))
+                    .replace(QStringLiteral("%2"), lineKeys.at(0))
+                    .replace(QStringLiteral("%3"), lineKeys.at(1)));
+        const bool header = qstrcmp(c.where, "its header") == 0;
+        notes << QStringLiteral("Voucher R/%1 (kind 15) of 10-May-2024 not merged: %2 has a key that is no whole number from 0 "
+                                "to 2147483647")
+                     .arg(n)
+                     .arg(QLatin1String(c.where));
+        lines += header ? 0 : 2;
+        ++n;
+    }
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        messages.clear();
+        const merge::RunOutcome out = run({"ChReceipt"});
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_EQ(out.message, QStringLiteral("The merge is done, but it left behind %1 documents and %2 lines in all; see %3.")
+                                   .arg(notes.size())
+                                   .arg(lines)
+                                   .arg(QDir::toNativeSeparators(books.file(merge::MergeLog::fileName()))));
+        const QStringList log = logLines(books);
+        for (const QString& note : notes)
+            EXPECT_EQ(log.count(note), 1) << note.toStdString();
+        EXPECT_EQ(countLines(log), QStringList{"Receipt Voucher Merged : 0"});
         EXPECT_EQ(dump(dst.year), before);
     }
 }
