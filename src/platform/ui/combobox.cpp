@@ -238,9 +238,30 @@ bool ComboBox::mouseEvent(QObject* watched, QEvent* event)
     return false;
 }
 
+bool ComboBox::altLetter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (!isAltLetter(ke) || (watched != view() && watched != lineEdit()))
+        return false;
+    // An Alt+letter closes the list and goes on from the box, as with the list closed: the open
+    // list would keep it from the window's access keys and the menu bar's, and type it.
+    const bool open = view()->isVisible();
+    if (open)
+        hidePopup();
+    QWidget* box = QApplication::focusWidget();
+    if (!box || box == view() || (!open && watched != view()))
+        return false;
+    QCoreApplication::sendEvent(box, event);
+    return true;
+}
+
 bool ComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (mouseEvent(watched, event))
+        return true;
+    if (altLetter(watched, event))
         return true;
     // The open list takes Enter at the shortcut stage and would choose its highlighted item; ask
     // for the key as a key press instead, where the rules below apply.

@@ -6,10 +6,12 @@
 // While the list is dropped down in the editable kind, however it was, the keys that edit a text
 // box's text edit the combo's (typing, Ctrl+A, Home, End, the arrows Left and Right with Shift or
 // Ctrl, Ctrl+Backspace, the clipboard's, undo) and the list follows the first item that starts with
-// it; Up, Down, PageUp and PageDown move in the list. Enter on an open list takes the item it highlights
-// (the one following the typed text, or one moved to with the arrow keys; an item's whole name
-// typed in other capitals stays as typed); a text that no item starts with stays as typed. Enter
-// then closes the list and reaches the form's and the combo's key handlers as Enter.
+// it; Up, Down, PageUp and PageDown move in the list. An Alt+letter closes the list (of either kind)
+// and goes to the window's access key or the menu bar as with the list closed. Enter on an open
+// list takes the item it highlights (the one following the typed text, or one moved to with the
+// arrow keys; an item's whole name typed in other capitals stays as typed); a text that no item
+// starts with stays as typed. Enter then closes the list and reaches the form's and the combo's
+// key handlers as Enter.
 //
 // A list that drops down while a press on the box is held (its own press on the arrow, or the F4 a
 // form sends when the press gives the box the focus) stays open through that press's release, however
@@ -62,6 +64,8 @@ private:
     void takeHighlighted();
     // Watches the presses on the box and its text, and the open list's mouse events.
     bool mouseEvent(QObject* watched, QEvent* event);
+    // An Alt+letter on the open list, or on its way after the list closed for it.
+    bool altLetter(QObject* watched, QEvent* event);
 
     bool m_pressHeld = false; // a left press on the box or its text, until its release
     QPoint m_pressAt;         // where it began, on the screen

@@ -624,6 +624,9 @@ public:
                 return true;
         }
 
+        if (isAltLetter(e))
+            return true; // no shortcut took it; it types nothing
+
         // Ctrl+A selects the whole text of a box, before any KeyPress handler could drop its
         // character (a number box takes digits only), so the next key typed replaces the text.
         if (e->matches(QKeySequence::SelectAll) && selectWholeText(w))
@@ -996,6 +999,13 @@ int asciiOf(const QKeyEvent* e)
         return 0;
     const int c = t.at(0).unicode();
     return c == 127 ? 0 : c;
+}
+
+bool isAltLetter(const QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    return (mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier))
+        && e->key() > Qt::Key_Space && e->key() <= Qt::Key_AsciiTilde;
 }
 
 } // namespace ui

@@ -91,4 +91,8 @@ void handleKeysFirst();
 // The character a key event types, as KeyPress sees it; 0 for keys that type nothing.
 int asciiOf(const QKeyEvent* event);
 
+// An Alt+letter (or digit or sign): an access key or a menu's, never typing. One that no shortcut
+// takes reaches the KeyDown handlers only; no KeyPress handler or control takes it as a character.
+bool isAltLetter(const QKeyEvent* event);
+
 } // namespace ui

@@ -74,7 +74,7 @@ protected:
             bool done;
             if (m_keepLines) {
                 done = QDialog::event(event);
-                keepLines();
+                m_keepLines = keepLines(); // a line grown wider than the screen leaves it to Qt
             } else {
                 done = QMessageBox::event(event);
             }
@@ -94,7 +94,9 @@ private:
         const int room = screen ? screen->availableGeometry().width() - 40 : 0;
         if (!label->wordWrap() && !m_keepLines)
             return false; // Qt kept the lines: its size stands
-        label->setWordWrap(false);
+        // Setting the wrap asks for layout again, even unchanged: the box would lay out without end.
+        if (label->wordWrap())
+            label->setWordWrap(false);
         layout()->activate();
         const QSize need = layout()->totalMinimumSize();
         if (room > 0 && need.width() > room) {

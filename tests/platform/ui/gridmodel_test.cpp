@@ -527,6 +527,37 @@ TEST_F(EntryGridTest, SaveWithAnEditorOpenCommitsItThroughItsRuleAndChecksTheRow
     EXPECT_EQ(form.saved[1][0].qty, 2);
 }
 
+// An Alt+letter on the open product list types nothing: the list closes and Alt+S is Save's, which
+// commits the name as typed through the column's rule (a refusal keeps the editor and its text).
+TEST_F(EntryGridTest, AltSOnTheOpenProductListClosesItAndSaves)
+{
+    form.fillProduct(1, 2);
+    Fg->setNumber(1, Qty, 5);
+    Fg->setCurrentCell(1, Product);
+    type("brass");
+    ASSERT_TRUE(form.CboPrd->view()->isVisible());
+    ModalAnswerer boxes;
+    boxes.answer(ui::Answer::Ok);
+    key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(boxes.texts(), QStringList({"The following Product not found in master.\r\nbrass"}));
+    EXPECT_FALSE(form.CboPrd->view()->isVisible());
+    EXPECT_EQ(focused(), form.CboPrd);
+    EXPECT_EQ(form.CboPrd->currentText(), "brass");
+    EXPECT_TRUE(form.saved.isEmpty());
+
+    key(Qt::Key_F4);
+    type("brass bolt hex 004mm");
+    ASSERT_TRUE(form.CboPrd->view()->isVisible());
+    key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_FALSE(form.CboPrd->view()->isVisible());
+    // The click comes after the button is shown pressed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.saved.size() == 1; }));
+    ASSERT_EQ(form.saved[0].size(), 1);
+    EXPECT_EQ(form.saved[0][0].productId, 102);
+    EXPECT_EQ(form.saved[0][0].qty, 5);
+    EXPECT_EQ(form.commits.last(), "2 Button brass bolt hex 004mm");
+}
+
 // A row left for Close, from the grid or from an edit open on it (dropped as the editor is left),
 // owes the row check: a click on Save after Close's question was answered No checks the row first,
 // and a refusal brings the focus back to the grid with nothing saved.

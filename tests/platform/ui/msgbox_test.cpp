@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,5 +112,103 @@ TEST(MsgBox, TheBoxIsWideEnoughForItsTitleBesideAWindowManagersButtons)
         });
         ui::MsgBox(QStringLiteral("Done."), ui::Information, title == Program ? QString() : title);
         EXPECT_GE(width, titleWidth + 100) << title.toStdString();
+    }
+}
+
+namespace {
+
+// Counts the layout requests and paints of a window and its children.
+class Activity : public QObject {
+public:
+    explicit Activity(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    int events = 0;
+
+    // Runs the event loop until a stretch of passes brings no layout and no paint (true), or
+    // gives up after many passes (false).
+    bool settles()
+    {
+        int quiet = 0;
+        for (int pass = 0; pass < 500 && quiet < 20; ++pass) {
+            const int before = events;
+            QCoreApplication::processEvents();
+            quiet = events == before ? quiet + 1 : 0;
+        }
+        return quiet == 20;
+    }
+    // Layouts and paints over a further stretch of the event loop.
+    int later()
+    {
+        const int before = events;
+        for (int pass = 0; pass < 50; ++pass)
+            QCoreApplication::processEvents();
+        return events - before;
+    }
+
+private:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() == QEvent::LayoutRequest || e->type() == QEvent::Paint) && o->isWidgetType()
+            && (o == m_window || m_window->isAncestorOf(static_cast<QWidget*>(o))))
+            ++events;
+        return false;
+    }
+    QWidget* m_window;
+};
+
+} // namespace
+
+// A box lays itself out and paints a few times once shown, then waits without doing either: a box
+// that asked for layout again on every layout kept a processor busy for as long as it was open.
+// Its lines stay as written, the long ones too; a change (a larger font) lays it out again and it
+// settles again, also when the line grows wider than the screen and wraps after all.
+TEST(MsgBox, AShownBoxSettlesAndKeepsItsLines)
+{
+    const QStringList texts = {
+        "Record Saved.",
+        "There is no party with this name. Do you want to add new one?",
+        "The quantity you are issueing is more than the minimum qty. Do you want to proceed?",
+        "The merge is done, but it left behind 2 documents and 7 lines in all; see /home/clerk/Palmor/KMerge.log.",
+    };
+    const int room = QApplication::primaryScreen()->availableGeometry().width() - 40;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ModalAnswerer boxes;
+        boxes.answer([&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_TRUE(label);
+            Activity activity(box);
+            EXPECT_TRUE(activity.settles()) << "the box never stopped laying out and painting";
+            EXPECT_EQ(activity.later(), 0);
+            QFontMetrics fm(label->font());
+            ASSERT_LT(fm.horizontalAdvance(text), room);
+            EXPECT_FALSE(label->wordWrap());
+            EXPECT_GE(label->width(), fm.horizontalAdvance(text));
+            EXPECT_LT(label->height(), 2 * fm.lineSpacing()) << "one line";
+
+            // A window manager makes the new size the window's a moment later.
+            auto refont = [&](const QFont& font) {
+                box->setFont(font);
+                return QTest::qWaitFor([box] { return box->size() == box->maximumSize(); });
+            };
+            QFont larger = box->font();
+            larger.setPointSizeF(larger.pointSizeF() * 1.25);
+            ASSERT_TRUE(refont(larger));
+            EXPECT_TRUE(activity.settles()) << "at a larger font";
+            EXPECT_EQ(activity.later(), 0);
+            fm = QFontMetrics(label->font());
+            if (!label->wordWrap()) {
+                EXPECT_GE(label->width(), fm.horizontalAdvance(text)) << "widened to the larger font";
+            }
+
+            larger.setPointSizeF(larger.pointSizeF() * room / fm.horizontalAdvance(text) * 1.5);
+            ASSERT_TRUE(refont(larger));
+            EXPECT_TRUE(activity.settles()) << "wrapped";
+            EXPECT_EQ(activity.later(), 0);
+            fm = QFontMetrics(label->font());
+            ASSERT_GT(fm.horizontalAdvance(text), room);
+            EXPECT_LE(box->width(), QApplication::primaryScreen()->availableGeometry().width());
+            static_cast<QMessageBox*>(box)->defaultButton()->click();
+        });
+        ui::MsgBox(text, text.endsWith('?') ? ui::YesNo | ui::Question : ui::Information);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/treeview.h"
 #include "ui_test_util.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,6 +197,52 @@ TEST(ComboBox, TheKeysThatEditTheTextWorkWithTheListOpen)
     key(Qt::Key_Escape);
     EXPECT_FALSE(combo.view()->isVisible());
     EXPECT_EQ(combo.text(), QStringLiteral("ARJ"));
+}
+
+// A paste, a cut or an undo changes the text with no character typed: the list follows that text
+// as it follows typing, and Enter takes the item the list shows for it, not the one the text had
+// before.
+TEST(ComboBox, TheListFollowsATextThatAPasteOrUndoChanged)
+{
+    ui::ComboBox combo;
+    for (const char* name : {"ARJUN TRADERS", "GODAVARI PUMPS LTD", "MALWA AGRO MACHINERY", "MALWA SEEDS"})
+        combo.addItem(name, combo.count() + 1);
+    ASSERT_TRUE(uitest::showActive(&combo));
+    combo.setFocus();
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    auto paste = [ctrl](const QString& text) {
+        return [ctrl, text] {
+            QGuiApplication::clipboard()->setText(text);
+            key(Qt::Key_A, ctrl);
+            key(Qt::Key_V, ctrl);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        QString text;
+        int listIndex;
+    };
+    const Case cases[] = {
+        {"a name pasted", paste("MALWA SEEDS"), "MALWA SEEDS", 3},
+        {"the start of a name pasted", paste("MALWA A"), "MALWA AGRO MACHINERY", 2},
+        {"a name no item starts with pasted", paste("ZENITH"), "ZENITH", -1},
+        {"cut", [ctrl] { key(Qt::Key_A, ctrl); key(Qt::Key_X, ctrl); }, "", -1},
+        {"typing undone", [ctrl] { key(Qt::Key_A, ctrl); type("MAL"); key(Qt::Key_Z, ctrl); }, "GODAVARI PUMPS LTD", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo.setListIndex(1);
+        combo.showPopup();
+        settle();
+        ASSERT_TRUE(combo.view()->isVisible());
+        c.edit();
+        EXPECT_EQ(combo.view()->currentIndex().row(), c.listIndex) << "the list follows the text";
+        key(Qt::Key_Return);
+        EXPECT_FALSE(combo.view()->isVisible());
+        EXPECT_EQ(combo.text(), c.text);
+        EXPECT_EQ(combo.listIndex(), c.listIndex);
+    }
 }
 
 // A wheel notch over a control, as the mouse sends it.

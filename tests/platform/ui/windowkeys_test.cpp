@@ -1,3 +1,4 @@
+#include "platform/ui/combobox.h"
 #include "platform/ui/events.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
@@ -103,6 +104,86 @@ TEST_F(MainFixture, ALetterTheWindowDoesNotUseOpensTheMenu)
     settle();
     key(Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(QApplication::activePopupWidget(), fileMenu);
+}
+
+// An Alt+letter is never typing. On an open list it closes the list and does what it does with the
+// list closed (the window's button or label, else the menu bar; a letter nothing uses, nothing),
+// on either kind of list.
+TEST_F(MainFixture, AltLetterOnAnOpenListClosesItAndActsAsWithTheListClosed)
+{
+    auto* f = new ui::Form;
+    f->setWindowTitle("GDN - Sales");
+    auto* name = ui::make<QLineEdit>(f, "txtUserName");
+    auto* party = ui::make<ui::ComboBox>(f, "CboParty");
+    auto* kind = ui::make<ui::ComboBox>(f, "CboKind");
+    auto* edit = ui::make<QPushButton>(f, "cmdEdit", "&Edit");
+    kind->setStyle(ui::ComboBox::DropDownList);
+    for (const char* p : {"ARJUN TRADERS", "GODAVARI PUMPS LTD"})
+        party->addItem(p, party->count() + 1);
+    for (const char* k : {"CASH", "CREDIT", "SAMPLE"})
+        kind->addItem(k, kind->count() + 1);
+    using namespace ui::layout;
+    Column{Fields{Field("&User Name", name), Field("Party", party), Field("Kind", kind)}, Row{edit}}.attachTo(f);
+    QObject::connect(edit, &QPushButton::clicked, f, [this] { ++edits; });
+    ui::addToMdi(f, area);
+    ui::showForm(f);
+    settle();
+    QString typed; // what the party box's KeyPress and KeyDown saw
+    QList<int> altDown;
+    ui::onKeyPress(party, [&](int& ascii) { typed += QChar(ascii); });
+    ui::onKeyDown(party, [&](int& k, Qt::KeyboardModifiers shift) {
+        if (shift & Qt::AltModifier)
+            altDown << k;
+    });
+
+    struct Outcome {
+        int edits;
+        QWidget* focus;
+        QWidget* popup;
+        QString text;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto press = [&](ui::ComboBox* box, bool open, Qt::Key letter) {
+        box->setFocus();
+        box->setListIndex(box->isEditable() ? -1 : 1);
+        settle();
+        if (open) {
+            box->showPopup();
+            settle();
+            EXPECT_TRUE(box->view()->isVisible());
+        }
+        if (box->isEditable())
+            type("GOD");
+        const int before = edits;
+        key(letter, Qt::AltModifier);
+        const Outcome out{edits - before, focused(), QApplication::activePopupWidget(), box->text()};
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        settle();
+        return out;
+    };
+    for (ui::ComboBox* box : {party, kind}) {
+        const QString text = box->isEditable() ? "GOD" : "CREDIT";
+        for (const Qt::Key letter : {Qt::Key_E, Qt::Key_U, Qt::Key_F, Qt::Key_S}) {
+            SCOPED_TRACE(QString("%1, Alt+%2").arg(box->objectName(), QChar(letter)).toStdString());
+            const Outcome closed = press(box, false, letter);
+            EXPECT_EQ(closed.edits, letter == Qt::Key_E ? 1 : 0) << "the window's button";
+            if (letter == Qt::Key_U) {
+                EXPECT_EQ(closed.focus, name) << "the box of the window's label";
+            }
+            EXPECT_EQ(closed.popup, letter == Qt::Key_F ? fileMenu : nullptr) << "the menu bar's";
+            EXPECT_EQ(closed.text, text);
+
+            const Outcome opened = press(box, true, letter);
+            EXPECT_FALSE(box->view()->isVisible());
+            EXPECT_EQ(opened.text, text) << "no letter typed";
+            EXPECT_TRUE(opened == closed) << "focus " << (opened.focus ? opened.focus->objectName().toStdString() : "none")
+                                          << ", popup " << (opened.popup ? opened.popup->metaObject()->className() : "none")
+                                          << ", edits " << opened.edits;
+        }
+    }
+    EXPECT_EQ(typed, QString("GOD").repeated(8)) << "no Alt+letter";
+    EXPECT_EQ(altDown, QList<int>({Qt::Key_S, Qt::Key_S})) << "the one no shortcut takes, closed and open";
 }
 
 TEST_F(MainFixture, CtrlF4ClosesTheActiveChildAndCtrlTabMovesToTheNext)

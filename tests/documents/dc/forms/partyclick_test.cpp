@@ -150,3 +150,54 @@ TEST_F(PartyClick, OnAFilledNameBoxCtrlAAndAnotherNameTakeThatOneFromTheListACli
         nameTyped(QStringLiteral("MAL"), QStringLiteral("MALWA AGRO MACHINERY"), QStringLiteral("MAM"), kMalwa);
     }
 }
+
+// Alt+S with the list open and a name begun types nothing: the list closes and Save's access key
+// acts as with the list closed, where leaving the name box for Save asks about the name typed. Alt+E
+// (Edit, not offered on a new note) goes where it goes with the list closed too.
+TEST_F(PartyClick, AnAltLetterOnTheOpenListClosesItAndActsAsWithTheListClosed)
+{
+    struct Outcome {
+        QStringList boxes;
+        QString text;
+        QWidget* active;
+        QString popup;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto press = [&](bool open, Qt::Key letter) {
+        noParty();
+        uitest::key(Qt::Key_Tab); // drops the list
+        EXPECT_EQ(form->activeControl(), form->CboParty);
+        if (!open)
+            form->CboParty->hidePopup();
+        flush();
+        EXPECT_EQ(form->CboParty->view()->isVisible(), open);
+        uitest::type(QStringLiteral("GOD"));
+        ModalAnswerer boxes;
+        boxes.answer(ui::Answer::No);
+        boxes.allowUnused();
+        uitest::key(letter, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        const Outcome out{boxes.texts(), form->CboParty->text(), form->activeControl(),
+                          popup ? QString::fromLatin1(popup->metaObject()->className()) : QString()};
+        if (popup)
+            popup->close();
+        form->CboParty->setEditText(QString()); // leaving it asks nothing
+        flush();
+        return out;
+    };
+    for (const Qt::Key letter : {Qt::Key_S, Qt::Key_E}) {
+        SCOPED_TRACE(letter == Qt::Key_S ? "Alt+S" : "Alt+E");
+        const Outcome closed = press(false, letter);
+        if (letter == Qt::Key_S) {
+            EXPECT_EQ(closed.boxes, QStringList({"There is no party with this name.\n Do you want to add new one?"}));
+            EXPECT_EQ(closed.active, form->CboParty);
+        }
+        EXPECT_EQ(closed.text, QStringLiteral("GOD"));
+        const Outcome opened = press(true, letter);
+        EXPECT_FALSE(form->CboParty->view()->isVisible());
+        EXPECT_EQ(opened.text, QStringLiteral("GOD")) << "no letter typed";
+        EXPECT_TRUE(opened == closed) << opened.boxes.join('|').toStdString() << " / popup "
+                                      << opened.popup.toStdString();
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::New) << "nothing saved";
+    }
+}
