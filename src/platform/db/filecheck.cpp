@@ -298,6 +298,14 @@ FileCheck checkDatabaseFile(const QString& path)
         return fault(FileFault::Folder, QStringLiteral("\"%1\" is a folder, not a database file.").arg(name));
     if (!info.exists())
         return fault(FileFault::Missing, QStringLiteral("The database file \"%1\" is missing.").arg(name));
+    // Neither it nor the journal, log or index SQLite opens beside it may be a named pipe, a socket or
+    // a device: SQLite's open waits on a pipe for good.
+    QString odd;
+    if (const QString why = notRegularDatabase(path, &odd); !why.isEmpty())
+        return fault(FileFault::CannotOpen,
+                     odd == path ? QStringLiteral("The database file \"%1\" cannot be read: %2.").arg(name, why)
+                                 : QStringLiteral("The database file \"%1\" cannot be read: \"%2\" beside it: %3.")
+                                       .arg(name, QFileInfo(odd).fileName(), why));
     if (info.size() == 0)
         return fault(FileFault::Empty, QStringLiteral("The database file \"%1\" is empty (0 bytes).").arg(name));
 
