@@ -539,6 +539,23 @@ TEST_F(FileCheckTest, ANamedPipeAsTheFileOrBesideItIsRefusedBeforeAnythingOpensI
             QDir(dir).removeRecursively();
         }
     }
+
+    // A pipe put beside a file this process already holds: a further connection opens the journal
+    // as the first did.
+    const QString dir = copy(QStringLiteral("held"));
+    const QString path = QDir(dir).filePath(file), pipe = path + QStringLiteral("-journal");
+    db::FileCheck check;
+    db::Connection held = db::openChecked(path, &check, 200);
+    ASSERT_TRUE(held.isOpen()) << check.message.toStdString();
+    ASSERT_TRUE(testsupport::makeNamedPipe(pipe));
+    for (const Door& door : doors) {
+        if (QByteArray(door.what) == "readFileBytes" || QByteArray(door.what) == "copyFileBytes")
+            continue;
+        SCOPED_TRACE(QStringLiteral("held: %1").arg(QString::fromLatin1(door.what)).toStdString());
+        QString refusal;
+        EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { refusal = door.refusal(path); })) << "the pipe was opened";
+        EXPECT_TRUE(refusal.contains(QStringLiteral("Is a named pipe"))) << refusal.toStdString();
+    }
 }
 
 // An open that fails after the checks is called damaged only for damage: a full disk or a refusal
