@@ -215,12 +215,14 @@ QString SourceYearFile(const Source& source, QString* message)
     }
     const QString path = QDir(source.folder).filePath(name);
     const QString inside = QDir(source.folder).canonicalPath() + u'/';
-    if (QFileInfo(path).isFile() && !QFileInfo(path).canonicalFilePath().startsWith(inside)) {
+    // Anything there goes on to be opened, which names what it is when it is no file (a folder, a
+    // named pipe) before anything opens it.
+    if (QFileInfo::exists(path) && !QFileInfo(path).canonicalFilePath().startsWith(inside)) {
         if (message) // a link that leads out of the folder
             *message = QStringLiteral("The source year names \"%1\", which is not a plain file name inside the source folder.").arg(name);
         return {};
     }
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         if (message)
             *message = QStringLiteral("The database file \"%1\" is missing.").arg(name);
         return {};

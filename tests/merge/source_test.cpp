@@ -7,6 +7,7 @@
 #include "platform/db/filebytes.h"
 #include "setup/installation.h"
 #include "support/filelinks.h"
+#include "support/namedpipe.h"
 #include "support/workstations.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,9 @@ TEST_F(MergeRulesTest, ADamagedSourceIsRefusedAndTheDestinationStaysByteForByte)
         {QStringLiteral("M1.sdb"), "foreign", "another program"},
         {QStringLiteral("VTSYSDB.MDB"), "cut", "is damaged"},
         {QStringLiteral("M1.sdb"), "missing", "is missing"},
+        // Named pipes, which an open waits on for good: refused at once.
+        {QStringLiteral("M1.sdb"), "pipe", "Is a named pipe"},
+        {QStringLiteral("VTSYSDB.MDB"), "pipe journal", "Is a named pipe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString() + " " + c.damage);
@@ -88,16 +92,24 @@ TEST_F(MergeRulesTest, ADamagedSourceIsRefusedAndTheDestinationStaysByteForByte)
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             f.seek(68); // the application id
             f.write(QByteArray(4, '\x7f'));
+        } else if (QByteArray(c.damage) == "pipe journal") {
+            ASSERT_TRUE(testsupport::makeNamedPipe(path + QStringLiteral("-journal")));
         } else {
             ASSERT_TRUE(QFile::remove(path));
+            if (QByteArray(c.damage) == "pipe") {
+                ASSERT_TRUE(testsupport::makeNamedPipe(path));
+            }
         }
+        const QString pipe = QByteArray(c.damage) == "pipe journal" ? path + QStringLiteral("-journal") : path;
         const auto sourceBefore = testsupport::fingerprint(source.folder());
         dst.closeAll();
         const auto destinationBefore = testsupport::fingerprint(dst.folder());
         ASSERT_TRUE(dst.reopen());
 
         QString message;
-        EXPECT_FALSE(merge::OpenSource(source.folder(), 1, 1, &message).has_value());
+        EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] {
+            EXPECT_FALSE(merge::OpenSource(source.folder(), 1, 1, &message).has_value());
+        })) << "the pipe was opened";
         EXPECT_TRUE(message.contains(u'"' + c.file + u'"')) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromLatin1(c.says))) << message.toStdString();
 
@@ -144,7 +156,10 @@ TEST_F(MergeRulesTest, AnUnreadableSourceYearRefusesTheRunBeforeAnythingIsWritte
         const char* damage;
         const char* says;
     } cases[] = {{"cut", "is damaged"}, {"foreign", "another program"}, {"missing", "is missing"},
-                 {"outside", "not a plain file name"}, {"link", "not a plain file name"}};
+                 {"outside", "not a plain file name"}, {"link", "not a plain file name"},
+                 // Named pipes, which an open waits on for good, and a folder: refused at once.
+                 {"pipe", "Is a named pipe"}, {"pipe journal", "Is a named pipe"}, {"link to a pipe", "Is a named pipe"},
+                 {"folder", "is a folder"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
         testsupport::Installation source;
@@ -166,6 +181,16 @@ TEST_F(MergeRulesTest, AnUnreadableSourceYearRefusesTheRunBeforeAnythingIsWritte
             f.write(QByteArray(4, '\x7f'));
         } else if (damage == "missing") {
             ASSERT_TRUE(QFile::remove(path));
+        } else if (damage == "pipe" || damage == "folder") {
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(damage == "pipe" ? testsupport::makeNamedPipe(path) : QDir().mkdir(path));
+        } else if (damage == "pipe journal") {
+            ASSERT_TRUE(testsupport::makeNamedPipe(path + QStringLiteral("-journal")));
+        } else if (damage == "link to a pipe") {
+            ASSERT_TRUE(testsupport::makeNamedPipe(source.path(QStringLiteral("PIPE"))));
+            ASSERT_TRUE(QFile::link(QStringLiteral("PIPE"), source.path(QStringLiteral("LINK.sdb"))));
+            db::Connection sys = db::Connection::openExisting(source.path(QStringLiteral("VTSYSDB.MDB")));
+            ASSERT_EQ(sys.exec(QStringLiteral("UPDATE OldMst SET dbName = 'LINK.sdb' WHERE OldId = 1")), 1);
         } else {
             ASSERT_TRUE(QFile::rename(path, outside.filePath(QStringLiteral("FY.sdb"))));
             const QString name = damage == "link" ? QStringLiteral("LINK.sdb") : QStringLiteral("../FY.sdb");
@@ -175,7 +200,11 @@ TEST_F(MergeRulesTest, AnUnreadableSourceYearRefusesTheRunBeforeAnythingIsWritte
             db::Connection sys = db::Connection::openExisting(source.path(QStringLiteral("VTSYSDB.MDB")));
             ASSERT_EQ(sys.exec(QStringLiteral("UPDATE OldMst SET dbName = ? WHERE OldId = 1"), {name}), 1);
         }
-        const merge::RunOutcome out = refusedRun(source, {"ChDC"});
+        const QString pipe = damage == "link to a pipe" ? source.path(QStringLiteral("PIPE"))
+                             : damage == "pipe journal" ? path + QStringLiteral("-journal")
+                                                        : path;
+        merge::RunOutcome out;
+        EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { out = refusedRun(source, {"ChDC"}); })) << "the pipe was opened";
         EXPECT_FALSE(out.completed);
         EXPECT_EQ(out.failedStep, QStringLiteral("MergeTransactions"));
         EXPECT_TRUE(out.message.contains(QString::fromLatin1(c.says))) << out.message.toStdString();

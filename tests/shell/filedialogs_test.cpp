@@ -10,6 +10,7 @@
 #include "platform/report/ui/print.h"
 #include "platform/ui/ui_test_util.h"
 #include "support/filelinks.h"
+#include "support/namedpipe.h"
 #include "support/session.h"
 #include "support/workstations.h"
 
@@ -278,6 +279,71 @@ TEST_F(FileDialogsTest, ThePrintDialogRefusesAHeldDatabaseFileAsItsOutput)
     }
 }
 
+// Print to a file named as a named pipe (or a link to one, or a folder) and Print pressed: Qt's test
+// would open the pipe and wait for a reader for good. The dialog refuses it first, at once, with the
+// writer's words, and stays open.
+TEST_F(FileDialogsTest, ThePrintDialogRefusesANamedPipeAsItsOutputAtOnce)
+{
+    report::setPrintDialogRunner({});
+    const QString pipe = folder + QStringLiteral("/Stock.pdf"), link = folder + QStringLiteral("/ToStock.pdf"),
+                  sub = folder + QStringLiteral("/Reports");
+    ASSERT_TRUE(testsupport::makeNamedPipe(pipe));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Stock.pdf"), link));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const struct {
+        QString typed;
+        const char* says;
+    } cases[] = {{pipe, "Is a named pipe"}, {link, "Is a named pipe"}, {sub, "Is a directory"}};
+    report::Document doc = *onePage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QStringList boxes;
+        EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { boxes = printToFile(doc, c.typed, QMessageBox::Yes); }))
+            << "the pipe was opened";
+        EXPECT_EQ(boxes.join(u'|').toStdString(),
+                  QStringLiteral("The file %1 cannot be written: %2").arg(c.typed, QString::fromLatin1(c.says)).toStdString());
+        EXPECT_FALSE(QFileInfo(pipe).isFile());
+        expectLocked("after the print dialog");
+    }
+}
+
+// Export named as a named pipe, Qt's "replace?" answered Yes: the writer refuses it at once with its
+// words, and the pipe stays.
+TEST_F(FileDialogsTest, ExportRefusesANamedPipeAtOnce)
+{
+    const QString pipe = folder + QStringLiteral("/Stock.pdf");
+    ASSERT_TRUE(testsupport::makeNamedPipe(pipe));
+    report::ReportPreview preview(onePage());
+    preview.show();
+    uitest::settle();
+    QObject scope; // the timer below ends with the test
+    QStringList boxes;
+    bool named = false;
+    std::function<void()> answer = [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxes << box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->defaultButton() ? box->defaultButton()->click() : box->accept();
+        } else if (auto* d = qobject_cast<QFileDialog*>(w); d && !named) {
+            named = true;
+            d->selectFile(pipe);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        }
+        QTimer::singleShot(10, &scope, answer);
+    };
+    QTimer::singleShot(0, &scope, answer);
+    EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { preview.exportWithDialog(); })) << "the pipe was opened";
+    EXPECT_TRUE(named);
+    EXPECT_EQ(boxes.value(boxes.size() - 1).toStdString(),
+              QStringLiteral("The file %1 cannot be written: Is a named pipe").arg(pipe).toStdString())
+        << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    expectLocked("after Export");
+}
+
 // Export named as a held file by another way (a linked folder, a link, a second name), Qt's
 // "replace?" answered Yes: the writer refuses it with its message, the locks stay and the file is as
 // it was.
@@ -318,9 +384,9 @@ TEST_F(FileDialogsTest, ExportRefusesAHeldFileReachedByAnotherName)
     }
 }
 
-// Where Qt has no test of the print dialog's file to call, the dialog's own asks Qt's questions in
-// its words: a folder is refused, a file that is there is replaced only on Yes, a new one is written
-// without a question. A held database file is still refused first, with no question asked.
+// Where Qt has no test of the print dialog's file to call, the dialog's own asks Qt's question in its
+// words: a file that is there is replaced only on Yes, a new one is written without a question. A
+// folder or a held database file is still refused first, with no question asked.
 TEST_F(FileDialogsTest, WithoutQtsTestThePrintDialogStillAsksBeforeReplacingAFile)
 {
     report::setPrintDialogRunner({});
@@ -341,7 +407,7 @@ TEST_F(FileDialogsTest, WithoutQtsTestThePrintDialogStillAsksBeforeReplacingAFil
         {there, QMessageBox::No, replace.arg(there), false},
         {there, QMessageBox::Yes, replace.arg(there), true},
         {fresh, QMessageBox::No, QString(), true},
-        {sub, QMessageBox::Yes, QStringLiteral("%1 is a directory.\nPlease choose a different file name.").arg(sub), false},
+        {sub, QMessageBox::Yes, QStringLiteral("The file %1 cannot be written: Is a directory").arg(sub), false},
         {year, QMessageBox::Yes,
          QStringLiteral("The file %1 is a database file and can not be replaced.").arg(QFileInfo(year).fileName()), false},
     };

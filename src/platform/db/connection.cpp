@@ -342,6 +342,15 @@ void keepFreedHeap()
 #endif
 }
 
+// The file, or the journal, log or index beside it, that is a folder, a named pipe, a socket or a
+// device: SQLite's open would wait on a pipe for good.
+Error notRegularRefused(const QString& path)
+{
+    QString which;
+    const QString why = notRegularDatabase(path, &which);
+    return why.isEmpty() ? Error{} : Error{-1, QStringLiteral("The file %1 cannot be read: %2").arg(which, why)};
+}
+
 } // namespace
 
 Connection Connection::open(const QString& path, Error* error, OpenMode mode, int busyTimeoutMs)
@@ -400,6 +409,11 @@ Connection Connection::open(const QString& path, Error* error, OpenMode mode, in
 
 Connection Connection::openExisting(const QString& path, Error* error, OpenMode mode, int busyTimeoutMs)
 {
+    if (const Error e = notRegularRefused(path); e.isSet()) {
+        if (error)
+            *error = e;
+        return Connection();
+    }
     if (!QFileInfo(path).isFile()) {
         if (error)
             *error = {-1, QStringLiteral("The file %1 does not exist.").arg(path)};
@@ -716,6 +730,10 @@ bool Connection::attach(const QString& path, const QString& alias, Error* error)
             setError({-1, QStringLiteral("Invalid database alias %1").arg(alias)}, error);
             return false;
         }
+    }
+    if (const Error e = notRegularRefused(path); e.isSet()) {
+        setError(e, error);
+        return false;
     }
     if (!QFileInfo(path).isFile()) {
         setError({-1, QStringLiteral("The file %1 does not exist.").arg(path)}, error);

@@ -17,10 +17,10 @@ namespace db {
 
 namespace {
 
-Error vfsError(int rc, const QString& path, const char* what)
+Error vfsError(int rc, const QString& path, const char* what, const QString& why = {})
 {
     return {rc, QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), QFileInfo(path).fileName(),
-                                                 QString::fromUtf8(sqlite3_errstr(rc)))};
+                                                 why.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : why)};
 }
 
 // A file opened read-only through SQLite's default file layer, closed the way SQLite closes it.
@@ -49,6 +49,12 @@ public:
             m_rc = SQLITE_NOMEM;
             return;
         }
+        // SQLite's layer opens without O_NONBLOCK: a named pipe would hold it until a writer comes.
+        m_why = notRegularFile(QFile::decodeName(full.constData()));
+        if (!m_why.isEmpty()) {
+            m_rc = SQLITE_CANTOPEN;
+            return;
+        }
         m_memory = std::make_unique<char[]>(size_t(vfs->szOsFile));
         std::fill_n(m_memory.get(), vfs->szOsFile, 0);
         m_file = reinterpret_cast<sqlite3_file*>(m_memory.get());
@@ -66,6 +72,7 @@ public:
     VfsFile& operator=(const VfsFile&) = delete;
 
     int rc() const { return m_rc; }
+    const QString& why() const { return m_why; } // why it was not opened, when SQLite was not asked
     sqlite3_file* file() const { return m_file; }
     // Takes SQLite's shared lock on the file, as a reader of it would, waiting while a writer holds
     // it whole; it goes when the file is closed.
@@ -81,6 +88,7 @@ public:
 
 private:
     int m_rc = SQLITE_OK;
+    QString m_why;
     sqlite3_filename m_name = nullptr;
     std::unique_ptr<char[]> m_memory;
     sqlite3_file* m_file = nullptr;
@@ -94,7 +102,7 @@ bool readFileBytes(const QString& path, QByteArray* out, Error* error, qint64 ma
     VfsFile f(path);
     if (f.rc() != SQLITE_OK) {
         if (error)
-            *error = vfsError(f.rc(), path, "Cannot open");
+            *error = vfsError(f.rc(), path, "Cannot open", f.why());
         return false;
     }
     sqlite3_int64 size = 0;
@@ -166,6 +174,36 @@ QString fileToWrite(const QString& path, QString* why)
     return fail(ELOOP);
 }
 
+QString notRegularFile(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("Is a named pipe");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("Is a socket");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("Is a device");
+    return QStringLiteral("Is not a regular file");
+}
+
+QString notRegularDatabase(const QString& path, QString* which)
+{
+    const QString file = followLinks(path); // SQLite's journals lie beside the file a link leads to
+    for (const QString& name : {path, file + QStringLiteral("-journal"), file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        const QString why = notRegularFile(name);
+        if (!why.isEmpty()) {
+            if (which)
+                *which = name;
+            return why;
+        }
+    }
+    return {};
+}
+
 QString followLinks(const QString& path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -202,6 +240,8 @@ bool copyOpenFile(const VfsFile& f, const QString& from, const QString& to, Erro
     const QString file = fileToWrite(to, &why);
     if (file.isEmpty())
         return cannot(why);
+    if (why = notRegularFile(file); !why.isEmpty())
+        return cannot(why);
     if (QFileInfo::exists(file) && isDatabaseFile(file))
         return cannot(QStringLiteral("it is a database file"));
     sqlite3_int64 size = 0;
@@ -236,7 +276,7 @@ bool copyFileBytes(const QString& from, const QString& to, Error* error)
     VfsFile f(from);
     if (f.rc() != SQLITE_OK) {
         if (error)
-            *error = vfsError(f.rc(), from, "Cannot open");
+            *error = vfsError(f.rc(), from, "Cannot open", f.why());
         return false;
     }
     if (!copyOpenFile(f, from, to, error))
@@ -255,7 +295,7 @@ bool copyDatabaseFile(const QString& from, const QString& to, bool withLog, int 
         rc = f.lockShared(busyTimeoutMs);
     if (rc != SQLITE_OK) {
         if (error)
-            *error = vfsError(rc, from, "Cannot lock");
+            *error = vfsError(rc, from, "Cannot lock", f.why());
         return false;
     }
     // Nobody has the file open while no index lies beside it; whoever opens it now makes one, and

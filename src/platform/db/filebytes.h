@@ -18,12 +18,14 @@
 namespace db {
 
 // Reads the file from its start: the first `maxBytes` bytes (all of it when negative). False with
-// `error` set when it cannot be opened or read; a file shorter than asked gives what it holds.
+// `error` set when it cannot be opened or read, or is no regular file (notRegularFile: never opened);
+// a file shorter than asked gives what it holds.
 bool readFileBytes(const QString& path, QByteArray* out, Error* error = nullptr, qint64 maxBytes = -1);
 
 // Copies the file byte for byte to `to` (written whole or not at all), the file fileToWrite names;
-// a database file or journal there is never replaced. The copy of a database in use is the file as
-// it stands, without what its log holds.
+// a database file or journal there is never replaced, nor anything that is no regular file
+// (notRegularFile). The copy of a database in use is the file as it stands, without what its log
+// holds.
 bool copyFileBytes(const QString& from, const QString& to, Error* error = nullptr);
 
 // Copies a database file that no connection has open, with its log when `withLog` (a log left
@@ -37,8 +39,19 @@ bool copyDatabaseFile(const QString& from, const QString& to, bool withLog, int 
 
 // Whether the file is an SQLite database or one of its journals, so that nothing but SQLite writes
 // over it: by its name's ending (as named or as a link leads to it), by being a file this process
-// holds (holdsFile) or by its header.
+// holds (holdsFile) or by its header, read only of a regular file.
 bool isDatabaseFile(const QString& path);
+
+// Why `path` is not to be opened as a file: it is there (links followed) and is no regular file but
+// a folder, a named pipe, a socket or a device, in the system's words ("Is a directory", "Is a named
+// pipe"); empty for a regular file or nothing there. Only stat is asked: an open of a named pipe
+// waits for its other end for good, and one of a device may wait too.
+QString notRegularFile(const QString& path);
+
+// notRegularFile for a database file and for the journal, log and index SQLite opens beside the file
+// it leads to: a named pipe there stops SQLite's open for good. Empty when none is refused; else why,
+// and `which` is the name refused.
+QString notRegularDatabase(const QString& path, QString* which = nullptr);
 
 // `path` made absolute as the system opens it: a relative name after the current folder, nothing
 // else changed. Never cleaned as text, which would name another file: in "w/link/../x" the ".."

@@ -53,6 +53,21 @@ Error readAfterReplay(const QString& path, int busyTimeoutMs)
     return e;
 }
 
+// The file, or the journal, log or index SQLite opens beside the file it leads to, when it is a named
+// pipe, a socket, a device or a folder: SQLite's open waits on a pipe for good. Asked of a file this
+// process holds too, whose second connection opens the journal as the first did.
+FileCheck notRegularCheck(const QString& path)
+{
+    QString odd;
+    const QString why = notRegularDatabase(path, &odd);
+    if (why.isEmpty())
+        return {};
+    const QString name = QFileInfo(path).fileName();
+    return fault(FileFault::CannotOpen, odd == path ? QStringLiteral("The database file \"%1\" cannot be read: %2.").arg(name, why)
+                                                    : QStringLiteral("The database file \"%1\" cannot be read: \"%2\" beside it: %3.")
+                                                          .arg(name, QFileInfo(odd).fileName(), why));
+}
+
 FileCheck olderVersion(const QString& name, int version)
 {
     return fault(FileFault::OlderVersion,
@@ -298,6 +313,8 @@ FileCheck checkDatabaseFile(const QString& path)
         return fault(FileFault::Folder, QStringLiteral("\"%1\" is a folder, not a database file.").arg(name));
     if (!info.exists())
         return fault(FileFault::Missing, QStringLiteral("The database file \"%1\" is missing.").arg(name));
+    if (FileCheck c = notRegularCheck(path); !c.ok())
+        return c;
     if (info.size() == 0)
         return fault(FileFault::Empty, QStringLiteral("The database file \"%1\" is empty (0 bytes).").arg(name));
 
@@ -372,9 +389,10 @@ FileCheck openErrorCheck(const QString& path, const Error& e)
 
 Connection openChecked(const QString& path, FileCheck* check, int busyTimeoutMs)
 {
-    // A file this process already has open was checked when it was first opened.
+    // A file this process already has open was checked when it was first opened, but for what may
+    // have come beside it since.
     const bool held = heldByThisProcess(path);
-    FileCheck c = held ? FileCheck{} : checkDatabaseFile(path);
+    FileCheck c = held ? notRegularCheck(path) : checkDatabaseFile(path);
     const bool older = upgradable(c) && schemaUpgrade();
     Connection cn;
     if (c.ok() || older) {
@@ -432,7 +450,7 @@ Connection openCheckedReadOnly(const QString& path, FileCheck* check, int busyTi
     // A second name of a file this process holds (or of its log or index): SQLite would look for the
     // log beside that name, read the file without it and make one there.
     const bool secondName = !held && holdsFile(path);
-    FileCheck c = held         ? FileCheck{}
+    FileCheck c = held         ? notRegularCheck(path)
                   : secondName ? fault(FileFault::OwnFile,
                                        QStringLiteral("The database file \"%1\" is this installation's own file under another name.")
                                            .arg(QFileInfo(path).fileName()))

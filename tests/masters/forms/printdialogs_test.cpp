@@ -20,6 +20,7 @@
 #include "shell/MDIInv.h"
 #include "shell/formregistry.h"
 #include "support/modal.h"
+#include "support/namedpipe.h"
 #include "support/filelinks.h"
 #include "support/reportprint.h"
 #include "support/session.h"
@@ -366,6 +367,28 @@ TEST_F(PrintDialogsTest, FileDestinationRefusesAHeldFileReachedByAnotherName)
         EXPECT_EQ(messages.texts(), QStringList{"The file " + QFileInfo(l.path).fileName() + " is a database file and can not be replaced."});
         EXPECT_EQ(testsupport::filesWithoutLock(QCoreApplication::applicationPid(), held), QStringList());
         EXPECT_EQ(testsupport::fileState(l.file), before);
+    }
+}
+
+// Destination: File named as a named pipe, or a link to one: refused at once with the system's words,
+// before "replace?" is asked and before anything opens it (an open of a pipe waits for a reader).
+TEST_F(PrintDialogsTest, FileDestinationRefusesANamedPipeBeforeAnythingOpensIt)
+{
+    const qint64 id = addReceipt();
+    RptWIPBill dlg(s.windowBooks(), 166, id);
+    dlg.output.optFile->setChecked(true);
+    messages.answer(MsgYes);
+    const QString pipe = s.path(QStringLiteral("pipe.txt")), link = s.path(QStringLiteral("to-pipe.txt"));
+    ASSERT_TRUE(testsupport::makeNamedPipe(pipe));
+    ASSERT_TRUE(QFile::link(QStringLiteral("pipe.txt"), link));
+    for (const QString& typed : {QStringLiteral("pipe.txt"), link}) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.clear();
+        dlg.output.txtFileName->setText(typed);
+        EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { dlg.cmdOk->click(); })) << "the pipe was opened";
+        const QString path = QDir::isAbsolutePath(typed) ? typed : s.path(typed);
+        EXPECT_EQ(messages.texts(), QStringList{"The file " + path + " cannot be written: Is a named pipe"});
+        EXPECT_FALSE(QFileInfo(pipe).isFile());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/statement.h"
 #include "setup/installation.h"
 #include "support/fixture.h"
+#include "support/namedpipe.h"
 #include "support/workstations.h"
 
 #include <QCoreApplication>
@@ -445,6 +446,116 @@ TEST_F(FileCheckTest, AFileOnlyReadOpensReadOnlyAndRefusesDamage)
     EXPECT_EQ(check.fault, FileFault::Damaged);
     EXPECT_TRUE(check.message.contains(u'"' + setup::systemFile() + u'"')) << check.message.toStdString();
     EXPECT_EQ(bytesOf(sys), damaged);
+}
+
+// A named pipe (or a folder) where a database file or the journal, log or index SQLite opens beside it
+// lies, also through a link: every door that opens such a file refuses it at once, by its kind, and
+// nothing opens the pipe (an open of it would wait for its other end for good).
+TEST_F(FileCheckTest, ANamedPipeAsTheFileOrBesideItIsRefusedBeforeAnythingOpensIt)
+{
+    struct Door {
+        const char* what;
+        std::function<QString(const QString& path)> refusal; // empty when it opened or read the file
+    };
+    const Door doors[] = {
+        {"openChecked",
+         [](const QString& p) {
+             db::FileCheck check;
+             return db::openChecked(p, &check, 200).isOpen() ? QString() : check.message;
+         }},
+        {"openCheckedReadOnly",
+         [](const QString& p) {
+             db::FileCheck check;
+             return db::openCheckedReadOnly(p, &check, 200).isOpen() ? QString() : check.message;
+         }},
+        {"openExisting",
+         [](const QString& p) {
+             db::Error e;
+             return db::Connection::openExisting(p, &e).isOpen() ? QString() : e.description;
+         }},
+        {"attach",
+         [](const QString& p) {
+             db::Error e;
+             const db::Connection cn = db::Connection::open(QStringLiteral(":memory:"), &e);
+             return cn.attach(p, QStringLiteral("a"), &e) ? QString() : e.description;
+         }},
+        {"readFileBytes",
+         [](const QString& p) {
+             QByteArray bytes;
+             db::Error e;
+             return db::readFileBytes(p, &bytes, &e) ? QString() : e.description;
+         }},
+        {"copyFileBytes",
+         [](const QString& p) {
+             QTemporaryDir to;
+             db::Error e;
+             return db::copyFileBytes(p, to.filePath(QStringLiteral("copy")), &e) ? QString() : e.description;
+         }},
+    };
+    const QString file = setup::mastersFile(1);
+    const QString pipeName = QStringLiteral("pipe"), link = QStringLiteral("link.sdb"), farLink = QStringLiteral("far/link.sdb");
+    const struct {
+        const char* what;
+        QString pipe; // made in the installation's copy
+        QString named; // the name opened
+        const char* says;
+        bool besideOnly; // a door that reads the file's bytes alone passes
+    } cases[] = {
+        {"the file a pipe", file, file, "Is a named pipe", false},
+        {"a link to a pipe", pipeName, link, "Is a named pipe", false},
+        {"its journal a pipe", file + QStringLiteral("-journal"), file, "Is a named pipe", true},
+        {"its log a pipe", file + QStringLiteral("-wal"), file, "Is a named pipe", true},
+        {"its index a pipe", file + QStringLiteral("-shm"), file, "Is a named pipe", true},
+        // The journal lies beside the file the link leads to, not beside the link.
+        {"a pipe beside the file a link leads to", file + QStringLiteral("-journal"), farLink, "Is a named pipe", true},
+        {"its journal a folder", file + QStringLiteral("-journal"), file, "Is a directory", true},
+    };
+    for (const auto& c : cases) {
+        for (const Door& door : doors) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.what), QString::fromLatin1(door.what)).toStdString());
+            const QString dir = copy(QStringLiteral("pipe"));
+            const QDir d(dir);
+            const QString pipe = d.filePath(c.pipe);
+            if (c.pipe == file) {
+                ASSERT_TRUE(QFile::remove(pipe));
+            }
+            ASSERT_TRUE(QFile::link(pipeName, d.filePath(link)));
+            ASSERT_TRUE(d.mkpath(QStringLiteral("far")));
+            ASSERT_TRUE(QFile::link(QStringLiteral("../") + file, d.filePath(farLink)));
+            if (QByteArray(c.says) == "Is a directory") {
+                ASSERT_TRUE(d.mkpath(c.pipe));
+            } else {
+                ASSERT_TRUE(testsupport::makeNamedPipe(pipe)) << pipe.toStdString();
+            }
+            QString refusal;
+            EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { refusal = door.refusal(d.filePath(c.named)); }))
+                << "the pipe was opened";
+            if (c.besideOnly && (QByteArray(door.what) == "readFileBytes" || QByteArray(door.what) == "copyFileBytes")) {
+                EXPECT_EQ(refusal.toStdString(), "");
+            } else {
+                EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.says))) << refusal.toStdString();
+            }
+            EXPECT_FALSE(QFileInfo(pipe).isFile()) << "left in place";
+            QDir(dir).removeRecursively();
+        }
+    }
+
+    // A pipe put beside a file this process already holds: a further connection opens the journal
+    // as the first did.
+    const QString dir = copy(QStringLiteral("held"));
+    const QString path = QDir(dir).filePath(file), pipe = path + QStringLiteral("-journal");
+    db::FileCheck check;
+    db::Connection held = db::openChecked(path, &check, 200);
+    ASSERT_TRUE(held.isOpen()) << check.message.toStdString();
+    ASSERT_TRUE(testsupport::makeNamedPipe(pipe));
+    for (const Door& door : doors) {
+        if (QByteArray(door.what) == "readFileBytes" || QByteArray(door.what) == "copyFileBytes")
+            continue;
+        SCOPED_TRACE(QStringLiteral("held: %1").arg(QString::fromLatin1(door.what)).toStdString());
+        QString refusal;
+        EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { refusal = door.refusal(path); })) << "the pipe was opened";
+        EXPECT_TRUE(refusal.contains(QStringLiteral("Is a named pipe"))) << refusal.toStdString();
+    }
 }
 
 // An open that fails after the checks is called damaged only for damage: a full disk or a refusal

@@ -5,6 +5,7 @@
 #include "platform/report/outputfile.h"
 #include "support/filelinks.h"
 #include "support/fixture.h"
+#include "support/namedpipe.h"
 #include "support/workstations.h"
 
 #include <QCoreApplication>
@@ -191,3 +192,75 @@ TEST_F(OutputFileTest, APlainLinkIsWrittenThroughAndAHeldYearIsRefusedByAnyName)
 }
 
 } // namespace
+
+// A name that is no regular file (a named pipe, a folder, or a link to one) is refused by every writer
+// and by the question asked first (refusedOutputFile) before anything opens it: an open of a pipe
+// waits for a reader for good.
+TEST_F(OutputFileTest, ANameThatIsNoRegularFileIsRefusedBeforeAnythingOpensIt)
+{
+    QTemporaryDir dir;
+    const QString base = QDir(dir.path()).canonicalPath();
+    const QString pipe = base + QStringLiteral("/pipe.pdf"), folder = base + QStringLiteral("/folder.pdf");
+    ASSERT_TRUE(testsupport::makeNamedPipe(pipe));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(pipe, base + QStringLiteral("/to-pipe.pdf")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("folder.pdf"), base + QStringLiteral("/to-folder.pdf")));
+    const struct {
+        QString name;
+        const char* says;
+    } cases[] = {
+        {pipe, "Is a named pipe"},
+        {base + QStringLiteral("/to-pipe.pdf"), "Is a named pipe"},
+        {folder, "Is a directory"},
+        {base + QStringLiteral("/to-folder.pdf"), "Is a directory"},
+        {base + QStringLiteral("/folder.pdf/.."), "Is a directory"},
+    };
+    QList<Writer> all = writers(base);
+    all.append({"the question asked first",
+                [](const QString& path, const QByteArray&) {
+                    const QString refused = report::refusedOutputFile(path);
+                    return Written{refused.isEmpty(), refused};
+                },
+                nullptr});
+    for (const auto& c : cases) {
+        for (const Writer& w : std::as_const(all)) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(c.name, QString::fromLatin1(w.what)).toStdString());
+            const QString before = testsupport::fileState(year);
+            Written r{};
+            EXPECT_TRUE(testsupport::notWaitingOn(pipe, [&] { r = w.write(c.name, "written"); })) << "the pipe was opened";
+            EXPECT_FALSE(r.ok);
+            const QString says = QByteArray(w.what) == "a byte copy" ? QStringLiteral("Cannot write %1: %2").arg(QFileInfo(c.name).fileName())
+                                                                     : QStringLiteral("The file %1 cannot be written: %2").arg(c.name);
+            EXPECT_EQ(r.error.toStdString(), says.arg(QString::fromLatin1(c.says)).toStdString());
+            expectYearKept(before);
+        }
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile()) << "the pipe is left in place";
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A character device (a printer's port) is written in place, opened without waiting; every other
+// writer refuses it. The device is the test's own: a writer that renamed over the system's null
+// device would replace it.
+TEST_F(OutputFileTest, OnlyAWriteInPlaceTakesADevice)
+{
+    QTemporaryDir dir;
+    const QString device = QDir(dir.path()).canonicalPath() + QStringLiteral("/LPT1");
+    if (!testsupport::makeNullDevice(device))
+        GTEST_SKIP() << "making a device needs an administrator";
+    const QString before = testsupport::fileState(year);
+    for (const Writer& w : writers(dir.path())) {
+        SCOPED_TRACE(w.what);
+        const Written r = w.write(device, "written");
+        if (QByteArray(w.what) == "a report's file written in place") {
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.error.endsWith(QStringLiteral(": Is a device"))) << r.error.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(device).isFile()) << "the device is left in place";
+    }
+    EXPECT_EQ(report::refusedOutputFile(device).toStdString(), QStringLiteral("The file %1 cannot be written: Is a device").arg(device).toStdString());
+    expectYearKept(before);
+}

@@ -30,16 +30,11 @@ bool& ownChecksOnly()
     return own;
 }
 
-// Qt's tests of the output file where Qt has none to call: its folder and overwrite questions in its
-// own words, asked from the file's name and type alone (Qt's test opens the file).
+// Qt's test of the output file where Qt has none to call: its overwrite question in its own words,
+// asked from the file's name alone (Qt's test opens the file). A folder was refused before.
 bool confirmOutputFile(QPrintDialog& dialog, const QString& typed, const QString& file)
 {
     const QFileInfo info(file);
-    if (info.isDir()) {
-        QMessageBox::warning(&dialog, dialog.windowTitle(),
-                             QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.").arg(typed));
-        return false;
-    }
     return !info.exists()
         || QMessageBox::question(&dialog, dialog.windowTitle(),
                                  QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(typed),
@@ -49,8 +44,8 @@ bool confirmOutputFile(QPrintDialog& dialog, const QString& typed, const QString
 
 // Qt's dialog tests the output file when Print is pressed: it opens it to append, closes it and
 // then asks whether to overwrite it. On a database this process holds, that close drops SQLite's
-// locks whatever the answer. So the file the writer refuses is refused here, before Qt's test, and
-// the dialog stays open for another name.
+// locks whatever the answer, and on a named pipe the open waits for a reader for good. So the file
+// the writer refuses is refused here, before Qt's test, and the dialog stays open for another name.
 void refuseOutputFileFirst(QPrintDialog& dialog)
 {
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
