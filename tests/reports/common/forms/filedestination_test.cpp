@@ -107,7 +107,7 @@ TEST_F(FileDestination, TheBomRegisterNamesTheTxtFileItWroteAndAsksOnlyAboutThat
 }
 
 // A register of the run framework: the file with its folder under the report dialogs' title; a
-// run that cannot write its file gives the report's failure only.
+// file that cannot be written gives one message and no run.
 TEST_F(FileDestination, ARegisterNamesTheFileItWroteAndAFailedRunNone)
 {
     QWidget* dlg = open("mnu1DtWs3", "RptWIPDatewise");
@@ -128,6 +128,9 @@ TEST_F(FileDestination, ARegisterNamesTheFileItWroteAndAFailedRunNone)
         boxes.answer(ui::Answer::Ok);
         printToFile(dlg, "txtFileName", QStringLiteral("no such folder/dispatches.txt"));
         ASSERT_EQ(boxes.seen().size(), 1) << boxes.texts().join('|').toStdString();
-        EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("The folder of the file "))) << boxes.seen()[0].text.toStdString();
+        // Refused before the run, by the check the writer makes.
+        EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("The file "))) << boxes.seen()[0].text.toStdString();
+        EXPECT_TRUE(boxes.seen()[0].text.endsWith(QStringLiteral("cannot be written: No such file or directory")))
+            << boxes.seen()[0].text.toStdString();
     }
 }
