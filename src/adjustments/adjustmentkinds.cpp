@@ -3,7 +3,6 @@
 #include "adjustments/stockadjustment.h"
 #include "documents/store/documentstore.h"
 #include "documents/store/stockstore.h"
-#include "platform/text/values.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ StockAdjustment toAdjustment(const StockDocument& d)
     a.docId = d.docId;
     a.sf1Id = d.isNew ? 0 : d.spId;
     a.prefix = d.docPref;
-    a.docNo = qint64(text::val(d.docNo));
+    a.docNo = TypedDocNo(d.docNo);
     a.date = d.docDate;
     for (const StockLine& l : d.lines)
         a.lines << StockEntryLine{0, l.prdId, l.prdCode, l.prdName, l.qty, l.unitId, l.unitName, l.rate};
@@ -67,7 +66,7 @@ std::shared_ptr<const DocumentStore> adjustmentStore()
         .nextNumber = [](const Books& b, const QList<int>&, int docId, const QString& prefix,
                          db::Error* e) { return NextAdjustmentNo(b, docId, prefix, e); },
         .findByNumber = [](const Books& b, int docId, const QString& prefix, double number,
-                           db::Error* e) { return FindAdjustmentByNumber(b, docId, prefix, qint64(number), e); },
+                           db::Error* e) { return FindAdjustmentByNumber(b, docId, prefix, number, e); },
         .series = [](const Books& b, int docId, const QString& prefix,
                      db::Error* e) { return ReadAdjustmentSeries(b, docId, prefix, e); },
         .number =

@@ -43,20 +43,6 @@ QList<db::Row> headersOfPrefix(const db::Connection& year, const Books& books, i
     return out;
 }
 
-// The highest number of a series among `rows`: a stored number that is no whole number of a series
-// (a text, a blob, a real, one beyond kLargestDocNo; a damaged file) counts none.
-qint64 maxNumber(const QList<db::Row>& rows)
-{
-    qint64 max = 0;
-    for (const db::Row& r : rows) {
-        const QVariant v = r.value(QStringLiteral("DocNo"));
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            if (const qint64 n = v.toLongLong(); n <= kLargestDocNo)
-                max = std::max(max, n);
-    }
-    return max;
-}
-
 const QString kHasLines = QStringLiteral(" AND EXISTS (SELECT 1 FROM SF2 WHERE SF2.SF1Id = SF1.SF1Id)");
 
 QList<qint64> lineKeys(const db::Connection& year, qint64 sf1Id, db::Error* error)
@@ -71,7 +57,11 @@ QList<qint64> lineKeys(const db::Connection& year, qint64 sf1Id, db::Error* erro
 
 qint64 NextAdjustmentNo(const Books& books, int docId, const QString& prefix, db::Error* error)
 {
-    return maxNumber(headersOfPrefix(books.year, books, docId, prefix, {}, {}, error)) + 1;
+    qint64 max = 0;
+    for (const db::Row& r : headersOfPrefix(books.year, books, docId, prefix, QStringLiteral(" AND ") + DocNoInSeriesSql(),
+                                            {}, error))
+        max = std::max(max, r.value(QStringLiteral("DocNo")).toLongLong());
+    return max + 1;
 }
 
 QString LatestAdjustmentPrefix(const Books& books, int docId, db::Error* error)
@@ -82,7 +72,7 @@ QString LatestAdjustmentPrefix(const Books& books, int docId, db::Error* error)
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-qint64 FindAdjustmentByNumber(const Books& books, int docId, const QString& prefix, qint64 number, db::Error* error)
+qint64 FindAdjustmentByNumber(const Books& books, int docId, const QString& prefix, double number, db::Error* error)
 {
     const QList<db::Row> rows =
         headersOfPrefix(books.year, books, docId, prefix, QStringLiteral(" AND DocNo = ?") + kHasLines, {number}, error);
@@ -222,18 +212,21 @@ SaveResult SaveStockAdjustment(StockAdjustment& doc, const Books& books)
     qint64 number = doc.docNo;
     if (doc.isNew()) {
         sf1Id = w.key(QStringLiteral("SF1"), QStringLiteral("SF1Id"));
+        if (const SaveResult typed = CheckNewDocNo(number); !typed.saved())
+            return typed;
         // The number proposed may have been taken since: the next one of the series then.
         db::Error e;
-        const QList<db::Row> series = w.ok() ? headersOfPrefix(cn, books, doc.docId, doc.prefix, {}, {}, &e) : QList<db::Row>{};
+        const bool taken =
+            w.ok() && !headersOfPrefix(cn, books, doc.docId, doc.prefix, QStringLiteral(" AND DocNo = ?"), {number}, &e).isEmpty();
+        if (taken && !e)
+            number = NextAdjustmentNo(books, doc.docId, doc.prefix, &e);
         w.fail(e);
-        const bool taken = std::any_of(series.begin(), series.end(), [&](const db::Row& r) {
-            return r.value(QStringLiteral("DocNo")).toLongLong() == number;
-        });
-        if (taken)
-            number = maxNumber(series) + 1;
-        if (w.ok())
-            w.insert(QStringLiteral("SF1"), {{QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("DocPrefix"), doc.prefix},
-                                             {QStringLiteral("DocNo"), number}});
+        if (!w.ok())
+            return ReportSaveError(kSaveError, w.error());
+        if (const SaveResult next = CheckNewDocNo(number); !next.saved())
+            return next; // the successor of a full series
+        w.insert(QStringLiteral("SF1"), {{QStringLiteral("SF1Id"), sf1Id}, {QStringLiteral("DocPrefix"), doc.prefix},
+                                         {QStringLiteral("DocNo"), number}});
     } else {
         const SaveResult same = checkAsShown(doc, books, kSaveError, true);
         if (!same.saved())

@@ -34,12 +34,12 @@ struct StockAdjustment {
 };
 
 // The next number of the kind's series: the highest number of the company, year, kind and prefix
-// plus one; 1 for none.
+// plus one (only a stored number of the series counts, DocNoInSeriesSql); 1 for none.
 qint64 NextAdjustmentNo(const Books& books, int docId, const QString& prefix, db::Error* error = nullptr);
 // The prefix of the kind's latest-dated document; "" for none.
 QString LatestAdjustmentPrefix(const Books& books, int docId, db::Error* error = nullptr);
 // The SF1Id of the kind's document with this prefix and number that has lines; 0 for none.
-qint64 FindAdjustmentByNumber(const Books& books, int docId, const QString& prefix, qint64 number,
+qint64 FindAdjustmentByNumber(const Books& books, int docId, const QString& prefix, double number,
                               db::Error* error = nullptr);
 // The browse series: the kind's documents with lines in order of entry; with a prefix, only the
 // documents of that prefix.
@@ -55,10 +55,11 @@ bool LoadAdjustment(const Books& books, int docId, qint64 sf1Id, StockAdjustment
 bool ValidateStockAdjustment(StockAdjustment& doc, const Books& books, int* faultRow = nullptr);
 
 // Writes the document inside the caller's transaction on books.year. A new one takes the next
-// SF1Id and, when its number was taken since it was proposed, the next number of its series; an
-// edit updates its header in place (SF1Id, prefix and number kept) and writes its lines afresh.
-// An edit of a document deleted since is refused ("Can't save. Somebody else has deleted this
-// record."), of one changed since gives RowChanged. On Saved `doc` holds the id and number stored.
+// SF1Id and, when its number was taken since it was proposed, the next number of its series; a
+// number outside 1 to kLargestDocNo is refused (CheckNewDocNo). An edit updates its header in
+// place (SF1Id, prefix and number kept) and writes its lines afresh. An edit of a document
+// deleted since is refused ("Can't save. Somebody else has deleted this record."), of one changed
+// since gives RowChanged. On Saved `doc` holds the id and number stored.
 SaveResult SaveStockAdjustment(StockAdjustment& doc, const Books& books);
 
 // Deletes the document's lines and header inside the caller's transaction. One already gone is

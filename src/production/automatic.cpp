@@ -5,6 +5,7 @@
 #include "documents/store/ledgerpost.h"
 #include "documents/store/lookups.h"
 #include "documents/store/stockrows.h"
+#include "documents/store/stockstore.h"
 #include "platform/text/values.h"
 #include "production/pdnsave.h"
 #include "production/wip.h"
@@ -162,6 +163,9 @@ SaveResult WriteAutomaticDocument(StockSave& source, const AutomaticDocument& a)
         w.fail(e);
         return {};
     }
+    // A full series refuses the source's save; its number box is not at fault.
+    if (d.isNew && !CheckNewDocNo(s.number).saved())
+        return SaveResult::refused();
 
     if (a.stockRule) {
         // The document's earlier lines are given back before its new ones are weighed.

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/queries.h"
+#include "documents/store/stockstore.h"
 #include "platform/text/values.h"
 
 #include <QStringList>
@@ -185,7 +186,8 @@ qint64 GetNextBillNo(const Books& books, int trnCode, int status, const QDate& d
         return 0;
     bool failed = false;
     const QVariant top = GetValue(books.year,
-                                  QStringLiteral("SELECT Max(DocNo) FROM Trn1 WHERE TrnCode = ? AND SttsId = ? AND BillNoId = ?"),
+                                  QStringLiteral("SELECT Max(DocNo) FROM Trn1 WHERE TrnCode = ? AND SttsId = ? AND BillNoId = ? AND ")
+                                      + DocNoInSeriesSql(),
                                   {trnCode, status, series}, &failed);
     if (failed)
         return 0;

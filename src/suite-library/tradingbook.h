@@ -17,8 +17,9 @@ bool Trn1DocNoExists(int trnCode, int status, qint64 docNo, const db::Connection
 // The bill series of the code in force on the date (the latest start on or before it; of equal
 // starts, the last entered); 0 after "From where to start bill number is not defined." when none.
 qint64 GetBillNoId(const Books& books, int trnCode, const QDate& date);
-// The next number of the series in force: its highest number of the code and status plus 1, 1 for
-// a new series; 0 after the message when no series is in force.
+// The next number of the series in force: its highest number of the code and status plus 1 (only
+// a stored number of the series counts, DocNoInSeriesSql), 1 for a new series; 0 after the message
+// when no series is in force.
 qint64 GetNextBillNo(const Books& books, int trnCode, int status, const QDate& date);
 
 // The account's balance at the start of the date: the books' company's and year's opening amount,

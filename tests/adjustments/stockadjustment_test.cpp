@@ -4,6 +4,7 @@
 #include "adjustments/openingstockfixture.h"
 #include "adjustments/stockadjustment.h"
 #include "core/stock.h"
+#include "documents/store/lookups.h"
 #include "documents/store/storefixture.h"
 #include "support/workstations.h"
 
@@ -110,6 +111,80 @@ TEST_F(StockAdjustmentTest, TheNextNumberCountsOnlyWholeNumbersOfASeries)
         s().year.exec(QStringLiteral("UPDATE SF1 SET DocNo = %1 WHERE SF1Id = ?").arg(QLatin1String(value)), {damaged.sf1Id}, &e);
         ASSERT_FALSE(e);
         EXPECT_EQ(NextAdjustmentNo(books(), kShortageKind, QStringLiteral("SA")), 805);
+    }
+}
+
+// A stock document's series and an adjustment's read a stored number one way: a whole number from
+// 1 to 2^31 - 1 as SQLite stores it. A real inside the range, a text, a blob or a number outside
+// it counts none; a text or real that is whole is stored as that integer and counts.
+TEST_F(StockAdjustmentTest, EveryNextNumberReadsAStoredNumberOneWay)
+{
+    const struct {
+        const char* stored; // beside a 7 of the same series
+        qint64 next;
+    } cases[] = {
+        {"900.5", 8},        {"2147483646.5", 8}, {"'abc'", 8}, {"CAST('900' AS BLOB)", 8}, {"3000000000", 8},
+        {"-3", 8},           {"12", 13},          {"'12'", 13}, {"12.0", 13},                {"2147483647", 2147483648},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString prefix = QStringLiteral("p%1 ").arg(++n);
+        for (const char* number : {"7", c.stored}) {
+            db::Error e;
+            s().year.exec(QStringLiteral("INSERT INTO SF1 (SF1Id, NewID, OldId, DocId, DocPrefix, DocNo) "
+                                         "SELECT COALESCE(MAX(SF1Id), 0) + 1, 1, 1, ?, ?, %1 FROM SF1")
+                              .arg(QLatin1String(number)),
+                          {kShortageKind, prefix}, &e);
+            ASSERT_FALSE(e) << e.description.toStdString();
+            s().year.exec(QStringLiteral("INSERT INTO SP (SPId, NewID, OldId, DocId, DocPref, DocPrefKey, DocNo) "
+                                         "SELECT COALESCE(MAX(SPId), 0) + 1, 1, 1, 166, ?, ?, %1 FROM SP")
+                              .arg(QLatin1String(number)),
+                          {prefix, DocPrefixKey(prefix)}, &e);
+            ASSERT_FALSE(e) << e.description.toStdString();
+        }
+        EXPECT_EQ(NextAdjustmentNo(books(), kShortageKind, prefix), c.next);
+        EXPECT_EQ(NextDocNo(s().year, 1, 1, 166, prefix), c.next);
+        EXPECT_EQ(NextDocNo(s().year, 1, 1, {166, 127}, 166, prefix), c.next);
+    }
+}
+
+// A new document's number lies from 1 to 2^31 - 1, the range a merge reads: one outside it, typed
+// or the next of a full series, is refused inside the save at the number box and nothing is written.
+TEST_F(StockAdjustmentTest, ANumberOutsideTheSeriesRangeIsRefused)
+{
+    StockAdjustment largest = adjustment(kShortageKind, QStringLiteral("RP"), 2147483647, {line(101, 1, 1, 0)});
+    ASSERT_TRUE(save(largest).saved());
+    EXPECT_EQ(largest.docNo, 2147483647);
+    EXPECT_EQ(s().year.scalar("SELECT DocNo FROM SF1 WHERE SF1Id = ?", {largest.sf1Id}).toLongLong(), 2147483647);
+    // Another series holding 5 and, damaged, a number past the range.
+    StockAdjustment five = adjustment(kShortageKind, QStringLiteral("X"), 5, {line(101, 1, 1, 0)});
+    StockAdjustment damaged = adjustment(kShortageKind, QStringLiteral("X"), 6, {line(101, 1, 1, 0)});
+    ASSERT_TRUE(save(five).saved());
+    ASSERT_TRUE(save(damaged).saved());
+    s().year.exec("UPDATE SF1 SET DocNo = 3000000000 WHERE SF1Id = ?", {damaged.sf1Id});
+    const QStringList before = rows();
+    const QString past = QStringLiteral("Document number can not be more than 2147483647.");
+    const struct {
+        qint64 number;
+        const char* prefix;
+        QString message;
+    } cases[] = {
+        {3000000000, "X", past}, // refused as typed, though the series' next is free
+        {2147483648, "X", past},
+        {2147483647, "rp", past}, // taken: the series' next is past the range
+        {0, "X", QStringLiteral("Please enter the document number.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        StockAdjustment d = adjustment(kShortageKind, QString::fromLatin1(c.prefix), c.number, {line(101, 1, 1, 0)});
+        messages.clear();
+        const SaveResult r = save(d);
+        EXPECT_EQ(r.outcome, SaveResult::Refused);
+        EXPECT_EQ(r.field, QStringLiteral("TxtDocNo"));
+        EXPECT_EQ(messages.messages(), (QList<Message>{{c.message, MsgInformation, QStringLiteral("Validation message")}}));
+        EXPECT_EQ(d.sf1Id, 0);
+        EXPECT_EQ(rows(), before);
     }
 }
 

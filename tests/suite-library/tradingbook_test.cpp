@@ -76,6 +76,19 @@ TEST_F(TradingBook, BillNumbersBySeries)
     EXPECT_TRUE(Trn1DocNoExists(5, 2, 7, books.year));
 }
 
+// Only a stored number of the series counts, as every series reads it: a real, a text, a blob or
+// one past 2^31 - 1 is none.
+TEST_F(TradingBook, TheNextBillNumberCountsOnlyNumbersOfTheSeries)
+{
+    addRow(inst.masters, "TblNo", {{"BillNoId", 1}, {"TrnCode", 5}, {"StDate", "2024-04-01"}});
+    const QVariant stored[] = {7, 900.5, QStringLiteral("abc"), QByteArray("900"), qint64(3000000000)};
+    int id = 1;
+    for (const QVariant& no : stored)
+        addRow(inst.year, "Trn1", {{"Trn1Id", id++}, {"TrnCode", 5}, {"SttsId", 1}, {"DocNo", no}, {"BillNoId", 1},
+                                   {"DocDate", "2024-05-01"}});
+    EXPECT_EQ(GetNextBillNo(books, 5, 1, QDate(2024, 5, 1)), 8);
+}
+
 TEST_F(TradingBook, AccountBalanceAtTheStartOfADay)
 {
     // Account 40: opening 1000 of company 1 year 1 (status 1), and 5 of status 2 that does not count.

@@ -10,6 +10,7 @@
 #include "documents/form/extragrid.h"
 #include "documents/form/receiptgrid.h"
 #include "documents/store/lookups.h"
+#include "documents/store/stockstore.h"
 #include "masters/product.h"
 #include "platform/text/keys.h"
 #include "platform/text/values.h"
@@ -21,7 +22,6 @@
 #include <QLayout>
 #include <QStyle>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -436,7 +436,9 @@ void StockDocumentForm::TxtDocNo_Validate(bool& cancel)
     if (ShowMessage(m_kind.newQuestion, MsgYesNo | MsgQuestion, QStringLiteral("Question")) == MsgYes) {
         m_series.close();
         const QString prefix = TxtDocPrefix->text();
-        const QString number = QString::number(qint64(std::nearbyint(text::val(TxtDocNo->text()))));
+        // Taken as the save takes it; one past the range stays as typed, for the save to refuse.
+        const qint64 typed = TypedDocNo(TxtDocNo->text());
+        const QString number = typed > kLargestDocNo ? TxtDocNo->text() : QString::number(typed);
         applyState(DocState::New);
         ClearAllControls(this);
         ResetForm();

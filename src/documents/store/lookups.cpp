@@ -18,11 +18,10 @@ using stockdetail::kindList;
 qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix, db::Error* error)
 {
     db::Error e;
-    // A stored number that is no whole number of a series (a text, a blob, one beyond the largest)
-    // is none: it sorts above every number.
     const QVariant v = year.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP WHERE NewId = ? AND OldId = ? "
-                                                  "AND DocId = ? AND DocPrefKey = ? AND DocNo BETWEEN 1 AND ?"),
-                                   {newId, oldId, docId, DocPrefixKey(prefix), kLargestDocNo}, &e);
+                                                  "AND DocId = ? AND DocPrefKey = ? AND ")
+                                       + DocNoInSeriesSql(),
+                                   {newId, oldId, docId, DocPrefixKey(prefix)}, &e);
     if (error)
         *error = e;
     if (e)
@@ -37,9 +36,9 @@ qint64 NextDocNo(const db::Connection& year, int newId, int oldId, const QList<i
         return NextDocNo(year, newId, oldId, docId, prefix, error);
     db::Error e;
     const QVariant v = year.scalar(QStringLiteral("SELECT MAX(DocNo) FROM SP WHERE NewId = ? AND OldId = ? "
-                                                  "AND DocPrefKey = ? AND DocNo BETWEEN 1 AND ? AND DocId IN (")
-                                       + kindList(kinds) + u')',
-                                   {newId, oldId, DocPrefixKey(prefix), kLargestDocNo}, &e);
+                                                  "AND DocPrefKey = ? AND ")
+                                       + DocNoInSeriesSql() + QStringLiteral(" AND DocId IN (") + kindList(kinds) + u')',
+                                   {newId, oldId, DocPrefixKey(prefix)}, &e);
     if (error)
         *error = e;
     return e ? 0 : idOf(v) + 1;

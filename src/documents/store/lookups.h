@@ -11,7 +11,7 @@
 #include <QString>
 
 // The next number of a kind's series for a prefix (compared as DocPrefixKey folds it); 1 for none.
-// Only a stored whole number from 1 to kLargestDocNo counts.
+// Only a stored number of the series counts (DocNoInSeriesSql).
 qint64 NextDocNo(const db::Connection& year, int newId, int oldId, int docId, const QString& prefix,
                  db::Error* error = nullptr);
 // The same over several kinds (a shared number series); over `docId` alone when `kinds` is empty.

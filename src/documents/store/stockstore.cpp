@@ -25,9 +25,6 @@ const QString kDeleteError = QStringLiteral("(Deleting document) ");
 
 QVariant isoOrNull(const QDate& d) { return d.isValid() ? QVariant(text::toIso(d)) : QVariant(); }
 
-// The number typed, as a whole number (a half to the even neighbour).
-qint64 wholeNumber(const QString& typed) { return qint64(std::nearbyint(text::val(typed))); }
-
 qint64 idOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 
 // Every value of a document's lines and extra-field rows, to tell whether they changed since read.
@@ -327,6 +324,29 @@ bool ValidateStockDocument(StockDocument& doc, const Books& ctx, bool strict, Ch
     return ValidateExtraFields(doc, fault);
 }
 
+QString DocNoInSeriesSql()
+{
+    return QStringLiteral("(typeof(DocNo) = 'integer' AND DocNo BETWEEN 1 AND %1)").arg(kLargestDocNo);
+}
+
+qint64 TypedDocNo(const QString& typed)
+{
+    const double n = std::nearbyint(text::val(typed));
+    if (!(n <= double(kLargestDocNo))) // an infinity or NaN too
+        return kLargestDocNo + 1;
+    return n < 1 ? 0 : qint64(n);
+}
+
+SaveResult CheckNewDocNo(qint64 number)
+{
+    if (number >= 1 && number <= kLargestDocNo)
+        return {};
+    ShowMessage(number < 1 ? QStringLiteral("Please enter the document number.")
+                           : QStringLiteral("Document number can not be more than %1.").arg(kLargestDocNo),
+                MsgInformation, QStringLiteral("Validation message"));
+    return SaveResult::refused(QStringLiteral("TxtDocNo"));
+}
+
 bool LineRateAllowed(double rate, std::initializer_list<double> quantities)
 {
     if (!(rate >= 0 && rate <= kLargestLineAmount))
@@ -373,7 +393,9 @@ SaveResult checksStep(StockSave& s)
     if (d.isNew) {
         d.spId = w.key(QStringLiteral("SP"), QStringLiteral("SPId"));
         d.sf1Id = d.mdlDefMId = d.lnkTrn1Id = 0;
-        s.number = wholeNumber(d.docNo);
+        s.number = TypedDocNo(d.docNo);
+        if (const SaveResult typed = CheckNewDocNo(s.number); !typed.saved())
+            return typed; // refused as typed, never replaced by the series' next
         // Over the whole shared series when the kind has one: two kinds never store one number.
         db::Error e;
         const qint64 taken = NumberHeldBy(ctx.year, ctx.newId, ctx.oldId, d.series.isEmpty() ? QList<int>{d.docId} : d.series,
@@ -388,12 +410,7 @@ SaveResult checksStep(StockSave& s)
         }
         if (!w.ok())
             return {};
-        if (s.number <= 0) {
-            ShowMessage(QStringLiteral("Please enter the document number."), MsgInformation,
-                        QStringLiteral("Validation message"));
-            return SaveResult::refused(QStringLiteral("TxtDocNo"));
-        }
-        return {};
+        return CheckNewDocNo(s.number); // the successor of a full series
     }
     db::Error e;
     const auto stored = ctx.year.one(QStringLiteral("SELECT DocNo, DocDate, Act1Id FROM SP WHERE SPId = ?"), {d.spId}, &e);

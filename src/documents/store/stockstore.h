@@ -42,6 +42,22 @@ constexpr double kLargestLineAmount = 1e12;
 // series (a damaged file) and a merge's source never brings one.
 constexpr qint64 kLargestDocNo = 2147483647;
 
+// The condition, in SQL over a table's DocNo, under which a stored number is a number of its
+// series: a whole number from 1 to kLargestDocNo as SQLite stores it, an integer (a column of
+// whole numbers keeps a whole real, or a text that reads as one, as that integer). A stored real
+// such as 900.5, a text, a blob or a number past the range is none, as a merge finds it too.
+// Every next number of a series counts through it.
+QString DocNoInSeriesSql();
+
+// A typed document number as a save stores it: its leading number, a half to the even neighbour;
+// kLargestDocNo + 1 stands for any beyond the range, 0 for none below 1.
+qint64 TypedDocNo(const QString& typed);
+
+// Inside a save, the number a new document is to be stored with: none (0) refuses with "Please
+// enter the document number.", one past kLargestDocNo with "Document number can not be more than
+// 2147483647.", either at the number box (TxtDocNo).
+SaveResult CheckNewDocNo(qint64 number);
+
 // The rate rule over figures that come in from outside (a merge's source, a rate update): the rate
 // is a number not below 0, and neither it nor it times any of the line's `quantities` is above
 // kLargestLineAmount (a quantity that is no number fails it too). A window's lines are not held to
@@ -59,15 +75,16 @@ SaveResult ReportStockSaveError(const StockDocument& doc, const db::Error& e);
 // Writes the document inside the caller's transaction on ctx.year (BEGIN IMMEDIATE): header,
 // stock header, link offers, consumption rows, lines, extra fields, engine tie, in that order. A
 // new document takes its keys and, when its number was taken meanwhile, the next number of its
-// series. An edit of a document changed or deleted elsewhere since it was read is refused, and so
-// is one of a document another has drawn on where a link forbids its edit (or that moves its date
-// or party). A party, product or unit that is not in the masters refuses. A linked line taking
-// more than its source still offers (read again here; the document's own earlier draw counts as
-// offered), or a draw dated before its source, refuses the save; so does a dispatch line the
-// stock no longer covers where the kind refuses a short quantity (the dispatch kinds' writer step
-// "issued stock", CheckIssuedStock). The kind's writer steps (stockwriter.h) do the writing. On
-// Saved, `doc` holds the stored ids and number; on anything else the caller rolls back and keeps
-// its own copy of what was typed.
+// series; a number outside 1 to kLargestDocNo refuses (CheckNewDocNo). An edit of a document
+// changed or deleted elsewhere since it was read is refused, and so is one of a document another
+// has drawn on where a link forbids its edit (or that moves its date or party). A party, product
+// or unit that is not in the masters refuses. A linked line taking more than its source still
+// offers (read again here; the document's own earlier draw counts as offered), or a draw dated
+// before its source, refuses the save; so does a dispatch line the stock no longer covers where
+// the kind refuses a short quantity (the dispatch kinds' writer step "issued stock",
+// CheckIssuedStock). The kind's writer steps (stockwriter.h) do the writing. On Saved, `doc` holds
+// the stored ids and number; on anything else the caller rolls back and keeps its own copy of
+// what was typed.
 SaveResult SaveStockDocument(StockDocument& doc, const Books& ctx);
 
 // Reads a stored document (header, ids, lines with their product and unit, extra fields of the

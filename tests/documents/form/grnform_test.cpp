@@ -293,6 +293,66 @@ TEST_F(GrnForm, ANumberNotInUseAnsweredNoPutsBackWhatIsShown)
     EXPECT_EQ(form->TxtDocPrefix->text(), "");
 }
 
+// A number past 2147483647 (2^31 - 1, the range a merge reads) typed in the window is refused by
+// the save: its message, nothing written, the window as it was typed. The largest saves, and the
+// next its series proposes is refused the same way.
+TEST_F(GrnForm, ANumberPastTheSeriesRangeIsRefusedBySave)
+{
+    const QString past = QStringLiteral("Document number can not be more than 2147483647.");
+    const struct {
+        const char* typed; // "": the number proposed, kept
+        const char* shown;
+        bool saved;
+    } cases[] = {{"3000000000", "3000000000", false}, {"2147483647", "2147483647", true}, {"", "2147483648", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        {
+            ModalAnswerer boxes;
+            boxes.answer(ui::Answer::Yes);
+            enter(form->TxtDocPrefix, QStringLiteral("RP"));
+            ASSERT_EQ(uitest::focused(), form->TxtDocNo);
+            if (*c.typed) {
+                form->TxtDocNo->selectAll();
+                type(QString::fromLatin1(c.typed)); // over the number proposed
+            }
+            key(Qt::Key_Tab);
+            ASSERT_EQ(boxes.texts(), QStringList{"Do you want to add new GRN?"});
+        }
+        form->DTPDate->setValue(QDate(2024, 6, 10));
+        enter(form->TxtParty, QStringLiteral("at1"));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        settle();
+        typeLine(QStringLiteral("b1"), {"10", "10", "0", "10"});
+        ASSERT_EQ(form->lineGrid()->lines().size(), 1);
+        EXPECT_EQ(form->TxtDocNo->text(), QString::fromLatin1(c.shown));
+        const QStringList before = rows("SELECT SPId, DocPref, DocNo FROM SP ORDER BY SPId");
+
+        ModalAnswerer boxes;
+        if (!c.saved)
+            boxes.answer(ui::Answer::Ok);
+        uitest::click(form->CmdSave);
+        if (c.saved) {
+            EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.texts().join('\n').toStdString();
+            EXPECT_TRUE(form->blnSaved());
+            EXPECT_EQ(rows("SELECT DocPref, DocNo FROM SP"), QStringList{"RP|2147483647"});
+            EXPECT_EQ(rows("SELECT DocPrefix, DocNo FROM SF1"), QStringList{"RP|2147483647"});
+            continue;
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{past});
+        EXPECT_EQ(boxes.seen().value(0).title, "Validation message");
+        EXPECT_FALSE(form->blnSaved());
+        EXPECT_FALSE(InTransaction(s.year));
+        EXPECT_EQ(rows("SELECT SPId, DocPref, DocNo FROM SP ORDER BY SPId"), before);
+        EXPECT_EQ(count(s.year, "SELECT COUNT(*) FROM SPDet"), before.size());
+        // The window keeps what was typed.
+        EXPECT_EQ(form->state(), StockDocumentForm::DocState::New);
+        EXPECT_EQ(form->TxtDocNo->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(form->lineGrid()->lines().size(), 1);
+        uitest::click(form->CmdCancel);
+    }
+}
+
 TEST_F(GrnForm, EnterOnThePartyListTakesTheHighlightedPartyAndAsksNothing)
 {
     startNew(QString());

@@ -251,6 +251,44 @@ TEST_F(StoreTest, ANumberTakenMeanwhileGivesTheNextOfTheSeriesWithoutAMessage)
     EXPECT_EQ(NextDocNo(s.year, 1, 1, 168, QStringLiteral("ab")), 1);
 }
 
+// A new document's number lies from 1 to 2^31 - 1, the range a merge reads: one typed past it, or
+// the next of a full series, is refused inside the save at the number box, nothing written.
+TEST_F(StoreTest, ANumberPastTheSeriesRangeIsRefused)
+{
+    StockDocument largest = receipt(166, QStringLiteral("RP"), QStringLiteral("2147483647"), kDay);
+    ASSERT_TRUE(save(largest, ctx).saved()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(s.year.scalar("SELECT DocNo FROM SP WHERE SPId = ?", {largest.spId}).toLongLong(), 2147483647);
+    EXPECT_EQ(s.year.scalar("SELECT DocNo FROM SF1 WHERE SF1Id = ?", {largest.sf1Id}).toLongLong(), 2147483647);
+    // Another series holding 5 and, damaged, a number past the range.
+    StockDocument five = receipt(166, QStringLiteral("X"), QStringLiteral("5"), kDay);
+    StockDocument damaged = receipt(166, QStringLiteral("X"), QStringLiteral("6"), kDay);
+    ASSERT_TRUE(save(five, ctx).saved());
+    ASSERT_TRUE(save(damaged, ctx).saved());
+    s.year.exec("UPDATE SP SET DocNo = 2147483648 WHERE SPId = ?", {damaged.spId});
+    const QStringList before = storeRows(s.year);
+    const struct {
+        const char* prefix;
+        const char* typed;
+    } cases[] = {
+        {"x", "3000000000"},              // refused as typed, though the series' next is free
+        {"x", "2147483647.5"},            // a half to the even neighbour: 2147483648
+        {"x", "99999999999999999999999"}, // beyond any integer
+        {"rp ", "2147483647"},            // taken: the series' next is past the range
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StockDocument d = receipt(166, QString::fromLatin1(c.prefix), QString::fromLatin1(c.typed), kDay);
+        messages.clear();
+        const SaveResult r = save(d, ctx);
+        EXPECT_EQ(r.outcome, SaveResult::Refused);
+        EXPECT_EQ(r.field, QStringLiteral("TxtDocNo"));
+        EXPECT_EQ(messages.messages(), (QList<Message>{{QStringLiteral("Document number can not be more than 2147483647."),
+                                                        MsgInformation, QStringLiteral("Validation message")}}));
+        EXPECT_EQ(d.docNo, QString::fromLatin1(c.typed)); // the caller's copy as typed
+        EXPECT_EQ(storeRows(s.year), before);
+    }
+}
+
 // A damaged year may hold a number that is no whole number of a series (a blob, a text, one past
 // 32 bits, 0 or below): the series' next number counts none of them, on its own kind and over a
 // shared series.
