@@ -333,10 +333,13 @@ bool DocumentRoad::readFigures(const QString& table, const QList<MemberColumn>& 
     if (!w.ok())
         return false;
     const QList<FigurePlace>* places = figurePlaces(table, columns, src);
-    if (!places)
-        return false;
+    return places && readPlaces(src, *places);
+}
+
+bool DocumentRoad::readPlaces(db::Row& src, const QList<FigurePlace>& places)
+{
     db::Error e;
-    switch (ReadFigures(books().year, src, *places, &e)) {
+    switch (ReadFigures(books().year, src, places, &e)) {
     case FigureRead::Read:
         return true;
     case FigureRead::Refused:
@@ -350,19 +353,7 @@ bool DocumentRoad::readFigures(const QString& table, const QList<MemberColumn>& 
 
 bool DocumentRoad::readKey(db::Row& src, const QString& column)
 {
-    if (!w.ok())
-        return false;
-    db::Error e;
-    switch (ReadFigures(books().year, src, {FigurePlace{int(src.record().indexOf(column)), false, Whole::Key}}, &e)) {
-    case FigureRead::Read:
-        return true;
-    case FigureRead::Refused:
-        return false;
-    case FigureRead::Failed:
-        w.fail(e);
-        return false;
-    }
-    return false;
+    return w.ok() && readPlaces(src, {FigurePlace{int(src.record().indexOf(column)), false, Whole::Key}});
 }
 
 db::Columns DocumentRoad::fill(const QString& table, const QList<MemberColumn>& columns, const db::Row& src)

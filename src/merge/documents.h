@@ -177,6 +177,8 @@ private:
     QHash<const QList<MemberColumn>*, Figures> m_figures;
     // nullptr with the failure left in the writer when the year's schema could not be read.
     const QList<FigurePlace>* figurePlaces(const QString& table, const QList<MemberColumn>& columns, const db::Row& src);
+    // Reads the places in `src` in place; false when one is refused, or on a failure (the step fails).
+    bool readPlaces(db::Row& src, const QList<FigurePlace>& places);
     QHash<QString, QList<qint64>> m_links; // class|kind -> the links it offers under
     QHash<QString, bool> m_linksLeft;      // class|kind -> whether a link left behind has it as its base
     QSet<qint64> m_products;
